@@ -1,0 +1,51 @@
+# Helpers shared by every code folder.
+#
+# project_library(<name> [DEPS ...] [PKG ...])
+#   A static library from every .cpp/.c file of the calling folder (not its subfolders),
+#   with the source root on the include path. DEPS are linked publicly; PKG names
+#   pkg-config modules that are found and linked publicly.
+#
+# project_tests(<library> [DEPS ...] [LABELS ...])
+#   The test executable <library>_tests from every .cpp of the calling folder, its tests
+#   discovered by CTest with the prefix "<library>.".
+
+set(PROJECT_WARNINGS -Wall -Wextra)
+
+function(project_pkg_targets out)
+  set(targets)
+  foreach(mod IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${mod}" id)
+    if(NOT TARGET PkgConfig::pkg_${id})
+      pkg_check_modules(pkg_${id} REQUIRED IMPORTED_TARGET GLOBAL ${mod})
+    endif()
+    list(APPEND targets PkgConfig::pkg_${id})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(project_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PKG" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
+  project_pkg_targets(pkgs ${ARG_PKG})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${pkgs} Threads::Threads)
+endfunction()
+
+function(project_tests library)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;PKG" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(exe ${library}_tests)
+  add_executable(${exe} ${sources})
+  target_compile_options(${exe} PRIVATE ${PROJECT_WARNINGS})
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  project_pkg_targets(pkgs ${ARG_PKG})
+  target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} ${pkgs} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  set(props)
+  if(ARG_LABELS)
+    set(props PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${exe} TEST_PREFIX "${library}." DISCOVERY_TIMEOUT 60 ${props})
+endfunction()
