@@ -25,10 +25,11 @@ void spin_backoff::wait() {
     for (int i = 0; i < pauses; ++i) SPIN_PAUSE();
 }
 
+// Sequentially consistent operations give the full fences around taking and freeing the
+// word (a locked instruction on x86), also against other processes sharing it.
 bool spin_lock::try_take() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     int32_t expected = 0;
-    return word_.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    return word_.compare_exchange_strong(expected, 1, std::memory_order_seq_cst);
 }
 
 void spin_lock::lock() {
@@ -39,7 +40,4 @@ void spin_lock::lock() {
     } while (!try_take());
 }
 
-void spin_lock::unlock() {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    word_.store(0, std::memory_order_release);
-}
+void spin_lock::unlock() { word_.store(0, std::memory_order_seq_cst); }
