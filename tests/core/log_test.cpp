@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/substring.h"
+
 #include "recording_listener.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +141,12 @@ TEST_F(Log, LinesReachListenersOnTheLoggingThread) {
 
 TEST_F(Log, MacroRecordsTheStatementsLocationAndStreamedText) {
     add_log_listener(&listener);
+    const char* name = "file.json, more";
     int32_t line = __LINE__ + 1;
-    LOG << "count " << 42 << ' ' << 1.5;
+    LOG << "count " << 42 << ' ' << 1.5 << ' ' << substring(name, name + 9);
     ASSERT_EQ(listener.lines.size(), 1u);
     const auto& l = listener.lines[0];
-    EXPECT_EQ(l.text, "count 42 1.5");
+    EXPECT_EQ(l.text, "count 42 1.5 file.json");
     EXPECT_EQ(l.function, "TestBody");
     EXPECT_TRUE(l.file.ends_with("log_test.cpp")) << l.file;
     EXPECT_EQ(l.line_number, line);
