@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/inline_buffer.h"
+#include "core/substring.h"
+#include "core/value.h"
+
+// The lenient JSON reader of every JSON-like resource: "//" and "/* */" comments, trailing
+// commas, nesting up to 512 levels. It never throws. On failure the target becomes null and
+// the outs (each may be null) receive the 0-based line and column of the first error and a
+// static message text.
+bool parse_json(substring text, value& target, int32_t* line = nullptr, int32_t* column = nullptr,
+                const char** message = nullptr);
+
+// Compact form, for command strings and plugin traffic. NaN and infinities are written null:
+// the reader refuses every other spelling of them.
+void write_json(const value& v, inline_buffer& out);
+// Tab-indented form for files that users edit, with a final line feed.
+void write_json_pretty(const value& v, inline_buffer& out);
+
+// Reads the number that starts at begin ('-' or a digit) into target: an integer without '.'
+// and exponent (saturating at the int64 limits), a double otherwise. Gives the number of
+// characters taken.
+size_t scan_json_number(const char* begin, const char* end, value& target);

@@ -1,0 +1,148 @@
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "core/json.h"
+
+namespace {
+class json_writer {
+public:
+    explicit json_writer(inline_buffer& out) : out_(out) {}
+
+    void put(const char* bytes, size_t n) {
+        size_t at = out_.size();
+        out_.resize(at + n);
+        std::memcpy(out_.data() + at, bytes, n);
+    }
+    void put(char c) { put(&c, 1); }
+    void put(const char* text) { put(text, std::strlen(text)); }
+    void tabs(int n) {
+        for (int i = 0; i < n; ++i) put('\t');
+    }
+
+    void scalar(const value& v) {
+        char buf[512];
+        switch (v.kind()) {
+        case kind_null: put("null"); break;
+        case kind_bool: put(v.as_bool() ? "true" : "false"); break;
+        case kind_int: {
+            auto r = std::to_chars(buf, buf + sizeof buf, v.as_int());
+            put(buf, size_t(r.ptr - buf));
+            break;
+        }
+        case kind_double: {
+            double d = v.as_double();
+            if (!std::isfinite(d)) {
+                put("null");
+                break;
+            }
+            // Twelve significant digits as "%.12g" in the "C" locale, marked as a double.
+            auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 12);
+            size_t n = size_t(r.ptr - buf);
+            put(buf, n);
+            if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n) && !std::memchr(buf, 'E', n)) put(".0");
+            break;
+        }
+        case kind_string: string(v.as_string()); break;
+        default: break;
+        }
+    }
+
+    // Only line feeds, quotes and backslashes are escaped; every other byte goes out as it is.
+    void string(const std::string& s) {
+        put('"');
+        const char* p = s.data();
+        const char* end = p + s.size();
+        while (p < end) {
+            const char* run = p;
+            while (p < end && *p != '\n' && *p != '"' && *p != '\\') ++p;
+            put(run, size_t(p - run));
+            if (p == end) break;
+            if (*p == '\n') {
+                put("\\n");
+            } else {
+                put('\\');
+                put(*p);
+            }
+            ++p;
+        }
+        put('"');
+    }
+
+    void compact(const value& v) {
+        if (v.is_array()) {
+            put('[');
+            bool first = true;
+            for (const value& e : v.as_array()) {
+                if (!first) put(", ");
+                first = false;
+                compact(e);
+            }
+            put(']');
+        } else if (v.is_object()) {
+            put('{');
+            bool first = true;
+            for (const auto& [key, member] : v.as_object()) {
+                if (!first) put(", ");
+                first = false;
+                string(key);
+                put(": ");
+                compact(member);
+            }
+            put('}');
+        } else {
+            scalar(v);
+        }
+    }
+
+    void pretty(const value& v, int depth) {
+        if (v.is_array()) {
+            put('[');
+            bool first = true;
+            for (const value& e : v.as_array()) {
+                if (!first) put(',');
+                first = false;
+                put('\n');
+                tabs(depth + 1);
+                pretty(e, depth + 1);
+            }
+            put('\n');
+            tabs(depth);
+            put(']');
+        } else if (v.is_object()) {
+            put('{');
+            bool first = true;
+            for (const auto& [key, member] : v.as_object()) {
+                if (!first) put(',');
+                first = false;
+                put('\n');
+                tabs(depth + 1);
+                string(key);
+                if (member.is_array() || member.is_object()) {
+                    put(":\n");
+                    tabs(depth + 1);
+                } else {
+                    put(": ");
+                }
+                pretty(member, depth + 1);
+            }
+            put('\n');
+            tabs(depth);
+            put('}');
+        } else {
+            scalar(v);
+        }
+    }
+
+private:
+    inline_buffer& out_;
+};
+}  // namespace
+
+void write_json(const value& v, inline_buffer& out) { json_writer(out).compact(v); }
+
+void write_json_pretty(const value& v, inline_buffer& out) {
+    json_writer w(out);
+    w.pretty(v, 0);
+    w.put('\n');
+}

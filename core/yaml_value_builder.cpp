@@ -1,0 +1,93 @@
+#include "core/yaml_value_builder.h"
+
+#include <yaml-cpp/exceptions.h>
+
+#include "core/json.h"
+
+namespace {
+// Positions beyond the 16-bit fields are unknown rather than wrapped.
+int16_t narrow(int n) { return n >= 0 && n <= INT16_MAX ? int16_t(n) : int16_t(-1); }
+
+value typed_scalar(const std::string& text) {
+    if (text == "true") return value(true);
+    if (text == "false") return value(false);
+    if (!text.empty() && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) {
+        value number;
+        const char* begin = text.data();
+        if (scan_json_number(begin, begin + text.size(), number) == text.size()) return number;
+    }
+    return value(text);
+}
+}  // namespace
+
+void yaml_value_builder::push(const YAML::Mark& mark, value v) {
+    if (depth_ == max_depth) throw YAML::ParserException(mark, "nesting too deep");
+    entry& e = stack_[depth_];
+    e.node = std::move(v);
+    e.node.set_position(narrow(mark.line), narrow(mark.column));
+    e.pending = nullptr;
+    ++depth_;
+}
+
+void yaml_value_builder::pop(const YAML::Mark& mark) {
+    if (depth_ == 1) {
+        done_ = true;
+        return;
+    }
+    value& child = stack_[depth_ - 1].node;
+    entry& parent = stack_[depth_ - 2];
+    if (parent.node.is_array()) {
+        parent.node.array_ref().push_back(std::move(child));
+    } else if (parent.pending) {
+        *parent.pending = std::move(child);
+        parent.pending = nullptr;
+    } else {
+        if (!child.is_string()) throw YAML::ParserException(mark, "Non-string key used in mapping");
+        auto [it, inserted] = parent.node.object_ref().try_emplace(child.as_string());
+        if (!inserted) throw YAML::ParserException(mark, "Duplicate key in mapping");
+        parent.pending = &it->second;
+    }
+    child = value();
+    --depth_;
+}
+
+bool yaml_value_builder::at_mapping_key() const {
+    if (depth_ == 0) return false;
+    const entry& top = stack_[depth_ - 1];
+    return top.node.is_object() && !top.pending;
+}
+
+void yaml_value_builder::OnNull(const YAML::Mark& mark, YAML::anchor_t) {
+    push(mark, value());
+    pop(mark);
+}
+
+// Aliases are not expanded. The alias stands as a null node, so that the keys and values of
+// its mapping keep their pairing.
+void yaml_value_builder::OnAlias(const YAML::Mark& mark, YAML::anchor_t) {
+    push(mark, value());
+    pop(mark);
+}
+
+void yaml_value_builder::OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t,
+                                  const std::string& text) {
+    // The parser tags quoted scalars "!".
+    bool plain_string = at_mapping_key() || tag == "!";
+    push(mark, plain_string ? value(text) : typed_scalar(text));
+    pop(mark);
+}
+
+void yaml_value_builder::OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                                         YAML::EmitterStyle::value) {
+    push(mark, value(value::array_t{}));
+}
+
+// The parser gives the end events no position.
+void yaml_value_builder::OnSequenceEnd() { pop(YAML::Mark()); }
+
+void yaml_value_builder::OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
+                                    YAML::EmitterStyle::value) {
+    push(mark, value(value::object_t{}));
+}
+
+void yaml_value_builder::OnMapEnd() { pop(YAML::Mark()); }

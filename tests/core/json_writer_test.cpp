@@ -1,0 +1,107 @@
+#include "core/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace {
+value arr(value::array_t a) { return value(std::move(a)); }
+value obj(value::object_t o) { return value(std::move(o)); }
+
+std::string compact(const value& v) {
+    inline_buffer buf;
+    write_json(v, buf);
+    return buf.str();
+}
+
+std::string pretty(const value& v) {
+    inline_buffer buf;
+    write_json_pretty(v, buf);
+    return buf.str();
+}
+
+std::string read_file(const std::string& name) {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/json/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(JsonWriter, CompactScalars) {
+    struct row {
+        value v;
+        const char* text;
+    };
+    const row rows[] = {
+        {value(), "null"},
+        {value(true), "true"},
+        {value(false), "false"},
+        {value(3), "3"},
+        {value(INT64_MIN), "-9223372036854775808"},
+        {value(3.0), "3.0"},
+        {value(0.1 + 0.2), "0.3"},
+        {value(-0.5), "-0.5"},
+        {value(1e20), "1e+20"},
+        {value(123456789012345.0), "1.23456789012e+14"},
+        {value(-0.0), "-0.0"},
+        // NaN and infinities would make the whole file unreadable next time.
+        {value(std::numeric_limits<double>::infinity()), "null"},
+        {value(-std::numeric_limits<double>::infinity()), "null"},
+        {value(std::numeric_limits<double>::quiet_NaN()), "null"},
+        {value("tab\there"), "\"tab\there\""},
+        {value("line\nfeed \"q\" back\\slash\r"), "\"line\\nfeed \\\"q\\\" back\\\\slash\r\""},
+        {value("\xC3\xA9"), "\"\xC3\xA9\""},
+    };
+    for (const row& r : rows) EXPECT_EQ(compact(r.v), r.text);
+}
+
+TEST(JsonWriter, CompactContainers) {
+    EXPECT_EQ(compact(arr({})), "[]");
+    EXPECT_EQ(compact(obj({})), "{}");
+    EXPECT_EQ(compact(obj({{"b", "x"}, {"a", arr({1, 2})}})), "{\"a\": [1, 2], \"b\": \"x\"}");
+    EXPECT_EQ(compact(obj({{"k\"", value()}})), "{\"k\\\"\": null}");
+}
+
+TEST(JsonWriter, PrettyForm) {
+    EXPECT_EQ(pretty(obj({{"a", arr({1, 2})}, {"b", "x"}})),
+              "{\n\t\"a\":\n\t[\n\t\t1,\n\t\t2\n\t],\n\t\"b\": \"x\"\n}\n");
+    EXPECT_EQ(pretty(arr({})), "[\n]\n");
+    EXPECT_EQ(pretty(obj({})), "{\n}\n");
+    EXPECT_EQ(pretty(value(2)), "2\n");
+    EXPECT_EQ(pretty(arr({arr({})})), "[\n\t[\n\t]\n]\n");
+}
+
+TEST(JsonWriter, AppendsToTheBuffer) {
+    inline_buffer buf;
+    write_json(value(1), buf);
+    write_json(value("a"), buf);
+    EXPECT_EQ(buf.str(), "1\"a\"");
+}
+
+TEST(JsonWriter, GoldenFilesRoundTrip) {
+    std::string pretty_text = read_file("settings.pretty.json");
+    std::string compact_text = read_file("settings.compact.json");
+    ASSERT_FALSE(pretty_text.empty());
+    value from_pretty, from_compact;
+    ASSERT_TRUE(parse_json(pretty_text, from_pretty));
+    ASSERT_TRUE(parse_json(compact_text, from_compact));
+    EXPECT_EQ(from_pretty, from_compact);
+    EXPECT_EQ(pretty(from_pretty), pretty_text);
+    EXPECT_EQ(compact(from_pretty), compact_text);
+}
+
+TEST(JsonWriter, StringsSurviveARoundTrip) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += char(c);
+    value v = obj({{all, all}});
+    for (const std::string& text : {compact(v), pretty(v)}) {
+        value back;
+        ASSERT_TRUE(parse_json(text, back));
+        EXPECT_EQ(back, v);
+    }
+}
+}  // namespace

@@ -1,0 +1,103 @@
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
+#include "core/value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+value arr(value::array_t a) { return value(std::move(a)); }
+value obj(value::object_t o) { return value(std::move(o)); }
+
+std::vector<uint8_t> bytes_of(const value& v) {
+    byte_writer w;
+    write_value(w, v);
+    return std::vector<uint8_t>(w.data(), w.data() + w.size());
+}
+
+bool read_bytes(const std::vector<uint8_t>& bytes, value& target) {
+    byte_reader r(bytes.data(), bytes.data() + bytes.size());
+    return read_value(r, target);
+}
+
+TEST(ValueBinary, ExactBytes) {
+    struct row {
+        value v;
+        std::vector<uint8_t> bytes;
+    };
+    const row rows[] = {
+        {value(), {0x00}},
+        {value("abc"), {0x04, 3, 0, 0, 0, 'a', 'b', 'c'}},
+        {arr({true}), {0x05, 1, 0, 0, 0, 0x02, 0x01}},
+        {value(-2), {0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {value(1.0), {0x03, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+        {obj({{"b", value()}, {"a", false}}), {0x06, 2, 0, 0, 0, 1, 0, 0, 0, 'a', 0x02, 0x00, 1, 0, 0, 0, 'b', 0x00}},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(bytes_of(r.v), r.bytes) << r.v;
+        value back;
+        EXPECT_TRUE(read_bytes(r.bytes, back));
+        EXPECT_EQ(back, r.v);
+    }
+}
+
+TEST(ValueBinary, RoundTripDropsPositions) {
+    value inner("x");
+    inner.set_position(3, 4);
+    value v = obj({{"list", arr({1, 2.5, inner, value(), obj({})})},
+                   {std::string("k\0ey", 4), std::numeric_limits<int64_t>::min()},
+                   {"inf", std::numeric_limits<double>::infinity()}});
+    value back;
+    ASSERT_TRUE(read_bytes(bytes_of(v), back));
+    EXPECT_EQ(back, v);
+    EXPECT_EQ(back.as_object().at("list").as_array()[2].line(), -1);
+    value nan;
+    ASSERT_TRUE(read_bytes(bytes_of(value(std::nan(""))), nan));
+    EXPECT_TRUE(std::isnan(nan.as_double()));
+}
+
+TEST(ValueBinary, DamagedData) {
+    value target("kept");
+    EXPECT_FALSE(read_bytes({0x07}, target));
+    EXPECT_EQ(target, value("kept"));
+
+    // Past the end the data reads as zeros.
+    EXPECT_TRUE(read_bytes({0x01, 0x05}, target));
+    EXPECT_EQ(target, value(0));
+    EXPECT_TRUE(read_bytes({}, target));
+    EXPECT_TRUE(target.is_null());
+
+    // Declared lengths and counts never exceed what remains.
+    EXPECT_TRUE(read_bytes({0x04, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'}, target));
+    EXPECT_EQ(target, value("ab"));
+    EXPECT_TRUE(read_bytes({0x05, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x01}, target));
+    EXPECT_EQ(target, arr({true, value()}));
+    EXPECT_TRUE(read_bytes({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a', 0x00}, target));
+    EXPECT_EQ(target, obj({{"a", value()}}));
+
+    // An unknown tag inside a container leaves that element null and ends the read.
+    EXPECT_FALSE(read_bytes({0x05, 3, 0, 0, 0, 0x02, 0x01, 0x09, 0x02, 0x01}, target));
+    EXPECT_EQ(target, arr({true, value()}));
+}
+
+TEST(ValueBinary, RepeatedKeyKeepsTheFirst) {
+    value target;
+    EXPECT_TRUE(read_bytes({0x06, 2, 0, 0, 0, 1, 0, 0, 0, 'a', 0x02, 0x01, 1, 0, 0, 0, 'a', 0x02, 0x00}, target));
+    EXPECT_EQ(target, obj({{"a", true}}));
+}
+
+TEST(ValueBinary, NestingIsLimited) {
+    std::vector<uint8_t> ok, deep;
+    for (int i = 0; i < 511; ++i) ok.insert(ok.end(), {0x05, 1, 0, 0, 0});
+    ok.push_back(0x00);
+    value target;
+    EXPECT_TRUE(read_bytes(ok, target));
+    for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x05, 1, 0, 0, 0});
+    EXPECT_FALSE(read_bytes(deep, target));
+    EXPECT_TRUE(target.is_array());
+}
+}  // namespace
