@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CWnd;
+
+// File operations that the user can undo: deleting moves to the desktop's trash. Copies and
+// moves never replace an existing file; each returns true only when every source succeeded.
+constexpr int FO_MOVE = 1;
+constexpr int FO_COPY = 2;
+constexpr int FO_DELETE = 3;
+constexpr int FO_RENAME = 4;
+
+// Show commands; accepted for the callers' sake, the desktop decides how a program shows.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+
+// One source; for copy and move the target is a folder (created when missing), for rename the
+// new path. False without doing anything for an empty source.
+bool ShellFileOperation(const std::string& source, const std::string& target, CWnd* owner, int operation);
+bool RecycleFile(const std::string& path, CWnd* owner);
+bool ShellFileOperationMany(const std::vector<std::string>& sources, const std::string& target, CWnd* owner,
+                            int operation);
+bool RecycleFiles(const std::vector<std::string>& paths, CWnd* owner);
+bool CopyFilesTo(const std::vector<std::string>& paths, const std::string& folder, CWnd* owner);
+bool MoveFilesTo(const std::vector<std::string>& paths, const std::string& folder, CWnd* owner);
+
+// Opens an address with the desktop's default handler, the address passed as one argument.
+bool OpenUrl(const std::string& address, int show);
+bool OpenInBrowser(const std::string& address);
+// Opens a local file through its file:// address.
+bool OpenFileInBrowser(const std::string& path);
+
+// Sets a .bmp file as the desktop background; style -1 keeps the placement, 1 tiles, 2
+// stretches, anything else centres. False when the desktop keeps no background setting.
+bool SetDesktopWallpaper(const char* path, int style);
+
+// The folder chooser belongs to the window framework, which installs it here. Without it
+// BrowseForFolder gives false. flagsToAdd and flagsToRemove are passed through.
+typedef bool (*FolderChooser)(CWnd* owner, const std::string& start, const std::string& title,
+                              unsigned flagsToAdd, unsigned flagsToRemove, std::string& chosen);
+void SetFolderChooser(FolderChooser chooser);
+
+// Writes the chosen folder into the zero-filled output; false for a null output, a size below
+// 260, a cancelled choice, a folder longer than size - 1 bytes or no chooser. An empty start is the current folder.
+bool BrowseForFolder(CWnd* owner, const char* start, char* output, int size, const char* title,
+                     unsigned flagsToAdd, unsigned flagsToRemove);

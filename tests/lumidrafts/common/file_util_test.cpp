@@ -1,0 +1,143 @@
+#include "lumidrafts/common/file_util.h"
+#include "lumidrafts/common/std_disk_object.h"
+
+#include "lumidrafts/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+TEST(FileStatus, FilesAndFolders) {
+    TempDir dir;
+    WriteFile(dir / "a.jpg", "12345");
+    EXPECT_TRUE(FileExists(dir / "a.jpg"));
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_FALSE(FileExists(dir / "missing"));
+    EXPECT_TRUE(FolderExists(dir.path()));
+    EXPECT_TRUE(FolderExists(dir.path() + "/"));
+    EXPECT_TRUE(FolderExists("/"));
+    EXPECT_FALSE(FolderExists(dir / "a.jpg"));
+    EXPECT_EQ(GetFileSize(dir / "a.jpg"), 5);
+    EXPECT_EQ(GetFileSize(dir / "missing"), -1);
+    EXPECT_EQ(GetFileSizeW(u"/no/such/file"), -1);
+    EXPECT_GT(GetFileCreationTime(dir / "a.jpg"), 0);
+    EXPECT_EQ(GetFileCreationTime(dir / "missing"), 0);
+    EXPECT_FALSE(IsSystemFile(dir / "a.jpg"));
+}
+
+TEST(FileStatus, WritableFlagAndReadOnlyTest) {
+    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind the superuser";
+    TempDir dir;
+    std::string f = dir / "r.txt";
+    WriteFile(f, "x");
+    EXPECT_FALSE(IsFileReadOnly(f));
+    ASSERT_TRUE(SetFileWritable(f, false));
+    EXPECT_TRUE(IsFileReadOnly(f));
+    ASSERT_TRUE(SetFileWritable(f, true));
+    EXPECT_FALSE(IsFileReadOnly(f));
+    EXPECT_FALSE(IsFileReadOnly(dir / "missing"));
+}
+
+TEST(FileStatus, PermissionBitsFollowWritableFlag) {
+    TempDir dir;
+    std::string f = dir / "r.txt";
+    WriteFile(f, "x");
+    struct stat st;
+    ASSERT_TRUE(SetFileWritable(f, false));
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    ASSERT_TRUE(SetFileWritable(f, true));
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_FALSE(SetFileWritable(dir / "missing", true));
+}
+
+TEST(FileTimes, WriteTimeRoundTripsAndNullLeavesAlone) {
+    TempDir dir;
+    std::string f = dir / "t.txt";
+    WriteFile(f, "x");
+    timespec creation{}, access{}, write{};
+    ASSERT_TRUE(GetFileTimes(f, &creation, &access, &write));
+    timespec old{1000000000, 500};
+    ASSERT_TRUE(SetFileTimes(f, nullptr, nullptr, &old));
+    timespec access2{}, write2{};
+    ASSERT_TRUE(GetFileTimes(f, nullptr, &access2, &write2));
+    EXPECT_EQ(write2.tv_sec, old.tv_sec);
+    EXPECT_EQ(write2.tv_nsec, old.tv_nsec);
+    EXPECT_EQ(access2.tv_sec, access.tv_sec);
+    EXPECT_TRUE(GetFileTimes(dir.path(), nullptr, nullptr, &write));
+    EXPECT_FALSE(GetFileTimes(dir / "missing", nullptr, nullptr, &write));
+    EXPECT_FALSE(SetFileTimes(dir / "missing", nullptr, nullptr, &old));
+}
+
+TEST(FileChanges, RemoveRenameHidden) {
+    TempDir dir;
+    WriteFile(dir / "a", "1");
+    EXPECT_TRUE(RenameFile(dir / "a", dir / "a"));
+    EXPECT_TRUE(RenameFile(dir / "a", dir / "b"));
+    EXPECT_TRUE(FileExists(dir / "b"));
+    EXPECT_FALSE(RenameFile(dir / "a", dir / "c"));
+    EXPECT_TRUE(RemoveFile(dir / "b"));
+    EXPECT_FALSE(RemoveFile(dir / "b"));
+    WriteFile(dir / ".db", "1");
+    WriteFile(dir / "db", "1");
+    EXPECT_TRUE(SetFileHidden(dir / ".db", true));
+    EXPECT_TRUE(SetFileHidden(dir / "db", false));
+    EXPECT_FALSE(SetFileHidden(dir / "db", true));
+    EXPECT_FALSE(SetFileHidden(dir / "none", false));
+}
+
+TEST(CreateFolderPath, MakesEveryMissingLevel) {
+    TempDir dir;
+    std::string deep = dir / "x/y/z";
+    EXPECT_TRUE(CreateFolderPath(deep));
+    EXPECT_TRUE(FolderExists(deep));
+    EXPECT_TRUE(CreateFolderPath(deep + "/"));
+    WriteFile(dir / "file", "1");
+    CStdDiskObject disk;
+    EXPECT_FALSE(disk.CreateFolderPath(dir / "file/sub"));
+    EXPECT_EQ(disk.GetLastErrorPath(), dir / "file");
+    EXPECT_FALSE(CreateFolderPath(""));
+}
+
+TEST(CopyFileToFolder, CopiesUnderOwnNameAndReportsMissingSource) {
+    TempDir dir;
+    WriteFile(dir / "p.jpg", std::string(200000, 'q'));
+    CStdDiskObject disk;
+    ASSERT_TRUE(disk.CopyFileToFolder(dir / "p.jpg", dir / "out/deeper"));
+    EXPECT_EQ(ReadFile(dir / "out/deeper/p.jpg"), std::string(200000, 'q'));
+    EXPECT_FALSE(disk.CopyFileToFolder(dir / "missing.jpg", dir / "out"));
+    EXPECT_EQ(disk.GetLastErrorNumber(), ENOENT);
+    EXPECT_FALSE(disk.CopyFileToFolder("", dir / "out"));
+    std::vector<std::string> names;
+    ListFilesInFolder(dir / "out/deeper", "*", names);
+    EXPECT_EQ(names, std::vector<std::string>{"p.jpg"});
+}
+
+TEST(BackupFileToSubfolder, CopiesOnceAndNeverOverwrites) {
+    TempDir dir;
+    WriteFile(dir / "p.jpg", "first");
+    EXPECT_TRUE(BackupFileToSubfolder(dir / "p.jpg", "Originals"));
+    EXPECT_EQ(ReadFile(dir / "Originals/p.jpg"), "first");
+    WriteFile(dir / "p.jpg", "second");
+    EXPECT_TRUE(BackupFileToSubfolder(dir / "p.jpg", "Originals"));
+    EXPECT_EQ(ReadFile(dir / "Originals/p.jpg"), "first");
+    EXPECT_TRUE(BackupFileToSubfolder(dir / "absent.jpg", "Originals"));
+    EXPECT_FALSE(FileExists(dir / "Originals/absent.jpg"));
+}
+
+TEST(ListFilesInFolder, MatchesFilesOnly) {
+    TempDir dir;
+    WriteFile(dir / "a.jpg", "");
+    WriteFile(dir / "b.JPG", "");
+    WriteFile(dir / "c.png", "");
+    ASSERT_TRUE(CreateFolderPath(dir / "d.jpg"));
+    std::vector<std::string> names{"kept"};
+    ListFilesInFolder(dir.path(), "*.jpg", names);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.jpg", "kept"}));
+    std::vector<std::string> none;
+    ListFilesInFolder(dir / "missing", "*", none);
+    EXPECT_TRUE(none.empty());
+}
