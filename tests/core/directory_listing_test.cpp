@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/file.h"
+#include "core/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// root/
+//   B.txt  a.txt  c.md  .dot.txt
+//   sub/  x.txt  deeper/y.txt
+//   link -> outside folder (with keep.txt)
+struct Listing : ::testing::Test {
+    temp_dir dir;
+    temp_dir outside;
+    std::string root;
+    void SetUp() override {
+        root = dir / "root";
+        fs::create_directories(root + "/sub/deeper");
+        for (const char* f : {"B.txt", "a.txt", "c.md", ".dot.txt", "sub/x.txt", "sub/deeper/y.txt"})
+            temp_dir::write(root + "/" + f, f);
+        temp_dir::write(outside / "keep.txt", "keep");
+        fs::create_directory_symlink(outside.path(), root + "/link");
+    }
+    std::vector<std::string> relative(const std::vector<file_info>& entries) {
+        std::vector<std::string> out;
+        for (auto& e : entries) out.push_back(e.path.str().substr(root.size() + 1));
+        return out;
+    }
+    const file_info* find(const std::vector<file_info>& entries, const std::string& rel) {
+        for (auto& e : entries)
+            if (e.path == substring(root + "/" + rel)) return &e;
+        return nullptr;
+    }
+};
+
+TEST_F(Listing, FlatWithPatternSortedWithoutCase) {
+    std::vector<file_info> out;
+    arena text(4096);
+    list_directory(root, "*.txt", false, nullptr, nullptr, out, text);
+    EXPECT_EQ(relative(out), (std::vector<std::string>{".dot.txt", "a.txt", "B.txt"}));
+    EXPECT_EQ(out[0].flags, uint32_t(file_info::hidden));
+    EXPECT_EQ(out[1].size, 5);
+}
+
+TEST_F(Listing, RecursiveDescendsIntoFoldersThatDoNotMatch) {
+    std::vector<file_info> out;
+    arena text(4096);
+    list_directory(root + "/", "*.txt", true, nullptr, nullptr, out, text);
+    EXPECT_EQ(relative(out), (std::vector<std::string>{".dot.txt", "a.txt", "B.txt", "link/keep.txt",
+                                                        "sub/deeper/y.txt", "sub/x.txt"}));
+}
+
+TEST_F(Listing, DescendFunctionAndLinkFlags) {
+    std::vector<file_info> out;
+    arena text(4096);
+    std::vector<std::string> asked;
+    auto refuse_links = [](const file_info& e, void* ctx) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(e.path.str());
+        return (e.flags & file_info::no_descend) == 0;
+    };
+    list_directory(root, "", true, refuse_links, &asked, out, text);
+    EXPECT_EQ(asked.size(), 3u);  // sub, sub/deeper, link
+    EXPECT_EQ(find(out, "link/keep.txt"), nullptr);
+    ASSERT_NE(find(out, "link"), nullptr);
+    EXPECT_EQ(find(out, "link")->flags, uint32_t(file_info::directory | file_info::no_descend));
+    ASSERT_NE(find(out, "sub"), nullptr);
+    EXPECT_EQ(find(out, "sub")->flags, uint32_t(file_info::directory));
+    EXPECT_EQ(find(out, "sub")->size, 0);
+}
+
+TEST_F(Listing, SingleDirectoryGivesNamesAndFolderIdentities) {
+    std::vector<file_info> out;
+    arena text(4096);
+    list_single_directory(root, out, text);
+    std::vector<std::string> names;
+    for (auto& e : out) names.push_back(e.path.str());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".dot.txt", "B.txt", "a.txt", "c.md", "link", "sub"}));
+    for (auto& e : out) {
+        SCOPED_TRACE(e.path.str());
+        if (e.is_directory()) EXPECT_NE(e.file_index, 0u);
+        else EXPECT_EQ(e.file_index, 0u);
+    }
+    ignore_inodes = true;
+    out.clear();
+    list_single_directory(root, out, text);
+    ignore_inodes = false;
+    for (auto& e : out) EXPECT_EQ(e.file_index, 0u);
+}
+
+TEST_F(Listing, MissingFolderListsNothing) {
+    std::vector<file_info> out;
+    arena text(4096);
+    list_directory(root + "/none", "", true, nullptr, nullptr, out, text);
+    list_single_directory(root + "/none", out, text);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(Listing, RemoveTreeKeepsWhatLinksPointTo) {
+    temp_dir::write(outside / "file.txt", "f");
+    fs::create_symlink(outside / "file.txt", root + "/sub/file_link");
+    remove_tree(root.c_str());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
+    EXPECT_EQ(temp_dir::read(outside / "keep.txt"), "keep");
+    EXPECT_EQ(temp_dir::read(outside / "file.txt"), "f");
+}
+
+TEST_F(Listing, RemoveTreeOfALinkRemovesOnlyTheLink) {
+    std::string link = root + "/link";
+    remove_tree(link.c_str());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_EQ(temp_dir::read(outside / "keep.txt"), "keep");
+}
+
+}  // namespace
