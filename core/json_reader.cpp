@@ -171,12 +171,12 @@ private:
                 return false;
             }
             ++cur_;
-            value member;
+            // A repeated key is read again into its member: the last one wins.
+            value& member = members.try_emplace(members.end(), key)->second;
             if (!read_value(member, depth + 1)) {
                 fail("Expected value", cur_);
                 return false;
             }
-            members[key] = std::move(member);
             skip();
             if (cur_ == end_) {
                 fail("Expected character", cur_);

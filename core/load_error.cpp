@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "core/path.h"
+
 namespace {
 void append_position(std::string& text, const load_error::location& at) {
     if (at.line != -1) text += ":" + std::to_string(int64_t(at.line) + 1);
@@ -22,8 +24,7 @@ std::string load_error::text() const {
     }
     text += message;
     if (locations.size() == 1) {
-        // On this platform the native form of an internal path is the path itself.
-        text += " in " + locations[0].file;
+        text += " in " + to_native_path(locations[0].file);
         append_position(text, locations[0]);
     } else {
         for (const location& at : locations) {

@@ -93,6 +93,12 @@ bool from_value(const value& v, vec2& out) {
     return true;
 }
 
+bool from_value(const value& v, path_pattern& out) {
+    if (!v.is_string()) return false;
+    out = path_pattern(v.as_string());
+    return true;
+}
+
 value to_value(const color& c) { return value(value::array_t{c.r(), c.g(), c.b(), c.a()}); }
 value to_value(const rect& r) { return value(value::array_t{r.left, r.top, r.right, r.bottom}); }
 value to_value(const int_rect& r) { return value(value::array_t{r.x1, r.y1, r.x2, r.y2}); }

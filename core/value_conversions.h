@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/geometry.h"
+#include "core/path_pattern.h"
 #include "core/value.h"
 
 // Conversions between values and the geometric records, with the shorthands of theme and
@@ -15,6 +16,8 @@ bool from_value(const value& v, rect& out);
 bool from_value(const value& v, int_rect& out);
 // n for both, or [x, y].
 bool from_value(const value& v, vec2& out);
+// A string, compiled into a pattern.
+bool from_value(const value& v, path_pattern& out);
 
 value to_value(const color& c);    // [r, g, b, a], integers
 value to_value(const rect& r);     // [left, top, right, bottom], doubles

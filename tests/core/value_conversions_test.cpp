@@ -80,4 +80,14 @@ TEST(ValueConversions, Vec2) {
     EXPECT_EQ(back, arr({1.0, 2.0}));
     EXPECT_EQ(back.line(), -1);
 }
+
+TEST(ValueConversions, PathPattern) {
+    path_pattern p;
+    ASSERT_TRUE(from_value(value("*.txt"), p));
+    EXPECT_EQ(p, path_pattern("*.txt"));
+    EXPECT_TRUE(p.matches_name("a.TXT"));
+    EXPECT_FALSE(from_value(value(value::array_t{"*.txt"}), p));
+    EXPECT_FALSE(from_value(value(3), p));
+    EXPECT_EQ(p, path_pattern("*.txt"));
+}
 }  // namespace
