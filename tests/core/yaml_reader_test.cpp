@@ -29,6 +29,8 @@ TEST(YamlReader, PlainScalarTyping) {
         {".5", value(".5")},       {"yes", value("yes")},       {"True", value("True")},
         {"\"42\"", value("42")},   {"'true'", value("true")},   {"-x", value("-x")},
         {"null", value()},         {"12 apples", value("12 apples")},
+        // The parser reports these as nulls too.
+        {"~", value()},            {"Null", value()},           {"NULL", value()},
     };
     for (const row& r : rows) EXPECT_EQ(read_ok(std::string("v: ") + r.text + "\n"), obj({{"v", r.expected}})) << r.text;
 }
@@ -62,6 +64,10 @@ TEST(YamlReader, NodesCarryTheirPositions) {
     const value& deep = v.as_object().at("later").as_object().at("key");
     EXPECT_EQ(deep.line(), 12);
     EXPECT_EQ(deep.column(), 9);
+    // Lines beyond the 16-bit position fields are unknown rather than wrapped.
+    value far = read_ok(std::string(40000, '\n') + "x: 1\n");
+    EXPECT_EQ(far.line(), -1);
+    EXPECT_EQ(far.column(), 0);
 }
 
 TEST(YamlReader, Errors) {
