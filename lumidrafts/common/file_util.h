@@ -30,6 +30,13 @@ bool SetFileWritable(const std::string& path, bool writable);
 // it, so this succeeds only when the file already has the wanted state.
 bool SetFileHidden(const std::string& path, bool hidden);
 
+// The whole content of a file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Writes the bytes to a new file beside the target and renames it over the target only when
+// everything was written; on failure the old file stays as it was. An existing target keeps its
+// permissions.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes);
+
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolderPath(const std::string& folder);
 // Copies the file once into the named subfolder of its own folder; true when nothing had to be

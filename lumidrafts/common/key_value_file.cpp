@@ -13,9 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -25,7 +22,7 @@ const size_t kLineBuffer = 1024;
 bool IsSectionKey(const std::string& key) { return key.size() >= 2 && key.front() == '[' && key.back() == ']'; }
 
 // Reads the whole file named by the wide path, or else the narrow one.
-bool ReadWholeFile(const std::string& name, const std::u16string& widePath, std::string& text) {
+bool ReadSourceFile(const std::string& name, const std::u16string& widePath, std::string& text) {
     std::string path = widePath.empty() ? name : WideToMultiByte(widePath);
     int32_t size = widePath.empty() ? GetFileSize(name) : GetFileSizeW(widePath);
     if (size <= 0 || path.empty()) return false;
@@ -132,7 +129,7 @@ bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath,
         size_t size = 0;
         if (!FindBuiltInResource(name, "TXT", data, size)) return false;
         text.assign(reinterpret_cast<const char*>(data), size);
-    } else if (!ReadWholeFile(name, widePath, text)) {
+    } else if (!ReadSourceFile(name, widePath, text)) {
         return false;
     }
     return ParseKeyValueStream(text, map, keys, values, max, decode);
@@ -170,34 +167,7 @@ bool WriteKeyValueLines(const std::string& name, const std::u16string& widePath,
     if (path.empty()) return false;
     std::string text = Join(keys, values);
 
-    struct stat old;
-    bool hadOld = stat(path.c_str(), &old) == 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + FormatString(".~%d-%d", static_cast<int>(getpid()), attempt);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (hadOld) fchmod(fd, old.st_mode & 07777);
-    bool ok = true;
-    const char* p = text.data();
-    size_t left = text.size();
-    while (ok && left) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    return WriteFileReplacing(path, text);
 }
 
 bool WriteKeyValueFile(const std::string& path, const StringVector& keys, const StringVector& values) {

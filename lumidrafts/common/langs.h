@@ -1,0 +1,52 @@
+#pragma once
+
+#include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/common/key_value_file.h"
+#include "lumidrafts/common/system_language.h"
+
+#include <string>
+
+// Every text the photo editor shows, by dotted key ("filter.cartoon", "update.title"). The English
+// table is read first and the chosen language over it, so a text missing from a translation
+// falls back to English. Built once on first use; deleted by the clean-up registry.
+class CLangs : public CCleanUp {
+public:
+    static constexpr int kCleanUpPriority = 2;
+    static constexpr int kMaxEntries = 4000;
+
+    static CLangs* GetInstance(bool create);
+    // Builds the table once; null when it already exists.
+    static CLangs* Create();
+
+    // The text with backslash-n and backslash-t turned into line feed and tab; "<key-unknown>"
+    // for a key no table holds.
+    std::string GetText(const std::string& key) const;
+    // Each key written between braces replaced by its text; unmatched braces stay as text.
+    std::string ExpandText(const std::string& templateText) const;
+    // The localised product name, a blank and the version.
+    std::string GetProductTitle() const;
+    // The localised name of the system's language; empty for an unknown code.
+    std::string GetLanguageDisplayName() const;
+
+    bool IsKorean() const { return m_korean; }
+    const KeyValueMap& GetTable() const { return m_table; }
+
+    // The language to use: the stored setting when it is "en" or the system's language, "file"
+    // when the language file exists, else the system's language.
+    static std::string GetLanguageCode();
+    static std::string GetHomePageUrl();  // ends with "/"
+    static std::string GetCopyrightText();
+
+private:
+    CLangs();
+    ~CLangs() override;
+
+    void FillMessagePool() const;
+
+    bool m_korean = false;
+    KeyValueMap m_table;
+};
+
+// The program folder's optional translation, "lang_3_7.txt".
+std::string GetLanguageFilePath();
+bool LanguageFileExists();
