@@ -73,9 +73,9 @@ uint32_t listing_flags(const entry_status& s, substring name) {
     return flags;
 }
 
-// Opens a regular file for reading. Opening does not wait (a FIFO would block until a writer
-// came), and anything but a regular file is refused.
-FILE* open_regular_for_reading(const char* path) {
+}  // namespace
+
+FILE* open_regular_file_for_reading(const char* path) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -89,6 +89,8 @@ FILE* open_regular_for_reading(const char* path) {
     if (!f) ::close(fd);
     return f;
 }
+
+namespace {
 
 std::string child_path(substring folder, const char* name) {
     std::string p = folder.str();
@@ -137,7 +139,7 @@ int64_t file_size(FILE* f) {
 bool read_whole_file(const char* path, uint64_t limit, char*& data, uint64_t& size) {
     data = nullptr;
     size = 0;
-    FILE* f = open_regular_for_reading(path);
+    FILE* f = open_regular_file_for_reading(path);
     if (!f) return false;
     int64_t n = file_size(f);
     if (n < 0 || uint64_t(n) > limit) {

@@ -39,6 +39,9 @@ bool write_file(const char* path, const void* bytes, uint64_t count, uint32_t fl
 
 // mode "wbx" creates a new file only (exclusive); any other mode is a standard open mode.
 FILE* open_file(const char* path, const char* mode);
+// Opens a regular file "rb" without waiting on it (a FIFO would block until a writer came);
+// null for anything else.
+FILE* open_regular_file_for_reading(const char* path);
 // The size from the end position; the position is left at the start. -1 on failure.
 int64_t file_size(FILE* f);
 
