@@ -109,7 +109,9 @@ bool unicode_isctype(uint32_t c, uint32_t mask) {
     return (bits & mask) != 0;
 }
 
-uint32_t unicode_class_mask(const char32_t* b, const char32_t* e) {
+uint32_t unicode_class_mask(usubstring name) {
+    const char32_t* b = name.begin();
+    const char32_t* e = name.end();
     if (uint32_t m = find_class(b, e)) return m;
     constexpr size_t kLongest = 8;  // no name is longer; a longer one cannot match after folding
     if (e - b > static_cast<ptrdiff_t>(kLongest)) return 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/usubstring.h"
+
 // Case folding, case variants and character classes over code points (Unicode 7.0 data),
 // independent of any locale.
 
@@ -38,7 +40,7 @@ bool unicode_isctype(uint32_t code_point, uint32_t mask);
 
 // The mask of a class name (alpha, w, xdigit ...), tried as written and then case-folded;
 // 0 for an unknown name.
-uint32_t unicode_class_mask(const char32_t* name_begin, const char32_t* name_end);
+uint32_t unicode_class_mask(usubstring name);
 
 bool is_combining_mark(uint32_t code_point);
 

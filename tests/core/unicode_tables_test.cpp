@@ -89,10 +89,7 @@ TEST(UnicodeClassMask, FindsNamesExactlyOrFolded) {
         {U"alnum", 96}, {U"graph", 224}, {U"unicode", 2048}, {U"alphabet", 0}, {U"alph", 0}, {U"", 0},
         {U"\u212Aigit", 0}, {U"\u0130", 0},
     };
-    for (const auto& c : cases) {
-        const char32_t* b = c.name.data();
-        EXPECT_EQ(unicode_class_mask(b, b + c.name.size()), c.mask);
-    }
+    for (const auto& c : cases) EXPECT_EQ(unicode_class_mask(usubstring(c.name)), c.mask);
 }
 
 TEST(NextGrapheme, SkipsCombiningMarks) {

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/substring.h"
+#include "vantrel/text/regex/regex_char_set.h"
+#include "vantrel/text/regex/regex_flags.h"
+
+class byte_reader;
+class byte_writer;
+struct RegexScratch;
+
+// Instruction opcodes (bits 0 to 5 of a word). A one-operand instruction keeps its operand in
+// bits 6 to 31; a two-operand one its first operand in bits 6 to 18 and its second in 19 to 31.
+enum RegexOpcode : uint32_t {
+    RegexOpChar, RegexOpTestChar, RegexOpAny, RegexOpAnyButNewline, RegexOpTestNotNewline, RegexOpSet,
+    RegexOpTestSet, RegexOpRangeStep, RegexOpRangeStepOr, RegexOpTable, RegexOpTableOr, RegexOpAssert,
+    RegexOpLookAhead, RegexOpNegativeLookAhead, RegexOpMarkEnd, RegexOpJump, RegexOpSplit, RegexOpSave,
+    RegexOpMatch, RegexOpFail,
+    RegexOpCount,
+};
+
+constexpr uint32_t kRegexOperandLimit = 1u << 26;     // one operand: below this
+constexpr uint32_t kRegexHalfOperandLimit = 1u << 13;  // each of two operands: below this
+// Instruction words one program may hold; past this a pattern is refused as too complex.
+constexpr uint32_t kRegexMaxCode = 1u << 20;
+
+inline uint32_t regexWord(RegexOpcode op, uint32_t operand = 0) { return op | operand << 6; }
+inline uint32_t regexWord2(RegexOpcode op, uint32_t first, uint32_t second) {
+    return op | first << 6 | second << 19;
+}
+inline RegexOpcode regexOp(uint32_t word) { return static_cast<RegexOpcode>(word & 63); }
+inline uint32_t regexOperand(uint32_t word) { return word >> 6; }
+inline uint32_t regexFirst(uint32_t word) { return (word >> 6) & 0x1FFF; }
+inline uint32_t regexSecond(uint32_t word) { return word >> 19; }
+
+// Flags of RegexProgram::search.
+enum RegexSearchFlag : uint32_t {
+    RegexSearchAnchored = 1,        // used inside the engine only
+    RegexSearchAfterEmptyMatch = 2, // the previous match was empty, exactly at this search start
+};
+
+// One entry of a pattern list.
+struct RegexPatternSpec {
+    std::string text;         // UTF-8 pattern
+    uint32_t flags = 0;       // RegexPatternFlag bits
+    int32_t captureLimit = -1;  // compared as unsigned: only the first captureLimit groups are recorded
+
+    bool operator==(const RegexPatternSpec& other) const {
+        return text == other.text && flags == other.flags && captureLimit == other.captureLimit;
+    }
+    void write(byte_writer& w) const;
+    void read(byte_reader& r);
+};
+
+using RegexSpan = std::pair<const char32_t*, const char32_t*>;
+using RegexByteSpan = std::pair<const char*, const char*>;
+
+// A compiled program: instruction words for a breadth-first virtual machine plus the character
+// sets they name. Read-only once compiled, so any number of searches may share it.
+class RegexProgram {
+public:
+    enum CompileOption : int { compileDirect = 4 };
+
+    std::vector<uint32_t> code;
+    std::vector<RegexCharSet> sets;  // set 0 is the word class
+    int32_t slotCount = 0;           // two capture slots per recorded group
+    std::vector<int32_t> patternSlots;  // per list entry: twice its groups, or -1 when left out
+    int32_t maxGroups = 0;
+
+    // One pattern; options compileDirect selects the plain translation. False on a refusal,
+    // with the message, line and column stored where pointers are given.
+    bool compile(substring pattern, int options, std::string* errorMessage = nullptr, int32_t* errorLine = nullptr,
+                 int32_t* errorColumn = nullptr);
+    // A fresh program from a pattern list; returns the number of patterns left out.
+    int compileList(const std::vector<RegexPatternSpec>& patterns);
+
+    // Searches range within text (both in one UTF-32 buffer). Returns the list index of the
+    // winning pattern, or -1 when nothing matches (a single-pattern program also gives -1 but
+    // fills matchOut).
+    int search(RegexSpan range, RegexSpan text, uint32_t flags, RegexSpan& matchOut,
+               std::vector<RegexSpan>& capturesOut, RegexScratch& scratch) const;
+    // The first match in UTF-8 text; groups as byte ranges, (null, null) when not taking part.
+    bool find(substring text, RegexByteSpan& matchOut, std::vector<RegexByteSpan>& capturesOut) const;
+
+    bool handles(int index) const {
+        return index >= 0 && static_cast<size_t>(index) < patternSlots.size() && patternSlots[index] != -1;
+    }
+
+    void write(byte_writer& w) const;
+    // Fills a fresh program from its stored form. A program whose operands do not hold together
+    // (a jump outside the code, a missing set, a slot past slotCount ...) is rejected: false, and
+    // the program is left empty.
+    bool read(byte_reader& r);
+    // Whether every instruction's operands fit this program.
+    bool valid() const;
+};
+
+// The caller-owned working memory of searches, reused from search to search (one at a time).
+struct RegexScratch {
+    RegexScratch() = default;
+    ~RegexScratch();
+    RegexScratch(const RegexScratch&) = delete;
+    RegexScratch& operator=(const RegexScratch&) = delete;
+
+    void* threads = nullptr;  // thread lists, grown with realloc and never shrunk
+    size_t threadBytes = 0;
+    uint32_t threadCapacity = 0;  // instructions the lists have room for
+    uint32_t stamp = 0;           // step counter behind the lists' membership marks
+    void* captures = nullptr;     // capture arena
+    size_t captureCapacity = 0;   // entries
+    std::vector<RegexScratch*> nested;  // lists of look-ahead sub-searches, one per depth
+};

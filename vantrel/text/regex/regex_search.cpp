@@ -1,0 +1,415 @@
+// The breadth-first (Pike) virtual machine: every live thread advances one character at a time,
+// in priority order, and nothing is ever backtracked.
+#include "core/unicode_category.h"
+#include "core/utf.h"
+#include "vantrel/text/regex/regex_parser.h"
+#include "vantrel/text/regex/regex_program.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr int kMaxLookAheadDepth = kRegexMaxNesting + 8;
+
+struct Thread {
+    uint32_t pc;
+    uint32_t captures;  // head of the thread's capture list in the arena, kNone for none
+    int64_t start;      // text offsets
+    int64_t end;        // set by MarkEnd, -1 until then
+};
+
+// Capture lists are persistent: a Save prepends an entry, and threads that split share the
+// older entries. Links are 32 bits wide, so a long search never wraps them.
+struct CaptureEntry {
+    uint32_t next;
+    uint32_t slot;
+    int64_t position;
+};
+
+struct MatchRecord {
+    bool matched = false;
+    int64_t start = 0;
+    int64_t end = 0;
+    uint32_t captures = kNone;
+    uint32_t number = 0;
+};
+
+// The thread lists of one search level inside a scratch's buffer: the current and the next
+// list, the stack of split copies, and per instruction the step in which it last ran and the
+// step in which it last joined the next list.
+struct Lists {
+    Thread* current;
+    Thread* next;
+    Thread* stack;
+    uint32_t* ran;
+    uint32_t* queued;
+};
+
+bool prepareLists(RegexScratch& s, uint32_t n, Lists& out) {
+    if (s.threadCapacity < n || !s.threads) {
+        size_t bytes = static_cast<size_t>(n) * (3 * sizeof(Thread) + 2 * sizeof(uint32_t));
+        void* block = std::realloc(s.threads, bytes);
+        if (!block) return false;
+        s.threads = block;
+        s.threadBytes = bytes;
+        s.threadCapacity = n;
+        std::memset(static_cast<char*>(block) + 3 * sizeof(Thread) * n, 0, 2 * sizeof(uint32_t) * n);
+        s.stamp = 0;
+    }
+    uint32_t cap = s.threadCapacity;
+    Thread* t = static_cast<Thread*>(s.threads);
+    out.current = t;
+    out.next = t + cap;
+    out.stack = t + 2 * cap;
+    out.ran = reinterpret_cast<uint32_t*>(t + 3 * cap);
+    out.queued = out.ran + cap;
+    return true;
+}
+
+uint32_t nextStamp(RegexScratch& s) {
+    if (++s.stamp == kNone) {
+        std::memset(reinterpret_cast<Thread*>(s.threads) + 3 * s.threadCapacity, 0,
+                    2 * sizeof(uint32_t) * s.threadCapacity);
+        s.stamp = 1;
+    }
+    return s.stamp;
+}
+
+struct Utf32Text {
+    const char32_t* base;
+    int64_t end;
+
+    bool decode(int64_t pos, uint32_t& c, int64_t& next) const {
+        c = static_cast<uint32_t>(base[pos]);
+        next = pos + 1;
+        return true;
+    }
+    uint32_t before(int64_t pos) const { return pos == 0 ? 10 : static_cast<uint32_t>(base[pos - 1]); }
+};
+
+struct Utf8Text {
+    const char* base;
+    int64_t end;
+
+    bool decode(int64_t pos, uint32_t& c, int64_t& next) const {
+        unsigned char b = static_cast<unsigned char>(base[pos]);
+        if (b < 0x80) {
+            c = b;
+            next = pos + 1;
+            return true;
+        }
+        // Hand the decoder exactly one sequence, so that what follows cannot change its verdict.
+        int64_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        const char* in = base + pos;
+        const char* sequenceEnd = base + std::min(end, pos + length);
+        char32_t out[1];
+        char32_t* o = out;
+        int rc = utf8_decode_utf32(in, sequenceEnd, o, out + 1, false);
+        if (rc != utf_done || o == out) return false;
+        c = static_cast<uint32_t>(out[0]);
+        next = in - base;
+        return true;
+    }
+};
+
+template <class Text>
+class Machine {
+public:
+    Machine(const RegexProgram& program, const Text& text, int64_t searchStart, int64_t searchEnd, bool afterEmpty,
+            RegexScratch& scratch)
+        : program_(program), code_(program.code.data()), size_(static_cast<uint32_t>(program.code.size())),
+          text_(text), searchStart_(searchStart), searchEnd_(searchEnd), afterEmpty_(afterEmpty), scratch_(scratch) {}
+
+    bool aborted() const { return aborted_; }
+    const CaptureEntry* captures() const { return static_cast<const CaptureEntry*>(scratch_.captures); }
+
+    // Runs from position from (prev the character before it) with a first thread at startPc.
+    MatchRecord run(RegexScratch& listOwner, int64_t from, uint32_t prev, uint32_t startPc, bool anchored,
+                    uint32_t startCaptures, int depth);
+
+private:
+    bool save(uint32_t& head, uint32_t slot, int64_t pos) {
+        if (captureCount_ == scratch_.captureCapacity) {
+            size_t grown = scratch_.captureCapacity ? 2 * scratch_.captureCapacity : 512;
+            if (grown >= kNone) return false;
+            void* block = std::realloc(scratch_.captures, grown * sizeof(CaptureEntry));
+            if (!block) return false;
+            scratch_.captures = block;
+            scratch_.captureCapacity = grown;
+        }
+        static_cast<CaptureEntry*>(scratch_.captures)[captureCount_] = {head, slot, pos};
+        head = static_cast<uint32_t>(captureCount_++);
+        return true;
+    }
+
+    // The lists of a look-ahead sub-search at that depth, kept in the caller's scratch.
+    RegexScratch& nestedLists(int depth) {
+        auto& nested = scratch_.nested;
+        while (nested.size() < static_cast<size_t>(depth)) nested.push_back(new RegexScratch);
+        return *nested[static_cast<size_t>(depth) - 1];
+    }
+
+    const RegexProgram& program_;
+    const uint32_t* code_;
+    uint32_t size_;
+    Text text_;
+    int64_t searchStart_;
+    int64_t searchEnd_;
+    bool afterEmpty_;
+    RegexScratch& scratch_;
+    size_t captureCount_ = 0;
+    bool aborted_ = false;
+};
+
+template <class Text>
+MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev, uint32_t startPc, bool anchored,
+                               uint32_t startCaptures, int depth) {
+    MatchRecord match;
+    Lists lists;
+    if (!prepareLists(owner, size_, lists)) {
+        aborted_ = true;
+        return match;
+    }
+    const RegexCharSet& word = program_.sets[0];
+    Thread* current = lists.current;
+    Thread* next = lists.next;
+    Thread* stack = lists.stack;
+    uint32_t* ran = lists.ran;
+    uint32_t* queued = lists.queued;
+    uint32_t currentCount = 0;
+    int64_t pos = from;
+    int prevCategory = -1;
+
+    for (;;) {
+        const bool final = pos >= searchEnd_;
+        uint32_t cur = 0;
+        int cat = ucat_Cn;
+        int64_t nextPos = pos;
+        bool invalid = false;
+        if (!final) {
+            if (text_.decode(pos, cur, nextPos)) {
+                if (cur >= 128) cat = unicode_general_category(cur);
+            } else {
+                // Invalid text ends the search without a final step; this last step only lets a
+                // match that ends right before it be recorded.
+                invalid = true;
+                cur = kNone;
+            }
+        }
+        const bool startHere = !match.matched && (!anchored || pos == from);
+        if (currentCount == 0 && !startHere) break;
+        const uint32_t stamp = nextStamp(owner);
+        uint32_t nextCount = 0;
+        uint32_t flags = kNone;  // position flags, computed when an Assert first needs them
+        bool cut = false;
+
+        for (uint32_t i = 0; !cut; ++i) {
+            Thread t;
+            if (i < currentCount)
+                t = current[i];
+            else if (i == currentCount && startHere)
+                t = {startPc, startCaptures, pos, -1};
+            else
+                break;
+            uint32_t sp = 0;
+            for (;;) {
+                for (;;) {
+                    const uint32_t pc = t.pc;
+                    if (ran[pc] == stamp) goto dead;  // a thread of higher priority was here first
+                    ran[pc] = stamp;
+                    const uint32_t w = code_[pc];
+                    switch (static_cast<RegexOpcode>(w & 63)) {
+                    case RegexOpChar:
+                        if (cur != (w >> 6)) goto dead;
+                        t.pc = pc + 1;
+                        goto consume;
+                    case RegexOpTestChar:
+                        if (cur != (w >> 6)) goto dead;
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpAny: t.pc = pc + 1; goto consume;
+                    case RegexOpAnyButNewline:
+                        if (cur == 10) goto dead;
+                        t.pc = pc + 1;
+                        goto consume;
+                    case RegexOpTestNotNewline:
+                        if (cur == 10) goto dead;
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpSet:
+                        if (!program_.sets[w >> 6].contains(cur, cat)) goto dead;
+                        t.pc = pc + 1;
+                        goto consume;
+                    case RegexOpTestSet:
+                        if (!program_.sets[w >> 6].contains(cur, cat)) goto dead;
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpRangeStep:
+                    case RegexOpRangeStepOr: {
+                        uint32_t low = (w >> 6) & 0x1FFF, count = w >> 19;
+                        if (cur - low < count) {
+                            t.pc = pc + 1 + (cur - low);
+                            goto consume;
+                        }
+                        if ((w & 63) == RegexOpRangeStep) goto dead;
+                        t.pc = pc + 1 + count;
+                        continue;
+                    }
+                    case RegexOpTable:
+                    case RegexOpTableOr: {
+                        uint32_t low = (w >> 6) & 0x1FFF, count = w >> 19;
+                        if (cur - low < count) {
+                            t.pc = pc + 1 + (cur - low);
+                            continue;
+                        }
+                        if ((w & 63) == RegexOpTable) goto dead;
+                        t.pc = pc + 1 + count;
+                        continue;
+                    }
+                    case RegexOpAssert: {
+                        if (flags == kNone) {
+                            flags = 0;
+                            if (pos == 0) flags |= RegexAtTextStart;
+                            if (final && pos == text_.end) flags |= RegexAtTextEnd;
+                            // An empty text is a line of its own: its begin is a line start.
+                            if (prev == 10 && (!final || searchEnd_ != text_.end || pos == 0))
+                                flags |= RegexAtLineStart;
+                            if (final || cur == 10) flags |= RegexAtLineEnd;
+                            if (prevCategory < 0) prevCategory = prev >= 128 ? unicode_general_category(prev) : ucat_Cn;
+                            bool prevWord = word.contains(prev, prevCategory);
+                            if (final ? prevWord : prevWord != word.contains(cur, cat)) flags |= RegexAtWordBoundary;
+                        }
+                        uint32_t f = flags;
+                        if (pos == t.start) {
+                            f |= RegexAtMatchStart;
+                            if (t.start == searchStart_ && afterEmpty_) f |= RegexAtRepeatedEmpty;
+                        }
+                        if ((f & regexFirst(w)) != regexSecond(w)) goto dead;
+                        t.pc = pc + 1;
+                        continue;
+                    }
+                    case RegexOpLookAhead: {
+                        if (final || depth >= kMaxLookAheadDepth) goto dead;
+                        size_t saved = captureCount_;
+                        MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures,
+                                              depth + 1);
+                        if (aborted_) return MatchRecord();
+                        if (!sub.matched) {
+                            captureCount_ = saved;
+                            goto dead;
+                        }
+                        t.captures = sub.captures;
+                        t.pc = w >> 6;
+                        continue;
+                    }
+                    case RegexOpNegativeLookAhead: {
+                        if (!final) {
+                            if (depth >= kMaxLookAheadDepth) goto dead;
+                            size_t saved = captureCount_;
+                            MatchRecord sub =
+                                run(nestedLists(depth + 1), pos, prev, pc + 1, true, kNone, depth + 1);
+                            if (aborted_) return MatchRecord();
+                            captureCount_ = saved;
+                            if (sub.matched) goto dead;
+                        }
+                        t.pc = w >> 6;
+                        continue;
+                    }
+                    case RegexOpMarkEnd:
+                        t.end = pos;
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpJump: t.pc = w >> 6; continue;
+                    case RegexOpSplit:
+                        stack[sp++] = {w >> 6, t.captures, t.start, t.end};
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpSave:
+                        if (!save(t.captures, w >> 6, pos)) {
+                            aborted_ = true;
+                            return MatchRecord();
+                        }
+                        t.pc = pc + 1;
+                        continue;
+                    case RegexOpMatch:
+                        match = {true, t.start, t.end >= 0 ? t.end : pos, t.captures, w >> 6};
+                        sp = 0;  // everything of lower priority is dropped
+                        cut = true;
+                        goto dead;
+                    default: goto dead;
+                    }
+                }
+            consume:
+                if (queued[t.pc] != stamp) {
+                    queued[t.pc] = stamp;
+                    next[nextCount++] = t;
+                }
+            dead:
+                if (sp == 0) break;
+                t = stack[--sp];
+            }
+        }
+        std::swap(current, next);
+        currentCount = nextCount;
+        if (match.matched && currentCount == 0) break;
+        if (final || invalid) break;
+        prev = cur;
+        prevCategory = cat;
+        pos = nextPos;
+    }
+    return match;
+}
+
+// Fills the pairs from the capture list: the first entry met for a slot is its latest value.
+template <class Pos>
+void collectCaptures(const CaptureEntry* entries, uint32_t head, int32_t slots, Pos base,
+                     std::vector<std::pair<Pos, Pos>>& out) {
+    out.assign(static_cast<size_t>(slots / 2), {nullptr, nullptr});
+    for (uint32_t e = head; e != kNone; e = entries[e].next) {
+        uint32_t slot = entries[e].slot;
+        if (slot >= static_cast<uint32_t>(slots)) continue;
+        std::pair<Pos, Pos>& pair = out[slot / 2];
+        Pos& p = slot % 2 ? pair.second : pair.first;
+        if (!p) p = base + entries[e].position;
+    }
+}
+
+}  // namespace
+
+RegexScratch::~RegexScratch() {
+    std::free(threads);
+    std::free(captures);
+    for (RegexScratch* s : nested) delete s;
+}
+
+int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexSpan& matchOut,
+                         std::vector<RegexSpan>& capturesOut, RegexScratch& scratch) const {
+    if (code.empty()) return -1;
+    capturesOut.clear();
+    Utf32Text t{text.first, text.second - text.first};
+    int64_t start = range.first - text.first, end = range.second - text.first;
+    Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);
+    MatchRecord r = m.run(scratch, start, t.before(start), 0, (flags & RegexSearchAnchored) != 0, kNone, 0);
+    if (!r.matched || m.aborted()) return -1;
+    matchOut = {text.first + r.start, text.first + r.end};
+    int index = static_cast<int>(r.number) - 1;
+    int32_t slots = index >= 0 ? patternSlots[static_cast<size_t>(index)] : slotCount;
+    collectCaptures(m.captures(), r.captures, slots, text.first, capturesOut);
+    return index;
+}
+
+bool RegexProgram::find(substring text, RegexByteSpan& matchOut, std::vector<RegexByteSpan>& capturesOut) const {
+    if (code.empty()) return false;
+    capturesOut.clear();
+    RegexScratch scratch;
+    Utf8Text t{text.begin(), static_cast<int64_t>(text.size())};
+    Machine<Utf8Text> m(*this, t, 0, t.end, false, scratch);
+    MatchRecord r = m.run(scratch, 0, 10, 0, false, kNone, 0);
+    if (!r.matched || m.aborted()) return false;
+    matchOut = {text.begin() + r.start, text.begin() + r.end};
+    collectCaptures(m.captures(), r.captures, slotCount, text.begin(), capturesOut);
+    return true;
+}
