@@ -1,0 +1,112 @@
+#include "vantrel/text/lexer/oniguruma_regex.h"
+
+#include <oniguruma.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/critical_section.h"
+#include "core/log.h"
+#include "core/utf.h"
+
+namespace oniguruma {
+
+namespace {
+
+// Every compilation, and the one-time set-up of the encoding, runs under this lock.
+critical_section& compile_lock() {
+    static critical_section lock;
+    return lock;
+}
+
+const OnigUChar* bytes(const char32_t* p) { return reinterpret_cast<const OnigUChar*>(p); }
+
+std::string error_text(int code, OnigErrorInfo* info) {
+    OnigUChar buffer[ONIG_MAX_ERROR_MESSAGE_LEN];
+    if (info)
+        onig_error_code_to_str(buffer, code, info);
+    else
+        onig_error_code_to_str(buffer, code);
+    return reinterpret_cast<const char*>(buffer);
+}
+
+}  // namespace
+
+regex::regex(re_pattern_buffer* compiled, std::string pattern_utf8)
+    : group_count(onig_number_of_captures(compiled)), compiled_(compiled), pattern_(std::move(pattern_utf8)) {}
+
+regex::~regex() {
+    onig_free(compiled_);
+    std::free(cached_groups);
+}
+
+void regex::release() const {
+    if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+match_result::match_result() : region(onig_region_new()), params(onig_new_match_param()) {
+    onig_initialize_match_param(params);
+    onig_set_retry_limit_in_match_of_match_param(params, retry_limit_in_match);
+    onig_set_retry_limit_in_search_of_match_param(params, retry_limit_in_search);
+}
+
+match_result::~match_result() {
+    onig_region_free(region, 1);
+    onig_free_match_param(params);
+}
+
+usubstring match_result::group(int32_t i) const {
+    if (i < 0 || i >= region->num_regs || !base) return usubstring(base, base);
+    // Oniguruma counts bytes of the UTF-32 text; -1 (no part in the match) divides to 0.
+    return usubstring(base + region->beg[i] / 4, base + region->end[i] / 4);
+}
+
+regex_error::regex_error(const char* message) {
+    std::strncpy(message_, message ? message : "", sizeof message_);
+    message_[sizeof message_ - 1] = '\0';
+}
+
+regex_ptr compile(usubstring pattern, int32_t flags) {
+    critical_section_lock hold(compile_lock());
+    static const bool initialised = [] {
+        OnigEncoding encodings[] = {ONIG_ENCODING_UTF32_LE};
+        return onig_initialize(encodings, 1) == ONIG_NORMAL;
+    }();
+    (void)initialised;
+
+    const std::u32string text = pattern.str();
+    OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
+    if (flags & 1) options |= ONIG_OPTION_FIND_NOT_EMPTY;
+    OnigRegex compiled = nullptr;
+    OnigErrorInfo info{};
+    const int code = onig_new(&compiled, bytes(text.data()), bytes(text.data() + text.size()), options,
+                              ONIG_ENCODING_UTF32_LE, ONIG_SYNTAX_DEFAULT, &info);
+    if (code != ONIG_NORMAL) {
+        if (compiled) onig_free(compiled);
+        throw regex_error(error_text(code, &info) + " in regex " + utf32_to_utf8(pattern));
+    }
+    return regex_ptr(new regex(compiled, utf32_to_utf8(pattern)));
+}
+
+bool search(const char32_t* start, const char32_t* range, const char32_t* subject_begin,
+            const char32_t* subject_end, match_result& result, const regex_ptr& pattern) {
+    if (!pattern) throw regex_error("no regex");
+    result.base = subject_begin;
+    OnigOptionType options = ONIG_OPTION_NONE;
+    if (start != subject_begin) options |= ONIG_OPTION_NOTBOL;
+    if (range != subject_end) options |= ONIG_OPTION_NOTEOL;
+    const int code = onig_search_with_param(pattern->compiled(), bytes(subject_begin), bytes(subject_end),
+                                            bytes(start), bytes(range), result.region, options, result.params);
+    if (code >= 0) return true;
+    if (code == ONIG_MISMATCH) return false;
+    if (code == ONIGERR_RETRY_LIMIT_IN_MATCH_OVER || code == ONIGERR_RETRY_LIMIT_IN_SEARCH_OVER) {
+        if (!pattern->gave_up.exchange(true))
+            LOG << "regex search gave up at its retry limit, taken as no match: " << pattern->pattern();
+        return false;
+    }
+    throw regex_error(error_text(code, nullptr));
+}
+
+int32_t group_count(const regex_ptr& pattern) { return pattern ? pattern->group_count + 1 : 1; }
+
+}  // namespace oniguruma
