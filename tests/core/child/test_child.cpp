@@ -12,7 +12,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/inline_buffer.h"
 #include "core/process.h"
+#include "core/shm_channel.h"
 
 namespace {
 
@@ -48,6 +50,37 @@ int write_priority(const char* path) {
     return 0;
 }
 
+// echo <down> <up>: sends every message from the channel down back on the channel up,
+// until the message "end".
+int echo(const char* down_name, const char* up_name) {
+    shm_channel* down = shm_channel::open(down_name);
+    shm_channel* up = shm_channel::open(up_name);
+    int code = down && up ? 0 : 1;
+    inline_buffer message;
+    while (code == 0) {
+        if (!down->receive(message, 10)) code = 3;
+        else if (message.view() == substring("end")) break;
+        else if (!up->send(message.data(), static_cast<uint32_t>(message.size()))) code = 4;
+    }
+    shm_channel::destroy(down);
+    shm_channel::destroy(up);
+    return code;
+}
+
+// die <name>: puts the length of a 1000-byte message and 100 of its bytes into the ring,
+// then ends at once.
+int die_mid_message(const char* name) {
+    shm_channel* channel = shm_channel::open(name);
+    if (!channel) return 1;
+    shm_ring* ring = channel->ring.load();
+    const unsigned char length[4] = {0xe8, 0x03, 0, 0};
+    const std::string part(100, 'p');
+    ring->write(length, 4);
+    ring->write(part.data(), 100);
+    sem_post(channel->read_event);
+    exit_process(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +92,8 @@ int main(int argc, char** argv) {
     if (mode == "sleep") {
         for (;;) pause();
     }
+    if (mode == "echo" && argc == 4) return echo(argv[2], argv[3]);
+    if (mode == "die" && argc == 3) return die_mid_message(argv[2]);
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
     return 2;
 }

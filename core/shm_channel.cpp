@@ -1,0 +1,193 @@
+#include "core/shm_channel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace {
+
+constexpr uint64_t ring_capacity = shm_ring::capacity;
+constexpr int32_t sender_spins = 1000;
+
+// Auto-reset event over a semaphore: setting a set event leaves it set. Two setters racing
+// may let one extra wait through; every waiter looks at the ring again, so that is harmless.
+void signal_event(sem_t* event) {
+    int value = 0;
+    if (sem_getvalue(event, &value) == 0 && value > 0) return;
+    sem_post(event);
+}
+
+void wait_event(sem_t* event) {
+    while (sem_wait(event) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+int32_t shm_ring::read(void* bytes, uint32_t n) {
+    uint64_t w = write_index.load(std::memory_order_acquire);
+    uint64_t r = read_index.load(std::memory_order_relaxed);
+    if (w >= ring_capacity || r >= ring_capacity) return -1;
+    uint64_t available = (w - r + ring_capacity) % ring_capacity;
+    uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, available));
+    if (k == 0) return 0;
+    uint32_t first = static_cast<uint32_t>(std::min<uint64_t>(k, ring_capacity - r));
+    std::memcpy(bytes, data + r, first);
+    std::memcpy(static_cast<unsigned char*>(bytes) + first, data, k - first);
+    read_index.store((r + k) % ring_capacity, std::memory_order_release);
+    return static_cast<int32_t>(k);
+}
+
+int32_t shm_ring::write(const void* bytes, uint32_t n) {
+    uint64_t r = read_index.load(std::memory_order_acquire);
+    uint64_t w = write_index.load(std::memory_order_relaxed);
+    if (w >= ring_capacity || r >= ring_capacity) return -1;
+    uint64_t room = (r - w + ring_capacity - 1) % ring_capacity;
+    uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(n, room));
+    if (k == 0) return 0;
+    uint32_t first = static_cast<uint32_t>(std::min<uint64_t>(k, ring_capacity - w));
+    std::memcpy(data + w, bytes, first);
+    std::memcpy(data, static_cast<const unsigned char*>(bytes) + first, k - first);
+    write_index.store((w + k) % ring_capacity, std::memory_order_release);
+    return static_cast<int32_t>(k);
+}
+
+shm_channel* shm_channel::create(const char* name) {
+    auto* channel = new shm_channel;
+    if (!channel->mapping.create(name, block_size)) {
+        delete channel;
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(channel->mapping.view);
+    auto* ring = new (block) shm_ring;
+    ring->write_index.store(0, std::memory_order_relaxed);
+    ring->read_index.store(0, std::memory_order_relaxed);
+    auto* events = reinterpret_cast<shm_events*>(block + sizeof(shm_ring));
+    if (sem_init(&events->read_event, 1, 0) != 0 || sem_init(&events->write_event, 1, 1) != 0) {
+        destroy(channel);
+        return nullptr;
+    }
+    channel->read_event = &events->read_event;
+    channel->write_event = &events->write_event;
+    channel->ring.store(ring, std::memory_order_release);
+    return channel;
+}
+
+shm_channel* shm_channel::open(const char* name) {
+    auto* channel = new shm_channel;
+    if (!channel->mapping.open(name, block_size)) {
+        delete channel;
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(channel->mapping.view);
+    auto* events = reinterpret_cast<shm_events*>(block + sizeof(shm_ring));
+    channel->read_event = &events->read_event;
+    channel->write_event = &events->write_event;
+    channel->ring.store(reinterpret_cast<shm_ring*>(block), std::memory_order_release);
+    return channel;
+}
+
+bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
+    int32_t idle = 0;
+    while (n > 0) {
+        shm_ring* r = ring.load(std::memory_order_acquire);
+        if (!r) return false;
+        int32_t k = r->write(bytes, n);
+        if (k < 0) {
+            disconnect();
+            return false;
+        }
+        if (k > 0) {
+            bytes += k;
+            n -= static_cast<uint32_t>(k);
+            idle = 0;
+        } else if (idle >= sender_spins) {
+            signal_event(read_event);
+            wait_event(write_event);
+        } else {
+            ++idle;
+            std::this_thread::yield();
+        }
+    }
+    return true;
+}
+
+uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_count) {
+    uint32_t done = 0;
+    int32_t idle = 0;
+    while (done < n) {
+        shm_ring* r = ring.load(std::memory_order_acquire);
+        if (!r) break;
+        int32_t k = r->read(bytes + done, n - done);
+        if (k < 0) {
+            disconnect();
+            break;
+        }
+        if (k > 0) {
+            done += static_cast<uint32_t>(k);
+            idle = 0;
+        } else if (idle < spin_count) {
+            ++idle;
+            std::this_thread::yield();
+        } else {
+            signal_event(write_event);
+            wait_event(read_event);
+        }
+    }
+    return done;
+}
+
+bool shm_channel::send(const void* bytes, uint32_t length) {
+    if (length > max_message_length) return false;
+    {
+        std::lock_guard<std::mutex> guard(send_mutex);
+        if (!ring.load(std::memory_order_acquire)) return false;
+        const unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                         static_cast<unsigned char>(length >> 16),
+                                         static_cast<unsigned char>(length >> 24)};
+        if (write_all(prefix, 4)) write_all(static_cast<const unsigned char*>(bytes), length);
+    }
+    if (read_event) signal_event(read_event);
+    return ring.load(std::memory_order_acquire) != nullptr;
+}
+
+bool shm_channel::receive(inline_buffer& out, int32_t spin_count) {
+    unsigned char prefix[4] = {};
+    if (read_all(prefix, 4, spin_count) < 4) {
+        out.resize(0);
+        return false;
+    }
+    uint32_t length = prefix[0] | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 | uint32_t(prefix[3]) << 24;
+    if (length > max_message_length) {
+        // Whatever the peer sends after this cannot be framed any more.
+        disconnect();
+        out.resize(0);
+        return false;
+    }
+    out.resize(length);
+    uint32_t got = read_all(reinterpret_cast<unsigned char*>(out.data()), length, spin_count);
+    if (got < length) out.resize(got);
+    if (write_event) signal_event(write_event);
+    return ring.load(std::memory_order_acquire) != nullptr;
+}
+
+void shm_channel::disconnect() {
+    ring.store(nullptr, std::memory_order_release);
+    if (write_event) signal_event(write_event);
+    if (read_event) signal_event(read_event);
+}
+
+void shm_channel::close() {
+    ring.store(nullptr, std::memory_order_release);
+    // The events live in the block and may still be in use by the peer: they go with it.
+    read_event = nullptr;
+    write_event = nullptr;
+    mapping.close();
+}
+
+void shm_channel::destroy(shm_channel* channel) {
+    if (!channel) return;
+    channel->close();
+    delete channel;
+}

@@ -1,0 +1,92 @@
+#include "core/shared_mapping.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string mapping_name(const char* tag) { return "core_test_" + std::to_string(getpid()) + "_" + tag; }
+
+// A block made the plain way, as another program (or an earlier run) might have left it.
+void make_block(const std::string& name, mode_t mode, const char* content) {
+    std::string object = "/" + name;
+    int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    ASSERT_GE(fd, 0);
+    fchmod(fd, mode);
+    ASSERT_EQ(write(fd, content, std::strlen(content)), static_cast<ssize_t>(std::strlen(content)));
+    close(fd);
+}
+
+TEST(SharedMapping, CreatedBlockIsPrivateZeroFilledAndSeenByOpeners) {
+    const std::string name = mapping_name("block");
+    shared_mapping created;
+    ASSERT_TRUE(created.create(name.c_str(), 8192));
+    struct stat st;
+    ASSERT_EQ(fstat(created.handle, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 8192);
+    auto* bytes = static_cast<unsigned char*>(created.view);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[8191], 0);
+
+    std::memcpy(bytes + 4000, "shared", 6);
+    shared_mapping opened;
+    ASSERT_TRUE(opened.open(name.c_str(), 4096 + 10));
+    EXPECT_EQ(opened.handle, -1);
+    EXPECT_EQ(std::memcmp(static_cast<char*>(opened.view) + 4000, "shared", 6), 0);
+
+    shared_mapping too_long;
+    EXPECT_FALSE(too_long.open(name.c_str(), 8193));
+    EXPECT_EQ(too_long.view, nullptr);
+
+    // Closing the creator removes the name; the opener's view stays usable.
+    created.close();
+    EXPECT_EQ(created.view, nullptr);
+    EXPECT_FALSE(shared_mapping().open(name.c_str(), 16));
+    EXPECT_EQ(std::memcmp(static_cast<char*>(opened.view) + 4000, "shared", 6), 0);
+    opened.close();
+}
+
+TEST(SharedMapping, OpenRefusesBlocksOtherUsersCouldReach) {
+    const std::string name = mapping_name("open_to_all");
+    make_block(name, 0644, "0123456789abcdef");
+    shared_mapping opened;
+    EXPECT_FALSE(opened.open(name.c_str(), 16));
+    shm_unlink(("/" + name).c_str());
+}
+
+TEST(SharedMapping, CreateReplacesBlockLeftBehindUnderTheName) {
+    const std::string name = mapping_name("stale");
+    make_block(name, 0644, "left over bytes!");
+    shared_mapping created;
+    ASSERT_TRUE(created.create(name.c_str(), 16));
+    EXPECT_EQ(static_cast<char*>(created.view)[0], 0);
+    struct stat st;
+    ASSERT_EQ(fstat(created.handle, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    created.close();
+}
+
+TEST(SharedMapping, BadNamesAndSizesFail) {
+    const std::string missing = mapping_name("missing");
+    const struct {
+        const char* name;
+        uint32_t size;
+    } rows[] = {{"", 16}, {"a/b", 16}, {nullptr, 16}, {missing.c_str(), 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name ? r.name : "null");
+        shared_mapping m;
+        EXPECT_FALSE(m.create(r.name, r.size));
+        EXPECT_EQ(m.view, nullptr);
+        EXPECT_EQ(m.handle, -1);
+    }
+    EXPECT_FALSE(shared_mapping().open(missing.c_str(), 16));
+}
+
+}  // namespace
