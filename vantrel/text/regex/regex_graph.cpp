@@ -201,17 +201,20 @@ private:
         return j;
     }
 
+    // The end of a loop body may already lead somewhere of its own (the body's own loop, say);
+    // a move that skips the body must then land on a fresh state after it, or skipping would
+    // reach into the body.
+    RegexState* freshEnd(RegexState* b) {
+        if (b->edges.empty()) return b;
+        RegexState* f = newState();
+        addEmpty(b, f, 0);
+        return f;
+    }
+
     RegexState* star(RegexState* p, const RegexNode* body) {
         RegexState* d = newState();
         addEmpty(p, d, 0);
-        RegexState* b = build(d, body);
-        for (const RegexEdge& e : b->edges) {
-            if (e.kind != EdgeEmpty) continue;
-            RegexState* f = newState();
-            addEmpty(b, f, 0);
-            b = f;
-            break;
-        }
+        RegexState* b = freshEnd(build(d, body));
         addEmpty(d, b, 0);
         addEmpty(b, d, 0);
         return b;
@@ -222,7 +225,7 @@ private:
         addEmpty(p, d, 0);
         size_t skip = d->edges.size();
         d->edges.push_back({EdgeEmpty, static_cast<uint64_t>(body->patternNumber), nullptr});
-        RegexState* b = build(d, body);
+        RegexState* b = freshEnd(build(d, body));
         d->edges[skip].target = b;
         addEmpty(b, d, patternNumber);
         return b;

@@ -319,7 +319,9 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
                         continue;
                     }
                     case RegexOpMarkEnd:
-                        t.end = pos;
+                        // The first mark is the pattern's own end; later ones belong to look-aheads
+                        // nested at the end of its final look-ahead.
+                        if (t.end < 0) t.end = pos;
                         t.pc = pc + 1;
                         continue;
                     case RegexOpJump: t.pc = w >> 6; continue;

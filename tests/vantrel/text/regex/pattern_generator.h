@@ -8,22 +8,32 @@
 //   look-ahead is decided without running its body;
 // - \Z, which here is the same as \z;
 // - {0} and {0,0}, which here mean "zero or more";
-// - characters whose case folding takes several characters (such as U+00DF).
+// - characters whose case folding takes several characters (such as U+00DF);
+// - intersections with negated classes under case-insensitive matching: here every member is
+//   folded before the class is negated or intersected, Oniguruma folds the finished class;
+// - \p{Lu}, \p{Ll}, [:upper:] and [:lower:] under case-insensitive matching, which here mean all
+//   letters.
+// hasEmptyLoop() finds the patterns with a loop whose body can match the empty string: a pass
+// of such a loop that matches empty sets no groups here, and the last one does in Oniguruma;
+// where that empty pass goes through an assertion or look-ahead, it may here be followed by
+// further passes, while in Oniguruma it ends the loop (hasZeroWidthLoop).
 
 #include <random>
 #include <string>
 
+#include "vantrel/text/regex/regex_parser.h"
+
 namespace pattern_gen {
 
 inline const char* const kLiterals[] = {"a", "b", "c", "A", "B", "_", "1", " ", "-", "\xC3\xA9", "\xC3\x89",
-                                        "\\n", "\\t", "\\x41", "\\.", "\\-"};
+                                        "\\n", "\\t", "\\x{41}", "\\.", "\\-"};
 inline const char* const kSubjectChars[] = {"a", "b", "c", "A", "B", "_", "1", " ", "-", "\xC3\xA9", "\xC3\x89",
                                             "\n", "\t", "."};
 inline const char* const kClassItems[] = {"a", "b", "c", "A", "a-c", "A-Z", "0-9", "_", "\\w", "\\d", "\\s", "\\h",
                                           "[:alpha:]", "[:digit:]", "[:punct:]", "[:space:]", "\xC3\xA9", "\\-",
                                           "\\x{C9}", "\\n", " "};
 inline const char* const kEscapes[] = {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\h", "\\H",
-                                       "\\p{L}", "\\p{Lu}", "\\p{Ll}", "\\p{^L}", "\\p{N}", "\\p{P}"};
+                                       "\\p{L}", "\\p{^L}", "\\p{N}", "\\p{P}"};
 inline const char* const kAnchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
 inline const char* const kQuantifiers[] = {"*", "+", "?", "*?", "+?", "??", "{2}", "{1,2}", "{2,}", "{,2}",
                                            "{1,3}?", "{0,2}", "{1,}?"};
@@ -35,6 +45,7 @@ public:
     std::string pattern() {
         std::string p;
         int r = pick(10);
+        ci_ = r == 0;
         if (r == 0) p = "(?i)";
         else if (r == 1) p = "(?m)";
         return p + alternation(0);
@@ -90,7 +101,7 @@ private:
             const char* item = kClassItems[pick(std::size(kClassItems))];
             s += item[0] == '[' ? std::string("[") + item + "]" : std::string(item);
         }
-        if (pick(8) == 0) s += "&&[^a]";
+        if (!ci_ && pick(8) == 0) s += "&&[^a]";
         return s + "]";
     }
 
@@ -105,7 +116,13 @@ private:
         case 5: return pick(2) ? kEscapes[pick(std::size(kEscapes))] : kAnchors[pick(std::size(kAnchors))];
         case 6: return "(" + alternation(depth + 1) + ")";
         case 7: return "(?:" + alternation(depth + 1) + ")";
-        case 8: return "(?i:" + alternation(depth + 1) + ")";
+        case 8: {
+            bool outer = ci_;
+            ci_ = true;
+            std::string body = alternation(depth + 1);
+            ci_ = outer;
+            return "(?i:" + body + ")";
+        }
         case 9: return (pick(2) ? "(?=" : "(?!") + consuming() + sequence(depth + 1) + ")";
         case 10: return "(" + consuming() + ")";
         default: return charClass();
@@ -113,7 +130,53 @@ private:
     }
 
     std::mt19937& rng_;
+    bool ci_ = false;
 };
+
+inline bool nullable(const RegexNode* n) {
+    switch (n->kind) {
+    case RegexNode::Char:
+    case RegexNode::AnyChar:
+    case RegexNode::AnyButNewline:
+    case RegexNode::Set: return false;
+    case RegexNode::Concat: return nullable(n->left) && nullable(n->right);
+    case RegexNode::Alternation: return nullable(n->left) || nullable(n->right);
+    case RegexNode::Plus:
+    case RegexNode::LazyPlus:
+    case RegexNode::Capture: return nullable(n->left);
+    case RegexNode::Repeat:
+    case RegexNode::LazyRepeat: return n->repeatMin() == 0 || nullable(n->left);
+    default: return true;
+    }
+}
+
+}  // namespace pattern_gen
+
+inline bool hasZeroWidthNode(const RegexNode* n) {
+    if (!n) return false;
+    if (n->kind == RegexNode::Assert || n->kind == RegexNode::LookAhead || n->kind == RegexNode::NegativeLookAhead)
+        return true;
+    if (n->kind == RegexNode::Char || n->kind == RegexNode::Set) return false;
+    return hasZeroWidthNode(n->left) || hasZeroWidthNode(n->right);
+}
+
+// Whether some loop of the tree has a body that can match the empty string (and, when
+// zeroWidth is set, contains an assertion or look-ahead).
+inline bool hasEmptyLoop(const RegexNode* n, bool zeroWidth = false) {
+    using pattern_gen::nullable;
+    if (!n) return false;
+    bool loop = n->kind == RegexNode::Star || n->kind == RegexNode::LazyStar || n->kind == RegexNode::Plus ||
+                n->kind == RegexNode::LazyPlus ||
+                ((n->kind == RegexNode::Repeat || n->kind == RegexNode::LazyRepeat) &&
+                 (n->repeatMax() == 0 || n->repeatMax() > 1));
+    if (loop && nullable(n->left) && (!zeroWidth || hasZeroWidthNode(n->left))) return true;
+    if (n->kind == RegexNode::Char || n->kind == RegexNode::Set || n->kind == RegexNode::Assert) return false;
+    return hasEmptyLoop(n->left, zeroWidth) || hasEmptyLoop(n->right, zeroWidth);
+}
+
+inline bool hasZeroWidthLoop(const RegexNode* n) { return hasEmptyLoop(n, true); }
+
+namespace pattern_gen {
 
 }  // namespace pattern_gen
 

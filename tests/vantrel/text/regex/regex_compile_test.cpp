@@ -117,35 +117,6 @@ TEST(RegexCompile, LongPatternsCompileWithoutDeepRecursion) {
     }
 }
 
-bool nullable(const RegexNode* n) {
-    switch (n->kind) {
-    case RegexNode::Char:
-    case RegexNode::AnyChar:
-    case RegexNode::AnyButNewline:
-    case RegexNode::Set: return false;
-    case RegexNode::Concat: return nullable(n->left) && nullable(n->right);
-    case RegexNode::Alternation: return nullable(n->left) || nullable(n->right);
-    case RegexNode::Plus:
-    case RegexNode::LazyPlus:
-    case RegexNode::Capture: return nullable(n->left);
-    case RegexNode::Repeat:
-    case RegexNode::LazyRepeat: return n->repeatMin() == 0 || nullable(n->left);
-    default: return true;
-    }
-}
-
-// Whether some loop of the tree has a body that can match the empty string.
-bool hasEmptyLoop(const RegexNode* n) {
-    if (!n) return false;
-    bool loop = n->kind == RegexNode::Star || n->kind == RegexNode::LazyStar || n->kind == RegexNode::Plus ||
-                n->kind == RegexNode::LazyPlus ||
-                ((n->kind == RegexNode::Repeat || n->kind == RegexNode::LazyRepeat) &&
-                 (n->repeatMax() == 0 || n->repeatMax() > 1));
-    if (loop && nullable(n->left)) return true;
-    if (n->kind == RegexNode::Char || n->kind == RegexNode::Set || n->kind == RegexNode::Assert) return false;
-    return hasEmptyLoop(n->left) || hasEmptyLoop(n->right);
-}
-
 // The direct and the optimising generator give the same matches and groups, except where a
 // loop body can match the empty string: the optimised program lets an empty pass end the loop,
 // while the direct code drops such a pass and goes on with the alternatives that consume.

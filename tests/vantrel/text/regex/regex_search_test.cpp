@@ -174,6 +174,8 @@ TEST(RegexSearch, LookAhead) {
         {"a(?=b)", "acab", 2, 1},  {"a(?!b)", "abac", 2, 1},  {"a(?!$)", "a", 0, 1},
         {"(?=a)", "ba", 1, 0},     {"(?!a)", "a", 1, 0},      {"a(?=b)b", "ab", 0, 2},
         {"(?=.*c)a", "abc", 0, 1}, {"(?=.*c)a", "ab", -1, 0}, {"a(?=(?!c)\\w)", "acab", 2, 1},
+        // A look-ahead at the end of the final look-ahead does not move the match end.
+        {"(?=a(?=b))x*", "ab", 0, 0}, {"x(?=a(?=b))", "xab", 0, 1}, {"x(?=a(?=b(?=c)))", "xabc", 0, 1},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
@@ -187,6 +189,9 @@ TEST(RegexSearch, QuantifierPriority) {
         {"(a*)+", "b", 0, 0, {{0, 0}}}, {"(?:a|b)*?c", "abc", 0, 3}, {"a+?b+?", "aabb", 0, 3},
         {"x{0}", "xx", 0, 2},  // no maximum, as {0,}
         {"a{1,3}?b", "aaab", 0, 4}, {"(?:ab)+", "ababa", 0, 4}, {"(?:ab)+?", "abab", 0, 2},
+        // Skipping a loop whose body ends in a loop of its own must not enter that inner loop.
+        {"(?:ab+)*?c", "bc", 1, 1}, {"(?:ab+)*c", "bc", 1, 1}, {"(?:a.\naa+)*?", "a\n", 0, 0},
+        {"(?:ab*)*?c", "bbc", 2, 1}, {"(?:a(b)*)*?c", "bc", 1, 1, {{-1, -1}}},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
