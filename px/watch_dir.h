@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+class async_file_system;
+
+struct px_watch;
+using px_watch_handle = px_watch*;
+
+// Called on the UI thread with the path of a folder in which entries changed.
+using px_watch_callback = void (*)(const char* changed_path, int32_t flag, void* context);
+
+enum : int32_t {
+    px_watch_changed = 0,   // entries of this folder were created, deleted, moved or changed
+    px_watch_overflow = 1,  // changes were lost: anything at or below this folder may differ
+};
+
+// Watches a folder (and, with include_subfolders, every folder below it, one watch each)
+// and, about 100 ms after the first change of a burst, calls the callback once for each folder
+// that changed: the watched path, then '/' and the folder's path below it. The file system is
+// not used. Null when the folder cannot be watched. Watching and unwatching happen on the UI
+// thread.
+px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_file_system* file_system,
+                             px_watch_callback callback, void* context);
+
+// Stops the callbacks at once; a null handle is ignored.
+void px_unwatch_dir(px_watch_handle handle);
