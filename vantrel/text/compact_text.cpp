@@ -1,0 +1,89 @@
+#include "vantrel/text/compact_text.h"
+
+#include <cstring>
+#include <vector>
+#include <zlib.h>
+
+#include "core/utf.h"
+
+int32_t compact_text::second_word() const {
+    int32_t second;
+    std::memcpy(&second, storage_, sizeof second);
+    return second;
+}
+
+char* compact_text::heap_bytes() const {
+    char* bytes;
+    std::memcpy(&bytes, storage_ + sizeof(int32_t), sizeof bytes);
+    return bytes;
+}
+
+void compact_text::set_heap(int32_t second, char* bytes) {
+    std::memcpy(storage_, &second, sizeof second);
+    std::memcpy(storage_ + sizeof(int32_t), &bytes, sizeof bytes);
+}
+
+const char* compact_text::stored_bytes() const {
+    return is_inline() ? reinterpret_cast<const char*>(storage_) : heap_bytes();
+}
+
+void compact_text::assign_bytes(uint32_t length_word, int32_t second, const char* bytes) {
+    length_ = length_word;
+    if (is_inline()) {
+        if (length_ > 0) std::memcpy(storage_, bytes, length_);
+        return;
+    }
+    uint32_t size = stored_size();
+    char* block = new char[size];
+    std::memcpy(block, bytes, size);
+    set_heap(second, block);
+}
+
+compact_text::compact_text(const std::u32string& text) {
+    std::string utf8 = utf32_to_utf8(text);
+    uint32_t size = static_cast<uint32_t>(utf8.size());
+    if (size < compress_from) {
+        assign_bytes(size, -1, utf8.data());
+        return;
+    }
+    uLongf packed_size = compressBound(size);
+    std::vector<char> packed(packed_size);
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                 reinterpret_cast<const Bytef*>(utf8.data()), size) != Z_OK) {
+        // Cannot happen with a buffer of compressBound bytes; keep the text uncompressed.
+        assign_bytes(size, -1, utf8.data());
+        return;
+    }
+    assign_bytes(static_cast<uint32_t>(packed_size) | compressed_flag, static_cast<int32_t>(size), packed.data());
+}
+
+compact_text::compact_text(const compact_text& other) {
+    assign_bytes(other.length_, other.is_inline() ? -1 : other.second_word(), other.stored_bytes());
+}
+
+compact_text& compact_text::operator=(const compact_text& other) {
+    if (this != &other) {
+        clear();
+        assign_bytes(other.length_, other.is_inline() ? -1 : other.second_word(), other.stored_bytes());
+    }
+    return *this;
+}
+
+compact_text::~compact_text() { clear(); }
+
+void compact_text::clear() {
+    if (!is_inline()) delete[] heap_bytes();
+    length_ = 0;
+}
+
+std::u32string compact_text::text() const {
+    if (!is_compressed()) return utf8_to_utf32(substring(stored_bytes(), stored_bytes() + stored_size()));
+    uLongf size = static_cast<uLongf>(second_word());
+    std::string utf8(size, '\0');
+    if (uncompress(reinterpret_cast<Bytef*>(utf8.data()), &size, reinterpret_cast<const Bytef*>(heap_bytes()),
+                   stored_size()) != Z_OK) {
+        return std::u32string();
+    }
+    utf8.resize(size);
+    return utf8_to_utf32(utf8);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdint>
+
+// Numbers text buffers and text views from one counter; the first id is 1. UI thread only.
+int32_t next_object_id();
