@@ -1,0 +1,165 @@
+#include "vantrel/text/token_storage.h"
+
+#include "vantrel/text/demo_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u32string lines(int n, const std::u32string& line) {
+    std::u32string text;
+    for (int i = 0; i < n; ++i) text += line;
+    return text;
+}
+
+std::string scope(TokenStorage& s, int64_t offset) { return s.scopeAt(offset).text().str(); }
+
+const std::string kCode = "source.demo ";
+const std::string kComment = "source.demo comment.block.demo ";
+
+TEST(TokenStorageLexing, PendingOffsetsTable) {
+    struct Case {
+        std::vector<int64_t> before;
+        int64_t first, last;
+        std::vector<int64_t> after;
+    };
+    const Case cases[] = {
+        {{20, 5, 10}, 5, 10, {5, 15}},  // the end of the removed text is dropped, later ones move back
+        {{4, 30}, 8, 12, {4, 26}},
+        {{}, 0, 3, {}},
+    };
+    for (const Case& c : cases) {
+        TokenStorage s(make_demo_syntax());
+        for (int64_t p : c.before) s.markPending(p);
+        for (int64_t p : c.before) s.markPending(p);  // marking again adds nothing
+        s.adjustPending(c.first, c.last);
+        EXPECT_EQ(s.pendingOffsets(), c.after);
+    }
+}
+
+TEST(TokenStorageLexing, InsertingIntoAnEmptyStorageLexesFromTheStart) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, std::u32string(U"/* a */ b"));
+    EXPECT_EQ(scope(s, 3), kComment);
+    EXPECT_EQ(scope(s, 8), kCode);
+    EXPECT_TRUE(s.pendingOffsets().empty());
+}
+
+TEST(TokenStorageLexing, InsertingAtTheEndRelexesTheLastLine) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, std::u32string(U"a\nb /*\n"));
+    s.insert(s.size(), std::u32string(U"x */ y"));
+    EXPECT_EQ(s.allText(), U"a\nb /*\nx */ y");
+    EXPECT_EQ(scope(s, 7), kComment);
+    EXPECT_EQ(scope(s, 12), kCode);
+}
+
+TEST(TokenStorageLexing, TypingInsideALineLeavesNothingPending) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, lines(50, U"int x = 1;\n"));
+    s.insert(25, std::u32string(U"z"));
+    s.insert(26, std::u32string(U"\"\""));
+    EXPECT_TRUE(s.pendingOffsets().empty());
+}
+
+// An unterminated block comment leaves the rest of the text stale: the start of the next line is
+// pending, and reading further on lexes just as far as the read needs.
+TEST(TokenStorageLexing, UnterminatedCommentLeavesPendingOffsets) {
+    const std::u32string line = U"int x = 1;\n";  // 11 characters
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, lines(200, line));
+    s.insert(10 * 11, std::u32string(U"/*"));
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{11 * 11 + 2}));
+    const int64_t start_of_11 = 11 * 11 + 2;
+
+    // An edit before the pending offset moves it.
+    s.insert(3, std::u32string(U"abc"));
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{start_of_11 + 3}));
+    s.erase(Region(3, 6));
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{start_of_11}));
+
+    // Reading a scope in line 50 lexes through that line and no further.
+    const int64_t in_line_50 = start_of_11 + 39 * 11 + 4;
+    EXPECT_EQ(scope(s, in_line_50), kComment);
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{start_of_11 + 40 * 11}));
+    // Lexing up to an offset before the first pending one does nothing.
+    s.ensureLexed(start_of_11);
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{start_of_11 + 40 * 11}));
+
+    // Reading in the last line lexes everything; lexing stopped after passing the point read,
+    // so the end itself stays marked until a read reaches it.
+    EXPECT_EQ(scope(s, s.size() - 3), kComment);
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{s.size()}));
+    s.ensureLexed(s.size());
+    EXPECT_TRUE(s.pendingOffsets().empty());
+
+    // Closing the comment where it opened: the states meet again after one more line.
+    s.insert(10 * 11 + 2, std::u32string(U"*/"));
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{11 * 11 + 4}));
+    s.ensureLexed(s.size());
+    EXPECT_EQ(scope(s, s.size() - 3), kCode);
+    EXPECT_TRUE(s.pendingOffsets().empty());
+}
+
+TEST(TokenStorageLexing, RemovingTheMarkerDropsItsPendingOffset) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, lines(30, U"a b\n"));
+    s.insert(8, std::u32string(U"/*"));
+    EXPECT_EQ(s.pendingOffsets(), (std::vector<int64_t>{14}));
+    s.erase(Region(8, 10));
+    EXPECT_TRUE(s.pendingOffsets().empty());
+    EXPECT_EQ(scope(s, 20), kCode);
+}
+
+TEST(TokenStorageLexing, ReplaceAcrossLines) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, lines(20, U"abc\n"));
+    s.insert(4, std::u32string(U"/*"));
+    ASSERT_EQ(s.pendingOffsets(), (std::vector<int64_t>{10}));
+    // The replaced lines hold the pending offset: it goes, and the replacement closes the comment.
+    s.replace(Region(5, 13), std::u32string(U"* x */ "));
+    EXPECT_EQ(s.substr(Region(0, 16)), U"abc\n/* x */ \nabc");
+    EXPECT_TRUE(s.pendingOffsets().empty());
+    EXPECT_EQ(scope(s, 13), kCode);
+}
+
+TEST(TokenStorageLexing, ChangingTheSyntax) {
+    TokenStorage s(make_demo_syntax());
+    s.insert(0, std::u32string(U"/* a */ b\nc"));
+    s.setSyntax(make_plain_text_syntax());
+    EXPECT_EQ(scope(s, 3), "text.plain ");
+    EXPECT_EQ(s.allText(), U"/* a */ b\nc");
+    s.setSyntax(make_demo_syntax());
+    EXPECT_EQ(scope(s, 3), kComment);
+
+    TokenStorage empty(make_demo_syntax());
+    empty.setSyntax(make_plain_text_syntax());
+    EXPECT_EQ(empty.size(), 0);
+    EXPECT_EQ(scope(empty, 0), "text.plain ");
+}
+
+TEST(TokenStorageLexing, TheLexerIsRealisedOnFirstNeed) {
+    std::vector<std::string> made;
+    SyntaxLoader loader([&made](const std::string& path) {
+        made.push_back(path);
+        return make_demo_lexer();
+    });
+    SP<Syntax> syntax = loader.getSyntax("Packages/Demo/Demo.quillet-syntax");
+    EXPECT_EQ(loader.getSyntax("Packages/Demo/Demo.quillet-syntax"), syntax);
+    TokenStorage s(syntax);
+    EXPECT_TRUE(made.empty());
+    s.insert(0, std::u32string(U"/* x"));
+    s.insert(4, std::u32string(U"y"));
+    EXPECT_EQ(made, (std::vector<std::string>{"Packages/Demo/Demo.quillet-syntax"}));
+    EXPECT_EQ(scope(s, 3), kComment);
+
+    SyntaxLoader failing([](const std::string&) -> std::unique_ptr<Lexer> { throw std::runtime_error("bad"); });
+    TokenStorage plain(failing.getSyntax("Packages/Broken.quillet-syntax"));
+    plain.insert(0, std::u32string(U"/* x"));
+    EXPECT_EQ(scope(plain, 1), "text.plain ");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class byte_reader;
+class byte_writer;
+
+// A stretch of text between an anchor a and a caret b (character offsets, either order), with
+// the remembered horizontal caret position x (-1.0 for none).
+struct Region {
+    int64_t a = 0;
+    int64_t b = 0;
+    double x = -1.0;
+
+    Region() = default;
+    Region(int64_t a_, int64_t b_, double x_ = -1.0) : a(a_), b(b_), x(x_) {}
+
+    int64_t begin() const { return a < b ? a : b; }
+    int64_t end() const { return a < b ? b : a; }
+    int64_t size() const { return end() - begin(); }
+    bool empty() const { return a == b; }
+    bool reversed() const { return b < a; }
+
+    bool contains(int64_t point) const { return begin() <= point && point <= end(); }
+    bool contains(const Region& other) const { return contains(other.a) && contains(other.b); }
+    // Equal spans, or an end of one strictly inside the other; regions that only touch do not.
+    bool intersects(const Region& other) const;
+    // intersects, or one region is empty and lies on an end of the other.
+    bool touches(const Region& other) const;
+    // The forward overlap; (0, 0) when the spans do not overlap.
+    Region intersection(const Region& other) const;
+    // From the smaller begin to the larger end, oriented like this region.
+    Region cover(const Region& other) const;
+
+    // Same ends; x plays no part.
+    bool sameEnds(const Region& other) const { return a == other.a && b == other.b; }
+};
+
+// The channel form: a, b and the bits of x as three little-endian 64-bit values.
+void write_region(byte_writer& writer, const Region& region);
+Region read_region(byte_reader& reader);
+
+// Ordered regions with a merge rule and a change counter that every rewrite through this
+// interface increments (the edit adjustments excepted), so that observers notice changes.
+class RegionSet {
+public:
+    RegionSet() = default;
+    explicit RegionSet(const Region& region) { add(region); }
+
+    size_t size() const { return regions_.size(); }
+    bool empty() const { return regions_.empty(); }
+    const Region& operator[](size_t i) const { return regions_[i]; }
+    std::vector<Region>::const_iterator begin() const { return regions_.begin(); }
+    std::vector<Region>::const_iterator end() const { return regions_.end(); }
+    const std::vector<Region>& regions() const { return regions_; }
+    int32_t changeCount() const { return changes_; }
+    void reserve(size_t n) { regions_.reserve(n); }
+
+    // Inserts the region, merging every region equivalent to it into one region that keeps the
+    // added region's direction and loses its remembered x.
+    void add(const Region& region);
+    void addAll(const RegionSet& other);
+    // Removes the region's span from the set.
+    void subtract(const Region& region);
+    void erase(size_t position);
+    // append and set do not merge; their callers keep the order.
+    void append(const Region& region);
+    void set(size_t index, const Region& region);
+    void clamp(int64_t lo, int64_t hi);
+    void removeDuplicates();
+    void removeEmpty();
+    bool covers(const Region& region) const;
+
+    // Adjustments after count characters were inserted at point, or after range was erased.
+    void shiftForInsert(int64_t point, int64_t count, bool caretStays, bool resetX);
+    void shiftForErase(const Region& range, bool resetX);
+
+private:
+    void dropDuplicates();
+
+    std::vector<Region> regions_;
+    int32_t changes_ = 0;
+};

@@ -1,0 +1,384 @@
+#include "vantrel/text/token_storage.h"
+
+#include "core/critical_section.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char* const kDefaultSpellingSelector =
+    "markup.raw, source string.quoted - punctuation - meta.preprocessor.c.include, source comment - source "
+    "comment.block.preprocessor, -(source, constant, keyword, storage, support, variable, markup.underline.link, "
+    "meta.tag)";
+
+// Iterator.
+
+TokenStorage::iterator& TokenStorage::iterator::operator++() {
+    if (++char_index == node->tokens[index]->length) {
+        char_index = 0;
+        if (++index == node->count && node->next) {
+            node = node->next;
+            index = 0;
+        }
+    }
+    ++offset;
+    return *this;
+}
+
+TokenStorage::iterator& TokenStorage::iterator::operator--() {
+    if (char_index == 0) {
+        if (index == 0) {
+            node = node->prev;
+            index = node->count;
+        }
+        --index;
+        char_index = node->tokens[index]->length - 1u;
+    } else {
+        --char_index;
+    }
+    --offset;
+    return *this;
+}
+
+// Construction and settings.
+
+TokenStorage::TokenStorage(SP<Syntax> syntax)
+    : syntax_(std::move(syntax)),
+      spelling_selector_(parse_selector(kDefaultSpellingSelector)),
+      spelling_selector_text_(kDefaultSpellingSelector) {
+    token_arena_.set_block_size(8192);
+}
+
+TokenStorage::~TokenStorage() = default;
+
+void TokenStorage::setSpelling(SP<SpellChecker> checker, const std::string& selector) {
+    bool changed = false;
+    if (checker.get() != spell_checker_.get()) {
+        spell_checker_ = std::move(checker);
+        changed = true;
+    }
+    if (selector != spelling_selector_text_) {
+        spelling_selector_text_ = selector;
+        spelling_selector_ = parse_selector(selector.c_str());
+        spelling_cache_.clear();
+        changed = true;
+    }
+    if (changed) recountSpelling();
+}
+
+void TokenStorage::recheckSpelling() { recountSpelling(); }
+
+void TokenStorage::recountSpelling() {
+    token_set_.forEach([this](Token* t) { t->misspelt = spellingMask(t->scope, t->text()); });
+    for (TokenNode* n = tree_.first; n; n = n->next) {
+        int32_t misspelt = 0;
+        for (uint32_t i = 0; i < n->count; ++i) misspelt += std::popcount(n->tokens[i]->misspelt);
+        if (misspelt != n->misspelt) {
+            n->misspelt = misspelt;
+            tree_.markSums(n);
+        }
+    }
+}
+
+uint16_t TokenStorage::spellingMask(InternedString scope, usubstring text) {
+    if (!spell_checker_) return 0;
+    bool matches;
+    if (scope.null()) {
+        matches = spelling_selector_->matchScope(substring()) > 0;
+    } else {
+        const uint32_t id = scope.id();
+        if (id >= spelling_cache_.size()) spelling_cache_.resize(id + 1, 0);
+        if (spelling_cache_[id] == 0) spelling_cache_[id] = spelling_selector_->matchScope(scope.text()) > 0 ? 1 : 2;
+        matches = spelling_cache_[id] == 1;
+    }
+    return matches ? spell_checker_->misspelledMask(text) : 0;
+}
+
+Token* TokenStorage::makeToken(const LexedToken& item) {
+    const uint32_t length = static_cast<uint32_t>(item.end - item.begin);
+    const uint32_t h = TokenSet::hash(item.begin, length, item.scopes, item.line_state);
+    if (Token* found = token_set_.find(item.begin, length, item.scopes, item.line_state, h)) return found;
+    const size_t bytes = (sizeof(Token) + (length + 1) * sizeof(char32_t) + 7) & ~size_t(7);
+    auto* t = static_cast<Token*>(token_arena_.alloc_aligned(8, bytes));
+    t->scope = item.scopes;
+    t->line_state = item.line_state;
+    t->width = 0.0f;  // measured by the layout tracker's font once one is registered
+    t->length = static_cast<uint8_t>(length);
+    char32_t* chars = const_cast<char32_t*>(t->chars());
+    std::memcpy(chars, item.begin, length * sizeof(char32_t));
+    chars[length] = 0;
+    t->flags = std::all_of(item.begin, item.end, [](char32_t c) { return c == U' ' || c == U'\t'; }) ? token_blank : 0;
+    t->misspelt = spellingMask(t->scope, t->text());
+    token_set_.insert(t, h);
+    return t;
+}
+
+// Positions.
+
+TokenPosition TokenStorage::nextPosition(TokenPosition p) const {
+    ++p.index;
+    if (p.index >= p.node->count && p.node->next) return TokenPosition{p.node->next, 0};
+    return p;
+}
+
+bool TokenStorage::prevPosition(TokenPosition& p) const {
+    if (p.index > 0) {
+        --p.index;
+        return true;
+    }
+    if (!p.node->prev) return false;
+    p.node = p.node->prev;
+    p.index = p.node->count - 1;
+    return true;
+}
+
+TokenPosition TokenStorage::positionAt(int64_t offset) { return iteratorAt(offset).position(); }
+
+TokenPosition TokenStorage::lineStartBefore(TokenPosition position, int64_t& offset) const {
+    TokenPosition before = position;
+    while (prevPosition(before) && !tokenAt(before)->isLineBreak()) {
+        offset -= tokenAt(before)->length;
+        position = before;
+    }
+    return position;
+}
+
+TokenPosition TokenStorage::lineEndAfter(TokenPosition position, int64_t& offset) const {
+    while (!isEnd(position)) {
+        const Token* t = tokenAt(position);
+        offset += t->length;
+        position = nextPosition(position);
+        if (t->isLineBreak()) break;
+    }
+    return position;
+}
+
+// Reads.
+
+int64_t TokenStorage::size() {
+    tree_.updateSums();
+    return tree_.root->subtreeChars();
+}
+
+uint32_t TokenStorage::charAt(int64_t offset) {
+    if (offset < 0 || offset >= size()) return 0;
+    return *iteratorAt(offset);
+}
+
+TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
+    const int64_t total = size();
+    offset = std::clamp<int64_t>(offset, 0, total);
+    if (offset_cache_valid_) {
+        if (offset == offset_cache_.offset) return offset_cache_;
+        if (offset == offset_cache_.offset + 1) return ++offset_cache_;
+        if (offset == offset_cache_.offset - 1) return --offset_cache_;
+    }
+    iterator result(total, tree_.last, tree_.last->count, 0);
+    int64_t base = 0;
+    for (TokenNode* n = tree_.root; n;) {
+        const int64_t left = n->left ? n->left->subtreeChars() : 0;
+        if (offset < base + left) {
+            n = n->left;
+            continue;
+        }
+        if (offset < base + left + n->chars) {
+            int64_t o = base + left;
+            for (uint32_t i = 0; i < n->count; ++i) {
+                const int64_t len = n->tokens[i]->length;
+                if (offset < o + len) {
+                    result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
+                    break;
+                }
+                o += len;
+            }
+            break;
+        }
+        base += left + n->chars;
+        n = n->right;
+    }
+    offset_cache_ = result;
+    offset_cache_valid_ = true;
+    return result;
+}
+
+void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
+    offset = std::clamp<int64_t>(offset, 0, size());
+    int64_t base = 0;
+    int32_t rows = 0;
+    TokenPosition found = endPosition();
+    uint32_t char_index = 0;
+    for (TokenNode* n = tree_.root; n;) {
+        const int64_t left = n->left ? n->left->subtreeChars() : 0;
+        if (offset < base + left) {
+            n = n->left;
+            continue;
+        }
+        if (n->left) rows += n->left->subtreeNewlines();
+        if (offset < base + left + n->chars) {
+            int64_t o = base + left;
+            for (uint32_t i = 0; i < n->count; ++i) {
+                const Token* t = n->tokens[i];
+                if (offset < o + t->length) {
+                    found = TokenPosition{n, i};
+                    char_index = static_cast<uint32_t>(offset - o);
+                    break;
+                }
+                if (t->isLineBreak()) ++rows;
+                o += t->length;
+            }
+            break;
+        }
+        rows += n->newlines;
+        base += left + n->chars;
+        n = n->right;
+    }
+    int64_t col = char_index;
+    for (TokenPosition p = found; prevPosition(p) && !tokenAt(p)->isLineBreak();) col += tokenAt(p)->length;
+    row = rows;
+    column = static_cast<int32_t>(col);
+}
+
+int64_t TokenStorage::textPoint(int32_t row, int32_t column) {
+    ensureLexed(0);
+    row = std::max(row, 0);
+    column = std::max(column, 0);
+    const int64_t total = size();
+    int64_t start = 0;
+    if (row > 0) {
+        int64_t chars = 0;
+        int32_t rows = 0;
+        bool found = false;
+        for (TokenNode* n = tree_.root; n && !found;) {
+            if (n->left && rows + n->left->subtreeNewlines() >= row) {
+                n = n->left;
+                continue;
+            }
+            if (n->left) {
+                chars += n->left->subtreeChars();
+                rows += n->left->subtreeNewlines();
+            }
+            if (rows + n->newlines >= row) {
+                for (uint32_t i = 0; i < n->count; ++i) {
+                    const Token* t = n->tokens[i];
+                    chars += t->length;
+                    if (t->isLineBreak() && ++rows == row) break;
+                }
+                start = chars;
+                found = true;
+                break;
+            }
+            chars += n->chars;
+            rows += n->newlines;
+            n = n->right;
+        }
+        if (!found) return total;
+    }
+    return std::min(total, start + column);
+}
+
+std::u32string TokenStorage::substr(const Region& region) {
+    const int64_t total = size();
+    const int64_t lo = std::clamp<int64_t>(region.begin(), 0, total);
+    const int64_t hi = std::clamp<int64_t>(region.end(), 0, total);
+    std::u32string out;
+    if (lo >= hi) return out;
+    out.reserve(static_cast<size_t>(hi - lo));
+    iterator it = iteratorAt(lo);
+    TokenPosition p = it.position();
+    uint32_t from = it.char_index;
+    int64_t remaining = hi - lo;
+    while (remaining > 0) {
+        const Token* t = tokenAt(p);
+        const int64_t take = std::min<int64_t>(remaining, t->length - from);
+        out.append(t->chars() + from, static_cast<size_t>(take));
+        remaining -= take;
+        from = 0;
+        p = nextPosition(p);
+    }
+    return out;
+}
+
+std::u32string TokenStorage::allText() { return substr(Region(0, size())); }
+
+// Token primitives.
+
+void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items, size_t n) {
+    if (n == 0) return;
+    invalidateOffsetCache();
+    TokenNode* node = position.node;
+    const uint32_t index = position.index;
+
+    // Merge the previous hint node with its neighbours, never merging this node away.
+    if (TokenNode* h = tree_.hint; h && h != node) {
+        while (h->next && h->next != node && h->next->count + h->count < kTokensPerNode) {
+            TokenNode* next = h->next;
+            tree_.putTokens(h, h->count, next->tokens, next->count);
+            tree_.remove(next);
+        }
+        while (h->prev && h->prev != node && h->prev->count + h->count < kTokensPerNode) {
+            TokenNode* prev = h->prev;
+            tree_.putTokens(h, 0, prev->tokens, prev->count);
+            tree_.remove(prev);
+        }
+    }
+
+    // The tail after the insertion point moves out of the node.
+    if (index < node->count) {
+        const uint32_t tail = node->count - index;
+        TokenNode* next = node->next;
+        if (!next || next->count + tail > kTokensPerNode) next = tree_.insertAfter(node);
+        tree_.putTokens(next, 0, node->tokens + index, tail);
+        tree_.takeTokens(node, index, tail);
+    }
+
+    Token* batch[kTokensPerNode];
+    size_t done = 0;
+    TokenNode* current = node;
+    TokenNode* receiver = nullptr;
+    while (done < n) {
+        if (current->count == kTokensPerNode) current = tree_.insertAfter(current);
+        const uint32_t room = kTokensPerNode - current->count;
+        const uint32_t take = static_cast<uint32_t>(std::min<size_t>(room, n - done));
+        for (uint32_t i = 0; i < take; ++i) batch[i] = makeToken(items[done + i]);
+        tree_.putTokens(current, current->count, batch, take);
+        done += take;
+        receiver = current;
+    }
+    tree_.hint = receiver;
+}
+
+TokenPosition TokenStorage::eraseTokens(TokenPosition first, TokenPosition last) {
+    invalidateOffsetCache();
+    TokenPosition noted = first;
+    const bool has_noted = prevPosition(noted);
+
+    TokenNode* first_node = first.node;
+    TokenNode* last_node = last.node;
+    if (first_node == last_node) {
+        tree_.takeTokens(first_node, first.index, last.index - first.index);
+    } else {
+        tree_.takeTokens(first_node, first.index, first_node->count - first.index);
+        for (TokenNode* n = first_node->next; n != last_node;) {
+            TokenNode* next = n->next;
+            tree_.remove(n);
+            n = next;
+        }
+        tree_.takeTokens(last_node, 0, last.index);
+    }
+    if (first_node->count == 0 && tree_.nodeCount() > 1) {
+        tree_.remove(first_node);
+        if (last_node == first_node) last_node = nullptr;
+    }
+    if (last_node && last_node != first_node && last_node->count == 0 && tree_.nodeCount() > 1) tree_.remove(last_node);
+
+    TokenPosition result = has_noted ? nextPosition(noted) : TokenPosition{tree_.first, 0};
+    tree_.hint = result.node;
+    return result;
+}
+
+void TokenStorage::reset() {
+    tree_.clear();
+    token_set_.clear();
+    token_arena_.clear();
+    invalidateOffsetCache();
+    pending_offsets_.clear();
+}

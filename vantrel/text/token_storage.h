@@ -1,0 +1,321 @@
+#pragma once
+
+// The text of one document as a sequence of shared, scoped tokens in a balanced tree of
+// fixed-capacity nodes with per-subtree sums of characters, line breaks and misspelt words.
+// Every read of the text and every edit goes through it; edits re-lex whole lines and leave
+// the offsets from which later text still needs lexing in a pending list.
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/arena.h"
+#include "core/ref_counted.h"
+#include "core/substring.h"
+#include "core/usubstring.h"
+#include "vantrel/text/lexer/interned_string.h"
+#include "vantrel/text/lexer/lexer.h"
+#include "vantrel/text/lexer/scope_selector.h"
+#include "vantrel/text/lexer/selector_list.h"
+#include "vantrel/text/region.h"
+#include "vantrel/text/spell_checker.h"
+#include "vantrel/text/syntax_loader.h"
+
+class TokenStorage;
+
+enum token_flag_bits : uint8_t {
+    token_blank = 1,       // every character is a blank or a tab
+    token_code_known = 2,  // token_code has been computed
+    token_code = 4,        // the scope matches "source - comment"
+};
+
+// One distinct token, shared by every place in the text where it occurs and immutable once
+// made (only the spelling mask is recomputed when the spelling setup changes). The characters
+// follow the record, then one 0.
+struct Token {
+    InternedString scope;
+    LexerFrame* line_state;  // the lexer state at the start of the token's line
+    float width;
+    uint8_t flags;
+    uint8_t length;  // 1 to 255
+    uint16_t misspelt;  // bit i: word i of the token is misspelt
+
+    const char32_t* chars() const { return reinterpret_cast<const char32_t*>(this + 1); }
+    usubstring text() const { return usubstring(chars(), chars() + length); }
+    bool isLineBreak() const { return chars()[0] == U'\n'; }
+};
+
+// Every distinct token record of a storage: open addressing over a power-of-two bucket array,
+// probing h, h+1, h+3, h+6, ...
+class TokenSet {
+public:
+    TokenSet() = default;
+    ~TokenSet();
+    TokenSet(const TokenSet&) = delete;
+    TokenSet& operator=(const TokenSet&) = delete;
+
+    static uint32_t hash(const char32_t* chars, uint32_t length, InternedString scope, const LexerFrame* state);
+    Token* find(const char32_t* chars, uint32_t length, InternedString scope, const LexerFrame* state,
+                uint32_t hash) const;
+    void insert(Token* token, uint32_t hash);
+    void clear();
+
+    template <class F>
+    void forEach(F f) const {
+        for (uint32_t i = 0; i < bucket_count_; ++i)
+            if (buckets_[i]) f(buckets_[i]);
+    }
+    uint32_t bucketCount() const { return bucket_count_; }
+    uint32_t used() const { return used_; }
+
+private:
+    Token** buckets_ = nullptr;
+    uint32_t bucket_count_ = 0;
+    uint32_t used_ = 0;
+};
+
+constexpr uint32_t kTokensPerNode = 494;
+
+// One node of the token tree, one 4096-byte block.
+struct TokenNode {
+    TokenNode* prev;
+    TokenNode* next;
+    TokenNode* parent;
+    TokenNode* left;
+    TokenNode* right;
+    int32_t colour;  // 1 black, 0 red
+    Token* tokens[kTokensPerNode];
+    uint32_t count;
+    TokenStorage* owner;
+    int64_t chars;
+    int32_t newlines;
+    int32_t misspelt;
+    int64_t child_chars;
+    int32_t child_newlines;
+    int32_t child_misspelt;
+    uint8_t layout_dirty;
+    uint8_t sums_dirty;  // the child_* sums are stale
+    uint8_t layout_below_dirty;
+    uint8_t layout_sums_dirty;
+
+    // Valid once the sums are brought up to date.
+    int64_t subtreeChars() const { return chars + child_chars; }
+    int32_t subtreeNewlines() const { return newlines + child_newlines; }
+    int32_t subtreeMisspelt() const { return misspelt + child_misspelt; }
+};
+
+// A token position; index == count only for the last node, meaning the end of the text.
+struct TokenPosition {
+    TokenNode* node;
+    uint32_t index;
+    bool operator==(const TokenPosition&) const = default;
+};
+
+// The nodes as a red-black tree whose in-order sequence is the prev/next list. The hint node
+// most recently received tokens or ended an erase; it is merged with its neighbours lazily.
+class TokenTree {
+public:
+    explicit TokenTree(TokenStorage* owner);
+    ~TokenTree();
+    TokenTree(const TokenTree&) = delete;
+    TokenTree& operator=(const TokenTree&) = delete;
+
+    TokenNode* root = nullptr;
+    TokenNode* first = nullptr;
+    TokenNode* last = nullptr;
+    TokenNode* hint = nullptr;
+    TokenStorage* owner;
+
+    size_t nodeCount() const { return node_count_; }
+    // A new node linked immediately after the given one.
+    TokenNode* insertAfter(TokenNode* position);
+    void remove(TokenNode* node);
+    // Frees every node and leaves one empty node.
+    void clear();
+    void updateSums() { updateSums(root); }
+
+    // Puts n tokens into the node at index, or takes them out, keeping the node's sums.
+    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n);
+    void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
+    // After a node's own sums changed.
+    void markSums(TokenNode* node);
+
+private:
+    TokenNode* makeNode();
+    void freeNode(TokenNode* node);
+    void markStructure(TokenNode* node);
+    void rotateLeft(TokenNode* x);
+    void rotateRight(TokenNode* x);
+    void insertFixup(TokenNode* z);
+    void transplant(TokenNode* u, TokenNode* v);
+    void eraseFixup(TokenNode* x, TokenNode* parent);
+    void updateSums(TokenNode* node);
+
+    size_t node_count_ = 0;
+};
+
+class TokenStorage {
+public:
+    // A bidirectional character iterator; equal and ordered by offset.
+    class iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = char32_t;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char32_t*;
+        using reference = const char32_t&;
+
+        iterator() = default;
+        iterator(int64_t offset_, TokenNode* node_, uint32_t index_, uint32_t char_index_)
+            : offset(offset_), node(node_), index(index_), char_index(char_index_) {}
+
+        reference operator*() const { return node->tokens[index]->chars()[char_index]; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator old = *this;
+            ++*this;
+            return old;
+        }
+        iterator& operator--();
+        iterator operator--(int) {
+            iterator old = *this;
+            --*this;
+            return old;
+        }
+        bool operator==(const iterator& other) const { return offset == other.offset; }
+        auto operator<=>(const iterator& other) const { return offset <=> other.offset; }
+        difference_type operator-(const iterator& other) const { return offset - other.offset; }
+
+        TokenPosition position() const { return TokenPosition{node, index}; }
+        const Token* token() const { return node->tokens[index]; }
+        bool atEnd() const { return index == node->count; }
+
+        int64_t offset = 0;
+        TokenNode* node = nullptr;
+        uint32_t index = 0;
+        uint32_t char_index = 0;
+    };
+
+    explicit TokenStorage(SP<Syntax> syntax);
+    ~TokenStorage();
+    TokenStorage(const TokenStorage&) = delete;
+    TokenStorage& operator=(const TokenStorage&) = delete;
+
+    // Settings.
+    const SP<Syntax>& syntax() const { return syntax_; }
+    void setSyntax(SP<Syntax> syntax);
+    void setSpelling(SP<SpellChecker> checker, const std::string& selector);
+    void recheckSpelling();
+    const std::string& spellingSelectorText() const { return spelling_selector_text_; }
+    uint32_t lineEnding() const { return line_ending_ <= 3 ? line_ending_ : 0; }
+    void setLineEnding(uint32_t kind) { line_ending_ = kind; }
+    bool lineEndingFollowsDefault() const { return line_ending_follows_default_ != 0; }
+    void setLineEndingFollowsDefault(bool follows) { line_ending_follows_default_ = follows ? 1 : 0; }
+    uint32_t encoding() const { return encoding_; }
+    void setEncoding(uint32_t index) { encoding_ = index; }
+    uint32_t defaultEncoding() const { return default_encoding_; }
+    void setDefaultEncoding(uint32_t index) { default_encoding_ = index; }
+
+    // Reads; they clamp their arguments and never fail.
+    int64_t size();
+    uint32_t charAt(int64_t offset);
+    iterator iteratorAt(int64_t offset);
+    iterator begin() { return iteratorAt(0); }
+    iterator end() { return iteratorAt(size()); }
+    void rowcol(int64_t offset, int32_t& row, int32_t& column);
+    int64_t textPoint(int32_t row, int32_t column);
+    std::u32string substr(const Region& region);
+    std::u32string allText();
+    TokenPosition lineStartBefore(TokenPosition position, int64_t& offset) const;
+    TokenPosition lineEndAfter(TokenPosition position, int64_t& offset) const;
+
+    // Token-level primitives of the edits.
+    void insertTokens(TokenPosition position, const LexedToken* items, size_t n);
+    TokenPosition eraseTokens(TokenPosition first, TokenPosition last);
+    void reset();
+
+    // Edits and lexing.
+    void markPending(int64_t offset);
+    void adjustPending(int64_t first, int64_t last);
+    const std::vector<int64_t>& pendingOffsets() const { return pending_offsets_; }
+    void insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text);
+    bool lexFrom(int64_t pending, int64_t wanted, int64_t& reached);
+    void ensureLexed(int64_t offset);
+    void insert(int64_t offset, usubstring text);
+    void replace(const Region& region, usubstring text);
+    void erase(const Region& region);
+    void relexAll();
+
+    // Searches; flags: bit 0 literal pattern, bit 1 ignore case. Throw RegexError.
+    void findAll(usubstring pattern, uint32_t flags, RegionSet& out, const std::u32string* format = nullptr,
+                 std::vector<std::string>* replacements = nullptr);
+    void findAllInRegions(usubstring pattern, uint32_t flags, const std::vector<Region>& regions, RegionSet& out,
+                          const std::u32string* format = nullptr, std::vector<std::string>* replacements = nullptr);
+    Region find(usubstring pattern, uint32_t flags, int64_t start, const std::u32string* format = nullptr,
+                std::string* replacement = nullptr);
+    void completionWords(int64_t point, usubstring prefix, substring separators, std::vector<std::string>& out);
+    void bufferWords(substring separators, int32_t minimum_length, int64_t point, std::vector<usubstring>& out,
+                     arena& words);
+
+    // Scope, selector and spelling queries.
+    InternedString scopeAt(int64_t offset);
+    substring scopeNameAt(int64_t offset) { return scopeAt(offset).text(); }
+    InternedString scopeAtIterator(const iterator& position);
+    uint64_t matchSelector(int64_t offset, const std::string& selector);
+    void selectorRegions(const selector_list& selectors, const selector_list& exclusions,
+                         std::vector<std::pair<Region, int32_t>>& out);
+    void selectorScopeRegions(const selector_list& selectors, const selector_list& exclusions,
+                              std::vector<std::pair<Region, InternedString>>& out);
+    int64_t findBySelector(int64_t start, const selector_node& selector, bool forward, int64_t distance);
+    Region scopeExtent(int64_t offset, bool at_offset);
+    void misspeltRegions(RegionSet& out);
+    // False, with nothing set, when the offset lies in no misspelt word.
+    bool misspeltWordAt(int64_t offset, std::vector<std::u32string>& suggestions, Region& region);
+
+    // The tree and the token set, for the layout tracker and for checks.
+    TokenTree& tree() { return tree_; }
+    const TokenSet& tokenSet() const { return token_set_; }
+
+private:
+    Token* makeToken(const LexedToken& item);
+    uint16_t spellingMask(InternedString scope, usubstring text);
+    void recountSpelling();
+    LexerFrame* initialState();
+    void realiseLocked();
+    void invalidateOffsetCache() { offset_cache_valid_ = false; }
+    TokenPosition endPosition() const { return TokenPosition{tree_.last, tree_.last->count}; }
+    bool isEnd(TokenPosition p) const { return p.node == tree_.last && p.index == p.node->count; }
+    TokenPosition nextPosition(TokenPosition p) const;
+    bool prevPosition(TokenPosition& p) const;
+    const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
+    TokenPosition positionAt(int64_t offset);
+    void replaceLines(TokenPosition line_start, int64_t start_offset, TokenPosition line_end, int64_t end_offset,
+                      std::u32string text);
+    template <class Emit>
+    void walkSelectorRuns(const selector_list& selectors, const selector_list& exclusions, Emit emit);
+
+    SP<Syntax> syntax_;
+    TokenSet token_set_;
+    arena token_arena_{4096};
+    TokenTree tree_{this};
+    SP<SpellChecker> spell_checker_;
+    std::unique_ptr<selector_node> spelling_selector_;
+    std::vector<uint8_t> spelling_cache_;  // by scope id: 0 unknown, 1 matches, 2 does not
+    std::string spelling_selector_text_;
+    uint32_t line_ending_ = 0;
+    uint8_t line_ending_follows_default_ = 1;
+    uint32_t encoding_ = 0;
+    uint32_t default_encoding_ = 34;
+    std::map<std::string, std::unique_ptr<selector_node>> selector_cache_;
+    iterator offset_cache_;
+    bool offset_cache_valid_ = false;
+    std::vector<int64_t> pending_offsets_;
+};
+
+// The spelling selector a storage starts with.
+extern const char* const kDefaultSpellingSelector;
