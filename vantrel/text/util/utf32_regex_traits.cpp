@@ -1,6 +1,7 @@
 #include "vantrel/text/util/utf32_regex_traits.h"
 
 #include "core/unicode_tables.h"
+#include "core/usubstring.h"
 
 #include <boost/regex.hpp>
 
@@ -39,7 +40,7 @@ utf32_regex_traits::string_type utf32_regex_traits::transform_primary(const char
 }
 
 utf32_regex_traits::char_class_type utf32_regex_traits::lookup_classname(const char_type* p1, const char_type* p2) const {
-    return unicode_class_mask(p1, p2);
+    return unicode_class_mask(usubstring(p1, p2));
 }
 
 utf32_regex_traits::string_type utf32_regex_traits::lookup_collatename(const char_type* p1, const char_type* p2) const {
