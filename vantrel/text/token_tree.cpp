@@ -155,7 +155,7 @@ void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens,
         const Token* t = tokens[i];
         node->chars += t->length;
         node->newlines += t->isLineBreak() ? 1 : 0;
-        node->misspelt += std::popcount(t->misspelt);
+        if (t->misspelt) node->misspelt += std::popcount(t->misspelt);
     }
     markSums(node);
 }
@@ -166,7 +166,7 @@ void TokenTree::takeTokens(TokenNode* node, uint32_t index, uint32_t n) {
         const Token* t = node->tokens[i];
         node->chars -= t->length;
         node->newlines -= t->isLineBreak() ? 1 : 0;
-        node->misspelt -= std::popcount(t->misspelt);
+        if (t->misspelt) node->misspelt -= std::popcount(t->misspelt);
     }
     std::memmove(node->tokens + index, node->tokens + index + n, (node->count - index - n) * sizeof(Token*));
     node->count -= n;

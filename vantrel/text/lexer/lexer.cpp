@@ -160,9 +160,10 @@ rule_match find_next(const LexerContext* context, const char32_t* line_begin, co
         if (static_cast<int32_t>(r) == skip_rule) continue;
         const LexerRule& rule = context->rules[r];
         const size_t n = rule.pattern.size();
+        const char32_t first = n ? rule.pattern[0] : 0;
         for (const char32_t* p = position; p + n <= line_end; ++p) {
             if (best.rule && p >= best.begin) break;
-            if (!std::equal(rule.pattern.begin(), rule.pattern.end(), p)) continue;
+            if (n && (*p != first || !std::equal(rule.pattern.begin() + 1, rule.pattern.end(), p + 1))) continue;
             if (rule.whole_word && ((p > line_begin && is_word_char(p[-1])) || (p + n < line_end && is_word_char(p[n]))))
                 continue;
             best = rule_match{&rule, p, p + n};
