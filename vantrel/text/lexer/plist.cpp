@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t plist_cache_version = 0xA7FC43C0;
 constexpr uint64_t plist_source_limit = 16777216;
 
 enum plist_tag : uint32_t {
