@@ -2,6 +2,8 @@
 #include "core/byte_writer.h"
 #include "vantrel/text/regex/regex_program.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads one stored word; false once the record runs short.
@@ -17,6 +19,98 @@ bool validSet(const RegexCharSet& s) {
         const RegexRange& x = s.ranges[i];
         if (x.first >= x.end || x.end > 0x200000 || (i > 0 && x.first <= last)) return false;
         last = x.end;
+    }
+    return true;
+}
+
+// Where control can go from pc within one search level (a look-ahead's body is a level of its
+// own and is entered at pc + 1).
+template <class F>
+void forEachSuccessor(const std::vector<uint32_t>& code, size_t pc, F&& f) {
+    const uint32_t w = code[pc];
+    switch (regexOp(w)) {
+    case RegexOpJump: f(regexOperand(w)); break;
+    case RegexOpSplit:
+        f(pc + 1);
+        f(regexOperand(w));
+        break;
+    case RegexOpLookAhead:
+    case RegexOpNegativeLookAhead: f(regexOperand(w)); break;
+    case RegexOpRangeStep:
+    case RegexOpRangeStepOr:
+    case RegexOpTable:
+    case RegexOpTableOr: {
+        uint32_t count = regexSecond(w);
+        for (uint32_t k = 1; k <= count; ++k) f(pc + k);
+        if (regexOp(w) == RegexOpRangeStepOr || regexOp(w) == RegexOpTableOr) f(pc + 1 + count);
+        break;
+    }
+    case RegexOpMatch:
+    case RegexOpFail: break;
+    default: f(pc + 1); break;
+    }
+}
+
+// No look-ahead may run itself again from inside its own body, which would recurse without end:
+// the step into a body (pc to pc + 1 of a look-ahead) must not lie on a cycle of the control flow,
+// that is, the two ends must fall in different strongly connected components.
+bool lookAheadsNest(const std::vector<uint32_t>& code) {
+    const size_t n = code.size();
+    bool any = false;
+    for (uint32_t w : code) any |= regexOp(w) == RegexOpLookAhead || regexOp(w) == RegexOpNegativeLookAhead;
+    if (!any) return true;
+    // Successor lists, bodies included.
+    std::vector<uint32_t> first(n + 1, 0), edges;
+    for (size_t pc = 0; pc < n; ++pc) {
+        first[pc] = static_cast<uint32_t>(edges.size());
+        auto add = [&](size_t next) { edges.push_back(static_cast<uint32_t>(next)); };
+        forEachSuccessor(code, pc, add);
+        if (regexOp(code[pc]) == RegexOpLookAhead || regexOp(code[pc]) == RegexOpNegativeLookAhead) add(pc + 1);
+    }
+    first[n] = static_cast<uint32_t>(edges.size());
+    // Tarjan's components, without recursion.
+    constexpr uint32_t kUnseen = 0xFFFFFFFF;
+    std::vector<uint32_t> index(n, kUnseen), low(n, 0), component(n, kUnseen), stack, calls, nextEdge;
+    uint32_t counter = 0, components = 0;
+    for (size_t root = 0; root < n; ++root) {
+        if (index[root] != kUnseen) continue;
+        calls.assign(1, static_cast<uint32_t>(root));
+        nextEdge.assign(1, first[root]);
+        index[root] = low[root] = counter++;
+        stack.push_back(static_cast<uint32_t>(root));
+        while (!calls.empty()) {
+            uint32_t v = calls.back();
+            uint32_t& e = nextEdge.back();
+            if (e < first[v + 1]) {
+                uint32_t w = edges[e++];
+                if (index[w] == kUnseen) {
+                    index[w] = low[w] = counter++;
+                    stack.push_back(w);
+                    calls.push_back(w);
+                    nextEdge.push_back(first[w]);
+                } else if (component[w] == kUnseen) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+                continue;
+            }
+            if (low[v] == index[v]) {
+                uint32_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    component[w] = components;
+                } while (w != v);
+                ++components;
+            }
+            calls.pop_back();
+            nextEdge.pop_back();
+            if (!calls.empty()) low[calls.back()] = std::min(low[calls.back()], low[v]);
+        }
+    }
+    for (size_t pc = 0; pc < n; ++pc) {
+        RegexOpcode op = regexOp(code[pc]);
+        if ((op == RegexOpLookAhead || op == RegexOpNegativeLookAhead) && component[pc] == component[pc + 1])
+            return false;
     }
     return true;
 }
@@ -102,6 +196,9 @@ bool RegexProgram::valid() const {
     if (n >= kRegexOperandLimit || slotCount < 0 || slotCount >= static_cast<int32_t>(kRegexOperandLimit) ||
         maxGroups < 0)
         return false;
+    // Every recorded slot has a Save of its own, so the code bounds the slots (and with them
+    // what a search sizes its results by).
+    if (static_cast<uint64_t>(slotCount) > 2 * static_cast<uint64_t>(n)) return false;
     if (n > 0 && sets.empty()) return false;  // the word class decides word boundaries
     for (const RegexCharSet& s : sets)
         if (!validSet(s)) return false;
@@ -159,5 +256,5 @@ bool RegexProgram::valid() const {
         default: return false;
         }
     }
-    return true;
+    return lookAheadsNest(code);
 }

@@ -3,9 +3,12 @@
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 
+#include "pattern_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -60,6 +63,37 @@ TEST(RegexStoredForm, RoundTripKeepsEveryField) {
     std::string subject = "xb";
     EXPECT_TRUE(singleBack.find(substring(subject), m, groups));
     EXPECT_EQ(m.first, subject.data() + 1);
+}
+
+TEST(RegexStoredForm, EveryCompiledProgramReadsBack) {
+    std::mt19937 rng(11);
+    int checked = 0;
+    for (int i = 0; i < 600; ++i) {
+        std::string pattern = generatePattern(rng);
+        for (int options : {0, int(RegexProgram::compileDirect)}) {
+            RegexProgram p;
+            if (!p.compile(substring(pattern), options)) continue;
+            RegexProgram back;
+            ASSERT_TRUE(readBack(stored(p), back)) << pattern;
+            ++checked;
+        }
+        RegexProgram list;
+        list.compileList({{pattern, 0, -1}, {"(?=" + pattern + ")x", 1, 2}});
+        RegexProgram back;
+        ASSERT_TRUE(readBack(stored(list), back)) << pattern;
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+TEST(RegexStoredForm, LookAheadRunningItselfIsRejected) {
+    RegexProgram p;
+    ASSERT_TRUE(p.compile(substring("(?=a)b"), RegexProgram::compileDirect));
+    ASSERT_EQ(regexOp(p.code[0]), RegexOpLookAhead);
+    RegexProgram bad = p;
+    bad.code[1] = regexWord(RegexOpJump, 0);  // the body starts the look-ahead again
+    RegexProgram back;
+    EXPECT_FALSE(readBack(stored(bad), back));
+    EXPECT_TRUE(readBack(stored(p), back));
 }
 
 TEST(RegexStoredForm, EmptyProgramStoresNoCode) {
@@ -180,6 +214,9 @@ TEST_F(CorruptedProgram, DamagedHeadersAndSetsAreRejected) {
     p = program_;
     p.sets.clear();
     EXPECT_TRUE(rejected(stored(p))) << "no word class";
+    p = program_;
+    p.slotCount = static_cast<int32_t>(4 * p.code.size());
+    EXPECT_TRUE(rejected(stored(p))) << "more slots than the code can fill";
     p = program_;
     p.patternSlots[0] = 7;
     EXPECT_TRUE(rejected(stored(p))) << "odd slot count";
