@@ -33,7 +33,9 @@ TEST(CompactText, FormFollowsTheUtf8Length) {
     for (const Case& c : cases) {
         compact_text text(c.text);
         EXPECT_EQ(form_of(text), c.expected) << c.text.size();
-        if (c.stored) EXPECT_EQ(text.length_word(), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(text.length_word(), c.stored);
+        }
         EXPECT_EQ(text.text(), c.text) << c.text.size();
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the syntax registry needs of the package resource tree besides reads, stats and writes:
+// finds in package order, the order of names, and word of changed resources. The application serves it
+// over its resource loader; tests serve it over a folder.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/file_info.h"
+#include "core/substring.h"
+#include "vantrel/text/lexer/resource_access.h"
+
+class arena;
+
+class package_resources : public resource_access {
+public:
+    // Hears of changed resource paths in batches: begin_changes, the paths, end_changes.
+    class change_listener {
+    public:
+        virtual ~change_listener() = default;
+        virtual void begin_changes() = 0;
+        virtual void end_changes() = 0;
+        virtual void on_resource_modified(substring path) = 0;
+        virtual void on_resource_added(substring path) = 0;
+        virtual void on_resource_deleted(substring path) = 0;
+    };
+
+    // Appends every file whose name (last path component) matches the glob pattern, in package
+    // order, with its full resource path in text; an empty pattern matches every file.
+    virtual void find_resources(substring pattern, std::vector<file_info>& out, arena& text) = 0;
+
+    // The loader's order of package and file names: negative, zero or positive.
+    virtual int32_t compare_names(substring a, substring b) = 0;
+
+    // Registers a listener under an owner; the listener stays the caller's.
+    virtual void add_listener(void* owner, change_listener* listener) = 0;
+    // Unregisters every listener of the owner without deleting them.
+    virtual void remove_listener(void* owner) = 0;
+    // Runs fn once at the end of every batch in which a path whose file name matches one of the
+    // glob patterns changed.
+    virtual void add_coalesced_listener(void* owner, std::vector<std::string> patterns, std::function<void()> fn) = 0;
+    // Unregisters every listener of the owner, deleting those that add_coalesced_listener made.
+    virtual void remove_and_delete_listeners(void* owner) = 0;
+};
