@@ -6,8 +6,9 @@
 
 namespace {
 void append_position(std::string& text, const load_error::location& at) {
-    if (at.line != -1) text += ":" + std::to_string(int64_t(at.line) + 1);
-    if (at.column != -1) text += ":" + std::to_string(int64_t(at.column) + 1);
+    // Appended piece by piece: "literal" + temporary trips a false -Wrestrict in g++ 12.
+    if (at.line != -1) text.append(":").append(std::to_string(int64_t(at.line) + 1));
+    if (at.column != -1) text.append(":").append(std::to_string(int64_t(at.column) + 1));
 }
 }  // namespace
 
