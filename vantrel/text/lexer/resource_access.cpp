@@ -1,5 +1,6 @@
 #include "vantrel/text/lexer/resource_access.h"
 
+#include "core/arena.h"
 #include "core/file.h"
 
 bool folder_resources::disk_path(substring path, std::string& out) const {
@@ -43,4 +44,19 @@ bool folder_resources::create_dir(substring path, bool recursive) {
     if (recursive) create_directories(folder.c_str());
     else create_directory(folder.c_str());
     return is_directory(folder.c_str());
+}
+
+void folder_resources::find_resources(substring pattern, std::vector<file_info>& out, arena& text) {
+    if (root_.empty()) return;
+    std::string root = root_;
+    if (root.back() != '/') root += '/';
+    std::vector<file_info> found;
+    // Links to folders are listed, never walked into, so a link cycle cannot trap the walk.
+    auto descend = [](const file_info& entry, void*) { return (entry.flags & file_info::no_descend) == 0; };
+    list_directory(root_, pattern, true, descend, nullptr, found, text);
+    for (file_info& entry : found) {
+        if (entry.is_directory() || !entry.path.starts_with(root)) continue;
+        entry.path = entry.path.substr(root.size());
+        out.push_back(entry);
+    }
 }

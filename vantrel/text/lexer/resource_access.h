@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/file_info.h"
 #include "core/inline_buffer.h"
 #include "core/substring.h"
+
+class arena;
 
 class resource_access {
 public:
@@ -20,6 +23,9 @@ public:
     // flags as for write_file: 1 flush, 2 atomic replace.
     virtual bool write_resource(substring path, substring bytes, uint32_t flags) = 0;
     virtual bool create_dir(substring path, bool recursive) = 0;
+    // Appends every file whose name (last path component) matches the glob pattern, with its
+    // full resource path in text; an empty pattern matches every file.
+    virtual void find_resources(substring pattern, std::vector<file_info>& out, arena& text) = 0;
 };
 
 // Resource paths below one absolute folder. A path with an empty, "." or ".." component, a
@@ -32,6 +38,7 @@ public:
     bool stat_resource(substring path, file_info& out) override;
     bool write_resource(substring path, substring bytes, uint32_t flags) override;
     bool create_dir(substring path, bool recursive) override;
+    void find_resources(substring pattern, std::vector<file_info>& out, arena& text) override;
 
 private:
     bool disk_path(substring path, std::string& out) const;
