@@ -1,7 +1,11 @@
 #include "vantrel/text/lexer/lexer.h"
 
-#include <algorithm>
+#include <new>
 #include <string>
+
+#include "core/murmur_hash.h"
+#include "core/parse_exception.h"
+#include "vantrel/text/util/regex_util.h"
 
 InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom) {
     if (atom.null() || atom.length() == 0) return stack;
@@ -19,229 +23,159 @@ InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, I
     return scope_pool.intern(text);
 }
 
-Lexer::Lexer(substring scope) { syntax_scope = append_scope(scope_pool, InternedString(), atom_pool.intern(scope)); }
-
-Lexer::~Lexer() = default;
-
-LexerContext* Lexer::addContext(substring meta_scope, substring meta_content_scope) {
-    auto context = std::make_unique<LexerContext>();
-    context->lexer = this;
-    context->index = static_cast<int32_t>(contexts.size());
-    if (!meta_scope.empty()) context->meta_scopes = append_scope(scope_pool, InternedString(), atom_pool.intern(meta_scope));
-    context->content_scopes = meta_content_scope.empty()
-                                  ? context->meta_scopes
-                                  : append_scope(scope_pool, context->meta_scopes, atom_pool.intern(meta_content_scope));
-    LexerContext* result = context.get();
-    owned_contexts_.push_back(std::move(context));
-    contexts.push_back(result);
-    if (!initial_frame) {
-        frames_.push_back(std::make_unique<LexerFrame>());
-        initial_frame = frames_.back().get();
-        initial_frame->context = result;
-        initial_frame->base_scopes = syntax_scope;
-        initial_frame->scopes = concat_scopes(scope_pool, syntax_scope, result->content_scopes);
-    }
-    return result;
+size_t Lexer::u32_hash::operator()(const std::u32string& s) const {
+    return murmur_hash2(s.data(), s.size() * sizeof(char32_t), 7);
 }
 
-void Lexer::addRule(LexerContext* context, std::u32string pattern, substring scope, int32_t action,
-                    std::vector<LexerContext*> targets, bool whole_word) {
-    LexerRule rule;
-    rule.pattern = std::move(pattern);
-    rule.whole_word = whole_word;
-    rule.action = action;
-    rule.targets = std::move(targets);
-    InternedString base;
-    if (action == action_pop) {
-        base = context->meta_scopes;
-        context->pop_rule = static_cast<int32_t>(context->rules.size());
-    } else if (action == action_push || action == action_set) {
-        base = context->content_scopes;
-        for (LexerContext* target : rule.targets) base = concat_scopes(scope_pool, base, target->meta_scopes);
-    } else {
-        base = context->content_scopes;
+Lexer::Lexer() = default;
+
+Lexer::~Lexer() {
+    // The frame tree goes from the initial frame down, without recursion.
+    std::vector<LexerFrame*> pending;
+    if (initial_frame) pending.push_back(initial_frame);
+    while (!pending.empty()) {
+        LexerFrame* frame = pending.back();
+        pending.pop_back();
+        frame->children.for_each([&](int32_t, LexerFrame* child) { pending.push_back(child); });
+        delete frame;
     }
-    rule.scopes = scope.empty() ? base : append_scope(scope_pool, base, atom_pool.intern(scope));
-    context->rules.push_back(std::move(rule));
 }
 
-LexerFrame* Lexer::childFrame(LexerFrame* frame, LexerContext* context) {
-    auto found = frame->children.find(context->index);
-    if (found != frame->children.end()) return found->second;
-    frames_.push_back(std::make_unique<LexerFrame>());
-    LexerFrame* child = frames_.back().get();
+LexerContext* Lexer::add_context() {
+    LexerContext& context = owned_contexts_.emplace_back();
+    context.lexer = this;
+    context.index = static_cast<int32_t>(contexts.size());
+    contexts.push_back(&context);
+    return &context;
+}
+
+LexerFrame* Lexer::child_frame(LexerFrame* frame, LexerContext* context) {
+    if (LexerFrame* const* found = frame->children.find(context->index)) return *found;
+    auto* child = new LexerFrame;
     child->context = context;
     child->parent = frame;
-    child->base_scopes = frame->scopes;
+    child->base_scopes = concat_scopes(scope_pool, frame->base_scopes, frame->context->content_scopes);
     child->scopes = concat_scopes(scope_pool, child->base_scopes, context->content_scopes);
-    frame->children.emplace(context->index, child);
+    child->depth = frame->depth + 1;
+    frame->children.insert(context->index, child);
     return child;
 }
 
-namespace {
-
-constexpr size_t kMaxTokenLength = 255;
-constexpr size_t kMaxLineLength = 16384;
-constexpr int kMaxFramesBelow = 256;
-constexpr int kMaxEmptyPushes = 32;
-
-bool breaks_before(char32_t c, const char32_t* next, const char32_t* end) {
-    switch (c) {
-        case U'(': case U')': case U'/': case U'<': case U'>': case U'[': case U']': break;
-        default: return false;
-    }
-    if (next >= end) return false;
-    char32_t n = *next;
-    return (n >= U'a' && n <= U'z') || (n >= U'A' && n <= U'Z') || n == U'0' || n >= 0x80;
-}
-
-bool is_word_char(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
-}
-
-}  // namespace
-
-size_t split_token(const char32_t* begin, const char32_t* end) {
-    if (begin >= end) return 0;
-    const size_t limit = std::min<size_t>(kMaxTokenLength, static_cast<size_t>(end - begin));
-    const char32_t first = *begin;
-    if (first == U'\n') return 1;
-    if (first == U'\t' || first == U' ') {
-        size_t n = 1;
-        while (n < limit && begin[n] == first) ++n;
-        return n;
-    }
-    if (breaks_before(first, begin + 1, end)) return 1;
-    size_t n = 0;
-    while (n < limit) {
-        const char32_t c = begin[n];
-        if (c == U'\n' || c == U'\t') break;
-        if (c == U' ') {
-            while (n < limit && begin[n] == U' ') ++n;
-            break;
-        }
-        if (n > 0 && breaks_before(c, begin + n + 1, end)) break;
-        ++n;
-    }
-    return n;
+usubstring Lexer::intern_pattern(usubstring text) {
+    std::u32string key = text.str();
+    auto found = pattern_texts_.find(key);
+    if (found != pattern_texts_.end()) return found->second;
+    usubstring copy = text.copy(arena_);
+    pattern_texts_.emplace(std::move(key), copy);
+    return copy;
 }
 
 namespace {
 
-void emit(const char32_t* begin, const char32_t* end, InternedString scopes, LexerFrame* line_state,
-          std::vector<LexedToken>& tokens) {
-    while (begin < end) {
-        const char32_t* run_end = begin + split_token(begin, end);
-        tokens.push_back(LexedToken{begin, run_end, scopes, line_state});
-        begin = run_end;
-    }
+template <class T>
+T* arena_array(arena& a, size_t n) {
+    if (n == 0) return nullptr;
+    T* items = static_cast<T*>(a.alloc_aligned(alignof(T), n * sizeof(T)));
+    for (size_t i = 0; i < n; ++i) new (items + i) T();
+    return items;
 }
 
-InternedString absolute_scopes(LexerFrame* frame, InternedString relative) {
-    if (relative.null()) return frame->base_scopes;
-    auto found = frame->scope_cache.find(relative.id());
-    if (found != frame->scope_cache.end()) return found->second;
-    InternedString result = concat_scopes(frame->context->lexer->scope_pool, frame->base_scopes, relative);
-    frame->scope_cache.emplace(relative.id(), result);
-    return result;
-}
-
-// The earliest match among the context's rules from position, the first rule winning ties.
-struct rule_match {
-    const LexerRule* rule = nullptr;
-    const char32_t* begin = nullptr;
-    const char32_t* end = nullptr;
-};
-
-rule_match find_next(const LexerContext* context, const char32_t* line_begin, const char32_t* position,
-                     const char32_t* line_end, int32_t skip_rule) {
-    rule_match best;
-    for (size_t r = 0; r < context->rules.size(); ++r) {
-        if (static_cast<int32_t>(r) == skip_rule) continue;
-        const LexerRule& rule = context->rules[r];
-        const size_t n = rule.pattern.size();
-        const char32_t first = n ? rule.pattern[0] : 0;
-        for (const char32_t* p = position; p + n <= line_end; ++p) {
-            if (best.rule && p >= best.begin) break;
-            if (n && (*p != first || !std::equal(rule.pattern.begin() + 1, rule.pattern.end(), p + 1))) continue;
-            if (rule.whole_word && ((p > line_begin && is_word_char(p[-1])) || (p + n < line_end && is_word_char(p[n]))))
-                continue;
-            best = rule_match{&rule, p, p + n};
-            break;
+void compile_rules(Lexer& lexer, const LinkedContext& linked, LexerContext& context) {
+    const size_t count = linked.rules.size();
+    std::vector<PatternSpec> specs(count);
+    context.rules = arena_array<LexerRule>(lexer.arena_, count);
+    context.rule_count = static_cast<int32_t>(count);
+    for (size_t r = 0; r < count; ++r) {
+        const LinkedRule& source = linked.rules[r];
+        LexerRule& rule = context.rules[r];
+        PatternSpec& spec = specs[r];
+        spec.regex = lexer.intern_pattern(source.regex);
+        rule.action = source.action;
+        InternedString base;
+        switch (source.action) {
+            case action_pop:
+                base = context.meta_scopes;
+                spec.flags = PatternSpec::pop;
+                context.pop_rule = static_cast<int32_t>(r);
+                if (has_back_references(source.regex)) context.needs_instantiation = true;
+                break;
+            case action_push:
+            case action_set:
+                base = context.content_scopes;
+                for (const LinkedContext* target : source.targets)
+                    base = concat_scopes(lexer.scope_pool, base, lexer.contexts[static_cast<size_t>(target->index)]->meta_scopes);
+                spec.flags = 0;
+                break;
+            default:
+                base = context.content_scopes;
+                spec.flags = PatternSpec::never_empty;
+                break;
+        }
+        rule.scopes = append_scope(lexer.scope_pool, base, lexer.intern_atom(source.scope));
+        if (!source.capture_scopes.empty()) {
+            rule.scopes = append_scope(lexer.scope_pool, rule.scopes, lexer.intern_atom(source.capture_scopes[0]));
+            rule.capture_count = static_cast<int32_t>(source.capture_scopes.size() - 1);
+            rule.capture_atoms = arena_array<InternedString>(lexer.arena_, static_cast<size_t>(rule.capture_count));
+            for (int32_t g = 0; g < rule.capture_count; ++g)
+                rule.capture_atoms[g] = lexer.intern_atom(source.capture_scopes[static_cast<size_t>(g) + 1]);
+        }
+        spec.capture_limit = source.action == action_none ? rule.capture_count : -1;
+        LexerTarget** tail = &rule.targets;
+        for (const LinkedContext* target : source.targets) {
+            auto* link = static_cast<LexerTarget*>(lexer.arena_.alloc_aligned(alignof(LexerTarget), sizeof(LexerTarget)));
+            link->context = lexer.contexts[static_cast<size_t>(target->index)];
+            link->next = nullptr;
+            *tail = link;
+            tail = &link->next;
         }
     }
-    return best;
-}
-
-int frames_below(const LexerFrame* frame) {
-    int n = 0;
-    for (const LexerFrame* f = frame->parent; f && n <= kMaxFramesBelow; f = f->parent) ++n;
-    return n;
+    if (context.needs_instantiation) {
+        context.deferred_patterns = std::move(specs);
+        return;
+    }
+    try {
+        context.matcher = MultiMatcher(specs, true, lexer.matcher_cache);
+    } catch (const oniguruma::regex_error& e) {
+        throw ParseException(std::string("Error in regex: ") + e.what(), int16_t(-1), int16_t(-1));
+    }
 }
 
 }  // namespace
 
-LexerFrame* lex_line(LexerScratch&, LexerFrame* state, const char32_t* begin, const char32_t* end,
-                     std::vector<LexedToken>& tokens) {
-    if (static_cast<size_t>(end - begin) > kMaxLineLength) {
-        emit(begin, end, state->scopes, state, tokens);
-        return state;
+std::unique_ptr<Lexer> compile_lexer(const std::vector<LinkedContext*>& linked, const std::string& cache_path,
+                                     resource_access* resources) {
+    if (linked.empty()) throw ParseException("no contexts to compile", int16_t(-1), int16_t(-1));
+    auto lexer = std::make_unique<Lexer>();
+    read_matcher_cache(cache_path, resources, lexer->matcher_cache);
+
+    for (size_t i = 0; i < linked.size(); ++i) {
+        linked[i]->index = static_cast<int32_t>(i);
+        LexerContext* context = lexer->add_context();
+        context->meta_scopes = append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[i]->meta_scope));
+        context->content_scopes =
+            append_scope(lexer->scope_pool, context->meta_scopes, lexer->intern_atom(linked[i]->meta_content_scope));
     }
-    LexerFrame* frame = state;
-    const char32_t* position = begin;
-    const char32_t* last_empty_push = nullptr;
-    int empty_pushes = 0;
-    const char32_t* last_empty = nullptr;
-    int empties = 0;
-    while (true) {
-        LexerContext* context = frame->context;
-        const int32_t skip = (last_empty_push == position && !context->rules.empty()) ? context->pop_rule : -1;
-        rule_match m = find_next(context, begin, position, end, skip);
-        if (!m.rule) break;
-        const bool empty = m.begin == m.end;
-        if (empty) {
-            if (m.rule->action == action_push) {
-                if (m.begin == last_empty_push) {
-                    if (++empty_pushes > kMaxEmptyPushes) break;
-                } else {
-                    last_empty_push = m.begin;
-                    empty_pushes = 0;
-                }
-            }
-            // Empty matches that lead nowhere (a set back to the same state, a rule without
-            // action) would repeat at one position for ever.
-            if (m.begin == last_empty) {
-                if (++empties > 2 * kMaxEmptyPushes) break;
-            } else {
-                last_empty = m.begin;
-                empties = 0;
-            }
-            if (m.rule->action == action_none) break;
-            if (m.rule->action == action_pop && !frame->parent) break;
-        }
-        emit(position, m.begin, absolute_scopes(frame, context->content_scopes), state, tokens);
-        emit(m.begin, m.end, absolute_scopes(frame, m.rule->scopes), state, tokens);
-        position = m.end;
-        if (m.rule->action == action_pop) {
-            if (frame->parent) frame = frame->parent;
-        } else if (m.rule->action == action_push || m.rule->action == action_set) {
-            if (m.rule->action == action_set && frame->parent) frame = frame->parent;
-            for (LexerContext* target : m.rule->targets) {
-                if (!empty && frames_below(frame) > kMaxFramesBelow) continue;
-                frame = context->lexer->childFrame(frame, target);
-            }
-        }
-    }
-    emit(position, end, frame->scopes, state, tokens);
-    return frame;
+    for (size_t i = 0; i < linked.size(); ++i) compile_rules(*lexer, *linked[i], *lexer->contexts[i]);
+
+    auto* initial = new LexerFrame;
+    initial->context = lexer->contexts[0];
+    initial->base_scopes = append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[0]->syntax_scope));
+    initial->scopes = concat_scopes(lexer->scope_pool, initial->base_scopes, initial->context->content_scopes);
+    lexer->initial_frame = initial;
+
+    write_matcher_cache(cache_path, resources, lexer->matcher_cache);
+    return lexer;
 }
 
 std::unique_ptr<Lexer> make_plain_text_lexer() {
-    auto lexer = std::make_unique<Lexer>("text.plain");
-    lexer->addContext(substring(), substring());
-    // The context's stacks are the syntax scope itself.
-    LexerContext* main = lexer->contexts[0];
-    main->content_scopes = main->meta_scopes = lexer->syntax_scope;
-    lexer->initial_frame->scopes = lexer->syntax_scope;
+    auto lexer = std::make_unique<Lexer>();
+    LexerContext* main = lexer->add_context();
+    const InternedString plain = lexer->scope_pool.intern("text.plain ");
+    main->content_scopes = main->meta_scopes = plain;
+    main->matcher = MultiMatcher(std::vector<PatternSpec>(), false, lexer->matcher_cache);
+    auto* initial = new LexerFrame;
+    initial->context = main;
+    initial->base_scopes = initial->scopes = plain;
+    lexer->initial_frame = initial;
     return lexer;
 }

@@ -2,110 +2,191 @@
 
 // The runtime form of a lexer and the line lexer that the token storage drives.
 //
-// Patterns here are literal texts matched by a small built-in matcher; a compiled grammar gives
-// the same records with regular-expression matching later. Everything the token storage relies
-// on is the contract below: lex_line covers a line completely and in order, cuts tokens with
-// split_token, gives every token its absolute scope stack and the line's start state, and
-// states compare by identity.
+// Scope stacks are interned texts: the scope names from outermost to innermost, each followed by
+// one blank, null the empty stack. Equal stacks of one lexer are one record, so they compare by
+// pointer. The lexer state is a LexerFrame; a frame exists once per (parent frame, context), so
+// two states are equal exactly when their pointers are.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/arena.h"
 #include "core/substring.h"
+#include "core/usubstring.h"
 #include "vantrel/text/lexer/interned_string.h"
+#include "vantrel/text/lexer/linked_context.h"
+#include "vantrel/text/lexer/multi_matcher.h"
+#include "vantrel/text/lexer/syntax_definition.h"
 
 class Lexer;
 struct LexerContext;
+class resource_access;
 
-enum lexer_action : int32_t { action_none = 0, action_push = 1, action_pop = 2, action_set = 3 };
+// A small open-addressing map from non-negative 32-bit keys, -1 marking a free slot.
+template <class V>
+class frame_table {
+public:
+    frame_table() = default;
+    frame_table(const frame_table&) = delete;
+    frame_table& operator=(const frame_table&) = delete;
+
+    const V* find(int32_t key) const {
+        if (capacity_ == 0) return nullptr;
+        const slot& s = slots_[probe(key)];
+        return s.key == key ? &s.value : nullptr;
+    }
+    void insert(int32_t key, V v) {
+        if ((count_ + 1) * 4 > capacity_ * 3) grow();
+        slot& s = slots_[probe(key)];
+        if (s.key != key) ++count_;
+        s.key = key;
+        s.value = v;
+    }
+    uint32_t size() const { return count_; }
+    uint32_t capacity() const { return capacity_; }
+    template <class F>
+    void for_each(F f) const {
+        for (uint32_t i = 0; i < capacity_; ++i)
+            if (slots_[i].key != -1) f(slots_[i].key, slots_[i].value);
+    }
+
+private:
+    struct slot {
+        int32_t key = -1;
+        V value{};
+    };
+    uint32_t probe(int32_t key) const {
+        const uint32_t mask = capacity_ - 1;
+        uint32_t i = (static_cast<uint32_t>(key) * 2654435761u) & mask;
+        for (uint32_t step = 1; slots_[i].key != -1 && slots_[i].key != key; ++step) i = (i + step) & mask;
+        return i;
+    }
+    void grow() {
+        std::unique_ptr<slot[]> old = std::move(slots_);
+        const uint32_t old_capacity = capacity_;
+        capacity_ = capacity_ ? capacity_ * 2 : 2;
+        slots_ = std::make_unique<slot[]>(capacity_);
+        for (uint32_t i = 0; i < old_capacity; ++i)
+            if (old[i].key != -1) slots_[probe(old[i].key)] = old[i];
+    }
+
+    std::unique_ptr<slot[]> slots_;
+    uint32_t capacity_ = 0;
+    uint32_t count_ = 0;
+};
+
+// The stack itself for a null or empty atom, else the stack's text, the atom's and one blank.
+InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom);
+// A when B is null, B when A is null, else the text of A then that of B.
+InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, InternedString b);
+
+struct LexerTarget {
+    LexerContext* context;
+    LexerTarget* next;
+};
 
 struct LexerRule {
-    std::u32string pattern;        // matched literally
-    bool whole_word = false;       // the match may not touch an ASCII word character on either side
-    InternedString scopes;         // relative to the frame the rule is used in
+    InternedString scopes;                    // relative to the frame the rule is used in
+    InternedString* capture_atoms = nullptr;  // groups 1..capture_count; null: no scope
+    int32_t capture_count = 0;
     int32_t action = action_none;
-    std::vector<LexerContext*> targets;  // in push order
+    LexerTarget* targets = nullptr;           // in push order
 };
 
 struct LexerContext {
     Lexer* lexer = nullptr;
+    MultiMatcher matcher;
     InternedString content_scopes;  // meta_scope then meta_content_scope
     InternedString meta_scopes;     // meta_scope alone
-    std::vector<LexerRule> rules;
+    std::vector<PatternSpec> deferred_patterns;  // only when needs_instantiation
+    LexerRule* rules = nullptr;
+    int32_t rule_count = 0;
     int32_t index = 0;
     int32_t pop_rule = -1;  // the last rule whose action is pop
+    // A pop pattern refers back to the captures of the push: the context is copied per push.
+    bool needs_instantiation = false;
 };
 
-// The lexer state: one frame per (parent, context) pair, so equal context stacks are the same
-// object and states compare by pointer.
 struct LexerFrame {
     LexerContext* context = nullptr;
     LexerFrame* parent = nullptr;
     InternedString base_scopes;  // what every token lexed in this frame starts with
-    InternedString scopes;       // base_scopes and the context's content_scopes: unmatched text
-    std::unordered_map<int32_t, LexerFrame*> children;         // by context index
-    std::unordered_map<uint32_t, InternedString> scope_cache;  // by relative stack id
+    InternedString scopes;       // base_scopes and the context's content_scopes
+    frame_table<LexerFrame*> children;        // by context index
+    frame_table<InternedString> scope_cache;  // by relative stack id
+    int32_t depth = 0;                        // frames below this one
 };
 
-// One token of a lexed line: a range of the line text, its absolute scope stack and the state
-// in force at the start of the line.
 struct LexedToken {
     const char32_t* begin;
     const char32_t* end;
-    InternedString scopes;
-    LexerFrame* line_state;
+    InternedString scopes;   // absolute
+    LexerFrame* line_state;  // the state at the start of the line
 };
 
-// Per-run caches of the matchers, made once before a lexing run and destroyed after it.
-struct LexerScratch {};
+// Working memory of a run of lex_line calls, made once before the run.
+struct LexerScratch {
+    oniguruma::match_result onig;
+    RegexScratch regex;
+    std::vector<RegexSpan> captures;
+};
 
 class Lexer {
 public:
-    // syntax_scope: the top-level scope of the syntax (source.demo).
-    explicit Lexer(substring syntax_scope);
+    Lexer();
     ~Lexer();
     Lexer(const Lexer&) = delete;
     Lexer& operator=(const Lexer&) = delete;
 
-    // The first context added is "main"; the initial frame stands on it.
-    LexerContext* addContext(substring meta_scope, substring meta_content_scope);
-    void addRule(LexerContext* context, std::u32string pattern, substring scope, int32_t action,
-                 std::vector<LexerContext*> targets = {}, bool whole_word = false);
-
-    LexerFrame* childFrame(LexerFrame* frame, LexerContext* context);
+    // A new context at the end of contexts, its index set.
+    LexerContext* add_context();
+    // The frame for pushing context onto frame, made on first need.
+    LexerFrame* child_frame(LexerFrame* frame, LexerContext* context);
+    // One arena copy per distinct pattern text.
+    usubstring intern_pattern(usubstring text);
+    InternedString intern_atom(substring scope) {
+        return scope.empty() ? InternedString() : atom_pool.intern(scope);
+    }
 
     arena arena_{4096};
     InternedStringPool scope_pool{arena_};
     InternedStringPool atom_pool{arena_};
-    InternedString syntax_scope;
+    MultiMatcherCache matcher_cache;
     LexerFrame* initial_frame = nullptr;
-    std::vector<LexerContext*> contexts;
+    std::vector<LexerContext*> contexts;  // 0 is "main"; instantiated contexts follow
+    std::map<std::pair<LexerContext*, std::u32string>, LexerContext*> instantiated;
 
 private:
-    std::vector<std::unique_ptr<LexerContext>> owned_contexts_;
-    std::vector<std::unique_ptr<LexerFrame>> frames_;
+    struct u32_hash {
+        size_t operator()(const std::u32string& s) const;
+    };
+    std::deque<LexerContext> owned_contexts_;
+    std::unordered_map<std::u32string, usubstring, u32_hash> pattern_texts_;
 };
 
-// Scope stacks: names from outermost to innermost, each followed by one blank; null is empty.
-InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom);
-InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, InternedString b);
+// Builds the runtime form from the linked contexts ("main" first), with the matcher cache record
+// at cache_path (none when empty or without resources). Throws ParseException when a regular
+// expression cannot be compiled.
+std::unique_ptr<Lexer> compile_lexer(const std::vector<LinkedContext*>& contexts, const std::string& cache_path,
+                                     resource_access* resources);
+
+// One rule-less context whose stacks are all "text.plain ".
+std::unique_ptr<Lexer> make_plain_text_lexer();
 
 // The length of the first token run of [begin, end): at most 255 characters; a line feed alone;
-// a run of tabs alone, otherwise a run ends before a tab; trailing blanks belong to the run;
-// one of ( ) / < > [ ] followed by an ASCII letter, 0 or a character from U+0080 on ends the
-// run before it and stands alone at its start.
+// a run of tabs at the start alone, otherwise a run ends before a tab; the blanks after a run
+// belong to it; one of ( ) / < > [ ] followed by an ASCII letter, 0 or a character from U+0080
+// on ends the run before it and stands alone at its start.
 size_t split_token(const char32_t* begin, const char32_t* end);
 
-// Lexes one line (its line feed included; the last line may have none) from state and returns
-// the state after it. Lines longer than 16,384 characters are not matched: they are emitted in
-// the state's scopes.
+// Lexes one line (its line feed included; the last line may have none; a 0 after end) from
+// state, appends tokens that cover it exactly and returns the state after it.
 LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* begin, const char32_t* end,
                      std::vector<LexedToken>& tokens);
-
-// One context without rules, all scopes "text.plain ".
-std::unique_ptr<Lexer> make_plain_text_lexer();
