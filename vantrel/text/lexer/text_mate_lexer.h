@@ -14,6 +14,9 @@
 #include "vantrel/text/lexer/syntax_definition.h"
 
 class resource_access;
+namespace boost {
+class any;
+}
 
 // One rule of a grammar: a match, an include, a begin/end pair or a list of patterns. Texts live
 // in the grammar's arena.
@@ -52,3 +55,8 @@ struct TextMateGrammar {
 
 // Reads the grammar at path through the property-list cache. Throws ParseException.
 void load_text_mate_grammar(resource_access& resources, const std::string& path, TextMateGrammar& grammar);
+// The grammar from the root dictionary of its property list.
+void read_text_mate_grammar(const boost::any& root, TextMateGrammar& grammar);
+// A rule from its dictionary, its texts copied into a; null (and logged) for a dictionary of no
+// known kind.
+TextMateRulePtr parseRule(const boost::any& value, arena& a);
