@@ -250,12 +250,17 @@ TEST_F(Catalogue, WithoutFileSystemIdentitiesEqualContentsAreSeenOnce) {
     add_log_listener(&log);
     open();
     remove_log_listener(&log);
-    ASSERT_NE(c->find_file(dir / "twin1/same.txt"), nullptr);
-    EXPECT_TRUE(c->find_dir(dir / "twin2")->skipped);
+    // The folders are listed in parallel: whichever is merged second is skipped.
+    bool first_kept = !c->find_dir(dir / "twin1")->skipped;
+    std::string kept = dir / (first_kept ? "twin1" : "twin2"), skipped = dir / (first_kept ? "twin2" : "twin1");
+    EXPECT_NE(c->find_file(kept + "/same.txt"), nullptr);
+    EXPECT_TRUE(c->find_dir(skipped)->skipped);
+    EXPECT_EQ(c->find_file(skipped + "/same.txt"), nullptr);
     EXPECT_FALSE(c->find_dir(dir / "empty1")->skipped);
     EXPECT_FALSE(c->find_dir(dir / "empty2")->skipped);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].text.find("(using content fingerprint) previous path: " + dir / "twin1 fingerprint: "),
+    EXPECT_NE(log.lines[0].text.find(skipped + " has been seen before, skipping (using content fingerprint) previous path: " +
+                                     kept + " fingerprint: "),
               std::string::npos);
 }
 

@@ -1,0 +1,240 @@
+#include "ui/resource_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "package_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ResourceLoader = packages;
+
+TEST_F(ResourceLoader, AFolderPackageShadowsItsArchive) {
+    archive(shipped(), "Foo", {{"a.json", "from the archive"}, {"only.json", "zip only"}});
+    file(folders() + "/Foo/a.json", "from the folder");
+    mount();
+    EXPECT_EQ(read("Packages/Foo/a.json"), "from the folder");
+    EXPECT_EQ(read("Packages/Foo/only.json"), "zip only");
+    file_info info;
+    ASSERT_TRUE(main->stat_resource("Packages/Foo/a.json", info));
+    EXPECT_EQ(info.size, int64_t(std::string("from the folder").size()));
+    inline_buffer disk;
+    ASSERT_TRUE(main->get_file_path("Packages/Foo/a.json", disk));
+    EXPECT_EQ(disk.str(), folders() + "/Foo/a.json");
+
+    std::vector<file_info> found;
+    arena text(4096);
+    main->find_resources("*.json", found, text);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].path, substring("Packages/Foo/a.json"));
+    EXPECT_EQ(found[0].size, int64_t(std::string("from the folder").size()));
+    EXPECT_EQ(found[1].path, substring("Packages/Foo/only.json"));
+
+    EXPECT_EQ(read_async("Packages/Foo/a.json").bytes, "from the folder");
+    EXPECT_EQ(read_async("Packages/Foo/only.json").bytes, "zip only");
+}
+
+TEST_F(ResourceLoader, AnInstalledArchiveReplacesTheShippedOneOfTheSameName) {
+    archive(shipped(), "Default", {{"d.json", "d"}});
+    archive(shipped(), "Theme", {{"x.json", "shipped"}});
+    archive(installed(), "Theme", {{"x.json", "installed"}});
+    archive(installed(), "Extra", {{"e.json", "e"}});
+    mount();
+    std::vector<file_info> archives;
+    arena text(4096);
+    scan->find_resources("*.quillet-package", archives, text);
+    std::vector<std::string> names;
+    for (const file_info& a : archives) names.push_back(a.path.str());
+    EXPECT_EQ(names, (std::vector<std::string>{"/Default.quillet-package", "/Theme.quillet-package",
+                                               "/Extra.quillet-package"}));
+    inline_buffer disk;
+    ASSERT_TRUE(scan->get_file_path("/Theme.quillet-package", disk));
+    EXPECT_EQ(disk.str(), installed() + "/Theme.quillet-package");
+    EXPECT_EQ(read("Packages/Theme/x.json"), "installed");
+}
+
+TEST_F(ResourceLoader, FindsListArchivesThenFoldersInPackageOrder) {
+    const std::string keymap = "Default.quillet-keymap";
+    archive(shipped(), "User", {{keymap, "zu"}});
+    archive(shipped(), "zeta", {{keymap, "zz"}});
+    archive(shipped(), "Alpha", {{keymap, "za"}});
+    archive(shipped(), "Default", {{keymap, "zd"}});
+    for (const char* p : {"User", "beta", "Default", "Beta", "alpha"}) file(folders() + "/" + p + "/" + keymap, p);
+    mount();
+    EXPECT_EQ(find("*.quillet-keymap"),
+              (std::vector<std::string>{"Packages/Default/" + keymap, "Packages/Alpha/" + keymap,
+                                        "Packages/zeta/" + keymap, "Packages/User/" + keymap,
+                                        "Packages/alpha/" + keymap, "Packages/Beta/" + keymap,
+                                        "Packages/beta/" + keymap}));
+    // A lookup takes the last mount that has the path.
+    EXPECT_EQ(read("Packages/Default/" + keymap), "Default");
+    EXPECT_EQ(read("Packages/zeta/" + keymap), "zz");
+}
+
+TEST_F(ResourceLoader, PackageFilesComeWithTheirPlatformVariants) {
+    const std::string name = "Preferences.quillet-settings";
+    for (const char* package : {"Default", "User"}) {
+        file(folders() + "/" + package + "/" + name, "{}");
+        file(folders() + "/" + package + "/Preferences (Linux).quillet-settings", "{}");
+        file(folders() + "/" + package + "/Preferences (OSX).quillet-settings", "{}");
+    }
+    file(folders() + "/Default/Preferences.quillet-settings.bak", "{}");
+    mount();
+    auto paths = [&](bool user) {
+        std::vector<file_info> out;
+        arena text(4096);
+        find_package_resources(*main, name, user, out, text);
+        std::vector<std::string> p;
+        for (const file_info& f : out) p.push_back(f.path.str());
+        return p;
+    };
+    EXPECT_EQ(paths(false), (std::vector<std::string>{"Packages/Default/" + name,
+                                                      "Packages/Default/Preferences (Linux).quillet-settings",
+                                                      "Packages/User/" + name}));
+    EXPECT_EQ(paths(true), (std::vector<std::string>{"Packages/Default/" + name,
+                                                     "Packages/Default/Preferences (Linux).quillet-settings",
+                                                     "Packages/User/" + name,
+                                                     "Packages/User/Preferences (Linux).quillet-settings"}));
+    std::vector<file_info> none;
+    arena text(4096);
+    find_package_resources(*main, "Preferences", true, none, text);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ResourceLoader, WritesLandInTheLastFolderMountThatCoversThePath) {
+    archive(shipped(), "Foo", {{"a.json", "archive"}});
+    fs::create_directories(folders() + "/User");
+    mount();
+    inline_buffer disk;
+    ASSERT_TRUE(main->get_file_path("Packages/User/new.json", disk));
+    EXPECT_EQ(disk.str(), folders() + "/User/new.json");
+    ASSERT_TRUE(main->write_resource("Packages/User/new.json", "{}", write_atomic));
+    EXPECT_EQ(temp_dir::read(folders() + "/User/new.json"), "{}");
+
+    // A file only in an archive maps to where its folder copy would be; writing it hides the
+    // archive's copy.
+    ASSERT_TRUE(main->get_file_path("Packages/Foo/a.json", disk));
+    EXPECT_EQ(disk.str(), folders() + "/Foo/a.json");
+    ASSERT_TRUE(main->create_dir("Packages/Foo", false));
+    ASSERT_TRUE(main->write_resource("Packages/Foo/a.json", "folder", 0));
+    EXPECT_EQ(read("Packages/Foo/a.json"), "folder");
+
+    EXPECT_FALSE(main->write_resource("Elsewhere/a.json", "x", 0));
+    EXPECT_FALSE(main->get_file_path("Elsewhere/a.json", disk));
+}
+
+TEST_F(ResourceLoader, PathsThatCouldLeaveAMountAreRefused) {
+    file(folders() + "/Foo/a.json", "inside");
+    file(dir / "data/secret.json", "outside");
+    mount();
+    const char* refused[] = {"Packages/Foo/../../secret.json", "Packages/../secret.json", "Packages//etc/passwd",
+                             "Packages/Foo/./a.json", "Packages/Foo//a.json", "Packages/", "Packages/Foo/"};
+    for (const char* path : refused) {
+        SCOPED_TRACE(path);
+        inline_buffer out;
+        file_info info;
+        EXPECT_FALSE(main->read_resource(path, out));
+        EXPECT_FALSE(main->stat_resource(path, info));
+        EXPECT_FALSE(main->get_file_path(path, out));
+        EXPECT_FALSE(main->write_resource(path, "x", 0));
+        EXPECT_TRUE(read_async(path).failed);
+    }
+    std::string with_nul("Packages/Foo/a.json\0.txt", 24);
+    EXPECT_EQ(read(with_nul), "<failed>");
+    EXPECT_EQ(read("Packages/Foo/a.json"), "inside");
+    EXPECT_EQ(temp_dir::read(dir / "data/secret.json"), "outside");
+}
+
+TEST_F(ResourceLoader, AsynchronousReadsFallBackToEarlierMountsAndAlwaysEnd) {
+    archive(shipped(), "Foo", {{"a.json", "archive"}});
+    mount();
+    read_result r = read_async("Packages/Foo/a.json");
+    EXPECT_EQ(r.bytes, "archive");
+    EXPECT_EQ(r.path, "Packages/Foo/a.json");
+    EXPECT_TRUE(r.async_called);
+
+    r = read_async("Packages/Foo/missing.json");
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.path, "Packages/Foo/missing.json");
+
+    // No mount covers it: both calls before the read returns.
+    read_result uncovered;
+    main->read_resource_async("Elsewhere/a.json", new recording_read(&uncovered));
+    EXPECT_TRUE(uncovered.done && uncovered.async_called && uncovered.failed);
+}
+
+TEST_F(ResourceLoader, RemountingKeepsUnchangedVolumesAndAnnouncesTheRest) {
+    archive(shipped(), "Foo", {{"z.json", "z"}});
+    file(folders() + "/Bar/b.json", "b");
+    file(folders() + "/Bar/sub/c.json", "c");
+    mount();
+    EXPECT_TRUE(log.saw("+Packages/Foo/z.json"));
+    EXPECT_TRUE(log.saw("+Packages/Bar/sub/c.json"));
+
+    log.events.clear();
+    int done = 0;
+    main->set_mounts(main_mounts(), new scanned_flag(&done));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(log.events.empty());
+
+    std::vector<std::pair<std::string, std::string>> without_archive = main_mounts();
+    without_archive.erase(without_archive.begin());
+    main->set_mounts(without_archive, new scanned_flag(&done));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"begin", "-Packages/Foo/z.json", "end"}));
+    EXPECT_EQ(read("Packages/Foo/z.json"), "<failed>");
+}
+
+TEST_F(ResourceLoader, IgnoredPackagesAreLeftOut) {
+    archive(shipped(), "Skip", {{"s.json", "s"}});
+    file(folders() + "/Gone/g.json", "g");
+    file(folders() + "/Kept/k.json", "k");
+    mount({"Skip", "Gone"});
+    EXPECT_EQ(find("*.json"), (std::vector<std::string>{"Packages/Kept/k.json"}));
+    // No longer ignoring a folder package rescans it in.
+    main->set_filter(path_filter());
+    ASSERT_TRUE(loop.run_until([&] { return log.saw("+Packages/Gone/g.json"); }));
+}
+
+TEST_F(ResourceLoader, FolderChangesReachTheListenersAsResourcePaths) {
+    file(folders() + "/Foo/Default.quillet-keymap", "[]");
+    mount();
+    log.events.clear();
+    file(folders() + "/Foo/Default.quillet-keymap", "[1]");
+    ASSERT_TRUE(loop.run_until([&] { return log.saw("~Packages/Foo/Default.quillet-keymap"); }));
+
+    // The archive scan loader's prefix "/" gives paths with a leading '/'.
+    resource_log scan_log;
+    scan->add_listener(&scan_log, &scan_log);
+    archive(installed(), "New", {{"n.json", "n"}});
+    ASSERT_TRUE(loop.run_until([&] { return scan_log.saw("+/New.quillet-package"); }));
+    scan->remove_listener(&scan_log);
+
+    log.events.clear();
+    fs::remove_all(folders() + "/Foo");
+    ASSERT_TRUE(loop.run_until([&] { return log.saw("-Packages/Foo/Default.quillet-keymap"); }));
+}
+
+TEST_F(ResourceLoader, ListenersAreRemovedByOwner) {
+    mount();
+    int calls = 0;
+    int owner_a, owner_b;
+    main->add_coalesced_listener(&owner_a, "*.json", [&] { ++calls; });
+    main->add_coalesced_listener(&owner_b, "*.json", [&] { calls += 10; });
+    main->remove_listener(&calls);  // an owner without listeners: nothing
+    main->begin_changes();
+    main->resource_added("Packages/A/a.json");
+    main->end_changes();
+    EXPECT_EQ(calls, 11);
+    main->remove_and_delete_listeners(&owner_b);
+    main->begin_changes();
+    main->resource_added("Packages/A/a.json");
+    main->end_changes();
+    EXPECT_EQ(calls, 12);
+    main->remove_and_delete_listeners(&owner_a);
+}
+
+}  // namespace
