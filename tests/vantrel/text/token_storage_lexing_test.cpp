@@ -1,6 +1,8 @@
 #include "vantrel/text/token_storage.h"
 
 #include "vantrel/text/demo_grammar.h"
+#include "vantrel/text/syntax/syntax_manager.h"
+#include "vantrel/text/syntax/test_packages.h"
 
 #include <gtest/gtest.h>
 
@@ -142,22 +144,20 @@ TEST(TokenStorageLexing, ChangingTheSyntax) {
 }
 
 TEST(TokenStorageLexing, TheLexerIsRealisedOnFirstNeed) {
-    std::vector<std::string> made;
-    SyntaxLoader loader([&made](const std::string& path) {
-        made.push_back(path);
-        return make_demo_lexer();
-    });
+    test_packages packages;
+    packages.write("Packages/Demo/Demo.quillet-syntax", demo_syntax_text());
+    SyntaxManager manager(&packages, nullptr, nullptr);
+    SyntaxLoader loader(&packages, &manager);
     SP<Syntax> syntax = loader.getSyntax("Packages/Demo/Demo.quillet-syntax");
     EXPECT_EQ(loader.getSyntax("Packages/Demo/Demo.quillet-syntax"), syntax);
     TokenStorage s(syntax);
-    EXPECT_TRUE(made.empty());
+    EXPECT_FALSE(syntax->lexer);
     s.insert(0, std::u32string(U"/* x"));
     s.insert(4, std::u32string(U"y"));
-    EXPECT_EQ(made, (std::vector<std::string>{"Packages/Demo/Demo.quillet-syntax"}));
+    EXPECT_TRUE(syntax->lexer);
     EXPECT_EQ(scope(s, 3), kComment);
 
-    SyntaxLoader failing([](const std::string&) -> std::unique_ptr<Lexer> { throw std::runtime_error("bad"); });
-    TokenStorage plain(failing.getSyntax("Packages/Broken.quillet-syntax"));
+    TokenStorage plain(loader.getSyntax("Packages/Broken.quillet-syntax"));
     plain.insert(0, std::u32string(U"/* x"));
     EXPECT_EQ(scope(plain, 1), "text.plain ");
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-// What the syntax registry needs of the package resource tree besides reads, stats and writes:
-// finds in package order, the order of names, and word of changed resources. The application serves it
-// over its resource loader; tests serve it over a folder.
+// What the syntax registry needs of the package resource tree besides reads, stats, writes and
+// finds (which list files in package order): the order of names, and word of changed resources.
+// The application serves it over its resource loader; tests serve it over a folder.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/file_info.h"
 #include "core/substring.h"
 #include "vantrel/text/lexer/resource_access.h"
-
-class arena;
 
 class package_resources : public resource_access {
 public:
@@ -27,10 +24,6 @@ public:
         virtual void on_resource_added(substring path) = 0;
         virtual void on_resource_deleted(substring path) = 0;
     };
-
-    // Appends every file whose name (last path component) matches the glob pattern, in package
-    // order, with its full resource path in text; an empty pattern matches every file.
-    virtual void find_resources(substring pattern, std::vector<file_info>& out, arena& text) = 0;
 
     // The loader's order of package and file names: negative, zero or positive.
     virtual int32_t compare_names(substring a, substring b) = 0;

@@ -30,6 +30,12 @@ public:
         }
     }
 
+    // Copies one of the packages the editor ships (the repository's packages folder).
+    void add_shipped_package(const std::string& name) {
+        std::filesystem::copy(std::string(TEST_DATA_DIR) + "/../../packages/" + name, dir_ / ("Packages/" + name),
+                              std::filesystem::copy_options::recursive);
+    }
+
     const std::string& root() const { return dir_.path(); }
     std::string disk_path(const std::string& path) const { return dir_ / path; }
     bool exists(const std::string& path) const { return std::filesystem::exists(disk_path(path)); }
