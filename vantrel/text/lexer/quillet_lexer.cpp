@@ -136,32 +136,34 @@ public:
         : resources_(resources), path_(path), scopes_(scopes), dependencies_(dependencies) {}
 
     void resolve(SyntaxDefinition& definition, ResolvedDefinition& result) {
-        for (auto& [name, context] : definition.contexts) add_context(name, std::move(context));
+        for (auto& [name, context] : definition.contexts) add_context(name, std::move(context), path_);
         for (size_t i = 0; i < work_.size(); ++i) {
             const std::string name = work_[i];
             const ContextDefinition& source = working_.at(name);
             ResolvedContext resolved;
             resolved.meta_scope = source.meta_scope.str;
             resolved.meta_content_scope = source.meta_content_scope.str;
-            insert_patterns(source.injected_rules, resolved, 0);
+            insert_patterns(source.injected_rules, resolved, 0, injected_files_[name]);
             if (source.include_prototype && !source.prototype.empty()) {
                 auto prototype = working_.find(source.prototype);
                 if (prototype == working_.end()) fail("unknown prototype " + source.prototype);
-                insert_patterns(prototype->second.rules, resolved, 0);
+                insert_patterns(prototype->second.rules, resolved, 0, files_[source.prototype]);
             }
-            insert_patterns(source.rules, resolved, 0);
+            insert_patterns(source.rules, resolved, 0, files_[name]);
             result.contexts[name] = std::move(resolved);
         }
     }
 
 private:
-    void add_context(const std::string& name, ContextDefinition context) {
+    void add_context(const std::string& name, ContextDefinition context, const std::string& file) {
         working_.emplace(name, std::move(context));
         work_.push_back(name);
+        files_[name] = file;
     }
 
-    void insert_patterns(const std::vector<RuleDefinition>& rules, ResolvedContext& out, int depth) {
-        if (depth > kMaxIncludeDepth) fail("stack overflow, it's likely there's an include loop");
+    // file: where the rules were written, for messages.
+    void insert_patterns(const std::vector<RuleDefinition>& rules, ResolvedContext& out, int depth,
+                         const std::string& file) {
         for (const RuleDefinition& rule : rules) {
             if (rule.is_include) {
                 std::string name = rule.include.str;
@@ -169,10 +171,13 @@ private:
                 if (name == kTopLevelMain) name = "main";
                 auto found = working_.find(name);
                 if (found == working_.end()) {
-                    LOG << positioned_message("no such context " + name, rule.include.pos) << " in " << path_;
+                    LOG << positioned_message("no such context " + name, rule.include.pos) << " in " << file;
                     continue;
                 }
-                insert_patterns(found->second.rules, out, depth + 1);
+                if (depth + 1 > kMaxIncludeDepth)
+                    fail(positioned_message("stack overflow, it's likely there's an include loop", rule.include.pos) +
+                         " in " + file);
+                insert_patterns(found->second.rules, out, depth + 1, files_[name]);
                 continue;
             }
             ResolvedRule copy;
@@ -180,6 +185,7 @@ private:
             copy.scope = rule.scope.str;
             for (const positioned_string& capture : rule.captures) copy.captures.push_back(capture.str);
             copy.action = rule.action;
+            copy.origin = positioned_message("", rule.match.pos) + " in " + file;
             const bool pushes = rule.action == action_push || rule.action == action_set;
             if (pushes && rule.targets.empty()) fail("at least one target is required", rule.match.pos);
             for (const positioned_string& target : rule.targets)
@@ -190,7 +196,7 @@ private:
                 write_rules(stored, rule.with_prototype);
                 char id[33];
                 md5_hex(stored.data(), stored.size(), id);
-                copy.targets.back() = apply_with_prototype(copy.targets.back(), rule.with_prototype, id);
+                copy.targets.back() = apply_with_prototype(copy.targets.back(), rule.with_prototype, id, file);
             }
             out.rules.push_back(std::move(copy));
         }
@@ -214,17 +220,24 @@ private:
             if (!external.contexts.count("main")) external.contexts["main"];
             external.contexts["main"].meta_content_scope = external.scope;
             expand_variables(external);
+            std::string file = parts.file;
+            if (substring(file).starts_with("scope:")) {
+                auto found = scopes_.find(file.substr(6));
+                if (found != scopes_.end()) file = found->second;
+            }
             for (auto& [name, context] : external.contexts) {
                 prefix_rules(prefix, context.injected_rules);
                 prefix_rules(prefix, context.rules);
                 if (!context.prototype.empty()) context.prototype = prefix + context.prototype;
-                add_context(prefix + name, std::move(context));
+                add_context(prefix + name, std::move(context), file);
             }
         }
         return prefix + parts.context;
     }
 
-    std::string apply_with_prototype(std::string name, const std::vector<RuleDefinition>& prototype, const char* id) {
+    // prototype_file: where the with_prototype rules were written.
+    std::string apply_with_prototype(std::string name, const std::vector<RuleDefinition>& prototype, const char* id,
+                                     const std::string& prototype_file) {
         if (working_.size() > kMaxContexts)
             fail("Apparent recursion within a with_prototype action: 25000 context sanity limit hit");
         std::string copy_name;
@@ -238,12 +251,16 @@ private:
         auto source = working_.find(name);
         if (source == working_.end()) return name;
         if (!working_.count(copy_name)) {
-            add_context(copy_name, source->second);
+            add_context(copy_name, source->second, files_[name]);
+            injected_files_[copy_name] = prototype_file;
             ContextDefinition& copy = working_.at(copy_name);
-            if (!copy.prototype.empty()) copy.prototype = apply_with_prototype(copy.prototype, prototype, id);
+            if (!copy.prototype.empty())
+                copy.prototype = apply_with_prototype(copy.prototype, prototype, id, prototype_file);
             for (RuleDefinition& rule : copy.rules) {
-                if (rule.is_include) rule.include.str = apply_with_prototype(rule.include.str, prototype, id);
-                for (positioned_string& target : rule.targets) target.str = apply_with_prototype(target.str, prototype, id);
+                if (rule.is_include)
+                    rule.include.str = apply_with_prototype(rule.include.str, prototype, id, prototype_file);
+                for (positioned_string& target : rule.targets)
+                    target.str = apply_with_prototype(target.str, prototype, id, prototype_file);
             }
             copy.injected_rules.insert(copy.injected_rules.end(), prototype.begin(), prototype.end());
         }
@@ -256,6 +273,8 @@ private:
     std::vector<std::string>* dependencies_;
     std::map<std::string, ContextDefinition> working_;
     std::vector<std::string> work_;
+    std::map<std::string, std::string> files_;           // context name to the file it came from
+    std::map<std::string, std::string> injected_files_;  // with_prototype copy to its rules' file
 };
 
 }  // namespace
@@ -370,7 +389,7 @@ std::vector<LinkedContext*> load_quillet_lexer_contexts(const ResolvedDefinition
             if (r.action == action_push || r.action == action_set) {
                 for (const std::string& target : rule.targets) {
                     auto found = by_name.find(resolved_name(target));
-                    if (found == by_name.end()) fail("no such target " + target);
+                    if (found == by_name.end()) fail("no such target " + target + rule.origin);
                     r.targets.push_back(found->second);
                 }
             }

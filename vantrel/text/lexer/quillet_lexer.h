@@ -24,6 +24,7 @@ struct ResolvedRule {
     std::vector<std::string> captures;
     int32_t action = action_none;
     std::vector<std::string> targets;
+    std::string origin;  // " at line L column C in file" of the match, for messages
 
     bool operator==(const ResolvedRule&) const = default;
 };

@@ -98,16 +98,25 @@ TEST_F(QuilletLexer, ReferencesByScopeByPathAndByNameImportApart) {
 
 TEST_F(QuilletLexer, IncludeLoopsAreLoadErrors) {
     EXPECT_EQ(load_error("scope: source.t\ncontexts:\n  main:\n    - include: main\n"),
-              "stack overflow, it's likely there's an include loop");
+              "stack overflow, it's likely there's an include loop at line 6 column 16 in "
+              "Packages/Test/Test.quillet-syntax");
     std::string chain = "scope: source.t\ncontexts:\n  main:\n    - include: c0\n";
     for (int i = 0; i < 300; ++i) chain += "  c" + std::to_string(i) + ":\n    - include: c" + std::to_string(i + 1) + "\n";
     chain += "  c300:\n    - match: x\n";
-    EXPECT_EQ(load_error(chain), "stack overflow, it's likely there's an include loop");
+    // Resolving c0 first, the include in c255 (line 518) is the 256th in a row.
+    EXPECT_EQ(load_error(chain), "stack overflow, it's likely there's an include loop at line 518 column 16 in "
+                                 "Packages/Test/Test.quillet-syntax");
+    // A loop inside another syntax names that file.
+    write("Packages/Loop/Loop.quillet-syntax", "scope: source.loop\ncontexts:\n  main:\n    - include: again\n"
+                                                "  again:\n    - include: main\n");
+    scopes["source.loop"] = "Packages/Loop/Loop.quillet-syntax";
+    EXPECT_EQ(load_error("scope: source.t\ncontexts:\n  main:\n    - include: scope:source.loop\n").substr(51),
+              " at line 6 column 16 in Packages/Loop/Loop.quillet-syntax");
 }
 
 TEST_F(QuilletLexer, LoadErrors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: nowhere\n", "no such target nowhere"},
+        {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: nowhere\n", "no such target nowhere at line 6 column 14 in Packages/Test/Test.quillet-syntax"},
         {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: []\n",
          "at least one target is required at line 6 column 14"},
         {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      with_prototype: [{match: b}]\n",
