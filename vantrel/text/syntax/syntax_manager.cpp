@@ -107,35 +107,6 @@ bool read_string_list(byte_reader& in, std::vector<std::string>& out) {
     return true;
 }
 
-bool read_summary_payload(byte_reader& in, const std::vector<std::string>& paths, const std::vector<uint64_t>& times,
-                          std::vector<syntax_summary>& summaries) {
-    std::vector<std::string> stored_paths;
-    if (!read_string_list(in, stored_paths) || stored_paths != paths) return false;
-    uint32_t time_count;
-    if (!read_count(in, 8, time_count) || time_count != times.size()) return false;
-    for (uint64_t t : times) {
-        uint64_t stored;
-        in.read_u64(stored);
-        if (stored != t) return false;
-    }
-    uint32_t count;
-    if (!read_count(in, 21, count)) return false;
-    std::vector<syntax_summary> read(count);
-    for (syntax_summary& s : read) {
-        in.read_string(s.path);
-        in.read_string(s.name);
-        in.read_string(s.scope);
-        in.read_string(s.first_line_match);
-        uint8_t hidden;
-        in.read_u8(hidden);
-        s.hidden = hidden != 0;
-        if (!read_string_list(in, s.file_extensions)) return false;
-    }
-    if (read.size() != paths.size()) return false;
-    summaries = std::move(read);
-    return true;
-}
-
 std::string json_escaped(substring text) {
     std::string out;
     for (char c : text) {
@@ -172,38 +143,79 @@ void sort_children(px_menu_item& item) { sort_by_caption(item.children.begin(), 
 
 }  // namespace
 
+bool read_syntax_summary_cache(substring payload, syntax_summary_cache& out) {
+    byte_reader in(payload.data(), payload.end());
+    if (!read_string_list(in, out.paths)) return false;
+    uint32_t time_count;
+    if (!read_count(in, 8, time_count)) return false;
+    out.times.resize(time_count);
+    for (uint64_t& t : out.times) in.read_u64(t);
+    uint32_t count;
+    if (!read_count(in, 21, count)) return false;
+    out.summaries.resize(count);
+    for (syntax_summary& s : out.summaries) {
+        in.read_string(s.path);
+        in.read_string(s.name);
+        in.read_string(s.scope);
+        in.read_string(s.first_line_match);
+        uint8_t hidden;
+        in.read_u8(hidden);
+        s.hidden = hidden != 0;
+        if (!read_string_list(in, s.file_extensions)) return false;
+    }
+    return true;
+}
+
+void write_syntax_summary_cache(const syntax_summary_cache& cache, byte_writer& out) {
+    write_string_list(out, cache.paths);
+    out.write_u32(static_cast<uint32_t>(cache.times.size()));
+    for (uint64_t t : cache.times) out.write_u64(t);
+    out.write_u32(static_cast<uint32_t>(cache.summaries.size()));
+    for (const syntax_summary& s : cache.summaries) {
+        out.write_string(s.path);
+        out.write_string(s.name);
+        out.write_string(s.scope);
+        out.write_string(s.first_line_match);
+        out.write_u8(s.hidden ? 1 : 0);
+        write_string_list(out, s.file_extensions);
+    }
+}
+
 void loadSummaries(package_resources& resources, const std::vector<file_info>& files,
                    std::vector<syntax_summary>& summaries, uint64_t& digest) {
-    std::vector<std::string> paths;
-    std::vector<uint64_t> times;
+    syntax_summary_cache current;
     for (const file_info& f : files) {
-        paths.push_back(f.path.str());
-        times.push_back(static_cast<uint64_t>(f.modification_time));
+        current.paths.push_back(f.path.str());
+        current.times.push_back(static_cast<uint64_t>(f.modification_time));
     }
 
     inline_buffer cached;
     if (read_cache_record(resources, syntax_summary_cache_path, syntax_summary_cache_version, 0, 0, cached,
                           cache_read_limit)) {
-        byte_reader in(cached.data(), cached.data() + cached.size());
-        if (read_summary_payload(in, paths, times, summaries)) {
+        syntax_summary_cache stored;
+        if (read_syntax_summary_cache(substring(cached.data(), cached.data() + cached.size()), stored) &&
+            stored.paths == current.paths && stored.times == current.times &&
+            stored.summaries.size() == current.paths.size()) {
+            summaries = std::move(stored.summaries);
             digest = digest_of(cached.data(), cached.size());
             return;
         }
     }
 
     LOG << "generating syntax summary";
-    summaries.assign(files.size(), syntax_summary());
+    current.summaries.assign(files.size(), syntax_summary());
     const syntax_scope_map no_scopes;
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < current.paths.size(); ++i) {
+        const std::string& path = current.paths[i];
         ResolvedDefinition definition;
         try {
-            load_syntax_definition(resources, paths[i], no_scopes, definition, nullptr, true);
+            load_syntax_definition(resources, path, no_scopes, definition, nullptr, true);
         } catch (const ParseException& e) {
-            LOG << "error parsing lexer: " << paths[i] << ": " << e.what();
+            LOG << "error parsing lexer: " << path << ": " << e.what();
             continue;
         }
-        syntax_summary& s = summaries[i];
-        s.path = paths[i];
+        syntax_summary& s = current.summaries[i];
+        s.path = path;
         s.name = definition.name;
         s.scope = definition.scope;
         s.first_line_match = definition.first_line_match;
@@ -212,21 +224,12 @@ void loadSummaries(package_resources& resources, const std::vector<file_info>& f
     }
 
     byte_writer out;
-    write_string_list(out, paths);
-    out.write_u32(static_cast<uint32_t>(times.size()));
-    for (uint64_t t : times) out.write_u64(t);
-    out.write_u32(static_cast<uint32_t>(summaries.size()));
-    for (const syntax_summary& s : summaries) {
-        out.write_string(s.path);
-        out.write_string(s.name);
-        out.write_string(s.scope);
-        out.write_string(s.first_line_match);
-        out.write_u8(s.hidden ? 1 : 0);
-        write_string_list(out, s.file_extensions);
-    }
-    const substring payload(reinterpret_cast<const char*>(out.data()), reinterpret_cast<const char*>(out.data()) + out.size());
+    write_syntax_summary_cache(current, out);
+    const char* bytes = reinterpret_cast<const char*>(out.data());
     digest = digest_of(out.data(), out.size());
-    write_cache_record(resources, syntax_summary_cache_path, syntax_summary_cache_version, 0, 0, payload);
+    write_cache_record(resources, syntax_summary_cache_path, syntax_summary_cache_version, 0, 0,
+                       substring(bytes, bytes + out.size()));
+    summaries = std::move(current.summaries);
 }
 
 SyntaxManager::SyntaxManager(package_resources* resources, settings_files* settings, menu_registry* menus)

@@ -22,6 +22,7 @@
 #include "vantrel/text/syntax/package_resources.h"
 
 class arena;
+class byte_writer;
 struct px_menu_item;
 
 // The settings chains of settings files by file name ("Demo.quillet-settings").
@@ -50,7 +51,21 @@ struct syntax_summary {
     std::string first_line_match;
     std::vector<std::string> file_extensions;
     bool hidden = false;
+
+    bool operator==(const syntax_summary&) const = default;
 };
+
+// The payload of the summary cache: the listed paths with their modification times, and one
+// summary per path.
+struct syntax_summary_cache {
+    std::vector<std::string> paths;
+    std::vector<uint64_t> times;
+    std::vector<syntax_summary> summaries;
+};
+
+// False for a payload whose counts exceed its bytes.
+bool read_syntax_summary_cache(substring payload, syntax_summary_cache& out);
+void write_syntax_summary_cache(const syntax_summary_cache& cache, byte_writer& out);
 
 struct syntax_extension {
     std::string extension;

@@ -76,6 +76,8 @@ TEST_F(SyntaxManagerTest, FileNamesFindTheirSyntax) {
     const Case cases[] = {
         {"/home/me/README.TXT", "Notes/Notes.quillet-syntax"},  // lower-cased; the user's setting beats both
         {"notes.notes", "Notes/Notes.quillet-syntax"},
+        {"DATA.ÄBC", "Notes/Notes.quillet-syntax"},               // lower-cased beyond ASCII
+        {"x.Über", "Notes/Notes.quillet-syntax"},                 // through the folded entry of ÜBER
         {"server.log", "Notes/Notes.quillet-syntax"},             // a hidden extension still maps
         {"a.tar.gz", "Archive/Tar.quillet-syntax"},               // tar.gz before gz
         {"b.gz", "Archive/GZip.quillet-syntax"},
@@ -110,7 +112,7 @@ TEST_F(SyntaxManagerTest, SummariesNamesAndScopes) {
     EXPECT_EQ(summaries.count("Packages/Demo/Demo.tmLanguage"), 0u);
     EXPECT_EQ(summaries.count("Packages/Web/HTML.tmLanguage"), 0u);
     EXPECT_TRUE(summaries.at("Packages/Demo/Demo Hidden.quillet-syntax").hidden);
-    const std::vector<syntax_extension> notes = {{"txt", false}, {"notes", false}, {"log", true}};
+    const std::vector<syntax_extension> notes = {{"txt", false}, {"notes", false}, {"äbc", false}, {"ÜBER", false}, {"log", true}};
     EXPECT_EQ(summaries.at("Packages/Notes/Notes.quillet-syntax").extensions, notes);
 
     EXPECT_EQ(manager.nameForPath("Packages/Demo/Demo.quillet-syntax"), "Demo");
