@@ -241,11 +241,9 @@ TEST_F(Catalogue, WithoutFileSystemIdentitiesEqualContentsAreSeenOnce) {
     fs::create_directories(dir / "twin2");
     fs::create_directories(dir / "empty1");
     fs::create_directories(dir / "empty2");
-    for (const char* twin : {"twin1", "twin2"}) {
-        std::string p = dir / (std::string(twin) + "/same.txt");
-        temp_dir::write(p, "same");
-        fs::last_write_time(p, fs::file_time_type(std::chrono::seconds(1600000000)));
-    }
+    // One file under two names: the same size and times, creation time included.
+    temp_dir::write(dir / "twin1/same.txt", "same");
+    fs::create_hard_link(dir / "twin1/same.txt", dir / "twin2/same.txt");
     recording_listener log;
     add_log_listener(&log);
     open();
