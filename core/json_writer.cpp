@@ -48,21 +48,33 @@ public:
         }
     }
 
-    // Only line feeds, quotes and backslashes are escaped; every other byte goes out as it is.
+    // Quotes, backslashes and the control bytes 0x01 to 0x1F are escaped, so that the text is
+    // valid JSON for every reader (a typed tab or carriage return in a command string reaches
+    // plugins and comes back through the reader unchanged). A NUL byte stays raw: the reader
+    // drops an escaped code point 0, and the text must survive the round trip.
     void string(const std::string& s) {
         put('"');
         const char* p = s.data();
         const char* end = p + s.size();
         while (p < end) {
             const char* run = p;
-            while (p < end && *p != '\n' && *p != '"' && *p != '\\') ++p;
+            while (p < end && (static_cast<unsigned char>(*p) >= 0x20 || *p == 0) && *p != '"' && *p != '\\') ++p;
             put(run, size_t(p - run));
             if (p == end) break;
-            if (*p == '\n') {
-                put("\\n");
-            } else {
-                put('\\');
-                put(*p);
+            const unsigned char c = static_cast<unsigned char>(*p);
+            switch (c) {
+            case '"': put("\\\""); break;
+            case '\\': put("\\\\"); break;
+            case '\b': put("\\b"); break;
+            case '\f': put("\\f"); break;
+            case '\n': put("\\n"); break;
+            case '\r': put("\\r"); break;
+            case '\t': put("\\t"); break;
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                char escape[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+                put(escape, sizeof escape);
+            }
             }
             ++p;
         }

@@ -52,8 +52,12 @@ TEST(JsonWriter, CompactScalars) {
         {value(std::numeric_limits<double>::infinity()), "null"},
         {value(-std::numeric_limits<double>::infinity()), "null"},
         {value(std::numeric_limits<double>::quiet_NaN()), "null"},
-        {value("tab\there"), "\"tab\there\""},
-        {value("line\nfeed \"q\" back\\slash\r"), "\"line\\nfeed \\\"q\\\" back\\\\slash\r\""},
+        // Control bytes are escaped so that every JSON reader takes the text; NUL stays raw
+        // because the reader drops an escaped code point 0.
+        {value("tab\there"), "\"tab\\there\""},
+        {value("line\nfeed \"q\" back\\slash\r"), "\"line\\nfeed \\\"q\\\" back\\\\slash\\r\""},
+        {value("\b\f\x01\x1F\x7F"), "\"\\b\\f\\u0001\\u001f\x7F\""},
+        {value(std::string("a\0b", 3)), std::string("\"a\0b\"", 5)},
         {value("\xC3\xA9"), "\"\xC3\xA9\""},
     };
     for (const row& r : rows) EXPECT_EQ(compact(r.v), r.text);

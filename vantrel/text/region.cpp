@@ -147,6 +147,11 @@ void RegionSet::removeEmpty() {
     }
 }
 
+void RegionSet::clear() {
+    ++changes_;
+    regions_.clear();
+}
+
 bool RegionSet::covers(const Region& region) const {
     for (const Region& r : regions_) {
         if (r.begin() <= region.begin() && region.end() <= r.end()) return true;

@@ -72,6 +72,12 @@ public:
     void removeDuplicates();
     void removeEmpty();
     bool covers(const Region& region) const;
+    // Removes every region; counts a change.
+    void clear();
+    // For owners that move regions by rules of their own after an edit, and count the change
+    // themselves.
+    Region& editRegion(size_t i) { return regions_[i]; }
+    void countChanges(int32_t n) { changes_ += n; }
 
     // Adjustments after count characters were inserted at point, or after range was erased.
     void shiftForInsert(int64_t point, int64_t count, bool caretStays, bool resetX);

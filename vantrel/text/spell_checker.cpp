@@ -3,6 +3,8 @@
 #include "core/unicode_category.h"
 #include "core/unicode_tables.h"
 
+#include <algorithm>
+
 namespace {
 
 bool is_letter(uint32_t c) { return unicode_general_category(c) <= ucat_Lo; }
@@ -21,6 +23,18 @@ bool is_upper(uint32_t c) {
 bool is_apostrophe(uint32_t c) { return c == 0x27 || c == 0x2019; }
 
 }  // namespace
+
+void SpellChecker::removeSpellingListener(SpellingListener* listener) {
+    std::erase(spelling_listeners_, listener);
+}
+
+void SpellChecker::notifySpellingListeners() {
+    // A listener may remove itself while being told.
+    const std::vector<SpellingListener*> listeners = spelling_listeners_;
+    for (SpellingListener* listener : listeners)
+        if (std::find(spelling_listeners_.begin(), spelling_listeners_.end(), listener) != spelling_listeners_.end())
+            listener->spellingChanged();
+}
 
 usubstring next_spell_word(usubstring range) {
     const char32_t* run = range.begin();

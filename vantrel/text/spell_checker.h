@@ -12,6 +12,13 @@
 #include "core/ref_counted.h"
 #include "core/usubstring.h"
 
+// Told when a spell checker's word lists change.
+class SpellingListener {
+public:
+    virtual ~SpellingListener() = default;
+    virtual void spellingChanged() = 0;
+};
+
 class SpellChecker : public ref_counted {
 public:
     // Bit i set when word i (of the first 16 words of the text, next_spell_word) is misspelled;
@@ -19,6 +26,15 @@ public:
     virtual uint16_t misspelledMask(usubstring text) const = 0;
     // Appends the dictionary's suggestions for the word.
     virtual void suggestions(usubstring word, std::vector<std::u32string>& out) const = 0;
+
+    // Listeners are not owned; each removes itself before it goes.
+    void addSpellingListener(SpellingListener* listener) { spelling_listeners_.push_back(listener); }
+    void removeSpellingListener(SpellingListener* listener);
+    // After the word lists changed.
+    void notifySpellingListeners();
+
+private:
+    std::vector<SpellingListener*> spelling_listeners_;
 };
 
 // The next checkable word of [range.begin, range.end): runs of letters, digits and "_" (with
