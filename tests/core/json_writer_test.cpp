@@ -57,10 +57,10 @@ TEST(JsonWriter, CompactScalars) {
         {value("tab\there"), "\"tab\\there\""},
         {value("line\nfeed \"q\" back\\slash\r"), "\"line\\nfeed \\\"q\\\" back\\\\slash\\r\""},
         {value("\b\f\x01\x1F\x7F"), "\"\\b\\f\\u0001\\u001f\x7F\""},
-        {value(std::string("a\0b", 3)), std::string("\"a\0b\"", 5)},
         {value("\xC3\xA9"), "\"\xC3\xA9\""},
     };
     for (const row& r : rows) EXPECT_EQ(compact(r.v), r.text);
+    EXPECT_EQ(compact(value(std::string("a\0b", 3))), std::string("\"a\0b\"", 5));
 }
 
 TEST(JsonWriter, CompactContainers) {
