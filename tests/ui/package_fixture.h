@@ -14,6 +14,7 @@
 #include "core/temp_dir.h"
 #include "px/ui_loop.h"
 #include "ui/name_order.h"
+#include "ui/package_mounts.h"
 #include "ui/resource_loader.h"
 #include "zip_builder.h"
 
@@ -105,34 +106,18 @@ protected:
     void mount(const std::vector<std::string>& ignored = {}) {
         int scanned = 0;
         scan = std::make_unique<resource_loader>(".zip", &files, compare_package_archive_names);
-        scan->set_mounts({{"/", shipped()}, {"/", installed()}}, new scanned_flag(&scanned));
+        scan->set_mounts(archive_scan_mounts(dir / "app", dir / "data"), new scanned_flag(&scanned));
         ASSERT_TRUE(loop.run_until([&] { return scanned == 1; }));
 
         main = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
         main->add_listener(this, &log);
-        path_filter filter;
-        for (const std::string& name : ignored) filter.exclude.emplace_back(substring(name));
-        main->set_filter(filter);
+        main->set_filter(ignored_package_filter(ignored, folders()));
         main->set_mounts(main_mounts(ignored), new scanned_flag(&scanned));
         ASSERT_TRUE(loop.run_until([&] { return scanned == 2; }));
     }
 
-    std::vector<std::pair<std::string, std::string>> main_mounts(const std::vector<std::string>& ignored = {}) {
-        std::vector<file_info> archives;
-        arena text(4096);
-        scan->find_resources("*.quillet-package", archives, text);
-        std::vector<std::pair<std::string, std::string>> mounts;
-        for (const file_info& a : archives) {
-            std::string name = path_filename(a.path).str();
-            std::string package = name.substr(0, name.size() - std::string(".quillet-package").size());
-            if (std::find(ignored.begin(), ignored.end(), package) != ignored.end()) continue;
-            inline_buffer disk;
-            EXPECT_TRUE(scan->get_file_path(a.path, disk));
-            mounts.emplace_back("Packages/" + package + "/", disk.str());
-        }
-        mounts.emplace_back("Packages/", folders());
-        mounts.emplace_back("Cache/", cache());
-        return mounts;
+    mount_list main_mounts(const std::vector<std::string>& ignored = {}) {
+        return package_mounts(*scan, ignored, folders(), cache());
     }
 
     std::string read(const std::string& path) {

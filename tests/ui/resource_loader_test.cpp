@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/log.h"
+#include "core/recording_listener.h"
 #include "package_fixture.h"
 
 namespace fs = std::filesystem;
@@ -192,8 +194,15 @@ TEST_F(ResourceLoader, IgnoredPackagesAreLeftOut) {
     archive(shipped(), "Skip", {{"s.json", "s"}});
     file(folders() + "/Gone/g.json", "g");
     file(folders() + "/Kept/k.json", "k");
+    file(folders() + "/Kept/Gone/inside.json", "a folder that only shares the name");
+    file(cache() + "/Gone/cached.json", "c");
+    recording_listener zip_paths;
+    add_log_listener(&zip_paths);
     mount({"Skip", "Gone"});
-    EXPECT_EQ(find("*.json"), (std::vector<std::string>{"Packages/Kept/k.json"}));
+    remove_log_listener(&zip_paths);
+    EXPECT_EQ(zip_paths.texts(), (std::vector<std::string>{"zip path: " + shipped(), "zip path: " + installed()}));
+    EXPECT_EQ(find("*.json"), (std::vector<std::string>{"Packages/Kept/k.json", "Packages/Kept/Gone/inside.json",
+                                                        "Cache/Gone/cached.json"}));
     // No longer ignoring a folder package rescans it in.
     main->set_filter(path_filter());
     ASSERT_TRUE(loop.run_until([&] { return log.saw("+Packages/Gone/g.json"); }));

@@ -22,11 +22,12 @@ TEST_F(ResourceVolume, ARemovedFolderReportsItsOwnFilesFirst) {
     file(folders() + "/Foo/Gone/a.json", "a");
     file(folders() + "/Foo/Gone/b.json", "b");
     file(folders() + "/Foo/Gone/Sub/c.json", "c");
-    watch_folders = false;  // a watch would list the emptied folders one by one
+    // Without a watch, and listing only the parent: the emptied folders are not listed one by one.
+    watch_folders = false;
     mount();
     log.events.clear();
     fs::remove_all(folders() + "/Foo/Gone");
-    folder_volume(*main, "Packages/")->rescan();
+    folder_volume(*main, "Packages/")->folder_catalogue()->rescan(folders() + "/Foo", false, nullptr);
     ASSERT_TRUE(loop.run_until([&] { return log.saw("-Packages/Foo/Gone/Sub/c.json"); }));
     std::vector<std::string> deleted;
     for (const std::string& e : log.events)
