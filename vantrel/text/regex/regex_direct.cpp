@@ -77,7 +77,7 @@ public:
             if (max == 0)
                 star(n->left, lazy);
             else
-                for (uint32_t i = min; i < max && !overflow_; ++i) optional(n->left, lazy);
+                nestedOptional(n->left, max - min, lazy);
             break;
         }
         case RegexNode::Capture:
@@ -101,6 +101,25 @@ private:
         size_t jump = emit(RegexOpJump);
         patch(split, static_cast<uint32_t>(here()));
         node(body);
+        patch(jump, static_cast<uint32_t>(here()));
+    }
+
+    // count optional passes, each inside the one before: (x(x(x)?)?)?. Side by side, x?x?x?,
+    // a lazy repeat would try a later pass before the alternatives of an earlier one.
+    void nestedOptional(const RegexNode* body, uint32_t count, bool lazy) {
+        if (count == 0 || overflow_) return;
+        if (!lazy) {
+            size_t split = emit(RegexOpSplit);
+            node(body);
+            nestedOptional(body, count - 1, lazy);
+            patch(split, static_cast<uint32_t>(here()));
+            return;
+        }
+        size_t split = emit(RegexOpSplit);
+        size_t jump = emit(RegexOpJump);
+        patch(split, static_cast<uint32_t>(here()));
+        node(body);
+        nestedOptional(body, count - 1, lazy);
         patch(jump, static_cast<uint32_t>(here()));
     }
 

@@ -143,8 +143,7 @@ private:
             uint32_t min = n->repeatMin(), max = n->repeatMax();
             for (uint32_t i = 0; i < min && !failed_; ++i) p = build(p, n->left);
             if (max == 0) return lazy ? lazyStar(p, n->left, 0) : star(p, n->left);
-            for (uint32_t i = min; i < max && !failed_; ++i) p = optional(p, n->left, lazy);
-            return p;
+            return nestedOptional(p, n->left, max - min, lazy);
         }
         case RegexNode::Capture: {
             RegexState* t = addOrShare(p, EdgeSave, 2ull * n->b);
@@ -209,6 +208,22 @@ private:
         RegexState* f = newState();
         addEmpty(b, f, 0);
         return f;
+    }
+
+    // count optional passes, each inside the one before: (x(x(x)?)?)?. Side by side, x?x?x?,
+    // a lazy repeat would try a later pass before the alternatives of an earlier one.
+    RegexState* nestedOptional(RegexState* p, const RegexNode* body, uint32_t count, bool lazy) {
+        if (count == 0 || failed_) return p;
+        RegexState* j = nullptr;
+        if (lazy) {
+            j = newState();
+            addEmpty(p, j, 0);
+        }
+        RegexState* b = nestedOptional(build(p, body), body, count - 1, lazy);
+        if (!lazy) j = newState();
+        addEmpty(b, j, 0);
+        if (!lazy) addEmpty(p, j, 0);
+        return j;
     }
 
     RegexState* star(RegexState* p, const RegexNode* body) {
@@ -435,9 +450,10 @@ private:
         }
     }
 
-    // Edge by edge; the final consuming edge emits Any, its character being tested already.
-    void pathCode(const Path& path) {
-        for (size_t i = 0; i < path.size() && !failed_; ++i) {
+    // Edge by edge from edge first on; the final consuming edge emits Any, its character being
+    // tested already.
+    void pathCode(const Path& path, size_t first = 0) {
+        for (size_t i = first; i < path.size() && !failed_; ++i) {
             const RegexEdge& e = path[i];
             if (consumes(e.kind)) {
                 emit(RegexOpAny);
@@ -496,7 +512,7 @@ private:
                 }
                 if (applicable.empty()) continue;
                 code_[at + 1 + (w - lo)] = regexWord(RegexOpJump, static_cast<uint32_t>(code_.size()));
-                alternatives(paths, applicable, [&](const Path& p) { pathCode(p); });
+                sharedPrefixCode(paths, applicable, 0);
             }
             if (!rest.empty()) patch(toRest, static_cast<uint32_t>(code_.size()));
         }
@@ -521,6 +537,32 @@ private:
             }
             pathCode(p);
         });
+    }
+
+    // The path code of the chosen paths from edge depth on, each but the last behind a Split to
+    // the next. Neighbours that begin there with the same assertion or save share one
+    // instruction for it: it does the same for either, so it is done once before they part.
+    void sharedPrefixCode(const std::vector<Path>& paths, const std::vector<size_t>& chosen, size_t depth) {
+        for (size_t k = 0; k < chosen.size() && !failed_;) {
+            const Path& p = paths[chosen[k]];
+            size_t run = k + 1;
+            bool shareable = depth + 1 < p.size() && (p[depth].kind == EdgeAssert || p[depth].kind == EdgeSave);
+            while (shareable && run < chosen.size()) {
+                const Path& q = paths[chosen[run]];
+                if (!(depth + 1 < q.size() && q[depth] == p[depth])) break;
+                ++run;
+            }
+            bool last = run == chosen.size();
+            size_t split = last ? 0 : emit(RegexOpSplit);
+            if (run - k > 1) {
+                zeroWidth(p[depth]);
+                sharedPrefixCode(paths, std::vector<size_t>(chosen.begin() + k, chosen.begin() + run), depth + 1);
+            } else {
+                pathCode(p, depth);
+            }
+            if (!last) patch(split, static_cast<uint32_t>(code_.size()));
+            k = run;
+        }
     }
 
     // The code of each chosen path, each but the last behind a Split to the next.

@@ -120,7 +120,8 @@ class Machine {
 public:
     Machine(const RegexProgram& program, const Text& text, int64_t searchStart, int64_t searchEnd, bool afterEmpty,
             RegexScratch& scratch)
-        : program_(program), code_(program.code.data()), size_(static_cast<uint32_t>(program.code.size())),
+        : program_(program), code_(program.code.data()), sets_(program.sets.data()),
+          size_(static_cast<uint32_t>(program.code.size())),
           text_(text), searchStart_(searchStart), searchEnd_(searchEnd), afterEmpty_(afterEmpty), scratch_(scratch) {}
 
     bool aborted() const { return aborted_; }
@@ -154,6 +155,7 @@ private:
 
     const RegexProgram& program_;
     const uint32_t* code_;
+    const RegexCharSet* sets_;
     uint32_t size_;
     Text text_;
     int64_t searchStart_;
@@ -205,6 +207,38 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
         uint32_t nextCount = 0;
         uint32_t flags = kNone;  // position flags, computed when an Assert first needs them
         bool cut = false;
+        auto positionFlags = [&]() -> uint32_t {
+            if (flags != kNone) return flags;
+            flags = 0;
+            if (pos == 0) flags |= RegexAtTextStart;
+            if (final && pos == text_.end) flags |= RegexAtTextEnd;
+            // An empty text is a line of its own: its begin is a line start.
+            if (prev == 10 && (!final || searchEnd_ != text_.end || pos == 0)) flags |= RegexAtLineStart;
+            if (final || cur == 10) flags |= RegexAtLineEnd;
+            if (prevCategory < 0) prevCategory = prev >= 128 ? unicode_general_category(prev) : ucat_Cn;
+            bool prevWord = word.contains(prev, prevCategory);
+            if (final ? prevWord : prevWord != word.contains(cur, cat)) flags |= RegexAtWordBoundary;
+            return flags;
+        };
+        // Whether a thread at that instruction dies here whatever it carries.
+        auto failsAt = [&](uint32_t x) -> bool {
+            switch (static_cast<RegexOpcode>(x & 63)) {
+            case RegexOpChar:
+            case RegexOpTestChar: return cur != (x >> 6);
+            case RegexOpAnyButNewline:
+            case RegexOpTestNotNewline: return cur == 10;
+            case RegexOpSet:
+            case RegexOpTestSet: return !sets_[x >> 6].contains(cur, cat);
+            case RegexOpTable:
+            case RegexOpRangeStep: return cur - ((x >> 6) & 0x1FFF) >= (x >> 19);
+            case RegexOpAssert:
+                // Only what does not depend on the thread's own start.
+                if (regexFirst(x) & (RegexAtMatchStart | RegexAtRepeatedEmpty)) return false;
+                return (positionFlags() & regexFirst(x)) != regexSecond(x);
+            case RegexOpFail: return true;
+            default: return false;
+            }
+        };
 
         for (uint32_t i = 0; !cut; ++i) {
             Thread t;
@@ -215,144 +249,130 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             else
                 break;
             uint32_t sp = 0;
-            for (;;) {
-                for (;;) {
-                    const uint32_t pc = t.pc;
-                    if (ran[pc] == stamp) goto dead;  // a thread of higher priority was here first
-                    ran[pc] = stamp;
-                    const uint32_t w = code_[pc];
-                    switch (static_cast<RegexOpcode>(w & 63)) {
-                    case RegexOpChar:
-                        if (cur != (w >> 6)) goto dead;
-                        t.pc = pc + 1;
-                        goto consume;
-                    case RegexOpTestChar:
-                        if (cur != (w >> 6)) goto dead;
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpAny: t.pc = pc + 1; goto consume;
-                    case RegexOpAnyButNewline:
-                        if (cur == 10) goto dead;
-                        t.pc = pc + 1;
-                        goto consume;
-                    case RegexOpTestNotNewline:
-                        if (cur == 10) goto dead;
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpSet:
-                        if (!program_.sets[w >> 6].contains(cur, cat)) goto dead;
-                        t.pc = pc + 1;
-                        goto consume;
-                    case RegexOpTestSet:
-                        if (!program_.sets[w >> 6].contains(cur, cat)) goto dead;
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpRangeStep:
-                    case RegexOpRangeStepOr: {
-                        uint32_t low = (w >> 6) & 0x1FFF, count = w >> 19;
-                        if (cur - low < count) {
-                            t.pc = pc + 1 + (cur - low);
-                            goto consume;
-                        }
-                        if ((w & 63) == RegexOpRangeStep) goto dead;
-                        t.pc = pc + 1 + count;
-                        continue;
-                    }
-                    case RegexOpTable:
-                    case RegexOpTableOr: {
-                        uint32_t low = (w >> 6) & 0x1FFF, count = w >> 19;
-                        if (cur - low < count) {
-                            t.pc = pc + 1 + (cur - low);
-                            continue;
-                        }
-                        if ((w & 63) == RegexOpTable) goto dead;
-                        t.pc = pc + 1 + count;
-                        continue;
-                    }
-                    case RegexOpAssert: {
-                        if (flags == kNone) {
-                            flags = 0;
-                            if (pos == 0) flags |= RegexAtTextStart;
-                            if (final && pos == text_.end) flags |= RegexAtTextEnd;
-                            // An empty text is a line of its own: its begin is a line start.
-                            if (prev == 10 && (!final || searchEnd_ != text_.end || pos == 0))
-                                flags |= RegexAtLineStart;
-                            if (final || cur == 10) flags |= RegexAtLineEnd;
-                            if (prevCategory < 0) prevCategory = prev >= 128 ? unicode_general_category(prev) : ucat_Cn;
-                            bool prevWord = word.contains(prev, prevCategory);
-                            if (final ? prevWord : prevWord != word.contains(cur, cat)) flags |= RegexAtWordBoundary;
-                        }
-                        uint32_t f = flags;
-                        if (pos == t.start) {
-                            f |= RegexAtMatchStart;
-                            if (t.start == searchStart_ && afterEmpty_) f |= RegexAtRepeatedEmpty;
-                        }
-                        if ((f & regexFirst(w)) != regexSecond(w)) goto dead;
-                        t.pc = pc + 1;
-                        continue;
-                    }
-                    case RegexOpLookAhead: {
-                        if (final || depth >= kMaxLookAheadDepth) goto dead;
-                        size_t saved = captureCount_;
-                        MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures,
-                                              depth + 1);
-                        if (aborted_) return MatchRecord();
-                        if (!sub.matched) {
-                            captureCount_ = saved;
-                            goto dead;
-                        }
-                        t.captures = sub.captures;
-                        t.pc = w >> 6;
-                        continue;
-                    }
-                    case RegexOpNegativeLookAhead: {
-                        if (!final) {
-                            if (depth >= kMaxLookAheadDepth) goto dead;
-                            size_t saved = captureCount_;
-                            MatchRecord sub =
-                                run(nestedLists(depth + 1), pos, prev, pc + 1, true, kNone, depth + 1);
-                            if (aborted_) return MatchRecord();
-                            captureCount_ = saved;
-                            if (sub.matched) goto dead;
-                        }
-                        t.pc = w >> 6;
-                        continue;
-                    }
-                    case RegexOpMarkEnd:
-                        // The first mark is the pattern's own end; later ones belong to look-aheads
-                        // nested at the end of its final look-ahead.
-                        if (t.end < 0) t.end = pos;
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpJump: t.pc = w >> 6; continue;
-                    case RegexOpSplit:
-                        stack[sp++] = {w >> 6, t.captures, t.start, t.end};
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpSave:
-                        if (!save(t.captures, w >> 6, pos)) {
-                            aborted_ = true;
-                            return MatchRecord();
-                        }
-                        t.pc = pc + 1;
-                        continue;
-                    case RegexOpMatch:
-                        match = {true, t.start, t.end >= 0 ? t.end : pos, t.captures, w >> 6};
-                        sp = 0;  // everything of lower priority is dropped
-                        cut = true;
-                        goto dead;
-                    default: goto dead;
-                    }
-                }
-            consume:
-                if (queued[t.pc] != stamp) {
-                    queued[t.pc] = stamp;
-                    next[nextCount++] = t;
-                }
-            dead:
-                if (sp == 0) break;
-                t = stack[--sp];
+            uint32_t pc = 0, w = 0;
+            // Threaded dispatch: every instruction ends in a jump of its own to the next one.
+            static const void* const kDispatch[64] = {
+                &&opChar, &&opTestChar, &&opAny, &&opAnyButNewline, &&opTestNotNewline, &&opSet, &&opTestSet,
+                &&opRangeStep, &&opRangeStepOr, &&opTable, &&opTableOr, &&opAssert, &&opLookAhead,
+                &&opNegativeLookAhead, &&opMarkEnd, &&opJump, &&opSplit, &&opSave, &&opMatch, &&dead, &&dead,
+                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
+                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
+                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
+                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead};
+#define REGEX_GO(target)                                                                                  \
+    do {                                                                                                  \
+        pc = (target);                                                                                    \
+        if (ran[pc] == stamp) goto dead; /* a thread of higher priority was here first */                 \
+        ran[pc] = stamp;                                                                                  \
+        w = code_[pc];                                                                                    \
+        goto* kDispatch[w & 63];                                                                          \
+    } while (0)
+            REGEX_GO(t.pc);
+        opChar:
+            if (cur != (w >> 6)) goto dead;
+            t.pc = pc + 1;
+            goto consume;
+        opTestChar:
+            if (cur != (w >> 6)) goto dead;
+            REGEX_GO(pc + 1);
+        opAny:
+            t.pc = pc + 1;
+            goto consume;
+        opAnyButNewline:
+            if (cur == 10) goto dead;
+            t.pc = pc + 1;
+            goto consume;
+        opTestNotNewline:
+            if (cur == 10) goto dead;
+            REGEX_GO(pc + 1);
+        opSet:
+            if (!sets_[w >> 6].contains(cur, cat)) goto dead;
+            t.pc = pc + 1;
+            goto consume;
+        opTestSet:
+            if (!sets_[w >> 6].contains(cur, cat)) goto dead;
+            REGEX_GO(pc + 1);
+        opRangeStep:
+        opRangeStepOr:
+            if (cur - ((w >> 6) & 0x1FFF) < (w >> 19)) {
+                t.pc = pc + 1 + (cur - ((w >> 6) & 0x1FFF));
+                goto consume;
             }
+            if ((w & 63) == RegexOpRangeStep) goto dead;
+            REGEX_GO(pc + 1 + (w >> 19));
+        opTable:
+        opTableOr:
+            if (cur - ((w >> 6) & 0x1FFF) < (w >> 19)) REGEX_GO(pc + 1 + (cur - ((w >> 6) & 0x1FFF)));
+            if ((w & 63) == RegexOpTable) goto dead;
+            REGEX_GO(pc + 1 + (w >> 19));
+        opAssert: {
+            uint32_t f = positionFlags();
+            if (pos == t.start) {
+                f |= RegexAtMatchStart;
+                if (t.start == searchStart_ && afterEmpty_) f |= RegexAtRepeatedEmpty;
+            }
+            if ((f & regexFirst(w)) != regexSecond(w)) goto dead;
+            REGEX_GO(pc + 1);
+        }
+        opLookAhead: {
+            if (final || depth >= kMaxLookAheadDepth) goto dead;
+            size_t saved = captureCount_;
+            MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures, depth + 1);
+            if (aborted_) return MatchRecord();
+            if (!sub.matched) {
+                captureCount_ = saved;
+                goto dead;
+            }
+            t.captures = sub.captures;
+            REGEX_GO(w >> 6);
+        }
+        opNegativeLookAhead: {
+            if (!final) {
+                if (depth >= kMaxLookAheadDepth) goto dead;
+                size_t saved = captureCount_;
+                MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, kNone, depth + 1);
+                if (aborted_) return MatchRecord();
+                captureCount_ = saved;
+                if (sub.matched) goto dead;
+            }
+            REGEX_GO(w >> 6);
+        }
+        opMarkEnd:
+            // The first mark is the pattern's own end; later ones belong to look-aheads nested at
+            // the end of its final look-ahead.
+            if (t.end < 0) t.end = pos;
+            REGEX_GO(pc + 1);
+        opJump:
+            REGEX_GO(w >> 6);
+        opSplit:
+            // A copy that would die at once, at an instruction already run in this step or at a
+            // test the current character fails, is not made at all.
+            if (ran[w >> 6] != stamp && !failsAt(code_[w >> 6])) stack[sp++] = {w >> 6, t.captures, t.start, t.end};
+            REGEX_GO(pc + 1);
+        opSave:
+            if (!save(t.captures, w >> 6, pos)) {
+                aborted_ = true;
+                return MatchRecord();
+            }
+            REGEX_GO(pc + 1);
+        opMatch:
+            match = {true, t.start, t.end >= 0 ? t.end : pos, t.captures, w >> 6};
+            sp = 0;  // everything of lower priority is dropped
+            cut = true;
+            goto dead;
+        consume:
+            // A jump the thread would take first thing next step is taken now.
+            for (int hops = 0; hops < 4 && (code_[t.pc] & 63) == RegexOpJump; ++hops) t.pc = code_[t.pc] >> 6;
+            if (queued[t.pc] != stamp) {
+                queued[t.pc] = stamp;
+                next[nextCount++] = t;
+            }
+        dead:
+            if (sp != 0) {
+                t = stack[--sp];
+                REGEX_GO(t.pc);
+            }
+#undef REGEX_GO
         }
         std::swap(current, next);
         currentCount = nextCount;

@@ -13,10 +13,8 @@
 //   folded before the class is negated or intersected, Oniguruma folds the finished class;
 // - \p{Lu}, \p{Ll}, [:upper:] and [:lower:] under case-insensitive matching, which here mean all
 //   letters.
-// hasEmptyLoop() finds the patterns with a loop whose body can match the empty string: a pass
-// of such a loop that matches empty sets no groups here, and the last one does in Oniguruma;
-// where that empty pass goes through an assertion or look-ahead, it may here be followed by
-// further passes, while in Oniguruma it ends the loop (hasZeroWidthLoop).
+// hasEmptyLoop() finds the patterns with a loop whose body can match the empty string: here a
+// pass of such a loop that matches empty is dropped, in Oniguruma it ends the loop.
 
 #include <random>
 #include <string>
@@ -152,29 +150,18 @@ inline bool nullable(const RegexNode* n) {
 
 }  // namespace pattern_gen
 
-inline bool hasZeroWidthNode(const RegexNode* n) {
-    if (!n) return false;
-    if (n->kind == RegexNode::Assert || n->kind == RegexNode::LookAhead || n->kind == RegexNode::NegativeLookAhead)
-        return true;
-    if (n->kind == RegexNode::Char || n->kind == RegexNode::Set) return false;
-    return hasZeroWidthNode(n->left) || hasZeroWidthNode(n->right);
-}
-
-// Whether some loop of the tree has a body that can match the empty string (and, when
-// zeroWidth is set, contains an assertion or look-ahead).
-inline bool hasEmptyLoop(const RegexNode* n, bool zeroWidth = false) {
+// Whether some loop of the tree has a body that can match the empty string.
+inline bool hasEmptyLoop(const RegexNode* n) {
     using pattern_gen::nullable;
     if (!n) return false;
     bool loop = n->kind == RegexNode::Star || n->kind == RegexNode::LazyStar || n->kind == RegexNode::Plus ||
                 n->kind == RegexNode::LazyPlus ||
                 ((n->kind == RegexNode::Repeat || n->kind == RegexNode::LazyRepeat) &&
                  (n->repeatMax() == 0 || n->repeatMax() > 1));
-    if (loop && nullable(n->left) && (!zeroWidth || hasZeroWidthNode(n->left))) return true;
+    if (loop && nullable(n->left)) return true;
     if (n->kind == RegexNode::Char || n->kind == RegexNode::Set || n->kind == RegexNode::Assert) return false;
-    return hasEmptyLoop(n->left, zeroWidth) || hasEmptyLoop(n->right, zeroWidth);
+    return hasEmptyLoop(n->left) || hasEmptyLoop(n->right);
 }
-
-inline bool hasZeroWidthLoop(const RegexNode* n) { return hasEmptyLoop(n, true); }
 
 namespace pattern_gen {
 

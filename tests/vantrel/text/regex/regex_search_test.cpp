@@ -192,6 +192,8 @@ TEST(RegexSearch, QuantifierPriority) {
         // Skipping a loop whose body ends in a loop of its own must not enter that inner loop.
         {"(?:ab+)*?c", "bc", 1, 1}, {"(?:ab+)*c", "bc", 1, 1}, {"(?:a.\naa+)*?", "a\n", 0, 0},
         {"(?:ab*)*?c", "bbc", 2, 1}, {"(?:a(b)*)*?c", "bc", 1, 1, {{-1, -1}}},
+        // A lazy bounded repeat tries all alternatives of one more pass before the pass after it.
+        {".(?:Bc..|\\w){1,3}?[\\nc]", "_ABc 1A\n", 0, 8}, {"(?:(ab)|(a)){0,2}?b", "abab", 0, 4, {{0, 2}, {2, 1}}},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }

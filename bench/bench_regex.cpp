@@ -1,0 +1,307 @@
+// links: vantrel_text_regex oniguruma re2 libpcre2-8
+// Tokenising a 10 MB source file line by line with 30 grammar-like patterns, the way a lexer
+// does: from the current position, the leftmost match of any pattern wins (the earlier pattern
+// on a tie), and the scan goes on after it. The own engine runs all patterns as one program;
+// the peers run them as one alternation of capture groups, each on its fastest input form.
+// Every engine must find the same tokens; the ratios to the fastest are printed at the end.
+#include <benchmark/benchmark.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <oniguruma.h>
+#include <pcre2.h>
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/utf.h"
+#include "vantrel/text/regex/regex_program.h"
+
+namespace {
+
+const char* const kPatterns[] = {
+    "//.*$",
+    "/\\*",
+    "\"(?:[^\"\\\\]|\\\\.)*\"",
+    "'(?:[^'\\\\]|\\\\.)'",
+    "\\b(?:if|else|while|for|do|switch|case|default|break|continue|return|goto)\\b",
+    "\\b(?:int|char|float|double|void|long|short|unsigned|signed|bool|auto|const|static|volatile|extern)\\b",
+    "\\b(?:struct|union|enum|typedef|class|namespace|template|typename)\\b",
+    "\\b(?:true|false|NULL|nullptr)\\b",
+    "\\b0[xX][0-9a-fA-F]+[uUlL]*\\b",
+    "\\b[0-9]+(?:\\.[0-9]*)?(?:[eE][-+]?[0-9]+)?[fFlLuU]*\\b",
+    "^\\s*#\\s*(include|define|ifdef|ifndef|endif|if|else|elif|undef|pragma)\\b",
+    "<[A-Za-z0-9_./]+>",
+    "\\b([A-Za-z_][A-Za-z0-9_]*)(\\s*)\\(",  // a call (no look-ahead: one peer has none)
+    "\\b[A-Z][A-Z0-9_]+\\b",
+    "->|::|\\.",
+    "[-+*/%]=?|==|!=|<=|>=|&&|\\|\\||[!~^&|<>=]",
+    "[{}]",
+    "[()]",
+    "[\\[\\]]",
+    ";",
+    ",",
+    "\\b(?:public|private|protected|virtual|override|final)\\b",
+    "\\b(?:new|delete|sizeof|alignof|decltype|typeid)\\b",
+    "\\b(?:std|boost)::[a-z_]+\\b",
+    "@[a-z]+",
+    "\\bTODO\\b|\\bFIXME\\b",
+    "\\s+$",
+    "\\b(?i:select|from|where)\\b",
+    "\\b[a-z_][a-z0-9_]*_t\\b",
+    "\\b[A-Za-z_][A-Za-z0-9_]*\\b",
+};
+constexpr size_t kPatternCount = std::size(kPatterns);
+
+// A synthetic C++-like source of about 10 MB; the same on every run.
+const std::vector<std::string>& sourceLines() {
+    static const std::vector<std::string> lines = [] {
+        std::mt19937 rng(42);
+        const char* idents[] = {"value", "count", "buffer_t", "size", "index", "node", "result", "ptr", "MAX_LEN",
+                                "std::vector", "item", "config", "handler", "ctx", "data_size_t", "Widget"};
+        const char* types[] = {"int", "unsigned", "const char*", "double", "bool", "size_t", "auto", "void"};
+        std::vector<std::string> out;
+        size_t bytes = 0;
+        auto id = [&] { return std::string(idents[rng() % std::size(idents)]); };
+        auto ty = [&] { return std::string(types[rng() % std::size(types)]); };
+        int indent = 0;
+        while (bytes < 10u << 20) {
+            std::string pad(static_cast<size_t>(indent) * 4, ' ');
+            std::string line;
+            switch (rng() % 12) {
+            case 0: line = "#include <" + id() + ".h>"; break;
+            case 1: line = pad + "// TODO: check " + id() + " against " + id() + " @param " + id(); break;
+            case 2: line = pad + ty() + " " + id() + " = " + std::to_string(rng() % 100000) + ";"; break;
+            case 3:
+                line = pad + "if (" + id() + " != NULL && " + id() + "->" + id() + " >= 0x" + std::to_string(rng() % 999) +
+                       "u) {";
+                indent = std::min(indent + 1, 5);
+                break;
+            case 4: line = pad + "return " + id() + "(" + id() + ", \"text with \\\"quotes\\\" " + id() + "\");"; break;
+            case 5: line = pad + "for (" + ty() + " i = 0; i < " + id() + ".size(); ++i) " + id() + "[i] += 1.5e3f;"; break;
+            case 6: line = pad + "/* " + id() + " */ " + id() + "." + id() + "(" + id() + ", '\\n');"; break;
+            case 7: if (indent > 0) --indent; line = std::string(static_cast<size_t>(indent) * 4, ' ') + "}"; break;
+            case 8: line = pad + "static " + ty() + " " + id() + "(" + ty() + " " + id() + ", " + ty() + "* " + id() + ")  "; break;
+            case 9: line = pad + "std::string q = \"SELECT " + id() + " FROM " + id() + " WHERE x = 1\";"; break;
+            case 10: line = pad + id() + " = sizeof(" + id() + ") * " + std::to_string(rng() % 64) + " + " + id() + "->" + id() + ";"; break;
+            default: line = ""; break;
+            }
+            line += "\n";
+            bytes += line.size();
+            out.push_back(std::move(line));
+        }
+        return out;
+    }();
+    return lines;
+}
+
+const std::vector<std::u32string>& sourceLines32() {
+    static const std::vector<std::u32string> lines = [] {
+        std::vector<std::u32string> out;
+        for (const std::string& l : sourceLines()) out.push_back(utf8_to_u32string(substring(l)));
+        return out;
+    }();
+    return lines;
+}
+
+std::map<std::string, double>& bestSeconds() {
+    static std::map<std::string, double> m;
+    return m;
+}
+std::map<std::string, size_t>& tokenCounts() {
+    static std::map<std::string, size_t> m;
+    return m;
+}
+
+// CPU time of this thread, so that other work on a shared machine weighs less in the ratios.
+double threadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Runs the tokeniser over every line, timing each pass.
+template <class Tokenise>
+void runPasses(benchmark::State& state, const std::string& name, Tokenise&& tokenise) {
+    size_t tokens = 0;
+    for (auto _ : state) {
+        double t0 = threadSeconds();
+        tokens = tokenise();
+        double s = threadSeconds() - t0;
+        auto it = bestSeconds().find(name);
+        if (it == bestSeconds().end() || s < it->second) bestSeconds()[name] = s;
+        benchmark::DoNotOptimize(tokens);
+    }
+    tokenCounts()[name] = tokens;
+    state.counters["tokens"] = static_cast<double>(tokens);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(10u << 20));
+}
+
+std::string alternation() {
+    std::string all;
+    for (size_t i = 0; i < kPatternCount; ++i) all += std::string(i ? "|" : "") + "(" + kPatterns[i] + ")";
+    return all;
+}
+
+// Group numbers of the pattern groups within the alternation (patterns have groups of their own).
+std::vector<int> outerGroups() {
+    std::vector<int> groups;
+    int next = 1;
+    for (const char* p : kPatterns) {
+        groups.push_back(next);
+        RegexProgram probe;
+        probe.compile(substring(p), 0);
+        next += 1 + probe.slotCount / 2;
+    }
+    return groups;
+}
+
+void BM_Own(benchmark::State& state) {
+    std::vector<RegexPatternSpec> specs;
+    for (const char* p : kPatterns) specs.push_back({p, 0, -1});
+    RegexProgram program;
+    if (program.compileList(specs) != 0) {
+        state.SkipWithError("a pattern was refused");
+        return;
+    }
+    RegexScratch scratch;
+    std::vector<RegexSpan> groups;
+    runPasses(state, "own", [&] {
+        size_t tokens = 0;
+        for (const std::u32string& line : sourceLines32()) {
+            const char32_t* b = line.data();
+            const char32_t* e = b + line.size();
+            const char32_t* pos = b;
+            while (pos <= e) {
+                RegexSpan m;
+                if (program.search({pos, e}, {b, e}, 0, m, groups, scratch) < 0) break;
+                ++tokens;
+                pos = m.second == m.first ? m.second + 1 : m.second;
+            }
+        }
+        return tokens;
+    });
+}
+
+void BM_Oniguruma(benchmark::State& state) {
+    OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
+    onig_initialize(encodings, 1);
+    std::string all = alternation();
+    OnigRegex reg = nullptr;
+    OnigErrorInfo info;
+    auto* p = reinterpret_cast<const OnigUChar*>(all.data());
+    if (onig_new(&reg, p, p + all.size(), ONIG_OPTION_CAPTURE_GROUP, ONIG_ENCODING_UTF8, ONIG_SYNTAX_DEFAULT,
+                 &info) != ONIG_NORMAL) {
+        state.SkipWithError("refused");
+        return;
+    }
+    OnigRegion* region = onig_region_new();
+    runPasses(state, "oniguruma", [&] {
+        size_t tokens = 0;
+        for (const std::string& line : sourceLines()) {
+            auto* b = reinterpret_cast<const OnigUChar*>(line.data());
+            const OnigUChar* e = b + line.size();
+            const OnigUChar* pos = b;
+            while (pos <= e) {
+                if (onig_search(reg, b, e, pos, e, region, ONIG_OPTION_NONE) < 0) break;
+                ++tokens;
+                const OnigUChar* start = b + region->beg[0];
+                const OnigUChar* end = b + region->end[0];
+                pos = end == start ? end + 1 : end;
+            }
+        }
+        return tokens;
+    });
+    onig_region_free(region, 1);
+    onig_free(reg);
+    onig_end();
+}
+
+void BM_Re2(benchmark::State& state) {
+    RE2::Options options;
+    options.set_log_errors(false);
+    // Without multi-line mode its $ holds only at the very end, past a line's newline.
+    RE2 re("(?m)" + alternation(), options);
+    if (!re.ok()) {
+        state.SkipWithError(re.error().c_str());
+        return;
+    }
+    // RE2 tells which alternative matched only through its groups.
+    std::vector<int> outer = outerGroups();
+    int n = 1 + re.NumberOfCapturingGroups();
+    std::vector<re2::StringPiece> sub(static_cast<size_t>(n));
+    runPasses(state, "re2", [&] {
+        size_t tokens = 0;
+        for (const std::string& line : sourceLines()) {
+            re2::StringPiece text(line);
+            size_t pos = 0;
+            while (pos <= line.size()) {
+                if (!re.Match(text, pos, line.size(), RE2::UNANCHORED, sub.data(), n)) break;
+                ++tokens;
+                size_t start = static_cast<size_t>(sub[0].data() - line.data());
+                size_t end = start + sub[0].size();
+                for (int g : outer)
+                    if (sub[static_cast<size_t>(g)].data()) {
+                        benchmark::DoNotOptimize(g);
+                        break;
+                    }
+                pos = end == start ? end + 1 : end;
+            }
+        }
+        return tokens;
+    });
+}
+
+void BM_Pcre2Jit(benchmark::State& state) {
+    std::string all = alternation();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(all.data()), all.size(), 0,
+                                     &error, &offset, nullptr);
+    if (!code || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+        state.SkipWithError("compile failed");
+        return;
+    }
+    pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
+    runPasses(state, "pcre2-jit", [&] {
+        size_t tokens = 0;
+        for (const std::string& line : sourceLines()) {
+            auto* b = reinterpret_cast<PCRE2_SPTR>(line.data());
+            size_t pos = 0;
+            while (pos <= line.size()) {
+                if (pcre2_jit_match(code, b, line.size(), pos, 0, md, nullptr) < 0) break;
+                ++tokens;
+                PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+                pos = ov[1] == ov[0] ? ov[1] + 1 : ov[1];
+            }
+        }
+        return tokens;
+    });
+    pcre2_match_data_free(md);
+    pcre2_code_free(code);
+}
+
+BENCHMARK(BM_Own)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Oniguruma)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Re2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (bestSeconds().empty()) return 0;
+    double fastest = 1e300;
+    for (auto& [name, s] : bestSeconds()) fastest = std::min(fastest, s);
+    std::printf("\nbest pass (thread CPU time) over %zu lines, ratio to the fastest:\n", sourceLines().size());
+    for (auto& [name, s] : bestSeconds())
+        std::printf("  %-10s %8.1f ms  %5.2fx  %zu tokens\n", name.c_str(), s * 1e3, s / fastest, tokenCounts()[name]);
+    return 0;
+}
