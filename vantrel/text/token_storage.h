@@ -26,6 +26,7 @@
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/syntax_loader.h"
 
+class BufferSource;
 class TokenStorage;
 
 enum token_flag_bits : uint8_t {
@@ -220,6 +221,19 @@ public:
     void setEncoding(uint32_t index) { encoding_ = index; }
     uint32_t defaultEncoding() const { return default_encoding_; }
     void setDefaultEncoding(uint32_t index) { default_encoding_ = index; }
+    // The encoding in which loading the text lost characters, 0 when none was lost; saving in
+    // it is refused until this is cleared.
+    int32_t decodeLoss() const { return decode_loss_; }
+    void setDecodeLoss(int32_t encoding) { decode_loss_ = encoding; }
+
+    // Encodes the whole text into an output stream of the source (opened with atomic and
+    // clear_read_only) and returns the stream's result, its message and code. encoding 0 means
+    // the storage's own, then its default, then UTF-8. A code page that lacks a character gives
+    // way to UTF-8 with a reported message. Text that "Hexadecimal" cannot turn back into the
+    // same bytes, and a save that would write over characters lost when loading, are refused
+    // with a message. The storage takes the encoding only when the save succeeds.
+    bool write(BufferSource* source, uint32_t encoding, int32_t atomic, int32_t clear_read_only, std::string& message,
+               int32_t& code);
 
     // Reads; they clamp their arguments and never fail.
     int64_t size();
@@ -311,6 +325,7 @@ private:
     uint8_t line_ending_follows_default_ = 1;
     uint32_t encoding_ = 0;
     uint32_t default_encoding_ = 34;
+    int32_t decode_loss_ = 0;
     std::map<std::string, std::unique_ptr<selector_node>> selector_cache_;
     iterator offset_cache_;
     bool offset_cache_valid_ = false;
