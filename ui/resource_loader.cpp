@@ -90,7 +90,9 @@ void resource_loader::set_mounts(const std::vector<std::pair<std::string, std::s
     auto* counter = new countdown{1, done, alive_};
     substring extension(archive_extension_);
 
-    for (const auto& [prefix, disk_path] : pairs) {
+    for (const auto& pair : pairs) {
+        const std::string& prefix = pair.first;
+        const std::string& disk_path = pair.second;
         auto same = std::find_if(old.begin(), old.end(), [&](const resource_mount& m) { return m.disk_path == disk_path; });
         if (same != old.end()) {
             mounts_.push_back(std::move(*same));
