@@ -22,6 +22,7 @@ TextBuffer::TextBuffer(SyntaxLoader* syntax_loader, StylerManager* styler_manage
                                                             : make_plain_text_syntax())),
       word_separators_(kDefaultWordSeparators),
       clock_(now_ms) {
+    indentation_rules_.setManager(meta_info_);
     if (spell_checker_) spell_checker_->addSpellingListener(this);
 }
 

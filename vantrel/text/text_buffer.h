@@ -19,6 +19,7 @@
 #include "core/substring.h"
 #include "core/usubstring.h"
 #include "vantrel/text/cached_selector.h"
+#include "vantrel/text/indentation_rules.h"
 #include "vantrel/text/lexer/interned_string.h"
 #include "vantrel/text/region.h"
 #include "vantrel/text/snippet_fields.h"
@@ -55,6 +56,7 @@ public:
     StylerManager* stylerManager() const { return styler_manager_; }
     MetaInfoManager* metaInfoManager() const { return meta_info_; }
     CachedSelector& sourceSelector() { return source_selector_; }
+    IndentationRules& indentationRules() { return indentation_rules_; }
 
     // Selections.
     SP<TextBufferSelection> createSelection();
@@ -264,6 +266,7 @@ private:
     bool bracketCounts(const TokenStorage::iterator& position);
 
     int32_t id_;
+    IndentationRules indentation_rules_;
     CachedSelector source_selector_;
     SyntaxLoader* syntax_loader_;
     StylerManager* styler_manager_;
