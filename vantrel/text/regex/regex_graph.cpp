@@ -488,10 +488,28 @@ private:
             }
         }
         bool table = n >= 2 && lo != hi && (hi - lo < 4 * count || n >= 8);
+        // The table also spans the ASCII members of the set paths, so that a set without members
+        // from 128 on is tested through the table alone and not again for every other character.
+        if (table) {
+            for (size_t i = b; i < e; ++i) {
+                const RegexEdge& last = paths[i].back();
+                if (last.kind != EdgeSet) continue;
+                const RegexCharSet& set = sets_[last.operand];
+                for (uint32_t c = 0; c < 128; ++c) {
+                    if (!set.contains(c, 29)) continue;
+                    lo = std::min(lo, c);
+                    hi = std::max(hi, c);
+                }
+            }
+        }
         std::vector<size_t> rest;
         for (size_t i = b; i < e; ++i) {
             const RegexEdge& last = paths[i].back();
             bool served = table && last.kind == EdgeChar && last.operand >= lo && last.operand <= hi;
+            if (table && last.kind == EdgeSet) {
+                const RegexCharSet& set = sets_[last.operand];
+                served = !set.rangeMode() && set.categoryMask == 0;  // ASCII only: all inside the table
+            }
             if (!served) rest.push_back(i);
         }
         if (table) {
