@@ -31,9 +31,10 @@ public:
     // The requested encoding index; 0 asks for detection.
     virtual int32_t encoding() const = 0;
     virtual void setEncoding(int32_t index) = 0;
-    // Starts reading into storage, which the source owns from now on; the source later calls
-    // TextBuffer::loadFinished on the UI thread, with the storage or with none.
-    virtual void load(TextBuffer* buffer, TokenStorage* storage) = 0;
+    // Starts reading into the storage; the source later calls TextBuffer::loadFinished on the UI
+    // thread, with the storage or with none. A source that loads at once may call it before
+    // load returns.
+    virtual void load(TextBuffer* buffer, std::unique_ptr<TokenStorage> storage) = 0;
     // Detaches a running load and cancels it: its storage never reaches the buffer.
     virtual void cancelLoad() = 0;
     virtual float progress() const = 0;

@@ -26,6 +26,12 @@ public:
     virtual uint16_t misspelledMask(usubstring text) const = 0;
     // Appends the dictionary's suggestions for the word.
     virtual void suggestions(usubstring word, std::vector<std::u32string>& out) const = 0;
+    // The checker of one dictionary (a package path), made on first request and kept by the
+    // checker that owns the dictionaries; none when there is no such dictionary.
+    virtual SP<SpellChecker> dictionaryChecker(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
 
     // Listeners are not owned; each removes itself before it goes.
     void addSpellingListener(SpellingListener* listener) { spelling_listeners_.push_back(listener); }

@@ -144,6 +144,12 @@ int64_t TextBuffer::replaceCharacters(const Region& region, const std::u32string
 }
 
 void TextBuffer::clear(bool notify) {
+    stopLoading();
+    if (in_source_load_) {
+        drop_source_ = true;
+    } else {
+        buffer_source_.reset();
+    }
     const int64_t length = size();
     clearUndo();
     for (TextBufferSelection* selection : selections_) {

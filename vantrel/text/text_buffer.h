@@ -18,6 +18,7 @@
 #include "core/safe_ptr_list.h"
 #include "core/substring.h"
 #include "core/usubstring.h"
+#include "vantrel/text/buffer_source.h"
 #include "vantrel/text/cached_selector.h"
 #include "vantrel/text/indentation_rules.h"
 #include "vantrel/text/lexer/interned_string.h"
@@ -31,6 +32,16 @@ class MetaInfoManager;
 class StylerManager;
 class SyntaxLoader;
 class TextBufferSelection;
+class settings;
+
+// Bits of TextBuffer::displayName.
+enum display_name_bits : uint32_t {
+    display_path = 0x1,           // the whole path rather than the file name
+    display_dirty_mark = 0x2,     // " •" while there are unsaved changes
+    display_buffer_name = 0x4,    // the buffer's name for a buffer without a file
+    display_encoding = 0x8,       // " (encoding)" unless it is undefined
+    display_native_path = 0x10,   // the path in the platform's own form
+};
 
 // Bits of the bracket kinds that the bracket queries match.
 enum bracket_kind_bits : uint32_t {
@@ -88,7 +99,7 @@ public:
     int64_t insertCharacters(int64_t point, const std::u32string& text, bool raw = false);
     void eraseCharacters(const Region& region);
     int64_t replaceCharacters(const Region& region, const std::u32string& text, bool raw = false);
-    // Empties the buffer and its history.
+    // Empties the buffer and its history; stops a running load and drops the source.
     void clear(bool notify);
     // Every insert, erase and replace that reached the storage.
     int32_t editCount() const { return edit_count_; }
@@ -182,6 +193,34 @@ public:
     uint32_t lineEnding() const { return storage_->lineEnding(); }
     void setLineEnding(uint32_t kind);
 
+    // Loading and saving through the buffer's source (owned). A load reads into a fresh
+    // storage that loadFinished swaps in; a revert records the old text in a "revert" group so
+    // that undoing it brings the old text back, and a revert whose load fails or is stopped
+    // leaves the text, history and save point as they were.
+    void load(std::unique_ptr<BufferSource> source);
+    // Called by the source on the UI thread; none when the file could not be read.
+    void loadFinished(std::unique_ptr<TokenStorage> storage);
+    void revert();
+    void reloadWithEncoding(int32_t encoding);
+    bool canRevert() const { return buffer_source_ && !loading_; }
+    void stopLoading();
+    float loadProgress() const;
+    double loadElapsed() const;
+    BufferSource* source() const { return buffer_source_.get(); }
+    void setSource(std::unique_ptr<BufferSource> source);
+    // Encodes the text through an output stream of the source (encoding 0: the buffer's own,
+    // then its default, then UTF-8). Without a source, or while loading, nothing is written,
+    // the result is false and the buffer keeps its unsaved changes.
+    bool write(uint32_t encoding, int32_t atomic, int32_t clear_read_only, std::string& message, int32_t& code);
+    std::string displayName(uint32_t flags) const;
+
+    // The buffer's part of a saved session; read-only state and line ending come back only
+    // when the file still has the length it had.
+    void saveSessionState(settings& out) const;
+    void restoreSessionState(const settings& in);
+    // A view's settings as they affect the buffer.
+    void applySettings(const settings& in);
+
     // Reads, forwarded to the storage.
     int64_t size() { return storage_->size(); }
     std::u32string allText() { return storage_->allText(); }
@@ -260,6 +299,11 @@ private:
     void applyBackwards(const UndoGroup& group);
     void rollBackPending();
     bool editBlocked() const { return read_only_ || loading_; }
+
+    // Loading.
+    std::unique_ptr<TokenStorage> makeLoadStorage() const;
+    void startLoad();
+    void abandonRevert();
     InternedString internCommand(substring command) { return command_names_.intern(command); }
     static command_entry entry(const UndoGroup* group);
 
@@ -273,8 +317,14 @@ private:
     MetaInfoManager* meta_info_;
     SpellChecker* spell_checker_;
     std::string name_;
+    std::unique_ptr<BufferSource> buffer_source_;
     bool loading_ = false;
     double load_start_ = 0.0;
+    bool in_source_load_ = false;     // the source's load is on the stack
+    bool drop_source_ = false;        // delete the source once its load returns
+    bool reverting_ = false;
+    UndoGroup* revert_group_ = nullptr;  // the running revert's group in the undo stack
+    int32_t revert_save_point_ = 0;      // the save point before it
     int32_t fallback_encoding_ = 1;
     bool read_only_ = false;
     bool scratch_ = false;

@@ -214,6 +214,8 @@ void TextBuffer::markDirty() {
 }
 
 void TextBuffer::clearUndo() {
+    revert_group_ = nullptr;
+    revert_save_point_ = 0;
     undo_.clear();
     pending_.clear();
     redo_.clear();

@@ -211,6 +211,7 @@ public:
     const SP<Syntax>& syntax() const { return syntax_; }
     void setSyntax(SP<Syntax> syntax);
     void setSpelling(SP<SpellChecker> checker, const std::string& selector);
+    const SP<SpellChecker>& spellChecker() const { return spell_checker_; }
     void recheckSpelling();
     const std::string& spellingSelectorText() const { return spelling_selector_text_; }
     uint32_t lineEnding() const { return line_ending_ <= 3 ? line_ending_ : 0; }

@@ -69,6 +69,9 @@ public:
 
     void push(std::unique_ptr<UndoGroup> group);
     std::unique_ptr<UndoGroup> pop();
+    bool contains(const UndoGroup* group) const;
+    // Takes the group out wherever it is; none when the stack does not hold it.
+    std::unique_ptr<UndoGroup> remove(const UndoGroup* group);
     void clear();
 
 private:

@@ -50,7 +50,7 @@ public:
     const std::string& name() const override { return name_; }
     int32_t encoding() const override { return encoding_; }
     void setEncoding(int32_t index) override { encoding_ = index; }
-    void load(TextBuffer*, TokenStorage*) override {}
+    void load(TextBuffer*, std::unique_ptr<TokenStorage>) override {}
     void cancelLoad() override {}
     float progress() const override { return 0; }
     std::unique_ptr<OutStream> openOutStream(int32_t, int32_t) override {
