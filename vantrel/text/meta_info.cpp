@@ -10,6 +10,7 @@
 #include "core/parse_exception.h"
 #include "vantrel/text/lexer/cache_record.h"
 #include "vantrel/text/lexer/interned_string.h"
+#include "vantrel/text/notification_target.h"
 
 const char* const meta_info_cache_path = "Cache/Default/Meta Info Summary.cache";
 
@@ -75,7 +76,7 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
         try {
             load_plist(resources, f.path, v, storage, false);
         } catch (const ParseException& e) {
-            LOG << "error loading meta info from " << f.path << ": " << e.what();
+            report_error_message("error loading meta info from " + f.path.str() + ": " + e.what());
             continue;
         }
         values.push_back(std::move(v));
@@ -111,9 +112,9 @@ void MetaInfoManager::reload() {
         try {
             addPreferences(v);
         } catch (const ParseException& e) {
-            LOG << "Error loading meta info: " << e.what();
+            report_error_message(std::string("Error loading meta info: ") + e.what());
         } catch (const boost::bad_any_cast& e) {
-            LOG << "Error loading meta info: " << e.what();
+            report_error_message(std::string("Error loading meta info: ") + e.what());
         }
     }
     set(digest);

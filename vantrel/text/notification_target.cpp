@@ -14,10 +14,10 @@ void set_notification_target(notification_target* t) { target.store(t, std::memo
 
 notification_target* current_notification_target() { return target.load(std::memory_order_acquire); }
 
-void report_error_message(const std::string& text) {
+void report_error_message(const std::string& text, const char* function, const char* file, int32_t line) {
     if (notification_target* t = current_notification_target()) {
         t->errorMessage(text);
     } else {
-        LOG << "error: " << text;
+        log_record(function, file, line).stream() << text;
     }
 }

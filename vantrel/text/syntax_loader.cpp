@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/value.h"
 #include "vantrel/text/lexer/linked_context.h"
+#include "vantrel/text/notification_target.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 
 Syntax::Syntax(std::string path_, std::string name_, SyntaxLoader* loader_)
@@ -87,8 +88,8 @@ void SyntaxLoader::realiseSyntax(Syntax& syntax) {
         if (!contexts.empty()) syntax.lexer = compile_lexer(contexts, matcher_cache_path(syntax.path), resources_);
     } catch (const ParseException& e) {
         record_dependencies();
-        log_record("SyntaxLoader::realiseSyntax", __FILE__, __LINE__).stream()
-            << "Error loading syntax file \"" << syntax.path << "\": " << e.what();
+        report_error_message("Error loading syntax file \"" + syntax.path + "\": " + e.what(),
+                             "SyntaxLoader::realiseSyntax");
     }
     if (!syntax.lexer) syntax.lexer = make_plain_text_lexer();
 }

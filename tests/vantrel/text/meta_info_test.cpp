@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "core/log.h"
 #include "core/recording_listener.h"
 #include "core/stream_source.h"
+#include "vantrel/text/memory_source.h"
 #include "vantrel/text/syntax/test_packages.h"
 
 namespace {
@@ -88,6 +90,20 @@ TEST_F(MetaInfo, BrokenFilesCostOnlyTheirOwnSettings) {
     EXPECT_EQ(lines_starting("Error loading meta info: "), 2);  // and the file that is no dictionary
     EXPECT_EQ(meta.files().size(), 4u);
     EXPECT_EQ(text_of(meta.find("increaseIndentPattern", "source.demo ")), "^\\s*begin\\b");
+}
+
+TEST_F(MetaInfo, BrokenFilesAreReportedToTheNotificationTarget) {
+    packages.write("Packages/Demo/Broken.tmPreferences", std::string(plist_head) + "<dict><key>scope</key>");
+    recorded_messages notices;
+    MetaInfoManager meta(&packages);
+    const auto told = [&](const std::string& prefix) {
+        return std::count_if(notices.messages.begin(), notices.messages.end(),
+                             [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(told("error loading meta info from Packages/Demo/Broken.tmPreferences: "), 1);
+    EXPECT_EQ(told("Error loading meta info: No settings key"), 1);
+    EXPECT_EQ(lines_starting("error loading meta info from "), 0);
+    EXPECT_EQ(lines_starting("Error loading meta info: "), 0);
 }
 
 TEST_F(MetaInfo, SummaryCacheIsKeptWhileTheTimesStayAndChangesReload) {

@@ -13,6 +13,7 @@
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax/test_packages.h"
 #include "vantrel/text/syntax/test_settings_files.h"
+#include "vantrel/text/memory_source.h"
 
 namespace {
 
@@ -124,6 +125,15 @@ TEST_F(SyntaxLoaderTest, BrokenGrammarGivesPlainTextUntilItIsFixed) {
     EXPECT_EQ(lex(*fixed, "begin"), (tokens{"begin|source.faulty keyword.faulty "}));
     EXPECT_EQ(lex(*faulty, "begin"), (tokens{"begin|text.plain "}));  // the old record lives on for its holders
     EXPECT_EQ(lines_starting("Error loading syntax file "), 1);
+}
+
+// With a notification target the user is told instead of the log.
+TEST_F(SyntaxLoaderTest, LoadErrorsGoToTheNotificationTarget) {
+    recorded_messages notices;
+    EXPECT_EQ(lex(*loader->getSyntax("Packages/Faulty/Faulty.quillet-syntax"), "begin"), (tokens{"begin|text.plain "}));
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_EQ(notices.messages[0].rfind("Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": ", 0), 0u);
+    EXPECT_EQ(lines_starting("Error loading syntax file "), 0);
 }
 
 TEST_F(SyntaxLoaderTest, MissingFileGivesPlainTextAndOneMessage) {
