@@ -76,6 +76,18 @@ void TextBuffer::loadFinished(std::unique_ptr<TokenStorage> storage) {
             // Undoing the revert first takes the reloaded text away, then puts the old one back.
             revert_group_->modifications.push_back(Modification{Region(0, size()), compact_text()});
             reverted = true;
+        } else if (reverting_ && size() > 0) {
+            // An empty buffer had nothing to erase, so its revert made no group; the reloaded
+            // text needs one, or undo would replay older edits over it.
+            auto group = std::make_unique<UndoGroup>();
+            group->begin_state = snapshot();
+            group->command = internCommand(kRevertCommand);
+            group->modifications.push_back(Modification{Region(0, size()), compact_text()});
+            movePendingToUndo();
+            redo_.clear();
+            undo_.push(std::move(group));
+            save_point_ = undo_.modifyingCount();
+            reverted = true;
         }
         revert_group_ = nullptr;
         reverting_ = false;

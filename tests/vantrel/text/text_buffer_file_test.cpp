@@ -155,6 +155,22 @@ TEST_F(BufferFile, ReadOnlyRevertCanBeUndone) {
     EXPECT_EQ(text(), "saved\n");
 }
 
+// Reverting a buffer whose text was all erased still records the reloaded text.
+TEST_F(BufferFile, RevertOfAnEmptyBufferCanBeUndone) {
+    open("abc");
+    buffer->beginEdit("erase");
+    buffer->eraseCharacters(Region(0, 3));
+    buffer->endEdit();
+    buffer->revert();
+    EXPECT_EQ(text(), "abc");
+    EXPECT_FALSE(buffer->isDirty());
+    buffer->undo();
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(buffer->isDirty());
+    buffer->undo();
+    EXPECT_EQ(text(), "abc");
+}
+
 TEST_F(BufferFile, StoppedRevertKeepsTheText) {
     test_file_source* source = open("saved\n", 0, false);
     source->deliver();
