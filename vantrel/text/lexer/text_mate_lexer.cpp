@@ -36,12 +36,18 @@ void read_captures(const plist_dict& rule, InternedString key, std::vector<subst
     const boost::any* table = entry(rule, key);
     if (!table) return;
     const plist_dict& captures = as<plist_dict>(*table);
+    // A grammar names at most as many groups as a pattern can hold; a larger number would size
+    // the list from the file.
+    constexpr long kMaxGroup = 256;
     long largest = -1;
-    for (const auto& [number, capture] : captures) largest = std::max(largest, std::strtol(number.text().str().c_str(), nullptr, 10));
+    for (const auto& [number, capture] : captures) {
+        const long group = std::strtol(number.text().str().c_str(), nullptr, 10);
+        if (group < 0 || group > kMaxGroup) fail("Unexpected key value");
+        largest = std::max(largest, group);
+    }
     list.resize(static_cast<size_t>(largest + 1));
     for (const auto& [number, capture] : captures) {
         const long group = std::strtol(number.text().str().c_str(), nullptr, 10);
-        if (group < 0) fail("Unexpected key value");
         const plist_dict* fields = boost::any_cast<plist_dict>(&capture);
         if (!fields || fields->size() != 1 || !entry(*fields, keys::name)) fail("Unexpected capture value");
         list[static_cast<size_t>(group)] = copy_string(plist_require_string(*fields, keys::name), a);

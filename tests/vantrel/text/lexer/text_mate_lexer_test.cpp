@@ -61,6 +61,9 @@ TEST(TextMateGrammar, Errors) {
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>-1</key><dict>"
                   "<key>name</key><string>x</string></dict></dict></dict>"),
          "Unexpected key value"},
+        {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>4294967296</key><dict>"
+                  "<key>name</key><string>x</string></dict></dict></dict>"),
+         "Unexpected key value"},
         {patterns("<dict><key>begin</key><string>a</string><key>end</key><string>b</string>"
                   "<key>applyEndPatternLast</key><true/></dict>"),
          "boost::bad_any_cast: failed conversion using boost::any_cast"},
