@@ -174,7 +174,8 @@ void TokenStorage::bufferWords(substring separators, int32_t minimum_length, int
         double score;
     };
     google::dense_hash_map<std::u32string, entry, u32_hash> scores;
-    scores.set_empty_key(std::u32string(1, U'\0'));
+    // Words are never empty, while any character, NUL too, can be one.
+    scores.set_empty_key(std::u32string());
 
     std::u32string piece;
     int64_t o = 0;

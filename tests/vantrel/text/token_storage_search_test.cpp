@@ -165,4 +165,15 @@ TEST_F(SearchFixture, BufferWords) {
     EXPECT_EQ(texts, (std::vector<std::u32string>{U"one", U"four", U"two-three"}));
 }
 
+// A NUL is a character like any other: it can stand alone as a word.
+TEST_F(SearchFixture, BufferWordsKeepANulWord) {
+    load(std::u32string(U"ab \0 ab", 7));
+    std::vector<usubstring> words;
+    arena copies(256);
+    s.bufferWords("", 1, -1, words, copies);
+    std::vector<std::u32string> texts;
+    for (usubstring w : words) texts.push_back(w.str());
+    EXPECT_EQ(texts, (std::vector<std::u32string>{U"ab", std::u32string(1, U'\0')}));
+}
+
 }  // namespace
