@@ -15,6 +15,7 @@
 #include <ctime>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -303,5 +304,12 @@ int main(int argc, char** argv) {
     std::printf("\nbest pass (thread CPU time) over %zu lines, ratio to the fastest:\n", sourceLines().size());
     for (auto& [name, s] : bestSeconds())
         std::printf("  %-10s %8.1f ms  %5.2fx  %zu tokens\n", name.c_str(), s * 1e3, s / fastest, tokenCounts()[name]);
+    // A faster engine that finds other tokens measures nothing.
+    std::set<size_t> counts;
+    for (auto& [name, n] : tokenCounts()) counts.insert(n);
+    if (counts.size() > 1) {
+        std::printf("the engines found different numbers of tokens\n");
+        return 1;
+    }
     return 0;
 }

@@ -209,6 +209,23 @@ TEST_F(HttpRequest, RequestCarriesPathAgentAndBody) {
     }
 }
 
+// A redirect is followed to its target; the handler hears only the final response.
+TEST_F(HttpRequest, RedirectsAreFollowed) {
+    test_server server({"HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                        reply("200 OK", "here")});
+    ASSERT_TRUE(server.listening());
+    http_request request;
+    request.host = server.host();
+    request.path = "/old";
+    recording_handler handler;
+    EXPECT_TRUE(request.perform(handler));
+    EXPECT_EQ(handler.body, "here");
+    EXPECT_EQ(handler.done, std::vector<bool>{true});
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].rfind("GET /moved HTTP/1.1\r\n", 0), 0u) << requests[1];
+}
+
 TEST_F(HttpRequest, NothingSentMeansFalseAndOneFailedDone) {
     // A port that was just free: nothing listens there.
     std::string refused_host;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -99,6 +100,8 @@ TEST(Process, ChildGetsOnlyTheStandardDescriptors) {
     ASSERT_NE(pid, 0u);
     ASSERT_EQ(wait_for_process(pid, forever), process_ended);
 
+    // The child writes the list only when it could read its descriptors.
+    ASSERT_TRUE(std::filesystem::exists(out));
     std::istringstream lines(temp_dir::read(out));
     int fd = -1;
     while (lines >> fd) EXPECT_LT(fd, 3);
