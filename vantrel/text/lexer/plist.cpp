@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
@@ -247,12 +248,16 @@ void parse_plist_xml(substring path, char* text, boost::any& out, PlistStorage& 
     if (nested_too_deeply(text))
         fail("Error parsing plist xml: elements nested too deeply in file " + path.str());
     auto document = std::make_unique<rapidxml::xml_document<char>>();
+    // The parser rewrites text in place (entities shrink, so line feeds move up), but nothing
+    // moves across elements: an error's offset counts its line in the text as it was.
+    const std::string original(text);
     try {
         document->parse<0>(text);
     } catch (const rapidxml::parse_error& e) {
         std::string message = std::string("Error parsing plist xml: ") + e.what() + " in file " + path.str();
         if (const char* where = e.where<char>()) {
-            message += " on line: " + std::to_string(std::count(static_cast<const char*>(text), where, '\n') + 1);
+            const size_t offset = std::min(static_cast<size_t>(where - text), original.size());
+            message += " on line: " + std::to_string(std::count(original.begin(), original.begin() + offset, '\n') + 1);
         }
         fail(message);
     }

@@ -79,6 +79,9 @@ TEST_F(Plist, Errors) {
         {"<plist>\n<dict>\n<key>a&bogus;</key>\n", "Error parsing plist xml: unexpected end of data in file "
                                                   "Packages/Demo/Demo.tmLanguage on line: 4"},
         {"text", "Error parsing plist xml: expected < in file Packages/Demo/Demo.tmLanguage on line: 1"},
+        // Entities decoded earlier in the text leave the line count as it was.
+        {"<plist>\n<dict>\n<key>a&amp;&amp;&amp;&amp;\n\n\n\n</key>\n<string>b</string\n",
+         "Error parsing plist xml: expected > in file Packages/Demo/Demo.tmLanguage on line: 9"},
         {"<plist>" + deep, "Error parsing plist xml: elements nested too deeply in file "
                            "Packages/Demo/Demo.tmLanguage"},
     };
