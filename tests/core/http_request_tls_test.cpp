@@ -1,0 +1,128 @@
+#include "core/http_request.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A TLS server on 127.0.0.1 with a freshly made self-signed certificate, for one connection:
+// it keeps why its handshake ended.
+class self_signed_server {
+public:
+    self_signed_server() {
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+        ctx_ = SSL_CTX_new(TLS_server_method());
+        const bool ready = key && SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
+        X509_free(cert);
+        EVP_PKEY_free(key);
+
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (!ready || listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~self_signed_server() {
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        close(listener_);
+        SSL_CTX_free(ctx_);
+    }
+
+    bool listening() const { return port_ != 0; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    // The reason code of the error that ended the handshake; 0 while none did.
+    int handshake_failure() const { return failure_.load(); }
+    bool handshake_done() const { return done_.load(); }
+
+private:
+    void serve() {
+        int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        SSL* ssl = SSL_new(ctx_);
+        SSL_set_fd(ssl, c);
+        ERR_clear_error();
+        if (SSL_accept(ssl) == 1) {
+            done_ = true;
+            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            SSL_write(ssl, reply, sizeof reply - 1);
+            SSL_shutdown(ssl);
+        } else {
+            failure_ = ERR_GET_REASON(ERR_peek_last_error());
+        }
+        SSL_free(ssl);
+        close(c);
+    }
+
+    SSL_CTX* ctx_ = nullptr;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    std::atomic<int> failure_{0};
+    std::atomic<bool> done_{false};
+};
+
+struct outcome_handler : http_connection_handler {
+    bool on_status(uint32_t status, uint32_t length) override {
+        statuses.push_back(status);
+        return http_connection_handler::on_status(status, length);
+    }
+    bool on_data(const char*, uint32_t) override { return true; }
+    void on_done(bool success) override { done.push_back(success); }
+    std::vector<uint32_t> statuses;
+    std::vector<bool> done;
+};
+
+// A certificate that no trusted authority signed ends the request in the handshake: the
+// client refuses it, nothing is sent, and the handler hears of the failure once.
+TEST(HttpsRequest, AnUntrustedCertificateIsRefused) {
+    setenv("no_proxy", "127.0.0.1", 1);
+    self_signed_server server;
+    ASSERT_TRUE(server.listening());
+    http_request request;
+    request.scheme = http_scheme_https;
+    request.host = server.host();
+    request.path = "/version";
+    outcome_handler handler;
+    request.perform(handler);
+    EXPECT_TRUE(handler.statuses.empty());
+    EXPECT_EQ(handler.done, std::vector<bool>{false});
+    EXPECT_FALSE(server.handshake_done());
+    // The client's alert names the certificate as the reason.
+    const std::vector<int> certificate_alerts = {SSL_R_TLSV1_ALERT_UNKNOWN_CA, SSL_R_SSLV3_ALERT_BAD_CERTIFICATE,
+                                                 SSL_R_SSLV3_ALERT_CERTIFICATE_UNKNOWN};
+    EXPECT_NE(std::find(certificate_alerts.begin(), certificate_alerts.end(), server.handshake_failure()),
+              certificate_alerts.end())
+        << "handshake ended with reason " << server.handshake_failure();
+}
+
+}  // namespace
