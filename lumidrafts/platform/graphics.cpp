@@ -175,6 +175,37 @@ double MatrixScale(const Matrix& m) {
     return std::max(std::hypot(r[0], r[1]), std::hypot(r[2], r[3]));
 }
 
+// Copy mode through a clip mask m: dst = dst * (1 - m * c) + m * S * c, where S is what the step
+// paints and c where it paints. A group of the step alone cannot tell a transparent source from no
+// paint at all, so c comes from a second run of the step that clears an opaque group.
+void ReplaceThroughMask(cairo_t* cr, cairo_surface_t* mask, const std::function<void(cairo_operator_t)>& step) {
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    step(CAIRO_OPERATOR_CLEAR);
+    cairo_pattern_t* unpainted = cairo_pop_group(cr);  // 1 - c
+
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source(cr, unpainted);
+    cairo_paint(cr);
+    cairo_pattern_t* replaced = cairo_pop_group(cr);  // m * c
+    cairo_pattern_destroy(unpainted);
+
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source(cr, replaced);
+    cairo_paint(cr);
+    cairo_pattern_destroy(replaced);
+
+    cairo_push_group(cr);
+    step(CAIRO_OPERATOR_SOURCE);
+    cairo_pop_group_to_source(cr);  // S * c
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_mask_surface(cr, mask, 0, 0);
+}
+
 }  // namespace
 
 // ---- construction and state -------------------------------------------------------------------
@@ -483,11 +514,12 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
     }
 
     cairo_save(cr);
+    cairo_identity_matrix(cr);  // clip and mask are in device pixels
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_surface_t* mask = nullptr;
     RectF clipRect;
     if (!clip_.IsInfinite()) {
         if (clip_.AsRectangle(&clipRect)) {
-            cairo_identity_matrix(cr);
             cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
             cairo_rectangle(cr, clipRect.X, clipRect.Y, clipRect.Width, clipRect.Height);
             cairo_clip(cr);
@@ -497,23 +529,30 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
             cairo_t* mc = cairo_create(mask);
             clip_.Paint(mc);
             cairo_destroy(mc);
-            cairo_push_group(cr);
         }
     }
-    SetCairoMatrix(cr, dm);
     bool aa = smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality ||
               smoothing_ == SmoothingModeAntiAlias8x8;
-    cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, compositing_ == CompositingModeSourceCopy && !mask ? CAIRO_OPERATOR_SOURCE
-                                                                            : CAIRO_OPERATOR_OVER);
-    draw(cr);
-    if (mask) {
+    bool copy = compositing_ == CompositingModeSourceCopy;
+    auto step = [&](cairo_operator_t op) {
+        cairo_save(cr);
+        SetCairoMatrix(cr, dm);
+        cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
+        cairo_set_operator(cr, op);
+        draw(cr);
+        cairo_restore(cr);
+    };
+    if (!mask) {
+        step(copy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    } else if (!copy) {
+        cairo_push_group(cr);
+        step(CAIRO_OPERATOR_OVER);
         cairo_pop_group_to_source(cr);
-        cairo_identity_matrix(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_mask_surface(cr, mask, 0, 0);
-        cairo_surface_destroy(mask);
+    } else {
+        ReplaceThroughMask(cr, mask, step);
     }
+    if (mask) cairo_surface_destroy(mask);
     cairo_restore(cr);
 
     if (scratch) {

@@ -233,7 +233,8 @@ private:
     Matrix DeviceMatrix(bool pixelOffset) const;  // world -> device
     Matrix ShapeShift(bool pixelOffset) const;    // user space of a step -> world
     REAL UnitScale(Unit unit) const;
-    // Runs one drawing step over the device rectangle it may touch.
+    // Runs one drawing step over the device rectangle it may touch. draw paints with the operator
+    // it is given and may run twice (copy mode through a clip that is not a rectangle).
     Status Run(const RectF& deviceBounds, bool shapeOffset, ARGB knownColor, bool hasKnownColor,
                const std::function<void(cairo_t*)>& draw);
     RectF PathDeviceBounds(const GraphicsPath& path, const Pen* pen, bool shapeOffset) const;

@@ -1,8 +1,12 @@
 #include "imaging_test_util.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 using namespace Gdiplus;
 using imaging_test::Pixel;
@@ -36,6 +40,18 @@ Coverage Measure(Bitmap& b, bool (*hit)(ARGB)) {
 
 bool AnyAlpha(ARGB p) { return (p >> 24) != 0; }
 bool Dark(ARGB p) { return ((p >> 16) & 0xFF) < 128; }
+
+// Straight ARGB of a pixel of a cairo image surface, which holds premultiplied values.
+ARGB SurfacePixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    uint32_t p;
+    std::memcpy(&p, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+    uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    ARGB out = a << 24;
+    for (int sh = 0; sh < 24; sh += 8) out |= std::min<uint32_t>(255, (((p >> sh) & 0xFF) * 255 + a / 2) / a) << sh;
+    return out;
+}
 
 }  // namespace
 
@@ -167,6 +183,74 @@ TEST(Graphics, ClippingByRectangleRegionAndPath) {
     g.ResetClip();
     g.FillRectangle(&brush, 15, 15, 2, 2);
     EXPECT_EQ(Alpha(b, 15, 15), 255);
+}
+
+// Over opaque red, a colour drawn over the top rows (y < 12) through a clip round (5, 5, 10, 10): copy
+// mode replaces the pixels inside both the clip and the drawn shape (alpha included), over mode
+// blends there, and nothing else changes, whether the clip is a rectangle or an ellipse and whether
+// a bitmap or a cairo surface is drawn on.
+TEST(Graphics, CompositingModesThroughRectangleAndEllipseClips) {
+    struct Case {
+        bool ellipse;
+        CompositingMode mode;
+        ARGB colour, inside;
+    };
+    const Case cases[] = {
+        {false, CompositingModeSourceCopy, 0x00000000, 0x00000000},
+        {true, CompositingModeSourceCopy, 0x00000000, 0x00000000},
+        {false, CompositingModeSourceCopy, 0x800000FF, 0x800000FF},
+        {true, CompositingModeSourceCopy, 0x800000FF, 0x800000FF},
+        {false, CompositingModeSourceOver, 0x00000000, 0xFFFF0000},
+        {true, CompositingModeSourceOver, 0x00000000, 0xFFFF0000},
+        {false, CompositingModeSourceOver, 0x800000FF, 0xFF7F0080},
+        {true, CompositingModeSourceOver, 0x800000FF, 0xFF7F0080},
+    };
+    enum Target { BitmapFill, BitmapImage, SurfaceFill };
+    const char* const names[] = {"bitmap fill", "bitmap image", "surface fill"};
+    const ARGB kRed = 0xFFFF0000;
+    for (const Case& c : cases) {
+        for (Target target : {BitmapFill, BitmapImage, SurfaceFill}) {
+            SCOPED_TRACE(testing::Message() << (c.ellipse ? "ellipse " : "rectangle ")
+                                            << (c.mode == CompositingModeSourceCopy ? "copy " : "over ") << std::hex
+                                            << c.colour << " " << names[target]);
+            Bitmap b(20, 20);
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+            cairo_t* cr = cairo_create(surface);
+            {
+                std::unique_ptr<Graphics> g(target == SurfaceFill ? new Graphics(cr) : new Graphics(&b));
+                SolidBrush red{Color(kRed)}, brush{Color(c.colour)};
+                g->FillRectangle(&red, 0, 0, 20, 20);
+                GraphicsPath round;
+                round.AddEllipse(5.0f, 5.0f, 10.0f, 10.0f);
+                if (c.ellipse) g->SetClip(&round);
+                else g->SetClip(Rect(5, 5, 10, 10));
+                g->SetCompositingMode(c.mode);
+                Bitmap picture(20, 12);
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < 20; ++x) picture.SetPixel(x, y, Color(c.colour));
+                EXPECT_EQ(target == BitmapImage ? g->DrawImage(&picture, 0, 0) : g->FillRectangle(&brush, 0, 0, 20, 12),
+                          Ok);
+            }
+            struct Probe {
+                int x, y;
+                ARGB expected;
+            };
+            const Probe probes[] = {
+                {10, 8, c.inside},                    // inside the clip and the drawn rows
+                {5, 5, c.ellipse ? kRed : c.inside},  // a corner of the rectangle, outside the ellipse
+                {10, 13, kRed},                       // inside the clip, below the drawn rows
+                {1, 1, kRed},                         // outside the clip
+            };
+            for (const Probe& p : probes) {
+                ARGB got = target == SurfaceFill ? SurfacePixel(surface, p.x, p.y) : Pixel(b, p.x, p.y);
+                for (int s = 0; s < 32; s += 8)
+                    EXPECT_NEAR(int((got >> s) & 0xFF), int((p.expected >> s) & 0xFF), 2)
+                        << p.x << "," << p.y << " got " << std::hex << got;
+            }
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+        }
+    }
 }
 
 TEST(Graphics, RegionCombinations) {
