@@ -41,7 +41,9 @@ struct Frame {
 
 // Straight (not premultiplied) 0xAARRGGBB values of count pixels from column x0 of row y.
 void RowToArgb(const Frame& f, int y, int x0, int count, uint32_t* out);
-// Writes straight ARGB values into row y from column x0 in the frame's own format.
+// Writes straight ARGB values into row y from column x0 in the frame's own format. An indexed
+// frame stores the nearest entry of its palette, a difference in alpha weighing four times one
+// in a colour channel.
 void RowFromArgb(Frame& f, int y, int x0, int count, const uint32_t* in);
 
 inline uint8_t Premultiply(uint32_t c, uint32_t a) { return uint8_t((c * a + 127) / 255); }

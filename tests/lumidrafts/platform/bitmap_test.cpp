@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Gdiplus;
@@ -26,6 +27,22 @@ std::vector<ARGB> ReadArgb(Bitmap& b) {
         std::memcpy(out.data() + y * d.Width, static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride, d.Width * 4);
     b.UnlockBits(&d);
     return out;
+}
+
+void SetPalette(Bitmap& b, const std::vector<ARGB>& entries) {
+    std::vector<uint8_t> buf(sizeof(ColorPalette) + sizeof(ARGB) * entries.size());
+    auto* pal = reinterpret_cast<ColorPalette*>(buf.data());
+    pal->Flags = 0;
+    pal->Count = uint32_t(entries.size());
+    std::copy(entries.begin(), entries.end(), pal->Entries);
+    ASSERT_EQ(b.SetPalette(pal), Ok);
+}
+
+// Palette indices of 1, 4 or 8 bits in locked data, the first pixel in the high bits of its byte.
+int IndexAt(const BitmapData& d, int x, int y) {
+    int bits = int(GetPixelFormatSize(d.PixelFormat));
+    const uint8_t* row = static_cast<const uint8_t*>(d.Scan0) + y * d.Stride;
+    return (row[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
 }
 
 }  // namespace
@@ -66,13 +83,18 @@ TEST(Bitmap, BadSizesAndThePlaceholderFailHarmlessly) {
     EXPECT_EQ(clone->GetWidth(), 0u);
 }
 
-// Values written through a 32-bit ARGB lock into a bitmap of each format, then read back.
+// Values written through a 32-bit ARGB lock into a bitmap of each format, then read back. An indexed
+// bitmap stores the nearest entry of its palette (alpha weighing most); with no palette given it
+// has the grey ramp of its depth.
 TEST(Bitmap, LockConvertsBetweenFormats) {
     struct Case {
         PixelFormat format;
         ARGB in;
         ARGB out;
+        std::vector<ARGB> palette = {};
+        int index = -1;  // the stored palette index, for indexed formats
     };
+    const std::vector<ARGB> rgbClear = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
     const Case cases[] = {
         {PixelFormat32bppARGB, 0x80FF8040, 0x80FF8040},
         {PixelFormat32bppARGB, 0x01020304, 0x01020304},
@@ -84,16 +106,32 @@ TEST(Bitmap, LockConvertsBetweenFormats) {
         {PixelFormat16bppRGB565, 0xFF102030, 0xFF102031},
         {PixelFormat16bppRGB555, 0xFFFFFFFF, 0xFFFFFFFF},
         {PixelFormat16bppARGB1555, 0x7FFFFFFF, 0x00FFFFFF},
+        {PixelFormat8bppIndexed, 0xFF808080, 0xFF808080, {}, 0x80},
+        {PixelFormat8bppIndexed, 0xFFFF8040, 0xFF959595, {}, 0x95},  // the grey of the mean
+        {PixelFormat8bppIndexed, 0xFFF01010, 0xFFFF0000, rgbClear, 1},
+        {PixelFormat8bppIndexed, 0x00123456, 0x00000000, rgbClear, 4},
+        {PixelFormat4bppIndexed, 0xFF102030, 0xFF222222, {}, 2},
+        {PixelFormat4bppIndexed, 0xFF0000FF, 0xFF0000FF, rgbClear, 3},
+        {PixelFormat4bppIndexed, 0x10FFFFFF, 0x00000000, rgbClear, 4},
+        {PixelFormat1bppIndexed, 0xFF102030, 0xFF000000, {}, 0},
+        {PixelFormat1bppIndexed, 0xFFC0C0C0, 0xFFFFFFFF, {}, 1},
+        {PixelFormat1bppIndexed, 0xFF2000E0, 0xFF0000FF, {0xFFFF0000, 0xFF0000FF}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.format << " " << c.in);
+        SCOPED_TRACE(testing::Message() << std::hex << c.format << " " << c.in << " palette of " << c.palette.size());
         Bitmap b(5, 3, c.format);
         ASSERT_EQ(b.GetLastStatus(), Ok);
+        if (!c.palette.empty()) SetPalette(b, c.palette);
         WriteArgb(b, std::vector<ARGB>(15, c.in));
         std::vector<ARGB> back = ReadArgb(b);
         ASSERT_EQ(back.size(), 15u);
         EXPECT_EQ(back[7], c.out);
         EXPECT_EQ(Pixel(b, 4, 2), c.out);
+        if (c.index < 0) continue;
+        BitmapData d;
+        ASSERT_EQ(b.LockBits(nullptr, ImageLockModeRead, c.format, &d), Ok);
+        EXPECT_EQ(IndexAt(d, 4, 2), c.index);
+        b.UnlockBits(&d);
     }
 }
 
