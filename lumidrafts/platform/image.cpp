@@ -521,9 +521,8 @@ Status Bitmap::LockBits(const Rect* rect, uint32_t flags, PixelFormat format, Bi
         view.stride = l.stride;
         view.bits = l.buffer;
         view.palette = f->palette;
-        if (format == f->format && bpp >= 8) {
-            for (int y = 0; y < r.Height; ++y)
-                std::memcpy(view.Row(y), f->Row(r.Y + y) + size_t(r.X) * (bpp / 8), size_t(r.Width) * (bpp / 8));
+        if (format == f->format) {
+            for (int y = 0; y < r.Height; ++y) detail::CopyRowPixels(*f, r.Y + y, r.X, view, y, 0, r.Width);
         } else {
             std::vector<uint32_t> row(static_cast<size_t>(r.Width));
             for (int y = 0; y < r.Height; ++y) {
@@ -556,10 +555,8 @@ Status Bitmap::UnlockBits(BitmapData* data) {
             view.stride = lock_.stride;
             view.bits = lock_.buffer;
             view.palette = f->palette;
-            uint32_t bpp = GetPixelFormatSize(lock_.format);
-            if (lock_.format == f->format && bpp >= 8) {
-                for (int y = 0; y < r.Height; ++y)
-                    std::memcpy(f->Row(r.Y + y) + size_t(r.X) * (bpp / 8), view.Row(y), size_t(r.Width) * (bpp / 8));
+            if (lock_.format == f->format) {
+                for (int y = 0; y < r.Height; ++y) detail::CopyRowPixels(view, y, 0, *f, r.Y + y, r.X, r.Width);
             } else {
                 std::vector<uint32_t> row(static_cast<size_t>(r.Width));
                 for (int y = 0; y < r.Height; ++y) {

@@ -238,6 +238,25 @@ void RowFromArgb(Frame& f, int y, int x0, int count, const uint32_t* in) {
     }
 }
 
+void CopyRowPixels(const Frame& from, int fromY, int fromX, Frame& to, int toY, int toX, int count) {
+    uint32_t bpp = GetPixelFormatSize(from.format);
+    const uint8_t* src = from.Row(fromY);
+    uint8_t* dst = to.Row(toY);
+    if (bpp >= 8) {
+        std::memmove(dst + size_t(toX) * (bpp / 8), src + size_t(fromX) * (bpp / 8), size_t(count) * (bpp / 8));
+        return;
+    }
+    // Packed indices, the first pixel in the high bits of its byte.
+    uint32_t perByte = 8 / bpp, mask = (1u << bpp) - 1;
+    auto shift = [&](int x) { return 8 - bpp * (uint32_t(x) % perByte + 1); };
+    for (int i = 0; i < count; ++i) {
+        int fx = fromX + i, tx = toX + i;
+        uint32_t v = (src[size_t(fx) / perByte] >> shift(fx)) & mask;
+        uint8_t& b = dst[size_t(tx) / perByte];
+        b = uint8_t((b & ~(mask << shift(tx))) | v << shift(tx));
+    }
+}
+
 namespace {
 
 // Where the destination pixel (dx, dy) of the turned image comes from in the source (w x h).

@@ -45,6 +45,9 @@ void RowToArgb(const Frame& f, int y, int x0, int count, uint32_t* out);
 // frame stores the nearest entry of its palette, a difference in alpha weighing four times one
 // in a colour channel.
 void RowFromArgb(Frame& f, int y, int x0, int count, const uint32_t* in);
+// Copies count pixels between frames of the same format as stored (palette indices, not colours),
+// from column fromX of row fromY to column toX of row toY; packed pixels need not start on a byte.
+void CopyRowPixels(const Frame& from, int fromY, int fromX, Frame& to, int toY, int toX, int count);
 
 inline uint8_t Premultiply(uint32_t c, uint32_t a) { return uint8_t((c * a + 127) / 255); }
 inline uint8_t Unpremultiply(uint32_t p, uint32_t a) {

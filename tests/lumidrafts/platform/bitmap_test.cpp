@@ -45,6 +45,12 @@ int IndexAt(const BitmapData& d, int x, int y) {
     return (row[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
 }
 
+void SetIndexAt(BitmapData& d, int x, int y, int index) {
+    int bits = int(GetPixelFormatSize(d.PixelFormat)), shift = 8 - bits - x * bits % 8;
+    uint8_t& b = static_cast<uint8_t*>(d.Scan0)[y * d.Stride + x * bits / 8];
+    b = uint8_t((b & ~(((1 << bits) - 1) << shift)) | index << shift);
+}
+
 }  // namespace
 
 TEST(Bitmap, NewBitmapIsTransparentArgbWithFourByteRows) {
@@ -154,6 +160,44 @@ TEST(Bitmap, LockInOwnFormatPointsIntoThePixelsWithTheirStride) {
     EXPECT_EQ(Pixel(b, 1, 2), 0xFF000011u);
     EXPECT_EQ(Pixel(b, 3, 3), 0xFF990000u);
     EXPECT_EQ(Pixel(b, 0, 2), 0xFF000000u);
+}
+
+// A lock of packed indices in their own format that starts inside a byte is a copy; it shows and
+// writes back the stored indices, also where palette entries share a colour.
+TEST(Bitmap, OwnFormatLockOfPackedIndicesKeepsThem) {
+    struct Case {
+        PixelFormat format;
+        std::vector<ARGB> palette;
+    };
+    const Case cases[] = {
+        {PixelFormat1bppIndexed, {0xFFFFFFFF, 0xFFFFFFFF}},
+        {PixelFormat4bppIndexed, {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.format);
+        const int n = int(c.palette.size());
+        auto original = [n](int x, int y) { return (x + 2 * y) % n; };
+        Bitmap b(11, 2, c.format);
+        SetPalette(b, c.palette);
+        BitmapData d;
+        ASSERT_EQ(b.LockBits(nullptr, ImageLockModeWrite, c.format, &d), Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 11; ++x) SetIndexAt(d, x, y, original(x, y));
+        ASSERT_EQ(b.UnlockBits(&d), Ok);
+
+        Rect r(3, 0, 6, 2);
+        ASSERT_EQ(b.LockBits(&r, ImageLockModeRead | ImageLockModeWrite, c.format, &d), Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(IndexAt(d, x, y), original(3 + x, y)) << x << "," << y;
+        SetIndexAt(d, 1, 1, n - 1);  // the last entry, whose colour an earlier one shares
+        ASSERT_EQ(b.UnlockBits(&d), Ok);
+
+        ASSERT_EQ(b.LockBits(nullptr, ImageLockModeRead, c.format, &d), Ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 11; ++x)
+                EXPECT_EQ(IndexAt(d, x, y), x == 4 && y == 1 ? n - 1 : original(x, y)) << x << "," << y;
+        b.UnlockBits(&d);
+    }
 }
 
 TEST(Bitmap, LockRejectsRectanglesOutsideAndUsesCallerBuffers) {
