@@ -3,6 +3,7 @@
 #include "core/unicode_category.h"
 #include "core/unicode_data.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -86,6 +87,21 @@ uint32_t unicode_simple_fold(uint32_t c) {
     if (c >= 0x10400 && c <= 0x10427) return c + 40;
     if (c >= 0x118A0 && c <= 0x118BF) return c + 32;
     return c;
+}
+
+uint32_t unicode_tolower(uint32_t c) {
+    if (c < 0x80) return unicode_ascii_fold[c];
+    const uint32_t* begin = unicode_lower_runs;
+    const uint32_t* end = begin + unicode_lower_run_count;
+    const uint32_t* run = std::upper_bound(begin, end, std::min<uint32_t>(c, 0x1FFFFF) << 11 | 0x7FF);
+    if (run == begin) return c;
+    --run;
+    // Runs never interleave, so only the last run starting at or before c can hold it.
+    uint32_t offset = c - (*run >> 11);
+    uint32_t step = (*run & 1) + 1;
+    uint32_t length = (*run >> 1 & 0x3FF) + 1;
+    if (offset % step != 0 || offset / step >= length) return c;
+    return c + static_cast<uint32_t>(unicode_lower_deltas[run - begin]);
 }
 
 uint32_t unicode_next_case_variant(uint32_t c) {

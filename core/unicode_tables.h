@@ -4,8 +4,8 @@
 
 #include "core/usubstring.h"
 
-// Case folding, case variants and character classes over code points (Unicode 7.0 data),
-// independent of any locale.
+// Case folding, lower-casing, case variants and character classes over code points (Unicode 7.0
+// data), independent of any locale.
 
 // Folds A-Z to a-z and keeps every other byte; callers fold code points below U+0080 with it.
 extern const uint8_t unicode_ascii_fold[128];
@@ -30,6 +30,11 @@ enum unicode_class_bits : uint32_t {
 
 // The simple case folding of U+0080 and above; everything else unchanged.
 uint32_t unicode_simple_fold(uint32_t code_point);
+
+// The simple lower-case mapping: A-Z to a-z below U+0080, the Unicode data's mapping above; a code
+// point without one maps to itself. Unlike folding it keeps small letters such as U+03C2 and
+// U+00B5 and lowers U+0130 to U+0069.
+uint32_t unicode_tolower(uint32_t code_point);
 
 // The next member of the code point's case-folding class, in increasing order and wrapping
 // around from the largest to the smallest; a code point without variants maps to itself.

@@ -28,7 +28,7 @@ uint32_t access_key(const char* mnemonic) {
     std::u32string cp = utf8_to_utf32(text);
     if (cp.size() != 1) return 0;
     uint32_t c = uint32_t(cp[0]);
-    return c < 128 ? unicode_ascii_fold[c] : unicode_simple_fold(c);
+    return unicode_tolower(c);
 }
 
 }  // namespace

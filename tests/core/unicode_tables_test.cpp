@@ -29,6 +29,35 @@ TEST(UnicodeSimpleFold, AsciiTableFoldsOnlyCapitals) {
     }
 }
 
+TEST(UnicodeTolower, LowersByTheSevenZeroData) {
+    const fold_case cases[] = {
+        {'A', 'a'}, {'Z', 'z'}, {'a', 'a'}, {'@', '@'}, {'[', '['}, {0, 0},
+        {0x03A3, 0x03C3}, {0x03C2, 0x03C2},  // final sigma is already small; folding would change it
+        {0x00B5, 0x00B5}, {0x017F, 0x017F}, {0x0345, 0x0345},  // small letters that only fold
+        {0x0130, 0x0069},                    // lowers although it has no simple folding
+        {0x00C0, 0x00E0}, {0x00D7, 0x00D7}, {0x00DE, 0x00FE},  // a sign inside a run of capitals
+        {0x0100, 0x0101}, {0x0101, 0x0101}, {0x012E, 0x012F}, {0x0178, 0x00FF},
+        {0x01C4, 0x01C6}, {0x01C5, 0x01C6}, {0x0400, 0x0450}, {0x042F, 0x044F},
+        {0x1E9E, 0x00DF}, {0x2126, 0x03C9}, {0x212A, 0x006B}, {0xA7B1, 0x0287}, {0xFF21, 0xFF41},
+        {0xA7B2, 0xA7B2}, {0x13A0, 0x13A0}, {0x1C90, 0x1C90},  // not in the 7.0 data
+        {0x10400, 0x10428}, {0x10427, 0x1044F}, {0x10428, 0x10428}, {0x118A0, 0x118C0}, {0x118BF, 0x118DF},
+        {'1', '1'}, {0x2028, 0x2028}, {0x10FFFF, 0x10FFFF}, {0x110000, 0x110000}, {0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    for (const fold_case& c : cases) EXPECT_EQ(unicode_tolower(c.from), c.to) << std::hex << c.from;
+}
+
+TEST(UnicodeTolower, LowersOnceAndStaysInTheFoldingClass) {
+    auto fold = [](uint32_t c) { return c < 0x80 ? unicode_ascii_fold[c] : unicode_simple_fold(c); };
+    for (uint32_t c = 0; c <= 0x10FFFF; ++c) {
+        uint32_t lower = unicode_tolower(c);
+        if (lower == c) continue;
+        ASSERT_EQ(unicode_tolower(lower), lower) << std::hex << c;
+        if (c != 0x0130) {  // the one code point that lowers without folding
+            ASSERT_EQ(fold(lower), fold(c)) << std::hex << c;
+        }
+    }
+}
+
 TEST(UnicodeNextCaseVariant, CyclesThroughTheWholeClass) {
     const std::vector<std::vector<uint32_t>> cycles = {
         {0x01C4, 0x01C5, 0x01C6},

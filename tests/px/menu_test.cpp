@@ -9,7 +9,8 @@ namespace {
 TEST(MainMenu, KeepsACopyOfTheTreeAndTheOneCharacterMnemonicsAsAccessKeys) {
     arena* texts = new arena(256);
     px_menu_item root;
-    const char* mnemonics[] = {"F", "edit", nullptr, "\xC3\x89", ""};  // É lower-cases to é
+    // É lower-cases to é; final sigma is already small, though it folds to σ.
+    const char* mnemonics[] = {"F", "edit", nullptr, "\xC3\x89", "", "\xCF\x82"};
     for (const char* m : mnemonics) {
         px_menu_item entry;
         entry.caption = "Entry";
@@ -21,9 +22,9 @@ TEST(MainMenu, KeepsACopyOfTheTreeAndTheOneCharacterMnemonicsAsAccessKeys) {
     }
     px_set_main_menu(root, texts);
     root.children.clear();  // the description is a copy
-    ASSERT_EQ(px_main_menu().children.size(), 5u);
+    ASSERT_EQ(px_main_menu().children.size(), 6u);
     EXPECT_STREQ(px_main_menu().children[0].children[0].command, "new_file");
-    EXPECT_EQ(px_main_menu_access_keys(), (std::vector<uint32_t>{'f', 0xE9}));
+    EXPECT_EQ(px_main_menu_access_keys(), (std::vector<uint32_t>{'f', 0xE9, 0x03C2}));
 
     // A second menu replaces the first and its arena.
     px_set_main_menu(px_menu_item(), new arena(64));

@@ -1,7 +1,7 @@
 #include "vantrel/text/spell_checker.h"
 
 #include "core/unicode_category.h"
-#include "core/unicode_tables.h"
+#include "vantrel/text/utf32_text.h"
 
 #include <algorithm>
 
@@ -12,12 +12,6 @@ bool is_letter(uint32_t c) { return unicode_general_category(c) <= ucat_Lo; }
 bool is_digit(uint32_t c) {
     int cat = unicode_general_category(c);
     return cat == ucat_Nd || cat == ucat_Nl;
-}
-
-// A letter that changes under lower-casing.
-bool is_upper(uint32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z';
-    return unicode_simple_fold(c) != c;
 }
 
 bool is_apostrophe(uint32_t c) { return c == 0x27 || c == 0x2019; }
@@ -50,7 +44,7 @@ usubstring next_spell_word(usubstring range) {
         }
         if (is_letter(c) || is_digit(c) || c == U'_') {
             if (is_letter(c)) letter_seen = true;
-            if (c == U'_' || (p > run && is_upper(c))) checkable = false;
+            if (c == U'_' || (p > run && is_upper_case(c))) checkable = false;
             ++p;
             continue;
         }

@@ -22,22 +22,13 @@ std::u32string int_to_utf32(int32_t n) {
     return std::u32string(digits.begin(), digits.end());
 }
 
-namespace {
-
-char32_t to_lower(char32_t c) {
-    if (c < 128) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return unicode_simple_fold(c);
-}
-
-}  // namespace
-
 std::u32string utf32_to_lower(usubstring text) {
     std::u32string out(text.begin(), text.end());
-    for (char32_t& c : out) c = to_lower(c);
+    for (char32_t& c : out) c = static_cast<char32_t>(unicode_tolower(static_cast<uint32_t>(c)));
     return out;
 }
 
-bool is_upper_case(char32_t c) { return to_lower(c) != c; }
+bool is_upper_case(char32_t c) { return unicode_tolower(static_cast<uint32_t>(c)) != static_cast<uint32_t>(c); }
 
 const char32_t* utf32_strchr(const char32_t* s, char32_t c) {
     for (; *s; ++s)

@@ -30,6 +30,7 @@ TEST(SpellWords, CheckableWords) {
         {U"don't \u00e9t\u00e9's", {U"don't", U"\u00e9t\u00e9's"}},
         {U"'quoted' x'", {U"quoted", U"x"}},
         {U"abc2 2abc", {U"abc2", U"2abc"}},
+        {U"λόγος Λόγος λόγοΣ", {U"λόγος", U"Λόγος"}},  // a final sigma is small
         {U"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(words(c.text), c.words);

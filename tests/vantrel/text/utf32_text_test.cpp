@@ -13,10 +13,14 @@ TEST(Utf32Text, NumbersAndCase) {
     EXPECT_EQ(int_to_utf32(-2147483647 - 1), U"-2147483648");
     EXPECT_EQ(int_to_utf32(7), U"7");
     EXPECT_EQ(utf32_to_lower(std::u32string(U"AbÉΣ1")), U"abéσ1");
+    EXPECT_EQ(utf32_to_lower(std::u32string(U"ΛΌΓΟΣ λόγος µſİ")), U"λόγοσ λόγος µſi");  // mapped, not folded
     EXPECT_TRUE(is_upper_case(U'Q'));
     EXPECT_TRUE(is_upper_case(U'Ж'));
+    EXPECT_TRUE(is_upper_case(U'İ'));
     EXPECT_FALSE(is_upper_case(U'q'));
     EXPECT_FALSE(is_upper_case(U'-'));
+    EXPECT_FALSE(is_upper_case(U'ς'));
+    EXPECT_FALSE(is_upper_case(U'µ'));
     std::u32string out;
     EXPECT_TRUE(value_to_utf32(value("é"), out));
     EXPECT_EQ(out, U"é");

@@ -55,7 +55,7 @@ uint64_t digest_of(const void* data, size_t size) {
     return v;
 }
 
-// Every code point through its lower-case form: ASCII by table, the rest by case folding.
+// Every code point through the simple lower-case mapping; text that is not UTF-8 lowers its ASCII bytes.
 std::string lower_cased(substring text) {
     std::u32string wide = utf8_to_utf32(text);
     if (wide.empty()) {
@@ -65,7 +65,7 @@ std::string lower_cased(substring text) {
         }
         return bytes;
     }
-    for (char32_t& c : wide) c = c < 128 ? unicode_ascii_fold[c] : unicode_simple_fold(c);
+    for (char32_t& c : wide) c = static_cast<char32_t>(unicode_tolower(static_cast<uint32_t>(c)));
     return utf32_to_utf8(wide);
 }
 

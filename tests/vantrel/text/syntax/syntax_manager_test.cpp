@@ -78,6 +78,7 @@ TEST_F(SyntaxManagerTest, FileNamesFindTheirSyntax) {
         {"notes.notes", "Notes/Notes.quillet-syntax"},
         {"DATA.ÄBC", "Notes/Notes.quillet-syntax"},               // lower-cased beyond ASCII
         {"x.Über", "Notes/Notes.quillet-syntax"},                 // through the folded entry of ÜBER
+        {"setup.ini", "Notes/Notes.quillet-syntax"},              // İNI lowers to ini, though İ does not fold
         {"server.log", "Notes/Notes.quillet-syntax"},             // a hidden extension still maps
         {"a.tar.gz", "Archive/Tar.quillet-syntax"},               // tar.gz before gz
         {"b.gz", "Archive/GZip.quillet-syntax"},
@@ -112,7 +113,7 @@ TEST_F(SyntaxManagerTest, SummariesNamesAndScopes) {
     EXPECT_EQ(summaries.count("Packages/Demo/Demo.tmLanguage"), 0u);
     EXPECT_EQ(summaries.count("Packages/Web/HTML.tmLanguage"), 0u);
     EXPECT_TRUE(summaries.at("Packages/Demo/Demo Hidden.quillet-syntax").hidden);
-    const std::vector<syntax_extension> notes = {{"txt", false}, {"notes", false}, {"äbc", false}, {"ÜBER", false}, {"log", true}};
+    const std::vector<syntax_extension> notes = {{"txt", false}, {"notes", false}, {"äbc", false}, {"ÜBER", false}, {"İNI", false}, {"log", true}};
     EXPECT_EQ(summaries.at("Packages/Notes/Notes.quillet-syntax").extensions, notes);
 
     EXPECT_EQ(manager.nameForPath("Packages/Demo/Demo.quillet-syntax"), "Demo");
