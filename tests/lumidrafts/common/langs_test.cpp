@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -40,7 +42,31 @@ private:
     bool m_hadLcAll = false;
 };
 
+// Two one-letter words in a row ("R e size", "Auto w b") mark a text cut out of its key at the
+// wrong places; placeholders and other words between single letters ("T %d, B %d") break the run.
+bool HasSplitLetters(const std::string& text) {
+    std::istringstream words(text);
+    int run = 0;
+    for (std::string word; words >> word;) {
+        run = word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0])) ? run + 1 : 0;
+        if (run == 2) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+TEST_F(LanguageTable, EnglishTextsAreWrittenOutInWords) {
+    struct Case { const char* text; bool split; } cases[] = {
+        {"R e sol u t ion", true},   {"Auto w b", true},         {"Fail tore a d", true},
+        {"Margin: T %d, B %d, L %d, R %d", false}, {"Canvas size %d x %d", false}, {"Anchor X", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HasSplitLetters(c.text), c.split) << c.text;
+    UseSetting("en", "en_US.UTF-8");
+    const KeyValueMap& table = CLangs::GetInstance(true)->GetTable();
+    EXPECT_GT(table.size(), 900u);
+    for (const auto& [key, text] : table) EXPECT_FALSE(HasSplitLetters(text)) << key << " = " << text;
+}
 
 TEST_F(LanguageTable, EnglishTextsAndUnknownKeys) {
     UseSetting("en", "en_US.UTF-8");
