@@ -59,6 +59,12 @@ public:
     }
 
     bool listening() const { return port_ != 0; }
+    // Waits for the connection's end: the client can be done before the server has read its
+    // alert. A server that never got a connection stops listening.
+    void finish() {
+        if (!accepted_) shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+    }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
     // The reason code of the error that ended the handshake; 0 while none did.
     int handshake_failure() const { return failure_.load(); }
@@ -68,6 +74,7 @@ private:
     void serve() {
         int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) return;
+        accepted_ = true;
         SSL* ssl = SSL_new(ctx_);
         SSL_set_fd(ssl, c);
         ERR_clear_error();
@@ -89,6 +96,7 @@ private:
     std::thread thread_;
     std::atomic<int> failure_{0};
     std::atomic<bool> done_{false};
+    std::atomic<bool> accepted_{false};
 };
 
 struct outcome_handler : http_connection_handler {
@@ -114,6 +122,7 @@ TEST(HttpsRequest, AnUntrustedCertificateIsRefused) {
     request.path = "/version";
     outcome_handler handler;
     request.perform(handler);
+    server.finish();
     EXPECT_TRUE(handler.statuses.empty());
     EXPECT_EQ(handler.done, std::vector<bool>{false});
     EXPECT_FALSE(server.handshake_done());
