@@ -1,8 +1,6 @@
 #include "core/http_request.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/loopback_listener.h"
+
 namespace {
 
 // A one-connection-at-a-time HTTP server on 127.0.0.1: for every connection it reads the
@@ -19,15 +19,8 @@ namespace {
 class test_server {
 public:
     explicit test_server(std::vector<std::string> replies) : replies_(std::move(replies)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
+        listener_ = listen_on_loopback(port_, 8);
+        if (listener_ < 0) return;
         thread_ = std::thread([this] { serve(); });
     }
     ~test_server() {

@@ -1,8 +1,6 @@
 #include "core/http_request.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -16,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/loopback_listener.h"
 
 namespace {
 
@@ -40,15 +40,9 @@ public:
         X509_free(cert);
         EVP_PKEY_free(key);
 
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (!ready || listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
+        if (!ready) return;
+        listener_ = listen_on_loopback(port_, 1);
+        if (listener_ < 0) return;
         thread_ = std::thread([this] { serve(); });
     }
     ~self_signed_server() {
