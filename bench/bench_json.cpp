@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "bench/run_times.h"
+
 namespace {
 
 // About 20 MB of settings-like records: keys, strings with escapes, integers, doubles,
@@ -73,16 +75,6 @@ bool same_result() {
            last.as_object().at("id").as_int() == theirs["id"].GetInt64();
 }
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "our reader and RapidJSON disagree on the benchmark document\n");
         return 1;
     }
-    ratio_reporter reporter;
+    run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto ours = reporter.times.find("BM_json_read_ours");

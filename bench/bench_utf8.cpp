@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_times.h"
+
 namespace {
 
 // About 6 MB of words: mostly ASCII, with accented Latin, CJK and emoji runs.
@@ -117,16 +119,6 @@ bool same_result() {
            std::equal(ours.begin(), ours.end(), reinterpret_cast<const char32_t*>(out.data()));
 }
 
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +128,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "our decoder and ICU disagree on the benchmark text\n");
         return 1;
     }
-    ratio_reporter reporter;
+    run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto ours = reporter.times.find("BM_utf8_to_utf32_ours");
