@@ -9,33 +9,9 @@
 #include <vector>
 
 #include "core/fake_clock.h"
+#include "core/thread_gate.h"
 
 namespace {
-
-std::string current_thread_name() {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return name;
-}
-
-// A one-way gate between the test and the runner's thread.
-class gate {
-public:
-    void open() {
-        std::lock_guard<std::mutex> g(m_);
-        open_ = true;
-        c_.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> l(m_);
-        c_.wait(l, [this] { return open_; });
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable c_;
-    bool open_ = false;
-};
 
 struct counted_item : work_item {
     explicit counted_item(std::atomic<int>* deleted) : deleted(deleted) {}
