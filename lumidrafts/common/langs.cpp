@@ -4,7 +4,7 @@
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_util.h"
 
 #ifndef LUMIDRAFTS_WEB_SITE_URL

@@ -3,7 +3,7 @@
 #include "lumidrafts/common/key_value_file.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/system_info.h"

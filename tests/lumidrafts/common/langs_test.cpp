@@ -2,7 +2,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/options.h"
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 
 #include "lumidrafts/common/child_program.h"
 #include "lumidrafts/common/temp_dir.h"

@@ -1,7 +1,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_util.h"
 
 #include "lumidrafts/common/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 
 #include "lumidrafts/common/code_page.h"
 #include "lumidrafts/common/message_pool.h"

@@ -1,6 +1,6 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/message_pool.h"
-#include "lumidrafts/common/special_folders.h"
+#include "lumidrafts/common/shell_folders.h"
 
 #include "lumidrafts/common/fresh_process.h"
 #include "lumidrafts/common/temp_dir.h"
