@@ -28,9 +28,10 @@ const std::string& document() {
             if (i) t += ",\n";
             t += "\t{\"id\": " + std::to_string(i) + ", \"name\": \"item " + std::to_string(next()) +
                  " \\\"quoted\\\" \\u00e9\", \"scale\": " + std::to_string(next() / 1000.0) +
-                 ", \"enabled\": " + (next() % 2 ? "true" : "false") + ", \"parent\": null, \"tags\": [\"a\", \"bb\", \"ccc\"]" +
-                 ", \"rect\": [" + std::to_string(next()) + ", " + std::to_string(next()) + ", 10.5, -3]" +
-                 ", \"nested\": {\"x\": " + std::to_string(next()) + ", \"y\": [1, 2, {\"z\": \"deep\"}]}}";
+                 ", \"enabled\": " + (next() % 2 ? "true" : "false") +
+                 ", \"parent\": null, \"tags\": [\"a\", \"bb\", \"ccc\"]" + ", \"rect\": [" + std::to_string(next()) +
+                 ", " + std::to_string(next()) + ", 10.5, -3]" + ", \"nested\": {\"x\": " + std::to_string(next()) +
+                 ", \"y\": [1, 2, {\"z\": \"deep\"}]}}";
         }
         t += "\n]\n";
         return t;

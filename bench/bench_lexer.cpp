@@ -51,8 +51,8 @@ const lexing_input& input() {
         fs::copy_file(folder / "Brill.quillet-syntax", root / "Packages/Brill/Brill.quillet-syntax");
         folder_resources resources(root.string());
         ResolvedDefinition definition;
-        load_syntax_definition(resources, "Packages/Brill/Brill.quillet-syntax", syntax_scope_map(), definition, nullptr,
-                               false);
+        load_syntax_definition(resources, "Packages/Brill/Brill.quillet-syntax", syntax_scope_map(), definition,
+                               nullptr, false);
         LinkArena links;
         in.lexer = compile_lexer(load_quillet_lexer_contexts(definition, links), "", nullptr);
         fs::remove_all(root);

@@ -12,11 +12,11 @@
 #include <re2/re2.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,8 +63,9 @@ constexpr size_t kPatternCount = std::size(kPatterns);
 const std::vector<std::string>& sourceLines() {
     static const std::vector<std::string> lines = [] {
         std::mt19937 rng(42);
-        const char* idents[] = {"value", "count", "buffer_t", "size", "index", "node", "result", "ptr", "MAX_LEN",
-                                "std::vector", "item", "config", "handler", "ctx", "data_size_t", "Widget"};
+        const char* idents[] = {"value",   "count", "buffer_t",    "size",        "index", "node",
+                                "result",  "ptr",   "MAX_LEN",     "std::vector", "item",  "config",
+                                "handler", "ctx",   "data_size_t", "Widget"};
         const char* types[] = {"int", "unsigned", "const char*", "double", "bool", "size_t", "auto", "void"};
         std::vector<std::string> out;
         size_t bytes = 0;
@@ -79,17 +80,28 @@ const std::vector<std::string>& sourceLines() {
             case 1: line = pad + "// TODO: check " + id() + " against " + id() + " @param " + id(); break;
             case 2: line = pad + ty() + " " + id() + " = " + std::to_string(rng() % 100000) + ";"; break;
             case 3:
-                line = pad + "if (" + id() + " != NULL && " + id() + "->" + id() + " >= 0x" + std::to_string(rng() % 999) +
-                       "u) {";
+                line = pad + "if (" + id() + " != NULL && " + id() + "->" + id() + " >= 0x" +
+                       std::to_string(rng() % 999) + "u) {";
                 indent = std::min(indent + 1, 5);
                 break;
             case 4: line = pad + "return " + id() + "(" + id() + ", \"text with \\\"quotes\\\" " + id() + "\");"; break;
-            case 5: line = pad + "for (" + ty() + " i = 0; i < " + id() + ".size(); ++i) " + id() + "[i] += 1.5e3f;"; break;
+            case 5:
+                line = pad + "for (" + ty() + " i = 0; i < " + id() + ".size(); ++i) " + id() + "[i] += 1.5e3f;";
+                break;
             case 6: line = pad + "/* " + id() + " */ " + id() + "." + id() + "(" + id() + ", '\\n');"; break;
-            case 7: if (indent > 0) --indent; line = std::string(static_cast<size_t>(indent) * 4, ' ') + "}"; break;
-            case 8: line = pad + "static " + ty() + " " + id() + "(" + ty() + " " + id() + ", " + ty() + "* " + id() + ")  "; break;
+            case 7:
+                if (indent > 0) --indent;
+                line = std::string(static_cast<size_t>(indent) * 4, ' ') + "}";
+                break;
+            case 8:
+                line =
+                    pad + "static " + ty() + " " + id() + "(" + ty() + " " + id() + ", " + ty() + "* " + id() + ")  ";
+                break;
             case 9: line = pad + "std::string q = \"SELECT " + id() + " FROM " + id() + " WHERE x = 1\";"; break;
-            case 10: line = pad + id() + " = sizeof(" + id() + ") * " + std::to_string(rng() % 64) + " + " + id() + "->" + id() + ";"; break;
+            case 10:
+                line = pad + id() + " = sizeof(" + id() + ") * " + std::to_string(rng() % 64) + " + " + id() + "->" +
+                       id() + ";";
+                break;
             default: line = ""; break;
             }
             line += "\n";
@@ -196,8 +208,8 @@ void BM_Oniguruma(benchmark::State& state) {
     OnigRegex reg = nullptr;
     OnigErrorInfo info;
     auto* p = reinterpret_cast<const OnigUChar*>(all.data());
-    if (onig_new(&reg, p, p + all.size(), ONIG_OPTION_CAPTURE_GROUP, ONIG_ENCODING_UTF8, ONIG_SYNTAX_DEFAULT,
-                 &info) != ONIG_NORMAL) {
+    if (onig_new(&reg, p, p + all.size(), ONIG_OPTION_CAPTURE_GROUP, ONIG_ENCODING_UTF8, ONIG_SYNTAX_DEFAULT, &info) !=
+        ONIG_NORMAL) {
         state.SkipWithError("refused");
         return;
     }
@@ -262,8 +274,7 @@ void BM_Pcre2Jit(benchmark::State& state) {
     std::string all = alternation();
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(all.data()), all.size(), 0,
-                                     &error, &offset, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(all.data()), all.size(), 0, &error, &offset, nullptr);
     if (!code || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
         state.SkipWithError("compile failed");
         return;

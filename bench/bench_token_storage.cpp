@@ -38,23 +38,23 @@ std::string make_source(size_t bytes) {
     while (text.size() < bytes) {
         std::string line(4 * static_cast<size_t>(depth), ' ');
         switch (rng() % 10) {
-            case 0: line += "int " + name() + " = " + name() + " + " + std::to_string(rng() % 1000) + ";"; break;
-            case 1:
-                line += "if (" + name() + " < " + name() + ") {";
-                if (depth < 4) ++depth;
-                break;
-            case 2:
-                if (depth > 0) {
-                    --depth;
-                    line.assign(4 * static_cast<size_t>(depth), ' ');
-                }
-                line += "}";
-                break;
-            case 3: line += "return " + name() + "(" + name() + ", " + name() + ");"; break;
-            case 4: line += "// " + name() + " " + name() + " " + name(); break;
-            case 5: line += name() + " = \"" + name() + " " + name() + "\";"; break;
-            case 6: line += "/* " + name() + "\n" + line + "   " + name() + " */"; break;
-            default: line += name() + "(" + name() + "[" + std::to_string(rng() % 64) + "]);"; break;
+        case 0: line += "int " + name() + " = " + name() + " + " + std::to_string(rng() % 1000) + ";"; break;
+        case 1:
+            line += "if (" + name() + " < " + name() + ") {";
+            if (depth < 4) ++depth;
+            break;
+        case 2:
+            if (depth > 0) {
+                --depth;
+                line.assign(4 * static_cast<size_t>(depth), ' ');
+            }
+            line += "}";
+            break;
+        case 3: line += "return " + name() + "(" + name() + ", " + name() + ");"; break;
+        case 4: line += "// " + name() + " " + name() + " " + name(); break;
+        case 5: line += name() + " = \"" + name() + " " + name() + "\";"; break;
+        case 6: line += "/* " + name() + "\n" + line + "   " + name() + " */"; break;
+        default: line += name() + "(" + name() + "[" + std::to_string(rng() % 64) + "]);"; break;
         }
         text += line;
         text += '\n';
@@ -96,13 +96,15 @@ loaded_storage load(const std::string& text, SP<Syntax> syntax) {
     auto start = std::chrono::steady_clock::now();
     out.storage = std::make_unique<TokenStorage>(syntax);
     for (size_t at = 0; at < text.size(); at += 32768) {
-        const std::u32string block = utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + 32768)));
+        const std::u32string block =
+            utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + 32768)));
         out.storage->insert(out.storage->size(), block);
     }
     out.storage->ensureLexed(out.storage->size());
     out.load_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.peak_per_byte = static_cast<double>(status_kb("VmHWM:") - before) * 1024.0 / static_cast<double>(text.size());
-    out.resident_per_byte = static_cast<double>(status_kb("VmRSS:") - before) * 1024.0 / static_cast<double>(text.size());
+    out.resident_per_byte =
+        static_cast<double>(status_kb("VmRSS:") - before) * 1024.0 / static_cast<double>(text.size());
     return out;
 }
 

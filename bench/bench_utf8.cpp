@@ -33,7 +33,8 @@ const std::string& mixed_text() {
             uint32_t length = 2 + next() % 8;
             for (uint32_t i = 0; i < length; ++i) {
                 if (kind < 5) cps += static_cast<char32_t>('a' + next() % 26);
-                else if (kind < 7) cps += (next() % 2) ? accented[next() % 8] : static_cast<char32_t>('a' + next() % 26);
+                else if (kind < 7)
+                    cps += (next() % 2) ? accented[next() % 8] : static_cast<char32_t>('a' + next() % 26);
                 else if (kind < 9) cps += static_cast<char32_t>(0x4E00 + next() % 0x5000);
                 else cps += static_cast<char32_t>(0x1F600 + next() % 0x50);
             }

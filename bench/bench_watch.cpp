@@ -33,8 +33,8 @@ void BM_watch_new_file(benchmark::State& state) {
     test_ui_loop loop;
     default_file_system files{px_ui_work_queue(), 2};
     int loaded = 0;
-    SP<catalogue> c(new catalogue(&files, dir.path(), path_filter(), path_filter(), {}, true,
-                                  compare_names_nocase, new loaded_count(&loaded), 0));
+    SP<catalogue> c(new catalogue(&files, dir.path(), path_filter(), path_filter(), {}, true, compare_names_nocase,
+                                  new loaded_count(&loaded), 0));
     added_flag flag;
     c->add_listener(&flag);
     if (!loop.run_until([&] { return loaded > 0; })) state.SkipWithError("the first scan did not end");
@@ -47,8 +47,7 @@ void BM_watch_new_file(benchmark::State& state) {
             state.SkipWithError("the new file was not reported");
             break;
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         loop.run_until([&] { return !c->busy(); });
     }
     c->remove_listener(&flag);
@@ -57,6 +56,6 @@ void BM_watch_new_file(benchmark::State& state) {
 
 BENCHMARK(BM_watch_new_file)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -9,7 +9,7 @@
 // Prints like the console reporter and keeps each benchmark's time per iteration, so that a
 // program can print its ratios to the peers at the end.
 class run_time_reporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)

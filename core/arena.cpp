@@ -8,7 +8,9 @@
 namespace {
 constexpr size_t link_size = 8;  // the pointer to the previous block
 
-uintptr_t align_up(uintptr_t p, size_t alignment) { return (p + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1); }
+uintptr_t align_up(uintptr_t p, size_t alignment) {
+    return (p + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
+}
 }  // namespace
 
 arena::arena(int64_t block_size) : next_block_size_(block_size), largest_block_size_(block_size) {}

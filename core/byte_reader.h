@@ -20,8 +20,8 @@ public:
     void read_u32(uint32_t& v);
     void read_u64(uint64_t& v);
     size_t read_bytes(void* out, size_t n);  // copies min(n, remaining()); returns the count
-    void read_string(std::string& out);       // a uint32 length, then up to that many bytes
-    void read_buffer(inline_buffer& out);     // the same into a buffer resized to the bytes read
+    void read_string(std::string& out);      // a uint32 length, then up to that many bytes
+    void read_buffer(inline_buffer& out);    // the same into a buffer resized to the bytes read
 
     const uint8_t* begin() const { return begin_; }
     const uint8_t* cursor() const { return cursor_; }

@@ -13,8 +13,8 @@ namespace {
 constexpr int64_t epoch_2000_us = 946684800LL * 1000000LL;
 
 int64_t micros_since_2000() {
-    auto since_1970 = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    auto since_1970 =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
     return since_1970.count() - epoch_2000_us;
 }
 

@@ -260,8 +260,8 @@ bool create_directories(const char* path, uint32_t mode) {
     return create_directory(p.c_str());
 }
 
-void list_directory(substring dir, substring pattern, bool recursive, descend_function descend,
-                    void* context, std::vector<file_info>& out, arena& text) {
+void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
+                    std::vector<file_info>& out, arena& text) {
     if (dir.size() > 1 && dir.end()[-1] == '/') dir = substring(dir.begin(), dir.end() - 1);
     arena stack_text(65536);
     std::vector<substring> stack;
@@ -339,9 +339,7 @@ void remove_tree(const char* path) {
     auto descend = [](const file_info& entry, void*) { return (entry.flags & file_info::no_descend) == 0; };
     list_directory(substring(path), substring(), true, descend, nullptr, entries, text);
     // Links carry no_descend: they are unlinked like files, so their targets stay.
-    auto removed_as_file = [](const file_info& e) {
-        return !e.is_directory() || (e.flags & file_info::no_descend);
-    };
+    auto removed_as_file = [](const file_info& e) { return !e.is_directory() || (e.flags & file_info::no_descend); };
     for (const file_info& e : entries)
         if (removed_as_file(e)) delete_file(std::string(e.path.begin(), e.path.end()).c_str());
     for (size_t i = entries.size(); i-- > 0;)

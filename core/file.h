@@ -46,9 +46,9 @@ FILE* open_regular_file_for_reading(const char* path);
 int64_t file_size(FILE* f);
 
 bool delete_file(const char* path);
-bool remove_directory(const char* path);  // an empty folder only
+bool remove_directory(const char* path);             // an empty folder only
 bool rename_file(const char* from, const char* to);  // replaces an existing target
-bool create_directory(const char* path);  // false when it exists already
+bool create_directory(const char* path);             // false when it exists already
 bool is_directory(const char* path);
 bool is_file(const char* path);  // exists and is not a folder
 bool set_current_directory(const char* path);
@@ -65,8 +65,8 @@ using descend_function = bool (*)(const file_info& entry, void* context);
 // Appends the members of dir whose names match pattern (empty: all), walking into subfolders when
 // recursive (whether or not their names match), then sorts all of out by path without regard to
 // ASCII case. Path text goes into the arena. Symbolic links to folders carry no_descend.
-void list_directory(substring dir, substring pattern, bool recursive, descend_function descend,
-                    void* context, std::vector<file_info>& out, arena& text);
+void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
+                    std::vector<file_info>& out, arena& text);
 
 // Appends one entry per member of dir with its bare name, unsorted; folders carry their identity
 // unless ignore_inodes is set.

@@ -26,8 +26,8 @@ bool init_curl() {
 bool is_host(const std::string& host) {
     if (host.empty()) return false;
     for (unsigned char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+                  c == '_' || c == ':' || c == '[' || c == ']';
         if (!ok) return false;
     }
     return true;
@@ -127,8 +127,7 @@ bool http_request::perform(http_connection_handler& handler) const {
         // The body's length is the only header a POST adds.
         ok = easy.add_header("Content-Type:") && easy.add_header("Expect:") &&
              curl_easy_setopt(curl, CURLOPT_POST, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) ==
-                 CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data()) == CURLE_OK;
     }
     if (ok && easy.headers()) ok = curl_easy_setopt(curl, CURLOPT_HTTPHEADER, easy.headers()) == CURLE_OK;

@@ -29,8 +29,8 @@ struct http_request {
     std::string host;                   // the server's name, optionally with ":port"
     std::string path;                   // the object path with its query
     std::string user_agent;
-    bool allow_cache = false;           // false asks every cache on the way to go to the server
-    std::vector<char> body;             // sent with a POST, with its Content-Length
+    bool allow_cache = false;  // false asks every cache on the way to go to the server
+    std::vector<char> body;    // sent with a POST, with its Content-Length
 
     // True when the request was sent and a response came back, whatever its status; false
     // when no request could be sent. The handler hears on_done exactly once either way.

@@ -9,9 +9,9 @@
 // text shape for the log and for the user.
 struct load_error {
     struct location {
-        std::string file;    // an internal or a resource path
-        int32_t line = -1;   // 0-based; -1 when not given
-        int32_t column = -1; // 0-based; -1 when not given
+        std::string file;     // an internal or a resource path
+        int32_t line = -1;    // 0-based; -1 when not given
+        int32_t column = -1;  // 0-based; -1 when not given
     };
 
     std::vector<location> locations;

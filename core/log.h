@@ -37,8 +37,7 @@ void log_raw_message(const char* text);
 // One log statement: collects the streamed message and emits it when the statement ends.
 class log_record {
 public:
-    log_record(const char* function, const char* file, int32_t line)
-        : function_(function), file_(file), line_(line) {}
+    log_record(const char* function, const char* file, int32_t line) : function_(function), file_(file), line_(line) {}
     ~log_record();
     log_record(const log_record&) = delete;
     log_record& operator=(const log_record&) = delete;

@@ -9,8 +9,8 @@ uint32_t murmur_hash2(const void* data, size_t length, uint32_t seed) {
     uint32_t h = seed ^ static_cast<uint32_t>(length);
     size_t n = length;
     while (n >= 4) {
-        uint32_t k = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                     static_cast<uint32_t>(p[3]) << 24;
+        uint32_t k = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
         k *= m;
         k ^= k >> r;
         k *= m;
@@ -22,9 +22,7 @@ uint32_t murmur_hash2(const void* data, size_t length, uint32_t seed) {
     switch (n) {
     case 3: h ^= static_cast<uint32_t>(p[2]) << 16; [[fallthrough]];
     case 2: h ^= static_cast<uint32_t>(p[1]) << 8; [[fallthrough]];
-    case 1:
-        h ^= p[0];
-        h *= m;
+    case 1: h ^= p[0]; h *= m;
     }
     h ^= h >> 13;
     h *= m;

@@ -5,12 +5,9 @@
 ParseException::ParseException(const std::string& message, int16_t line, int16_t column)
     : line_(line), column_(column) {
     const char* m = message.c_str();
-    if (line == -1 && column == -1)
-        std::snprintf(text_, sizeof text_, "%s", m);
-    else if (column == -1)
-        std::snprintf(text_, sizeof text_, "%s at line %d", m, line + 1);
-    else
-        std::snprintf(text_, sizeof text_, "%s at line %d column %d", m, line + 1, column + 1);
+    if (line == -1 && column == -1) std::snprintf(text_, sizeof text_, "%s", m);
+    else if (column == -1) std::snprintf(text_, sizeof text_, "%s at line %d", m, line + 1);
+    else std::snprintf(text_, sizeof text_, "%s at line %d column %d", m, line + 1, column + 1);
 }
 
 ParseException::ParseException(const std::string& message, int32_t position)

@@ -122,8 +122,8 @@ std::string join_path(substring base, substring path) {
 }
 
 substring strip_path_prefix(substring prefix, substring path) {
-    if (!prefix.empty() && path.size() > prefix.size() &&
-        std::memcmp(path.data(), prefix.data(), prefix.size()) == 0 && path[prefix.size()] == '/')
+    if (!prefix.empty() && path.size() > prefix.size() && std::memcmp(path.data(), prefix.data(), prefix.size()) == 0 &&
+        path[prefix.size()] == '/')
         return substring(path.begin() + prefix.size() + 1, path.end());
     return path;
 }

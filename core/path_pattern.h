@@ -14,8 +14,8 @@ bool glob_match(substring pattern, substring text);
 class path_pattern {
 public:
     enum kind_t : int32_t {
-        suffix = 0,    // '*' and at least one further character, none of them '*' or '?'
-        wildcard = 1,  // any other text without '/'
+        suffix = 0,       // '*' and at least one further character, none of them '*' or '?'
+        wildcard = 1,     // any other text without '/'
         with_folder = 2,  // contains '/': matched against the folder and the name joined
     };
 

@@ -66,8 +66,7 @@ public:
             }
         }
         siginfo_t info{};
-        while (waitid(P_PIDFD, fd, &info, WEXITED | WNOHANG) < 0 && errno == EINTR) {
-        }
+        while (waitid(P_PIDFD, fd, &info, WEXITED | WNOHANG) < 0 && errno == EINTR) {}
     }
 
 private:
@@ -147,8 +146,7 @@ uint32_t spawn_process(const char* program, int32_t argc, const char* const* arg
     sigemptyset(&none);
     sigfillset(&all);
     bool ready = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
-                 posix_spawnattr_setsigmask(&attr, &none) == 0 &&
-                 posix_spawnattr_setsigdefault(&attr, &all) == 0 &&
+                 posix_spawnattr_setsigmask(&attr, &none) == 0 && posix_spawnattr_setsigdefault(&attr, &all) == 0 &&
                  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     pid_t pid = 0;
     if (ready && posix_spawn(&pid, program, &actions, &attr, args.data(), environ) != 0) pid = 0;
@@ -203,8 +201,7 @@ void lower_process_priority() {
         if (tid <= 0 || *end) continue;
         errno = 0;
         int current = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-        if (errno == 0 && current < background_nice)
-            setpriority(PRIO_PROCESS, static_cast<id_t>(tid), background_nice);
+        if (errno == 0 && current < background_nice) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), background_nice);
         set_io_priority_idle(static_cast<pid_t>(tid));
     }
     closedir(tasks);

@@ -49,8 +49,7 @@ void thread_queue_runner::run() {
                     int64_t remaining = next_due - queue_->now();
                     if (remaining <= 0) break;
                     if (remaining > INT32_MAX) remaining = INT32_MAX;
-                    if (condition_.wait_for(lock, std::chrono::milliseconds(remaining)) ==
-                        std::cv_status::timeout)
+                    if (condition_.wait_for(lock, std::chrono::milliseconds(remaining)) == std::cv_status::timeout)
                         break;
                 }
             }

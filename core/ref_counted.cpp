@@ -10,8 +10,7 @@ weak_ref_block* ref_counted::weak_block() {
     weak_ref_block* block = weak_.load(std::memory_order_acquire);
     if (block) return block;
     auto* fresh = new weak_ref_block{{this}, {1}};
-    if (weak_.compare_exchange_strong(block, fresh, std::memory_order_acq_rel, std::memory_order_acquire))
-        return fresh;
+    if (weak_.compare_exchange_strong(block, fresh, std::memory_order_acq_rel, std::memory_order_acquire)) return fresh;
     delete fresh;  // another thread installed its block first
     return block;
 }

@@ -47,16 +47,24 @@ class SP {
 public:
     SP() = default;
     SP(std::nullptr_t) {}
-    SP(T* p) : p_(p) { if (p_) p_->add_ref(); }
+    SP(T* p) : p_(p) {
+        if (p_) p_->add_ref();
+    }
     SP(const SP& o) : SP(o.p_) {}
     template <class U>
     SP(const SP<U>& o) : SP(o.get()) {}
     SP(SP&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <class U>
-    SP(SP<U>&& o) noexcept : p_(o.detach()) {}
-    ~SP() { if (p_) p_->release(); }
+    SP(SP<U>&& o)
+    noexcept : p_(o.detach()) {}
+    ~SP() {
+        if (p_) p_->release();
+    }
 
-    SP& operator=(const SP& o) { reset(o.p_); return *this; }
+    SP& operator=(const SP& o) {
+        reset(o.p_);
+        return *this;
+    }
     SP& operator=(SP&& o) noexcept {
         if (this != &o) {
             T* old = std::exchange(p_, std::exchange(o.p_, nullptr));
@@ -64,8 +72,14 @@ public:
         }
         return *this;
     }
-    SP& operator=(T* p) { reset(p); return *this; }
-    SP& operator=(std::nullptr_t) { reset(); return *this; }
+    SP& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    SP& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
 
     // Takes a reference to the new object before dropping the old one, so that resetting
     // to the object already held is safe.
@@ -84,7 +98,9 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
 
     template <class U>
-    bool operator==(const SP<U>& o) const { return p_ == o.get(); }
+    bool operator==(const SP<U>& o) const {
+        return p_ == o.get();
+    }
     bool operator==(const T* p) const { return p_ == p; }
     bool operator==(std::nullptr_t) const { return p_ == nullptr; }
 
@@ -120,12 +136,12 @@ public:
         return *this;
     }
 
-    T* get() const {
-        return block_ ? static_cast<T*>(block_->object.load(std::memory_order_acquire)) : nullptr;
-    }
+    T* get() const { return block_ ? static_cast<T*>(block_->object.load(std::memory_order_acquire)) : nullptr; }
 
 private:
-    void hold() { if (block_) block_->count.fetch_add(1, std::memory_order_relaxed); }
+    void hold() {
+        if (block_) block_->count.fetch_add(1, std::memory_order_relaxed);
+    }
     void drop() {
         if (block_ && block_->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
         block_ = nullptr;

@@ -40,9 +40,7 @@ public:
         bool operator==(const iterator& o) const { return list_ == o.list_ && position() == o.position(); }
         bool operator!=(const iterator& o) const { return !(*this == o); }
 
-        ptrdiff_t position() const {
-            return position_ == end_marker ? ptrdiff_t(list_->items_.size()) : position_;
-        }
+        ptrdiff_t position() const { return position_ == end_marker ? ptrdiff_t(list_->items_.size()) : position_; }
 
     private:
         friend class safe_ptr_list;

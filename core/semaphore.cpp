@@ -37,6 +37,5 @@ void semaphore_release(semaphore_handle semaphore) {
 
 void semaphore_wait(semaphore_handle semaphore) {
     if (!semaphore) return;
-    while (sem_wait(&semaphore->sem) != 0 && errno == EINTR) {
-    }
+    while (sem_wait(&semaphore->sem) != 0 && errno == EINTR) {}
 }

@@ -19,8 +19,7 @@ void signal_event(sem_t* event) {
 }
 
 void wait_event(sem_t* event) {
-    while (sem_wait(event) != 0 && errno == EINTR) {
-    }
+    while (sem_wait(event) != 0 && errno == EINTR) {}
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct shm_channel {
 
     sem_t* read_event = nullptr;
     sem_t* write_event = nullptr;
-    std::mutex send_mutex;  // keeps each message of this process's senders together
+    std::mutex send_mutex;                 // keeps each message of this process's senders together
     std::atomic<shm_ring*> ring{nullptr};  // null once disconnected
     shared_mapping mapping;
 

@@ -7,9 +7,7 @@
 
 namespace {
 
-int fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : static_cast<signed char>(c);
-}
+int fold(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : static_cast<signed char>(c); }
 
 // A NUL byte counts as part of every set, as the set's own terminator.
 bool in_set(const char* set, char c) { return std::strchr(set, c) != nullptr; }
@@ -46,7 +44,8 @@ bool substring::starts_with(substring prefix) const {
 }
 
 bool substring::ends_with(substring suffix) const {
-    return suffix.size() <= size() && (suffix.empty() || std::memcmp(end_ - suffix.size(), suffix.begin_, suffix.size()) == 0);
+    return suffix.size() <= size() &&
+           (suffix.empty() || std::memcmp(end_ - suffix.size(), suffix.begin_, suffix.size()) == 0);
 }
 
 bool substring::ends_with_nocase(substring suffix) const {

@@ -13,8 +13,7 @@ void work_queue_timer_scheduler::post(std::function<void()> fn, int32_t delay_ms
     queue_->post_function(std::move(fn), delay_ms);
 }
 
-SP<timeout_work_proxy> work_queue_timer_scheduler::schedule_timeout(std::function<void()> fn,
-                                                                    int32_t delay_ms) {
+SP<timeout_work_proxy> work_queue_timer_scheduler::schedule_timeout(std::function<void()> fn, int32_t delay_ms) {
     SP<timeout_work_proxy> proxy(new timeout_work_proxy(std::move(fn)));
     queue_->post_function([proxy] { proxy->fire(); }, delay_ms);
     return proxy;

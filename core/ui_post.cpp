@@ -40,10 +40,8 @@ void px_post_function(std::function<void()> fn, int32_t delay_ms) {
     if (!fn) return;
     poster_state& s = state();
     critical_section_lock lock(s.section);
-    if (s.poster)
-        s.poster->post(std::move(fn), delay_ms);
-    else
-        s.held.push_back({std::move(fn), delay_ms});
+    if (s.poster) s.poster->post(std::move(fn), delay_ms);
+    else s.held.push_back({std::move(fn), delay_ms});
 }
 
 void px_post_callback(void (*fn)(void*), void* arg, int32_t delay_ms) {

@@ -51,9 +51,9 @@ struct class_name {
 };
 // Sorted by name.
 constexpr class_name kClassNames[] = {
-    {"alnum", 96},  {"alpha", 32},   {"blank", 512}, {"cntrl", 4},     {"d", 64},      {"digit", 64},   {"graph", 224},
-    {"h", 4096},    {"l", 16},       {"lower", 16},  {"print", 2},     {"punct", 128}, {"s", 1},        {"space", 1},
-    {"u", 8},       {"unicode", 2048}, {"upper", 8}, {"v", 8192},      {"w", 1120},    {"word", 1120},  {"xdigit", 256},
+    {"alnum", 96}, {"alpha", 32},     {"blank", 512}, {"cntrl", 4}, {"d", 64},      {"digit", 64},  {"graph", 224},
+    {"h", 4096},   {"l", 16},         {"lower", 16},  {"print", 2}, {"punct", 128}, {"s", 1},       {"space", 1},
+    {"u", 8},      {"unicode", 2048}, {"upper", 8},   {"v", 8192},  {"w", 1120},    {"word", 1120}, {"xdigit", 256},
 };
 
 // Code points against the name's bytes, as unsigned values; a prefix orders first.
@@ -72,10 +72,8 @@ uint32_t find_class(const char32_t* b, const char32_t* e) {
         size_t mid = (lo + hi) / 2;
         int c = compare_name(b, e, kClassNames[mid].name);
         if (c == 0) return kClassNames[mid].mask;
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
+        if (c < 0) hi = mid;
+        else lo = mid + 1;
     }
     return 0;
 }

@@ -35,8 +35,8 @@ constexpr std::array<uint8_t, 256> make_byte_classes() {
 // States are multiples of 12 so that state + class indexes the transition table directly.
 constexpr uint8_t s_accept = 0;
 constexpr uint8_t s_reject = 12;
-constexpr uint8_t s_tail1 = 24;    // one continuation byte to go
-constexpr uint8_t s_tail2 = 36;    // two to go
+constexpr uint8_t s_tail1 = 24;     // one continuation byte to go
+constexpr uint8_t s_tail2 = 36;     // two to go
 constexpr uint8_t s_after_e0 = 48;  // A0-BF next (no overlong three-byte forms)
 constexpr uint8_t s_after_ed = 60;  // 80-9F next (no surrogates)
 constexpr uint8_t s_after_f0 = 72;  // 90-BF next (no overlong four-byte forms)
@@ -182,7 +182,8 @@ int utf8_decode_utf32(const char*& in, const char* in_end, char32_t*& out, char3
     return decode_utf8(in, in_end, out, out_end);
 }
 
-int utf16_encode_utf8(const char16_t*& in_ref, const char16_t* in_end, char*& out_ref, char* out_end, bool allow_invalid) {
+int utf16_encode_utf8(const char16_t*& in_ref, const char16_t* in_end, char*& out_ref, char* out_end,
+                      bool allow_invalid) {
     const char16_t* in = in_ref;
     char* out = out_ref;
     int rc = utf_done;
@@ -220,7 +221,8 @@ int utf16_encode_utf8(const char16_t*& in_ref, const char16_t* in_end, char*& ou
     return rc;
 }
 
-int utf32_encode_utf8(const char32_t*& in_ref, const char32_t* in_end, char*& out_ref, char* out_end, bool allow_invalid) {
+int utf32_encode_utf8(const char32_t*& in_ref, const char32_t* in_end, char*& out_ref, char* out_end,
+                      bool allow_invalid) {
     const char32_t* in = in_ref;
     char* out = out_ref;
     int rc = utf_done;

@@ -143,15 +143,14 @@ bool operator<(const value& a, const value& b) {
     case kind_bool: return a.bool_ < b.bool_;
     case kind_double: return a.double_ < b.double_;
     case kind_string: return a.string_ < b.string_;
-    case kind_array: return std::lexicographical_compare(a.array_.begin(), a.array_.end(), b.array_.begin(),
-                                                         b.array_.end());
+    case kind_array:
+        return std::lexicographical_compare(a.array_.begin(), a.array_.end(), b.array_.begin(), b.array_.end());
     case kind_object:
-        return std::lexicographical_compare(
-            a.object_.begin(), a.object_.end(), b.object_.begin(), b.object_.end(),
-            [](const auto& x, const auto& y) {
-                if (x.first != y.first) return x.first < y.first;
-                return x.second < y.second;
-            });
+        return std::lexicographical_compare(a.object_.begin(), a.object_.end(), b.object_.begin(), b.object_.end(),
+                                            [](const auto& x, const auto& y) {
+                                                if (x.first != y.first) return x.first < y.first;
+                                                return x.second < y.second;
+                                            });
     }
     return false;
 }

@@ -70,7 +70,7 @@ public:
                 in_.read_string(key);
                 value member;
                 read(member, depth + 1);
-                members.emplace(std::move(key), std::move(member)); // the first of a repeated key wins
+                members.emplace(std::move(key), std::move(member));  // the first of a repeated key wins
             }
             target = value(std::move(members));
             break;

@@ -84,12 +84,9 @@ bool from_value(const value& v, int_rect& out) {
 bool from_value(const value& v, vec2& out) {
     std::vector<const value*> n;
     if (!numbers_of(v, n)) return false;
-    if (v.is_number())
-        out = vec2{as_real(*n[0]), as_real(*n[0])};
-    else if (n.size() == 2)
-        out = vec2{as_real(*n[0]), as_real(*n[1])};
-    else
-        return false;
+    if (v.is_number()) out = vec2{as_real(*n[0]), as_real(*n[0])};
+    else if (n.size() == 2) out = vec2{as_real(*n[0]), as_real(*n[1])};
+    else return false;
     return true;
 }
 

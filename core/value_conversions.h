@@ -19,7 +19,7 @@ bool from_value(const value& v, vec2& out);
 // A string, compiled into a pattern.
 bool from_value(const value& v, path_pattern& out);
 
-value to_value(const color& c);    // [r, g, b, a], integers
-value to_value(const rect& r);     // [left, top, right, bottom], doubles
-value to_value(const int_rect& r); // [x1, y1, x2, y2], integers
-value to_value(const vec2& v);     // [x, y], doubles
+value to_value(const color& c);     // [r, g, b, a], integers
+value to_value(const rect& r);      // [left, top, right, bottom], doubles
+value to_value(const int_rect& r);  // [x1, y1, x2, y2], integers
+value to_value(const vec2& v);      // [x, y], doubles

@@ -11,8 +11,8 @@ void work_queue::post(work_item* item, int32_t delay_ms) {
     int64_t due = delay_ms == 0 ? 0 : clock_() + delay_ms;
     {
         critical_section_lock guard(lock_);
-        auto at = std::upper_bound(list_.begin(), list_.end(), due,
-                                   [](int64_t t, const entry& e) { return t < e.first; });
+        auto at =
+            std::upper_bound(list_.begin(), list_.end(), due, [](int64_t t, const entry& e) { return t < e.first; });
         list_.insert(at, entry(due, item));
     }
     if (work_queue_runner* r = runner_.load()) r->wake();
@@ -30,8 +30,8 @@ void work_queue::take_due(std::vector<entry>& out, int64_t& next_due) {
     critical_section_lock guard(lock_);
     if (!list_.empty() && list_.back().first != 0) {
         int64_t now = clock_();
-        auto first_later = std::upper_bound(list_.begin(), list_.end(), now,
-                                            [](int64_t t, const entry& e) { return t < e.first; });
+        auto first_later =
+            std::upper_bound(list_.begin(), list_.end(), now, [](int64_t t, const entry& e) { return t < e.first; });
         out.assign(list_.begin(), first_later);
         list_.erase(list_.begin(), first_later);
         next_due = list_.empty() ? 0 : list_.front().first;

@@ -33,7 +33,7 @@ bool parse_yaml(substring text, value& target, int32_t* line, int32_t* column, s
         std::istream in(&buf);
         YAML::Parser parser(in);
         yaml_value_builder builder;
-        parser.HandleNextDocument(builder); // later documents are ignored
+        parser.HandleNextDocument(builder);  // later documents are ignored
         target = builder.done() ? std::move(builder.root()) : value();
         return true;
     } catch (const YAML::Exception& e) {

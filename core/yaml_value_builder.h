@@ -16,13 +16,11 @@ public:
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark& mark, YAML::anchor_t) override;
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override;
-    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t,
-                  const std::string& text) override;
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t, const std::string& text) override;
     void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
                          YAML::EmitterStyle::value) override;
     void OnSequenceEnd() override;
-    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t,
-                    YAML::EmitterStyle::value) override;
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override;
     void OnMapEnd() override;
 
     bool done() const { return done_; }
@@ -32,7 +30,7 @@ public:
 private:
     struct entry {
         value node;
-        value* pending = nullptr; // the member of the object below waiting for its value
+        value* pending = nullptr;  // the member of the object below waiting for its value
     };
 
     void push(const YAML::Mark& mark, value v);

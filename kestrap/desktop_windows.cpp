@@ -44,7 +44,8 @@ Display* display() {
 
 // Runs one request round and tells whether the server refused any of it. The handler is ours
 // only for the round, as the dialog kit installs its own.
-template <typename Calls> bool withoutXError(Display* d, Calls calls) {
+template <typename Calls>
+bool withoutXError(Display* d, Calls calls) {
     XSync(d, False);
     XErrorHandler previous = XSetErrorHandler(noteXError);
     xErrorSeen = false;
@@ -99,8 +100,8 @@ std::string windowTitle(Display* d, Window window) {
         int format = 0;
         unsigned long items = 0, rest = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, window, netName, 0, 1024, False, utf8, &type, &format, &items, &rest,
-                               &data) == Success &&
+        if (XGetWindowProperty(d, window, netName, 0, 1024, False, utf8, &type, &format, &items, &rest, &data) ==
+                Success &&
             data != nullptr && format == 8) {
             title.assign(reinterpret_cast<char*>(data), items);
         }
@@ -114,8 +115,7 @@ std::string windowTitle(Display* d, Window window) {
     if (title.size() > maxTitleLength) {
         size_t cut = maxTitleLength;
         // Cut on a character boundary.
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
-            --cut;
+        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
         title.resize(cut);
     }
     return title;
@@ -127,7 +127,7 @@ void activate(Display* d, Window window) {
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // from an application
+    event.xclient.data.l[0] = 1;  // from an application
     event.xclient.data.l[1] = CurrentTime;
     Window root = DefaultRootWindow(d);
     XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -136,7 +136,7 @@ void activate(Display* d, Window window) {
         XSetInputFocus(d, window, RevertToParent, CurrentTime);
 }
 
-} // namespace
+}  // namespace
 
 bool isWindow(WindowHandle window) {
     Display* d = display();
@@ -189,8 +189,7 @@ void sendBrowserWindowBack(bool verbose) {
     }
     if (browser == 0) return;
     if (verbose) showMessage("Kestrap", formatText("FindWindowEx HWND 0x%lx.", browser));
-    for (int i = 0; i < pushesInARow && isWindow(browser); ++i)
-        pushWindowToBottom(browser);
+    for (int i = 0; i < pushesInARow && isWindow(browser); ++i) pushWindowToBottom(browser);
     for (int i = 0; i < laterPushes; ++i) {
         if (!isWindow(browser)) break;
         pushWindowToBottom(browser);
@@ -198,4 +197,4 @@ void sendBrowserWindowBack(bool verbose) {
     }
 }
 
-} // namespace kestrap
+}  // namespace kestrap

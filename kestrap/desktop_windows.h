@@ -24,4 +24,4 @@ WindowHandle findTopLevelWindow(const char* windowClass);
 // Whether the handle names an existing window.
 bool isWindow(WindowHandle window);
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -52,7 +52,7 @@ int reportCheck(const LauncherEnvironment& environment, const char* library, con
     return answer.result != 0 ? 0 : static_cast<int>(answer.reasons);
 }
 
-} // namespace
+}  // namespace
 
 int checkOffers(const LauncherState& state, const LauncherEnvironment& environment) {
     const char* line = environment.commandLine.c_str();
@@ -102,8 +102,8 @@ int checkToolbarOffer(const LauncherState& state, const LauncherEnvironment& env
     partner.keepLoaded();
     CheckResult answer = callCheck(check, true, toolbarShellMode);
     if (state.verbose)
-        showMessage("GTAPI", formatText("%s\nRet:%d Reason:0x%x", environment.commandLine.c_str(),
-                                        answer.result, answer.reasons));
+        showMessage("GTAPI", formatText("%s\nRet:%d Reason:0x%x", environment.commandLine.c_str(), answer.result,
+                                        answer.reasons));
     return answer.result;
 }
 
@@ -115,17 +115,16 @@ int checkChromeOffer(const LauncherState& state, const LauncherEnvironment& envi
     CheckResult off = callCheck(check, false, browserShellMode);
     CheckResult on = callCheck(check, true, browserShellMode);
     if (state.verbose)
-        showMessage("GCAPI", formatText("%s\nRet_OFF:%d, nRet_ON:%d, Reason:0x%x",
-                                        environment.commandLine.c_str(), off.result, on.result, on.reasons));
+        showMessage("GCAPI", formatText("%s\nRet_OFF:%d, nRet_ON:%d, Reason:0x%x", environment.commandLine.c_str(),
+                                        off.result, on.result, on.reasons));
     return on.result;
 }
 
 int languageAnswer(const LauncherState& state, const LauncherEnvironment& environment) {
     LangId id = systemDefaultLangId();
     if (state.verbose)
-        showMessage("Kestrap",
-                    formatText("%s\nID:%u LANG:%u SUBLANG:%u", environment.commandLine.c_str(),
-                               static_cast<unsigned>(id), primaryLanguageOf(id), subLanguageOf(id)));
+        showMessage("Kestrap", formatText("%s\nID:%u LANG:%u SUBLANG:%u", environment.commandLine.c_str(),
+                                          static_cast<unsigned>(id), primaryLanguageOf(id), subLanguageOf(id)));
     return static_cast<int>(state.mode == Mode::primaryLanguage ? primaryLanguageOf(id) : subLanguageOf(id));
 }
 
@@ -151,8 +150,8 @@ int launchChromeOffer(const LauncherState& state, const LauncherEnvironment& env
     int launched = launch();
     partner.free();
     if (state.verbose)
-        showMessage("Kestrap", formatText("LaunchGoogleChrome returns %d. (0:fail, 1:succeed) bBack:%d",
-                                          launched, state.bBack ? 1 : 0));
+        showMessage("Kestrap", formatText("LaunchGoogleChrome returns %d. (0:fail, 1:succeed) bBack:%d", launched,
+                                          state.bBack ? 1 : 0));
     if (launched != 0 && state.bBack) sendBrowserWindowBack(state.verbose);
     return launched != 0 ? 0 : 1;
 }
@@ -164,14 +163,12 @@ int launchDriveOffer(const LauncherState& state, const LauncherEnvironment& envi
     int launched = launch(state.bBack);
     partner.free();
     if (state.verbose)
-        showMessage("Kestrap", formatText("LaunchGoogleDrive returns %d. (0:fail, 1:succeed) bBack:%d",
-                                          launched, state.bBack ? 1 : 0));
+        showMessage("Kestrap", formatText("LaunchGoogleDrive returns %d. (0:fail, 1:succeed) bBack:%d", launched,
+                                          state.bBack ? 1 : 0));
     return launched != 0 ? 0 : 1;
 }
 
-int runSelfTest() {
-    return 0;
-}
+int runSelfTest() { return 0; }
 
 void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose) {
     CalendarDay today;
@@ -179,8 +176,7 @@ void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose)
     setNoDriveOfferUntil(hiveFolder, verbose, known ? ymdOf(today) : 0, known ? sixMonthsLaterOf(today) : 0);
 }
 
-void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose, int today,
-                          int sixMonthsLater) {
+void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose, int today, int sixMonthsLater) {
     std::optional<RegistryKey> key = RegistryKey::open(hiveFolder, driveOfferKey);
     if (!key) key = RegistryKey::open(hiveFolder, driveOfferKeyWow);
     if (!key) return;
@@ -188,13 +184,11 @@ void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose,
     if (stored && storedDateHolds(*stored, today)) return;
     if (verbose) {
         if (stored)
-            showMessage("setNoDriveOfferUntil()",
-                        formatText("NoDriveOfferUntil/Tavix:%d < today:%d, sixMonthsLater:%d",
-                                   static_cast<int>(*stored), today, sixMonthsLater));
+            showMessage("setNoDriveOfferUntil()", formatText("NoDriveOfferUntil/Tavix:%d < today:%d, sixMonthsLater:%d",
+                                                             static_cast<int>(*stored), today, sixMonthsLater));
         else
             showMessage("setNoDriveOfferUntil()",
-                        formatText("NoDriveOfferUntil/Tavix:None, today:%d, sixMonthsLater:%d", today,
-                                   sixMonthsLater));
+                        formatText("NoDriveOfferUntil/Tavix:None, today:%d, sixMonthsLater:%d", today, sixMonthsLater));
     }
     key->setDword(driveOfferValue, static_cast<std::uint32_t>(sixMonthsLater));
 }
@@ -202,48 +196,36 @@ void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose,
 int launcherMain(const std::vector<std::string>& args, const LauncherEnvironment& environment) {
     LauncherState state = readSwitches(args);
     switch (state.mode) {
-    case Mode::none:
-        return checkOffers(state, environment);
-    case Mode::toolbarCheck:
-        return checkToolbarOffer(state, environment);
-    case Mode::chromeCheck:
-        return checkChromeOffer(state, environment);
+    case Mode::none: return checkOffers(state, environment);
+    case Mode::toolbarCheck: return checkToolbarOffer(state, environment);
+    case Mode::chromeCheck: return checkChromeOffer(state, environment);
     case Mode::primaryLanguage:
-    case Mode::subLanguage:
-        return languageAnswer(state, environment);
-    case Mode::reasonChrome:
-        return reportChromeCheck(state, environment);
-    case Mode::reasonToolbar:
-        return reportToolbarCheck(state, environment);
-    case Mode::reasonDrive:
-        return reportDriveCheck(state, environment);
+    case Mode::subLanguage: return languageAnswer(state, environment);
+    case Mode::reasonChrome: return reportChromeCheck(state, environment);
+    case Mode::reasonToolbar: return reportToolbarCheck(state, environment);
+    case Mode::reasonDrive: return reportDriveCheck(state, environment);
     case Mode::launchChrome:
         if (state.bBack) bringWindowToFront(state.targetWindow, state.verbose);
         return launchChromeOffer(state, environment);
     case Mode::launchDrive:
         if (state.bBack) bringWindowToFront(state.targetWindow, state.verbose);
         return launchDriveOffer(state, environment);
-    case Mode::selfTest:
-        return runSelfTest();
+    case Mode::selfTest: return runSelfTest();
     }
     return 0;
 }
 
-int processExitStatus(int code) {
-    return code >= 0 && code <= 255 ? code : 255;
-}
+int processExitStatus(int code) { return code >= 0 && code <= 255 ? code : 255; }
 
 std::string commandLineOf(const std::vector<std::string>& argv) {
     std::string line;
     for (const std::string& arg : argv) {
         if (!line.empty()) line += ' ';
         bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
-        if (quote)
-            line += '"' + arg + '"';
-        else
-            line += arg;
+        if (quote) line += '"' + arg + '"';
+        else line += arg;
     }
     return line;
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -10,9 +10,9 @@ namespace kestrap {
 
 // Where one start finds what it works with.
 struct LauncherEnvironment {
-    std::filesystem::path programFolder; // the partner libraries lie here
-    std::filesystem::path hiveFolder;    // the machine hive
-    std::string commandLine;             // the raw command line, for the debug texts
+    std::filesystem::path programFolder;  // the partner libraries lie here
+    std::filesystem::path hiveFolder;     // the machine hive
+    std::string commandLine;              // the raw command line, for the debug texts
 };
 
 // Reads the switches, runs the asked routine and gives the exit code it ends with.
@@ -33,8 +33,7 @@ int runSelfTest();
 // Holds the drive offer back for six months unless a stored date still holds it back.
 void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose);
 // The same with the dates given.
-void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose, int today,
-                          int sixMonthsLater);
+void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose, int today, int sixMonthsLater);
 
 // The exit code a report mode gives when the partner library or its entry is missing.
 inline constexpr int missingPartnerReason = 4096;
@@ -47,4 +46,4 @@ int processExitStatus(int code);
 // The raw command line made from the argument vector, program name included.
 std::string commandLineOf(const std::vector<std::string>& argv);
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -19,7 +19,7 @@ bool displayAvailable() {
     return available;
 }
 
-} // namespace
+}  // namespace
 
 void showMessage(const std::string& title, const std::string& text) {
     if (!displayAvailable()) {
@@ -27,13 +27,12 @@ void showMessage(const std::string& title, const std::string& text) {
         std::fflush(stderr);
         return;
     }
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
-                                               "%s", text.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
-    while (gtk_events_pending())
-        gtk_main_iteration();
+    while (gtk_events_pending()) gtk_main_iteration();
 }
 
 std::string formatText(const char* format, ...) {
@@ -53,4 +52,4 @@ std::string formatText(const char* format, ...) {
     return out;
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -11,4 +11,4 @@ void showMessage(const std::string& title, const std::string& text);
 // printf-style formatting into a string.
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-} // namespace kestrap
+}  // namespace kestrap

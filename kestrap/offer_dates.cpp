@@ -2,9 +2,7 @@
 
 namespace kestrap {
 
-int ymdOf(const CalendarDay& day) {
-    return day.year * 10000 + day.month * 100 + day.day;
-}
+int ymdOf(const CalendarDay& day) { return day.year * 10000 + day.month * 100 + day.day; }
 
 int sixMonthsLaterOf(const CalendarDay& day) {
     CalendarDay later = day;
@@ -40,4 +38,4 @@ bool storedDateHolds(std::uint32_t stored, int today) {
     return static_cast<std::int64_t>(stored) >= static_cast<std::int64_t>(today);
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -7,9 +7,9 @@ namespace kestrap {
 
 // Dates are kept as the number year * 10000 + month * 100 + day (YYYYMMDD).
 struct CalendarDay {
-    int year = 0;  // calendar year
-    int month = 0; // 1 to 12
-    int day = 0;   // 1 to 31
+    int year = 0;   // calendar year
+    int month = 0;  // 1 to 12
+    int day = 0;    // 1 to 31
 };
 
 int ymdOf(const CalendarDay& day);
@@ -30,4 +30,4 @@ int sixMonthsLaterYmd();
 // until that day has passed.
 bool storedDateHolds(std::uint32_t stored, int today);
 
-} // namespace kestrap
+}  // namespace kestrap

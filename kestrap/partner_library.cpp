@@ -11,18 +11,14 @@ PartnerLibrary::PartnerLibrary(const std::filesystem::path& folder, const std::s
     if (file.is_absolute()) handle_ = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-PartnerLibrary::~PartnerLibrary() {
-    free();
-}
+PartnerLibrary::~PartnerLibrary() { free(); }
 
 void PartnerLibrary::free() {
     if (handle_ != nullptr) ::dlclose(handle_);
     handle_ = nullptr;
 }
 
-void* PartnerLibrary::symbol(const char* name) const {
-    return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
-}
+void* PartnerLibrary::symbol(const char* name) const { return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr; }
 
 std::filesystem::path programFolder() {
     std::error_code error;
@@ -31,4 +27,4 @@ std::filesystem::path programFolder() {
     return self.parent_path();
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -9,7 +9,7 @@ namespace kestrap {
 // A partner's shared library, loaded from the program's own folder by its absolute path, so that
 // neither the current folder nor the library search path can put another library in its place.
 class PartnerLibrary {
-  public:
+public:
     // Loads "<folder>/<name>.so"; loaded() tells whether that worked.
     PartnerLibrary(const std::filesystem::path& folder, const std::string& name);
     ~PartnerLibrary();
@@ -19,7 +19,8 @@ class PartnerLibrary {
     bool loaded() const { return handle_ != nullptr; }
 
     // The entry point of that name, or null when the library or the entry is missing.
-    template <typename Function> Function* entry(const char* name) const {
+    template <typename Function>
+    Function* entry(const char* name) const {
         return reinterpret_cast<Function*>(symbol(name));
     }
 
@@ -28,7 +29,7 @@ class PartnerLibrary {
     // Leaves the library loaded until the process ends.
     void keepLoaded() { handle_ = nullptr; }
 
-  private:
+private:
     void* symbol(const char* name) const;
 
     void* handle_ = nullptr;
@@ -46,4 +47,4 @@ using LaunchDrive = int(bool bBack);
 // The folder the running program file lies in.
 std::filesystem::path programFolder();
 
-} // namespace kestrap
+}  // namespace kestrap

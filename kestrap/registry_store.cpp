@@ -24,10 +24,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
@@ -50,14 +48,10 @@ std::optional<std::string> unescape(std::string_view s) {
             continue;
         }
         if (++i == s.size()) return std::nullopt;
-        if (s[i] == '\\')
-            out += '\\';
-        else if (s[i] == 'n')
-            out += '\n';
-        else if (s[i] == 'r')
-            out += '\r';
-        else
-            return std::nullopt;
+        if (s[i] == '\\') out += '\\';
+        else if (s[i] == 'n') out += '\n';
+        else if (s[i] == 'r') out += '\r';
+        else return std::nullopt;
     }
     return out;
 }
@@ -65,14 +59,10 @@ std::optional<std::string> unescape(std::string_view s) {
 std::string escape(std::string_view s) {
     std::string out;
     for (char c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
     }
     return out;
 }
@@ -136,7 +126,7 @@ std::optional<Hive> loadHive(const std::filesystem::path& file) {
     return parseHive(text);
 }
 
-} // namespace
+}  // namespace
 
 HiveKey* Hive::findKey(std::string_view path) {
     for (HiveKey& key : keys) {
@@ -145,9 +135,7 @@ HiveKey* Hive::findKey(std::string_view path) {
     return nullptr;
 }
 
-const HiveKey* Hive::findKey(std::string_view path) const {
-    return const_cast<Hive*>(this)->findKey(path);
-}
+const HiveKey* Hive::findKey(std::string_view path) const { return const_cast<Hive*>(this)->findKey(path); }
 
 std::optional<Hive> parseHive(std::string_view text) {
     Hive hive;
@@ -171,15 +159,13 @@ std::optional<Hive> parseHive(std::string_view text) {
         if (current == nullptr) return std::nullopt;
         // Text values keep their trailing blanks: only the line end comes off.
         body = line;
-        while (!body.empty() && (body.front() == ' ' || body.front() == '\t'))
-            body.remove_prefix(1);
+        while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
         if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
         size_t eq = body.find('=');
         if (eq == std::string_view::npos) return std::nullopt;
         std::string_view name = trimmed(body.substr(0, eq));
         std::string_view typed = body.substr(eq + 1);
-        while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t'))
-            typed.remove_prefix(1);
+        while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t')) typed.remove_prefix(1);
         size_t colon = typed.find(':');
         if (name.empty() || colon == std::string_view::npos) return std::nullopt;
         std::string_view type = typed.substr(0, colon);
@@ -218,10 +204,8 @@ std::string formatHive(const Hive& hive) {
         out += '[' + key.path + "]\n";
         for (const HiveValue& value : key.values) {
             out += value.name;
-            if (value.type == HiveValue::Type::dword)
-                out += "=dword:" + std::to_string(value.dword);
-            else
-                out += "=sz:" + escape(value.text);
+            if (value.type == HiveValue::Type::dword) out += "=dword:" + std::to_string(value.dword);
+            else out += "=sz:" + escape(value.text);
             out += '\n';
         }
     }
@@ -234,12 +218,9 @@ std::filesystem::path machineHiveFolder() {
     return defaultHiveFolder;
 }
 
-std::filesystem::path hiveFileIn(const std::filesystem::path& folder) {
-    return folder / hiveFileName;
-}
+std::filesystem::path hiveFileIn(const std::filesystem::path& folder) { return folder / hiveFileName; }
 
-std::optional<RegistryKey> RegistryKey::open(const std::filesystem::path& hiveFolder,
-                                             std::string_view keyPath) {
+std::optional<RegistryKey> RegistryKey::open(const std::filesystem::path& hiveFolder, std::string_view keyPath) {
     std::filesystem::path file = hiveFileIn(hiveFolder);
     std::optional<Hive> hive = loadHive(file);
     if (!hive) return std::nullopt;
@@ -253,8 +234,7 @@ std::optional<RegistryKey> RegistryKey::open(const std::filesystem::path& hiveFo
 std::optional<std::uint32_t> RegistryKey::queryDword(std::string_view name) const {
     for (const HiveValue& value : key_.values) {
         if (equalsNoCase(value.name, name))
-            return value.type == HiveValue::Type::dword ? std::optional<std::uint32_t>(value.dword)
-                                                        : std::nullopt;
+            return value.type == HiveValue::Type::dword ? std::optional<std::uint32_t>(value.dword) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -282,4 +262,4 @@ bool RegistryKey::setDword(std::string_view name, std::uint32_t value) {
     return true;
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -48,7 +48,7 @@ std::filesystem::path hiveFileIn(const std::filesystem::path& folder);
 
 // An existing key opened for query and set. Opening never creates a key or a hive file.
 class RegistryKey {
-  public:
+public:
     // Nothing when the hive file is missing, unreadable or malformed, when the key is not in it,
     // or when the hive cannot be written (the key could not be opened for setting).
     static std::optional<RegistryKey> open(const std::filesystem::path& hiveFolder, std::string_view keyPath);
@@ -60,7 +60,7 @@ class RegistryKey {
     // failure, and then the hive file is left as it was.
     bool setDword(std::string_view name, std::uint32_t value);
 
-  private:
+private:
     RegistryKey(std::filesystem::path hiveFile, std::string keyPath, HiveKey key)
         : hiveFile_(std::move(hiveFile)), keyPath_(std::move(keyPath)), key_(std::move(key)) {}
 
@@ -69,4 +69,4 @@ class RegistryKey {
     HiveKey key_;
 };
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -32,16 +32,14 @@ struct ModeSwitch {
 };
 
 constexpr ModeSwitch modeSwitches[] = {
-    {"/gt", Mode::toolbarCheck},         {"/gc", Mode::chromeCheck},
-    {"/prilang", Mode::primaryLanguage}, {"/sublang", Mode::subLanguage},
-    {"/reasongccc", Mode::reasonChrome}, {"/reasontcc", Mode::reasonToolbar},
-    {"/reasongdcc", Mode::reasonDrive},  {"/launchgc", Mode::launchChrome},
-    {"/launchgd", Mode::launchDrive},
+    {"/gt", Mode::toolbarCheck},        {"/gc", Mode::chromeCheck},          {"/prilang", Mode::primaryLanguage},
+    {"/sublang", Mode::subLanguage},    {"/reasongccc", Mode::reasonChrome}, {"/reasontcc", Mode::reasonToolbar},
+    {"/reasongdcc", Mode::reasonDrive}, {"/launchgc", Mode::launchChrome},   {"/launchgd", Mode::launchDrive},
 };
 
 constexpr std::string_view windowPrefix = "/hwnd:";
 
-} // namespace
+}  // namespace
 
 LauncherState readSwitches(const std::vector<std::string>& args) {
     LauncherState state;
@@ -77,4 +75,4 @@ LauncherState readSwitches(const std::vector<std::string>& args) {
     return state;
 }
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -8,7 +8,7 @@ namespace kestrap {
 namespace {
 
 struct LocaleId {
-    const char* name; // language, "_" territory, optional "@" modifier
+    const char* name;  // language, "_" territory, optional "@" modifier
     LangId id;
 };
 
@@ -95,12 +95,11 @@ LocaleParts splitLocale(std::string_view locale) {
     return parts;
 }
 
-} // namespace
+}  // namespace
 
 LangId langIdForLocale(std::string_view locale) {
     LocaleParts wanted = splitLocale(locale);
-    if (wanted.language.empty() || equalsNoCase(wanted.language, "C") ||
-        equalsNoCase(wanted.language, "POSIX"))
+    if (wanted.language.empty() || equalsNoCase(wanted.language, "C") || equalsNoCase(wanted.language, "POSIX"))
         return fallbackLangId;
     const LocaleId* sameTerritory = nullptr;
     const LocaleId* sameLanguage = nullptr;
@@ -129,4 +128,4 @@ LangId systemDefaultLangId() {
     return langIdForLocale(systemLocaleName([](const char* name) { return std::getenv(name); }));
 }
 
-} // namespace kestrap
+}  // namespace kestrap

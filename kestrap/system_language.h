@@ -10,12 +10,8 @@ namespace kestrap {
 // Windows language identifiers: the primary language in the low 10 bits, the sub-language above.
 using LangId = std::uint16_t;
 
-constexpr unsigned primaryLanguageOf(LangId id) {
-    return id & 0x3FFu;
-}
-constexpr unsigned subLanguageOf(LangId id) {
-    return static_cast<unsigned>(id) >> 10;
-}
+constexpr unsigned primaryLanguageOf(LangId id) { return id & 0x3FFu; }
+constexpr unsigned subLanguageOf(LangId id) { return static_cast<unsigned>(id) >> 10; }
 
 // English (United States): the answer for the "C" and "POSIX" locales and for languages the
 // table does not know.
@@ -32,4 +28,4 @@ std::string systemLocaleName(const std::function<const char*(const char*)>& gete
 // The system's default language identifier, from the process environment.
 LangId systemDefaultLangId();
 
-} // namespace kestrap
+}  // namespace kestrap

@@ -3,13 +3,13 @@
 // the UI thread in bursts.
 #include "px/watch_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <unistd.h>
-#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -25,8 +25,8 @@
 namespace {
 
 constexpr int32_t burst_delay_ms = 100;
-constexpr uint32_t folder_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
-                                   IN_DELETE_SELF | IN_ONLYDIR;
+constexpr uint32_t folder_events =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
 
 struct watch_state {
     uint64_t id = 0;
@@ -79,8 +79,8 @@ struct watch_state {
     void remove_tree(const std::string& below) {
         for (auto it = folders.begin(); it != folders.end();) {
             const std::string& p = it->second;
-            if (p == below || (p.size() > below.size() && p.compare(0, below.size(), below) == 0 &&
-                               p[below.size()] == '/')) {
+            if (p == below ||
+                (p.size() > below.size() && p.compare(0, below.size(), below) == 0 && p[below.size()] == '/')) {
                 inotify_rm_watch(fd, it->first);
                 it = folders.erase(it);
             } else {
@@ -278,8 +278,8 @@ void deliver(const std::shared_ptr<watch_state>& state) {
 
 }  // namespace
 
-px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_file_system*,
-                             px_watch_callback callback, void* context) {
+px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_file_system*, px_watch_callback callback,
+                             void* context) {
     if (!path || !*path || !callback) return nullptr;
     auto state = std::make_shared<watch_state>();
     state->root = path;

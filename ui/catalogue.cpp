@@ -282,9 +282,7 @@ void catalogue_rescan_operation::merge_dir(substring path, std::vector<file_info
     // Files.
     i = j = 0;
     while (i < d->files.size() || j < files.size()) {
-        int32_t order = i == d->files.size() ? 1
-                        : j == files.size()  ? -1
-                                             : compare(d->files[i]->name, files[j].path);
+        int32_t order = i == d->files.size() ? 1 : j == files.size() ? -1 : compare(d->files[i]->name, files[j].path);
         if (order == 0) {
             catalogue_file* f = d->files[i];
             const file_info& e = files[j];
@@ -305,7 +303,8 @@ void catalogue_rescan_operation::merge_dir(substring path, std::vector<file_info
             add_counts(d, 0, -1);
         } else {
             const file_info& e = files[j];
-            auto* f = static_cast<catalogue_file*>(d->text.alloc_aligned(alignof(catalogue_file), sizeof(catalogue_file)));
+            auto* f =
+                static_cast<catalogue_file*>(d->text.alloc_aligned(alignof(catalogue_file), sizeof(catalogue_file)));
             new (f) catalogue_file{e.path.copy(d->text), d, e.flags, e.size, e.modification_time};
             d->files.insert(d->files.begin() + ptrdiff_t(i), f);
             add_counts(d, 0, 1);
@@ -340,8 +339,8 @@ catalogue::catalogue(async_file_system* file_system, substring root, const path_
                      bool follow_links, name_compare_function compare, catalogue_loaded_callback* loaded,
                      int32_t priority)
     : file_system_(file_system), root_(nullptr), folders_(name_compare_less{compare}), priority_(priority),
-      file_filter_(file_filter), folder_filter_(folder_filter), binary_patterns_(binary_patterns),
-      compare_(compare), follow_links_(follow_links) {
+      file_filter_(file_filter), folder_filter_(folder_filter), binary_patterns_(binary_patterns), compare_(compare),
+      follow_links_(follow_links) {
     while (root.size() > 1 && root.end()[-1] == '/') root = substring(root.begin(), root.end() - 1);
     root_ = new dir(nullptr, root, 0, 0);
     folders_[root_->path] = root_;

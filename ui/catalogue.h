@@ -43,13 +43,13 @@ public:
     substring name() const;  // the last component of the path
 
     catalogue_dir* parent;
-    uint64_t identity[2];  // file index and volume serial, or a content fingerprint; 0 when none
-    substring path;        // full disk path without a trailing '/', text in the folder's arena
-    arena text;            // the path and the names and records of the folder's files
+    uint64_t identity[2];                    // file index and volume serial, or a content fingerprint; 0 when none
+    substring path;                          // full disk path without a trailing '/', text in the folder's arena
+    arena text;                              // the path and the names and records of the folder's files
     std::vector<catalogue_dir*> subfolders;  // owned, sorted
     std::vector<catalogue_file*> files;      // records in text, sorted
-    int32_t folder_count = 0;  // folders in the subtree, itself excluded
-    int32_t file_count = 0;    // files in the subtree
+    int32_t folder_count = 0;                // folders in the subtree, itself excluded
+    int32_t file_count = 0;                  // files in the subtree
     bool content_fingerprint = false;
     bool skipped = false;  // seen before: left empty
     bool merged = false;

@@ -17,9 +17,7 @@ int32_t compare_names_nocase(substring a, substring b) {
     return r != 0 ? r : a.compare(b);
 }
 
-int32_t compare_package_names(substring a, substring b) {
-    return compare_with_ends(a, b, "Default", "User");
-}
+int32_t compare_package_names(substring a, substring b) { return compare_with_ends(a, b, "Default", "User"); }
 
 int32_t compare_package_archive_names(substring a, substring b) {
     return compare_with_ends(a, b, "Default.quillet-package", "User.quillet-package");

@@ -5,8 +5,7 @@ coalesced_change_listener::coalesced_change_listener(const std::vector<substring
     for (substring p : patterns) patterns_.emplace_back(p);
 }
 
-coalesced_change_listener::coalesced_change_listener(substring pattern, std::function<void()> fn)
-    : fn_(std::move(fn)) {
+coalesced_change_listener::coalesced_change_listener(substring pattern, std::function<void()> fn) : fn_(std::move(fn)) {
     patterns_.emplace_back(pattern);
 }
 

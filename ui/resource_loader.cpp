@@ -74,10 +74,8 @@ void resource_loader::announce(resource_volume* volume, const std::string& prefi
     volume->find(substring(), prefix, index, files, text);
     begin_changes();
     for (const file_info& f : files) {
-        if (added)
-            resource_added(f.path);
-        else
-            resource_deleted(f.path);
+        if (added) resource_added(f.path);
+        else resource_deleted(f.path);
     }
     end_changes();
 }
@@ -93,7 +91,8 @@ void resource_loader::set_mounts(const std::vector<std::pair<std::string, std::s
     for (const auto& pair : pairs) {
         const std::string& prefix = pair.first;
         const std::string& disk_path = pair.second;
-        auto same = std::find_if(old.begin(), old.end(), [&](const resource_mount& m) { return m.disk_path == disk_path; });
+        auto same =
+            std::find_if(old.begin(), old.end(), [&](const resource_mount& m) { return m.disk_path == disk_path; });
         if (same != old.end()) {
             mounts_.push_back(std::move(*same));
             old.erase(same);
@@ -119,8 +118,8 @@ void resource_loader::set_mounts(const std::vector<std::pair<std::string, std::s
         } else {
             SP<catalogue> folder(new catalogue(file_system_, disk_path, path_filter(), filter_, {}, true, compare_,
                                                new catalogue_loaded_helper([counter] { count_down(counter); }), 0));
-            mounts_.push_back({prefix, disk_path, SP<resource_volume>(new catalogue_resource_volume(
-                                                      folder, file_system_, this, prefix))});
+            mounts_.push_back({prefix, disk_path,
+                               SP<resource_volume>(new catalogue_resource_volume(folder, file_system_, this, prefix))});
         }
     }
 
@@ -163,7 +162,8 @@ bool resource_loader::read_resource(substring path, inline_buffer& out, uint64_t
             return true;
         }
     }
-    bool read = walk_back(path, [&](const resource_mount& m, substring rel) { return m.volume->read(rel, out, limit); });
+    bool read =
+        walk_back(path, [&](const resource_mount& m, substring rel) { return m.volume->read(rel, out, limit); });
     if (!read) return false;
     file_info now;
     now.size = now.modification_time = now.creation_time = -1;
@@ -194,7 +194,8 @@ public:
                                             request_->entry->contents.size());
     }
     void deliver_main() override {
-        request_->callback->file_read(request_->path, request_->entry->contents.data(), request_->entry->contents.size());
+        request_->callback->file_read(request_->path, request_->entry->contents.data(),
+                                      request_->entry->contents.size());
     }
 
 private:
@@ -231,8 +232,8 @@ public:
 
     read_file_async_operation(read_file_callback* callback, uint64_t limit, int64_t cache_time, substring path,
                               const std::vector<resource_mount>& mounts)
-        : remaining(int32_t(mounts.size())), callback(callback), limit(limit), cache_time(cache_time),
-          path(path.str()), mounts(mounts) {}
+        : remaining(int32_t(mounts.size())), callback(callback), limit(limit), cache_time(cache_time), path(path.str()),
+          mounts(mounts) {}
     ~read_file_async_operation() { delete callback; }
 
     void next() {
@@ -304,7 +305,8 @@ bool resource_loader::write_resource(substring path, substring bytes, uint32_t f
 }
 
 bool resource_loader::create_dir(substring path, bool recursive) {
-    return walk_back(path, [&](const resource_mount& m, substring rel) { return m.volume->create_dir(rel, recursive); });
+    return walk_back(path,
+                     [&](const resource_mount& m, substring rel) { return m.volume->create_dir(rel, recursive); });
 }
 
 void resource_loader::find_resources(substring pattern, std::vector<file_info>& out, arena& text) {

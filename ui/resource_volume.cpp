@@ -21,10 +21,8 @@ void add_found(substring resource_path, const file_info& source, uint32_t flags,
     info.creation_time = 0;
     info.flags = flags;
     auto [it, added] = index.emplace(resource_path.str(), out.size());
-    if (added)
-        out.push_back(info);
-    else
-        out[it->second] = info;
+    if (added) out.push_back(info);
+    else out[it->second] = info;
 }
 
 }  // namespace
@@ -120,9 +118,9 @@ void catalogue_resource_volume::tell(catalogue_file* f, change kind) {
     path += '/';
     path.append(r.begin(), r.end());
     switch (kind) {
-        case change::modified: loader_->resource_modified(path); break;
-        case change::added: loader_->resource_added(path); break;
-        case change::deleted: loader_->resource_deleted(path); break;
+    case change::modified: loader_->resource_modified(path); break;
+    case change::added: loader_->resource_added(path); break;
+    case change::deleted: loader_->resource_deleted(path); break;
     }
 }
 
@@ -138,7 +136,8 @@ namespace {
 // the archive, and hands it to the volume on the UI thread.
 class zip_catalogue_load_request : public basic_io_request {
 public:
-    zip_catalogue_load_request(std::string path, name_compare_function compare, SP<zip_catalogue_resource_volume> volume,
+    zip_catalogue_load_request(std::string path, name_compare_function compare,
+                               SP<zip_catalogue_resource_volume> volume,
                                zip_catalogue_resource_volume::loaded_handler on_loaded)
         : path_(std::move(path)), compare_(compare), volume_(std::move(volume)), on_loaded_(std::move(on_loaded)) {}
 

@@ -69,22 +69,16 @@ public:
         substring text = data ? substring(data, data + size) : substring();
         if (parse_json(text, value_, &line, &column, &message)) return;
         error_ = parse_error_text(path, message, line, column);
-        if (reporter_)
-            reporter_->error_message(error_);
-        else
-            LOG << error_;
+        if (reporter_) reporter_->error_message(error_);
+        else LOG << error_;
     }
 
     void file_read(substring path, const char*, uint64_t) override {
-        if (error_.empty())
-            state_->unparsed.erase(path.str());
-        else
-            state_->unparsed[path.str()] = error_;
+        if (error_.empty()) state_->unparsed.erase(path.str());
+        else state_->unparsed[path.str()] = error_;
         if (value_.is_object()) layer_->set_values(value_);
-        if (op_)
-            op_->count_down();
-        else
-            layer_->notify_observers();
+        if (op_) op_->count_down();
+        else layer_->notify_observers();
     }
 
 private:
@@ -128,10 +122,8 @@ SP<settings> settings_loader::build(const char* name, load_operation* op) {
             } else {
                 std::string error = parse_error_text(path, message, line, column);
                 state_->unparsed[path] = error;
-                if (reporter_)
-                    reporter_->error_message(error);
-                else
-                    LOG << error;
+                if (reporter_) reporter_->error_message(error);
+                else LOG << error;
             }
             if (parsed.is_object()) layer->set_values(parsed);
             if (previous) layer->add_parent(previous);
@@ -178,10 +170,8 @@ bool settings_loader::flush_mutable_settings(const char* name) {
     if (unparsed != state_->unparsed.end()) {
         // Writing now would replace what the user wrote with what could be read of it.
         LOG << "Unable to write settings file: " << path;
-        if (reporter_)
-            reporter_->error_message(unparsed->second);
-        else
-            LOG << unparsed->second;
+        if (reporter_) reporter_->error_message(unparsed->second);
+        else LOG << unparsed->second;
         return false;
     }
     inline_buffer text;

@@ -49,10 +49,8 @@ zip_catalogue::zip_catalogue() = default;
 zip_catalogue::zip_catalogue(substring path, name_compare_function compare, const std::string* cached_directory)
     : compare_(compare) {
     path_ = path.c_str(text_);
-    if (cached_directory)
-        load_from_cache(*cached_directory);
-    else
-        load_from_archive();
+    if (cached_directory) load_from_cache(*cached_directory);
+    else load_from_archive();
     sort_entries();
 }
 

@@ -17,7 +17,7 @@ class byte_writer;
 // One entry of a package archive: its name inside the archive and what is needed to read it
 // straight from its recorded place.
 struct zip_entry {
-    substring name;                 // as stored, '/' separators; text in the catalogue's arena
+    substring name;  // as stored, '/' separators; text in the catalogue's arena
     uint32_t crc = 0;
     uint64_t size = 0;              // uncompressed
     int64_t modification_time = 0;  // FILETIME units

@@ -62,8 +62,7 @@ public:
     // with null data.
     virtual void async_file_chunk(substring path, const char* data, uint64_t size, uint64_t offset,
                                   uint64_t file_size) = 0;
-    virtual void file_chunk(substring path, const char* data, uint64_t size, uint64_t offset,
-                            uint64_t file_size) = 0;
+    virtual void file_chunk(substring path, const char* data, uint64_t size, uint64_t offset, uint64_t file_size) = 0;
 };
 
 // Asynchronous access to files by internal path. Priorities run from 0 (served first) to 7.
@@ -72,15 +71,13 @@ class async_file_system {
 public:
     virtual ~async_file_system() = default;
     virtual future<optional<std::string>> read_file(substring path, uint64_t limit) = 0;
-    virtual void read_file_async(substring path, read_file_callback* callback, uint64_t limit,
-                                 int32_t priority) = 0;
+    virtual void read_file_async(substring path, read_file_callback* callback, uint64_t limit, int32_t priority) = 0;
     // The info's path is empty: the future outlives the caller's text.
     virtual future<optional<file_info>> stat(substring path) = 0;
     virtual void stat_async(substring path, stat_file_callback* callback, int32_t priority) = 0;
     virtual void stream_file_async(substring path, uint64_t offset, uint64_t length, uint64_t chunk_size,
                                    stream_file_callback* callback, int32_t priority) = 0;
-    virtual void scan_single_dir_async(substring path, scan_single_dir_callback* callback,
-                                       int32_t priority) = 0;
+    virtual void scan_single_dir_async(substring path, scan_single_dir_callback* callback, int32_t priority) = 0;
     // Entries sorted by path.
     virtual void scan_dir_async(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
                                 int32_t priority) = 0;

@@ -46,13 +46,12 @@ void default_file_system::stream_file_async(substring path, uint64_t offset, uin
     pool_.post(SP<io_request>(new stream_file_request(path, offset, length, chunk_size, callback)), priority);
 }
 
-void default_file_system::scan_single_dir_async(substring path, scan_single_dir_callback* callback,
-                                                int32_t priority) {
+void default_file_system::scan_single_dir_async(substring path, scan_single_dir_callback* callback, int32_t priority) {
     pool_.post(SP<io_request>(new scan_single_dir_request(path, callback)), priority);
 }
 
-void default_file_system::scan_dir_async(substring path, substring pattern, bool recursive,
-                                         scan_dir_callback* callback, int32_t priority) {
+void default_file_system::scan_dir_async(substring path, substring pattern, bool recursive, scan_dir_callback* callback,
+                                         int32_t priority) {
     pool_.post(SP<io_request>(new scan_dir_request(path, pattern, recursive, callback)), priority);
 }
 

@@ -248,10 +248,9 @@ private:
 
 class stream_file_result : public result_helper {
 public:
-    stream_file_result(SP<stream_file_request> request, char* data, uint64_t size, uint64_t offset,
-                       int64_t file_size, bool last)
-        : request_(std::move(request)), data_(data), size_(size), offset_(offset), file_size_(file_size),
-          last_(last) {}
+    stream_file_result(SP<stream_file_request> request, char* data, uint64_t size, uint64_t offset, int64_t file_size,
+                       bool last)
+        : request_(std::move(request)), data_(data), size_(size), offset_(offset), file_size_(file_size), last_(last) {}
     ~stream_file_result() override { delete[] data_; }
     void deliver_async() override {
         request_->callback->async_file_chunk(request_->path, data_, size_, offset_, uint64_t(file_size_));
@@ -305,8 +304,7 @@ void scan_dir_request::run(io_worker_context& context) {
     result_helper::post(context, result);
 }
 
-scan_single_dir_request::scan_single_dir_request(substring p, scan_single_dir_callback* callback)
-    : callback(callback) {
+scan_single_dir_request::scan_single_dir_request(substring p, scan_single_dir_callback* callback) : callback(callback) {
     path.resize(p.size());
     if (!p.empty()) std::memcpy(path.data(), p.data(), p.size());
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-bool FileExists(const std::string& path);    // an existing regular file
-bool FolderExists(const std::string& path);  // an existing folder; one trailing "/" is ignored
+bool FileExists(const std::string& path);      // an existing regular file
+bool FolderExists(const std::string& path);    // an existing folder; one trailing "/" is ignored
 int32_t GetFileSize(const std::string& path);  // -1 when the file cannot be examined
 int32_t GetFileSizeW(const std::u16string& path);
 // The file's creation time in seconds since 1970 (its status-change time where the file system
@@ -20,8 +20,7 @@ bool IsSystemFile(const std::string& path);
 bool GetFileTimes(const std::string& path, timespec* creation, timespec* access, timespec* write);
 // Sets the given access and write times; a null input leaves that time alone. The creation
 // time of a file cannot be set here and is ignored.
-bool SetFileTimes(const std::string& path, const timespec* creation, const timespec* access,
-                  const timespec* write);
+bool SetFileTimes(const std::string& path, const timespec* creation, const timespec* access, const timespec* write);
 
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);  // equal paths succeed at once

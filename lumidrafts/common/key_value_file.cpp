@@ -75,8 +75,8 @@ int ParseLeadingInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
-bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVector* keys, StringVector* values,
-                         int max, bool decode) {
+bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVector* keys, StringVector* values, int max,
+                         bool decode) {
     // What follows a NUL byte is never seen.
     size_t length = strnlen(input.data(), input.size());
     std::string section;
@@ -120,8 +120,8 @@ bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVecto
     return true;
 }
 
-bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath, KeyValueMap* map,
-                        StringVector* keys, StringVector* values, int max, bool decode) {
+bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath, KeyValueMap* map, StringVector* keys,
+                        StringVector* values, int max, bool decode) {
     if (!map && (!keys || !values)) return false;
     std::string text;
     if (widePath.empty() && StartsWith(name, "IDR_")) {
@@ -178,8 +178,7 @@ bool WriteKeyValueFileW(const std::u16string& path, const StringVector& keys, co
     return !path.empty() && WriteKeyValueLines(std::string(), path, keys, values);
 }
 
-bool GetKeyValueString(const StringVector& keys, const StringVector& values, const std::string& key,
-                       std::string& out) {
+bool GetKeyValueString(const StringVector& keys, const StringVector& values, const std::string& key, std::string& out) {
     int i = FindKey(keys, values, key);
     if (i < 0) return false;
     out = values[static_cast<size_t>(i)];
@@ -200,8 +199,7 @@ bool GetKeyValueFloat(const StringVector& keys, const StringVector& values, cons
     return true;
 }
 
-bool GetKeyValueDouble(const StringVector& keys, const StringVector& values, const std::string& key,
-                       double& out) {
+bool GetKeyValueDouble(const StringVector& keys, const StringVector& values, const std::string& key, double& out) {
     std::string v;
     if (!GetKeyValueString(keys, values, key, v)) return false;
     out = atof(v.c_str());
@@ -240,8 +238,7 @@ bool GetKeyValuePair(const StringVector& keys, const StringVector& values, const
     return true;
 }
 
-bool GetKeyValueColour(const StringVector& keys, const StringVector& values, const std::string& key,
-                       COLORREF& out) {
+bool GetKeyValueColour(const StringVector& keys, const StringVector& values, const std::string& key, COLORREF& out) {
     std::string v;
     int n[3];
     if (!GetKeyValueString(keys, values, key, v) || !ParseNumbers(v, 3, n)) return false;
@@ -304,8 +301,7 @@ void AddKeyValueColour(StringVector& keys, StringVector& values, const std::stri
 }
 
 void AddKeyValueRect(StringVector& keys, StringVector& values, const std::string& key, const RECT& value) {
-    AddKeyValueString(keys, values, key,
-                      FormatString("%d %d %d %d", value.left, value.top, value.right, value.bottom));
+    AddKeyValueString(keys, values, key, FormatString("%d %d %d %d", value.left, value.top, value.right, value.bottom));
 }
 
 bool AddKeyValueEnum(StringVector& keys, StringVector& values, const std::string& key, int index,

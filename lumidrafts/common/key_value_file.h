@@ -29,11 +29,11 @@ bool ReadKeyValueMap(const std::string& name, KeyValueMap& map, int max);
 
 // Gets the text of a resource or file (the wide path, when not empty, instead of the narrow
 // name) and parses it into the map, or into the key list when map is null.
-bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath, KeyValueMap* map,
-                        StringVector* keys, StringVector* values, int max, bool decode);
+bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath, KeyValueMap* map, StringVector* keys,
+                        StringVector* values, int max, bool decode);
 // Parses text (up to its first NUL byte).
-bool ParseKeyValueStream(const std::string& text, KeyValueMap* map, StringVector* keys, StringVector* values,
-                         int max, bool decode);
+bool ParseKeyValueStream(const std::string& text, KeyValueMap* map, StringVector* keys, StringVector* values, int max,
+                         bool decode);
 
 // Writes the key list as a file. The lines go to a new file beside the target, which replaces
 // the target only when everything was written; on failure the old file stays as it was.
@@ -46,19 +46,16 @@ std::string FormatKeyValueText(const StringVector& keys, const StringVector& val
 
 // Lookups take the first entry whose key equals the asked key byte for byte; each returns false
 // and leaves its output alone when the key is missing or the value does not parse.
-bool GetKeyValueString(const StringVector& keys, const StringVector& values, const std::string& key,
-                       std::string& out);
+bool GetKeyValueString(const StringVector& keys, const StringVector& values, const std::string& key, std::string& out);
 bool GetKeyValueInt(const StringVector& keys, const StringVector& values, const std::string& key, int& out);
 bool GetKeyValueFloat(const StringVector& keys, const StringVector& values, const std::string& key, float& out);
-bool GetKeyValueDouble(const StringVector& keys, const StringVector& values, const std::string& key,
-                       double& out);
+bool GetKeyValueDouble(const StringVector& keys, const StringVector& values, const std::string& key, double& out);
 bool GetKeyValueBool(const StringVector& keys, const StringVector& values, const std::string& key, bool& out);
 bool GetKeyValueEnum(const StringVector& keys, const StringVector& values, const std::string& key,
                      const char* const* names, int count, int& out);
 bool GetKeyValuePair(const StringVector& keys, const StringVector& values, const std::string& key, int& first,
                      int& second);
-bool GetKeyValueColour(const StringVector& keys, const StringVector& values, const std::string& key,
-                       COLORREF& out);
+bool GetKeyValueColour(const StringVector& keys, const StringVector& values, const std::string& key, COLORREF& out);
 bool GetKeyValueRect(const StringVector& keys, const StringVector& values, const std::string& key, RECT& out);
 // Appends the entries after the section line "[name]" up to the next section line.
 bool GetKeyValueSection(const StringVector& keys, const StringVector& values, const std::string& name,

@@ -1,10 +1,10 @@
 #include "lumidrafts/common/options.h"
 
+#include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/key_value_file.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
-#include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/system_info.h"
 
@@ -27,7 +27,8 @@ struct Colour {};
 struct Rect {};
 struct Name {};
 
-void Load(String, const StringVector& k, const StringVector& v, const char* key, std::string& f, const char* const*, int) {
+void Load(String, const StringVector& k, const StringVector& v, const char* key, std::string& f, const char* const*,
+          int) {
     GetKeyValueString(k, v, key, f);
 }
 void Load(Int, const StringVector& k, const StringVector& v, const char* key, int& f, const char* const*, int) {
@@ -150,12 +151,12 @@ std::string* COptions::FolderField(const std::string& tab) {
         const char* tab;
         std::string COptionsFields::*field;
     } table[] = {
-        {"viewer", &COptionsFields::viewerPath},     {"single", &COptionsFields::singlePath},
-        {"batch", &COptionsFields::batchPath},       {"page", &COptionsFields::pagePath},
-        {"join", &COptionsFields::joinPath},         {"compose", &COptionsFields::composePath},
-        {"anigif", &COptionsFields::aniPath},        {"print", &COptionsFields::printPath},
-        {"inwha", &COptionsFields::inwhaPath},       {"splitter", &COptionsFields::splitterPath},
-        {"rename", &COptionsFields::renamePath},     {"raw", &COptionsFields::rawPath},
+        {"viewer", &COptionsFields::viewerPath},   {"single", &COptionsFields::singlePath},
+        {"batch", &COptionsFields::batchPath},     {"page", &COptionsFields::pagePath},
+        {"join", &COptionsFields::joinPath},       {"compose", &COptionsFields::composePath},
+        {"anigif", &COptionsFields::aniPath},      {"print", &COptionsFields::printPath},
+        {"inwha", &COptionsFields::inwhaPath},     {"splitter", &COptionsFields::splitterPath},
+        {"rename", &COptionsFields::renamePath},   {"raw", &COptionsFields::rawPath},
         {"clipart", &COptionsFields::clipartPath},
     };
     for (const auto& row : table)

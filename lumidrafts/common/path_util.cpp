@@ -33,9 +33,7 @@ bool EqualNoCase(const std::string& a, const char* b) { return ToLower(a) == b; 
 
 std::string JoinPath(const std::string& folder, const std::string& name) { return JoinAny(folder, name); }
 
-std::u16string JoinPathW(const std::u16string& folder, const std::u16string& name) {
-    return JoinAny(folder, name);
-}
+std::u16string JoinPathW(const std::u16string& folder, const std::u16string& name) { return JoinAny(folder, name); }
 
 std::string GetFileFolder(const std::string& path) { return path.substr(0, NameStart(path)); }
 
@@ -57,9 +55,7 @@ std::string GetFileExt(const std::string& path) {
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
-bool HasFileExt(const std::string& path, const std::string& ext) {
-    return ToLower(GetFileExt(path)) == ToLower(ext);
-}
+bool HasFileExt(const std::string& path, const std::string& ext) { return ToLower(GetFileExt(path)) == ToLower(ext); }
 
 bool IsSameFolder(const std::string& a, const std::string& b) { return JoinPath(a, "a") == JoinPath(b, "a"); }
 

@@ -44,12 +44,9 @@ std::string GetSpecialFolderPath(int csidl) {
         std::string pictures = UserDir(G_USER_DIRECTORY_PICTURES);
         return pictures.empty() ? HomeFolder() : pictures;
     }
-    case CSIDL_PERSONAL:
-        return UserDir(G_USER_DIRECTORY_DOCUMENTS);
-    case CSIDL_DESKTOP:
-        return UserDir(G_USER_DIRECTORY_DESKTOP);
-    default:
-        return std::string();
+    case CSIDL_PERSONAL: return UserDir(G_USER_DIRECTORY_DOCUMENTS);
+    case CSIDL_DESKTOP: return UserDir(G_USER_DIRECTORY_DESKTOP);
+    default: return std::string();
     }
 }
 

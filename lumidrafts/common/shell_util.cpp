@@ -60,7 +60,8 @@ bool CopyTree(GFile* source, GFile* target) {
     if (g_file_query_file_type(source, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY)
         return CopyFolderContents(source, target);
     GError* error = nullptr;
-    bool ok = g_file_copy(source, target, static_cast<GFileCopyFlags>(G_FILE_COPY_NOFOLLOW_SYMLINKS | G_FILE_COPY_ALL_METADATA),
+    bool ok = g_file_copy(source, target,
+                          static_cast<GFileCopyFlags>(G_FILE_COPY_NOFOLLOW_SYMLINKS | G_FILE_COPY_ALL_METADATA),
                           nullptr, nullptr, nullptr, &error);
     if (error) g_error_free(error);
     return ok;
@@ -68,8 +69,8 @@ bool CopyTree(GFile* source, GFile* target) {
 
 bool DeleteTree(GFile* file) {
     if (g_file_query_file_type(file, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr) == G_FILE_TYPE_DIRECTORY) {
-        GFileEnumerator* children =
-            g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+        GFileEnumerator* children = g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                                              G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
         if (!children) return false;
         while (GFileInfo* info = g_file_enumerator_next_file(children, nullptr, nullptr)) {
             GFile* child = g_file_get_child(file, g_file_info_get_name(info));
@@ -118,8 +119,7 @@ bool RunOne(const std::string& source, const std::string& target, int operation)
         if (g_file_query_exists(to.file, nullptr)) return false;
         return operation == FO_COPY ? CopyTree(from.file, to.file) : MoveOne(from.file, to.file);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -132,8 +132,7 @@ bool ShellFileOperation(const std::string& source, const std::string& target, CW
 
 bool RecycleFile(const std::string& path, CWnd* owner) { return ShellFileOperation(path, "", owner, FO_DELETE); }
 
-bool ShellFileOperationMany(const std::vector<std::string>& sources, const std::string& target, CWnd*,
-                            int operation) {
+bool ShellFileOperationMany(const std::vector<std::string>& sources, const std::string& target, CWnd*, int operation) {
     if (sources.empty()) return false;
     if ((operation == FO_COPY || operation == FO_MOVE) && !target.empty() && !FolderExists(target) &&
         !CreateFolderPath(target))
@@ -189,7 +188,9 @@ bool SetDesktopWallpaper(const char* path, int style) {
         ok = g_settings_set_string(settings, "picture-uri-dark", uri);
     if (ok && style != -1)
         ok = g_settings_set_string(settings, "picture-options",
-                                   style == 1 ? "wallpaper" : style == 2 ? "stretched" : "centered");
+                                   style == 1   ? "wallpaper"
+                                   : style == 2 ? "stretched"
+                                                : "centered");
     g_settings_sync();
     g_free(uri);
     g_object_unref(settings);
@@ -199,8 +200,8 @@ bool SetDesktopWallpaper(const char* path, int style) {
 
 void SetFolderChooser(FolderChooser chooser) { g_folderChooser = chooser; }
 
-bool BrowseForFolder(CWnd* owner, const char* start, char* output, int size, const char* title,
-                     unsigned flagsToAdd, unsigned flagsToRemove) {
+bool BrowseForFolder(CWnd* owner, const char* start, char* output, int size, const char* title, unsigned flagsToAdd,
+                     unsigned flagsToRemove) {
     if (!output || size < 260) return false;
     memset(output, 0, static_cast<size_t>(size));
     std::string from = start ? std::string(start) : std::string();

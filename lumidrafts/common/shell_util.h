@@ -40,11 +40,11 @@ bool SetDesktopWallpaper(const char* path, int style);
 
 // The folder chooser belongs to the window framework, which installs it here. Without it
 // BrowseForFolder gives false. flagsToAdd and flagsToRemove are passed through.
-typedef bool (*FolderChooser)(CWnd* owner, const std::string& start, const std::string& title,
-                              unsigned flagsToAdd, unsigned flagsToRemove, std::string& chosen);
+typedef bool (*FolderChooser)(CWnd* owner, const std::string& start, const std::string& title, unsigned flagsToAdd,
+                              unsigned flagsToRemove, std::string& chosen);
 void SetFolderChooser(FolderChooser chooser);
 
 // Writes the chosen folder into the zero-filled output; false for a null output, a size below
 // 260, a cancelled choice, a folder longer than size - 1 bytes or no chooser. An empty start is the current folder.
-bool BrowseForFolder(CWnd* owner, const char* start, char* output, int size, const char* title,
-                     unsigned flagsToAdd, unsigned flagsToRemove);
+bool BrowseForFolder(CWnd* owner, const char* start, char* output, int size, const char* title, unsigned flagsToAdd,
+                     unsigned flagsToRemove);

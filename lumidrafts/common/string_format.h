@@ -7,8 +7,8 @@
 // error or empty output give the empty string. Never pass a text read from a file as the format.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-std::string IntToString(int value);      // "%d"
-std::string FloatToString(double value); // "%f": six decimals
+std::string IntToString(int value);       // "%d"
+std::string FloatToString(double value);  // "%f": six decimals
 
 // The minimum when below it, else the maximum when above it, else the value.
 int ClampInt(int value, int minimum, int maximum);

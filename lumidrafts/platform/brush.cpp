@@ -35,7 +35,9 @@ TextureBrush::TextureBrush(Image* image, WrapMode wrapMode, const RectF& r) : Tr
 TextureBrush::TextureBrush(Image* image, const Rect& r)
     : TextureBrush(image, WrapModeTile, RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height))) {}
 
-TextureBrush::TextureBrush(const TextureBrush& o) : TransformedBrush(o) { image_ = o.image_ ? o.image_->Clone() : nullptr; }
+TextureBrush::TextureBrush(const TextureBrush& o) : TransformedBrush(o) {
+    image_ = o.image_ ? o.image_->Clone() : nullptr;
+}
 
 TextureBrush::~TextureBrush() { delete image_; }
 
@@ -110,7 +112,8 @@ Status LinearGradientBrush::SetInterpolationColors(const Color* colors, const RE
 std::vector<std::pair<REAL, ARGB>> LinearGradientBrush::Stops() const {
     std::vector<std::pair<REAL, ARGB>> stops;
     if (!presetColors_.empty()) {
-        for (size_t i = 0; i < presetColors_.size(); ++i) stops.emplace_back(presetPositions_[i], presetColors_[i].GetValue());
+        for (size_t i = 0; i < presetColors_.size(); ++i)
+            stops.emplace_back(presetPositions_[i], presetColors_[i].GetValue());
         return stops;
     }
     if (blendFactors_.empty()) return {{0.0f, c1_.GetValue()}, {1.0f, c2_.GetValue()}};
@@ -128,12 +131,12 @@ std::vector<std::pair<REAL, ARGB>> LinearGradientBrush::Stops() const {
 
 void HatchBrush::PatternRows(uint8_t rows[8]) const {
     static const uint8_t kPatterns[6][8] = {
-        {0xFF, 0, 0, 0, 0, 0, 0, 0},                          // horizontal
-        {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // vertical
-        {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},     // forward diagonal
-        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},     // backward diagonal
-        {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},     // cross
-        {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},     // diagonal cross
+        {0xFF, 0, 0, 0, 0, 0, 0, 0},                       // horizontal
+        {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // vertical
+        {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+        {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+        {0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80},  // cross
+        {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
     };
     static const uint8_t kHalf[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
     const uint8_t* p = (style_ >= 0 && style_ < 6) ? kPatterns[style_] : kHalf;

@@ -59,14 +59,18 @@ public:
         return Ok;
     }
     Status ResetTransform() { return transform_.Reset(); }
-    Status MultiplyTransform(const Matrix* m, MatrixOrder order = MatrixOrderPrepend) { return transform_.Multiply(m, order); }
+    Status MultiplyTransform(const Matrix* m, MatrixOrder order = MatrixOrderPrepend) {
+        return transform_.Multiply(m, order);
+    }
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend) {
         return transform_.Translate(dx, dy, order);
     }
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend) {
         return transform_.Scale(sx, sy, order);
     }
-    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend) { return transform_.Rotate(angle, order); }
+    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend) {
+        return transform_.Rotate(angle, order);
+    }
     Status SetWrapMode(WrapMode mode) {
         wrapMode_ = mode;
         return Ok;

@@ -10,8 +10,14 @@ namespace {
 
 uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
-void Put16(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-void Put32(Bytes& b, uint32_t v) { Put16(b, v & 0xFFFF); Put16(b, v >> 16); }
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
 
 enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
@@ -165,11 +171,11 @@ Status DecodeBmp(const uint8_t* d, size_t n, Decoded& out) {
     } else {
         size_t rowBytes = ((uint64_t(W) * bpp + 31) / 32) * 4;
         if (rowBytes * uint64_t(H) > avail) return UnknownImageFormat;
-        PixelFormat fmt = bpp == 1 ? PixelFormat1bppIndexed
-                          : bpp == 4 ? PixelFormat4bppIndexed
-                          : bpp == 8 ? PixelFormat8bppIndexed
+        PixelFormat fmt = bpp == 1    ? PixelFormat1bppIndexed
+                          : bpp == 4  ? PixelFormat4bppIndexed
+                          : bpp == 8  ? PixelFormat8bppIndexed
                           : bpp == 24 ? PixelFormat24bppRGB
-                          : ma.mask ? PixelFormat32bppARGB
+                          : ma.mask   ? PixelFormat32bppARGB
                           : bpp == 32 ? PixelFormat32bppRGB
                                       : PixelFormat24bppRGB;
         if (!f.Allocate(W, H, fmt)) return OutOfMemory;
@@ -259,7 +265,7 @@ Status EncodeBmp(const EncodeRequest& req, Bytes& out) {
         Put32(out, 0x0000FF00);
         Put32(out, 0x000000FF);
         Put32(out, 0xFF000000);
-        Put32(out, 0x73524742);  // 'sRGB'
+        Put32(out, 0x73524742);             // 'sRGB'
         out.insert(out.end(), 36 + 12, 0);  // endpoints and gamma, unused with sRGB
     }
     for (uint32_t i = 0; i < palCount; ++i) Put32(out, f.palette[i] & 0x00FFFFFF);

@@ -176,9 +176,9 @@ Status EncodeInto(EncodeState& s, const Frame& f, const EncodeRequest& req, cons
 }
 
 Status LosslessTransform(const Bytes& src, int code, Bytes& out) {
-    int op = code == EncoderValueTransformRotate90    ? TJXOP_ROT90
-             : code == EncoderValueTransformRotate180 ? TJXOP_ROT180
-             : code == EncoderValueTransformRotate270 ? TJXOP_ROT270
+    int op = code == EncoderValueTransformRotate90         ? TJXOP_ROT90
+             : code == EncoderValueTransformRotate180      ? TJXOP_ROT180
+             : code == EncoderValueTransformRotate270      ? TJXOP_ROT270
              : code == EncoderValueTransformFlipHorizontal ? TJXOP_HFLIP
                                                            : TJXOP_VFLIP;
     tjhandle h = tjInitTransform();

@@ -30,11 +30,13 @@ struct CodecEntry {
 };
 
 const CodecEntry kCodecs[] = {
-    {&kBmpEncoder, &ImageFormatBMP, L"Built-in BMP Codec", L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp", detail::EncodeBmp},
+    {&kBmpEncoder, &ImageFormatBMP, L"Built-in BMP Codec", L"BMP", L"*.BMP;*.DIB;*.RLE", L"image/bmp",
+     detail::EncodeBmp},
     {&kJpegEncoder, &ImageFormatJPEG, L"Built-in JPEG Codec", L"JPEG", L"*.JPG;*.JPEG;*.JPE;*.JFIF", L"image/jpeg",
      detail::EncodeJpeg},
     {&kGifEncoder, &ImageFormatGIF, L"Built-in GIF Codec", L"GIF", L"*.GIF", L"image/gif", detail::EncodeGif},
-    {&kTiffEncoder, &ImageFormatTIFF, L"Built-in TIFF Codec", L"TIFF", L"*.TIF;*.TIFF", L"image/tiff", detail::EncodeTiff},
+    {&kTiffEncoder, &ImageFormatTIFF, L"Built-in TIFF Codec", L"TIFF", L"*.TIF;*.TIFF", L"image/tiff",
+     detail::EncodeTiff},
     {&kPngEncoder, &ImageFormatPNG, L"Built-in PNG Codec", L"PNG", L"*.PNG", L"image/png", detail::EncodePng},
 };
 constexpr uint32_t kCodecCount = sizeof(kCodecs) / sizeof(kCodecs[0]);
@@ -99,7 +101,8 @@ Status DecodeAny(const uint8_t* d, size_t n, Decoded& out) {
         if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return DecodeJpeg(d, n, out);
         if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
             return DecodeGif(d, n, out);
-        if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return DecodeTiff(d, n, out);
+        if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0))
+            return DecodeTiff(d, n, out);
     } catch (const std::bad_alloc&) {
         out = Decoded();
         return OutOfMemory;

@@ -18,10 +18,18 @@ constexpr PROPID kInteropPointer = 0xA005;
 
 uint32_t TypeSize(uint16_t type) {
     switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
-    case 5: case 10: case 12: return 8;
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;
+    case 3:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 11: return 4;
+    case 5:
+    case 10:
+    case 12: return 8;
     default: return 0;
     }
 }
@@ -35,9 +43,7 @@ struct Reader {
     bool big;
     bool Has(uint64_t off, uint64_t len) const { return off <= n && len <= n - off; }
     uint32_t U16(size_t o) const { return big ? uint32_t(d[o]) << 8 | d[o + 1] : uint32_t(d[o + 1]) << 8 | d[o]; }
-    uint32_t U32(size_t o) const {
-        return big ? U16(o) << 16 | U16(o + 2) : U16(o + 2) << 16 | U16(o);
-    }
+    uint32_t U32(size_t o) const { return big ? U16(o) << 16 | U16(o + 2) : U16(o + 2) << 16 | U16(o); }
 };
 
 void ReadDirectory(const Reader& r, uint32_t off, int depth, std::set<uint32_t>& seen,
@@ -68,7 +74,8 @@ void ReadDirectory(const Reader& r, uint32_t off, int depth, std::set<uint32_t>&
         p.value.assign(r.d + valueAt, r.d + valueAt + len);
         uint32_t el = ElementSize(type);
         if (r.big && el > 1)
-            for (size_t k = 0; k + el <= p.value.size(); k += el) std::reverse(p.value.begin() + k, p.value.begin() + k + el);
+            for (size_t k = 0; k + el <= p.value.size(); k += el)
+                std::reverse(p.value.begin() + k, p.value.begin() + k + el);
         out.push_back(std::move(p));
     }
 }
@@ -78,7 +85,7 @@ enum class Directory { Main, Exif, Gps, None };
 Directory DirectoryOf(PROPID id) {
     if (id == kExifPointer || id == kGpsPointer || id == kInteropPointer) return Directory::None;
     if (id >= 0x5000 && id <= 0x5FFF) return Directory::None;  // the layer's own items (thumbnail, frames)
-    if (id == 0x0201 || id == 0x0202) return Directory::None;   // thumbnail offsets
+    if (id == 0x0201 || id == 0x0202) return Directory::None;  // thumbnail offsets
     if (id <= 0x001F) return Directory::Gps;
     if ((id >= 0x829A && id <= 0x829D) || (id >= 0x8822 && id <= 0x8835) || (id >= 0x9000 && id <= 0x9FFF) ||
         (id >= 0xA000 && id <= 0xAFFF))

@@ -101,9 +101,17 @@ struct RectF {
     bool Contains(const RectF& r) const {
         return X <= r.X && r.GetRight() <= GetRight() && Y <= r.Y && r.GetBottom() <= GetBottom();
     }
-    void Inflate(REAL dx, REAL dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
+    void Inflate(REAL dx, REAL dy) {
+        X -= dx;
+        Y -= dy;
+        Width += 2 * dx;
+        Height += 2 * dy;
+    }
     void Inflate(const PointF& p) { Inflate(p.X, p.Y); }
-    void Offset(REAL dx, REAL dy) { X += dx; Y += dy; }
+    void Offset(REAL dx, REAL dy) {
+        X += dx;
+        Y += dy;
+    }
     void Offset(const PointF& p) { Offset(p.X, p.Y); }
     bool Intersect(const RectF& r) { return Intersect(*this, *this, r); }
     bool IntersectsWith(const RectF& r) const {
@@ -134,9 +142,17 @@ struct Rect {
     bool Contains(const Rect& r) const {
         return X <= r.X && r.GetRight() <= GetRight() && Y <= r.Y && r.GetBottom() <= GetBottom();
     }
-    void Inflate(int32_t dx, int32_t dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
+    void Inflate(int32_t dx, int32_t dy) {
+        X -= dx;
+        Y -= dy;
+        Width += 2 * dx;
+        Height += 2 * dy;
+    }
     void Inflate(const Point& p) { Inflate(p.X, p.Y); }
-    void Offset(int32_t dx, int32_t dy) { X += dx; Y += dy; }
+    void Offset(int32_t dx, int32_t dy) {
+        X += dx;
+        Y += dy;
+    }
     void Offset(const Point& p) { Offset(p.X, p.Y); }
     bool Intersect(const Rect& r) { return Intersect(*this, *this, r); }
     bool IntersectsWith(const Rect& r) const {
@@ -467,7 +483,13 @@ enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
 
 enum FlushIntention { FlushIntentionFlush = 0, FlushIntentionSync = 1 };
 
-enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
+enum WrapMode {
+    WrapModeTile = 0,
+    WrapModeTileFlipX = 1,
+    WrapModeTileFlipY = 2,
+    WrapModeTileFlipXY = 3,
+    WrapModeClamp = 4
+};
 
 enum LinearGradientMode {
     LinearGradientModeHorizontal = 0,

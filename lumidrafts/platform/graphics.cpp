@@ -32,12 +32,14 @@ void ToCairo(const Matrix& m, cairo_matrix_t* cm) {
 }
 
 void SourceColor(cairo_t* cr, ARGB c) {
-    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                          (c >> 24) / 255.0);
 }
 
 bool IsUnitScale(const cairo_matrix_t& m) {
     return std::fabs(std::fabs(m.xx) - 1) < 1e-9 && std::fabs(std::fabs(m.yy) - 1) < 1e-9 && std::fabs(m.xy) < 1e-9 &&
-           std::fabs(m.yx) < 1e-9 && std::fabs(m.x0 - std::round(m.x0)) < 1e-6 && std::fabs(m.y0 - std::round(m.y0)) < 1e-6;
+           std::fabs(m.yx) < 1e-9 && std::fabs(m.x0 - std::round(m.x0)) < 1e-6 &&
+           std::fabs(m.y0 - std::round(m.y0)) < 1e-6;
 }
 
 cairo_filter_t FilterFor(InterpolationMode mode) {
@@ -59,7 +61,8 @@ cairo_extend_t ExtendFor(WrapMode w) {
 }
 
 // A pattern painting the brush, for a context whose matrix maps world to device.
-cairo_pattern_t* MakePattern(cairo_t* cr, const Brush* brush, InterpolationMode interpolation, const Matrix& userToWorld) {
+cairo_pattern_t* MakePattern(cairo_t* cr, const Brush* brush, InterpolationMode interpolation,
+                             const Matrix& userToWorld) {
     switch (brush->GetType()) {
     case BrushTypeSolidColor: {
         Color c;
@@ -137,8 +140,7 @@ cairo_pattern_t* MakePattern(cairo_t* cr, const Brush* brush, InterpolationMode 
         }
         return p;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -251,8 +253,8 @@ Status Graphics::SetSmoothingMode(SmoothingMode m) {
 Status Graphics::SetInterpolationMode(InterpolationMode m) {
     if (m < InterpolationModeDefault || m > InterpolationModeHighQualityBicubic) return SetStatus(InvalidParameter);
     interpolation_ = m == InterpolationModeDefault || m == InterpolationModeLowQuality ? InterpolationModeBilinear
-                     : m == InterpolationModeHighQuality                             ? InterpolationModeHighQualityBicubic
-                                                                                     : m;
+                     : m == InterpolationModeHighQuality ? InterpolationModeHighQualityBicubic
+                                                         : m;
     return Ok;
 }
 
@@ -428,8 +430,8 @@ bool Graphics::IsVisible(const RectF& rect) const {
 }
 
 GraphicsState Graphics::Save() {
-    State s{world_, clip_, smoothing_, interpolation_, compositing_, compositingQuality_, pixelOffset_, textHint_,
-            pageUnit_, pageScale_, nextState_++};
+    State s{world_,       clip_,     smoothing_, interpolation_, compositing_, compositingQuality_,
+            pixelOffset_, textHint_, pageUnit_,  pageScale_,     nextState_++};
     saved_.push_back(s);
     return s.id;
 }
@@ -644,9 +646,7 @@ void CapShape(cairo_t* cr, LineCap kind, const CustomLineCap* custom, const EndI
         cairo_line_to(cr, x + e.dx * hw, y + e.dy * hw);
         cairo_line_to(cr, x - nx * hw, y - ny * hw);
         break;
-    case LineCapSquareAnchor:
-        cairo_rectangle(cr, x - w, y - w, 2 * w, 2 * w);
-        break;
+    case LineCapSquareAnchor: cairo_rectangle(cr, x - w, y - w, 2 * w, 2 * w); break;
     case LineCapRoundAnchor: cairo_arc(cr, x, y, w, 0, 2 * M_PI); break;
     case LineCapDiamondAnchor:
         cairo_move_to(cr, x + e.dx * w * 1.5, y + e.dy * w * 1.5);
@@ -748,7 +748,8 @@ Status Graphics::FillPathWith(const Brush* brush, const GraphicsPath& path) {
         cairo_set_source(cr, p);
         cairo_new_path(cr);
         detail::EmitPathTo(cr, path);
-        cairo_set_fill_rule(cr, path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr,
+                            path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     });
@@ -923,12 +924,14 @@ cairo_surface_t* AdjustedSurface(const detail::Frame& f, int sx, int sy, int sw,
         detail::RowToArgb(f, sy + y, sx, sw, row);
         for (int x = 0; x < sw; ++x) {
             uint32_t c = row[x];
-            double in[4] = {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0};
+            double in[4] = {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                            (c >> 24) / 255.0};
             if (adj.colorKey) {
                 auto [lo, hi] = *adj.colorKey;
                 bool inside = true;
                 for (int sh2 = 0; sh2 < 24; sh2 += 8)
-                    inside = inside && ((c >> sh2) & 0xFF) >= ((lo >> sh2) & 0xFF) && ((c >> sh2) & 0xFF) <= ((hi >> sh2) & 0xFF);
+                    inside = inside && ((c >> sh2) & 0xFF) >= ((lo >> sh2) & 0xFF) &&
+                             ((c >> sh2) & 0xFF) <= ((hi >> sh2) & 0xFF);
                 if (inside) {
                     row[x] = 0;
                     continue;
@@ -1143,8 +1146,8 @@ Status Graphics::DrawImage(Image* image, const PointF* points, int count, REAL s
     return DrawImageOnto(image, points, RectF(sx, sy, sw, sh), attrs);
 }
 
-Status Graphics::DrawImage(Image* image, const Point* points, int count, int32_t sx, int32_t sy, int32_t sw,
-                           int32_t sh, Unit unit, const ImageAttributes* attrs, void* cb, void* data) {
+Status Graphics::DrawImage(Image* image, const Point* points, int count, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
+                           Unit unit, const ImageAttributes* attrs, void* cb, void* data) {
     if (!points || count != 3) return SetStatus(InvalidParameter);
     PointF p[3];
     for (int i = 0; i < 3; ++i) p[i] = PointF(REAL(points[i].X), REAL(points[i].Y));
@@ -1170,8 +1173,9 @@ Status Graphics::DrawCachedBitmap(CachedBitmap* cached, int32_t x, int32_t y) {
 
 REAL Graphics::FontWorldSize(const Font& font) const {
     if (font.GetUnit() == UnitWorld) return font.GetSize();
-    REAL pixels = font.GetUnit() == UnitPixel || font.GetUnit() == UnitDisplay ? font.GetSize()
-                                                                                : font.GetSize() * UnitScale(font.GetUnit());
+    REAL pixels = font.GetUnit() == UnitPixel || font.GetUnit() == UnitDisplay
+                      ? font.GetSize()
+                      : font.GetSize() * UnitScale(font.GetUnit());
     return pixels / (UnitScale(pageUnit_) * pageScale_);
 }
 
@@ -1201,11 +1205,12 @@ Status Graphics::DrawString(const wchar_t* text, int length, const Font* font, c
     bool aa = TextAntialias(textHint_);
     cairo_t* mc = MeasureContext();
     detail::TextLayout tl;
-    bool ok = detail::LayOutText(mc, text, length, family.Utf8Name(), font->GetStyle(), em, layout, atPoint, format, aa, tl);
+    bool ok =
+        detail::LayOutText(mc, text, length, family.Utf8Name(), font->GetStyle(), em, layout, atPoint, format, aa, tl);
     cairo_destroy(mc);
     if (!ok) return SetStatus(InvalidParameter);
-    bool clipToBox = !atPoint && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip)) && layout.Width > 0 &&
-                     layout.Height > 0;
+    bool clipToBox = !atPoint && !(format && (format->GetFormatFlags() & StringFormatFlagsNoClip)) &&
+                     layout.Width > 0 && layout.Height > 0;
     RectF ink(tl.offsetX + tl.left - em, tl.offsetY + tl.top - em, tl.width + 2 * em, tl.height + 2 * em);
     if (tl.vertical) ink = RectF(layout.X - em, layout.Y - em, layout.Width + tl.height + 2 * em, tl.width + 2 * em);
     RectF bounds = TransformedBounds(ink, DeviceMatrix(false));

@@ -107,7 +107,9 @@ public:
     bool IsVisible(int32_t x, int32_t y) const { return IsVisible(REAL(x), REAL(y)); }
     bool IsVisible(const PointF& p) const { return IsVisible(p.X, p.Y); }
     bool IsVisible(const RectF& rect) const;
-    bool IsVisible(const Rect& r) const { return IsVisible(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height))); }
+    bool IsVisible(const Rect& r) const {
+        return IsVisible(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height)));
+    }
 
     GraphicsState Save();
     Status Restore(GraphicsState state);
@@ -148,8 +150,12 @@ public:
     Status FillRectangle(const Brush* brush, int32_t x, int32_t y, int32_t w, int32_t h) {
         return FillRectangle(brush, REAL(x), REAL(y), REAL(w), REAL(h));
     }
-    Status FillRectangle(const Brush* brush, const RectF& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillRectangle(const Brush* brush, const Rect& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
+    Status FillRectangle(const Brush* brush, const RectF& r) {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillRectangle(const Brush* brush, const Rect& r) {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
     Status FillRectangles(const Brush* brush, const RectF* rects, int count);
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
     Status FillEllipse(const Brush* brush, int32_t x, int32_t y, int32_t w, int32_t h) {

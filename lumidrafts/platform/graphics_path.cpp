@@ -203,7 +203,8 @@ Status GraphicsPath::AddPath(const GraphicsPath* path, bool connect) {
     if (!path) return InvalidParameter;
     for (size_t i = 0; i < path->points_.size(); ++i) {
         uint8_t t = path->types_[i];
-        if (i == 0 && connect && !newFigure_ && !points_.empty()) t = (t & ~PathPointTypePathTypeMask) | PathPointTypeLine;
+        if (i == 0 && connect && !newFigure_ && !points_.empty())
+            t = (t & ~PathPointTypePathTypeMask) | PathPointTypeLine;
         else if (i == 0) newFigure_ = true;
         points_.push_back(path->points_[i]);
         types_.push_back(t);

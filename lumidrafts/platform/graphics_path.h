@@ -27,7 +27,9 @@ public:
 
     Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
     Status AddLine(const PointF& a, const PointF& b) { return AddLine(a.X, a.Y, b.X, b.Y); }
-    Status AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return AddLine(REAL(x1), REAL(y1), REAL(x2), REAL(y2)); }
+    Status AddLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        return AddLine(REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+    }
     Status AddLines(const PointF* points, int count);
     Status AddLines(const Point* points, int count);
     Status AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle);
@@ -40,7 +42,9 @@ public:
     Status AddBezier(const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
     Status AddBeziers(const PointF* points, int count);
     Status AddRectangle(const RectF& rect);
-    Status AddRectangle(const Rect& r) { return AddRectangle(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height))); }
+    Status AddRectangle(const Rect& r) {
+        return AddRectangle(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height)));
+    }
     Status AddRectangles(const RectF* rects, int count);
     Status AddEllipse(const RectF& rect);
     Status AddEllipse(REAL x, REAL y, REAL w, REAL h) { return AddEllipse(RectF(x, y, w, h)); }

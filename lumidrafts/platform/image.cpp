@@ -428,9 +428,7 @@ Image* Bitmap::Clone() const {
     return b;
 }
 
-Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const {
-    return Clone(r.X, r.Y, r.Width, r.Height, format);
-}
+Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const { return Clone(r.X, r.Y, r.Width, r.Height, format); }
 
 Bitmap* Bitmap::Clone(const RectF& r, PixelFormat format) const {
     return Clone(int32_t(r.X), int32_t(r.Y), int32_t(r.Width), int32_t(r.Height), format);
@@ -460,8 +458,7 @@ Bitmap* Bitmap::Clone(int32_t x, int32_t y, int32_t w, int32_t h, PixelFormat fo
     uint32_t bpp = GetPixelFormatSize(format);
     if (format == f->format && bpp >= 8) {
         size_t bytes = bpp / 8;
-        for (int yy = 0; yy < h; ++yy)
-            std::memcpy(out.Row(yy), f->Row(y + yy) + size_t(x) * bytes, size_t(w) * bytes);
+        for (int yy = 0; yy < h; ++yy) std::memcpy(out.Row(yy), f->Row(y + yy) + size_t(x) * bytes, size_t(w) * bytes);
     } else {
         std::vector<uint32_t> row(static_cast<size_t>(w));
         for (int yy = 0; yy < h; ++yy) {

@@ -8,9 +8,8 @@ namespace {
 
 // a then b (row vectors): the product a * b.
 void Mul(const double* a, const double* b, double* out) {
-    double r[6] = {a[0] * b[0] + a[1] * b[2],        a[0] * b[1] + a[1] * b[3],
-                   a[2] * b[0] + a[3] * b[2],        a[2] * b[1] + a[3] * b[3],
-                   a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+    double r[6] = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+                   a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
     for (int i = 0; i < 6; ++i) out[i] = r[i];
 }
 

@@ -30,7 +30,9 @@ size_t MemoryStream::Write(const void* data, size_t size) {
 }
 
 bool MemoryStream::Seek(int64_t offset, StreamSeek origin, uint64_t* newPosition) {
-    int64_t base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? int64_t(position_) : int64_t(bytes_.size());
+    int64_t base = origin == STREAM_SEEK_SET   ? 0
+                   : origin == STREAM_SEEK_CUR ? int64_t(position_)
+                                               : int64_t(bytes_.size());
     int64_t target = base + offset;
     if (target < 0) return false;
     position_ = uint64_t(target);

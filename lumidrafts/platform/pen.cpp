@@ -14,18 +14,10 @@ Pen::Pen(const Color& color, REAL width) : width_(width), brush_(new SolidBrush(
 Pen::Pen(const Brush* brush, REAL width) : width_(width), brush_(brush ? brush->Clone() : new SolidBrush(Color())) {}
 
 Pen::Pen(const Pen& o)
-    : width_(o.width_),
-      brush_(o.brush_->Clone()),
-      startCap_(o.startCap_),
-      endCap_(o.endCap_),
-      dashCap_(o.dashCap_),
+    : width_(o.width_), brush_(o.brush_->Clone()), startCap_(o.startCap_), endCap_(o.endCap_), dashCap_(o.dashCap_),
       customStart_(o.customStart_ ? new CustomLineCap(*o.customStart_) : nullptr),
-      customEnd_(o.customEnd_ ? new CustomLineCap(*o.customEnd_) : nullptr),
-      lineJoin_(o.lineJoin_),
-      miterLimit_(o.miterLimit_),
-      dashStyle_(o.dashStyle_),
-      dashes_(o.dashes_),
-      dashOffset_(o.dashOffset_),
+      customEnd_(o.customEnd_ ? new CustomLineCap(*o.customEnd_) : nullptr), lineJoin_(o.lineJoin_),
+      miterLimit_(o.miterLimit_), dashStyle_(o.dashStyle_), dashes_(o.dashes_), dashOffset_(o.dashOffset_),
       alignment_(o.alignment_) {}
 
 Status Pen::SetWidth(REAL width) {
@@ -105,8 +97,13 @@ Status Pen::SetDashStyle(DashStyle style) {
     case DashStyleDot: dashes_ = {1, 1}; break;
     case DashStyleDashDot: dashes_ = {3, 1, 1, 1}; break;
     case DashStyleDashDotDot: dashes_ = {3, 1, 1, 1, 1, 1}; break;
-    case DashStyleCustom: if (dashes_.empty()) dashes_ = {1}; break;
-    default: dashes_.clear(); dashStyle_ = DashStyleSolid; break;
+    case DashStyleCustom:
+        if (dashes_.empty()) dashes_ = {1};
+        break;
+    default:
+        dashes_.clear();
+        dashStyle_ = DashStyleSolid;
+        break;
     }
     return Ok;
 }

@@ -16,10 +16,8 @@ bool IsSupportedFormat(PixelFormat format) {
     case PixelFormat24bppRGB:
     case PixelFormat32bppRGB:
     case PixelFormat32bppARGB:
-    case PixelFormat32bppPARGB:
-        return true;
-    default:
-        return false;
+    case PixelFormat32bppPARGB: return true;
+    default: return false;
     }
 }
 
@@ -84,7 +82,8 @@ uint8_t NearestIndex(const std::vector<ARGB>& pal, uint32_t c) {
     int a = int(c >> 24), r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
     for (size_t i = 0; i < pal.size() && i < 256; ++i) {
         uint32_t p = pal[i];
-        int da = a - int(p >> 24), dr = r - int((p >> 16) & 0xFF), dg = g - int((p >> 8) & 0xFF), db = b - int(p & 0xFF);
+        int da = a - int(p >> 24), dr = r - int((p >> 16) & 0xFF), dg = g - int((p >> 8) & 0xFF),
+            db = b - int(p & 0xFF);
         int64_t d = int64_t(da) * da * 4 + int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
         if (d < bestD) {
             bestD = d;
@@ -144,9 +143,7 @@ void RowToArgb(const Frame& f, int y, int x0, int count, uint32_t* out) {
             out[i] = 0xFF000000 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         }
         break;
-    case PixelFormat32bppARGB:
-        std::memcpy(out, row + size_t(x0) * 4, size_t(count) * 4);
-        break;
+    case PixelFormat32bppARGB: std::memcpy(out, row + size_t(x0) * 4, size_t(count) * 4); break;
     case PixelFormat32bppPARGB:
         for (int i = 0; i < count; ++i) {
             uint32_t v;
@@ -154,8 +151,7 @@ void RowToArgb(const Frame& f, int y, int x0, int count, uint32_t* out) {
             out[i] = UnpremultiplyArgb(v);
         }
         break;
-    default:
-        std::fill_n(out, count, 0u);
+    default: std::fill_n(out, count, 0u);
     }
 }
 
@@ -224,17 +220,14 @@ void RowFromArgb(Frame& f, int y, int x0, int count, const uint32_t* in) {
             std::memcpy(row + size_t(x0 + i) * 4, &v, 4);
         }
         break;
-    case PixelFormat32bppARGB:
-        std::memcpy(row + size_t(x0) * 4, in, size_t(count) * 4);
-        break;
+    case PixelFormat32bppARGB: std::memcpy(row + size_t(x0) * 4, in, size_t(count) * 4); break;
     case PixelFormat32bppPARGB:
         for (int i = 0; i < count; ++i) {
             uint32_t v = PremultiplyArgb(in[i]);
             std::memcpy(row + size_t(x0 + i) * 4, &v, 4);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -262,14 +255,38 @@ namespace {
 // Where the destination pixel (dx, dy) of the turned image comes from in the source (w x h).
 void SourceOf(RotateFlipType t, int w, int h, int dx, int dy, int& sx, int& sy) {
     switch (t) {
-    case Rotate90FlipNone: sx = dy; sy = h - 1 - dx; break;          // clockwise
-    case Rotate180FlipNone: sx = w - 1 - dx; sy = h - 1 - dy; break;
-    case Rotate270FlipNone: sx = w - 1 - dy; sy = dx; break;         // counter-clockwise
-    case RotateNoneFlipX: sx = w - 1 - dx; sy = dy; break;
-    case Rotate90FlipX: sx = dy; sy = dx; break;                     // transpose
-    case Rotate180FlipX: sx = dx; sy = h - 1 - dy; break;            // upside down
-    case Rotate270FlipX: sx = w - 1 - dy; sy = h - 1 - dx; break;    // transverse
-    default: sx = dx; sy = dy; break;
+    case Rotate90FlipNone:
+        sx = dy;
+        sy = h - 1 - dx;
+        break;  // clockwise
+    case Rotate180FlipNone:
+        sx = w - 1 - dx;
+        sy = h - 1 - dy;
+        break;
+    case Rotate270FlipNone:
+        sx = w - 1 - dy;
+        sy = dx;
+        break;  // counter-clockwise
+    case RotateNoneFlipX:
+        sx = w - 1 - dx;
+        sy = dy;
+        break;
+    case Rotate90FlipX:
+        sx = dy;
+        sy = dx;
+        break;  // transpose
+    case Rotate180FlipX:
+        sx = dx;
+        sy = h - 1 - dy;
+        break;  // upside down
+    case Rotate270FlipX:
+        sx = w - 1 - dy;
+        sy = h - 1 - dx;
+        break;  // transverse
+    default:
+        sx = dx;
+        sy = dy;
+        break;
     }
 }
 

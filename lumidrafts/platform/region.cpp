@@ -47,7 +47,8 @@ Status Region::Combine(CombineMode mode, const Region& other) {
         if (mode == CombineModeIntersect && kind_ == Kind::Infinite) return Combine(CombineModeReplace, other);
         if (mode == CombineModeIntersect && other.kind_ == Kind::Infinite) return Ok;
         if (mode == CombineModeUnion && kind_ == Kind::Empty) return Combine(CombineModeReplace, other);
-        if ((mode == CombineModeUnion || mode == CombineModeExclude || mode == CombineModeXor) && other.kind_ == Kind::Empty)
+        if ((mode == CombineModeUnion || mode == CombineModeExclude || mode == CombineModeXor) &&
+            other.kind_ == Kind::Empty)
             return Ok;
         RectF a, b;
         if (mode == CombineModeIntersect && AsRectangle(&a) && other.AsRectangle(&b)) {
@@ -159,19 +160,20 @@ void Region::Paint(cairo_t* cr) const {
     } else if (kind_ == Kind::Path) {
         cairo_new_path(cr);
         detail::EmitPathTo(cr, path_);
-        cairo_set_fill_rule(cr, path_.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr, path_.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
+                                                                       : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     }
     for (const auto& [mode, r] : ops_) {
         cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
         r.Paint(cr);
         cairo_pattern_t* p = cairo_pop_group(cr);
-        cairo_operator_t op = mode == CombineModeIntersect   ? CAIRO_OPERATOR_IN
-                              : mode == CombineModeUnion     ? CAIRO_OPERATOR_OVER
-                              : mode == CombineModeXor       ? CAIRO_OPERATOR_XOR
-                              : mode == CombineModeExclude   ? CAIRO_OPERATOR_DEST_OUT
+        cairo_operator_t op = mode == CombineModeIntersect    ? CAIRO_OPERATOR_IN
+                              : mode == CombineModeUnion      ? CAIRO_OPERATOR_OVER
+                              : mode == CombineModeXor        ? CAIRO_OPERATOR_XOR
+                              : mode == CombineModeExclude    ? CAIRO_OPERATOR_DEST_OUT
                               : mode == CombineModeComplement ? CAIRO_OPERATOR_OUT
-                                                             : CAIRO_OPERATOR_SOURCE;
+                                                              : CAIRO_OPERATOR_SOURCE;
         cairo_set_operator(cr, op);
         cairo_set_source(cr, p);
         cairo_paint(cr);

@@ -39,7 +39,9 @@ public:
     Status Exclude(const Region* r) { return r ? Combine(CombineModeExclude, *r) : InvalidParameter; }
     Status Complement(const RectF& r) { return Combine(CombineModeComplement, Region(r)); }
     Status Complement(const Rect& r) { return Combine(CombineModeComplement, Region(r)); }
-    Status Complement(const GraphicsPath* p) { return p ? Combine(CombineModeComplement, Region(p)) : InvalidParameter; }
+    Status Complement(const GraphicsPath* p) {
+        return p ? Combine(CombineModeComplement, Region(p)) : InvalidParameter;
+    }
     Status Complement(const Region* r) { return r ? Combine(CombineModeComplement, *r) : InvalidParameter; }
     Status Combine(CombineMode mode, const Region& other);
     Status Translate(REAL dx, REAL dy);

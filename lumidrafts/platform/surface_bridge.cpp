@@ -47,9 +47,8 @@ cairo_surface_t* ImageAccess::SourceSurface(const Image& img) {
             if (!opaque)
                 for (int x = 0; x < w; ++x) dst[x] = PremultiplyArgb(dst[x]);
         }
-        cache->surface = cairo_image_surface_create_for_data(cache->pixels.data(),
-                                                             opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h,
-                                                             stride);
+        cache->surface = cairo_image_surface_create_for_data(
+            cache->pixels.data(), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h, stride);
     }
     if (cairo_surface_status(cache->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
     img.sourceCache_ = std::move(cache);

@@ -59,8 +59,11 @@ Status Font::GetFamily(FontFamily* family) const {
 }
 
 REAL Font::GetHeight(REAL dpi) const {
-    REAL px = unit_ == UnitPoint ? size_ * dpi / 72 : unit_ == UnitInch ? size_ * dpi
-              : unit_ == UnitMillimeter ? size_ * dpi / 25.4f : unit_ == UnitDocument ? size_ * dpi / 300 : size_;
+    REAL px = unit_ == UnitPoint        ? size_ * dpi / 72
+              : unit_ == UnitInch       ? size_ * dpi
+              : unit_ == UnitMillimeter ? size_ * dpi / 25.4f
+              : unit_ == UnitDocument   ? size_ * dpi / 300
+                                        : size_;
     return px * 1.15f;
 }
 
@@ -134,13 +137,14 @@ bool LayOutText(cairo_t* cr, const wchar_t* text, int length, const std::string&
         pango_layout_set_wrap(out.layout, PANGO_WRAP_WORD_CHAR);
         if (!wrap) pango_layout_set_ellipsize(out.layout, PANGO_ELLIPSIZE_NONE);
         pango_layout_set_alignment(out.layout, f.GetAlignment() == StringAlignmentCenter ? PANGO_ALIGN_CENTER
-                                                : f.GetAlignment() == StringAlignmentFar ? PANGO_ALIGN_RIGHT
+                                               : f.GetAlignment() == StringAlignmentFar  ? PANGO_ALIGN_RIGHT
                                                                                          : PANGO_ALIGN_LEFT);
         StringTrimming t = f.GetTrimming();
         if (r.Height > 0 && (t == StringTrimmingEllipsisCharacter || t == StringTrimmingEllipsisWord ||
                              t == StringTrimmingEllipsisPath)) {
             pango_layout_set_height(out.layout, int(r.Height * PANGO_SCALE));
-            pango_layout_set_ellipsize(out.layout, t == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(out.layout,
+                                       t == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
         }
         if (!wrap) pango_layout_set_width(out.layout, -1);
     }
@@ -205,9 +209,7 @@ Status AppendTextPath(GraphicsPath& path, const wchar_t* text, int length, const
                     for (int k = 1; k <= 3; ++k)
                         path.AppendRaw(PointF(REAL(d[k].point.x), REAL(d[k].point.y)), PathPointTypeBezier);
                     break;
-                case CAIRO_PATH_CLOSE_PATH:
-                    path.CloseFigure();
-                    break;
+                case CAIRO_PATH_CLOSE_PATH: path.CloseFigure(); break;
                 }
             }
         } else {

@@ -49,14 +49,11 @@ struct decode_case {
 
 TEST(Base64, DecodeRejectsCharactersOutsideTheAlphabet) {
     const decode_case cases[] = {
-        {"QQ", true, true, "A"},
-        {"Q", true, true, ""},           // a final single character is ignored
-        {"QR", true, true, "A"},         // unused low bits are not checked
-        {"QQ==", true, false, ""},       // padding is not accepted
-        {"QUJD+/8", false, false, "ABC"},
-        {"QUJD-_8", true, false, "ABC"},
-        {"QU\x80J", true, false, ""},
-        {"QU J", true, false, ""},
+        {"QQ", true, true, "A"},          {"Q", true, true, ""},  // a final single character is ignored
+        {"QR", true, true, "A"},                                  // unused low bits are not checked
+        {"QQ==", true, false, ""},                                // padding is not accepted
+        {"QUJD+/8", false, false, "ABC"}, {"QUJD-_8", true, false, "ABC"},
+        {"QU\x80J", true, false, ""},     {"QU J", true, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -23,8 +23,8 @@ TEST(ByteWriter, WritesLittleEndianAndLengthPrefixes) {
     w.write_substring(substring());
     w.write_string("hi");
     w.write("\xFF", 1);
-    const bytes expected = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-                            0,    0,    0,    0,    0x02, 0,    0,    0,    'h',  'i',  0xFF};
+    const bytes expected = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                            0x0E, 0x0F, 0,    0,    0,    0,    0x02, 0,    0,    0,    'h',  'i',  0xFF};
     EXPECT_EQ(written(w), expected);
 }
 
@@ -46,11 +46,7 @@ struct growth_case {
 
 TEST(ByteWriter, OwnStorageGrowsByDoubling) {
     const growth_case cases[] = {
-        {{1}, 256},
-        {{1, 300}, 512},
-        {{10000}, 16384},
-        {{256}, 256},
-        {{256, 1}, 512},
+        {{1}, 256}, {{1, 300}, 512}, {{10000}, 16384}, {{256}, 256}, {{256, 1}, 512},
     };
     for (const auto& c : cases) {
         byte_writer w;

@@ -25,9 +25,15 @@ TEST(Command, CaptionFromTheName) {
         const char* caption;
     };
     const row rows[] = {
-        {"toggle_side_bar", "Toggle Side Bar"}, {"new_window", "New Window"}, {"select_all", "Select All"},
-        {"save", "Save"},                       {"two words_x", "Two words X"}, {"_lead", " Lead"},
-        {"a__b", "A  B"},                       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, {"", ""},
+        {"toggle_side_bar", "Toggle Side Bar"},
+        {"new_window", "New Window"},
+        {"select_all", "Select All"},
+        {"save", "Save"},
+        {"two words_x", "Two words X"},
+        {"_lead", " Lead"},
+        {"a__b", "A  B"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"", ""},
     };
     for (const row& r : rows) {
         named_command c(r.name);
@@ -48,7 +54,7 @@ TEST(Command, VisibleOnlyOnTheNamedPlatform) {
     named_command c("open_terminal");
     EXPECT_TRUE(c.is_visible(obj({{"platform", platform_name::name()}})));
     EXPECT_FALSE(c.is_visible(obj({{"platform", "OSX"}})));
-    EXPECT_FALSE(c.is_visible(obj({{"platform", "linux"}}))); // the comparison keeps case
+    EXPECT_FALSE(c.is_visible(obj({{"platform", "linux"}})));  // the comparison keeps case
     EXPECT_TRUE(c.is_visible(obj({{"platform", 1}})));
     EXPECT_TRUE(c.is_visible(obj({{"other", "OSX"}})));
     EXPECT_TRUE(c.is_visible(value("platform")));
@@ -97,7 +103,7 @@ TEST(CommandString, FormatAndReadBack) {
     };
     for (const row& r : rows) {
         inline_buffer buf;
-        buf.resize(3); // formatting empties the buffer first
+        buf.resize(3);  // formatting empties the buffer first
         substring text = format_command(r.name, r.args, buf);
         EXPECT_EQ(text.str(), r.text);
         substring name;

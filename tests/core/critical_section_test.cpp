@@ -18,7 +18,10 @@ TEST(CriticalSection, SameThreadMayEnterAgain) {
     }
     EXPECT_EQ(depth, 2);
     // Fully left: another thread can take it now.
-    std::thread other([&] { critical_section_lock lock(section); ++depth; });
+    std::thread other([&] {
+        critical_section_lock lock(section);
+        ++depth;
+    });
     other.join();
     EXPECT_EQ(depth, 3);
 }

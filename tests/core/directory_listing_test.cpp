@@ -53,7 +53,7 @@ TEST_F(Listing, RecursiveDescendsIntoFoldersThatDoNotMatch) {
     arena text(4096);
     list_directory(root + "/", "*.txt", true, nullptr, nullptr, out, text);
     EXPECT_EQ(relative(out), (std::vector<std::string>{".dot.txt", "a.txt", "B.txt", "link/keep.txt",
-                                                        "sub/deeper/y.txt", "sub/x.txt"}));
+                                                       "sub/deeper/y.txt", "sub/x.txt"}));
 }
 
 TEST_F(Listing, DescendFunctionAndLinkFlags) {

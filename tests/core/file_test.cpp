@@ -52,8 +52,13 @@ TEST_F(Files, BoundedReadAtAndPastTheLimit) {
         bool ok;
     };
     const read_case cases[] = {
-        {path, 10, true}, {path, 11, true}, {path, 9, false}, {path, 0, false},
-        {dir / "empty", 0, true}, {dir / "missing", 100, false}, {dir.path(), 1 << 20, false},
+        {path, 10, true},
+        {path, 11, true},
+        {path, 9, false},
+        {path, 0, false},
+        {dir / "empty", 0, true},
+        {dir / "missing", 100, false},
+        {dir.path(), 1 << 20, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
@@ -116,7 +121,7 @@ TEST_F(Files, WritePlainAndAtomic) {
     }
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replacement keeps the permissions
+    EXPECT_EQ(st.st_mode & 0777, 0640u);                                 // the replacement keeps the permissions
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.txt"});  // no temporary file left
 }
 

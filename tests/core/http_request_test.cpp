@@ -139,11 +139,10 @@ TEST_F(HttpRequest, ResponsesReachTheHandler) {
         {"200 with a body", reply("200 OK", ten_k), false, 200, 10000, ten_k, true},
         {"200 with an empty body", reply("200 OK", ""), false, 200, 0, "", true},
         {"404 is refused", reply("404 Not Found", "missing"), false, 404, 7, "", false},
-        {"chunked body", chunked({"first ", body_of(5000), "last"}), false, 200, 0,
-         "first " + body_of(5000) + "last", true},
-        {"body cut short",
-         "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + body_of(50), false, 200, 100,
-         body_of(50), false},
+        {"chunked body", chunked({"first ", body_of(5000), "last"}), false, 200, 0, "first " + body_of(5000) + "last",
+         true},
+        {"body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n" + body_of(50), false,
+         200, 100, body_of(50), false},
         {"handler stops the transfer", reply("200 OK", ten_k), true, 200, 10000, ten_k.substr(0, 4096), false},
     };
     for (const row& r : rows) {
@@ -173,11 +172,15 @@ TEST_F(HttpRequest, RequestCarriesPathAgentAndBody) {
         std::vector<std::string> absent;
     };
     const row rows[] = {
-        {http_method_get, "", false,
+        {http_method_get,
+         "",
+         false,
          {"GET /a/b?c=d&e HTTP/1.1\r\n", "\r\nUser-Agent: test agent/1.0\r\n", "\r\nPragma: no-cache\r\n"},
          {"Content-Length", "Content-Type"}},
         {http_method_get, "", true, {"GET /a/b?c=d&e HTTP/1.1\r\n"}, {"no-cache"}},
-        {http_method_post, "x=1&y=2", true,
+        {http_method_post,
+         "x=1&y=2",
+         true,
          {"POST /a/b?c=d&e HTTP/1.1\r\n", "\r\nContent-Length: 7\r\n", "\r\n\r\nx=1&y=2"},
          {"Content-Type", "Expect"}},
         {http_method_post, "", true, {"POST /a/b?c=d&e HTTP/1.1\r\n", "\r\nContent-Length: 0\r\n"}, {}},

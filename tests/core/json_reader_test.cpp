@@ -157,9 +157,8 @@ TEST(JsonReader, ScanNumberReportsCharactersTaken) {
         value expected;
     };
     const row rows[] = {
-        {"12,", 2, value(12)},  {"-", 1, value(0)},         {"1e", 2, value(1.0)},
-        {"1e+5x", 4, value(1e5)}, {"1.2.3", 3, value(1.2)}, {"3.5e-1]", 6, value(0.35)},
-        {"1ee", 2, value(1.0)}, {"0x1F", 1, value(0)},
+        {"12,", 2, value(12)},    {"-", 1, value(0)},          {"1e", 2, value(1.0)},  {"1e+5x", 4, value(1e5)},
+        {"1.2.3", 3, value(1.2)}, {"3.5e-1]", 6, value(0.35)}, {"1ee", 2, value(1.0)}, {"0x1F", 1, value(0)},
     };
     for (const row& r : rows) {
         value v;

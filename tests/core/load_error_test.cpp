@@ -18,7 +18,9 @@ TEST(LoadError, TextShapes) {
         const char* text;
     };
     const row rows[] = {
-        {"parse settings", "Expected value", {{"/home/u/Packages/User/Preferences.quillet-settings", 2, 4}},
+        {"parse settings",
+         "Expected value",
+         {{"/home/u/Packages/User/Preferences.quillet-settings", 2, 4}},
          "Error trying to parse settings: Expected value in /home/u/Packages/User/Preferences.quillet-settings:3:5"},
         {"parse file", "", {}, "Error trying to parse file"},
         {"", "Expected value", {}, "Expected value"},
@@ -26,9 +28,13 @@ TEST(LoadError, TextShapes) {
         {"", "bad", {{"/f", 0, -1}}, "bad in /f:1"},
         {"", "bad", {{"/f", -1, -1}}, "bad in /f"},
         {"", "", {{"/f", 9, 0}}, " in /f:10:1"},
-        {"", "", {{"Packages/A/x.json", 0, 0}, {"Packages/B/x.json", -1, -1}},
+        {"",
+         "",
+         {{"Packages/A/x.json", 0, 0}, {"Packages/B/x.json", -1, -1}},
          "  Packages/A/x.json:1:1\n  Packages/B/x.json"},
-        {"merge menus", "Duplicate id", {{"Packages/A/Main.menu", 1, 2}, {"Packages/B/Main.menu", 3, -1}},
+        {"merge menus",
+         "Duplicate id",
+         {{"Packages/A/Main.menu", 1, 2}, {"Packages/B/Main.menu", 3, -1}},
          "Error trying to merge menus: Duplicate id\n  Packages/A/Main.menu:2:3\n  Packages/B/Main.menu:4"},
         {"", "", {}, "Unknown error"},
     };

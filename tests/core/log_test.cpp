@@ -48,7 +48,8 @@ TEST_F(Log, DebugOutputHasThePaddedLocationPrefix) {
         std::string function;
         std::string expected_prefix;
     } cases[] = {
-        {"ui\\settings_loader", 7, "settings_loader::load_settings", padded("settings_loader:7   settings_loader::load_settings")},
+        {"ui\\settings_loader", 7, "settings_loader::load_settings",
+         padded("settings_loader:7   settings_loader::load_settings")},
         {"/src/core/io/reader.cpp", 1234, "read", padded("reader.cpp:1234 read")},
         {"main.cpp", 42, "main", padded("main.cpp:42  main")},
         {"a/b\\c.cpp", 1, "f", padded("c.cpp:1   f")},

@@ -30,9 +30,8 @@ TEST(GlobMatch, Table) {
 
 TEST(PathPattern, Kinds) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"*", path_pattern::wildcard},   {"*.txt", path_pattern::suffix},
-        {"*.t?t", path_pattern::wildcard}, {"src/*.c", path_pattern::with_folder},
-        {"", path_pattern::wildcard},    {"a*", path_pattern::wildcard},
+        {"*", path_pattern::wildcard},          {"*.txt", path_pattern::suffix}, {"*.t?t", path_pattern::wildcard},
+        {"src/*.c", path_pattern::with_folder}, {"", path_pattern::wildcard},    {"a*", path_pattern::wildcard},
         {"*a*", path_pattern::wildcard},
     };
     for (const auto& [text, kind] : cases) EXPECT_EQ(path_pattern(text).kind(), kind) << text;

@@ -86,12 +86,10 @@ TEST(Path, NativeFormIsTheSameText) {
 
 TEST(Path, WindowsFormConversions) {
     const std::pair<const char*, const char*> to_internal[] = {
-        {"C:\\dir\\a.txt", "/C/dir/a.txt"}, {"C:", "/C"}, {"\\\\server\\share", "//server/share"},
-        {"rel\\x", "rel/x"}};
+        {"C:\\dir\\a.txt", "/C/dir/a.txt"}, {"C:", "/C"}, {"\\\\server\\share", "//server/share"}, {"rel\\x", "rel/x"}};
     for (const auto& [in, expected] : to_internal) EXPECT_EQ(windows_to_internal_path(in), expected) << in;
     const std::pair<const char*, const char*> to_windows[] = {
-        {"/C/dir", "C:\\dir"}, {"/C", "C:"}, {"//server/share", "\\\\server\\share"}, {"/", "\\"},
-        {"rel/x", "rel\\x"}};
+        {"/C/dir", "C:\\dir"}, {"/C", "C:"}, {"//server/share", "\\\\server\\share"}, {"/", "\\"}, {"rel/x", "rel\\x"}};
     for (const auto& [in, expected] : to_windows) EXPECT_EQ(internal_to_windows_path(in), expected) << in;
 }
 

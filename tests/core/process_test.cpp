@@ -64,8 +64,8 @@ TEST(Process, ArgumentsReachTheChildExactlyAsGiven) {
     temp_dir dir;
     const std::string out = dir / "args";
     const std::vector<std::string> tricky = {
-        "two words", "say \"hi\"", "\"", "", " leading and trailing ", "back\\slash\\\"", "tab\tand\nline",
-        "$HOME `id` ; | & * ?", "'single'", "ünïcødé"};
+        "two words",      "say \"hi\"",           "\"",       "",       " leading and trailing ", "back\\slash\\\"",
+        "tab\tand\nline", "$HOME `id` ; | & * ?", "'single'", "ünïcødé"};
     std::vector<std::string> args = {"args", out};
     args.insert(args.end(), tricky.begin(), tricky.end());
     uint32_t pid = start_child(args);

@@ -17,8 +17,8 @@ struct recording_listener : log_listener {
     };
 
     void log(const log_location& location, const char* text) override {
-        lines.push_back({location.function, location.file, text, location.line, location.raw,
-                         std::this_thread::get_id()});
+        lines.push_back(
+            {location.function, location.file, text, location.line, location.raw, std::this_thread::get_id()});
         if (on_line) on_line();
     }
 

@@ -9,16 +9,16 @@ namespace {
 // Removes elements while walking; the walk sees each remaining element exactly once.
 TEST(SafePtrList, WalkContinuesAfterRemovals) {
     struct walk_case {
-        int remove_when_at;           // element value at which removals happen
-        std::vector<int> to_remove;   // element values removed then
+        int remove_when_at;          // element value at which removals happen
+        std::vector<int> to_remove;  // element values removed then
         std::vector<int> seen;
     };
     const walk_case cases[] = {
-        {2, {2}, {1, 2, 3, 4}},        // the current element
-        {2, {1}, {1, 2, 3, 4}},        // one behind
-        {2, {3}, {1, 2, 4}},           // one ahead: never reached
-        {1, {1, 2, 3, 4}, {1}},        // everything
-        {4, {4}, {1, 2, 3, 4}},        // the last
+        {2, {2}, {1, 2, 3, 4}},  // the current element
+        {2, {1}, {1, 2, 3, 4}},  // one behind
+        {2, {3}, {1, 2, 4}},     // one ahead: never reached
+        {1, {1, 2, 3, 4}, {1}},  // everything
+        {4, {4}, {1, 2, 3, 4}},  // the last
     };
     for (const auto& c : cases) {
         safe_ptr_list<int> list;

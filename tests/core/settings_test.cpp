@@ -69,7 +69,9 @@ TEST(Settings, NotifyReachesObserversThenChildrenDepthFirst) {
     first->add_parent(parent);
     second->add_parent(parent);
     grandchild->add_parent(first);
-    for (auto [s, name] : {std::pair{parent.get(), "parent"}, {first.get(), "first"}, {second.get(), "second"},
+    for (auto [s, name] : {std::pair{parent.get(), "parent"},
+                           {first.get(), "first"},
+                           {second.get(), "second"},
                            {grandchild.get(), "grandchild"}})
         s->add_observer(nullptr, [&told, name = std::string(name)] { told.push_back(name); });
 

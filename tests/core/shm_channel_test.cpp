@@ -15,9 +15,7 @@ namespace {
 
 constexpr uint32_t forever = 0xffffffffu;
 
-std::string channel_name(const char* tag) {
-    return "core_test_" + std::to_string(getpid()) + "_" + tag;
-}
+std::string channel_name(const char* tag) { return "core_test_" + std::to_string(getpid()) + "_" + tag; }
 
 std::string pattern(size_t n, unsigned seed) {
     std::string s(n, '\0');
@@ -47,17 +45,14 @@ TEST(ShmRing, CountsAndCopiesAcrossTheEnd) {
         uint64_t index_after;  // the index the call moves
     };
     const row rows[] = {
-        {65400, 10, false, 100, 18, 10},         // 8 bytes at the end, then 10 at the start
-        {65400, 10, false, 5, 5, 65405},
-        {0, 0, false, 100, 0, 0},                // empty
-        {0, 0, true, 70000, 65407, 65407},       // one byte stays free
-        {100, 100, true, 65407, 65407, 99},      // empty in the middle: wraps
-        {100, 99, true, 1, 0, 99},               // full
-        {0, 65407, true, 1, 0, 65407},           // full, indexes at both ends
-        {10, 65400, true, 30, 17, 9},
-        {70000, 0, false, 1, -1, 70000},         // indexes out of range
-        {0, 65408, false, 1, -1, 0},
-        {0, 1u << 31, true, 1, -1, 1u << 31},
+        {65400, 10, false, 100, 18, 10},                               // 8 bytes at the end, then 10 at the start
+        {65400, 10, false, 5, 5, 65405},    {0, 0, false, 100, 0, 0},  // empty
+        {0, 0, true, 70000, 65407, 65407},                             // one byte stays free
+        {100, 100, true, 65407, 65407, 99},                            // empty in the middle: wraps
+        {100, 99, true, 1, 0, 99},                                     // full
+        {0, 65407, true, 1, 0, 65407},                                 // full, indexes at both ends
+        {10, 65400, true, 30, 17, 9},       {70000, 0, false, 1, -1, 70000},  // indexes out of range
+        {0, 65408, false, 1, -1, 0},        {0, 1u << 31, true, 1, -1, 1u << 31},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.read_index << " " << r.write_index << (r.write ? " write " : " read ")

@@ -13,7 +13,9 @@ struct counting_source : stream_source_base {
 
 struct counting_observer : observer {
     int calls = 0;
-    counting_observer() { set_callback([this] { ++calls; }); }
+    counting_observer() {
+        set_callback([this] { ++calls; });
+    }
 };
 
 TEST(StreamSource, ObserverLeavesAllItsSourcesWhenDestroyed) {

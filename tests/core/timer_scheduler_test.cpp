@@ -12,7 +12,9 @@ struct TimerScheduler : ::testing::Test {
     work_queue queue{fake_clock::read};
     work_queue_timer_scheduler scheduler{&queue};
     int fired = 0;
-    std::function<void()> count() { return [this] { ++fired; }; }
+    std::function<void()> count() {
+        return [this] { ++fired; };
+    }
     // Moves the clock and runs what fell due, as the queue's thread would.
     void advance_and_pump(int64_t ms) {
         fake_clock::advance(ms);
@@ -78,10 +80,12 @@ TEST_F(TimerScheduler, TimeoutMayCancelItselfWhileItRuns) {
     SP<timeout_work_proxy> t;
     auto state = std::make_shared<int>(7);
     int seen = 0;
-    t = scheduler.schedule_timeout([&, state] {
-        scheduler.cancel(t);
-        seen = *state;  // still alive: cancelling did not destroy the running function
-    }, 5);
+    t = scheduler.schedule_timeout(
+        [&, state] {
+            scheduler.cancel(t);
+            seen = *state;  // still alive: cancelling did not destroy the running function
+        },
+        5);
     advance_and_pump(5);
     EXPECT_EQ(seen, 7);
 }

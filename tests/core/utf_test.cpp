@@ -38,14 +38,14 @@ const valid_case valid_cases[] = {
 
 // Invalid anywhere in the text: every decoder refuses it.
 const std::string invalid_cases[] = {
-    "\xC0\x80",              // overlong NUL
-    "\xC1\xBF",              // overlong
-    "\xE0\x80\xAF",          // overlong three-byte
-    "\xF0\x8F\xBF\xBF",      // overlong four-byte
-    "\xED\xA0\x80",          // high surrogate
-    "\xED\xBF\xBF",          // low surrogate
-    "\xF4\x90\x80\x80",      // above U+10FFFF
-    "\xF5\x80\x80\x80",      // lead byte that never occurs
+    "\xC0\x80",          // overlong NUL
+    "\xC1\xBF",          // overlong
+    "\xE0\x80\xAF",      // overlong three-byte
+    "\xF0\x8F\xBF\xBF",  // overlong four-byte
+    "\xED\xA0\x80",      // high surrogate
+    "\xED\xBF\xBF",      // low surrogate
+    "\xF4\x90\x80\x80",  // above U+10FFFF
+    "\xF5\x80\x80\x80",  // lead byte that never occurs
     "\xFF",
     "\x80",                  // continuation without lead
     "a\xE2\x41",             // sequence broken by ASCII
@@ -127,11 +127,11 @@ TEST(Utf8Decoding, LowLevelResultsAndCursors) {
     const step_case utf32_cases[] = {
         {"", 4, utf_done, 0, 0},
         {"ab\xE2\x82\xAC", 8, utf_done, 5, 3},
-        {"ab\xE2\x82", 8, utf_incomplete, 2, 2},           // back to the lead byte
-        {"ab\xE2\x82\xAC", 2, utf_output_full, 2, 2},      // at the character that did not fit
-        {"abcdefghijklmnop", 9, utf_output_full, 9, 9},    // fast path stops at the output end
+        {"ab\xE2\x82", 8, utf_incomplete, 2, 2},         // back to the lead byte
+        {"ab\xE2\x82\xAC", 2, utf_output_full, 2, 2},    // at the character that did not fit
+        {"abcdefghijklmnop", 9, utf_output_full, 9, 9},  // fast path stops at the output end
         {"a\xC3\xA9", 1, utf_output_full, 1, 1},
-        {"a\xE2\x41", 8, utf_invalid, 2, 1},               // on the rejected byte
+        {"a\xE2\x41", 8, utf_invalid, 2, 1},  // on the rejected byte
         {"\xC0\x80", 8, utf_invalid, 0, 0},
         {"xy\xED\xA0\x80", 8, utf_invalid, 3, 2},
         {"\xF4\x90\x80\x80", 8, utf_invalid, 1, 0},
@@ -167,7 +167,8 @@ TEST(Utf8Decoding, LowLevelResultsAndCursors) {
 // Decoding in chunks, carrying an incomplete tail and a full output over to the next call,
 // gives the same code points as one call.
 TEST(Utf8Decoding, ResumesAcrossInputAndOutputChunks) {
-    const std::string text = "plain ascii text, \xC3\xA9t\xC3\xA9, \xE4\xB8\xAD\xE6\x96\x87, \xF0\x9F\x98\x80\xF0\x9F\x8E\x89 end";
+    const std::string text =
+        "plain ascii text, \xC3\xA9t\xC3\xA9, \xE4\xB8\xAD\xE6\x96\x87, \xF0\x9F\x98\x80\xF0\x9F\x8E\x89 end";
     const std::u32string expected = utf8_to_u32string(text);
     for (size_t in_chunk = 1; in_chunk <= 9; ++in_chunk) {
         for (size_t out_chunk : {1, 2, 3, 64}) {
@@ -205,9 +206,21 @@ TEST(Utf16Encoding, LowLevelResultsAndCursors) {
         {{0x61, 0xD83D}, false, 16, utf_incomplete, 1, "a"},
         {{0x61, 0xD83D}, true, 16, utf_incomplete, 1, "a"},
         {{0xDE00, 0x61}, false, 16, utf_invalid, 0, ""},
-        {{0xDE00, 0x61}, true, 16, utf_done, 2, "\xED\xB8\x80" "a"},
+        {{0xDE00, 0x61},
+         true,
+         16,
+         utf_done,
+         2,
+         "\xED\xB8\x80"
+         "a"},
         {{0xD83D, 0x61}, false, 16, utf_invalid, 0, ""},
-        {{0xD83D, 0x61}, true, 16, utf_done, 2, "\xED\xA0\xBD" "a"},
+        {{0xD83D, 0x61},
+         true,
+         16,
+         utf_done,
+         2,
+         "\xED\xA0\xBD"
+         "a"},
         {{0x61, 0x20AC}, false, 3, utf_output_full, 1, "a"},
         {{0x7FF, 0x800}, false, 16, utf_done, 2, "\xDF\xBF\xE0\xA0\x80"},
     };
@@ -215,7 +228,8 @@ TEST(Utf16Encoding, LowLevelResultsAndCursors) {
         std::string out(c.out_capacity, '\0');
         const char16_t* in = c.input.data();
         char* o = out.data();
-        EXPECT_EQ(utf16_encode_utf8(in, c.input.data() + c.input.size(), o, out.data() + out.size(), c.allow_invalid), c.rc);
+        EXPECT_EQ(utf16_encode_utf8(in, c.input.data() + c.input.size(), o, out.data() + out.size(), c.allow_invalid),
+                  c.rc);
         EXPECT_EQ(static_cast<size_t>(in - c.input.data()), c.in_stop);
         EXPECT_EQ(std::string(out.data(), o), c.written);
     }
@@ -233,8 +247,20 @@ struct encode32_case {
 TEST(Utf32Encoding, LowLevelResultsAndCursors) {
     const encode32_case cases[] = {
         {U"a\U0001F600", false, 16, utf_done, 2, "a\xF0\x9F\x98\x80"},
-        {{0x110000, 0x61}, false, 16, utf_invalid, 2, "\xEF\xBF\xBD" "a"},  // replaced, and encoding goes on
-        {{0x110000, 0x61}, true, 16, utf_invalid, 2, "\xEF\xBF\xBD" "a"},
+        {{0x110000, 0x61},
+         false,
+         16,
+         utf_invalid,
+         2,
+         "\xEF\xBF\xBD"
+         "a"},  // replaced, and encoding goes on
+        {{0x110000, 0x61},
+         true,
+         16,
+         utf_invalid,
+         2,
+         "\xEF\xBF\xBD"
+         "a"},
         {{0x61, 0xD800}, false, 16, utf_invalid, 1, "a"},
         {{0xD800}, true, 16, utf_done, 1, "\xED\xA0\x80"},
         {U"a\U0001F600", false, 4, utf_output_full, 1, "a"},
@@ -244,7 +270,8 @@ TEST(Utf32Encoding, LowLevelResultsAndCursors) {
         std::string out(c.out_capacity, '\0');
         const char32_t* in = c.input.data();
         char* o = out.data();
-        EXPECT_EQ(utf32_encode_utf8(in, c.input.data() + c.input.size(), o, out.data() + out.size(), c.allow_invalid), c.rc);
+        EXPECT_EQ(utf32_encode_utf8(in, c.input.data() + c.input.size(), o, out.data() + out.size(), c.allow_invalid),
+                  c.rc);
         EXPECT_EQ(static_cast<size_t>(in - c.input.data()), c.in_stop);
         EXPECT_EQ(std::string(out.data(), o), c.written);
     }

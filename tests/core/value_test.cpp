@@ -68,7 +68,7 @@ TEST(Value, OrderingByKindThenPayload) {
     };
     double nan = std::numeric_limits<double>::quiet_NaN();
     const row rows[] = {
-        {value(1), value(0.5), true}, // kind 1 before kind 3
+        {value(1), value(0.5), true},  // kind 1 before kind 3
         {value(0.5), value(1), false},
         {value(), value(false), true},
         {value(false), value(true), true},
@@ -76,7 +76,7 @@ TEST(Value, OrderingByKindThenPayload) {
         {value(nan), value(1.0), false},
         {value(1.0), value(nan), false},
         {value("abc"), value("abcd"), true},
-        {value("\xC3\xA9"), value("z"), false}, // unsigned bytes: 0xC3 after 'z'
+        {value("\xC3\xA9"), value("z"), false},  // unsigned bytes: 0xC3 after 'z'
         {arr({1, 2}), arr({1, 3}), true},
         {arr({1}), arr({1, 0}), true},
         {obj({{"a", 2}}), obj({{"b", 1}}), true},

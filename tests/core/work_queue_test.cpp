@@ -13,7 +13,9 @@ namespace {
 struct named_item : work_item {
     named_item(std::string n, std::vector<std::string>* log, int* deleted)
         : name(std::move(n)), log(log), deleted(deleted) {}
-    ~named_item() override { if (deleted) ++*deleted; }
+    ~named_item() override {
+        if (deleted) ++*deleted;
+    }
     void run() override { log->push_back(name); }
     std::string name;
     std::vector<std::string>* log;

@@ -23,16 +23,30 @@ TEST(YamlReader, PlainScalarTyping) {
         value expected;
     };
     const row rows[] = {
-        {"42", value(42)},         {"-7", value(-7)},           {"3.5", value(3.5)},
-        {"1e3", value(1000.0)},    {"true", value(true)},       {"false", value(false)},
-        {"1.2.3", value("1.2.3")}, {"0x1F", value("0x1F")},     {"+5", value("+5")},
-        {".5", value(".5")},       {"yes", value("yes")},       {"True", value("True")},
-        {"\"42\"", value("42")},   {"'true'", value("true")},   {"-x", value("-x")},
-        {"null", value()},         {"12 apples", value("12 apples")},
+        {"42", value(42)},
+        {"-7", value(-7)},
+        {"3.5", value(3.5)},
+        {"1e3", value(1000.0)},
+        {"true", value(true)},
+        {"false", value(false)},
+        {"1.2.3", value("1.2.3")},
+        {"0x1F", value("0x1F")},
+        {"+5", value("+5")},
+        {".5", value(".5")},
+        {"yes", value("yes")},
+        {"True", value("True")},
+        {"\"42\"", value("42")},
+        {"'true'", value("true")},
+        {"-x", value("-x")},
+        {"null", value()},
+        {"12 apples", value("12 apples")},
         // The parser reports these as nulls too.
-        {"~", value()},            {"Null", value()},           {"NULL", value()},
+        {"~", value()},
+        {"Null", value()},
+        {"NULL", value()},
     };
-    for (const row& r : rows) EXPECT_EQ(read_ok(std::string("v: ") + r.text + "\n"), obj({{"v", r.expected}})) << r.text;
+    for (const row& r : rows)
+        EXPECT_EQ(read_ok(std::string("v: ") + r.text + "\n"), obj({{"v", r.expected}})) << r.text;
 }
 
 TEST(YamlReader, StructuresAndKeys) {
@@ -47,9 +61,7 @@ TEST(YamlReader, AliasesStandAsNullAndKeepPairs) {
     EXPECT_EQ(read_ok("a: &x 1\nb: *x\nc: 2\n"), obj({{"a", 1}, {"b", value()}, {"c", 2}}));
 }
 
-TEST(YamlReader, OnlyTheFirstDocumentIsRead) {
-    EXPECT_EQ(read_ok("first\n---\nsecond: [\n"), value("first"));
-}
+TEST(YamlReader, OnlyTheFirstDocumentIsRead) { EXPECT_EQ(read_ok("first\n---\nsecond: [\n"), value("first")); }
 
 TEST(YamlReader, NodesCarryTheirPositions) {
     value v = read_ok("name: Example\nlist:\n  - one\n  - two\n\n\n\n\n    # padding\nlater:\n    key: deep\n");

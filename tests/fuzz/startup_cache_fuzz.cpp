@@ -27,8 +27,8 @@ std::string serialise(const startup_cache_table& table) {
     std::string payload(reinterpret_cast<const char*>(out.data()), out.size());
     std::string compressed(compressBound(uLong(payload.size())), '\0');
     uLongf size = compressed.size();
-    check(compress(reinterpret_cast<Bytef*>(compressed.data()), &size,
-                   reinterpret_cast<const Bytef*>(payload.data()), uLong(payload.size())) == Z_OK);
+    check(compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(payload.data()),
+                   uLong(payload.size())) == Z_OK);
     compressed.resize(size);
     byte_writer file;
     file.write_u32(startup_cache_magic);

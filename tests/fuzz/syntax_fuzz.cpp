@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     begin = end;
                 }
             }
-        } catch (const ParseException&) {
-        }
+        } catch (const ParseException&) {}
     }
     SyntaxDefinition damaged;
     byte_reader raw(data, data + size);

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoder.lostCharacters() == 0) {
         std::string bytes(text.size() * 4 + 4, '\0');
         const char32_t* in = text.data();
-        const size_t n = encode_text(settled, in, text.data() + text.size(), reinterpret_cast<uint8_t*>(bytes.data()),
-                                     bytes.size());
+        const size_t n =
+            encode_text(settled, in, text.data() + text.size(), reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
         bytes.resize(n);
         if (bytes != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
     }

@@ -13,13 +13,11 @@ struct MessageCase {
     const char* name;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
-    std::string hive; // the hive file's text, empty for none
+    std::string hive;  // the hive file's text, empty for none
     std::vector<std::string> boxes;
 };
 
-void PrintTo(const MessageCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string driveKey = "[SOFTWARE\\Google\\No Drive Offer Until]\n";
 
@@ -47,11 +45,7 @@ const MessageCase messageCases[] = {
      driveKey + "Tavix=dword:20000101\n",
      {"setNoDriveOfferUntil()\nNoDriveOfferUntil/Tavix:20000101 < today:"}},
     {"Toolbar", {"/gt"}, {{"STUB_TCC", "1 0x2"}}, "", {"GTAPI\n%CMD%\nRet:1 Reason:0x2\n"}},
-    {"ChromeTwice",
-     {"/gc"},
-     {{"STUB_GCCC", "0 0x5 1 0x6"}},
-     "",
-     {"GCAPI\n%CMD%\nRet_OFF:0, nRet_ON:1, Reason:0x6\n"}},
+    {"ChromeTwice", {"/gc"}, {{"STUB_GCCC", "0 0x5 1 0x6"}}, "", {"GCAPI\n%CMD%\nRet_OFF:0, nRet_ON:1, Reason:0x6\n"}},
     {"ReportChrome",
      {"/reasongccc"},
      {{"STUB_GCCC", "0 0x24"}},
@@ -72,18 +66,13 @@ const MessageCase messageCases[] = {
      {{"STUB_LAUNCH_GC", "1"}},
      "",
      {"Kestrap\nLaunchGoogleChrome returns 1. (0:fail, 1:succeed) bBack:0\n"}},
-    {"LaunchDrive",
-     {"/launchgd"},
-     {},
-     "",
-     {"Kestrap\nLaunchGoogleDrive returns 0. (0:fail, 1:succeed) bBack:1\n"}},
+    {"LaunchDrive", {"/launchgd"}, {}, "", {"Kestrap\nLaunchGoogleDrive returns 0. (0:fail, 1:succeed) bBack:1\n"}},
     {"Language", {"/prilang"}, {{"LANG", "de_AT.UTF-8"}}, "", {"Kestrap\n%CMD%\nID:3079 LANG:7 SUBLANG:3\n"}},
     {"SelfTestShowsNothing", {"/test"}, {}, "", {}},
 };
 
 std::string expand(std::string text, const std::string& commandLine) {
-    for (size_t at; (at = text.find("%CMD%")) != std::string::npos;)
-        text.replace(at, 5, commandLine);
+    for (size_t at; (at = text.find("%CMD%")) != std::string::npos;) text.replace(at, 5, commandLine);
     return text;
 }
 
@@ -100,16 +89,14 @@ TEST_P(DebugMessages, ShownOnlyWithDebug) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "/debug");
     std::string commandLine = sandbox.programFile().string() + " /debug";
-    for (const std::string& a : c.args)
-        commandLine += " " + a;
+    for (const std::string& a : c.args) commandLine += " " + a;
     if (!c.hive.empty()) kestrap_test::writeFile(sandbox.hiveFile(), c.hive);
     std::string shown = sandbox.run(args, c.env).errorOutput;
 
     size_t from = 0;
     for (const std::string& box : c.boxes) {
         size_t at = shown.find(expand(box, commandLine), from);
-        ASSERT_NE(at, std::string::npos) << "missing, in order: " << expand(box, commandLine) << "\nshown:\n"
-                                         << shown;
+        ASSERT_NE(at, std::string::npos) << "missing, in order: " << expand(box, commandLine) << "\nshown:\n" << shown;
         from = at + 1;
     }
     if (c.boxes.empty()) {
@@ -128,4 +115,4 @@ TEST(DebugMessages, MissingPartnerIsNoMessage) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ using kestrap_test::Sandbox;
 // Three windows of the test's own on the display: the caller's window (not shown yet), a plain
 // window and the browser's window, stacked in that order from the bottom.
 class DesktopWindows : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* name = std::getenv("DISPLAY");
         if (name == nullptr || *name == '\0' || (display_ = XOpenDisplay(nullptr)) == nullptr)
@@ -60,8 +60,7 @@ class DesktopWindows : public testing::Test {
         XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
         std::vector<Window> ours;
         for (unsigned i = 0; i < count; ++i) {
-            if (children[i] == caller_ || children[i] == plain_ || children[i] == browser_)
-                ours.push_back(children[i]);
+            if (children[i] == caller_ || children[i] == plain_ || children[i] == browser_) ours.push_back(children[i]);
         }
         if (children != nullptr) XFree(children);
         return ours;
@@ -92,7 +91,7 @@ class DesktopWindows : public testing::Test {
 TEST_F(DesktopWindows, LaunchesRaiseTheCallerAndSendTheBrowserBack) {
     enum Which { caller, plain, browser };
     struct {
-        std::vector<std::string> args; // "%W" stands for the caller's window
+        std::vector<std::string> args;  // "%W" stands for the caller's window
         std::vector<Which> stackedFromBottom;
         bool callerShown;
     } cases[] = {
@@ -112,12 +111,11 @@ TEST_F(DesktopWindows, LaunchesRaiseTheCallerAndSendTheBrowserBack) {
         std::string label = testing::PrintToString(args);
         EXPECT_EQ(run(args).status, 0) << label;
         std::vector<Window> expected;
-        for (Which w : c.stackedFromBottom)
-            expected.push_back(w == caller ? caller_ : w == plain ? plain_ : browser_);
+        for (Which w : c.stackedFromBottom) expected.push_back(w == caller ? caller_ : w == plain ? plain_ : browser_);
         EXPECT_EQ(stacking(), expected) << label;
         EXPECT_EQ(shown(caller_), c.callerShown) << label;
         destroyWindows();
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,13 +31,11 @@ std::optional<std::uint32_t> storedDate(const fs::path& hiveFile, const std::str
 // on; a missing or past date is replaced by the date six months ahead.
 struct DecisionCase {
     const char* name;
-    const char* storedLine; // the value line under the key, or empty for none
+    const char* storedLine;  // the value line under the key, or empty for none
     std::uint32_t expected;
 };
 
-void PrintTo(const DecisionCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
 const DecisionCase decisionCases[] = {
     {"MissingValueCreated", "", 20241215},
@@ -59,8 +57,7 @@ TEST_P(HoldBackDecision, StoredDateAfterwards) {
 
     kestrap::setNoDriveOfferUntil(folder.path(), false, 20240615, 20241215);
 
-    std::optional<kestrap::Hive> hive =
-        kestrap::parseHive(kestrap_test::readFile(kestrap::hiveFileIn(folder.path())));
+    std::optional<kestrap::Hive> hive = kestrap::parseHive(kestrap_test::readFile(kestrap::hiveFileIn(folder.path())));
     ASSERT_TRUE(hive);
     std::optional<kestrap::RegistryKey> key = kestrap::RegistryKey::open(folder.path(), plainKey);
     ASSERT_TRUE(key);
@@ -77,14 +74,12 @@ struct ProgramCase {
     const char* name;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
-    std::optional<std::string> hiveText; // nothing: no hive file
+    std::optional<std::string> hiveText;  // nothing: no hive file
     enum class Expect { unchanged, plainRenewed, wowRenewed } expect;
     int status;
 };
 
-void PrintTo(const ProgramCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 const std::map<std::string, std::string> driveAllowed{{"STUB_GDCC", "1 0"}};
 
@@ -189,8 +184,7 @@ TEST_P(HoldBackThroughProgram, HiveAfterwards) {
     std::optional<std::uint32_t> date = storedDate(sandbox.hiveFile(), renewed);
     ASSERT_TRUE(date);
     // The run may cross midnight.
-    EXPECT_TRUE(*date == static_cast<std::uint32_t>(before) || *date == static_cast<std::uint32_t>(after))
-        << *date;
+    EXPECT_TRUE(*date == static_cast<std::uint32_t>(before) || *date == static_cast<std::uint32_t>(after)) << *date;
     if (c.expect == ProgramCase::Expect::plainRenewed && c.hiveText->find(wowKey) != std::string::npos) {
         EXPECT_EQ(storedDate(sandbox.hiveFile(), wowKey), 20000101u);
     }
@@ -201,4 +195,4 @@ TEST_P(HoldBackThroughProgram, HiveAfterwards) {
 INSTANTIATE_TEST_SUITE_P(Hive, HoldBackThroughProgram, testing::ValuesIn(programCases),
                          [](const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; });
 
-} // namespace
+}  // namespace

@@ -23,12 +23,10 @@ struct ExitCase {
     Partners partners;
     std::map<std::string, std::string> env;
     int status;
-    std::vector<std::string> calls; // every check must find its reasons word at 0
+    std::vector<std::string> calls;  // every check must find its reasons word at 0
 };
 
-void PrintTo(const ExitCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr Partners none{};
 constexpr Partners noEntries{Partner::noEntries, Partner::noEntries, Partner::noEntries};
@@ -80,12 +78,7 @@ const ExitCase exitCases[] = {
     {"ToolbarRefused", {"/gt"}, allPartners, {{"STUB_TCC", "0 0x10"}}, 0, {call(tcc, 1, 0)}},
     {"ToolbarMissing", {"/gt"}, none, {}, 0, {}},
     {"ToolbarWithoutEntry", {"/gt"}, noEntries, {}, 0, {}},
-    {"LastModeWins",
-     {"/GC", "/gt"},
-     allPartners,
-     {{"STUB_TCC", "1 0"}, {"STUB_GCCC", "1 0"}},
-     1,
-     {call(tcc, 1, 0)}},
+    {"LastModeWins", {"/GC", "/gt"}, allPartners, {{"STUB_TCC", "1 0"}, {"STUB_GCCC", "1 0"}}, 1, {call(tcc, 1, 0)}},
 
     // "/gc": the browser check off, then on; the second result is the answer.
     {"ChromeSecondResultAllows",
@@ -104,20 +97,10 @@ const ExitCase exitCases[] = {
 
     // Report modes: 0 when allowed, else the reasons; 4096 (255 as a process status) when missing.
     {"ReasonChromeAllowed", {"/reasongccc"}, allPartners, {{"STUB_GCCC", "1 0x7"}}, 0, {call(gccc, 0, 2)}},
-    {"ReasonChromeRefused",
-     {"/ReasonGCCC"},
-     allPartners,
-     {{"STUB_GCCC", "0 0x24"}},
-     0x24,
-     {call(gccc, 0, 2)}},
+    {"ReasonChromeRefused", {"/ReasonGCCC"}, allPartners, {{"STUB_GCCC", "0 0x24"}}, 0x24, {call(gccc, 0, 2)}},
     {"ReasonChromeMissing", {"/reasongccc"}, none, {}, 255, {}},
     {"ReasonChromeWithoutEntry", {"/reasongccc"}, noEntries, {}, 255, {}},
-    {"ReasonBeyondStatusRange",
-     {"/reasongccc"},
-     allPartners,
-     {{"STUB_GCCC", "0 0x1000"}},
-     255,
-     {call(gccc, 0, 2)}},
+    {"ReasonBeyondStatusRange", {"/reasongccc"}, allPartners, {{"STUB_GCCC", "0 0x1000"}}, 255, {call(gccc, 0, 2)}},
     {"ReasonToolbarRefused", {"/reasontcc"}, allPartners, {{"STUB_TCC", "0 0x11"}}, 0x11, {call(tcc, 0, 0)}},
     {"ReasonToolbarMissing", {"/reasontcc"}, none, {}, 255, {}},
     {"ReasonDriveRefused", {"/reasongdcc"}, allPartners, {{"STUB_GDCC", "0 0x3"}}, 3, {call(gdcc, 0, 2)}},
@@ -177,8 +160,7 @@ TEST(PartnerLoading, OnlyFromTheProgramsOwnFolder) {
     Sandbox sandbox;
     for (const char* name : {"gcapi_dll", "gtapi_signed", "gdapi"})
         Sandbox::placePartner(sandbox.workFolder(), name, Partner::full);
-    std::map<std::string, std::string> env{{"STUB_GCCC", "1 0"},
-                                           {"LD_LIBRARY_PATH", sandbox.workFolder().string()}};
+    std::map<std::string, std::string> env{{"STUB_GCCC", "1 0"}, {"LD_LIBRARY_PATH", sandbox.workFolder().string()}};
 
     EXPECT_EQ(sandbox.run({}, env).status, 0);
     std::filesystem::path link = sandbox.workFolder() / "Kestrap";
@@ -189,4 +171,4 @@ TEST(PartnerLoading, OnlyFromTheProgramsOwnFolder) {
     EXPECT_EQ(sandbox.run({}, env).status, 2);
 }
 
-} // namespace
+}  // namespace

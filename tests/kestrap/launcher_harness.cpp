@@ -40,16 +40,14 @@ Sandbox::Sandbox() {
     programFolder_ = root_.path() / "program";
     hiveFolder_ = root_.path() / "hive";
     workFolder_ = root_.path() / "work";
-    for (const fs::path& folder : {programFolder_, hiveFolder_, workFolder_})
-        fs::create_directory(folder);
+    for (const fs::path& folder : {programFolder_, hiveFolder_, workFolder_}) fs::create_directory(folder);
     programFile_ = programFolder_ / "Kestrap";
     fs::copy_file(KESTRAP_EXE, programFile_);
 }
 
 void Sandbox::placePartner(const fs::path& folder, const std::string& name, Partner kind) {
     if (kind == Partner::absent) return;
-    fs::path source =
-        fs::path(PARTNER_STUB_DIR) / (kind == Partner::full ? name + ".so" : "partner_empty.so");
+    fs::path source = fs::path(PARTNER_STUB_DIR) / (kind == Partner::full ? name + ".so" : "partner_empty.so");
     fs::copy_file(source, folder / (name + ".so"), fs::copy_options::overwrite_existing);
 }
 
@@ -71,20 +69,16 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const std::map<std:
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) all[name] = value;
     }
-    for (const auto& [name, value] : env)
-        all[name] = value;
+    for (const auto& [name, value] : env) all[name] = value;
     std::vector<std::string> envText;
-    for (const auto& [name, value] : all)
-        envText.push_back(name + "=" + value);
+    for (const auto& [name, value] : all) envText.push_back(name + "=" + value);
 
     std::vector<std::string> argvText{file.string()};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
-    for (std::string& a : argvText)
-        argv.push_back(a.data());
+    for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
-    for (std::string& e : envText)
-        envp.push_back(e.data());
+    for (std::string& e : envText) envp.push_back(e.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -103,14 +97,12 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const std::map<std:
         return result;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     result.errorOutput = readFile(errorFile);
     std::istringstream calls(readFile(callLog));
-    for (std::string line; std::getline(calls, line);)
-        result.calls.push_back(line);
+    for (std::string line; std::getline(calls, line);) result.calls.push_back(line);
     return result;
 }
 
-} // namespace kestrap_test
+}  // namespace kestrap_test

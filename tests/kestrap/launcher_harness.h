@@ -9,14 +9,14 @@ namespace kestrap_test {
 
 // A temporary folder removed with everything in it.
 class TempFolder {
-  public:
+public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -31,15 +31,15 @@ struct Partners {
 inline constexpr Partners allPartners{Partner::full, Partner::full, Partner::full};
 
 struct RunResult {
-    int status = -1;                // the exit status, -1 when the program did not exit normally
-    std::string errorOutput;        // what it wrote to standard error
-    std::vector<std::string> calls; // the partner calls in order
+    int status = -1;                 // the exit status, -1 when the program did not exit normally
+    std::string errorOutput;         // what it wrote to standard error
+    std::vector<std::string> calls;  // the partner calls in order
 };
 
 // A copy of the program in its own folder, with partner libraries beside it, a machine hive
 // folder and a working folder, all in one temporary folder.
 class Sandbox {
-  public:
+public:
     Sandbox();
 
     void installPartners(const Partners& partners);
@@ -57,7 +57,7 @@ class Sandbox {
     const std::filesystem::path& workFolder() const { return workFolder_; }
     std::filesystem::path hiveFile() const { return hiveFolder_ / "machine.hive"; }
 
-  private:
+private:
     TempFolder root_;
     std::filesystem::path programFolder_, programFile_, hiveFolder_, workFolder_;
 };
@@ -65,4 +65,4 @@ class Sandbox {
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& text);
 
-} // namespace kestrap_test
+}  // namespace kestrap_test

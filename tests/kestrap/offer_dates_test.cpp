@@ -10,9 +10,7 @@ struct SixMonthsCase {
     int later;
 };
 
-void PrintTo(const SixMonthsCase& c, std::ostream* os) {
-    *os << c.today;
-}
+void PrintTo(const SixMonthsCase& c, std::ostream* os) { *os << c.today; }
 
 class SixMonthsLater : public testing::TestWithParam<SixMonthsCase> {};
 
@@ -41,8 +39,7 @@ TEST(StoredDateHolds, FromTheStoredDayOn) {
         std::uint32_t stored;
         bool holds;
     } cases[] = {{20240614, false}, {20240615, true}, {20240616, true}, {0, false}, {0xFFFFFFFFu, true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(kestrap::storedDateHolds(c.stored, 20240615), c.holds) << c.stored;
+    for (const auto& c : cases) EXPECT_EQ(kestrap::storedDateHolds(c.stored, 20240615), c.holds) << c.stored;
 }
 
 TEST(TodayYmd, IsAPlausibleLocalDate) {
@@ -54,4 +51,4 @@ TEST(TodayYmd, IsAPlausibleLocalDate) {
     EXPECT_LE(today / 100 % 100, 12);
 }
 
-} // namespace
+}  // namespace

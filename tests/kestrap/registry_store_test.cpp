@@ -43,14 +43,14 @@ TEST(HiveText, CommentsBlanksAndRepeats) {
 TEST(HiveText, MalformedTextIsRefused) {
     for (const char* text :
          {"Name=dword:1\n", "[K]\nName\n", "[K]\nName=dword\n", "[K]\nName=qword:1\n", "[K]\nName=dword:-1\n",
-          "[K]\nName=dword:4294967296\n", "[K]\nName=dword:12x\n", "[K]\nName=dword:\n",
-          "[K]\nName=sz:bad\\escape\n", "[K]\nName=sz:end\\\n", "[]\n", "[K\n", "[K]\n=dword:1\n"}) {
+          "[K]\nName=dword:4294967296\n", "[K]\nName=dword:12x\n", "[K]\nName=dword:\n", "[K]\nName=sz:bad\\escape\n",
+          "[K]\nName=sz:end\\\n", "[]\n", "[K\n", "[K]\n=dword:1\n"}) {
         EXPECT_FALSE(kestrap::parseHive(text)) << text;
     }
 }
 
 class RegistryKeyTest : public testing::Test {
-  protected:
+protected:
     fs::path hiveFile() const { return kestrap::hiveFileIn(folder_.path()); }
     kestrap_test::TempFolder folder_;
 };
@@ -100,8 +100,7 @@ TEST_F(RegistryKeyTest, NamesTheFormatCannotCarryAreRefused) {
     writeFile(hiveFile(), "[K]\n");
     std::optional<RegistryKey> key = RegistryKey::open(folder_.path(), "K");
     ASSERT_TRUE(key);
-    for (const char* name : {"", "a=b", " lead", "new\nline", "[x", "#x"})
-        EXPECT_FALSE(key->setDword(name, 1)) << name;
+    for (const char* name : {"", "a=b", " lead", "new\nline", "[x", "#x"}) EXPECT_FALSE(key->setDword(name, 1)) << name;
     EXPECT_EQ(readFile(hiveFile()), "[K]\n");
 }
 
@@ -113,4 +112,4 @@ TEST_F(RegistryKeyTest, ReadOnlyHiveFolderCannotBeOpenedForSetting) {
     ::chmod(folder_.path().c_str(), 0700);
 }
 
-} // namespace
+}  // namespace

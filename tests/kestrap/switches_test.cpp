@@ -16,9 +16,7 @@ struct SwitchCase {
     bool bBack;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 
 const SwitchCase switchCases[] = {
     {"NoArguments", {}, Mode::none, false, false, 0, true},
@@ -62,4 +60,4 @@ TEST_P(ReadSwitches, StateFromArguments) {
 INSTANTIATE_TEST_SUITE_P(Arguments, ReadSwitches, testing::ValuesIn(switchCases),
                          [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
-} // namespace
+}  // namespace

@@ -39,10 +39,12 @@ public:
     // Runs items until the queue is empty, delayed ones included, and done() holds (by default
     // at once).
     bool drain(int32_t timeout_ms = 10000) {
-        return run_until([this] {
-            int64_t next = 0;
-            return run_due_items(*queue(), &next) == 0 && next == 0;
-        }, timeout_ms);
+        return run_until(
+            [this] {
+                int64_t next = 0;
+                return run_due_items(*queue(), &next) == 0 && next == 0;
+            },
+            timeout_ms);
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "ui/catalogue.h"
 
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -138,7 +138,7 @@ TEST_F(Catalogue, RowsWalkTheExpandedTree) {
         bool ok;
         catalogue_dir* d;
         catalogue_file* f;
-    } rows[] = {{0, true, c->root(), nullptr}, {1, true, a, nullptr}, {2, true, nullptr, a1},
+    } rows[] = {{0, true, c->root(), nullptr}, {1, true, a, nullptr},        {2, true, nullptr, a1},
                 {3, true, nullptr, r},         {4, false, nullptr, nullptr}, {-1, false, nullptr, nullptr}};
     for (const row& expected : rows) {
         catalogue_file* f = reinterpret_cast<catalogue_file*>(1);
@@ -224,9 +224,10 @@ TEST_F(Catalogue, AFolderLinkedToAnAncestorIsSkippedOnceAndTheScanEnds) {
     for (const std::string& line : log.texts())
         if (line.find("has been seen before, skipping") != std::string::npos) {
             ++seen_before;
-            EXPECT_EQ(line.rfind("scan: " + dir / "A/Inner/loop has been seen before, skipping (using inode) previous path: " +
-                                     dir / "A inode: ",
-                                 0),
+            EXPECT_EQ(line.rfind(
+                          "scan: " + dir / "A/Inner/loop has been seen before, skipping (using inode) previous path: " +
+                              dir / "A inode: ",
+                          0),
                       0u)
                 << line;
         }
@@ -259,8 +260,9 @@ TEST_F(Catalogue, WithoutFileSystemIdentitiesEqualContentsAreSeenOnce) {
     EXPECT_FALSE(c->find_dir(dir / "empty1")->skipped);
     EXPECT_FALSE(c->find_dir(dir / "empty2")->skipped);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].text.find(skipped + " has been seen before, skipping (using content fingerprint) previous path: " +
-                                     kept + " fingerprint: "),
+    EXPECT_NE(log.lines[0].text.find(
+                  skipped + " has been seen before, skipping (using content fingerprint) previous path: " + kept +
+                  " fingerprint: "),
               std::string::npos);
 }
 

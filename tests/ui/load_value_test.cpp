@@ -64,8 +64,8 @@ TEST(CombineValues, OneValueStaysAsItIsAndSeveralCombineTheirArrays) {
     combine_values({json("[1]"), value(), json(R"({"a":1})"), json("[2]")}, false, out);
     remove_log_listener(&log);
     EXPECT_EQ(out, json("[1,2]"));
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"top level value must be an array",
-                                                     "top level value must be an array"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"top level value must be an array", "top level value must be an array"}));
     EXPECT_EQ(log.lines[0].function, "combine_values");
 }
 
@@ -100,7 +100,8 @@ protected:
 TEST_F(LoadValue, MenusFromEveryPackageMergeIntoTheGoldenMenu) {
     const std::string data = std::string(TEST_DATA_DIR) + "/resources/menus";
     for (const char* package : {"Default", "Tools", "User"})
-        file(folders() + "/" + package + "/Main.quillet-menu", temp_dir::read(data + "/" + package + "/Main.quillet-menu"));
+        file(folders() + "/" + package + "/Main.quillet-menu",
+             temp_dir::read(data + "/" + package + "/Main.quillet-menu"));
     mount();
     loaded_value r = load("Main.quillet-menu", load_value_merge_by_id);
     EXPECT_EQ(r.name, "Main.quillet-menu");
@@ -109,8 +110,9 @@ TEST_F(LoadValue, MenusFromEveryPackageMergeIntoTheGoldenMenu) {
 }
 
 TEST_F(LoadValue, KeyBindingsConcatenateInPackageOrderWithTheirPlatformVariants) {
-    archive(shipped(), "Default", {{"Default.quillet-keymap", R"([{"keys":["a"]}])"},
-                                   {"Default (Linux).quillet-keymap", R"([{"keys":["b"]}])"}});
+    archive(
+        shipped(), "Default",
+        {{"Default.quillet-keymap", R"([{"keys":["a"]}])"}, {"Default (Linux).quillet-keymap", R"([{"keys":["b"]}])"}});
     file(folders() + "/User/Default.quillet-keymap", R"([{"keys":["a"]}])");
     file(folders() + "/Other/Default (Windows).quillet-keymap", R"([{"keys":["never"]}])");
     mount();

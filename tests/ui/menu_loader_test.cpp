@@ -19,8 +19,8 @@ value json(const std::string& text) {
 std::string outline(const px_menu_item& root, int depth = 0) {
     std::string out;
     for (const px_menu_item& e : root.children) {
-        out += std::string(size_t(depth) * 2, ' ') + e.caption + "|" + e.command + "|" + (e.mnemonic ? e.mnemonic : "-") +
-               (e.checkbox ? "|x" : "") + "\n";
+        out += std::string(size_t(depth) * 2, ' ') + e.caption + "|" + e.command + "|" +
+               (e.mnemonic ? e.mnemonic : "-") + (e.checkbox ? "|x" : "") + "\n";
         out += outline(e, depth + 1);
     }
     return out;
@@ -86,9 +86,8 @@ TEST(MenuLoader, TheMenuBarSplicesNamedMenusAndIsHandedOverOncePerBracket) {
     menus.set_menu("loop", menu_of({{"Again", "$loop"}, {"Once", "once"}}, *c), c);
     EXPECT_TRUE(px_main_menu().children.empty());  // not before the bracket closes
     menus.end_update();
-    EXPECT_EQ(outline(px_main_menu()),
-              "View||v\n  Dark|set dark|-\n  Inner|inner|-\n  End|end|-\n"
-              "Loop||L\n  Once|once|-\n");
+    EXPECT_EQ(outline(px_main_menu()), "View||v\n  Dark|set dark|-\n  Inner|inner|-\n  End|end|-\n"
+                                       "Loop||L\n  Once|once|-\n");
     EXPECT_EQ(px_main_menu_access_keys(), (std::vector<uint32_t>{'v', 'l'}));
 
     // Replacing a named menu rebuilds the bar.
@@ -116,7 +115,8 @@ TEST_F(ResourceMenus, OneEntryPerPackageFile) {
     file(folders() + "/Default/Default.quillet-macro", "");
     file(folders() + "/User/Mine.quillet-macro", "");
     mount();
-    std::map<std::string, value> args{{"file", value("Preferences.quillet-settings")}, {"setting", value("color_scheme")}};
+    std::map<std::string, value> args{{"file", value("Preferences.quillet-settings")},
+                                      {"setting", value("color_scheme")}};
     menus.add_resource_menu("color_schemes", main.get(), "*.tmTheme", "set_user_setting", "value", args,
                             resource_menu_checkbox);
     EXPECT_EQ(menu("color_schemes"),
@@ -132,10 +132,9 @@ TEST_F(ResourceMenus, OneEntryPerPackageFile) {
 
     menus.add_resource_menu("build_systems", main.get(), "*.quillet-build", "set_build_system", "file", {},
                             resource_menu_checkbox | resource_menu_sorted);
-    EXPECT_EQ(menu("build_systems"),
-              "A|set_build_system {\"file\": \"Packages/User/A.quillet-build\"}|-|x\n"
-              "c|set_build_system {\"file\": \"Packages/User/c.quillet-build\"}|-|x\n"
-              "Make|set_build_system {\"file\": \"Packages/Default/Make.quillet-build\"}|-|x\n");
+    EXPECT_EQ(menu("build_systems"), "A|set_build_system {\"file\": \"Packages/User/A.quillet-build\"}|-|x\n"
+                                     "c|set_build_system {\"file\": \"Packages/User/c.quillet-build\"}|-|x\n"
+                                     "Make|set_build_system {\"file\": \"Packages/Default/Make.quillet-build\"}|-|x\n");
 
     menus.add_resource_menu("macros", main.get(), "*.quillet-macro", "run_macro_file", "file", {},
                             resource_menu_without_default);

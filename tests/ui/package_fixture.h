@@ -71,7 +71,8 @@ protected:
     std::string cache() const { return dir / "data/Cache"; }
 
     void SetUp() override {
-        for (const std::string& d : {shipped(), installed(), folders(), cache()}) std::filesystem::create_directories(d);
+        for (const std::string& d : {shipped(), installed(), folders(), cache()})
+            std::filesystem::create_directories(d);
     }
 
     void TearDown() override {

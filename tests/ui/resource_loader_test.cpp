@@ -66,11 +66,11 @@ TEST_F(ResourceLoader, FindsListArchivesThenFoldersInPackageOrder) {
     archive(shipped(), "Default", {{keymap, "zd"}});
     for (const char* p : {"User", "beta", "Default", "Beta", "alpha"}) file(folders() + "/" + p + "/" + keymap, p);
     mount();
-    EXPECT_EQ(find("*.quillet-keymap"),
-              (std::vector<std::string>{"Packages/Default/" + keymap, "Packages/Alpha/" + keymap,
-                                        "Packages/zeta/" + keymap, "Packages/User/" + keymap,
-                                        "Packages/alpha/" + keymap, "Packages/Beta/" + keymap,
-                                        "Packages/beta/" + keymap}));
+    EXPECT_EQ(
+        find("*.quillet-keymap"),
+        (std::vector<std::string>{"Packages/Default/" + keymap, "Packages/Alpha/" + keymap, "Packages/zeta/" + keymap,
+                                  "Packages/User/" + keymap, "Packages/alpha/" + keymap, "Packages/Beta/" + keymap,
+                                  "Packages/beta/" + keymap}));
     // A lookup takes the last mount that has the path.
     EXPECT_EQ(read("Packages/Default/" + keymap), "Default");
     EXPECT_EQ(read("Packages/zeta/" + keymap), "zz");
@@ -96,10 +96,9 @@ TEST_F(ResourceLoader, PackageFilesComeWithTheirPlatformVariants) {
     EXPECT_EQ(paths(false), (std::vector<std::string>{"Packages/Default/" + name,
                                                       "Packages/Default/Preferences (Linux).quillet-settings",
                                                       "Packages/User/" + name}));
-    EXPECT_EQ(paths(true), (std::vector<std::string>{"Packages/Default/" + name,
-                                                     "Packages/Default/Preferences (Linux).quillet-settings",
-                                                     "Packages/User/" + name,
-                                                     "Packages/User/Preferences (Linux).quillet-settings"}));
+    EXPECT_EQ(paths(true), (std::vector<std::string>{
+                               "Packages/Default/" + name, "Packages/Default/Preferences (Linux).quillet-settings",
+                               "Packages/User/" + name, "Packages/User/Preferences (Linux).quillet-settings"}));
     std::vector<file_info> none;
     arena text(4096);
     find_package_resources(*main, "Preferences", true, none, text);
@@ -132,8 +131,13 @@ TEST_F(ResourceLoader, PathsThatCouldLeaveAMountAreRefused) {
     file(folders() + "/Foo/a.json", "inside");
     file(dir / "data/secret.json", "outside");
     mount();
-    const char* refused[] = {"Packages/Foo/../../secret.json", "Packages/../secret.json", "Packages//etc/passwd",
-                             "Packages/Foo/./a.json", "Packages/Foo//a.json", "Packages/", "Packages/Foo/"};
+    const char* refused[] = {"Packages/Foo/../../secret.json",
+                             "Packages/../secret.json",
+                             "Packages//etc/passwd",
+                             "Packages/Foo/./a.json",
+                             "Packages/Foo//a.json",
+                             "Packages/",
+                             "Packages/Foo/"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         inline_buffer out;

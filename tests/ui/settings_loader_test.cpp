@@ -40,7 +40,8 @@ class SettingsLoader : public packages {
 protected:
     void SetUp() override {
         packages::SetUp();
-        file(folders() + "/Default/" + prefs, R"({"font_size": 10, "tab_size": 4, "theme": "light", "only_default": 1})");
+        file(folders() + "/Default/" + prefs,
+             R"({"font_size": 10, "tab_size": 4, "theme": "light", "only_default": 1})");
         file(folders() + "/Tools/" + prefs, R"({"font_size": 11, "tab_size": 8})");
         file(folders() + "/Tools/Preferences (Linux).quillet-settings", R"({"tab_size": 2})");
         file(folders() + "/User/" + prefs, R"({"font_size": 12})");

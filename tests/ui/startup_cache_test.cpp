@@ -114,10 +114,8 @@ TEST_F(StartupCache, AfterWritingOrDiscardingNothingIsFoundOrStored) {
     for (bool write : {true, false}) {
         SCOPED_TRACE(write ? "write" : "discard");
         start_with_two_entries();
-        if (write)
-            write_startup_cache();
-        else
-            discard_startup_cache();
+        if (write) write_startup_cache();
+        else discard_startup_cache();
         EXPECT_EQ(lookup("Packages/A/a.json"), "<none>");
         EXPECT_FALSE(startup_cache_wants("Packages/C/c.json"));
         store("Packages/C/c.json", "c", 3);

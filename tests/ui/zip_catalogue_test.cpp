@@ -76,12 +76,12 @@ TEST_F(ZipCatalogue, FindMatchesTheLastNameComponentInSubfolders) {
 }
 
 TEST_F(ZipCatalogue, NamesDifferingInCaseStayApartAndAdjacent) {
-    std::string path = archive({{"Default.quillet-keymap", "upper"}, {"b.json", "b"}, {"default.quillet-keymap", "lower"}});
+    std::string path =
+        archive({{"Default.quillet-keymap", "upper"}, {"b.json", "b"}, {"default.quillet-keymap", "lower"}});
     zip_catalogue z(path, compare_package_names, nullptr);
     std::vector<const zip_entry*> all;
     z.find("", all);
-    EXPECT_EQ(names(all),
-              (std::vector<std::string>{"b.json", "Default.quillet-keymap", "default.quillet-keymap"}));
+    EXPECT_EQ(names(all), (std::vector<std::string>{"b.json", "Default.quillet-keymap", "default.quillet-keymap"}));
     EXPECT_EQ(read(z, "Default.quillet-keymap"), "upper");
     EXPECT_EQ(read(z, "default.quillet-keymap"), "lower");
     EXPECT_EQ(z.find_entry("DEFAULT.quillet-keymap"), nullptr);

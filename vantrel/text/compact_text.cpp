@@ -48,8 +48,8 @@ compact_text::compact_text(const std::u32string& text) {
     }
     uLongf packed_size = compressBound(size);
     std::vector<char> packed(packed_size);
-    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                 reinterpret_cast<const Bytef*>(utf8.data()), size) != Z_OK) {
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(utf8.data()),
+                 size) != Z_OK) {
         // Cannot happen with a buffer of compressBound bytes; keep the text uncompressed.
         assign_bytes(size, -1, utf8.data());
         return;

@@ -9,12 +9,13 @@
 namespace {
 
 const char* const kPatternKeys[IndentationRules::pattern_key_count] = {
-    "increaseIndentPattern",        "batchIncreaseIndentPattern",   "decreaseIndentPattern",
-    "batchDecreaseIndentPattern",   "bracketIndentNextLinePattern", "disableIndentNextLinePattern",
+    "increaseIndentPattern",        "batchIncreaseIndentPattern",
+    "decreaseIndentPattern",        "batchDecreaseIndentPattern",
+    "bracketIndentNextLinePattern", "disableIndentNextLinePattern",
     "unIndentedLinePattern",        "cancelCompletion",
 };
 const char* const kFlagKeys[IndentationRules::flag_key_count] = {"preserveIndent", "indentParens",
-                                                                  "indentSquareBrackets"};
+                                                                 "indentSquareBrackets"};
 
 // What a scope without a pattern gets: it never matches.
 const char* const kNeverMatches = "a^";

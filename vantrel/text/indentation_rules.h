@@ -53,7 +53,9 @@ public:
     bool disableIndentNextLine(usubstring line, InternedString scope) {
         return testPattern(disable_indent_next_line_pattern, scope, line);
     }
-    bool unIndentedLine(usubstring line, InternedString scope) { return testPattern(un_indented_line_pattern, scope, line); }
+    bool unIndentedLine(usubstring line, InternedString scope) {
+        return testPattern(un_indented_line_pattern, scope, line);
+    }
     bool cancelCompletion(usubstring line, InternedString scope) { return testPattern(cancel_completion, scope, line); }
     bool preserveIndent(InternedString scope) { return testFlag(preserve_indent, scope); }
     bool indentParens(InternedString scope) { return testFlag(indent_parens, scope); }

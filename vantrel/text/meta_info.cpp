@@ -60,7 +60,8 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
     for (const file_info& f : files) times.push_back(static_cast<uint64_t>(f.modification_time));
 
     inline_buffer cached;
-    if (read_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0, cached, cache_read_limit)) {
+    if (read_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0, cached,
+                          cache_read_limit)) {
         byte_reader in(cached.data(), cached.data() + cached.size());
         if (read_cached_values(in, times, values, storage)) {
             digest = digest_of(cached.data(), cached.size());
@@ -89,7 +90,8 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
     for (const boost::any& v : values) write_plist_value(out, v);
     digest = digest_of(out.data(), out.size());
     const char* bytes = reinterpret_cast<const char*>(out.data());
-    write_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0, substring(bytes, bytes + out.size()));
+    write_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0,
+                       substring(bytes, bytes + out.size()));
 }
 
 MetaInfoManager::MetaInfoManager(package_resources* resources) : resources_(resources) {
@@ -154,7 +156,8 @@ std::map<std::string, std::string> MetaInfoManager::collectShellVariables(const 
     static const char* const ends[3] = {"TM_COMMENT_END", "TM_COMMENT_END_2", "TM_COMMENT_END_3"};
     for (int32_t index : indices) {
         try {
-            const plist_array& list = boost::any_cast<const plist_array&>(found->second->values[static_cast<size_t>(index)]);
+            const plist_array& list =
+                boost::any_cast<const plist_array&>(found->second->values[static_cast<size_t>(index)]);
             for (const boost::any& item : list) {
                 const substring* name = string_member(as_dict(item), interned_keys::name);
                 if (!name) continue;

@@ -18,9 +18,7 @@ bool is_apostrophe(uint32_t c) { return c == 0x27 || c == 0x2019; }
 
 }  // namespace
 
-void SpellChecker::removeSpellingListener(SpellingListener* listener) {
-    std::erase(spelling_listeners_, listener);
-}
+void SpellChecker::removeSpellingListener(SpellingListener* listener) { std::erase(spelling_listeners_, listener); }
 
 void SpellChecker::notifySpellingListeners() {
     // A listener may remove itself while being told.

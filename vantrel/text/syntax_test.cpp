@@ -99,8 +99,7 @@ bool parse_syntax_test(substring text, substring& syntax_path, std::vector<synta
         const int32_t number = int32_t(i) + 1;
         const char* marker = find_text(l.begin(), l.end(), header.comment_start);
         const char* caret = marker ? find_text(marker + header.comment_start.size(), l.end(), "^") : nullptr;
-        const char* arrow =
-            marker && !caret ? find_text(marker + header.comment_start.size(), l.end(), "<-") : nullptr;
+        const char* arrow = marker && !caret ? find_text(marker + header.comment_start.size(), l.end(), "<-") : nullptr;
         if (!caret && !arrow) {
             tested = number;
             continue;
@@ -160,8 +159,8 @@ syntax_test_result run_syntax_test(const std::string& path, substring text, Synt
     if (loader) buffer->storage().setSyntax(loader->getSyntax(syntax_path.str()));
     std::u32string content = utf8_to_utf32(text);
     int32_t state = 0;
-    content.resize(size_t(normalise_line_endings(content.data(), content.data() + content.size(), state) -
-                          content.data()));
+    content.resize(
+        size_t(normalise_line_endings(content.data(), content.data() + content.size(), state) - content.data()));
     buffer->insertCharacters(0, content, true);
 
     for (const syntax_test_assertion& a : assertions) {

@@ -12,16 +12,11 @@ const char32_t* const kDefaultWordSeparators = U"\n\t ./\\()\"'-:,.;<>~!@#$%^&*|
 
 TextBuffer::TextBuffer(SyntaxLoader* syntax_loader, StylerManager* styler_manager, MetaInfoManager* meta_info,
                        SpellChecker* spell_checker)
-    : id_(next_object_id()),
-      source_selector_("-source"),
-      syntax_loader_(syntax_loader),
-      styler_manager_(styler_manager),
-      meta_info_(meta_info),
-      spell_checker_(spell_checker),
-      storage_(std::make_unique<TokenStorage>(syntax_loader ? syntax_loader->defaultSyntax()
-                                                            : make_plain_text_syntax())),
-      word_separators_(kDefaultWordSeparators),
-      clock_(now_ms) {
+    : id_(next_object_id()), source_selector_("-source"), syntax_loader_(syntax_loader),
+      styler_manager_(styler_manager), meta_info_(meta_info), spell_checker_(spell_checker),
+      storage_(
+          std::make_unique<TokenStorage>(syntax_loader ? syntax_loader->defaultSyntax() : make_plain_text_syntax())),
+      word_separators_(kDefaultWordSeparators), clock_(now_ms) {
     indentation_rules_.setManager(meta_info_);
     if (spell_checker_) spell_checker_->addSpellingListener(this);
 }

@@ -36,11 +36,11 @@ class settings;
 
 // Bits of TextBuffer::displayName.
 enum display_name_bits : uint32_t {
-    display_path = 0x1,           // the whole path rather than the file name
-    display_dirty_mark = 0x2,     // " •" while there are unsaved changes
-    display_buffer_name = 0x4,    // the buffer's name for a buffer without a file
-    display_encoding = 0x8,       // " (encoding)" unless it is undefined
-    display_native_path = 0x10,   // the path in the platform's own form
+    display_path = 0x1,          // the whole path rather than the file name
+    display_dirty_mark = 0x2,    // " •" while there are unsaved changes
+    display_buffer_name = 0x4,   // the buffer's name for a buffer without a file
+    display_encoding = 0x8,      // " (encoding)" unless it is undefined
+    display_native_path = 0x10,  // the path in the platform's own form
 };
 
 // Bits of the bracket kinds that the bracket queries match.
@@ -320,8 +320,8 @@ private:
     std::unique_ptr<BufferSource> buffer_source_;
     bool loading_ = false;
     double load_start_ = 0.0;
-    bool in_source_load_ = false;     // the source's load is on the stack
-    bool drop_source_ = false;        // delete the source once its load returns
+    bool in_source_load_ = false;  // the source's load is on the stack
+    bool drop_source_ = false;     // delete the source once its load returns
     bool reverting_ = false;
     UndoGroup* revert_group_ = nullptr;  // the running revert's group in the undo stack
     int32_t revert_save_point_ = 0;      // the save point before it

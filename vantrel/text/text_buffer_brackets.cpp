@@ -53,7 +53,8 @@ Region TextBuffer::enclosingBrackets(int64_t point, uint32_t kinds, int64_t radi
     auto bracket_at = [&](int64_t offset, bool opening) {
         TokenStorage::iterator it = storage_->iteratorAt(offset);
         const char32_t c = *it;
-        const bool wanted = opening ? is_open(c, kinds) && !is_close(c, kinds) : is_close(c, kinds) && !is_open(c, kinds);
+        const bool wanted =
+            opening ? is_open(c, kinds) && !is_close(c, kinds) : is_close(c, kinds) && !is_open(c, kinds);
         return wanted && bracketCounts(it);
     };
     int64_t start = e;

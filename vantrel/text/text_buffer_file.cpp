@@ -190,7 +190,8 @@ bool TextBuffer::write(uint32_t encoding, int32_t atomic, int32_t clear_read_onl
     breakCoalescing();
     notifyPostSave();
     if (storage_->encoding() != encoding_before) notifyStatus();
-    if (buffer_source_) run_named_callbacks("did_write_file", value(value::object_t{{"file", value(buffer_source_->path())}}));
+    if (buffer_source_)
+        run_named_callbacks("did_write_file", value(value::object_t{{"file", value(buffer_source_->path())}}));
     return saved;
 }
 
@@ -289,7 +290,8 @@ void TextBuffer::applySettings(const settings& in) {
     }
 
     int64_t tab_size = 0;
-    if (integer_of(in.get("tab_size"), tab_size)) setTabSize(static_cast<int32_t>(std::clamp<int64_t>(tab_size, 1, 1024)));
+    if (integer_of(in.get("tab_size"), tab_size))
+        setTabSize(static_cast<int32_t>(std::clamp<int64_t>(tab_size, 1, 1024)));
 
     if (storage_->lineEndingFollowsDefault()) {
         v = in.get("default_line_ending");

@@ -92,7 +92,8 @@ void TextBufferSelection::adjust(int64_t offset, int64_t delta, bool caret_stays
     } else if (delta > 0) {
         regions_.shiftForInsert(offset, delta, caret_stays, true);
         field_regions_.countChanges(2);
-        for (size_t i = 0; i < field_regions_.size(); ++i) move_field_region(field_regions_.editRegion(i), offset, delta);
+        for (size_t i = 0; i < field_regions_.size(); ++i)
+            move_field_region(field_regions_.editRegion(i), offset, delta);
         fold_data_->folds.shiftForInsert(offset, delta, caret_stays, true);
         for (auto& [name, named] : named_regions_)
             named.regions.shiftForInsert(offset, delta, (named.flags & 0x100) != 0, false);

@@ -272,8 +272,7 @@ void TextBuffer::glueMarkedUndoGroups() {
     value::array_t commands;
     while (undo_.size() > mark) {
         std::unique_ptr<UndoGroup> group = undo_.pop();
-        glued->modifications.insert(glued->modifications.begin(),
-                                    std::make_move_iterator(group->modifications.begin()),
+        glued->modifications.insert(glued->modifications.begin(), std::make_move_iterator(group->modifications.begin()),
                                     std::make_move_iterator(group->modifications.end()));
         const substring text = group->command.text();
         for (int32_t r = 0; r < group->repeat && !text.empty(); ++r) {

@@ -17,9 +17,7 @@ const char kHexDigits[] = "0123456789abcdef";
 }  // namespace
 
 TextDecoder::TextDecoder(int32_t encoding, int32_t fallback_encoding)
-    : input_(new uint8_t[kInputBytes]),
-      output_(new char32_t[kOutputChars + 1]),
-      encoding_(encoding),
+    : input_(new uint8_t[kInputBytes]), output_(new char32_t[kOutputChars + 1]), encoding_(encoding),
       fallback_encoding_(fallback_encoding) {
     output_[0] = 0;
 }

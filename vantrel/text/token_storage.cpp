@@ -42,8 +42,7 @@ TokenStorage::iterator& TokenStorage::iterator::operator--() {
 // Construction and settings.
 
 TokenStorage::TokenStorage(SP<Syntax> syntax)
-    : syntax_(std::move(syntax)),
-      spelling_selector_(parse_selector(kDefaultSpellingSelector)),
+    : syntax_(std::move(syntax)), spelling_selector_(parse_selector(kDefaultSpellingSelector)),
       spelling_selector_text_(kDefaultSpellingSelector) {
     token_arena_.set_block_size(8192);
 }

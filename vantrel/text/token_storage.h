@@ -43,7 +43,7 @@ struct Token {
     LexerFrame* line_state;  // the lexer state at the start of the token's line
     float width;
     uint8_t flags;
-    uint8_t length;  // 1 to 255
+    uint8_t length;     // 1 to 255
     uint16_t misspelt;  // bit i: word i of the token is misspelt
 
     const char32_t* chars() const { return reinterpret_cast<const char32_t*>(this + 1); }

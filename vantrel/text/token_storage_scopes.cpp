@@ -21,7 +21,8 @@ InternedString TokenStorage::scopeAtIterator(const iterator& position) {
 uint64_t TokenStorage::matchSelector(int64_t offset, const std::string& selector) {
     InternedString scope = scopeAt(offset);
     auto found = selector_cache_.find(selector);
-    if (found == selector_cache_.end()) found = selector_cache_.emplace(selector, parse_selector(selector.c_str())).first;
+    if (found == selector_cache_.end())
+        found = selector_cache_.emplace(selector, parse_selector(selector.c_str())).first;
     return found->second->matchScope(scope.text());
 }
 

@@ -35,8 +35,8 @@ utf32_regex compile(usubstring pattern, uint32_t flags) {
 
 std::string format_match(const text_match& m, const utf32_regex& re, const std::u32string& format, uint32_t flags) {
     std::u32string out;
-    const auto format_flags = (flags & kSearchLiteral) ? boost::regex_constants::format_literal
-                                                       : boost::regex_constants::format_default;
+    const auto format_flags =
+        (flags & kSearchLiteral) ? boost::regex_constants::format_literal : boost::regex_constants::format_default;
     m.format(std::back_inserter(out), format, format_flags, re);
     return utf32_to_utf8(out);
 }
@@ -138,7 +138,8 @@ void TokenStorage::completionWords(int64_t point, usubstring prefix, substring s
             if (len <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), t->chars())) continue;
             double weight = 1.0;
             if (near) {
-                const double d = 1.0 - static_cast<double>(std::llabs(point - token_start)) / static_cast<double>(total);
+                const double d =
+                    1.0 - static_cast<double>(std::llabs(point - token_start)) / static_cast<double>(total);
                 weight = d * d;
             }
             scores[std::u32string(t->chars(), len)] += weight;
@@ -186,7 +187,8 @@ void TokenStorage::bufferWords(substring separators, int32_t minimum_length, int
             size_t b = 0, e = piece.size();
             while (b < e && (is_sep(piece[b]) || piece[b] == U'-')) ++b;
             while (e > b && (is_sep(piece[e - 1]) || piece[e - 1] == U'-')) --e;
-            const double weight = (near && piece_end != point) ? 1.0 / static_cast<double>(std::llabs(piece_end - point)) : 1.0;
+            const double weight =
+                (near && piece_end != point) ? 1.0 / static_cast<double>(std::llabs(piece_end - point)) : 1.0;
             for (size_t i = b; i < e;) {
                 size_t j = i;
                 while (j < e && !is_sep(piece[j])) ++j;

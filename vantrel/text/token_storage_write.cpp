@@ -45,7 +45,8 @@ bool TokenStorage::write(BufferSource* source, uint32_t encoding, int32_t atomic
     if (e == 0) e = static_cast<int32_t>(encoding_);
     if (e == 0) e = static_cast<int32_t>(default_encoding_);
     if (e == 0) e = encoding_utf8;
-    if (e < 0 || e >= kEncodingCount) return refuse(message, code, std::string("Unable to save in ") + encoding_name(e));
+    if (e < 0 || e >= kEncodingCount)
+        return refuse(message, code, std::string("Unable to save in ") + encoding_name(e));
 
     if (is_table_encoding(e)) {
         bool representable = true;
@@ -68,9 +69,11 @@ bool TokenStorage::write(BufferSource* source, uint32_t encoding, int32_t atomic
             // The text stands for the bytes of a file that is not text: written as UTF-8 it
             // would replace them with their dump.
             if (!representable)
-                return refuse(message, code, "Not all characters are representable in Hexadecimal, the file was not saved");
+                return refuse(message, code,
+                              "Not all characters are representable in Hexadecimal, the file was not saved");
             if (lone_digit)
-                return refuse(message, code, "A hexadecimal digit has no partner to make a byte with, the file was not saved");
+                return refuse(message, code,
+                              "A hexadecimal digit has no partner to make a byte with, the file was not saved");
         } else if (!representable) {
             report_error_message(std::string("Not all characters are representable in ") + encoding_name(e) +
                                  ", falling back to UTF-8");

@@ -14,8 +14,8 @@ static_assert(sizeof(TokenNode) <= 4096, "a token node fits one 4096-byte block"
 TokenSet::~TokenSet() { std::free(buckets_); }
 
 uint32_t TokenSet::hash(const char32_t* chars, uint32_t length, InternedString scope, const LexerFrame* state) {
-    const uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(scope.record()) ^
-                                                reinterpret_cast<uintptr_t>(state));
+    const uint32_t seed =
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(scope.record()) ^ reinterpret_cast<uintptr_t>(state));
     return murmur_hash2(chars, length * sizeof(char32_t), seed);
 }
 

@@ -30,7 +30,8 @@ float UnicodeFont::charWidth(uint32_t code_point) {
 
 float UnicodeFont::cacheWidth(uint32_t code_point) {
     const float w = advance(code_point);
-    if (code_point >= kAsciiFirst && code_point < kAsciiFirst + kAsciiCount) ascii_widths_[code_point - kAsciiFirst] = w;
+    if (code_point >= kAsciiFirst && code_point < kAsciiFirst + kAsciiCount)
+        ascii_widths_[code_point - kAsciiFirst] = w;
     else if (code_point != kEmpty) widthSlot(code_point) = w;
     return w;
 }

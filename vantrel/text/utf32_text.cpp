@@ -84,7 +84,8 @@ usubstring trim(usubstring text, const char* ascii_set) {
 
 usubstring copy_to_arena(usubstring text, arena& a, bool terminate) {
     const size_t n = text.size() + (terminate ? 1 : 0);
-    char32_t* out = static_cast<char32_t*>(a.alloc_aligned(alignof(char32_t), std::max<size_t>(n, 1) * sizeof(char32_t)));
+    char32_t* out =
+        static_cast<char32_t*>(a.alloc_aligned(alignof(char32_t), std::max<size_t>(n, 1) * sizeof(char32_t)));
     std::copy(text.begin(), text.end(), out);
     if (terminate) out[text.size()] = 0;
     return usubstring(out, out + text.size());

@@ -57,7 +57,9 @@ struct AsyncFileSystem : ::testing::Test {
     std::unique_ptr<default_file_system> fs = std::make_unique<default_file_system>(&ui_queue, 2);
 
     void TearDown() override { fs.reset(); }
-    bool wait_calls(size_t n) { return pump.run_until([&] { return j.count() >= n; }); }
+    bool wait_calls(size_t n) {
+        return pump.run_until([&] { return j.count() >= n; });
+    }
 };
 
 TEST_F(AsyncFileSystem, ReadDeliversOnTheAsyncRunnerThenOnTheUiThread) {
@@ -71,7 +73,10 @@ TEST_F(AsyncFileSystem, ReadDeliversOnTheAsyncRunnerThenOnTheUiThread) {
     const read_case cases[] = {{file, 100, true}, {dir / "missing", 100, false}, {file, 4, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
-        { std::lock_guard<std::mutex> g(j.m); j.calls.clear(); }
+        {
+            std::lock_guard<std::mutex> g(j.m);
+            j.calls.clear();
+        }
         fs->read_file_async(c.path, new recording_read(&j), c.limit, 0);
         ASSERT_TRUE(wait_calls(2));
         ASSERT_EQ(j.calls.size(), 2u);
@@ -206,9 +211,7 @@ struct recording_stat : stat_file_callback {
     std::vector<std::tuple<bool, std::string, file_info>>* out;
     explicit recording_stat(decltype(out) o) : out(o) {}
     void async_file_stat(substring, bool, const file_info&) override {}
-    void file_stat(substring, bool ok, const file_info& info) override {
-        out->emplace_back(ok, info.path.str(), info);
-    }
+    void file_stat(substring, bool ok, const file_info& info) override { out->emplace_back(ok, info.path.str(), info); }
 };
 
 TEST_F(AsyncFileSystem, StatReportsThePathOrAClearedRecord) {

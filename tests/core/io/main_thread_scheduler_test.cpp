@@ -20,8 +20,8 @@ TEST(MainThreadScheduler, ContinuesOnTheUiThreadAndFulfilsTheReturnedFuture) {
         default_file_system fs(&io_main_queue, 1);
         std::thread::id ui = std::this_thread::get_id();
         bool on_ui = false;
-        future<size_t> length = px_main_thread_scheduler::then(
-            fs.read_file(file, 100), [&](const optional<std::string>& bytes) {
+        future<size_t> length =
+            px_main_thread_scheduler::then(fs.read_file(file, 100), [&](const optional<std::string>& bytes) {
                 on_ui = std::this_thread::get_id() == ui;
                 return bytes.has_value ? bytes.value.size() : size_t(0);
             });

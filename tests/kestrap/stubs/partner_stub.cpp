@@ -22,8 +22,7 @@ void logCall(const char* line) {
 [[maybe_unused]] int check(const char* entry, const char* variable, int setFlag, int shellMode,
                            std::uint32_t* reasons) {
     char line[160];
-    std::snprintf(line, sizeof line, "%s %d %d %u", entry, setFlag, shellMode,
-                  static_cast<unsigned>(*reasons));
+    std::snprintf(line, sizeof line, "%s %d %d %u", entry, setFlag, shellMode, static_cast<unsigned>(*reasons));
     logCall(line);
     long long v[4] = {0, 0, 0, 0};
     const char* spec = std::getenv(variable);
@@ -42,7 +41,7 @@ void logCall(const char* line) {
     return value != nullptr ? std::atoi(value) : 0;
 }
 
-} // namespace
+}  // namespace
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -70,7 +69,5 @@ STUB_EXPORT int LaunchGoogleDrive(bool bBack) {
 }
 #else
 // No entry points at all.
-STUB_EXPORT int PartnerStubWithoutEntries() {
-    return 0;
-}
+STUB_EXPORT int PartnerStubWithoutEntries() { return 0; }
 #endif

@@ -62,7 +62,10 @@ TEST(CodePages, EmptyAndLongTexts) {
 }
 
 TEST(EncodeUtf8, BmpAndSupplementaryCharacters) {
-    struct Case { const char16_t* wide; const char* want; } cases[] = {
+    struct Case {
+        const char16_t* wide;
+        const char* want;
+    } cases[] = {
         {u"é", "\xC3\xA9"},
         {u"가", "\xEA\xB0\x80"},
         {u"a\u07FF\u0800", "a\xDF\xBF\xE0\xA0\x80"},

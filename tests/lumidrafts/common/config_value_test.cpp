@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(QuoteConfigValue, Table) {
-    struct Case { std::string in, want; } cases[] = {
+    struct Case {
+        std::string in, want;
+    } cases[] = {
         {"", ""},
         {"plain", "plain"},
         {" x", "\" x"},

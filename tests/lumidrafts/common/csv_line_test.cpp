@@ -6,11 +6,8 @@ using Fields = std::vector<std::string>;
 
 TEST(CsvLine, RoundTrips) {
     const Fields tables[] = {
-        {"a,b", "c"},
-        {"plain", "", "x"},
-        {"back\\slash", "quote\"d", ",", "\\,\""},
-        {"", ""},
-        {"line\nfeed", "trailing,"},
+        {"a,b", "c"}, {"plain", "", "x"},          {"back\\slash", "quote\"d", ",", "\\,\""},
+        {"", ""},     {"line\nfeed", "trailing,"},
     };
     for (const Fields& fields : tables) {
         std::string line = JoinCsvLine(fields);
@@ -27,12 +24,11 @@ TEST(CsvLine, EscapesWithoutQuotes) {
 }
 
 TEST(CsvLine, ParsesSeparatorsAndQuotedStretches) {
-    struct Case { const char* line; Fields want; } cases[] = {
-        {"", {}},
-        {"a,", {"a", ""}},
-        {"a,,b", {"a", "", "b"}},
-        {"\"x,y\",z", {"x,y", "z"}},
-        {"a\\nb", {"a\nb"}},
+    struct Case {
+        const char* line;
+        Fields want;
+    } cases[] = {
+        {"", {}}, {"a,", {"a", ""}}, {"a,,b", {"a", "", "b"}}, {"\"x,y\",z", {"x,y", "z"}}, {"a\\nb", {"a\nb"}},
     };
     for (const Case& c : cases) {
         Fields got;

@@ -5,7 +5,10 @@
 #include <cmath>
 
 TEST(Geometry, RoundToInt) {
-    struct Case { double x; int want; } cases[] = {
+    struct Case {
+        double x;
+        int want;
+    } cases[] = {
         {0.49999, 0}, {0.5, 1}, {-0.5, 0}, {-0.51, -1}, {2.5, 3}, {-2.5, -2}, {-2.6, -3}, {7.0, 7}, {-7.0, -7},
     };
     for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.want) << c.x;
@@ -31,31 +34,41 @@ TEST(Geometry, DistancesAnglesAndRects) {
 
 TEST(Placement, KeepInsideWorkArea) {
     const RECT work{0, 0, 1920, 1040};
-    struct Case { int x, y, w, h; POINT want; } cases[] = {
-        {1820, 100, 300, 200, {1619, 100}},   // 100 left of the right edge: right - 301
+    struct Case {
+        int x, y, w, h;
+        POINT want;
+    } cases[] = {
+        {1820, 100, 300, 200, {1619, 100}},  // 100 left of the right edge: right - 301
         {100, 900, 300, 200, {100, 839}},
-        {-50, -20, 300, 200, {-50, -20}},     // left and top may stay outside
-        {1620, 840, 300, 200, {1620, 840}},   // exactly at the edges
+        {-50, -20, 300, 200, {-50, -20}},    // left and top may stay outside
+        {1620, 840, 300, 200, {1620, 840}},  // exactly at the edges
     };
     for (const Case& c : cases) EXPECT_EQ(KeepInsideWorkArea(work, c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
 }
 
 TEST(Placement, FitIntoArea) {
     const RECT area{1920, 0, 3840, 1080};
-    struct Case { int x, y, w, h; POINT want; } cases[] = {
+    struct Case {
+        int x, y, w, h;
+        POINT want;
+    } cases[] = {
         {3700, 900, 400, 300, {3440, 780}},
         {100, -50, 400, 300, {1920, 0}},
-        {2000, 100, 4000, 2000, {1920, 0}},   // larger than the area: top-left corner
+        {2000, 100, 4000, 2000, {1920, 0}},  // larger than the area: top-left corner
         {2000, 100, 400, 300, {2000, 100}},
     };
     for (const Case& c : cases) EXPECT_EQ(FitIntoArea(area, c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
 }
 
 TEST(AnchorItem, CalcRect) {
-    struct Case { CAnchorItem item; int dx, dy; RECT want; } cases[] = {
-        {{10, 20, 110, 60, 2, 0, 2, 0}, 30, 5, {40, 20, 140, 60}},   // moves right, keeps width
-        {{10, 20, 110, 60, 0, 0, 2, 2}, 30, 5, {10, 20, 140, 65}},   // stretches with the parent
-        {{10, 20, 100, 40, 2, 2, 1, 1}, 30, 5, {40, 25, 140, 65}},   // width and height from new edges
+    struct Case {
+        CAnchorItem item;
+        int dx, dy;
+        RECT want;
+    } cases[] = {
+        {{10, 20, 110, 60, 2, 0, 2, 0}, 30, 5, {40, 20, 140, 60}},  // moves right, keeps width
+        {{10, 20, 110, 60, 0, 0, 2, 2}, 30, 5, {10, 20, 140, 65}},  // stretches with the parent
+        {{10, 20, 100, 40, 2, 2, 1, 1}, 30, 5, {40, 25, 140, 65}},  // width and height from new edges
         {{10, 20, 110, 60, 1, 1, 0, 0}, 30, 5, {10, 20, 110, 60}},
     };
     for (const Case& c : cases) {

@@ -22,10 +22,13 @@ KeyList ReadText(const std::string& text, bool* ok = nullptr, int max = 512, boo
 }  // namespace
 
 TEST(KeyValueParse, EntryForms) {
-    struct Case { const char* line; const char* key; const char* value; } cases[] = {
-        {"a=b", "a", "b"},           {"  a  =  b  ", "a", "b"},  {"a = b = c ", "a", "b = c"},
-        {" #x = 1", "#x", "1"},      {"\tk\t=\tv\r", "k", "v"},  {"= lone", "", "lone"},
-        {"q = \"a\\nb", "q", "\"a\\nb"},
+    struct Case {
+        const char* line;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"a=b", "a", "b"},         {"  a  =  b  ", "a", "b"}, {"a = b = c ", "a", "b = c"},    {" #x = 1", "#x", "1"},
+        {"\tk\t=\tv\r", "k", "v"}, {"= lone", "", "lone"},    {"q = \"a\\nb", "q", "\"a\\nb"},
     };
     for (const Case& c : cases) {
         KeyList list = ReadText(c.line);
@@ -59,12 +62,16 @@ TEST(KeyValueParse, CrlfAndLfReadAlike) {
 }
 
 TEST(KeyValueParse, LineLimit) {
-    struct Case { std::string text; bool ok; size_t entries; } cases[] = {
-        {"a = 1\nk = " + std::string(1019, 'v') + "\nz = 2\n", true, 3},           // 1,023 bytes
-        {"a = 1\nk = " + std::string(1020, 'v') + "\nz = 2\n", false, 1},          // 1,024 bytes
-        {"a = 1\nk = " + std::string(1018, 'v') + "\r\nz = 2\n", true, 3},         // CRLF, 1,023 with CR
-        {"a = 1\nk = " + std::string(1019, 'v') + "\r\nz = 2\n", false, 1},        // CRLF, 1,024 with CR
-        {"k = " + std::string(1019, 'v'), true, 1},                                  // last line, no LF
+    struct Case {
+        std::string text;
+        bool ok;
+        size_t entries;
+    } cases[] = {
+        {"a = 1\nk = " + std::string(1019, 'v') + "\nz = 2\n", true, 3},     // 1,023 bytes
+        {"a = 1\nk = " + std::string(1020, 'v') + "\nz = 2\n", false, 1},    // 1,024 bytes
+        {"a = 1\nk = " + std::string(1018, 'v') + "\r\nz = 2\n", true, 3},   // CRLF, 1,023 with CR
+        {"a = 1\nk = " + std::string(1019, 'v') + "\r\nz = 2\n", false, 1},  // CRLF, 1,024 with CR
+        {"k = " + std::string(1019, 'v'), true, 1},                          // last line, no LF
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;
@@ -107,8 +114,8 @@ TEST(KeyValueMap, SectionsPrefixKeysAndLaterValuesWin) {
 
 TEST(KeyValueLookups, TypedValues) {
     StringVector k{"s", "n", "letters", "f", "b1", "b2", "b3", "e", "p", "c", "c2", "r", "s"};
-    StringVector v{"text", " -12abc", "abc", "1.25", "on", "ON", "1", "flood", "3\t 4", "300 136 83", "1 2",
-                   "1 2 3 4", "second"};
+    StringVector v{"text",  " -12abc", "abc",        "1.25", "on",      "ON",    "1",
+                   "flood", "3\t 4",   "300 136 83", "1 2",  "1 2 3 4", "second"};
     std::string s;
     EXPECT_TRUE(GetKeyValueString(k, v, "s", s));
     EXPECT_EQ(s, "text");
@@ -186,7 +193,8 @@ TEST(KeyValueFile, WriteThenReadRoundTrip) {
     StringVector k{"[view]", "lead", "trail", "multi", "quote", "empty", "plain"};
     StringVector v{"", " x", "y ", "a\nb", "\"q", "", "p = q"};
     ASSERT_TRUE(WriteKeyValueFile(path, k, v));
-    EXPECT_EQ(ReadFile(path), "[view]\nlead = \" x\ntrail = \"y \nmulti = \"a\\nb\nquote = \"\"q\nempty = \nplain = p = q\n");
+    EXPECT_EQ(ReadFile(path),
+              "[view]\nlead = \" x\ntrail = \"y \nmulti = \"a\\nb\nquote = \"\"q\nempty = \nplain = p = q\n");
     EXPECT_EQ(FormatKeyValueText(k, v), ReadFile(path));
     StringVector rk, rv;
     ASSERT_TRUE(ReadKeyValueFileUnquoted(path, rk, rv, 512));

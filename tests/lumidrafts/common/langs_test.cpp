@@ -57,9 +57,13 @@ bool HasSplitLetters(const std::string& text) {
 }  // namespace
 
 TEST_F(LanguageTable, EnglishTextsAreWrittenOutInWords) {
-    struct Case { const char* text; bool split; } cases[] = {
-        {"R e sol u t ion", true},   {"Auto w b", true},         {"Fail tore a d", true},
-        {"Margin: T %d, B %d, L %d, R %d", false}, {"Canvas size %d x %d", false}, {"Anchor X", false},
+    struct Case {
+        const char* text;
+        bool split;
+    } cases[] = {
+        {"R e sol u t ion", true},      {"Auto w b", true},
+        {"Fail tore a d", true},        {"Margin: T %d, B %d, L %d, R %d", false},
+        {"Canvas size %d x %d", false}, {"Anchor X", false},
     };
     for (const Case& c : cases) EXPECT_EQ(HasSplitLetters(c.text), c.split) << c.text;
     UseSetting("en", "en_US.UTF-8");
@@ -84,7 +88,10 @@ TEST_F(LanguageTable, EnglishTextsAndUnknownKeys) {
 TEST_F(LanguageTable, ExpandText) {
     UseSetting("en", "en_US.UTF-8");
     CLangs* langs = CLangs::GetInstance(true);
-    struct Case { const char* in; const char* want; } cases[] = {
+    struct Case {
+        const char* in;
+        const char* want;
+    } cases[] = {
         {"{lumidrafts} - {lumidrafts}", "Lumidrafts - Lumidrafts"},
         {"a {missing} b", "a <missing-unknown> b"},
         {"open {brace", "open {brace"},
@@ -152,24 +159,29 @@ TEST_F(LanguageTable, LanguageFileBesideProgramReplacesEnglish) {
 }
 
 TEST(SystemLanguage, LocaleToIdentifier) {
-    struct Case { const char* locale; uint16_t id; } cases[] = {
-        {"ko_KR.UTF-8", 1042}, {"zh_CN.UTF-8", 2052}, {"zh_SG", 4100},        {"zh_TW.UTF-8", 1028},
-        {"zh_HK", 3076},       {"es_ES.UTF-8", 3082}, {"es_CO", 9226},        {"es_MX", 2058},
-        {"pt_PT", 2070},       {"pt_BR.UTF-8", 1046}, {"sr_RS@latin", 2074},  {"sr_RS.UTF-8", 3098},
-        {"de_AT.UTF-8", 1031}, {"C", 0x0409},          {"", 0x0409},          {"gl_ES", 1110},
+    struct Case {
+        const char* locale;
+        uint16_t id;
+    } cases[] = {
+        {"ko_KR.UTF-8", 1042}, {"zh_CN.UTF-8", 2052}, {"zh_SG", 4100},       {"zh_TW.UTF-8", 1028},
+        {"zh_HK", 3076},       {"es_ES.UTF-8", 3082}, {"es_CO", 9226},       {"es_MX", 2058},
+        {"pt_PT", 2070},       {"pt_BR.UTF-8", 1046}, {"sr_RS@latin", 2074}, {"sr_RS.UTF-8", 3098},
+        {"de_AT.UTF-8", 1031}, {"C", 0x0409},         {"", 0x0409},          {"gl_ES", 1110},
     };
     for (const Case& c : cases) EXPECT_EQ(LangIdFromLocale(c.locale), c.id) << c.locale;
 }
 
 TEST(SystemLanguage, IdentifierToCode) {
-    struct Case { uint16_t id; const char* code; } cases[] = {
-        {1042, "ko"}, {2052, "cn"}, {4100, "cn"}, {1028, "tw"},   {3076, "tw"},   {5124, "tw"},
-        {1031, "de"}, {2055, "de"}, {1043, "nl"}, {1034, "es"},   {3082, "es"},   {9226, "cb"},
-        {2058, "mx"}, {11274, "mx"}, {1036, "fr"}, {1041, "jp"},  {1049, "ru"},   {1045, "pl"},
-        {1040, "it"}, {2070, "pt"}, {1046, "br"}, {1054, "ts"},   {1038, "hu"},   {1055, "tr"},
-        {1027, "ca"}, {1051, "sk"}, {1029, "cs"}, {1044, "no"},   {2068, "no"},   {1026, "bg"},
-        {1058, "uk"}, {1032, "gr"}, {1053, "se"}, {1061, "ee"},   {1030, "dk"},   {1048, "ro"},
-        {1037, "he"}, {1110, "gl"}, {1035, "fi"}, {1057, "id"},   {1025, "ar"},   {2074, "srla"},
+    struct Case {
+        uint16_t id;
+        const char* code;
+    } cases[] = {
+        {1042, "ko"},   {2052, "cn"},   {4100, "cn"}, {1028, "tw"}, {3076, "tw"}, {5124, "tw"}, {1031, "de"},
+        {2055, "de"},   {1043, "nl"},   {1034, "es"}, {3082, "es"}, {9226, "cb"}, {2058, "mx"}, {11274, "mx"},
+        {1036, "fr"},   {1041, "jp"},   {1049, "ru"}, {1045, "pl"}, {1040, "it"}, {2070, "pt"}, {1046, "br"},
+        {1054, "ts"},   {1038, "hu"},   {1055, "tr"}, {1027, "ca"}, {1051, "sk"}, {1029, "cs"}, {1044, "no"},
+        {2068, "no"},   {1026, "bg"},   {1058, "uk"}, {1032, "gr"}, {1053, "se"}, {1061, "ee"}, {1030, "dk"},
+        {1048, "ro"},   {1037, "he"},   {1110, "gl"}, {1035, "fi"}, {1057, "id"}, {1025, "ar"}, {2074, "srla"},
         {6170, "srla"}, {3098, "srcy"}, {1050, "en"}, {1033, "en"}, {1039, "en"},
     };
     for (const Case& c : cases) EXPECT_EQ(LanguageCodeFromLangId(c.id), c.code) << c.id;

@@ -3,10 +3,21 @@
 #include <gtest/gtest.h>
 
 TEST(NaturalCompare, Table) {
-    struct Case { const char* a; const char* b; int want; } cases[] = {
-        {"Image10", "image9", 1}, {"file9", "file10", -1}, {"", "a", -1},  {"a", "", 1},
-        {"ab", "a1", -1},         {"a007b", "a7b", 0},     {"ABC", "abc", 0}, {"a", "ab", -1},
-        {"x\xEA\xB0\x80", "x1", -1}, {"99999999999999999999", "1", 1},
+    struct Case {
+        const char* a;
+        const char* b;
+        int want;
+    } cases[] = {
+        {"Image10", "image9", 1},
+        {"file9", "file10", -1},
+        {"", "a", -1},
+        {"a", "", 1},
+        {"ab", "a1", -1},
+        {"a007b", "a7b", 0},
+        {"ABC", "abc", 0},
+        {"a", "ab", -1},
+        {"x\xEA\xB0\x80", "x1", -1},
+        {"99999999999999999999", "1", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(NaturalCompare(c.a, c.b), c.want) << c.a << " vs " << c.b;
     std::string same = "Same10";

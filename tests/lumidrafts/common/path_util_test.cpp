@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 TEST(JoinPath, Table) {
-    struct Case { const char* folder; const char* name; const char* want; } cases[] = {
-        {"/a/", "b.jpg", "/a/b.jpg"}, {"/a", "b.jpg", "/a/b.jpg"}, {"", "b.jpg", "b.jpg"},
-        {"/a", "", "/a"},             {"/", "x", "/x"},            {"", "", ""},
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"/a/", "b.jpg", "/a/b.jpg"},
+        {"/a", "b.jpg", "/a/b.jpg"},
+        {"", "b.jpg", "b.jpg"},
+        {"/a", "", "/a"},
+        {"/", "x", "/x"},
+        {"", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.want) << c.folder << " + " << c.name;
     EXPECT_EQ(JoinPathW(u"/a", u"b"), u"/a/b");
@@ -13,7 +21,13 @@ TEST(JoinPath, Table) {
 }
 
 TEST(PathPieces, Table) {
-    struct Case { const char* path; const char* folder; const char* name; const char* title; const char* ext; } cases[] = {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* title;
+        const char* ext;
+    } cases[] = {
         {"/p/photo.final.JPG", "/p/", "photo.final.JPG", "photo.final", "JPG"},
         {"/p/README", "/p/", "README", "README", ""},
         {"/p/v1.2/README", "/p/v1.2/", "README", "README", ""},
@@ -33,7 +47,11 @@ TEST(PathPieces, Table) {
 }
 
 TEST(IsPathInFolder, Table) {
-    struct Case { const char* folder; const char* path; bool want; } cases[] = {
+    struct Case {
+        const char* folder;
+        const char* path;
+        bool want;
+    } cases[] = {
         {"/Photos", "/Photos2/x.jpg", false}, {"/Photos", "/Photos/x.jpg", true},
         {"/Photos/", "/Photos/x.jpg", true},  {"/Photos", "/Photos", true},
         {"/Photos", "/photos/x.jpg", false},  {"", "/x", false},
@@ -53,10 +71,12 @@ TEST(FileNames, ValidityAndExtensions) {
     EXPECT_TRUE(IsValidFileName("holiday 2024.jpg"));
     for (char bad : std::string("\\/:*?\"<>|")) EXPECT_FALSE(IsValidFileName(std::string("a") + bad)) << bad;
     EXPECT_EQ(GetInvalidFileNameChars(), "\\ / : * ? \" < > |");
-    struct Case { const char* ext; bool jpeg, savable; } cases[] = {
-        {"jpg", true, true}, {"JPEG", true, true}, {"png", false, true}, {"Tiff", false, true},
-        {"tif", false, true}, {"bmp", false, true}, {"gif", false, true}, {"jpe", false, false},
-        {"", false, false},
+    struct Case {
+        const char* ext;
+        bool jpeg, savable;
+    } cases[] = {
+        {"jpg", true, true},  {"JPEG", true, true}, {"png", false, true},  {"Tiff", false, true}, {"tif", false, true},
+        {"bmp", false, true}, {"gif", false, true}, {"jpe", false, false}, {"", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsJpegExt(c.ext), c.jpeg) << c.ext;

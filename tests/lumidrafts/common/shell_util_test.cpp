@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Points the desktop's per-user folders into the temporary folder.
 void UseHome(const std::string& home) {
     setenv("HOME", home.c_str(), 1);
@@ -131,7 +130,10 @@ TEST(SetDesktopWallpaper, OnlyBitmapsAndStylesMapToPlacement) {
         g_free(options);
         g_free(uri);
         if (!kept) exit(6);
-        const struct { int style; const char* want; } styles[] = {{1, "wallpaper"}, {2, "stretched"}, {0, "centered"}};
+        const struct {
+            int style;
+            const char* want;
+        } styles[] = {{1, "wallpaper"}, {2, "stretched"}, {0, "centered"}};
         for (const auto& st : styles) {
             SetDesktopWallpaper((home + "/Wallpaper.bmp").c_str(), st.style);
             gchar* got = g_settings_get_string(s, "picture-options");

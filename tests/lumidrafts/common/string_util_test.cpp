@@ -15,7 +15,10 @@ TEST(TrimString, BothEndsAndAllOfSet) {
 TEST(CaseConversion, AsciiOnlyMultibyteIntact) {
     EXPECT_EQ(ToUpper("abc-Z9"), "ABC-Z9");
     EXPECT_EQ(ToLower("ABC-z9"), "abc-z9");
-    EXPECT_EQ(ToUpper("\xEA\xB0\x80" "a\xC3\xA9"), "\xEA\xB0\x80" "A\xC3\xA9");
+    EXPECT_EQ(ToUpper("\xEA\xB0\x80"
+                      "a\xC3\xA9"),
+              "\xEA\xB0\x80"
+              "A\xC3\xA9");
     EXPECT_EQ(ToLower(""), "");
 }
 

@@ -151,7 +151,7 @@ TEST(Bitmap, LockInOwnFormatPointsIntoThePixelsWithTheirStride) {
     EXPECT_EQ(d.Width, 3u);
     EXPECT_EQ(d.Height, 2u);
     auto* p = static_cast<uint8_t*>(d.Scan0);
-    p[0] = 0x11;                 // (1, 2) blue
+    p[0] = 0x11;                     // (1, 2) blue
     p[d.Stride + 2 * 3 + 2] = 0x99;  // (3, 3) red
     // A second lock while locked is refused.
     BitmapData other;

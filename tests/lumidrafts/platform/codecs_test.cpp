@@ -33,7 +33,8 @@ int MaxDifference(Bitmap& a, Bitmap& b) {
     for (uint32_t y = 0; y < a.GetHeight(); ++y)
         for (uint32_t x = 0; x < a.GetWidth(); ++x) {
             ARGB p = Pixel(a, int(x), int(y)), q = Pixel(b, int(x), int(y));
-            for (int s = 0; s < 32; s += 8) worst = std::max(worst, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
+            for (int s = 0; s < 32; s += 8)
+                worst = std::max(worst, std::abs(int((p >> s) & 0xFF) - int((q >> s) & 0xFF)));
         }
     return worst;
 }
@@ -239,7 +240,9 @@ std::vector<uint8_t> ThreeFrameGif() {
         EGifPutImageDesc(gif, 0, 0, 4, 4, false, nullptr);
         for (int y = 0; y < 4; ++y) {
             GifPixelType line[4];
-            for (int x = 0; x < 4; ++x) line[x] = frame == 1 ? ((x >= 1 && x <= 2 && y >= 1 && y <= 2) ? 1 : 3) : GifPixelType(frame == 0 ? 0 : 2);
+            for (int x = 0; x < 4; ++x)
+                line[x] =
+                    frame == 1 ? ((x >= 1 && x <= 2 && y >= 1 && y <= 2) ? 1 : 3) : GifPixelType(frame == 0 ? 0 : 2);
             EGifPutLine(gif, line, 4);
         }
     }
@@ -333,9 +336,8 @@ TEST(Codecs, FailedSavesLeaveTheFileAsItWas) {
 
 TEST(Codecs, BmpReadsIndexedAndRunLengthFiles) {
     // 4 x 2, 8 bits, run-length coded: bottom row two runs, top row an absolute run.
-    std::vector<uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0,
-                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1,
+                              0,   8,   0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
     uint32_t off = uint32_t(f.size() + 8);
     std::memcpy(&f[10], &off, 4);
     // Palette: 0 blue, 1 red.

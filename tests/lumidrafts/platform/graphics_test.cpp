@@ -259,8 +259,8 @@ TEST(Graphics, RegionCombinations) {
         bool left, both, right;
     };
     const Case cases[] = {
-        {CombineModeUnion, true, true, true},       {CombineModeIntersect, false, true, false},
-        {CombineModeXor, true, false, true},        {CombineModeExclude, true, false, false},
+        {CombineModeUnion, true, true, true},        {CombineModeIntersect, false, true, false},
+        {CombineModeXor, true, false, true},         {CombineModeExclude, true, false, false},
         {CombineModeComplement, false, false, true}, {CombineModeReplace, false, true, true},
     };
     for (const Case& c : cases) {
@@ -351,7 +351,8 @@ TEST(Graphics, ColourMatricesAndGamma) {
         ASSERT_EQ(g.DrawImage(&src, Rect(0, 0, 2, 1), 0, 0, 2, 1, UnitPixel, &attrs), Ok);
         for (int x = 0; x < 2; ++x) {
             ARGB got = Pixel(dst, x, 0), want = x ? c.second : c.first;
-            for (int s = 0; s < 32; s += 8) EXPECT_NEAR(int((got >> s) & 0xFF), int((want >> s) & 0xFF), 2) << c.name << x;
+            for (int s = 0; s < 32; s += 8)
+                EXPECT_NEAR(int((got >> s) & 0xFF), int((want >> s) & 0xFF), 2) << c.name << x;
         }
     }
     Bitmap dst(2, 1);
@@ -381,7 +382,8 @@ TEST(Graphics, TextureAndGradientBrushes) {
     Bitmap wide(100, 2);
     Graphics gw(&wide);
     gw.FillRectangle(&grad, 0, 0, 100, 2);
-    int left = int(Pixel(wide, 5, 0) & 0xFF), mid = int(Pixel(wide, 50, 0) & 0xFF), right = int(Pixel(wide, 95, 0) & 0xFF);
+    int left = int(Pixel(wide, 5, 0) & 0xFF), mid = int(Pixel(wide, 50, 0) & 0xFF),
+        right = int(Pixel(wide, 95, 0) & 0xFF);
     EXPECT_LT(left, mid);
     EXPECT_LT(mid, right);
     EXPECT_NEAR(mid, 128, 8);
@@ -474,7 +476,7 @@ TEST(Graphics, SceneOnA24BitBitmap) {
         int tolerance;
     };
     const Case cases[] = {
-        {2, 2, 0xFF202020, 0},   {20, 20, 0xFFFFFFFF, 0}, {8, 20, 0xFF0000FF, 0},  {44, 20, 0xFF00C000, 0},
+        {2, 2, 0xFF202020, 0},   {20, 20, 0xFFFFFFFF, 0}, {8, 20, 0xFF0000FF, 0}, {44, 20, 0xFF00C000, 0},
         {40, 16, 0xFFFFFFFF, 0}, {20, 31, 0xFFFF7F7F, 2}, {2, 31, 0xFF901010, 2},
     };
     for (const Case& c : cases) {

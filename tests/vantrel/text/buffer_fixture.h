@@ -49,8 +49,7 @@ struct BufferFixture {
     void type(const std::string& characters) {
         buffer->beginEdit(substring(typing_command(characters)));
         const std::u32string t = utf8_to_utf32(characters);
-        for (size_t i = selection->regions().size(); i-- > 0;)
-            buffer->replaceCharacters(selection->regions()[i], t);
+        for (size_t i = selection->regions().size(); i-- > 0;) buffer->replaceCharacters(selection->regions()[i], t);
         buffer->endEdit(true, false);
     }
     static std::string typing_command(const std::string& characters) {

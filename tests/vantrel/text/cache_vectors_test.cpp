@@ -38,7 +38,11 @@ TEST(CacheVectors, ValueVectorsCarryTheirCount) {
     byte_writer w;
     write_value_vector(w, {boost::any(substring("ab")), boost::any(true)});
     // The count, then each value as its kind tag and body.
-    EXPECT_EQ(bytes_of(w), std::string("\x02\0\0\0" "\x03\0\0\0\x02\0\0\0" "ab" "\x05\0\0\0\x01", 19));
+    EXPECT_EQ(bytes_of(w), std::string("\x02\0\0\0"
+                                       "\x03\0\0\0\x02\0\0\0"
+                                       "ab"
+                                       "\x05\0\0\0\x01",
+                                       19));
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ struct Page {
 };
 
 const Page kPages[] = {
-    {1, "CP1252"},       {2, "ISO-8859-1"},   {3, "ISO-8859-3"},   {4, "ISO-8859-15"},  {5, "MACINTOSH"},
-    {6, "IBM437"},       {7, "CP1256"},       {8, "ISO-8859-6"},   {9, "CP1257"},       {10, "ISO-8859-4"},
-    {11, "ISO-8859-14"}, {12, "CP1250"},      {13, "ISO-8859-2"},  {14, "CP1251"},      {15, "IBM866"},
-    {16, "ISO-8859-5"},  {17, "KOI8-R"},      {18, "KOI8-U"},      {19, "ISO-8859-13"}, {20, "CP1253"},
-    {21, "ISO-8859-7"},  {22, "CP1255"},      {23, "ISO-8859-8"},  {24, "ISO-8859-10"}, {25, "ISO-8859-16"},
-    {26, "CP1254"},      {27, "ISO-8859-9"},  {28, "CP1258"},
+    {1, "CP1252"},       {2, "ISO-8859-1"},  {3, "ISO-8859-3"},  {4, "ISO-8859-15"},  {5, "MACINTOSH"},
+    {6, "IBM437"},       {7, "CP1256"},      {8, "ISO-8859-6"},  {9, "CP1257"},       {10, "ISO-8859-4"},
+    {11, "ISO-8859-14"}, {12, "CP1250"},     {13, "ISO-8859-2"}, {14, "CP1251"},      {15, "IBM866"},
+    {16, "ISO-8859-5"},  {17, "KOI8-R"},     {18, "KOI8-U"},     {19, "ISO-8859-13"}, {20, "CP1253"},
+    {21, "ISO-8859-7"},  {22, "CP1255"},     {23, "ISO-8859-8"}, {24, "ISO-8859-10"}, {25, "ISO-8859-16"},
+    {26, "CP1254"},      {27, "ISO-8859-9"}, {28, "CP1258"},
 };
 
 // What iconv reads for one byte, or 0 when the code page leaves it undefined.
@@ -82,7 +82,8 @@ TEST(CodePages, EncodingRoundTripsWhatDecodingGives) {
             const std::optional<std::string> by_iconv =
                 iconv_convert("UTF-32LE", page.iconv_name, utf32le_bytes(std::u32string(1, cp)));
             ASSERT_TRUE(by_iconv) << page.iconv_name << " code point " << uint32_t(cp);
-            EXPECT_EQ(*by_iconv, std::string(1, static_cast<char>(b))) << page.iconv_name << " code point " << uint32_t(cp);
+            EXPECT_EQ(*by_iconv, std::string(1, static_cast<char>(b)))
+                << page.iconv_name << " code point " << uint32_t(cp);
         }
         // A character outside the page writes 0 and is not offered as encodable.
         const char32_t han = 0x4E00;

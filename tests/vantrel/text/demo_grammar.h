@@ -69,7 +69,8 @@ public:
 inline std::unique_ptr<Lexer> make_demo_lexer() {
     demo_resources resources;
     ResolvedDefinition definition;
-    load_syntax_definition(resources, "Packages/Demo/Demo.quillet-syntax", syntax_scope_map(), definition, nullptr, false);
+    load_syntax_definition(resources, "Packages/Demo/Demo.quillet-syntax", syntax_scope_map(), definition, nullptr,
+                           false);
     LinkArena links;
     return compile_lexer(load_quillet_lexer_contexts(definition, links), "", nullptr);
 }

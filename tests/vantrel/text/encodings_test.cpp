@@ -8,12 +8,11 @@
 
 namespace {
 
-std::string encode(int32_t encoding, const std::u32string& text, size_t capacity = 1024,
-                   size_t* consumed = nullptr) {
+std::string encode(int32_t encoding, const std::u32string& text, size_t capacity = 1024, size_t* consumed = nullptr) {
     std::string out(capacity, '\0');
     const char32_t* in = text.data();
-    const size_t n = encode_text(encoding, in, text.data() + text.size(), reinterpret_cast<uint8_t*>(out.data()),
-                                 capacity);
+    const size_t n =
+        encode_text(encoding, in, text.data() + text.size(), reinterpret_cast<uint8_t*>(out.data()), capacity);
     if (consumed) *consumed = static_cast<size_t>(in - text.data());
     out.resize(n);
     return out;
@@ -51,13 +50,14 @@ TEST(EncodingTable, WhatEachEncodingCanHold) {
         bool holds;
     };
     const Case cases[] = {
-        {29, '\n', true},   {29, ' ', true},     {29, '7', true},     {29, 'f', true},    {29, 'g', false},
-        {29, 'A', false},   {29, '\r', false},   {29, '\t', false},   {1, 0, true},       {1, 0x20AC, true},
-        {1, 0x81, true},    {1, 0x4E00, false},  {2, 0x20AC, false},  {4, 0x20AC, true},  {5, 0x7F, false},
-        {5, 0, true},       {14, 0x0416, true},  {14, 0x1F600, false}, {34, 0x1F600, true}, {30, 0xE9, true},
-        {0, 'a', false},    {36, 'a', false},
+        {29, '\n', true}, {29, ' ', true},    {29, '7', true},      {29, 'f', true},     {29, 'g', false},
+        {29, 'A', false}, {29, '\r', false},  {29, '\t', false},    {1, 0, true},        {1, 0x20AC, true},
+        {1, 0x81, true},  {1, 0x4E00, false}, {2, 0x20AC, false},   {4, 0x20AC, true},   {5, 0x7F, false},
+        {5, 0, true},     {14, 0x0416, true}, {14, 0x1F600, false}, {34, 0x1F600, true}, {30, 0xE9, true},
+        {0, 'a', false},  {36, 'a', false},
     };
-    for (const Case& c : cases) EXPECT_EQ(can_encode(c.encoding, c.code_point), c.holds) << c.encoding << " " << c.code_point;
+    for (const Case& c : cases)
+        EXPECT_EQ(can_encode(c.encoding, c.code_point), c.holds) << c.encoding << " " << c.code_point;
     EXPECT_TRUE(is_table_encoding(1));
     EXPECT_TRUE(is_table_encoding(29));
     EXPECT_FALSE(is_table_encoding(0));
@@ -75,9 +75,15 @@ TEST(EncodingTable, Detection) {
     const std::string with_zero = std::string("abc\0def", 7);
     const std::string late_zero = std::string(256, 'x') + std::string(1, '\0');
     const Case cases[] = {
-        {"mark FF FE", 1, false, "\xFF\xFE" "a", 33},
+        {"mark FF FE", 1, false,
+         "\xFF\xFE"
+         "a",
+         33},
         {"mark FE FF", 34, false, "\xFE\xFF", 31},
-        {"mark EF BB BF over a code page", 1, false, "\xEF\xBB\xBF" "abc", 35},
+        {"mark EF BB BF over a code page", 1, false,
+         "\xEF\xBB\xBF"
+         "abc",
+         35},
         {"two bytes of the UTF-8 mark", 0, false, "\xEF\xBB", 0},
         {"one byte of a UTF-16 mark", 0, false, "\xFF", 0},
         {"UTF-16 LE without a mark", 0, false, std::string("a\0b\0c\0", 6), 32},
@@ -123,12 +129,9 @@ TEST(EncodingTable, EncodersStopWhenTheOutputIsFull) {
         size_t bytes, consumed;
     };
     const Case cases[] = {
-        {1, U"abcdef", 4, 4, 4},
-        {34, U"a\u20AC", 3, 1, 1},            // the euro sign needs three bytes
-        {34, U"a\u20AC", 4, 4, 2},
-        {32, U"abc", 5, 2, 1},                // fewer than four bytes left stop UTF-16
-        {32, U"\U0001F600", 3, 0, 0},
-        {29, U"0a 1b 2c", 2, 2, 5},
+        {1, U"abcdef", 4, 4, 4},      {34, U"a\u20AC", 3, 1, 1},  // the euro sign needs three bytes
+        {34, U"a\u20AC", 4, 4, 2},    {32, U"abc", 5, 2, 1},      // fewer than four bytes left stop UTF-16
+        {32, U"\U0001F600", 3, 0, 0}, {29, U"0a 1b 2c", 2, 2, 5},
     };
     for (const Case& c : cases) {
         size_t consumed = 0;

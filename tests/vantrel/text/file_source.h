@@ -87,8 +87,9 @@ private:
         auto append = [&] {
             usubstring out = decoder.output();
             std::u32string text(out.begin(), out.end());
-            if (first) storage.setLineEnding(static_cast<uint32_t>(
-                           detect_line_ending(text, static_cast<int32_t>(storage.lineEnding()))));
+            if (first)
+                storage.setLineEnding(
+                    static_cast<uint32_t>(detect_line_ending(text, static_cast<int32_t>(storage.lineEnding()))));
             first = false;
             char32_t* end = normalise_line_endings(text.data(), text.data() + text.size(), state);
             storage.insert(storage.size(), usubstring(text.data(), end));

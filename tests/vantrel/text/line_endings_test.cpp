@@ -14,7 +14,7 @@ TEST(LineEndings, NamesAndSeparators) {
         std::u32string separator;
     };
     const Case cases[] = {
-        {0, "Windows", U"\r\n"}, {1, "LFCR", U"\n\r"}, {2, "Unix", U"\n"},
+        {0, "Windows", U"\r\n"}, {1, "LFCR", U"\n\r"},    {2, "Unix", U"\n"},
         {3, "CR", U"\r"},        {4, "Windows", U"\r\n"}, {-1, "Windows", U"\r\n"},
     };
     for (const Case& c : cases) {
@@ -30,7 +30,7 @@ TEST(LineEndings, ParseIgnoresAsciiCase) {
         int32_t index;
     };
     const Case cases[] = {
-        {"unix", true, 2}, {"WINDOWS", true, 0}, {"lfcr", true, 1}, {"Cr", true, 3},
+        {"unix", true, 2}, {"WINDOWS", true, 0}, {"lfcr", true, 1},   {"Cr", true, 3},
         {"Mac", false, 7}, {"", false, 7},       {"Unix ", false, 7},
     };
     for (const Case& c : cases) {
@@ -46,16 +46,16 @@ TEST(LineEndings, DetectTakesTheMostFrequentWithFixedTies) {
         int32_t expected;
     };
     const Case cases[] = {
-        {U"a\r\nb\nc\n", 2},   // two LF against one CR LF
+        {U"a\r\nb\nc\n", 2},  // two LF against one CR LF
         {U"a\r\nb\r\n", 0},
         {U"a\n\rb", 1},
         {U"a\rb\rc\n", 3},
-        {U"a\nb\r\n", 2},      // LF and CR LF tie: Unix
-        {U"a\r\nb\r", 0},      // CR LF and CR tie: Windows
-        {U"a\rb\n\r", 3},      // CR and LF CR tie: CR
-        {U"", 3},              // nothing counted: the caller's default
+        {U"a\nb\r\n", 2},  // LF and CR LF tie: Unix
+        {U"a\r\nb\r", 0},  // CR LF and CR tie: Windows
+        {U"a\rb\n\r", 3},  // CR and LF CR tie: CR
+        {U"", 3},          // nothing counted: the caller's default
         {U"no breaks", 3},
-        {U"\n\r\n\r", 1},      // pairs are taken greedily from the left
+        {U"\n\r\n\r", 1},  // pairs are taken greedily from the left
     };
     for (const Case& c : cases) EXPECT_EQ(detect_line_ending(c.text, 3), c.expected);
 }
@@ -81,8 +81,8 @@ TEST(LineEndings, NormaliseMakesEveryBreakOneLineFeed) {
         {{U"a\r\r\n"}, {U"a\n\n"}},
         {{U"a\n\nb"}, {U"a\n\nb"}},
         {{U"a\r\rb"}, {U"a\n\nb"}},
-        {{U"a\n\rb"}, {U"a\nb"}},             // an LF right before the first CR pairs with it
-        {{U"a\r", U"\nb"}, {U"a\n", U"b"}},   // a pair split between chunks counts once
+        {{U"a\n\rb"}, {U"a\nb"}},            // an LF right before the first CR pairs with it
+        {{U"a\r", U"\nb"}, {U"a\n", U"b"}},  // a pair split between chunks counts once
         {{U"a\n", U"\rb"}, {U"a\n", U"b"}},
         {{U"a\r", U"\r\nb"}, {U"a\n", U"\nb"}},
         {{U"a\r", U"", U"\nb"}, {U"a\n", U"", U"b"}},

@@ -30,13 +30,11 @@ TEST(Region, Predicates) {
         bool intersects, touches;
     };
     const Case cases[] = {
-        {{5, 5}, {0, 10}, true, true},    // a caret strictly inside
-        {{0, 0}, {0, 10}, false, true},   // a caret on an end only touches
-        {{0, 5}, {5, 9}, false, false},   // touching spans neither intersect nor touch
-        {{0, 5}, {5, 0}, true, true},     // equal spans, either direction
-        {{3, 3}, {3, 3}, true, true},
-        {{0, 6}, {4, 10}, true, true},
-        {{0, 2}, {4, 10}, false, false},
+        {{5, 5}, {0, 10}, true, true},   // a caret strictly inside
+        {{0, 0}, {0, 10}, false, true},  // a caret on an end only touches
+        {{0, 5}, {5, 9}, false, false},  // touching spans neither intersect nor touch
+        {{0, 5}, {5, 0}, true, true},    // equal spans, either direction
+        {{3, 3}, {3, 3}, true, true},   {{0, 6}, {4, 10}, true, true}, {{0, 2}, {4, 10}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.a << "," << c.p.b << " / " << c.q.a << "," << c.q.b);
@@ -141,9 +139,8 @@ TEST(RegionSet, ShiftForInsert) {
     };
     // Three characters inserted at 5.
     const Case cases[] = {
-        {{5, 5}, false, {8, 8}}, {{5, 5}, true, {5, 5}},   {{4, 4}, false, {4, 4}},
-        {{5, 9}, false, {8, 12}}, {{1, 5}, false, {1, 5}}, {{9, 5}, false, {12, 8}},
-        {{2, 7}, true, {2, 10}},  {{7, 2}, false, {10, 2}},
+        {{5, 5}, false, {8, 8}}, {{5, 5}, true, {5, 5}},   {{4, 4}, false, {4, 4}}, {{5, 9}, false, {8, 12}},
+        {{1, 5}, false, {1, 5}}, {{9, 5}, false, {12, 8}}, {{2, 7}, true, {2, 10}}, {{7, 2}, false, {10, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before.a << "," << c.before.b << " stays " << c.caret_stays);

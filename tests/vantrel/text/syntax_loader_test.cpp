@@ -10,10 +10,10 @@
 #include "core/recording_listener.h"
 #include "core/settings.h"
 #include "core/utf.h"
+#include "vantrel/text/memory_source.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax/test_packages.h"
 #include "vantrel/text/syntax/test_settings_files.h"
-#include "vantrel/text/memory_source.h"
 
 namespace {
 
@@ -132,7 +132,8 @@ TEST_F(SyntaxLoaderTest, LoadErrorsGoToTheNotificationTarget) {
     recorded_messages notices;
     EXPECT_EQ(lex(*loader->getSyntax("Packages/Faulty/Faulty.quillet-syntax"), "begin"), (tokens{"begin|text.plain "}));
     ASSERT_EQ(notices.messages.size(), 1u);
-    EXPECT_EQ(notices.messages[0].rfind("Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": ", 0), 0u);
+    EXPECT_EQ(notices.messages[0].rfind("Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": ", 0),
+              0u);
     EXPECT_EQ(lines_starting("Error loading syntax file "), 0);
 }
 
@@ -148,9 +149,8 @@ TEST_F(SyntaxLoaderTest, ChangedDependencyDropsEveryRecordBuiltFromIt) {
     SP<Syntax> outer = loader->getSyntax("Packages/Demo/Outer.quillet-syntax");
     SP<Syntax> demo = loader->getSyntax("Packages/Demo/Demo.quillet-syntax");
     SP<Syntax> notes = loader->getSyntax("Packages/Notes/Notes.quillet-syntax");
-    EXPECT_EQ(lex(*outer, "outer begin"),
-              (tokens{"outer|source.outer keyword.outer ", " |source.outer ",
-                      "begin|source.outer keyword.control.demo "}));
+    EXPECT_EQ(lex(*outer, "outer begin"), (tokens{"outer|source.outer keyword.outer ", " |source.outer ",
+                                                  "begin|source.outer keyword.control.demo "}));
     lex(*demo, "begin");
     lex(*notes, "begin");
 
@@ -171,7 +171,8 @@ TEST_F(SyntaxLoaderTest, ChangedDependencyDropsEveryRecordBuiltFromIt) {
 
 TEST_F(SyntaxLoaderTest, NewScopesDropEveryRecord) {
     SP<Syntax> demo = loader->getSyntax("Packages/Demo/Demo.quillet-syntax");
-    packages.write("Packages/Extra/Extra.quillet-syntax", quillet_syntax("source.extra", "    - include: 'scope:source.demo'\n"));
+    packages.write("Packages/Extra/Extra.quillet-syntax",
+                   quillet_syntax("source.extra", "    - include: 'scope:source.demo'\n"));
     packages.announce({{'a', "Packages/Extra/Extra.quillet-syntax"}});
     EXPECT_EQ(reloads, 1);
     EXPECT_NE(loader->getSyntax("Packages/Demo/Demo.quillet-syntax"), demo);

@@ -50,20 +50,29 @@ TEST(SyntaxTestParse, AssertionsAndErrors) {
     const std::vector<row> rows = {
         {"carets below the tested line",
          "// SYNTAX TEST \"s\"\nint abc;\n//   ^^^ keyword\n// <- comment\n",
-         {"2:6:3:keyword", "2:1:1:comment"}, ""},
+         {"2:6:3:keyword", "2:1:1:comment"},
+         ""},
         {"assertions refer to the last other line, the header first",
-         "// SYNTAX TEST \"s\"\n// <- comment\r\nx\r\ny\r//^ a\n", {"1:1:1:comment", "4:3:1:a"}, ""},
+         "// SYNTAX TEST \"s\"\n// <- comment\r\nx\r\ny\r//^ a\n",
+         {"1:1:1:comment", "4:3:1:a"},
+         ""},
         {"the selector stops at the comment end",
-         "<!-- SYNTAX TEST \"s\" -->\n<p>\n<!-- ^ tag.name -->\n", {"2:6:1:tag.name"}, ""},
+         "<!-- SYNTAX TEST \"s\" -->\n<p>\n<!-- ^ tag.name -->\n",
+         {"2:6:1:tag.name"},
+         ""},
         {"a last line without a break", "# SYNTAX TEST \"s\"\nab\n#^ x", {"2:2:1:x"}, ""},
         {"an empty text", "", {}, "1:no data"},
         {"a header without the marker", "// SYNTAX \"s\"\n", {}, "1:unable to find SYNTAX TEST marker"},
         {"a header without a comment marker", "SYNTAX TEST \"s\"\n", {}, "1:unable to determine comment start marker"},
         {"a header without a path", "// SYNTAX TEST\n", {}, "1:missing syntax marker"},
         {"a header with an unclosed quote", "// SYNTAX TEST \"Packages/x\n", {}, "1:unclosed quote"},
-        {"a tab where the tested line has blanks", "// SYNTAX TEST \"s\"\n    x\n\t// ^ a\n", {},
+        {"a tab where the tested line has blanks",
+         "// SYNTAX TEST \"s\"\n    x\n\t// ^ a\n",
+         {},
          "3:mismatched whitespace"},
-        {"a tab between the carets and the selector", "// SYNTAX TEST \"s\"\n  x\n  // ^\ta\n", {},
+        {"a tab between the carets and the selector",
+         "// SYNTAX TEST \"s\"\n  x\n  // ^\ta\n",
+         {},
          "3:interior tabs, please use spaces only"},
     };
     for (const row& r : rows) {
@@ -92,14 +101,17 @@ struct SyntaxTestRun : testing::Test {
     SyntaxTestRun() {
         for (const char* name : {"Keel", "Brill", "Tallow"}) {
             std::string text;
-            EXPECT_TRUE(read_file((std::string(TEST_DATA_DIR) + "/grammars/" + name + ".quillet-syntax").c_str(), text));
+            EXPECT_TRUE(
+                read_file((std::string(TEST_DATA_DIR) + "/grammars/" + name + ".quillet-syntax").c_str(), text));
             packages.write(std::string("Packages/Test/") + name + ".quillet-syntax", text);
         }
         packages.add_shipped_package("Text");
         manager = std::make_unique<SyntaxManager>(&packages, &settings, nullptr);
         loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
     }
-    syntax_test_result run(const std::string& file) { return run_syntax_test_file(kFiles + file, loader.get(), nullptr); }
+    syntax_test_result run(const std::string& file) {
+        return run_syntax_test_file(kFiles + file, loader.get(), nullptr);
+    }
 
     test_packages packages;
     test_settings_files settings{packages};
@@ -131,14 +143,16 @@ TEST_F(SyntaxTestRun, FilesThatCannotBeReadOrParsed) {
     const syntax_test_result missing = run("no_such_file.keel");
     EXPECT_EQ(missing.checks, 1);
     EXPECT_EQ(missing.failures, std::vector<std::string>{kFiles + "no_such_file.keel: unable to read file"});
-    const syntax_test_result broken = run_syntax_test("t.keel", "# SYNTAX TEST \"Packages/Test/Keel\n", loader.get(), nullptr);
+    const syntax_test_result broken =
+        run_syntax_test("t.keel", "# SYNTAX TEST \"Packages/Test/Keel\n", loader.get(), nullptr);
     EXPECT_EQ(broken.checks, 1);
     EXPECT_EQ(broken.failures, std::vector<std::string>{"t.keel:1: unclosed quote"});
 }
 
 TEST_F(SyntaxTestRun, LineEndingsOfTheFileDoNotShiftTheLines) {
-    const std::string text = "# SYNTAX TEST \"Packages/Test/Keel.quillet-syntax\"\r\nport = 1\r\n#      ^ constant.numeric.keel\r"
-                             "key = 2\r# <- variable.other.key.keel\r\n";
+    const std::string text =
+        "# SYNTAX TEST \"Packages/Test/Keel.quillet-syntax\"\r\nport = 1\r\n#      ^ constant.numeric.keel\r"
+        "key = 2\r# <- variable.other.key.keel\r\n";
     const syntax_test_result result = run_syntax_test("crlf.keel", text, loader.get(), nullptr);
     EXPECT_EQ(result.checks, 2);
     EXPECT_EQ(result.failures, std::vector<std::string>{});

@@ -46,11 +46,7 @@ TEST(TextBufferBrackets, Balance) {
         int64_t position;  // -1: left as it was
     };
     const std::vector<row> rows = {
-        {"a(b(c", 2, 3},
-        {"a)b)", -2, 3},
-        {"(a)", 0, -1},
-        {")((", 1, 2},
-        {"(]{", 1, 2},  // kinds are not told apart
+        {"a(b(c", 2, 3},  {"a)b)", -2, 3}, {"(a)", 0, -1}, {")((", 1, 2}, {"(]{", 1, 2},  // kinds are not told apart
         {"(\")\"", 1, 0},
     };
     for (const row& r : rows) {

@@ -52,11 +52,9 @@ TEST_F(Edits, RegionsAreClampedToTheText) {
         const char* result;
     };
     const std::vector<row> rows = {
-        {Region(8, 3), "01289"},  // inverted: [3, 8)
-        {Region(-5, 2), "23456789"},   // [0, 2)
-        {Region(10, 12), "0123456789"},
-        {Region(9, 40), "012345678"},
-        {Region(4, 4), "0123456789"},
+        {Region(8, 3), "01289"},      // inverted: [3, 8)
+        {Region(-5, 2), "23456789"},  // [0, 2)
+        {Region(10, 12), "0123456789"}, {Region(9, 40), "012345678"}, {Region(4, 4), "0123456789"},
     };
     for (const row& r : rows) {
         BufferFixture f;

@@ -247,7 +247,9 @@ TEST_F(BufferFile, FailedSaveKeepsTheEncodingAndTheChanges) {
 }
 
 TEST_F(BufferFile, BinaryFileIsNeverReplacedByItsDump) {
-    const std::string binary("\x7F" "ELF\0\0\x01\x02\xFF", 9);
+    const std::string binary("\x7F"
+                             "ELF\0\0\x01\x02\xFF",
+                             9);
     open(binary);
     ASSERT_EQ(buffer->encoding(), 29u);
     EXPECT_EQ(text(), "7f45 4c46 0000 0102 ff");
@@ -283,7 +285,8 @@ TEST_F(BufferFile, DisplayNames) {
     };
     buffer->setName("Find Results");
     type(0, "x");
-    const Case without_file[] = {{0, "untitled"}, {0x4, "Find Results"}, {0x6, "Find Results \u2022"}, {0x8, "untitled"}};
+    const Case without_file[] = {
+        {0, "untitled"}, {0x4, "Find Results"}, {0x6, "Find Results \u2022"}, {0x8, "untitled"}};
     for (const Case& c : without_file) EXPECT_EQ(buffer->displayName(c.flags), c.expected) << c.flags;
     buffer->setScratch(true);
     EXPECT_EQ(buffer->displayName(0x2), "untitled");
@@ -291,12 +294,8 @@ TEST_F(BufferFile, DisplayNames) {
     open("x");
     buffer->setScratch(false);
     type(0, "y");
-    const Case with_file[] = {{0, "file.txt"},
-                              {0x1, path()},
-                              {0x10, path()},
-                              {0x2, "file.txt \u2022"},
-                              {0xA, "file.txt \u2022"},
-                              {0x4, "file.txt"}};
+    const Case with_file[] = {{0, "file.txt"},          {0x1, path()},    {0x10, path()}, {0x2, "file.txt \u2022"},
+                              {0xA, "file.txt \u2022"}, {0x4, "file.txt"}};
     for (const Case& c : with_file) EXPECT_EQ(buffer->displayName(c.flags), c.expected) << c.flags;
     buffer->setEncoding(1);
     EXPECT_EQ(buffer->displayName(0x8), "file.txt (Western (Windows 1252))");
@@ -372,8 +371,8 @@ TEST_F(BufferFile, SettingsTheBufferTakes) {
     EXPECT_EQ(buffer->wordSeparators(), U".,");
     EXPECT_EQ(buffer->storage().spellingSelectorText(), "comment");
 
-    SP<settings> unknown(new settings(value(value::object_t{{"fallback_encoding", value("Klingon")},
-                                                            {"default_line_ending", value("sideways")}})));
+    SP<settings> unknown(new settings(
+        value(value::object_t{{"fallback_encoding", value("Klingon")}, {"default_line_ending", value("sideways")}})));
     buffer->applySettings(*unknown);
     EXPECT_EQ(buffer->fallbackEncoding(), 0);
     EXPECT_EQ(buffer->storage().defaultEncoding(), 0u);
@@ -392,7 +391,8 @@ TEST(BufferSpelling, SpellCheckAsksForTheDictionary) {
     buffer->applySettings(*s);
     s->set("dictionary", value("Packages/Mine/de.dic"));
     buffer->applySettings(*s);
-    EXPECT_EQ(checker->asked, (std::vector<std::string>{"Packages/Language - English/en_US.dic", "Packages/Mine/de.dic"}));
+    EXPECT_EQ(checker->asked,
+              (std::vector<std::string>{"Packages/Language - English/en_US.dic", "Packages/Mine/de.dic"}));
     EXPECT_NE(buffer->storage().spellChecker().get(), nullptr);
     s->set("spell_check", value(false));
     buffer->applySettings(*s);

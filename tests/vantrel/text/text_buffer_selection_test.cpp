@@ -98,8 +98,7 @@ TEST_F(Selections, SnippetMarksMoveByTheirRule) {
     };
     // Marks at 2, 5 (stays), 5 (moves at insertion), 5 (stays), 8.
     const std::vector<row> rows = {
-        {"insertion moves marks after the point and those from the first moving mark on",
-         5, 2, {2, 5, 7, 7, 10}},
+        {"insertion moves marks after the point and those from the first moving mark on", 5, 2, {2, 5, 7, 7, 10}},
         {"insertion before all", 0, 1, {3, 6, 6, 6, 9}},
         {"erasure collapses the marks inside", 3, -3, {2, 3, 3, 3, 5}},
         {"erasure of everything after a mark", 2, -7, {2, 2, 2, 2, 2}},

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "buffer_fixture.h"
 #include "core/command.h"
 #include "core/value.h"
-#include "buffer_fixture.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ TEST_F(Undo, TypingCoalescesByWordsAndTheTwoSecondWindow) {
         std::vector<std::string> groups;  // the typed text of each group, oldest first
     };
     const std::vector<row> rows = {
-        {"blanks start a group that the next word joins", {{"a", 0}, {"b", 100}, {" ", 100}, {" ", 100}, {"c", 100}},
+        {"blanks start a group that the next word joins",
+         {{"a", 0}, {"b", 100}, {" ", 100}, {" ", 100}, {"c", 100}},
          {"ab", "  c"}},
         {"a newline after text starts a group", {{"a", 0}, {"\n", 100}, {"\n", 100}, {"b", 100}}, {"a", "\n\nb"}},
         // The window is measured from the group's first keystroke.
@@ -310,8 +311,7 @@ TEST_F(Undo, MacroRecordingListsCommandsWithTheirRepeats) {
         buffer->insertCharacters(0, U"x");
         buffer->endEdit(true, false);
     }
-    EXPECT_EQ(buffer->stopMacroRecording(),
-              (std::vector<std::string>{typed("b"), "duplicate_line", "duplicate_line"}));
+    EXPECT_EQ(buffer->stopMacroRecording(), (std::vector<std::string>{typed("b"), "duplicate_line", "duplicate_line"}));
     EXPECT_FALSE(buffer->isRecordingMacro());
     EXPECT_TRUE(buffer->stopMacroRecording().empty());
 }

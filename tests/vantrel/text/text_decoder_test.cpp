@@ -53,13 +53,27 @@ TEST(TextDecoder, ReplacementsAreCounted) {
         int64_t lost;
     };
     const Case cases[] = {
-        {"lone continuation", "a\x80" "b", 34, U"a?b", 1},
-        {"broken sequence keeps the next character", "\xE2\x82" "A", 34, U"??A", 2},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         34, U"a?b", 1},
+        {"broken sequence keeps the next character",
+         "\xE2\x82"
+         "A",
+         34, U"??A", 2},
         {"cut sequence at the end of the file", "ab\xF0\x9F\x98", 34, U"ab???", 3},
         {"surrogate", "\xED\xB0\x80", 35, U"\uFFFD", 1},
         {"clean UTF-8", "\xF0\x9F\x98\x80", 34, U"\U0001F600", 0},
-        {"lone low surrogate", std::string("\x00\xDC" "a\0", 4), 32, U"a", 1},
-        {"high surrogate without its low half", std::string("\x3D\xD8" "a\0", 4), 32, U"a", 1},
+        {"lone low surrogate",
+         std::string("\x00\xDC"
+                     "a\0",
+                     4),
+         32, U"a", 1},
+        {"high surrogate without its low half",
+         std::string("\x3D\xD8"
+                     "a\0",
+                     4),
+         32, U"a", 1},
         {"odd last byte", std::string("a\0b", 3), 32, U"a", 1},
         {"undefined byte of a code page", "a\xAA", 20, std::u32string(U"a") + char32_t(0), 1},
         {"zero byte of a code page", std::string("a\0", 2), 20, std::u32string(U"a") + char32_t(0), 0},

@@ -44,7 +44,7 @@ TEST_F(RowsFixture, RowsAndColumns) {
         int32_t row, column;
     };
     // A line feed belongs to the row it ends; the offset after it starts the next row.
-    const Case cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 1, 0}, {5, 1, 2}, {6, 2, 0},
+    const Case cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 1, 0},   {5, 1, 2}, {6, 2, 0},
                           {7, 3, 0}, {9, 3, 2}, {100, 3, 2}, {-5, 0, 0}};
     for (const Case& c : cases) {
         int32_t row, column;
@@ -59,7 +59,7 @@ TEST_F(RowsFixture, TextPoints) {
         int32_t row, column;
         int64_t offset;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 3}, {1, 1, 4}, {1, 5, 8},  // a long column runs into later lines
+    const Case cases[] = {{0, 0, 0}, {1, 0, 3}, {1, 1, 4},  {1, 5, 8},  // a long column runs into later lines
                           {3, 1, 8}, {4, 0, 9}, {3, 10, 9}, {-1, -1, 0}, {2, 0, 6}};
     for (const Case& c : cases) EXPECT_EQ(s.textPoint(c.row, c.column), c.offset) << c.row << ":" << c.column;
 }

@@ -53,7 +53,8 @@ TEST_F(ScopesFixture, SelectorRegions) {
     std::vector<std::pair<Region, InternedString>> scoped;
     s.selectorScopeRegions(list({"comment"}), {}, scoped);
     ASSERT_EQ(scoped.size(), 1u);
-    EXPECT_EQ(scoped[0].second.text(), substring("source.demo comment.block.demo punctuation.definition.comment.begin.demo "));
+    EXPECT_EQ(scoped[0].second.text(),
+              substring("source.demo comment.block.demo punctuation.definition.comment.begin.demo "));
 
     out.clear();
     s.selectorRegions({}, {}, out);
@@ -88,11 +89,11 @@ TEST_F(ScopesFixture, ScopeExtents) {
         Region extent;
     };
     const Case cases[] = {
-        {6, true, {5, 8}},   // the string's text
-        {4, true, {4, 9}},   // a quote belongs to the whole string
-        {9, false, {4, 9}},  // the character before the offset
-        {0, false, {0, 4}},  // at 0 the character at 0
-        {11, true, {0, 11}}, // the end of the text
+        {6, true, {5, 8}},    // the string's text
+        {4, true, {4, 9}},    // a quote belongs to the whole string
+        {9, false, {4, 9}},   // the character before the offset
+        {0, false, {0, 4}},   // at 0 the character at 0
+        {11, true, {0, 11}},  // the end of the text
     };
     for (const Case& c : cases) {
         Region r = s.scopeExtent(c.offset, c.at_offset);

@@ -42,10 +42,10 @@ TEST_F(SearchFixture, Flags) {
     };
     const Case cases[] = {
         {U"a.c", 0, {{0, 3}, {4, 7}}},
-        {U"a.c", 1, {{0, 3}}},            // literal
-        {U"a.c", 3, {{0, 3}, {8, 11}}},   // literal, ignoring case
+        {U"a.c", 1, {{0, 3}}},           // literal
+        {U"a.c", 3, {{0, 3}, {8, 11}}},  // literal, ignoring case
         {U"a.c", 2, {{0, 3}, {4, 7}, {8, 11}}},
-        {U"C.l", 2, {}},                   // a dot does not match a line feed
+        {U"C.l", 2, {}},  // a dot does not match a line feed
         {U"^line", 0, {{12, 16}}},
     };
     for (const Case& c : cases) EXPECT_EQ(all(c.pattern, c.flags), c.found) << c.flags;
@@ -81,13 +81,11 @@ TEST_F(SearchFixture, FindFromAPoint) {
         Region found;
     };
     const Case cases[] = {
-        {U"\\bword", 1, {10, 14}},    // inside a word no boundary at the start
-        {U"\\bword", 10, {10, 14}},
-        {U"^word", 1, {15, 19}},
-        {U"^word", 15, {15, 19}},     // after a line feed the start is a line start
-        {U"\\Aword", 15, {-1, -1}},   // but not the start of the text
-        {U"fish", 9, {-1, -1}},
-        {U"h", -20, {8, 9}},
+        {U"\\bword", 1, {10, 14}},  // inside a word no boundary at the start
+        {U"\\bword", 10, {10, 14}}, {U"^word", 1, {15, 19}},
+        {U"^word", 15, {15, 19}},    // after a line feed the start is a line start
+        {U"\\Aword", 15, {-1, -1}},  // but not the start of the text
+        {U"fish", 9, {-1, -1}},     {U"h", -20, {8, 9}},
         {U"x", 0, {-1, -1}},
     };
     for (const Case& c : cases) {

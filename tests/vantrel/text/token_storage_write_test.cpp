@@ -58,7 +58,8 @@ TEST_F(StorageWrite, UnrepresentableTextFallsBackToUtf8) {
     ASSERT_TRUE(save(2));
     EXPECT_EQ(file.bytes, "a\xE2\x82\xAC\xE4\xB8\x80");
     ASSERT_EQ(notices.messages.size(), 1u);
-    EXPECT_EQ(notices.messages[0], "Not all characters are representable in Western (ISO 8859-1), falling back to UTF-8");
+    EXPECT_EQ(notices.messages[0],
+              "Not all characters are representable in Western (ISO 8859-1), falling back to UTF-8");
     EXPECT_EQ(storage.encoding(), 34u);
 }
 

@@ -102,8 +102,8 @@ TEST(TokenTree, SharedRecords) {
 // and columns must agree; every few edits the incrementally lexed scopes must equal a fresh lex.
 TEST(TokenTree, RandomEditsKeepTheTreeSound) {
     std::mt19937 rng(20240611);
-    const std::u32string pieces[] = {U"int ", U"x", U" = ", U"if ", U"\"str\" ", U"/*", U"*/", U"//", U"\n",
-                                     U"\t", U"return ", U"(a)", U"\\\"", U"  ", U"word", U"\n\n"};
+    const std::u32string pieces[] = {U"int ", U"x",  U" = ",     U"if ", U"\"str\" ", U"/*", U"*/",   U"//",
+                                     U"\n",   U"\t", U"return ", U"(a)", U"\\\"",     U"  ", U"word", U"\n\n"};
     auto random_text = [&](size_t n) {
         std::u32string t;
         while (t.size() < n) t += pieces[rng() % std::size(pieces)];

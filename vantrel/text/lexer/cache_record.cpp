@@ -17,8 +17,8 @@ constexpr uint64_t max_inflate_ratio = 1032;
 
 }  // namespace
 
-bool read_cache_record(resource_access& resources, substring path, uint32_t version, uint64_t check_a,
-                       uint64_t check_b, inline_buffer& out, uint64_t limit) {
+bool read_cache_record(resource_access& resources, substring path, uint32_t version, uint64_t check_a, uint64_t check_b,
+                       inline_buffer& out, uint64_t limit) {
     inline_buffer file;
     if (!resources.read_resource(path, file, limit)) return false;
     byte_reader in(file.data(), file.data() + file.size());

@@ -28,8 +28,8 @@ enum cache_version : uint32_t {
 // values, exactly as many stored bytes as its header says, and inflates to its payload length;
 // out then holds the payload. On any other outcome the result is false and out is either
 // untouched (header checks) or empty (inflating failed).
-bool read_cache_record(resource_access& resources, substring path, uint32_t version, uint64_t check_a,
-                       uint64_t check_b, inline_buffer& out, uint64_t limit);
+bool read_cache_record(resource_access& resources, substring path, uint32_t version, uint64_t check_a, uint64_t check_b,
+                       inline_buffer& out, uint64_t limit);
 
 // Compresses the payload and writes header and stream atomically, creating the folders of the
 // path first.

@@ -67,7 +67,7 @@ InternedStringPool& interned_string_pool();
 
 // Property-list keys interned into the process-wide pool at start-up.
 namespace interned_keys {
-extern const InternedString applyEndPatternLast, begin, beginCaptures, captures, content, contentName, end,
-    endCaptures, fileTypes, firstLineMatch, foldingStartMarker, foldingStopMarker, hidden, include, match, name,
-    patterns, repository, scope, scopeName, settings, tabTrigger, value;
+extern const InternedString applyEndPatternLast, begin, beginCaptures, captures, content, contentName, end, endCaptures,
+    fileTypes, firstLineMatch, foldingStartMarker, foldingStopMarker, hidden, include, match, name, patterns,
+    repository, scope, scopeName, settings, tabTrigger, value;
 }

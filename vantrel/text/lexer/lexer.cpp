@@ -93,23 +93,24 @@ void compile_rules(Lexer& lexer, const LinkedContext& linked, LexerContext& cont
         rule.action = source.action;
         InternedString base;
         switch (source.action) {
-            case action_pop:
-                base = context.meta_scopes;
-                spec.flags = PatternSpec::pop;
-                context.pop_rule = static_cast<int32_t>(r);
-                if (has_back_references(source.regex)) context.needs_instantiation = true;
-                break;
-            case action_push:
-            case action_set:
-                base = context.content_scopes;
-                for (const LinkedContext* target : source.targets)
-                    base = concat_scopes(lexer.scope_pool, base, lexer.contexts[static_cast<size_t>(target->index)]->meta_scopes);
-                spec.flags = 0;
-                break;
-            default:
-                base = context.content_scopes;
-                spec.flags = PatternSpec::never_empty;
-                break;
+        case action_pop:
+            base = context.meta_scopes;
+            spec.flags = PatternSpec::pop;
+            context.pop_rule = static_cast<int32_t>(r);
+            if (has_back_references(source.regex)) context.needs_instantiation = true;
+            break;
+        case action_push:
+        case action_set:
+            base = context.content_scopes;
+            for (const LinkedContext* target : source.targets)
+                base = concat_scopes(lexer.scope_pool, base,
+                                     lexer.contexts[static_cast<size_t>(target->index)]->meta_scopes);
+            spec.flags = 0;
+            break;
+        default:
+            base = context.content_scopes;
+            spec.flags = PatternSpec::never_empty;
+            break;
         }
         rule.scopes = append_scope(lexer.scope_pool, base, lexer.intern_atom(source.scope));
         if (!source.capture_scopes.empty()) {
@@ -122,7 +123,8 @@ void compile_rules(Lexer& lexer, const LinkedContext& linked, LexerContext& cont
         spec.capture_limit = source.action == action_none ? rule.capture_count : -1;
         LexerTarget** tail = &rule.targets;
         for (const LinkedContext* target : source.targets) {
-            auto* link = static_cast<LexerTarget*>(lexer.arena_.alloc_aligned(alignof(LexerTarget), sizeof(LexerTarget)));
+            auto* link =
+                static_cast<LexerTarget*>(lexer.arena_.alloc_aligned(alignof(LexerTarget), sizeof(LexerTarget)));
             link->context = lexer.contexts[static_cast<size_t>(target->index)];
             link->next = nullptr;
             *tail = link;
@@ -151,7 +153,8 @@ std::unique_ptr<Lexer> compile_lexer(const std::vector<LinkedContext*>& linked, 
     for (size_t i = 0; i < linked.size(); ++i) {
         linked[i]->index = static_cast<int32_t>(i);
         LexerContext* context = lexer->add_context();
-        context->meta_scopes = append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[i]->meta_scope));
+        context->meta_scopes =
+            append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[i]->meta_scope));
         context->content_scopes =
             append_scope(lexer->scope_pool, context->meta_scopes, lexer->intern_atom(linked[i]->meta_content_scope));
     }
@@ -159,7 +162,8 @@ std::unique_ptr<Lexer> compile_lexer(const std::vector<LinkedContext*>& linked, 
 
     auto* initial = new LexerFrame;
     initial->context = lexer->contexts[0];
-    initial->base_scopes = append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[0]->syntax_scope));
+    initial->base_scopes =
+        append_scope(lexer->scope_pool, InternedString(), lexer->intern_atom(linked[0]->syntax_scope));
     initial->scopes = concat_scopes(lexer->scope_pool, initial->base_scopes, initial->context->content_scopes);
     lexer->initial_frame = initial;
 

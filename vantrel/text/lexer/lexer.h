@@ -97,14 +97,14 @@ struct LexerRule {
     InternedString* capture_atoms = nullptr;  // groups 1..capture_count; null: no scope
     int32_t capture_count = 0;
     int32_t action = action_none;
-    LexerTarget* targets = nullptr;           // in push order
+    LexerTarget* targets = nullptr;  // in push order
 };
 
 struct LexerContext {
     Lexer* lexer = nullptr;
     MultiMatcher matcher;
-    InternedString content_scopes;  // meta_scope then meta_content_scope
-    InternedString meta_scopes;     // meta_scope alone
+    InternedString content_scopes;               // meta_scope then meta_content_scope
+    InternedString meta_scopes;                  // meta_scope alone
     std::vector<PatternSpec> deferred_patterns;  // only when needs_instantiation
     LexerRule* rules = nullptr;
     int32_t rule_count = 0;
@@ -117,8 +117,8 @@ struct LexerContext {
 struct LexerFrame {
     LexerContext* context = nullptr;
     LexerFrame* parent = nullptr;
-    InternedString base_scopes;  // what every token lexed in this frame starts with
-    InternedString scopes;       // base_scopes and the context's content_scopes
+    InternedString base_scopes;               // what every token lexed in this frame starts with
+    InternedString scopes;                    // base_scopes and the context's content_scopes
     frame_table<LexerFrame*> children;        // by context index
     frame_table<InternedString> scope_cache;  // by relative stack id
     int32_t depth = 0;                        // frames below this one
@@ -151,9 +151,7 @@ public:
     LexerFrame* child_frame(LexerFrame* frame, LexerContext* context);
     // One arena copy per distinct pattern text.
     usubstring intern_pattern(usubstring text);
-    InternedString intern_atom(substring scope) {
-        return scope.empty() ? InternedString() : atom_pool.intern(scope);
-    }
+    InternedString intern_atom(substring scope) { return scope.empty() ? InternedString() : atom_pool.intern(scope); }
 
     arena arena_{4096};
     InternedStringPool scope_pool{arena_};

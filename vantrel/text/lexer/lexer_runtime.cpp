@@ -18,8 +18,14 @@ constexpr int kMaxOpenRegions = 32;
 
 bool breaks_before(char32_t c, const char32_t* next, const char32_t* end) {
     switch (c) {
-        case U'(': case U')': case U'/': case U'<': case U'>': case U'[': case U']': break;
-        default: return false;
+    case U'(':
+    case U')':
+    case U'/':
+    case U'<':
+    case U'>':
+    case U'[':
+    case U']': break;
+    default: return false;
     }
     if (next >= end) return false;
     const char32_t n = *next;
@@ -67,8 +73,8 @@ public:
         RegexSpan found{nullptr, nullptr};
         std::vector<RegexSpan>& groups = scratch_.captures;
         groups.clear();
-        const int index = context.matcher.search(scratch_.onig, scratch_.regex, line_id_, start, end_, begin_, end_, found,
-                                                 groups, skip, empty_push);
+        const int index = context.matcher.search(scratch_.onig, scratch_.regex, line_id_, start, end_, begin_, end_,
+                                                 found, groups, skip, empty_push);
         if (index < 0 || index >= context.rule_count) return next_token();
         const LexerRule& rule = context.rules[index];
         if (start < found.first) pending.push_back({start, found.first, context.content_scopes});

@@ -17,10 +17,10 @@
 struct LinkedContext;
 
 struct LinkedRule {
-    int32_t action = 0;                    // 0 none, 1 push, 2 pop, 3 set
-    std::vector<LinkedContext*> targets;   // in push order
-    usubstring regex;                      // UTF-32
-    const char* scope = "";                // UTF-8, NUL-terminated
+    int32_t action = 0;                       // 0 none, 1 push, 2 pop, 3 set
+    std::vector<LinkedContext*> targets;      // in push order
+    usubstring regex;                         // UTF-32
+    const char* scope = "";                   // UTF-8, NUL-terminated
     std::vector<const char*> capture_scopes;  // 0 the whole match, then one per group; null: none
 };
 

@@ -33,7 +33,8 @@ void store_groups(oniguruma::regex& rx, const oniguruma::match_result& onig) {
     rx.cached_end = whole.end();
     if (rx.group_count <= 0) return;
     if (!rx.cached_groups)
-        rx.cached_groups = static_cast<usubstring*>(std::calloc(static_cast<size_t>(rx.group_count), sizeof(usubstring)));
+        rx.cached_groups =
+            static_cast<usubstring*>(std::calloc(static_cast<size_t>(rx.group_count), sizeof(usubstring)));
     if (!rx.cached_groups) throw std::bad_alloc();
     for (int32_t g = 1; g <= rx.group_count; ++g) {
         const usubstring group = onig.group(g);
@@ -50,7 +51,8 @@ size_t MultiMatcherCache::regex_key_hash::operator()(const regex_key& key) const
 size_t MultiMatcherCache::pattern_list_hash::operator()(const std::vector<RegexPatternSpec>& list) const {
     uint32_t h = static_cast<uint32_t>(list.size());
     for (const RegexPatternSpec& spec : list)
-        h = murmur_hash2(spec.text.data(), spec.text.size(), h ^ (spec.flags * 31u) ^ static_cast<uint32_t>(spec.captureLimit));
+        h = murmur_hash2(spec.text.data(), spec.text.size(),
+                         h ^ (spec.flags * 31u) ^ static_cast<uint32_t>(spec.captureLimit));
     return h;
 }
 
@@ -98,9 +100,10 @@ int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, i
     if (!program) return -1;
     try {
         if (cached_line != line_id || (cached_index != -1 && start >= cached_match.first)) {
-            const uint32_t flags = skip_index != -1 && skip_position == start ? uint32_t(RegexSearchAfterEmptyMatch) : 0u;
-            cached_index = program->search(RegexSpan(start, limit), RegexSpan(line_begin, line_end), flags, cached_match,
-                                           cached_captures, scratch);
+            const uint32_t flags =
+                skip_index != -1 && skip_position == start ? uint32_t(RegexSearchAfterEmptyMatch) : 0u;
+            cached_index = program->search(RegexSpan(start, limit), RegexSpan(line_begin, line_end), flags,
+                                           cached_match, cached_captures, scratch);
             cached_line = line_id;
         }
         match = cached_match;
@@ -122,12 +125,11 @@ int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, i
             bool search_again = true;
             if (rx.cached_line == line_id) {
                 if (!rx.cached_begin) continue;
-                if (rx.cached_begin < start)
-                    search_again = true;
-                else if (rx.cached_begin >= best)
-                    continue;
+                if (rx.cached_begin < start) search_again = true;
+                else if (rx.cached_begin >= best) continue;
                 else
-                    search_again = rx.cached_begin == rx.cached_end && index == skip_index && rx.cached_begin == skip_position;
+                    search_again =
+                        rx.cached_begin == rx.cached_end && index == skip_index && rx.cached_begin == skip_position;
             }
             if (search_again) {
                 rx.cached_line = line_id;
@@ -137,7 +139,8 @@ int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, i
                 }
                 store_groups(rx, onig);
                 if (rx.cached_begin >= best) continue;
-                if (rx.cached_begin == rx.cached_end && index == skip_index && rx.cached_begin == skip_position) continue;
+                if (rx.cached_begin == rx.cached_end && index == skip_index && rx.cached_begin == skip_position)
+                    continue;
             }
             best = rx.cached_begin;
             result = index;
@@ -195,14 +198,13 @@ void read_matcher_cache(const std::string& path, resource_access* resources, Mul
 void write_matcher_cache(const std::string& path, resource_access* resources, MultiMatcherCache& cache) {
     if (path.empty() || !resources || cache.new_programs == 0) return;
     for (auto it = cache.programs.begin(); it != cache.programs.end();) {
-        if (it->second.use_count() == 1)
-            it = cache.programs.erase(it);
-        else
-            ++it;
+        if (it->second.use_count() == 1) it = cache.programs.erase(it);
+        else ++it;
     }
     if (cache.programs.empty()) return;
     byte_writer out;
     write_matcher_cache_payload(out, cache);
-    write_cache_record(*resources, path, matcher_cache_version, 0, 0,
-                       substring(reinterpret_cast<const char*>(out.data()), reinterpret_cast<const char*>(out.data()) + out.size()));
+    write_cache_record(
+        *resources, path, matcher_cache_version, 0, 0,
+        substring(reinterpret_cast<const char*>(out.data()), reinterpret_cast<const char*>(out.data()) + out.size()));
 }

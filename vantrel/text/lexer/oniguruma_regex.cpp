@@ -23,10 +23,8 @@ const OnigUChar* bytes(const char32_t* p) { return reinterpret_cast<const OnigUC
 
 std::string error_text(int code, OnigErrorInfo* info) {
     OnigUChar buffer[ONIG_MAX_ERROR_MESSAGE_LEN];
-    if (info)
-        onig_error_code_to_str(buffer, code, info);
-    else
-        onig_error_code_to_str(buffer, code);
+    if (info) onig_error_code_to_str(buffer, code, info);
+    else onig_error_code_to_str(buffer, code);
     return reinterpret_cast<const char*>(buffer);
 }
 
@@ -88,15 +86,15 @@ regex_ptr compile(usubstring pattern, int32_t flags) {
     return regex_ptr(new regex(compiled, utf32_to_utf8(pattern)));
 }
 
-bool search(const char32_t* start, const char32_t* range, const char32_t* subject_begin,
-            const char32_t* subject_end, match_result& result, const regex_ptr& pattern) {
+bool search(const char32_t* start, const char32_t* range, const char32_t* subject_begin, const char32_t* subject_end,
+            match_result& result, const regex_ptr& pattern) {
     if (!pattern) throw regex_error("no regex");
     result.base = subject_begin;
     OnigOptionType options = ONIG_OPTION_NONE;
     if (start != subject_begin) options |= ONIG_OPTION_NOTBOL;
     if (range != subject_end) options |= ONIG_OPTION_NOTEOL;
-    const int code = onig_search_with_param(pattern->compiled(), bytes(subject_begin), bytes(subject_end),
-                                            bytes(start), bytes(range), result.region, options, result.params);
+    const int code = onig_search_with_param(pattern->compiled(), bytes(subject_begin), bytes(subject_end), bytes(start),
+                                            bytes(range), result.region, options, result.params);
     if (code >= 0) return true;
     if (code == ONIG_MISMATCH) return false;
     if (code == ONIGERR_RETRY_LIMIT_IN_MATCH_OVER || code == ONIGERR_RETRY_LIMIT_IN_SEARCH_OVER) {

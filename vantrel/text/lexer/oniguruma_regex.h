@@ -36,7 +36,7 @@ public:
     int32_t group_count = 0;                 // capture groups as Oniguruma counts them
     const char32_t* cached_begin = nullptr;  // null: that search found nothing
     const char32_t* cached_end = nullptr;
-    usubstring* cached_groups = nullptr;     // groups 1..group_count, malloc'd on first need
+    usubstring* cached_groups = nullptr;  // groups 1..group_count, malloc'd on first need
 
     // Set by the first search that gives up at the retry limit, so that it is logged once.
     std::atomic<bool> gave_up{false};
@@ -84,8 +84,8 @@ regex_ptr compile(usubstring pattern, int32_t flags);
 
 // All four positions point into one text. True on a match. A search that reaches the retry
 // limit counts as no match (logged once per pattern).
-bool search(const char32_t* start, const char32_t* range, const char32_t* subject_begin,
-            const char32_t* subject_end, match_result& result, const regex_ptr& pattern);
+bool search(const char32_t* start, const char32_t* range, const char32_t* subject_begin, const char32_t* subject_end,
+            match_result& result, const regex_ptr& pattern);
 
 // Capture groups plus one for the whole match; 1 for a null handle.
 int32_t group_count(const regex_ptr& pattern);

@@ -168,52 +168,52 @@ void read_value(byte_reader& in, boost::any& out, PlistStorage& storage, int dep
         return;
     }
     switch (tag) {
-        case tag_none: return;
-        case tag_array: {
-            uint32_t count = 0;
-            in.read_u32(count);
-            // Every element takes at least its tag: a damaged count cannot size the array.
-            plist_array array(std::min<size_t>(count, in.remaining() / 4));
-            for (boost::any& element : array) read_value(in, element, storage, depth + 1);
-            out = std::move(array);
-            return;
+    case tag_none: return;
+    case tag_array: {
+        uint32_t count = 0;
+        in.read_u32(count);
+        // Every element takes at least its tag: a damaged count cannot size the array.
+        plist_array array(std::min<size_t>(count, in.remaining() / 4));
+        for (boost::any& element : array) read_value(in, element, storage, depth + 1);
+        out = std::move(array);
+        return;
+    }
+    case tag_dict: {
+        uint32_t count = 0;
+        in.read_u32(count);
+        plist_dict dict;
+        for (uint32_t i = 0; i < count && !in.at_end(); ++i) {
+            std::string key;
+            in.read_string(key);
+            boost::any v;
+            read_value(in, v, storage, depth + 1);
+            dict[storage.pool().intern(key)] = std::move(v);
         }
-        case tag_dict: {
-            uint32_t count = 0;
-            in.read_u32(count);
-            plist_dict dict;
-            for (uint32_t i = 0; i < count && !in.at_end(); ++i) {
-                std::string key;
-                in.read_string(key);
-                boost::any v;
-                read_value(in, v, storage, depth + 1);
-                dict[storage.pool().intern(key)] = std::move(v);
-            }
-            out = std::move(dict);
-            return;
-        }
-        case tag_string: {
-            uint32_t length = 0;
-            in.read_u32(length);
-            const size_t n = std::min<size_t>(length, in.remaining());
-            char* bytes = static_cast<char*>(storage.text().alloc(n ? n : 1));
-            in.read_bytes(bytes, n);
-            out = substring(bytes, bytes + n);
-            return;
-        }
-        case tag_integer: {
-            uint32_t v = 0;
-            in.read_u32(v);
-            out = int32_t(v);
-            return;
-        }
-        case tag_boolean: {
-            uint8_t v = 0;
-            in.read_u8(v);
-            out = v != 0;
-            return;
-        }
-        default: LOG << "Unknown plist type!"; return;
+        out = std::move(dict);
+        return;
+    }
+    case tag_string: {
+        uint32_t length = 0;
+        in.read_u32(length);
+        const size_t n = std::min<size_t>(length, in.remaining());
+        char* bytes = static_cast<char*>(storage.text().alloc(n ? n : 1));
+        in.read_bytes(bytes, n);
+        out = substring(bytes, bytes + n);
+        return;
+    }
+    case tag_integer: {
+        uint32_t v = 0;
+        in.read_u32(v);
+        out = int32_t(v);
+        return;
+    }
+    case tag_boolean: {
+        uint8_t v = 0;
+        in.read_u8(v);
+        out = v != 0;
+        return;
+    }
+    default: LOG << "Unknown plist type!"; return;
     }
 }
 
@@ -245,8 +245,7 @@ void PlistStorage::reset() {
 }
 
 void parse_plist_xml(substring path, char* text, boost::any& out, PlistStorage& storage) {
-    if (nested_too_deeply(text))
-        fail("Error parsing plist xml: elements nested too deeply in file " + path.str());
+    if (nested_too_deeply(text)) fail("Error parsing plist xml: elements nested too deeply in file " + path.str());
     auto document = std::make_unique<rapidxml::xml_document<char>>();
     // The parser rewrites text in place (entities shrink, so line feeds move up), but nothing
     // moves across elements: an error's offset counts its line in the text as it was.
@@ -273,8 +272,7 @@ std::string plist_cache_path(substring path) {
     return path.str() + ".cache";
 }
 
-void load_plist(resource_access& resources, substring path, boost::any& out, PlistStorage& storage,
-                bool use_cache) {
+void load_plist(resource_access& resources, substring path, boost::any& out, PlistStorage& storage, bool use_cache) {
     std::string cache;
     file_info source;
     if (use_cache) {

@@ -59,8 +59,7 @@ constexpr int max_plist_depth = 512;
 
 // Reads the property list at a resource path into out, through its cache when use_cache is set.
 // Throws ParseException.
-void load_plist(resource_access& resources, substring path, boost::any& out, PlistStorage& storage,
-                bool use_cache);
+void load_plist(resource_access& resources, substring path, boost::any& out, PlistStorage& storage, bool use_cache);
 
 // Parses NUL-terminated XML, modifying it in place; path serves the error messages only.
 // Throws ParseException.

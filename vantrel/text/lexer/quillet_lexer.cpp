@@ -55,7 +55,8 @@ reference_parts split_reference(const std::string& reference) {
 bool has_extension(const std::string& path, const char* extension) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash) && path.compare(dot + 1, std::string::npos, extension) == 0;
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+           path.compare(dot + 1, std::string::npos, extension) == 0;
 }
 
 // Expands {{name}} references in match patterns.
@@ -189,7 +190,8 @@ private:
             const bool pushes = rule.action == action_push || rule.action == action_set;
             if (pushes && rule.targets.empty()) fail("at least one target is required", rule.match.pos);
             for (const positioned_string& target : rule.targets)
-                copy.targets.push_back(is_syntax_reference(target.str) ? insert_external_syntax(target.str) : target.str);
+                copy.targets.push_back(is_syntax_reference(target.str) ? insert_external_syntax(target.str)
+                                                                       : target.str);
             if (!rule.with_prototype.empty()) {
                 if (!pushes) fail("with_prototype is only valid in conjunction with push or set", rule.match.pos);
                 byte_writer stored;
@@ -308,7 +310,8 @@ void read_syntax_file(resource_access& resources, const std::string& reference, 
     const std::string cache_path = "Cache/" + (path.size() > 9 ? path.substr(9) : std::string()) + ".cache";
     const uint64_t size = static_cast<uint64_t>(info.size), time = static_cast<uint64_t>(info.modification_time);
     inline_buffer payload;
-    if (read_cache_record(resources, cache_path, syntax_definition_cache_version, size, time, payload, cache_read_limit)) {
+    if (read_cache_record(resources, cache_path, syntax_definition_cache_version, size, time, payload,
+                          cache_read_limit)) {
         byte_reader in(payload.data(), payload.data() + payload.size());
         read_definition(in, definition);
         return;
@@ -340,7 +343,8 @@ void load_syntax_definition(resource_access& resources, const std::string& path,
     result.first_line_match = definition.first_line_match.str;
     result.scope = definition.scope.str;
     result.file_extensions.clear();
-    for (const positioned_string& extension : definition.file_extensions) result.file_extensions.push_back(extension.str);
+    for (const positioned_string& extension : definition.file_extensions)
+        result.file_extensions.push_back(extension.str);
     result.hidden = definition.hidden;
     if (summary_only) return;
     expand_variables(definition);

@@ -49,9 +49,9 @@ struct ResolvedDefinition {
 
 // A pattern the own regex engine refuses.
 struct incompatible_pattern {
-    int32_t line;          // of the pattern's node in the file, 0-based
+    int32_t line;  // of the pattern's node in the file, 0-based
     int32_t column;
-    int32_t error_line;    // inside the pattern, as the engine reports them
+    int32_t error_line;  // inside the pattern, as the engine reports them
     int32_t error_column;
     std::string message;
 };

@@ -18,7 +18,9 @@ namespace {
 
 [[noreturn]] void fail(const std::string& message) { throw ParseException(message, int16_t(-1), int16_t(-1)); }
 
-positioned_string positioned(const value& v) { return positioned_string{v.as_string(), position{v.line(), v.column()}}; }
+positioned_string positioned(const value& v) {
+    return positioned_string{v.as_string(), position{v.line(), v.column()}};
+}
 
 const value* member(const value& map, const char* key) {
     const value* found = nullptr;

@@ -110,26 +110,29 @@ struct selector_parser {
         while (*position == ' ') ++position;
         begin = position;
         switch (*position) {
-            case '\0': kind = token::end; end = position; return;
-            case '&':
-            case '|': {
-                const char c = *position++;
-                if (*position == c) ++position;
-                kind = c == '&' ? token::amp : token::bar;
-                end = position;
-                return;
-            }
-            case '(': kind = token::open; break;
-            case ')': kind = token::close; break;
-            case '-': kind = token::minus; break;
-            case ',': kind = token::comma; break;
-            default: {
-                const char* p = position;
-                while (*p && !std::strchr("&(),|", *p) && !(*p == '-' && p > position && p[-1] == ' ')) ++p;
-                kind = token::primitive;
-                position = end = p;
-                return;
-            }
+        case '\0':
+            kind = token::end;
+            end = position;
+            return;
+        case '&':
+        case '|': {
+            const char c = *position++;
+            if (*position == c) ++position;
+            kind = c == '&' ? token::amp : token::bar;
+            end = position;
+            return;
+        }
+        case '(': kind = token::open; break;
+        case ')': kind = token::close; break;
+        case '-': kind = token::minus; break;
+        case ',': kind = token::comma; break;
+        default: {
+            const char* p = position;
+            while (*p && !std::strchr("&(),|", *p) && !(*p == '-' && p > position && p[-1] == ' ')) ++p;
+            kind = token::primitive;
+            position = end = p;
+            return;
+        }
         }
         end = ++position;
     }
@@ -141,11 +144,11 @@ struct selector_parser {
 
     static int selector_precedence(token t) {
         switch (t) {
-            case token::comma: return 1;
-            case token::bar: return 2;
-            case token::amp: return 3;
-            case token::minus: return 4;
-            default: return 0;
+        case token::comma: return 1;
+        case token::bar: return 2;
+        case token::amp: return 3;
+        case token::minus: return 4;
+        default: return 0;
         }
     }
 
@@ -158,34 +161,27 @@ struct selector_parser {
         const int depth = std::max(left.depth, right.depth) + 1;
         if (depth > max_selector_depth) fail(too_deep);
         std::unique_ptr<selector_node> node;
-        if (op == token::amp)
-            node = std::make_unique<and_selector_node>(std::move(left.node), std::move(right.node));
+        if (op == token::amp) node = std::make_unique<and_selector_node>(std::move(left.node), std::move(right.node));
         else if (op == token::minus)
             node = std::make_unique<not_selector_node>(std::move(left.node), std::move(right.node));
-        else
-            node = std::make_unique<or_selector_node>(std::move(left.node), std::move(right.node));
+        else node = std::make_unique<or_selector_node>(std::move(left.node), std::move(right.node));
         return {std::move(node), depth};
     }
 
     built parse_selector_primary(token t, const char* token_begin, const char* token_end) {
         switch (t) {
-            case token::end: return {std::make_unique<empty_selector_node>(), 1};
-            case token::primitive:
-                return {std::make_unique<primitive_selector_node>(substring(token_begin, token_end)), 1};
-            case token::open: {
-                built inner = parse_selector_expression(0);
-                if (kind == token::close)
-                    next_selector_token();
-                else
-                    fail("Expected close bracket");
-                return inner;
-            }
-            case token::minus:
-                return parse_selector_operator(token::minus, {std::make_unique<empty_selector_node>(), 1},
-                                               parse_selector_expression(4));
-            default:
-                fail("Invalid token");
-                return {std::make_unique<null_selector_node>(), 1};
+        case token::end: return {std::make_unique<empty_selector_node>(), 1};
+        case token::primitive: return {std::make_unique<primitive_selector_node>(substring(token_begin, token_end)), 1};
+        case token::open: {
+            built inner = parse_selector_expression(0);
+            if (kind == token::close) next_selector_token();
+            else fail("Expected close bracket");
+            return inner;
+        }
+        case token::minus:
+            return parse_selector_operator(token::minus, {std::make_unique<empty_selector_node>(), 1},
+                                           parse_selector_expression(4));
+        default: fail("Invalid token"); return {std::make_unique<null_selector_node>(), 1};
         }
     }
 

@@ -17,13 +17,13 @@ enum rule_action : int32_t { action_none = 0, action_push = 1, action_pop = 2, a
 
 struct RuleDefinition {
     bool is_include = false;
-    positioned_string match;     // the regular expression, UTF-8
+    positioned_string match;  // the regular expression, UTF-8
     positioned_string scope;
     std::vector<positioned_string> captures;  // by group number, 0 the whole match
     int32_t action = action_none;
-    std::vector<positioned_string> targets;   // contexts of a push or set, in push order
+    std::vector<positioned_string> targets;  // contexts of a push or set, in push order
     std::vector<RuleDefinition> with_prototype;
-    positioned_string include;   // the included context, when is_include
+    positioned_string include;  // the included context, when is_include
 
     bool operator==(const RuleDefinition&) const = default;
 };

@@ -78,7 +78,8 @@ TextMateRulePtr parse_rule(const boost::any& value, arena& a) {
         read_captures(dict, keys::captures, rule->end_captures, a);
         read_captures(dict, keys::endCaptures, rule->end_captures, a);
         if (const boost::any* patterns = entry(dict, keys::patterns)) read_rules(*patterns, rule->patterns, a);
-        if (const boost::any* last = entry(dict, keys::applyEndPatternLast)) rule->applyEndPatternLast = as<int>(*last) == 1;
+        if (const boost::any* last = entry(dict, keys::applyEndPatternLast))
+            rule->applyEndPatternLast = as<int>(*last) == 1;
     } else if (const boost::any* patterns = entry(dict, keys::patterns)) {
         rule->kind = TextMateRule::patterns_rule;
         read_rules(*patterns, rule->patterns, a);
@@ -99,11 +100,11 @@ std::string repository_context_name(const std::string& name) {
     std::string out = ".";
     for (char c : name) {
         switch (c) {
-            case '.': out += ".."; break;
-            case ':': out += ".c"; break;
-            case '/': out += ".s"; break;
-            case '#': out += ".h"; break;
-            default: out += c;
+        case '.': out += ".."; break;
+        case ':': out += ".c"; break;
+        case '/': out += ".s"; break;
+        case '#': out += ".h"; break;
+        default: out += c;
         }
     }
     return out;
@@ -125,62 +126,62 @@ ContextDefinition& new_context(SyntaxDefinition& definition, const std::string& 
 
 void convert(const TextMateRule& rule, SyntaxDefinition& definition, const std::string& context_name) {
     switch (rule.kind) {
-        case TextMateRule::match_rule: {
-            RuleDefinition out;
-            out.match = unpositioned(utf32_to_utf8(rule.match));
-            out.scope = unpositioned(rule.name.str());
-            out.captures = capture_list(rule.captures);
-            definition.contexts[context_name].rules.push_back(std::move(out));
-            break;
+    case TextMateRule::match_rule: {
+        RuleDefinition out;
+        out.match = unpositioned(utf32_to_utf8(rule.match));
+        out.scope = unpositioned(rule.name.str());
+        out.captures = capture_list(rule.captures);
+        definition.contexts[context_name].rules.push_back(std::move(out));
+        break;
+    }
+    case TextMateRule::include_rule: {
+        const std::string& text = rule.include;
+        RuleDefinition out;
+        out.is_include = true;
+        if (text == "$self") {
+            out.include = unpositioned("main");
+        } else if (text == "$base") {
+            out.include = unpositioned("$top_level_main");
+        } else if (!text.empty() && text[0] == '$') {
+            fail("Unknown include " + text);
+        } else if (!text.empty() && text[0] == '#') {
+            out.include = unpositioned(repository_context_name(text.substr(1)));
+        } else {
+            // Another grammar, or one of its repository entries after the "#".
+            const size_t hash = text.find('#');
+            out.include = unpositioned(hash == std::string::npos ? "scope:" + text
+                                                                 : "scope:" + text.substr(0, hash) + "#" +
+                                                                       repository_context_name(text.substr(hash + 1)));
         }
-        case TextMateRule::include_rule: {
-            const std::string& text = rule.include;
-            RuleDefinition out;
-            out.is_include = true;
-            if (text == "$self") {
-                out.include = unpositioned("main");
-            } else if (text == "$base") {
-                out.include = unpositioned("$top_level_main");
-            } else if (!text.empty() && text[0] == '$') {
-                fail("Unknown include " + text);
-            } else if (!text.empty() && text[0] == '#') {
-                out.include = unpositioned(repository_context_name(text.substr(1)));
-            } else {
-                // Another grammar, or one of its repository entries after the "#".
-                const size_t hash = text.find('#');
-                out.include = unpositioned(hash == std::string::npos
-                                               ? "scope:" + text
-                                               : "scope:" + text.substr(0, hash) + "#" + repository_context_name(text.substr(hash + 1)));
-            }
-            definition.contexts[context_name].rules.push_back(std::move(out));
-            break;
-        }
-        case TextMateRule::begin_end_rule: {
-            char name[32];
-            std::snprintf(name, sizeof name, "#anon_%d", static_cast<int>(definition.contexts.size()));
-            const std::string anonymous = name;
-            RuleDefinition push;
-            push.match = unpositioned(utf32_to_utf8(rule.begin));
-            push.captures = capture_list(rule.begin_captures);
-            push.action = action_push;
-            push.targets = {unpositioned(anonymous)};
-            definition.contexts[context_name].rules.push_back(std::move(push));
+        definition.contexts[context_name].rules.push_back(std::move(out));
+        break;
+    }
+    case TextMateRule::begin_end_rule: {
+        char name[32];
+        std::snprintf(name, sizeof name, "#anon_%d", static_cast<int>(definition.contexts.size()));
+        const std::string anonymous = name;
+        RuleDefinition push;
+        push.match = unpositioned(utf32_to_utf8(rule.begin));
+        push.captures = capture_list(rule.begin_captures);
+        push.action = action_push;
+        push.targets = {unpositioned(anonymous)};
+        definition.contexts[context_name].rules.push_back(std::move(push));
 
-            ContextDefinition& context = new_context(definition, anonymous);
-            context.meta_scope = unpositioned(rule.name.str());
-            context.meta_content_scope = unpositioned(rule.contentName.str());
-            RuleDefinition pop;
-            pop.match = unpositioned(utf32_to_utf8(rule.end));
-            pop.captures = capture_list(rule.end_captures);
-            pop.action = action_pop;
-            if (!rule.applyEndPatternLast) context.rules.push_back(pop);
-            for (const TextMateRulePtr& sub : rule.patterns) convert(*sub, definition, anonymous);
-            if (rule.applyEndPatternLast) definition.contexts[anonymous].rules.push_back(std::move(pop));
-            break;
-        }
-        case TextMateRule::patterns_rule:
-            for (const TextMateRulePtr& sub : rule.patterns) convert(*sub, definition, context_name);
-            break;
+        ContextDefinition& context = new_context(definition, anonymous);
+        context.meta_scope = unpositioned(rule.name.str());
+        context.meta_content_scope = unpositioned(rule.contentName.str());
+        RuleDefinition pop;
+        pop.match = unpositioned(utf32_to_utf8(rule.end));
+        pop.captures = capture_list(rule.end_captures);
+        pop.action = action_pop;
+        if (!rule.applyEndPatternLast) context.rules.push_back(pop);
+        for (const TextMateRulePtr& sub : rule.patterns) convert(*sub, definition, anonymous);
+        if (rule.applyEndPatternLast) definition.contexts[anonymous].rules.push_back(std::move(pop));
+        break;
+    }
+    case TextMateRule::patterns_rule:
+        for (const TextMateRulePtr& sub : rule.patterns) convert(*sub, definition, context_name);
+        break;
     }
 }
 
@@ -200,7 +201,8 @@ void read_text_mate_grammar(const boost::any& root, TextMateGrammar& grammar) {
     grammar.hidden = plist_get_bool(dict, keys::hidden, false);
     if (const boost::any* types = entry(dict, keys::fileTypes))
         for (const boost::any& type : as<plist_array>(*types)) grammar.fileTypes.push_back(as<substring>(type).str());
-    if (const boost::any* patterns = entry(dict, keys::patterns)) read_rules(*patterns, grammar.patterns, grammar.arena_);
+    if (const boost::any* patterns = entry(dict, keys::patterns))
+        read_rules(*patterns, grammar.patterns, grammar.arena_);
     if (const boost::any* repository = entry(dict, keys::repository)) {
         for (const auto& [name, value] : as<plist_dict>(*repository))
             if (TextMateRulePtr rule = parse_rule(value, grammar.arena_)) grammar.repository[name.text().str()] = rule;

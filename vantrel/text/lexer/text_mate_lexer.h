@@ -24,11 +24,11 @@ struct TextMateRule {
     enum kind_t { match_rule, include_rule, begin_end_rule, patterns_rule };
 
     kind_t kind = match_rule;
-    usubstring match;                    // match rule
-    substring name;                      // match and begin/end rules
-    std::vector<substring> captures;     // match rule, by group number
-    std::string include;                 // include rule
-    usubstring begin, end;               // begin/end rule
+    usubstring match;                 // match rule
+    substring name;                   // match and begin/end rules
+    std::vector<substring> captures;  // match rule, by group number
+    std::string include;              // include rule
+    usubstring begin, end;            // begin/end rule
     substring contentName;
     std::vector<substring> begin_captures, end_captures;
     std::vector<std::shared_ptr<TextMateRule>> patterns;  // begin/end and patterns rules

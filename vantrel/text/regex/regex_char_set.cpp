@@ -49,9 +49,9 @@ struct NamedClass {
     const char* propertyName;
 };
 constexpr NamedClass kNamedClasses[] = {
-    {"alnum", "Alnum"}, {"alpha", "Alpha"}, {"ascii", "ASCII"}, {"blank", "Blank"}, {"cntrl", "Cntrl"},
-    {"digit", "Digit"}, {"graph", "Graph"}, {"lower", "Lower"}, {"print", "Print"}, {"punct", "Punct"},
-    {"space", "Space"}, {"upper", "Upper"}, {"xdigit", "XDigit"}, {"other", nullptr},  {"word", nullptr},
+    {"alnum", "Alnum"}, {"alpha", "Alpha"}, {"ascii", "ASCII"},   {"blank", "Blank"}, {"cntrl", "Cntrl"},
+    {"digit", "Digit"}, {"graph", "Graph"}, {"lower", "Lower"},   {"print", "Print"}, {"punct", "Punct"},
+    {"space", "Space"}, {"upper", "Upper"}, {"xdigit", "XDigit"}, {"other", nullptr}, {"word", nullptr},
 };
 
 bool namedClassSet(const char* name, bool ignoreCase, RegexCharSet& s) {
@@ -76,10 +76,8 @@ bool namedClassSet(const char* name, bool ignoreCase, RegexCharSet& s) {
         s.addRange(9, 14);
         s.negate();
     } else if (n == "lower") {
-        if (ignoreCase)
-            s.addCategories(kLetters);
-        else
-            s.addCategory(ucat_Ll);
+        if (ignoreCase) s.addCategories(kLetters);
+        else s.addCategory(ucat_Ll);
     } else if (n == "print") {
         s.addCategories(kControlSurrogateUnassigned);
         s.negate();
@@ -91,10 +89,8 @@ bool namedClassSet(const char* name, bool ignoreCase, RegexCharSet& s) {
         s.addCategories(kSeparators);
         s.addRange(9, 14);
     } else if (n == "upper") {
-        if (ignoreCase)
-            s.addCategories(kLetters);
-        else
-            s.addCategory(ucat_Lu);
+        if (ignoreCase) s.addCategories(kLetters);
+        else s.addCategory(ucat_Lu);
     } else if (n == "xdigit") {
         s.addRange('0', '9' + 1);
         s.addRange('a', 'f' + 1);
@@ -110,24 +106,36 @@ bool namedClassSet(const char* name, bool ignoreCase, RegexCharSet& s) {
 const char* const kShortCategoryNames[30] = {"Lu", "Ll", "Lt", "Lm", "Lo", "Mn", "Mc", "Me", "Nd", "Nl",
                                              "No", "Pc", "Pd", "Ps", "Pe", "Pi", "Pf", "Po", "Sm", "Sc",
                                              "Sk", "So", "Zs", "Zl", "Zp", "Cc", "Cf", "Cs", "Co", "Cn"};
-const char* const kLongCategoryNames[30] = {
-    "Uppercase_Letter",      "Lowercase_Letter",    "Titlecase_Letter",   "Modifier_Letter",
-    "Other_Letter",          "Nonspacing_Mark",     "Spacing_Mark",       "Enclosing_Mark",
-    "Decimal_Number",        "Letter_Number",       "Other_Number",       "Connector_Punctuation",
-    "Dash_Punctuation",      "Open_Punctuation",    "Close_Punctuation",  "Initial_Punctuation",
-    "Final_Punctuation",     "Other_Punctuation",   "Math_Symbol",        "Currency_Symbol",
-    "Modifier_Symbol",       "Other_Symbol",        "Space_Separator",    "Line_Separator",
-    "Paragraph_Separator",   "Control",             "Format",             "Surrogate",
-    "Private_Use",           "Unassigned"};
+const char* const kLongCategoryNames[30] = {"Uppercase_Letter",    "Lowercase_Letter",  "Titlecase_Letter",
+                                            "Modifier_Letter",     "Other_Letter",      "Nonspacing_Mark",
+                                            "Spacing_Mark",        "Enclosing_Mark",    "Decimal_Number",
+                                            "Letter_Number",       "Other_Number",      "Connector_Punctuation",
+                                            "Dash_Punctuation",    "Open_Punctuation",  "Close_Punctuation",
+                                            "Initial_Punctuation", "Final_Punctuation", "Other_Punctuation",
+                                            "Math_Symbol",         "Currency_Symbol",   "Modifier_Symbol",
+                                            "Other_Symbol",        "Space_Separator",   "Line_Separator",
+                                            "Paragraph_Separator", "Control",           "Format",
+                                            "Surrogate",           "Private_Use",       "Unassigned"};
 struct CategoryGroup {
     const char* name;
     uint32_t mask;
 };
 constexpr CategoryGroup kCategoryGroups[] = {
-    {"Letter", 0x1F},          {"L", 0x1F},        {"Number", 0x700},      {"N", 0x700},
-    {"Mark", 0xE0},            {"M", 0xE0},        {"Punctuation", 0x3F800}, {"P", 0x3F800},
-    {"Symbol", 0x3C0000},      {"S", 0x3C0000},    {"Separator", 0x1C00000}, {"Z", 0x1C00000},
-    {"Other", 0x3E000000},     {"C", 0x3E000000},  {"L&", 0x7},
+    {"Letter", 0x1F},
+    {"L", 0x1F},
+    {"Number", 0x700},
+    {"N", 0x700},
+    {"Mark", 0xE0},
+    {"M", 0xE0},
+    {"Punctuation", 0x3F800},
+    {"P", 0x3F800},
+    {"Symbol", 0x3C0000},
+    {"S", 0x3C0000},
+    {"Separator", 0x1C00000},
+    {"Z", 0x1C00000},
+    {"Other", 0x3E000000},
+    {"C", 0x3E000000},
+    {"L&", 0x7},
 };
 
 }  // namespace
@@ -187,10 +195,8 @@ void RegexCharSet::addRangeFolded(uint32_t first, uint32_t end) {
 void RegexCharSet::addCategory(int category) { addCategories(1u << category); }
 
 void RegexCharSet::addCategories(uint32_t mask) {
-    if (ranges.empty())
-        categoryMask |= mask;
-    else
-        maskToRanges(mask, *this);
+    if (ranges.empty()) categoryMask |= mask;
+    else maskToRanges(mask, *this);
     for (size_t i = 0; i < general_category_run_count; ++i) {
         uint32_t run = general_category_runs[i];
         uint32_t first = general_category_run_first(run);
@@ -217,8 +223,8 @@ void RegexCharSet::negate() {
 }
 
 bool RegexCharSet::containsRange(uint32_t cp) const {
-    auto it = std::upper_bound(ranges.begin(), ranges.end(), cp,
-                               [](uint32_t v, const RegexRange& r) { return v < r.end; });
+    auto it =
+        std::upper_bound(ranges.begin(), ranges.end(), cp, [](uint32_t v, const RegexRange& r) { return v < r.end; });
     return it != ranges.end() && it->first <= cp;
 }
 
@@ -257,10 +263,8 @@ RegexCharSet regexSetIntersection(const RegexCharSet& a, const RegexCharSet& b) 
     while (i < x.size() && j < y.size()) {
         uint32_t first = std::max(x[i].first, y[j].first), end = std::min(x[i].end, y[j].end);
         if (first < end) r.insertRange(first, end);
-        if (x[i].end < y[j].end)
-            ++i;
-        else
-            ++j;
+        if (x[i].end < y[j].end) ++i;
+        else ++j;
     }
     return r;
 }
@@ -287,20 +291,12 @@ RegexCharSet regexEscapeSet(int tokenKind) {
     RegexCharSet s;
     switch (tokenKind) {
     case RegexToken::Word:
-    case RegexToken::NotWord:
-        namedClassSet("word", false, s);
-        break;
+    case RegexToken::NotWord: namedClassSet("word", false, s); break;
     case RegexToken::Space:
-    case RegexToken::NotSpace:
-        namedClassSet("space", false, s);
-        break;
+    case RegexToken::NotSpace: namedClassSet("space", false, s); break;
     case RegexToken::Digit:
-    case RegexToken::NotDigit:
-        namedClassSet("digit", false, s);
-        break;
-    default:
-        namedClassSet("xdigit", false, s);
-        break;
+    case RegexToken::NotDigit: namedClassSet("digit", false, s); break;
+    default: namedClassSet("xdigit", false, s); break;
     }
     if (tokenKind == RegexToken::NotWord || tokenKind == RegexToken::NotSpace || tokenKind == RegexToken::NotDigit ||
         tokenKind == RegexToken::NotHexDigit)

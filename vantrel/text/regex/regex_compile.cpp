@@ -71,8 +71,8 @@ int RegexProgram::compileList(const std::vector<RegexPatternSpec>& patterns) {
         int32_t groups = 0;
         RegexNode* root = nullptr;
         if (i + 1 < kRegexOperandLimit)  // the pattern number must fit a Match operand
-            root = parseRegex(substring(spec.text), spec.flags, spec.captureLimit, &groups, sets, mem, nullptr,
-                              nullptr, nullptr);
+            root = parseRegex(substring(spec.text), spec.flags, spec.captureLimit, &groups, sets, mem, nullptr, nullptr,
+                              nullptr);
         if (!root) {
             ++refused;
             continue;
@@ -85,8 +85,7 @@ int RegexProgram::compileList(const std::vector<RegexPatternSpec>& patterns) {
     auto generate = [&](const std::vector<size_t>& chosen, std::vector<uint32_t>& out) {
         out.clear();
         RegexNode* chain = nullptr;
-        for (size_t i : chosen)
-            chain = chain ? newRegexNode(mem, RegexNode::Alternation, chain, trees[i]) : trees[i];
+        for (size_t i : chosen) chain = chain ? newRegexNode(mem, RegexNode::Alternation, chain, trees[i]) : trees[i];
         return chain && generateRegexOptimized(chain, sets, out);
     };
     std::vector<size_t> chosen;
@@ -99,10 +98,8 @@ int RegexProgram::compileList(const std::vector<RegexPatternSpec>& patterns) {
         std::vector<uint32_t> alone;
         std::vector<size_t> kept;
         for (size_t i : chosen) {
-            if (generate({i}, alone))
-                kept.push_back(i);
-            else
-                patternSlots[i] = -1, ++refused;
+            if (generate({i}, alone)) kept.push_back(i);
+            else patternSlots[i] = -1, ++refused;
         }
         while (!kept.empty() && !generate(kept, code)) {
             patternSlots[kept.back()] = -1;

@@ -74,10 +74,8 @@ public:
             bool lazy = n->kind == RegexNode::LazyRepeat;
             uint32_t min = n->repeatMin(), max = n->repeatMax();
             for (uint32_t i = 0; i < min && !overflow_; ++i) node(n->left);
-            if (max == 0)
-                star(n->left, lazy);
-            else
-                nestedOptional(n->left, max - min, lazy);
+            if (max == 0) star(n->left, lazy);
+            else nestedOptional(n->left, max - min, lazy);
             break;
         }
         case RegexNode::Capture:

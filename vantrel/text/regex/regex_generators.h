@@ -10,8 +10,7 @@
 // pattern would pass the instruction or work limits (the code is then to be discarded).
 
 // Through a state graph: empty moves removed, common prefixes shared, dispatch tables.
-bool generateRegexOptimized(const RegexNode* root, const std::vector<RegexCharSet>& sets,
-                            std::vector<uint32_t>& code);
+bool generateRegexOptimized(const RegexNode* root, const std::vector<RegexCharSet>& sets, std::vector<uint32_t>& code);
 
 // A plain recursive translation of the tree, ending in Match 0.
 bool generateRegexDirect(const RegexNode* root, std::vector<uint32_t>& code);

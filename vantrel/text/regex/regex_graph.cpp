@@ -9,8 +9,16 @@
 namespace {
 
 enum EdgeKind : int32_t {
-    EdgeChar, EdgeAny, EdgeAnyButNewline, EdgeSet, EdgeEmpty, EdgeAssert, EdgeLookAhead, EdgeNegativeLookAhead,
-    EdgeSave, EdgeMatch,
+    EdgeChar,
+    EdgeAny,
+    EdgeAnyButNewline,
+    EdgeSet,
+    EdgeEmpty,
+    EdgeAssert,
+    EdgeLookAhead,
+    EdgeNegativeLookAhead,
+    EdgeSave,
+    EdgeMatch,
 };
 
 bool consumes(int32_t kind) { return kind <= EdgeSet; }
@@ -357,8 +365,8 @@ private:
         const std::vector<RegexEdge>& edges = x->edges;
         if (edges.empty()) {
             emit(RegexOpFail);
-        } else if (edges.size() == 1 && (edges[0].kind == EdgeAssert || edges[0].kind == EdgeSave ||
-                                         edges[0].kind == EdgeMatch)) {
+        } else if (edges.size() == 1 &&
+                   (edges[0].kind == EdgeAssert || edges[0].kind == EdgeSave || edges[0].kind == EdgeMatch)) {
             const RegexEdge& e = edges[0];
             zeroWidth(e);
             if (e.kind != EdgeMatch) emitState(e.target);
@@ -373,10 +381,8 @@ private:
         if (e.kind == EdgeAssert)
             word(regexWord2(RegexOpAssert, static_cast<uint32_t>(e.operand & 0xFFFF),
                             static_cast<uint32_t>(e.operand >> 16)));
-        else if (e.kind == EdgeSave)
-            emit(RegexOpSave, static_cast<uint32_t>(e.operand));
-        else
-            emit(RegexOpMatch, static_cast<uint32_t>(e.operand));
+        else if (e.kind == EdgeSave) emit(RegexOpSave, static_cast<uint32_t>(e.operand));
+        else emit(RegexOpMatch, static_cast<uint32_t>(e.operand));
     }
 
     void enumerate(RegexState* x, RegexState* cur, Path& path, std::vector<Path>& paths) {
@@ -442,10 +448,8 @@ private:
             bool last = g + 1 == groups.size();
             if (!last) split = emit(RegexOpSplit);
             auto [b, e] = groups[g];
-            if (paths[b].back().kind == EdgeMatch)
-                pathCode(paths[b]);
-            else
-                consumingGroup(paths, b, e);
+            if (paths[b].back().kind == EdgeMatch) pathCode(paths[b]);
+            else consumingGroup(paths, b, e);
             if (!last) patch(split, static_cast<uint32_t>(code_.size()));
         }
     }

@@ -55,7 +55,9 @@ bool readNumber(RegexParser& p, size_t pos, size_t n, int base, uint64_t& value)
     for (size_t i = 0; i < n; ++i) {
         int d = digitValue(p.pattern[pos + i]);
         if (d >= base) {
-            p.fail(base == 8 ? "Invalid octal digit" : base == 10 ? "Invalid decimal digit" : "Invalid hex digit",
+            p.fail(base == 8    ? "Invalid octal digit"
+                   : base == 10 ? "Invalid decimal digit"
+                                : "Invalid hex digit",
                    pos + i);
             return false;
         }
@@ -274,14 +276,14 @@ RegexToken nextToken(RegexParser& p, int32_t options) {
             }
             if (c2 == U'=' || c2 == U'!' || c2 == U':') {
                 p.cursor = at + 3;
-                return token(c2 == U'=' ? RegexToken::LookAhead
+                return token(c2 == U'='   ? RegexToken::LookAhead
                              : c2 == U'!' ? RegexToken::NegativeLookAhead
                                           : RegexToken::NonCapturingOpen,
                              at);
             }
             if (c2 == U'<') {
                 char32_t c3 = at + 3 < p.end ? p.pattern[at + 3] : 0;
-                p.fail(c3 == U'=' ? "Look behind is not supported"
+                p.fail(c3 == U'='   ? "Look behind is not supported"
                        : c3 == U'!' ? "Negative look behind is not supported"
                                     : "Named captures are not supported",
                        at);
@@ -324,9 +326,15 @@ RegexToken nextToken(RegexParser& p, int32_t options) {
                 return token(RegexToken::End, p.end);
             }
             switch (c1) {
-            case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-                p.fail("Back references are unsupported", at);
-                return token(RegexToken::End, at);
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9': p.fail("Back references are unsupported", at); return token(RegexToken::End, at);
             case 'G': p.fail("\\G is unsupported", at); return token(RegexToken::End, at);
             case 'g': p.fail("\\g is unsupported", at); return token(RegexToken::End, at);
             case 'k': p.fail("\\k is unsupported", at); return token(RegexToken::End, at);
@@ -514,10 +522,8 @@ bool Parser::parseClass(const RegexToken& open, bool ci, RegexCharSet& set) {
         RegexToken t = nextClassToken(p_, previous);
         switch (t.kind) {
         case RegexToken::Char:
-            if (ci)
-                set.addRangeFolded(static_cast<uint32_t>(t.value), static_cast<uint32_t>(t.value) + 1);
-            else
-                set.addRange(static_cast<uint32_t>(t.value), static_cast<uint32_t>(t.value) + 1);
+            if (ci) set.addRangeFolded(static_cast<uint32_t>(t.value), static_cast<uint32_t>(t.value) + 1);
+            else set.addRange(static_cast<uint32_t>(t.value), static_cast<uint32_t>(t.value) + 1);
             break;
         case RegexToken::ClassRange: {
             RegexToken last = nextClassToken(p_, t);
@@ -530,10 +536,8 @@ bool Parser::parseClass(const RegexToken& open, bool ci, RegexCharSet& set) {
                 p_.fail("Empty range", p_.cursor);
                 break;
             }
-            if (ci)
-                set.addRangeFolded(first, end + 1);
-            else
-                set.addRange(first, end + 1);
+            if (ci) set.addRangeFolded(first, end + 1);
+            else set.addRange(first, end + 1);
             break;
         }
         case RegexToken::PosixClass: {
@@ -595,9 +599,7 @@ RegexNode* Parser::parseSequence(int32_t options, int32_t terminator) {
         if (t.kind == terminator) break;
         RegexNode* item = nullptr;
         switch (t.kind) {
-        case RegexToken::End:
-            p_.fail("Unexpected EOF", p_.end);
-            return reduce(items);
+        case RegexToken::End: p_.fail("Unexpected EOF", p_.end); return reduce(items);
         case RegexToken::Char: item = charNode(static_cast<uint32_t>(t.value), ci); break;
         case RegexToken::AnyChar: item = node(RegexNode::AnyChar); break;
         case RegexToken::AnyButNewline: item = node(RegexNode::AnyButNewline); break;
@@ -637,7 +639,8 @@ RegexNode* Parser::parseSequence(int32_t options, int32_t terminator) {
                            : t.kind == RegexToken::LazyRepeat ? RegexNode::LazyRepeat
                                                               : RegexNode::Optional + (t.kind - RegexToken::Optional) -
                                                                     (t.kind - RegexToken::Optional) / 3;
-            RegexNode* q = node(kind, body, nullptr, 0, static_cast<uint32_t>(t.min) | static_cast<uint32_t>(t.max) << 16);
+            RegexNode* q =
+                node(kind, body, nullptr, 0, static_cast<uint32_t>(t.min) | static_cast<uint32_t>(t.max) << 16);
             items.back() = q;
             checkSize(q, t.start);
             continue;
@@ -688,9 +691,7 @@ RegexNode* Parser::parseSequence(int32_t options, int32_t terminator) {
         case RegexToken::NotDigit:
         case RegexToken::HexDigit:
         case RegexToken::NotHexDigit: item = setNode(regexEscapeSet(t.kind)); break;
-        case RegexToken::GroupClose:
-            p_.fail("Unexpected close bracket", p_.cursor);
-            return reduce(items);
+        case RegexToken::GroupClose: p_.fail("Unexpected close bracket", p_.cursor); return reduce(items);
         default: p_.fail("Unexpected token", t.start); return reduce(items);
         }
         if (p_.failed()) return reduce(items);

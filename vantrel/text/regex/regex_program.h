@@ -16,22 +16,36 @@ struct RegexScratch;
 // Instruction opcodes (bits 0 to 5 of a word). A one-operand instruction keeps its operand in
 // bits 6 to 31; a two-operand one its first operand in bits 6 to 18 and its second in 19 to 31.
 enum RegexOpcode : uint32_t {
-    RegexOpChar, RegexOpTestChar, RegexOpAny, RegexOpAnyButNewline, RegexOpTestNotNewline, RegexOpSet,
-    RegexOpTestSet, RegexOpRangeStep, RegexOpRangeStepOr, RegexOpTable, RegexOpTableOr, RegexOpAssert,
-    RegexOpLookAhead, RegexOpNegativeLookAhead, RegexOpMarkEnd, RegexOpJump, RegexOpSplit, RegexOpSave,
-    RegexOpMatch, RegexOpFail,
+    RegexOpChar,
+    RegexOpTestChar,
+    RegexOpAny,
+    RegexOpAnyButNewline,
+    RegexOpTestNotNewline,
+    RegexOpSet,
+    RegexOpTestSet,
+    RegexOpRangeStep,
+    RegexOpRangeStepOr,
+    RegexOpTable,
+    RegexOpTableOr,
+    RegexOpAssert,
+    RegexOpLookAhead,
+    RegexOpNegativeLookAhead,
+    RegexOpMarkEnd,
+    RegexOpJump,
+    RegexOpSplit,
+    RegexOpSave,
+    RegexOpMatch,
+    RegexOpFail,
     RegexOpCount,
 };
 
-constexpr uint32_t kRegexOperandLimit = 1u << 26;     // one operand: below this
+constexpr uint32_t kRegexOperandLimit = 1u << 26;      // one operand: below this
 constexpr uint32_t kRegexHalfOperandLimit = 1u << 13;  // each of two operands: below this
 // Instruction words one program may hold; past this a pattern is refused as too complex.
 constexpr uint32_t kRegexMaxCode = 1u << 20;
 
 inline uint32_t regexWord(RegexOpcode op, uint32_t operand = 0) { return op | operand << 6; }
-inline uint32_t regexWord2(RegexOpcode op, uint32_t first, uint32_t second) {
-    return op | first << 6 | second << 19;
-}
+inline uint32_t regexWord2(RegexOpcode op, uint32_t first, uint32_t second) { return op | first << 6 | second << 19; }
 inline RegexOpcode regexOp(uint32_t word) { return static_cast<RegexOpcode>(word & 63); }
 inline uint32_t regexOperand(uint32_t word) { return word >> 6; }
 inline uint32_t regexFirst(uint32_t word) { return (word >> 6) & 0x1FFF; }
@@ -39,14 +53,14 @@ inline uint32_t regexSecond(uint32_t word) { return word >> 19; }
 
 // Flags of RegexProgram::search.
 enum RegexSearchFlag : uint32_t {
-    RegexSearchAnchored = 1,        // used inside the engine only
-    RegexSearchAfterEmptyMatch = 2, // the previous match was empty, exactly at this search start
+    RegexSearchAnchored = 1,         // used inside the engine only
+    RegexSearchAfterEmptyMatch = 2,  // the previous match was empty, exactly at this search start
 };
 
 // One entry of a pattern list.
 struct RegexPatternSpec {
-    std::string text;         // UTF-8 pattern
-    uint32_t flags = 0;       // RegexPatternFlag bits
+    std::string text;           // UTF-8 pattern
+    uint32_t flags = 0;         // RegexPatternFlag bits
     int32_t captureLimit = -1;  // compared as unsigned: only the first captureLimit groups are recorded
 
     bool operator==(const RegexPatternSpec& other) const {
@@ -66,8 +80,8 @@ public:
     enum CompileOption : int { compileDirect = 4 };
 
     std::vector<uint32_t> code;
-    std::vector<RegexCharSet> sets;  // set 0 is the word class
-    int32_t slotCount = 0;           // two capture slots per recorded group
+    std::vector<RegexCharSet> sets;     // set 0 is the word class
+    int32_t slotCount = 0;              // two capture slots per recorded group
     std::vector<int32_t> patternSlots;  // per list entry: twice its groups, or -1 when left out
     int32_t maxGroups = 0;
 
@@ -108,9 +122,9 @@ struct RegexScratch {
 
     void* threads = nullptr;  // thread lists, grown with realloc and never shrunk
     size_t threadBytes = 0;
-    uint32_t threadCapacity = 0;  // instructions the lists have room for
-    uint32_t stamp = 0;           // step counter behind the lists' membership marks
-    void* captures = nullptr;     // capture arena
-    size_t captureCapacity = 0;   // entries
+    uint32_t threadCapacity = 0;        // instructions the lists have room for
+    uint32_t stamp = 0;                 // step counter behind the lists' membership marks
+    void* captures = nullptr;           // capture arena
+    size_t captureCapacity = 0;         // entries
     std::vector<RegexScratch*> nested;  // lists of look-ahead sub-searches, one per depth
 };

@@ -121,8 +121,8 @@ public:
     Machine(const RegexProgram& program, const Text& text, int64_t searchStart, int64_t searchEnd, bool afterEmpty,
             RegexScratch& scratch)
         : program_(program), code_(program.code.data()), sets_(program.sets.data()),
-          size_(static_cast<uint32_t>(program.code.size())),
-          text_(text), searchStart_(searchStart), searchEnd_(searchEnd), afterEmpty_(afterEmpty), scratch_(scratch) {}
+          size_(static_cast<uint32_t>(program.code.size())), text_(text), searchStart_(searchStart),
+          searchEnd_(searchEnd), afterEmpty_(afterEmpty), scratch_(scratch) {}
 
     bool aborted() const { return aborted_; }
     const CaptureEntry* captures() const { return static_cast<const CaptureEntry*>(scratch_.captures); }
@@ -242,30 +242,83 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
 
         for (uint32_t i = 0; !cut; ++i) {
             Thread t;
-            if (i < currentCount)
-                t = current[i];
-            else if (i == currentCount && startHere)
-                t = {startPc, startCaptures, pos, -1};
-            else
-                break;
+            if (i < currentCount) t = current[i];
+            else if (i == currentCount && startHere) t = {startPc, startCaptures, pos, -1};
+            else break;
             uint32_t sp = 0;
             uint32_t pc = 0, w = 0;
             // Threaded dispatch: every instruction ends in a jump of its own to the next one.
-            static const void* const kDispatch[64] = {
-                &&opChar, &&opTestChar, &&opAny, &&opAnyButNewline, &&opTestNotNewline, &&opSet, &&opTestSet,
-                &&opRangeStep, &&opRangeStepOr, &&opTable, &&opTableOr, &&opAssert, &&opLookAhead,
-                &&opNegativeLookAhead, &&opMarkEnd, &&opJump, &&opSplit, &&opSave, &&opMatch, &&dead, &&dead,
-                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
-                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
-                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead,
-                &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead, &&dead};
-#define REGEX_GO(target)                                                                                  \
-    do {                                                                                                  \
-        pc = (target);                                                                                    \
-        if (ran[pc] == stamp) goto dead; /* a thread of higher priority was here first */                 \
-        ran[pc] = stamp;                                                                                  \
-        w = code_[pc];                                                                                    \
-        goto* kDispatch[w & 63];                                                                          \
+            static const void* const kDispatch[64] = {&&opChar,
+                                                      &&opTestChar,
+                                                      &&opAny,
+                                                      &&opAnyButNewline,
+                                                      &&opTestNotNewline,
+                                                      &&opSet,
+                                                      &&opTestSet,
+                                                      &&opRangeStep,
+                                                      &&opRangeStepOr,
+                                                      &&opTable,
+                                                      &&opTableOr,
+                                                      &&opAssert,
+                                                      &&opLookAhead,
+                                                      &&opNegativeLookAhead,
+                                                      &&opMarkEnd,
+                                                      &&opJump,
+                                                      &&opSplit,
+                                                      &&opSave,
+                                                      &&opMatch,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead,
+                                                      &&dead};
+#define REGEX_GO(target) \
+    do { \
+        pc = (target); \
+        if (ran[pc] == stamp) goto dead; /* a thread of higher priority was here first */ \
+        ran[pc] = stamp; \
+        w = code_[pc]; \
+        goto* kDispatch[w & 63]; \
     } while (0)
             REGEX_GO(t.pc);
         opChar:
@@ -305,7 +358,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             if (cur - ((w >> 6) & 0x1FFF) < (w >> 19)) REGEX_GO(pc + 1 + (cur - ((w >> 6) & 0x1FFF)));
             if ((w & 63) == RegexOpTable) goto dead;
             REGEX_GO(pc + 1 + (w >> 19));
-        opAssert: {
+        opAssert : {
             uint32_t f = positionFlags();
             if (pos == t.start) {
                 f |= RegexAtMatchStart;
@@ -314,7 +367,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             if ((f & regexFirst(w)) != regexSecond(w)) goto dead;
             REGEX_GO(pc + 1);
         }
-        opLookAhead: {
+        opLookAhead : {
             if (final || depth >= kMaxLookAheadDepth) goto dead;
             size_t saved = captureCount_;
             MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures, depth + 1);
@@ -326,7 +379,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             t.captures = sub.captures;
             REGEX_GO(w >> 6);
         }
-        opNegativeLookAhead: {
+        opNegativeLookAhead : {
             if (!final) {
                 if (depth >= kMaxLookAheadDepth) goto dead;
                 size_t saved = captureCount_;

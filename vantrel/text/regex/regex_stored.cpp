@@ -168,8 +168,7 @@ bool RegexProgram::read(byte_reader& r) {
         for (uint32_t& a : s.ascii)
             if (!readWord(r, a)) return reject();
         uint32_t rangeCount = 0;
-        if (!readWord(r, s.categoryMask) || !readWord(r, rangeCount) || rangeCount > r.remaining() / 8)
-            return reject();
+        if (!readWord(r, s.categoryMask) || !readWord(r, rangeCount) || rangeCount > r.remaining() / 8) return reject();
         s.ranges.resize(rangeCount);
         for (RegexRange& x : s.ranges) {
             readWord(r, x.first);

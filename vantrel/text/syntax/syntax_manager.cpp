@@ -61,7 +61,8 @@ std::string lower_cased(substring text) {
     if (wide.empty()) {
         std::string bytes = text.str();
         for (char& c : bytes) {
-            if (static_cast<unsigned char>(c) < 128) c = static_cast<char>(unicode_ascii_fold[static_cast<unsigned char>(c)]);
+            if (static_cast<unsigned char>(c) < 128)
+                c = static_cast<char>(unicode_ascii_fold[static_cast<unsigned char>(c)]);
         }
         return bytes;
     }

@@ -74,50 +74,47 @@ void parseRegexes(usubstring text, std::vector<regex_transform>& out) {
     for (const char32_t* p = text.begin(); p != text.end(); ++p) {
         const char32_t c = *p;
         switch (s) {
-            case between:
-                if (c == U'/') {
-                    transforms.emplace_back();
-                    opened = p;
-                    s = regex;
-                } else if (c == U'#') {
-                    s = comment;
-                }
-                break;
-            case comment:
-                if (c == U'\n') s = between;
-                break;
-            case regex:
-                if (c == U'/') {
-                    s = format;
-                } else {
-                    transforms.back().regex += c;
-                    if (c == U'\\') s = regex_escape;
-                }
-                break;
-            case regex_escape:
-                transforms.back().regex += c;
+        case between:
+            if (c == U'/') {
+                transforms.emplace_back();
+                opened = p;
                 s = regex;
-                break;
-            case format:
-                if (c == U'/') {
-                    s = options;
-                } else {
-                    transforms.back().format += c;
-                    if (c == U'\\') s = format_escape;
-                }
-                break;
-            case format_escape:
-                transforms.back().format += c;
+            } else if (c == U'#') {
+                s = comment;
+            }
+            break;
+        case comment:
+            if (c == U'\n') s = between;
+            break;
+        case regex:
+            if (c == U'/') {
                 s = format;
-                break;
-            case options:
-                if (c == U';' || c == U'\n')
-                    s = between;
-                else if (c == U'#')
-                    s = comment;
-                else
-                    transforms.back().options += c;
-                break;
+            } else {
+                transforms.back().regex += c;
+                if (c == U'\\') s = regex_escape;
+            }
+            break;
+        case regex_escape:
+            transforms.back().regex += c;
+            s = regex;
+            break;
+        case format:
+            if (c == U'/') {
+                s = options;
+            } else {
+                transforms.back().format += c;
+                if (c == U'\\') s = format_escape;
+            }
+            break;
+        case format_escape:
+            transforms.back().format += c;
+            s = format;
+            break;
+        case options:
+            if (c == U';' || c == U'\n') s = between;
+            else if (c == U'#') s = comment;
+            else transforms.back().options += c;
+            break;
         }
     }
     if (s == regex || s == regex_escape || s == format || s == format_escape) {

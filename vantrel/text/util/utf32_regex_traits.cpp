@@ -39,7 +39,8 @@ utf32_regex_traits::string_type utf32_regex_traits::transform_primary(const char
     return result;
 }
 
-utf32_regex_traits::char_class_type utf32_regex_traits::lookup_classname(const char_type* p1, const char_type* p2) const {
+utf32_regex_traits::char_class_type utf32_regex_traits::lookup_classname(const char_type* p1,
+                                                                         const char_type* p2) const {
     return unicode_class_mask(usubstring(p1, p2));
 }
 

@@ -3,10 +3,10 @@
 // Regular-expression character traits over UTF-32 code points for the regex library: classes
 // and case folding come from the editor's own Unicode tables, never from a locale.
 
-#include <boost/regex/config.hpp>
-#include <boost/regex/v4/syntax_type.hpp>
-#include <boost/regex/v4/error_type.hpp>
 #include <boost/cstdint.hpp>
+#include <boost/regex/config.hpp>
+#include <boost/regex/v4/error_type.hpp>
+#include <boost/regex/v4/syntax_type.hpp>
 
 #include <cstddef>
 #include <cstdint>

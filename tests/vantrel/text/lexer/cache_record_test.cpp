@@ -52,8 +52,16 @@ TEST_F(CacheRecord, HeaderLayout) {
     ASSERT_TRUE(write_cache_record(resources, path, version, size_check, time_check, "payload"));
     const std::string bytes = temp_dir::read(file());
     ASSERT_GE(bytes.size(), 32u);
-    auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, bytes.data() + at, 4); return v; };
-    auto u64 = [&](size_t at) { uint64_t v; std::memcpy(&v, bytes.data() + at, 8); return v; };
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto u64 = [&](size_t at) {
+        uint64_t v;
+        std::memcpy(&v, bytes.data() + at, 8);
+        return v;
+    };
     EXPECT_EQ(u32(0), version);
     EXPECT_EQ(u32(4), 0u);
     EXPECT_EQ(u64(8), size_check);
@@ -119,7 +127,8 @@ TEST(FolderResources, StaysInsideItsFolder) {
     temp_dir::write(dir / "outside", "secret");
     std::filesystem::create_directories(dir / "root/Packages");
     folder_resources resources(dir / "root");
-    const char* refused[] = {"../outside", "Packages/../../outside", "/etc/passwd", "Packages//x", "./x", "", "Packages/"};
+    const char* refused[] = {"../outside", "Packages/../../outside", "/etc/passwd", "Packages//x", "./x", "",
+                             "Packages/"};
     for (const char* p : refused) {
         inline_buffer out;
         file_info info;

@@ -59,7 +59,8 @@ std::vector<std::string> lex_sample(Lexer& lexer, const std::vector<std::string>
                 EXPECT_EQ(t.line_state, start) << what;
                 EXPECT_FALSE(t.scopes.null()) << what;
                 if (t.scopes != lexer.initial_frame->scopes) ++scoped;
-                if (copy == 0) first_copy.push_back(utf32_to_utf8(usubstring(t.begin, t.end)) + "|" + t.scopes.text().str());
+                if (copy == 0)
+                    first_copy.push_back(utf32_to_utf8(usubstring(t.begin, t.end)) + "|" + t.scopes.text().str());
                 at = t.end;
             }
             EXPECT_EQ(at, text.data() + text.size()) << what << ": " << line;
@@ -101,32 +102,41 @@ TEST_F(GrammarFiles, KeelTokens) {
         auto lexer = compile(path);
         line_lexer_run run(*lexer);
         // No word boundary between "1" and "s"; the first ")" closes the interpolation.
-        EXPECT_EQ(run.lex("t = [1s, \"$(f(2))\"] # x"),
-                  (token_list{"t|source.keel variable.other.key.keel ", " |source.keel ",
-                              "=|source.keel keyword.operator.assignment.keel ", " |source.keel ",
-                              "[|source.keel meta.list.keel punctuation.section.list.keel ",
-                              "1|source.keel meta.list.keel ",
-                              "s|source.keel meta.list.keel keyword.other.unit.keel ",
-                              ",|source.keel meta.list.keel punctuation.separator.keel ", " |source.keel meta.list.keel ",
-                              "\"|source.keel meta.list.keel string.quoted.double.keel punctuation.definition.string.begin.keel ",
-                              "$(|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
-                              "f|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel support.function.keel ",
-                              "(|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
-                              "2|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel constant.numeric.keel ",
-                              ")|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
-                              ")|source.keel meta.list.keel string.quoted.double.keel ",
-                              "\"|source.keel meta.list.keel string.quoted.double.keel punctuation.definition.string.end.keel ",
-                              "]|source.keel meta.list.keel punctuation.section.list.keel ", " |source.keel ",
-                              "# x|source.keel comment.line.number-sign.keel ", "\n|source.keel "}))
+        EXPECT_EQ(
+            run.lex("t = [1s, \"$(f(2))\"] # x"),
+            (token_list{
+                "t|source.keel variable.other.key.keel ",
+                " |source.keel ",
+                "=|source.keel keyword.operator.assignment.keel ",
+                " |source.keel ",
+                "[|source.keel meta.list.keel punctuation.section.list.keel ",
+                "1|source.keel meta.list.keel ",
+                "s|source.keel meta.list.keel keyword.other.unit.keel ",
+                ",|source.keel meta.list.keel punctuation.separator.keel ",
+                " |source.keel meta.list.keel ",
+                "\"|source.keel meta.list.keel string.quoted.double.keel punctuation.definition.string.begin.keel ",
+                "$(|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
+                "f|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel support.function.keel ",
+                "(|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
+                "2|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel constant.numeric.keel ",
+                ")|source.keel meta.list.keel string.quoted.double.keel meta.interpolation.keel ",
+                ")|source.keel meta.list.keel string.quoted.double.keel ",
+                "\"|source.keel meta.list.keel string.quoted.double.keel punctuation.definition.string.end.keel ",
+                "]|source.keel meta.list.keel punctuation.section.list.keel ",
+                " |source.keel ",
+                "# x|source.keel comment.line.number-sign.keel ",
+                "\n|source.keel "}))
             << path;
-        EXPECT_EQ(run.lex("h = <<END"), (token_list{"h|source.keel variable.other.key.keel ", " |source.keel ",
-                                                     "=|source.keel keyword.operator.assignment.keel ", " |source.keel ",
-                                                     "<<|source.keel string.unquoted.heredoc.keel ",
-                                                     "END|source.keel string.unquoted.heredoc.keel entity.name.tag.heredoc.keel ",
-                                                     "\n|source.keel string.unquoted.heredoc.keel "}))
+        EXPECT_EQ(run.lex("h = <<END"),
+                  (token_list{"h|source.keel variable.other.key.keel ", " |source.keel ",
+                              "=|source.keel keyword.operator.assignment.keel ", " |source.keel ",
+                              "<<|source.keel string.unquoted.heredoc.keel ",
+                              "END|source.keel string.unquoted.heredoc.keel entity.name.tag.heredoc.keel ",
+                              "\n|source.keel string.unquoted.heredoc.keel "}))
             << path;
         EXPECT_EQ(run.lex("# END"), (token_list{"# END\n|source.keel string.unquoted.heredoc.keel "})) << path;
-        EXPECT_EQ(run.lex("END"), (token_list{"END|source.keel string.unquoted.heredoc.keel ", "\n|source.keel "})) << path;
+        EXPECT_EQ(run.lex("END"), (token_list{"END|source.keel string.unquoted.heredoc.keel ", "\n|source.keel "}))
+            << path;
     }
 }
 

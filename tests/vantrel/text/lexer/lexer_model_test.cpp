@@ -33,37 +33,36 @@ TEST(ScopeStacks, AppendAndConcatenate) {
 }
 
 TEST_F(LexerModel, RuleStacksAndPopRules) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: a\n"
-        "      scope: word\n"
-        "    - match: b\n"
-        "    - match: '(x)\\1'\n"
-        "      push: first\n"
-        "    - match: '\\['\n"
-        "      captures: {0: whole, 2: second}\n"
-        "      push: [first, second]\n"
-        "    - match: '\\{'\n"
-        "      push: plain\n"
-        "  plain:\n"
-        "    - match: z\n"
-        "      scope: word\n"
-        "  first:\n"
-        "    - meta_scope: meta.first\n"
-        "    - match: a\n"
-        "      scope: word\n"
-        "    - match: c\n"
-        "      pop: true\n"
-        "    - match: d\n"
-        "      pop: true\n"
-        "    - match: e\n"
-        "  second:\n"
-        "    - meta_scope: meta.second\n"
-        "    - meta_content_scope: body\n"
-        "    - match: '(\\w)\\1'\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: a\n"
+                              "      scope: word\n"
+                              "    - match: b\n"
+                              "    - match: '(x)\\1'\n"
+                              "      push: first\n"
+                              "    - match: '\\['\n"
+                              "      captures: {0: whole, 2: second}\n"
+                              "      push: [first, second]\n"
+                              "    - match: '\\{'\n"
+                              "      push: plain\n"
+                              "  plain:\n"
+                              "    - match: z\n"
+                              "      scope: word\n"
+                              "  first:\n"
+                              "    - meta_scope: meta.first\n"
+                              "    - match: a\n"
+                              "      scope: word\n"
+                              "    - match: c\n"
+                              "      pop: true\n"
+                              "    - match: d\n"
+                              "      pop: true\n"
+                              "    - match: e\n"
+                              "  second:\n"
+                              "    - meta_scope: meta.second\n"
+                              "    - meta_content_scope: body\n"
+                              "    - match: '(\\w)\\1'\n"
+                              "      pop: true\n");
     const LexerContext& main = *lexer->contexts[0];
     const LexerContext& first = context(*lexer, "meta.first");
     const LexerContext& second = context(*lexer, "meta.second");
@@ -102,18 +101,17 @@ TEST_F(LexerModel, RuleStacksAndPopRules) {
 }
 
 TEST_F(LexerModel, PatternFlagsAndLimitsFollowTheAction) {
-    write("Packages/Test/Test.quillet-syntax",
-          "scope: source.t\n"
-          "contexts:\n"
-          "  main:\n"
-          "    - match: '(a)(b)(c)'\n"
-          "      captures: {2: two}\n"
-          "    - match: '(d)'\n"
-          "      push: other\n"
-          "  other:\n"
-          "    - match: '(e)'\n"
-          "      captures: {1: one}\n"
-          "      pop: true\n");
+    write("Packages/Test/Test.quillet-syntax", "scope: source.t\n"
+                                               "contexts:\n"
+                                               "  main:\n"
+                                               "    - match: '(a)(b)(c)'\n"
+                                               "      captures: {2: two}\n"
+                                               "    - match: '(d)'\n"
+                                               "      push: other\n"
+                                               "  other:\n"
+                                               "    - match: '(e)'\n"
+                                               "      captures: {1: one}\n"
+                                               "      pop: true\n");
     auto lexer = compile("Packages/Test/Test.quillet-syntax");
     // Program entries are keyed by the pattern list they came from.
     std::vector<std::vector<RegexPatternSpec>> lists;
@@ -127,11 +125,10 @@ TEST_F(LexerModel, PatternFlagsAndLimitsFollowTheAction) {
 
 TEST_F(LexerModel, BadRegexIsAParseError) {
     try {
-        compile_text(
-            "scope: source.t\n"
-            "contexts:\n"
-            "  main:\n"
-            "    - match: '(?<n>b'\n");
+        compile_text("scope: source.t\n"
+                     "contexts:\n"
+                     "  main:\n"
+                     "    - match: '(?<n>b'\n");
         FAIL() << "compiled";
     } catch (const ParseException& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Error in regex: ", 0), 0u) << e.what();

@@ -9,44 +9,42 @@ namespace {
 struct LexerRuntime : ::testing::Test, syntax_fixture {};
 
 TEST_F(LexerRuntime, NestedCapturesDivideTheMatch) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '((a)b)(c)?(d)'\n"
-        "      scope: pair\n"
-        "      captures: {1: outer, 2: inner, 4: last}\n"
-        "    - match: '(?<=(x))y'\n"
-        "      scope: after\n"
-        "      captures: {1: behind}\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '((a)b)(c)?(d)'\n"
+                              "      scope: pair\n"
+                              "      captures: {1: outer, 2: inner, 4: last}\n"
+                              "    - match: '(?<=(x))y'\n"
+                              "      scope: after\n"
+                              "      captures: {1: behind}\n");
     line_lexer_run run(*lexer);
-    EXPECT_EQ(run.lex("abd xy"), (token_list{"a|source.t pair outer inner ", "b|source.t pair outer ",
-                                              "d|source.t pair last ", " x|source.t ", "y|source.t after ",
-                                              "\n|source.t "}));
+    EXPECT_EQ(run.lex("abd xy"),
+              (token_list{"a|source.t pair outer inner ", "b|source.t pair outer ", "d|source.t pair last ",
+                          " x|source.t ", "y|source.t after ", "\n|source.t "}));
 }
 
 TEST_F(LexerRuntime, MetaScopesOfPushedAndPoppedContexts) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '\\['\n"
-        "      scope: open\n"
-        "      push: list\n"
-        "    - match: '<'\n"
-        "      push: [outer, inner]\n"
-        "  list:\n"
-        "    - meta_scope: meta.list\n"
-        "    - meta_content_scope: list.body\n"
-        "    - match: '\\]'\n"
-        "      scope: close\n"
-        "      pop: true\n"
-        "  outer:\n"
-        "    - meta_scope: meta.outer\n"
-        "  inner:\n"
-        "    - meta_scope: meta.inner\n"
-        "    - match: '>'\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '\\['\n"
+                              "      scope: open\n"
+                              "      push: list\n"
+                              "    - match: '<'\n"
+                              "      push: [outer, inner]\n"
+                              "  list:\n"
+                              "    - meta_scope: meta.list\n"
+                              "    - meta_content_scope: list.body\n"
+                              "    - match: '\\]'\n"
+                              "      scope: close\n"
+                              "      pop: true\n"
+                              "  outer:\n"
+                              "    - meta_scope: meta.outer\n"
+                              "  inner:\n"
+                              "    - meta_scope: meta.inner\n"
+                              "    - match: '>'\n"
+                              "      pop: true\n");
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("a[b]c<d>e"),
               (token_list{"a|source.t ", "[|source.t meta.list open ", "b|source.t meta.list list.body ",
@@ -57,17 +55,16 @@ TEST_F(LexerRuntime, MetaScopesOfPushedAndPoppedContexts) {
 }
 
 TEST_F(LexerRuntime, PopAtTheBottomFrame) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: 'x'\n"
-        "      scope: gone\n"
-        "      pop: true\n"
-        "    - match: '(?=;)'\n"
-        "      pop: true\n"
-        "    - match: 'y'\n"
-        "      scope: never\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: 'x'\n"
+                              "      scope: gone\n"
+                              "      pop: true\n"
+                              "    - match: '(?=;)'\n"
+                              "      pop: true\n"
+                              "    - match: 'y'\n"
+                              "      scope: never\n");
     line_lexer_run run(*lexer);
     // A consuming pop stays in main; an empty one ends the line's lexing.
     EXPECT_EQ(run.lex("x;y"), (token_list{"x|source.t gone ", ";y\n|source.t "}));
@@ -75,14 +72,13 @@ TEST_F(LexerRuntime, PopAtTheBottomFrame) {
 }
 
 TEST_F(LexerRuntime, EmptyPushesAtOnePositionAreLimited) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '(?=a)'\n"
-        "      push: main\n"
-        "    - match: 'a'\n"
-        "      scope: letter\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '(?=a)'\n"
+                              "      push: main\n"
+                              "    - match: 'a'\n"
+                              "      scope: letter\n");
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("ab"), (token_list{"ab\n|source.t "}));
     int depth = 0;
@@ -91,40 +87,37 @@ TEST_F(LexerRuntime, EmptyPushesAtOnePositionAreLimited) {
 }
 
 TEST_F(LexerRuntime, EmptySetsAndPushPopCyclesEndTheLine) {
-    auto set_loop = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '(?=a)'\n"
-        "      set: main\n");
+    auto set_loop = compile_text("scope: source.t\n"
+                                 "contexts:\n"
+                                 "  main:\n"
+                                 "    - match: '(?=a)'\n"
+                                 "      set: main\n");
     line_lexer_run run(*set_loop);
     EXPECT_EQ(run.lex("ab"), (token_list{"ab\n|source.t "}));
 
     // The pop that is not the context's last pop rule may match empty where the push happened.
-    auto cycle = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: ''\n"
-        "      push: back\n"
-        "  back:\n"
-        "    - match: '(?<=)'\n"
-        "      pop: true\n"
-        "    - match: 'q(?<=q)'\n"
-        "      pop: true\n");
+    auto cycle = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: ''\n"
+                              "      push: back\n"
+                              "  back:\n"
+                              "    - match: '(?<=)'\n"
+                              "      pop: true\n"
+                              "    - match: 'q(?<=q)'\n"
+                              "      pop: true\n");
     line_lexer_run cycling(*cycle);
     EXPECT_EQ(cycling.lex("z"), (token_list{"z\n|source.t "}));
 }
 
 TEST_F(LexerRuntime, NestingIsCapped) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '\\('\n"
-        "      push: main\n"
-        "    - match: '\\)'\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '\\('\n"
+                              "      push: main\n"
+                              "    - match: '\\)'\n"
+                              "      pop: true\n");
     line_lexer_run run(*lexer);
     run.lex(std::string(300, '('));
     EXPECT_EQ(run.state->depth, 257);
@@ -133,16 +126,15 @@ TEST_F(LexerRuntime, NestingIsCapped) {
 }
 
 TEST_F(LexerRuntime, EqualStatesAreOneFrame) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '\"'\n"
-        "      push: string\n"
-        "  string:\n"
-        "    - meta_scope: string\n"
-        "    - match: '\"'\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '\"'\n"
+                              "      push: string\n"
+                              "  string:\n"
+                              "    - meta_scope: string\n"
+                              "    - match: '\"'\n"
+                              "      pop: true\n");
     line_lexer_run first(*lexer), second(*lexer);
     const token_list a = first.lex("x \"open");
     LexerFrame* open = first.state;
@@ -158,18 +150,17 @@ TEST_F(LexerRuntime, EqualStatesAreOneFrame) {
 }
 
 TEST_F(LexerRuntime, BackReferencePopsAreInstantiatedPerCapturedText) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '<<(\\w+)'\n"
-        "      scope: heredoc.start\n"
-        "      push: heredoc\n"
-        "  heredoc:\n"
-        "    - meta_content_scope: heredoc.body\n"
-        "    - match: '^\\1$'\n"
-        "      scope: heredoc.end\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '<<(\\w+)'\n"
+                              "      scope: heredoc.start\n"
+                              "      push: heredoc\n"
+                              "  heredoc:\n"
+                              "    - meta_content_scope: heredoc.body\n"
+                              "    - match: '^\\1$'\n"
+                              "      scope: heredoc.end\n"
+                              "      pop: true\n");
     const size_t compiled = lexer->contexts.size();
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("<<EOF"), (token_list{"<<EOF|source.t heredoc.start ", "\n|source.t heredoc.body "}));
@@ -185,28 +176,26 @@ TEST_F(LexerRuntime, BackReferencePopsAreInstantiatedPerCapturedText) {
 }
 
 TEST_F(LexerRuntime, CapturedTextIsEscapedInThePopPattern) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '(\\S+)='\n"
-        "      push: quoted\n"
-        "  quoted:\n"
-        "    - match: '\\1;'\n"
-        "      scope: end\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '(\\S+)='\n"
+                              "      push: quoted\n"
+                              "  quoted:\n"
+                              "    - match: '\\1;'\n"
+                              "      scope: end\n"
+                              "      pop: true\n");
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("a.b= axb; a.b; z"),
               (token_list{"a.b= axb; |source.t ", "a.b;|source.t end ", " z\n|source.t "}));
 }
 
 TEST_F(LexerRuntime, OverlongLinesAreNotMatched) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: 'a'\n"
-        "      scope: letter\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: 'a'\n"
+                              "      scope: letter\n");
     for (size_t length : {size_t(16384), size_t(16385)}) {
         line_lexer_run run(*lexer);
         std::string line(length - 2, 'b');
@@ -225,16 +214,11 @@ TEST_F(LexerRuntime, TokensCoverTheLineInRuns) {
     };
     const std::u32string long_word(300, U'x');
     const split_case cases[] = {
-        {U"word   next", {7, 4}},
-        {U"word\tnext", {4, 1, 4}},
-        {U"\t\tx", {2, 1}},
-        {U"   x", {3, 1}},
-        {U"a<b", {1, 1, 1}},
-        {U"a<1", {3}},
-        {U"(0)", {1, 2}},
-        {U"x[\u00e9]", {1, 1, 2}},
-        {U"ab\ncd", {2, 1, 2}},
-        {long_word.c_str(), {255, 45}},
+        {U"word   next", {7, 4}}, {U"word\tnext", {4, 1, 4}},
+        {U"\t\tx", {2, 1}},       {U"   x", {3, 1}},
+        {U"a<b", {1, 1, 1}},      {U"a<1", {3}},
+        {U"(0)", {1, 2}},         {U"x[\u00e9]", {1, 1, 2}},
+        {U"ab\ncd", {2, 1, 2}},   {long_word.c_str(), {255, 45}},
     };
     for (const split_case& c : cases) {
         std::u32string text(c.text);

@@ -29,8 +29,8 @@ struct MultiMatcherTest : ::testing::Test {
                        int32_t line = 1) {
         RegexSpan match{nullptr, nullptr};
         const char32_t* b = line_text.data();
-        const int r = m.search(onig_match, scratch, line, b + start, b + line_text.size(), b, b + line_text.size(), match,
-                               captures, skip, skip_at);
+        const int r = m.search(onig_match, scratch, line, b + start, b + line_text.size(), b, b + line_text.size(),
+                               match, captures, skip, skip_at);
         if (r < 0) return "none";
         return std::to_string(r) + "@" + std::to_string(match.first - b) + "-" + std::to_string(match.second - b);
     }

@@ -1,7 +1,7 @@
 #include "vantrel/text/lexer/plist.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,7 +23,8 @@ const char* const file_name = "Packages/Demo/Demo.tmLanguage";
 std::string in_plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Demo//DTD PLIST 1.0//EN\" \"http://example.com/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n" + body + "\n</plist>\n";
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
 }
 
 value json(const char* text) {
@@ -75,9 +76,9 @@ TEST_F(Plist, Errors) {
         {"<plist>\n</plist>", "Bad XML"},
         {"", "Bad XML"},
         {"<plist>\n<dict>\n<key>a</key>\n<string>b</string\n", "Error parsing plist xml: expected > in file "
-                                                              "Packages/Demo/Demo.tmLanguage on line: 5"},
+                                                               "Packages/Demo/Demo.tmLanguage on line: 5"},
         {"<plist>\n<dict>\n<key>a&bogus;</key>\n", "Error parsing plist xml: unexpected end of data in file "
-                                                  "Packages/Demo/Demo.tmLanguage on line: 4"},
+                                                   "Packages/Demo/Demo.tmLanguage on line: 4"},
         {"text", "Error parsing plist xml: expected < in file Packages/Demo/Demo.tmLanguage on line: 1"},
         // Entities decoded earlier in the text leave the line count as it was.
         {"<plist>\n<dict>\n<key>a&amp;&amp;&amp;&amp;\n\n\n\n</key>\n<string>b</string\n",
@@ -168,9 +169,9 @@ TEST_F(Plist, Lookups) {
 }
 
 TEST_F(Plist, BinaryFormReadsBack) {
-    const boost::any tree = parse(in_plist(
-        "<dict><key>name</key><string>Demo</string><key>n</key><integer>-7</integer><key>list</key>"
-        "<array><true/><false/><string></string><dict/><array/></array></dict>"));
+    const boost::any tree =
+        parse(in_plist("<dict><key>name</key><string>Demo</string><key>n</key><integer>-7</integer><key>list</key>"
+                       "<array><true/><false/><string></string><dict/><array/></array></dict>"));
     byte_writer out;
     out << tree;
     PlistStorage other;
@@ -187,9 +188,18 @@ TEST_F(Plist, BinaryFormOddities) {
     add_log_listener(&log);
     // Builds the input from 32-bit words, single bytes and strings with their length.
     struct input {
-        input& u32(uint32_t v) { out.write_u32(v); return *this; }
-        input& u8(uint8_t v) { out.write_u8(v); return *this; }
-        input& str(const char* s) { out.write_substring(s); return *this; }
+        input& u32(uint32_t v) {
+            out.write_u32(v);
+            return *this;
+        }
+        input& u8(uint8_t v) {
+            out.write_u8(v);
+            return *this;
+        }
+        input& str(const char* s) {
+            out.write_substring(s);
+            return *this;
+        }
         byte_writer out;
     };
     auto read = [&](const input& in, boost::any& target) {
@@ -216,8 +226,8 @@ TEST_F(Plist, BinaryFormOddities) {
     out << boost::any(2.5);
     EXPECT_EQ(out.size(), 4u);
     remove_log_listener(&log);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Unknown plist type!", "Plist nested too deeply",
-                                                     "Unknown plist value!"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"Unknown plist type!", "Plist nested too deeply", "Unknown plist value!"}));
 }
 
 struct PlistCache : ::testing::Test {

@@ -14,20 +14,19 @@ const char* const inner_path = "Packages/Inner/Inner.quillet-syntax";
 
 struct QuilletLexer : ::testing::Test, syntax_fixture {
     QuilletLexer() {
-        write(inner_path,
-              "scope: source.inner\n"
-              "contexts:\n"
-              "  main:\n"
-              "    - match: k\n"
-              "      scope: keyword\n"
-              "    - match: \"'\"\n"
-              "      push: str\n"
-              "    - match: '!'\n"
-              "      push: $top_level_main\n"
-              "  str:\n"
-              "    - meta_scope: string\n"
-              "    - match: \"'\"\n"
-              "      pop: true\n");
+        write(inner_path, "scope: source.inner\n"
+                          "contexts:\n"
+                          "  main:\n"
+                          "    - match: k\n"
+                          "      scope: keyword\n"
+                          "    - match: \"'\"\n"
+                          "      push: str\n"
+                          "    - match: '!'\n"
+                          "      push: $top_level_main\n"
+                          "  str:\n"
+                          "    - meta_scope: string\n"
+                          "    - match: \"'\"\n"
+                          "      pop: true\n");
         scopes["source.inner"] = inner_path;
         add_log_listener(&log);
     }
@@ -55,40 +54,39 @@ struct QuilletLexer : ::testing::Test, syntax_fixture {
 };
 
 TEST_F(QuilletLexer, ScopeIncludeImportsTheOtherSyntax) {
-    auto lexer = compile_text(
-        "scope: source.outer\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: '<'\n"
-        "      push: embedded\n"
-        "    - match: '\\{'\n"
-        "      push: 'scope:source.inner'\n"
-        "  embedded:\n"
-        "    - meta_scope: meta.embedded\n"
-        "    - match: '>'\n"
-        "      pop: true\n"
-        "    - include: scope:source.inner\n");
+    auto lexer = compile_text("scope: source.outer\n"
+                              "contexts:\n"
+                              "  main:\n"
+                              "    - match: '<'\n"
+                              "      push: embedded\n"
+                              "    - match: '\\{'\n"
+                              "      push: 'scope:source.inner'\n"
+                              "  embedded:\n"
+                              "    - meta_scope: meta.embedded\n"
+                              "    - match: '>'\n"
+                              "      pop: true\n"
+                              "    - include: scope:source.inner\n");
     const ResolvedDefinition d = resolve(test_path);
-    EXPECT_EQ(names(d), (std::vector<std::string>{"embedded", "main", "scope:source.inner#main", "scope:source.inner#str"}));
+    EXPECT_EQ(names(d),
+              (std::vector<std::string>{"embedded", "main", "scope:source.inner#main", "scope:source.inner#str"}));
     EXPECT_EQ(d.contexts.at("scope:source.inner#main").meta_content_scope, "source.inner");
     EXPECT_EQ(dependencies, (std::vector<std::string>{test_path, inner_path}));
 
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("<k'a'>{k'b'!k"),
               (token_list{"<|source.outer meta.embedded ", "k|source.outer meta.embedded keyword ",
-                          "'a'|source.outer meta.embedded string ", ">|source.outer meta.embedded ",
-                          "{|source.outer ", "k|source.outer source.inner keyword ",
-                          "'b'|source.outer source.inner string ", "!k\n|source.outer source.inner "}));
+                          "'a'|source.outer meta.embedded string ", ">|source.outer meta.embedded ", "{|source.outer ",
+                          "k|source.outer source.inner keyword ", "'b'|source.outer source.inner string ",
+                          "!k\n|source.outer source.inner "}));
 }
 
 TEST_F(QuilletLexer, ReferencesByScopeByPathAndByNameImportApart) {
-    write(test_path,
-          "scope: source.outer\n"
-          "contexts:\n"
-          "  main:\n"
-          "    - include: scope:source.inner\n"
-          "    - include: Packages/Inner/Inner.quillet-syntax\n"
-          "    - include: Inner.quillet-syntax#str\n");
+    write(test_path, "scope: source.outer\n"
+                     "contexts:\n"
+                     "  main:\n"
+                     "    - include: scope:source.inner\n"
+                     "    - include: Packages/Inner/Inner.quillet-syntax\n"
+                     "    - include: Inner.quillet-syntax#str\n");
     const ResolvedDefinition d = resolve(test_path);
     for (const char* prefix : {"scope:source.inner#", "Packages/Inner/Inner.quillet-syntax#", "Inner.quillet-syntax#"})
         EXPECT_EQ(d.contexts.count(std::string(prefix) + "str"), 1u) << prefix;
@@ -101,14 +99,15 @@ TEST_F(QuilletLexer, IncludeLoopsAreLoadErrors) {
               "stack overflow, it's likely there's an include loop at line 6 column 16 in "
               "Packages/Test/Test.quillet-syntax");
     std::string chain = "scope: source.t\ncontexts:\n  main:\n    - include: c0\n";
-    for (int i = 0; i < 300; ++i) chain += "  c" + std::to_string(i) + ":\n    - include: c" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < 300; ++i)
+        chain += "  c" + std::to_string(i) + ":\n    - include: c" + std::to_string(i + 1) + "\n";
     chain += "  c300:\n    - match: x\n";
     // Resolving c0 first, the include in c255 (line 518) is the 256th in a row.
     EXPECT_EQ(load_error(chain), "stack overflow, it's likely there's an include loop at line 518 column 16 in "
                                  "Packages/Test/Test.quillet-syntax");
     // A loop inside another syntax names that file.
     write("Packages/Loop/Loop.quillet-syntax", "scope: source.loop\ncontexts:\n  main:\n    - include: again\n"
-                                                "  again:\n    - include: main\n");
+                                               "  again:\n    - include: main\n");
     scopes["source.loop"] = "Packages/Loop/Loop.quillet-syntax";
     EXPECT_EQ(load_error("scope: source.t\ncontexts:\n  main:\n    - include: scope:source.loop\n").substr(51),
               " at line 6 column 16 in Packages/Loop/Loop.quillet-syntax");
@@ -116,7 +115,8 @@ TEST_F(QuilletLexer, IncludeLoopsAreLoadErrors) {
 
 TEST_F(QuilletLexer, LoadErrors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: nowhere\n", "no such target nowhere at line 6 column 14 in Packages/Test/Test.quillet-syntax"},
+        {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: nowhere\n",
+         "no such target nowhere at line 6 column 14 in Packages/Test/Test.quillet-syntax"},
         {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      push: []\n",
          "at least one target is required at line 6 column 14"},
         {"scope: source.t\ncontexts:\n  main:\n    - match: a\n      with_prototype: [{match: b}]\n",
@@ -178,21 +178,20 @@ TEST_F(QuilletLexer, VariablesExpandNineLevelsDeep) {
 }
 
 TEST_F(QuilletLexer, WithPrototypeCopiesTheLastTarget) {
-    write(test_path,
-          "scope: source.t\n"
-          "contexts:\n"
-          "  main:\n"
-          "    - match: a\n"
-          "      push: [plain, nested]\n"
-          "      with_prototype:\n"
-          "        - match: stop\n"
-          "          pop: true\n"
-          "  plain:\n"
-          "    - match: p\n"
-          "  nested:\n"
-          "    - match: '\\('\n"
-          "      push: nested\n"
-          "    - include: plain\n");
+    write(test_path, "scope: source.t\n"
+                     "contexts:\n"
+                     "  main:\n"
+                     "    - match: a\n"
+                     "      push: [plain, nested]\n"
+                     "      with_prototype:\n"
+                     "        - match: stop\n"
+                     "          pop: true\n"
+                     "  plain:\n"
+                     "    - match: p\n"
+                     "  nested:\n"
+                     "    - match: '\\('\n"
+                     "      push: nested\n"
+                     "    - include: plain\n");
     const ResolvedDefinition d = resolve(test_path);
     const ResolvedRule& a = d.contexts.at("main").rules[0];
     ASSERT_EQ(a.targets.size(), 2u);
@@ -216,27 +215,26 @@ TEST_F(QuilletLexer, WithPrototypeCopiesTheLastTarget) {
 }
 
 TEST_F(QuilletLexer, PrototypeIsInsertedAndKeptOutWhereAsked) {
-    auto lexer = compile_text(
-        "scope: source.t\n"
-        "contexts:\n"
-        "  prototype:\n"
-        "    - include: comments\n"
-        "  comments:\n"
-        "    - match: '#.*'\n"
-        "      scope: comment\n"
-        "  main:\n"
-        "    - match: '\"'\n"
-        "      push: string\n"
-        "    - match: '\\('\n"
-        "      push: group\n"
-        "  group:\n"
-        "    - match: '\\)'\n"
-        "      pop: true\n"
-        "  string:\n"
-        "    - meta_include_prototype: false\n"
-        "    - meta_scope: string\n"
-        "    - match: '\"'\n"
-        "      pop: true\n");
+    auto lexer = compile_text("scope: source.t\n"
+                              "contexts:\n"
+                              "  prototype:\n"
+                              "    - include: comments\n"
+                              "  comments:\n"
+                              "    - match: '#.*'\n"
+                              "      scope: comment\n"
+                              "  main:\n"
+                              "    - match: '\"'\n"
+                              "      push: string\n"
+                              "    - match: '\\('\n"
+                              "      push: group\n"
+                              "  group:\n"
+                              "    - match: '\\)'\n"
+                              "      pop: true\n"
+                              "  string:\n"
+                              "    - meta_include_prototype: false\n"
+                              "    - meta_scope: string\n"
+                              "    - match: '\"'\n"
+                              "      pop: true\n");
     line_lexer_run run(*lexer);
     EXPECT_EQ(run.lex("a #x"), (token_list{"a |source.t ", "#x|source.t comment ", "\n|source.t "}));
     EXPECT_EQ(run.lex("( #y ) \" #z \""),
@@ -246,18 +244,17 @@ TEST_F(QuilletLexer, PrototypeIsInsertedAndKeptOutWhereAsked) {
 }
 
 TEST_F(QuilletLexer, UnreachableContextsAreNotLinked) {
-    write(test_path,
-          "scope: source.t\n"
-          "contexts:\n"
-          "  main:\n"
-          "    - include: helper\n"
-          "  helper:\n"
-          "    - meta_scope: meta.helper\n"
-          "    - match: h\n"
-          "  lonely:\n"
-          "    - match: l\n"
-          "  missing:\n"
-          "    - include: absent\n");
+    write(test_path, "scope: source.t\n"
+                     "contexts:\n"
+                     "  main:\n"
+                     "    - include: helper\n"
+                     "  helper:\n"
+                     "    - meta_scope: meta.helper\n"
+                     "    - match: h\n"
+                     "  lonely:\n"
+                     "    - match: l\n"
+                     "  missing:\n"
+                     "    - include: absent\n");
     const ResolvedDefinition d = resolve(test_path);
     LinkArena links;
     const std::vector<LinkedContext*> linked = load_quillet_lexer_contexts(d, links);
@@ -301,19 +298,18 @@ TEST_F(QuilletLexer, SummaryOnlyReadsTheHeader) {
 }
 
 TEST_F(QuilletLexer, IncompatiblePatternsKeepTheirFileColumns) {
-    write(test_path,
-          "scope: source.t\n"
-          "variables:\n"
-          "  ident: '[a-z]+'\n"
-          "  behind: '(?<=x)'\n"
-          "contexts:\n"
-          "  main:\n"
-          "    - match: '{{ident}}(?<=a)'\n"
-          "    - match: '(\\w)'\n"
-          "      push: other\n"
-          "  other:\n"
-          "    - match: '\\1'\n"
-          "      pop: true\n");
+    write(test_path, "scope: source.t\n"
+                     "variables:\n"
+                     "  ident: '[a-z]+'\n"
+                     "  behind: '(?<=x)'\n"
+                     "contexts:\n"
+                     "  main:\n"
+                     "    - match: '{{ident}}(?<=a)'\n"
+                     "    - match: '(\\w)'\n"
+                     "      push: other\n"
+                     "  other:\n"
+                     "    - match: '\\1'\n"
+                     "      pop: true\n");
     const std::vector<incompatible_pattern> found = incompatible_syntax_patterns(resources, test_path);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].line, 5);

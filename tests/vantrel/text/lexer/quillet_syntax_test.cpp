@@ -73,20 +73,18 @@ TEST(QuilletSyntax, ErrorsCarryTheirMessageAndPosition) {
 }
 
 TEST(QuilletSyntax, YamlFailureNamesTheFileAndPlace) {
-    EXPECT_EQ(parse_error("scope: [a\n"),
-              "Error trying to parse quillet-syntax: end of sequence flow not found in "
-              "Packages/Test/Test.quillet-syntax:4:1");
+    EXPECT_EQ(parse_error("scope: [a\n"), "Error trying to parse quillet-syntax: end of sequence flow not found in "
+                                          "Packages/Test/Test.quillet-syntax:4:1");
 }
 
 TEST(QuilletSyntax, ReadsHeaderFieldsWithPositions) {
-    SyntaxDefinition d = parse(
-        "name: Demo\n"
-        "scope: source.demo\n"
-        "first_line_match: ^#!demo\n"
-        "hidden: [wrong type]\n"
-        "file_extensions: [dm, 3, dx]\n"
-        "variables: {ident: '[a-z]+'}\n"
-        "contexts: {main: []}\n");
+    SyntaxDefinition d = parse("name: Demo\n"
+                               "scope: source.demo\n"
+                               "first_line_match: ^#!demo\n"
+                               "hidden: [wrong type]\n"
+                               "file_extensions: [dm, 3, dx]\n"
+                               "variables: {ident: '[a-z]+'}\n"
+                               "contexts: {main: []}\n");
     EXPECT_EQ(d.name, (positioned_string{"Demo", {2, 6}}));
     EXPECT_EQ(d.scope.str, "source.demo");
     EXPECT_EQ(d.first_line_match.str, "^#!demo");
@@ -98,27 +96,26 @@ TEST(QuilletSyntax, ReadsHeaderFieldsWithPositions) {
 }
 
 TEST(QuilletSyntax, PatternsBecomeRules) {
-    SyntaxDefinition d = parse(
-        "scope: source.x\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - meta_scope: meta.main\n"
-        "      match: ignored\n"
-        "    - meta_content_scope: meta.inner\n"
-        "    - match: a\n"
-        "      pop: false\n"
-        "      push: [one, two]\n"
-        "    - match: b\n"
-        "      captures: {1: first, 03: third}\n"
-        "      pop: true\n"
-        "      set: one\n"
-        "    - match: c\n"
-        "      set: two\n"
-        "      with_prototype:\n"
-        "        - include: one\n"
-        "    - include: one\n"
-        "  one: [{meta_include_prototype: false}]\n"
-        "  two: []\n");
+    SyntaxDefinition d = parse("scope: source.x\n"
+                               "contexts:\n"
+                               "  main:\n"
+                               "    - meta_scope: meta.main\n"
+                               "      match: ignored\n"
+                               "    - meta_content_scope: meta.inner\n"
+                               "    - match: a\n"
+                               "      pop: false\n"
+                               "      push: [one, two]\n"
+                               "    - match: b\n"
+                               "      captures: {1: first, 03: third}\n"
+                               "      pop: true\n"
+                               "      set: one\n"
+                               "    - match: c\n"
+                               "      set: two\n"
+                               "      with_prototype:\n"
+                               "        - include: one\n"
+                               "    - include: one\n"
+                               "  one: [{meta_include_prototype: false}]\n"
+                               "  two: []\n");
     const ContextDefinition& main = d.contexts.at("main");
     EXPECT_EQ(main.meta_scope.str, "meta.main");
     EXPECT_EQ(main.meta_content_scope.str, "meta.inner");
@@ -146,25 +143,24 @@ TEST(QuilletSyntax, PatternsBecomeRules) {
 }
 
 TEST(QuilletSyntax, InlineContextsAreNamedDepthFirst) {
-    SyntaxDefinition d = parse(
-        "scope: source.x\n"
-        "contexts:\n"
-        "  main:\n"
-        "    - match: a\n"
-        "      push:\n"
-        "        - - match: b\n"
-        "            push:\n"
-        "              - match: c\n"
-        "                pop: true\n"
-        "        - - match: d\n"
-        "            pop: true\n"
-        "    - match: e\n"
-        "      set:\n"
-        "        - match: f\n"
-        "          pop: true\n"
-        "  other:\n"
-        "    - match: g\n"
-        "      push: [{match: h, pop: true}]\n");
+    SyntaxDefinition d = parse("scope: source.x\n"
+                               "contexts:\n"
+                               "  main:\n"
+                               "    - match: a\n"
+                               "      push:\n"
+                               "        - - match: b\n"
+                               "            push:\n"
+                               "              - match: c\n"
+                               "                pop: true\n"
+                               "        - - match: d\n"
+                               "            pop: true\n"
+                               "    - match: e\n"
+                               "      set:\n"
+                               "        - match: f\n"
+                               "          pop: true\n"
+                               "  other:\n"
+                               "    - match: g\n"
+                               "      push: [{match: h, pop: true}]\n");
     const ContextDefinition& main = d.contexts.at("main");
     EXPECT_EQ(target_names(main.rules[0]), (std::vector<std::string>{"#anon_main_0", "#anon_main_2"}));
     EXPECT_EQ(target_names(main.rules[1]), (std::vector<std::string>{"#anon_main_3"}));
@@ -176,23 +172,22 @@ TEST(QuilletSyntax, InlineContextsAreNamedDepthFirst) {
 }
 
 TEST(QuilletSyntax, PrototypeSkipsWhatThePrototypeUses) {
-    SyntaxDefinition d = parse(
-        "scope: source.x\n"
-        "contexts:\n"
-        "  prototype:\n"
-        "    - include: comments\n"
-        "  comments:\n"
-        "    - match: '#'\n"
-        "      push: comment-body\n"
-        "  comment-body:\n"
-        "    - match: $\n"
-        "      pop: true\n"
-        "  main:\n"
-        "    - match: x\n"
-        "      push: [{match: y, pop: true}]\n"
-        "  string:\n"
-        "    - meta_include_prototype: true\n"
-        "    - meta_include_prototype: false\n");
+    SyntaxDefinition d = parse("scope: source.x\n"
+                               "contexts:\n"
+                               "  prototype:\n"
+                               "    - include: comments\n"
+                               "  comments:\n"
+                               "    - match: '#'\n"
+                               "      push: comment-body\n"
+                               "  comment-body:\n"
+                               "    - match: $\n"
+                               "      pop: true\n"
+                               "  main:\n"
+                               "    - match: x\n"
+                               "      push: [{match: y, pop: true}]\n"
+                               "  string:\n"
+                               "    - meta_include_prototype: true\n"
+                               "    - meta_include_prototype: false\n");
     for (const char* name : {"prototype", "comments", "comment-body", "string"})
         EXPECT_EQ(d.contexts.at(name).prototype, "") << name;
     for (const char* name : {"main", "#anon_main_0"}) EXPECT_EQ(d.contexts.at(name).prototype, "prototype") << name;

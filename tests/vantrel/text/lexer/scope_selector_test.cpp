@@ -12,8 +12,9 @@ std::string shape(const selector_node* node) {
     if (dynamic_cast<const empty_selector_node*>(node)) return "empty";
     if (dynamic_cast<const null_selector_node*>(node)) return "null";
     auto b = dynamic_cast<const binary_selector_node*>(node);
-    const char* op = dynamic_cast<const and_selector_node*>(node) ? " & "
-                     : dynamic_cast<const or_selector_node*>(node) ? " | " : " - ";
+    const char* op = dynamic_cast<const and_selector_node*>(node)  ? " & "
+                     : dynamic_cast<const or_selector_node*>(node) ? " | "
+                                                                   : " - ";
     return "(" + shape(b->left()) + op + shape(b->right()) + ")";
 }
 

@@ -11,7 +11,8 @@
 namespace {
 
 std::string plist(const std::string& dict_body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dict_body + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dict_body +
+           "</dict></plist>\n";
 }
 
 // Reads and converts a grammar given as the body of its root dictionary.
@@ -77,7 +78,8 @@ TEST(TextMateGrammar, RuleKindsAndIncludes) {
     recording_listener log;
     add_log_listener(&log);
     const SyntaxDefinition d = convert(
-        named + "<key>fileTypes</key><array><string>t</string><string>tt</string></array>"
+        named +
+        "<key>fileTypes</key><array><string>t</string><string>tt</string></array>"
         "<key>firstLineMatch</key><string>^#!t</string><key>foldingStartMarker</key><string>\\{</string>"
         "<key>patterns</key><array>"
         "<dict><key>match</key><string>m</string><key>begin</key><string>ignored</string>"
@@ -111,26 +113,30 @@ TEST(TextMateGrammar, RuleKindsAndIncludes) {
     }
     EXPECT_EQ(d.contexts.at(".value..list.sa.cb.hc").rules.at(0).match.str, "v");
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.texts()[0].rfind("unexpected rule type, was expecting one of match, include, begin or patterns, got: ", 0),
-              0u);
+    EXPECT_EQ(
+        log.texts()[0].rfind("unexpected rule type, was expecting one of match, include, begin or patterns, got: ", 0),
+        0u);
 }
 
 TEST(TextMateGrammar, BeginEndRulesBecomeAnonymousContexts) {
     const std::string capture = "<dict><key>name</key><string>";
-    const SyntaxDefinition d = convert(
-        patterns("<dict><key>begin</key><string>(&lt;)(x)</string><key>end</key><string>(&gt;)(y)</string>"
-                 "<key>name</key><string>meta.tag</string><key>contentName</key><string>tag.body</string>"
-                 "<key>captures</key><dict><key>1</key>" + capture + "c1</string></dict><key>2</key>" + capture +
-                 "c2</string></dict></dict>"
-                 "<key>beginCaptures</key><dict><key>1</key>" + capture + "b1</string></dict></dict>"
-                 "<key>patterns</key><array>"
-                 "<dict><key>begin</key><string>\\(</string><key>end</key><string>\\)</string>"
-                 "<key>applyEndPatternLast</key><integer>1</integer>"
-                 "<key>patterns</key><array><dict><key>match</key><string>q</string></dict></array></dict>"
-                 "</array></dict>"
-                 "<dict><key>begin</key><string>a</string><key>end</key><string>b</string></dict>") +
-        "<key>repository</key><dict><key>r</key><dict><key>begin</key><string>c</string>"
-        "<key>end</key><string>d</string></dict></dict>");
+    const SyntaxDefinition d =
+        convert(patterns("<dict><key>begin</key><string>(&lt;)(x)</string><key>end</key><string>(&gt;)(y)</string>"
+                         "<key>name</key><string>meta.tag</string><key>contentName</key><string>tag.body</string>"
+                         "<key>captures</key><dict><key>1</key>" +
+                         capture + "c1</string></dict><key>2</key>" + capture +
+                         "c2</string></dict></dict>"
+                         "<key>beginCaptures</key><dict><key>1</key>" +
+                         capture +
+                         "b1</string></dict></dict>"
+                         "<key>patterns</key><array>"
+                         "<dict><key>begin</key><string>\\(</string><key>end</key><string>\\)</string>"
+                         "<key>applyEndPatternLast</key><integer>1</integer>"
+                         "<key>patterns</key><array><dict><key>match</key><string>q</string></dict></array></dict>"
+                         "</array></dict>"
+                         "<dict><key>begin</key><string>a</string><key>end</key><string>b</string></dict>") +
+                "<key>repository</key><dict><key>r</key><dict><key>begin</key><string>c</string>"
+                "<key>end</key><string>d</string></dict></dict>");
     const ContextDefinition& main = d.contexts.at("main");
     ASSERT_EQ(main.rules.size(), 2u);
     const RuleDefinition& push = main.rules[0];

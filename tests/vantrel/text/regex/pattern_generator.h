@@ -23,18 +23,18 @@
 
 namespace pattern_gen {
 
-inline const char* const kLiterals[] = {"a", "b", "c", "A", "B", "_", "1", " ", "-", "\xC3\xA9", "\xC3\x89",
-                                        "\\n", "\\t", "\\x{41}", "\\.", "\\-"};
-inline const char* const kSubjectChars[] = {"a", "b", "c", "A", "B", "_", "1", " ", "-", "\xC3\xA9", "\xC3\x89",
-                                            "\n", "\t", "."};
-inline const char* const kClassItems[] = {"a", "b", "c", "A", "a-c", "A-Z", "0-9", "_", "\\w", "\\d", "\\s", "\\h",
-                                          "[:alpha:]", "[:digit:]", "[:punct:]", "[:space:]", "\xC3\xA9", "\\-",
-                                          "\\x{C9}", "\\n", " "};
-inline const char* const kEscapes[] = {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\h", "\\H",
-                                       "\\p{L}", "\\p{^L}", "\\p{N}", "\\p{P}"};
+inline const char* const kLiterals[] = {"a", "b",        "c",        "A",   "B",   "_",       "1",   " ",
+                                        "-", "\xC3\xA9", "\xC3\x89", "\\n", "\\t", "\\x{41}", "\\.", "\\-"};
+inline const char* const kSubjectChars[] = {"a", "b", "c",        "A",        "B",  "_",  "1",
+                                            " ", "-", "\xC3\xA9", "\xC3\x89", "\n", "\t", "."};
+inline const char* const kClassItems[] = {
+    "a",   "b",         "c",         "A",         "a-c",       "A-Z",      "0-9", "_",       "\\w", "\\d", "\\s",
+    "\\h", "[:alpha:]", "[:digit:]", "[:punct:]", "[:space:]", "\xC3\xA9", "\\-", "\\x{C9}", "\\n", " "};
+inline const char* const kEscapes[] = {"\\w", "\\W", "\\d",    "\\D",     "\\s",    "\\S",
+                                       "\\h", "\\H", "\\p{L}", "\\p{^L}", "\\p{N}", "\\p{P}"};
 inline const char* const kAnchors[] = {"^", "$", "\\b", "\\B", "\\A", "\\z"};
-inline const char* const kQuantifiers[] = {"*", "+", "?", "*?", "+?", "??", "{2}", "{1,2}", "{2,}", "{,2}",
-                                           "{1,3}?", "{0,2}", "{1,}?"};
+inline const char* const kQuantifiers[] = {"*",     "+",    "?",    "*?",     "+?",    "??",   "{2}",
+                                           "{1,2}", "{2,}", "{,2}", "{1,3}?", "{0,2}", "{1,}?"};
 
 class Generator {
 public:
@@ -163,9 +163,7 @@ inline bool hasEmptyLoop(const RegexNode* n) {
     return hasEmptyLoop(n->left) || hasEmptyLoop(n->right);
 }
 
-namespace pattern_gen {
-
-}  // namespace pattern_gen
+namespace pattern_gen {}  // namespace pattern_gen
 
 inline std::string generatePattern(std::mt19937& rng) { return pattern_gen::Generator(rng).pattern(); }
 inline std::string generateSubject(std::mt19937& rng) { return pattern_gen::Generator(rng).subject(); }

@@ -25,9 +25,9 @@ TEST(RegexCharSet, ExplicitRangesSwitchToRangeMode) {
 
     RegexCharSet w = setOf("[\\w\\x{2000}-\\x{2010}]");
     ASSERT_TRUE(w.rangeMode());
-    EXPECT_TRUE(w.contains(0x3B1));   // a Greek letter, through the converted word categories
-    EXPECT_TRUE(w.contains(0x2005));  // the explicit range
-    EXPECT_FALSE(w.contains(0x2011)); // a dash outside it
+    EXPECT_TRUE(w.contains(0x3B1));    // a Greek letter, through the converted word categories
+    EXPECT_TRUE(w.contains(0x2005));   // the explicit range
+    EXPECT_FALSE(w.contains(0x2011));  // a dash outside it
     EXPECT_TRUE(w.contains('_'));
 
     RegexCharSet plain = setOf("\\w");
@@ -45,8 +45,13 @@ TEST(RegexCharSet, RangeModeComplementStopsBeforeTheLastCodePoint) {
 
 TEST(RegexCharSet, SameSetsWrittenDifferentlyAreEqual) {
     const std::pair<const char*, const char*> equal[] = {
-        {"[[:alpha:]]", "\\p{Alpha}"}, {"[ab]", "[ba]"},        {"\\w", "[[:word:]]"},   {"[^\\W]", "\\w"},
-        {"\\d", "\\p{Nd}"},            {"[\\w\\x{80}-\\x{80}&&\\w]", "\\w"}, {"\\p{L}", "\\p{Letter}"},
+        {"[[:alpha:]]", "\\p{Alpha}"},
+        {"[ab]", "[ba]"},
+        {"\\w", "[[:word:]]"},
+        {"[^\\W]", "\\w"},
+        {"\\d", "\\p{Nd}"},
+        {"[\\w\\x{80}-\\x{80}&&\\w]", "\\w"},
+        {"\\p{L}", "\\p{Letter}"},
         {"[\\x{0}-\\x{10FFFF}&&\\p{Lu}]", "\\p{Lu}"},  // range mode against category mode
     };
     for (auto [a, b] : equal) EXPECT_TRUE(setOf(a) == setOf(b)) << a << " " << b;
@@ -66,18 +71,18 @@ TEST(RegexCharSet, NamedClassMembers) {
         uint32_t c;
         bool member;
     } cases[] = {
-        {"[[:print:]]", 9, true},     {"[[:print:]]", 13, true},     {"[[:print:]]", 7, false},
-        {"[[:print:]]", 0x2028, true}, {"[[:graph:]]", ' ', false},  {"[[:graph:]]", 0xA0, false},
-        {"[[:graph:]]", 0x301, true}, {"[[:blank:]]", 9, true},      {"[[:blank:]]", 10, false},
-        {"[[:space:]]", 0x85, false}, {"[[:space:]]", 0x3000, true}, {"[[:xdigit:]]", 'F', true},
-        {"[[:xdigit:]]", 'g', false}, {"[[:ascii:]]", 0x7F, true},   {"[[:ascii:]]", 0x80, false},
-        {"[[:other:]]", 0xE000, true}, {"[[:alnum:]]", 0x301, true}, {"[[:punct:]]", '$', false},
-        {"\\p{L&}", 0x1C5, true},     {"\\p{L&}", 0x2B0, false},     {"\\p{Cn}", 0x378, true},
-        {"\\p{Unassigned}", 'a', false}, {"\\P{L}", '1', true},      {"\\p{^L}", 'a', false},
-        {"(?i)[[:lower:]]", 'A', true}, {"[[:lower:]]", 'A', false}, {"(?i)\\p{Lowercase_Letter}", 0x5D0, true},
-        {"(?i)[a-c]", 'B', true},     {"(?i)[k]", 0x212A, true},     {"(?i)[\\x{212A}]", 'k', true},
-        {"(?i)\\w", 0x212A, true},    {"[a-z&&[^aeiou]]", 'e', false}, {"[a-z&&[^aeiou]]", 'f', true},
-        {"[^a-z&&[aeiou]]", 'b', true}, {"[^a-z&&[aeiou]]", 'a', false}, {"[\\p{Lu}\\d]", '5', true},
+        {"[[:print:]]", 9, true},        {"[[:print:]]", 13, true},       {"[[:print:]]", 7, false},
+        {"[[:print:]]", 0x2028, true},   {"[[:graph:]]", ' ', false},     {"[[:graph:]]", 0xA0, false},
+        {"[[:graph:]]", 0x301, true},    {"[[:blank:]]", 9, true},        {"[[:blank:]]", 10, false},
+        {"[[:space:]]", 0x85, false},    {"[[:space:]]", 0x3000, true},   {"[[:xdigit:]]", 'F', true},
+        {"[[:xdigit:]]", 'g', false},    {"[[:ascii:]]", 0x7F, true},     {"[[:ascii:]]", 0x80, false},
+        {"[[:other:]]", 0xE000, true},   {"[[:alnum:]]", 0x301, true},    {"[[:punct:]]", '$', false},
+        {"\\p{L&}", 0x1C5, true},        {"\\p{L&}", 0x2B0, false},       {"\\p{Cn}", 0x378, true},
+        {"\\p{Unassigned}", 'a', false}, {"\\P{L}", '1', true},           {"\\p{^L}", 'a', false},
+        {"(?i)[[:lower:]]", 'A', true},  {"[[:lower:]]", 'A', false},     {"(?i)\\p{Lowercase_Letter}", 0x5D0, true},
+        {"(?i)[a-c]", 'B', true},        {"(?i)[k]", 0x212A, true},       {"(?i)[\\x{212A}]", 'k', true},
+        {"(?i)\\w", 0x212A, true},       {"[a-z&&[^aeiou]]", 'e', false}, {"[a-z&&[^aeiou]]", 'f', true},
+        {"[^a-z&&[aeiou]]", 'b', true},  {"[^a-z&&[aeiou]]", 'a', false}, {"[\\p{Lu}\\d]", '5', true},
     };
     for (const auto& c : cases) EXPECT_EQ(setOf(c.pattern).contains(c.c), c.member) << c.pattern << " " << c.c;
 }

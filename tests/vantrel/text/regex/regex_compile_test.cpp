@@ -13,9 +13,8 @@
 namespace {
 
 size_t countOps(const RegexProgram& p, RegexOpcode op, uint32_t operand) {
-    return static_cast<size_t>(std::count_if(p.code.begin(), p.code.end(), [&](uint32_t w) {
-        return regexOp(w) == op && regexOperand(w) == operand;
-    }));
+    return static_cast<size_t>(std::count_if(
+        p.code.begin(), p.code.end(), [&](uint32_t w) { return regexOp(w) == op && regexOperand(w) == operand; }));
 }
 
 TEST(RegexCompileList, LeavesOutRefusedPatternsAndSharesPrefixes) {

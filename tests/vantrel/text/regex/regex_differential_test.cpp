@@ -89,13 +89,15 @@ TEST(RegexDifferential, MatchesLikeTheReferenceEngine) {
             ++comparisons;
             if (got != want) ++mismatches;
             if (got != want && failures.size() < 20)
-                failures.push_back("/" + escaped(pattern) + "/ on \"" + escaped(subject) + "\" from " + std::to_string(from) +
-                                   ": ours " + describe(got) + ", reference " + describe(want));
+                failures.push_back("/" + escaped(pattern) + "/ on \"" + escaped(subject) + "\" from " +
+                                   std::to_string(from) + ": ours " + describe(got) + ", reference " + describe(want));
         }
     }
     for (const std::string& f : failures) ADD_FAILURE() << f;
     EXPECT_EQ(mismatches, 0);
-    if (getenv("REGEX_DIFF_SEED")) printf("patterns %d comparisons %d refused %d empty loops %d\n", patterns, comparisons, referenceRefused, emptyLoops);
+    if (getenv("REGEX_DIFF_SEED"))
+        printf("patterns %d comparisons %d refused %d empty loops %d\n", patterns, comparisons, referenceRefused,
+               emptyLoops);
     EXPECT_GT(patterns, 1500);
     EXPECT_GT(comparisons, 6000);
     EXPECT_LT(referenceRefused, patterns / 4);

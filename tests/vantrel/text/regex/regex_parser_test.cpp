@@ -34,7 +34,9 @@ struct Refusal {
 
 TEST_F(RegexParserTest, RefusalsCarryMessageLineAndColumn) {
     const Refusal cases[] = {
-        {"ab\xFF" "c", "Invalid UTF-8", 0, 2},
+        {"ab\xFF"
+         "c",
+         "Invalid UTF-8", 0, 2},
         {"(?#abc", "Unexpected EOF while looking for end of comment", 0, 6},
         {"(?iq)", "Undefined group option", 0, 3},
         {"a(?<=b)", "Look behind is not supported", 0, 1},
@@ -105,10 +107,10 @@ TEST_F(RegexParserTest, RefusalsCarryMessageLineAndColumn) {
 
 TEST_F(RegexParserTest, AcceptsWhatOnlyLooksOdd) {
     const char* cases[] = {
-        "",        "(?i",  "x{2,3",  "x{}",     "x{",          "x{0000000000001}", "[]]",  "[^]a]", "|",
-        "a|*",     "(?:a*)+", "\\M-a", "(?#c)a", "[a-z&&[^aeiou]]", "\\p{^L}",    "[a-]", "[a-z-0]", "\\R",
-        "a{,3}",   "a{3,}?", "(?x) a b # c", "\\x{10FFFF}", "[\\b\\1\\A]", "[&a&&b]", "\\ab\\.",
-        "(?=a)*", "a\xE2\x82",  // a sequence cut off at the end is dropped
+        "",        "(?i",    "x{2,3",     "x{}",    "x{",           "x{0000000000001}", "[]]",         "[^]a]",
+        "|",       "a|*",    "(?:a*)+",   "\\M-a",  "(?#c)a",       "[a-z&&[^aeiou]]",  "\\p{^L}",     "[a-]",
+        "[a-z-0]", "\\R",    "a{,3}",     "a{3,}?", "(?x) a b # c", "\\x{10FFFF}",      "[\\b\\1\\A]", "[&a&&b]",
+        "\\ab\\.", "(?=a)*", "a\xE2\x82",  // a sequence cut off at the end is dropped
     };
     for (const char* c : cases) {
         Parsed p = parse(c);
@@ -121,13 +123,13 @@ std::string show(const RegexNode* n) {
     if (!n) return "_";
     switch (n->kind) {
     case RegexNode::Concat: return "C(" + show(n->left) + "," + show(n->right) + ")";
-    case RegexNode::Char: return n->a >= 32 && n->a < 127 ? std::string(1, static_cast<char>(n->a)) : "#" + std::to_string(n->a);
+    case RegexNode::Char:
+        return n->a >= 32 && n->a < 127 ? std::string(1, static_cast<char>(n->a)) : "#" + std::to_string(n->a);
     case RegexNode::AnyChar: return "ANY";
     case RegexNode::AnyButNewline: return ".";
     case RegexNode::Set: return "S" + std::to_string(n->a);
     case RegexNode::Empty: return "E";
-    case RegexNode::Assert:
-        return "@" + std::to_string(n->assertMask()) + "/" + std::to_string(n->assertExpected());
+    case RegexNode::Assert: return "@" + std::to_string(n->assertMask()) + "/" + std::to_string(n->assertExpected());
     case RegexNode::LookAhead: return "LA(" + show(n->left) + ")";
     case RegexNode::NegativeLookAhead: return "NLA(" + show(n->left) + ")";
     case RegexNode::Alternation: return "A(" + show(n->left) + "," + show(n->right) + ")";

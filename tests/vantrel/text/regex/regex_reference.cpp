@@ -9,8 +9,8 @@ ReferenceEngine::ReferenceEngine() {
 
 ReferenceEngine::~ReferenceEngine() { onig_end(); }
 
-bool ReferenceEngine::search(const std::u32string& pattern, const std::u32string& text, size_t from,
-                             size_t groupCount, ReferenceOutcome& out) {
+bool ReferenceEngine::search(const std::u32string& pattern, const std::u32string& text, size_t from, size_t groupCount,
+                             ReferenceOutcome& out) {
     OnigRegex reg = nullptr;
     OnigErrorInfo info;
     auto* p = reinterpret_cast<const OnigUChar*>(pattern.data());
@@ -27,8 +27,7 @@ bool ReferenceEngine::search(const std::u32string& pattern, const std::u32string
         for (size_t g = 1; g <= groupCount; ++g) {
             if (static_cast<int>(g) < region->num_regs && region->beg[g] >= 0)
                 out.groups.push_back({region->beg[g] / 4, region->end[g] / 4});
-            else
-                out.groups.push_back({-1, -1});
+            else out.groups.push_back({-1, -1});
         }
     }
     onig_region_free(region, 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct ReferenceOutcome {
-    int start = -1, end = -1;  // -1: no match
+    int start = -1, end = -1;                 // -1: no match
     std::vector<std::pair<int, int>> groups;  // (-1, -1) for a group that took no part
     bool operator==(const ReferenceOutcome&) const = default;
 };

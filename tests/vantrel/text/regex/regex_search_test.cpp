@@ -85,19 +85,26 @@ void expectEverywhere(const MatchCase& c) {
 
 TEST(RegexSearch, Anchors) {
     const MatchCase cases[] = {
-        {"^a", "a", 0, 1},         {"^b", "ab", -1, 0},       {"^b", "a\nb", 2, 1},     {"\n^", "a\n", -1, 0},
-        {"\n^", "a\nb", 1, 1},     {"a$", "a\nb", 0, 1},       {"$", "ab", 2, 0},        {"b$", "ab", 1, 1},
-        {"\\Aa", "ba", -1, 0},     {"a\\z", "ab", -1, 0},      {"a\\Z", "ba", 1, 1},     {"a\\Z", "a\n", -1, 0},
-        {"^$", "", 0, 0},          {"^", "x", 0, 0},           {"x^", "x", -1, 0},       {"$\n^", "a\nb", 1, 1},
+        {"^a", "a", 0, 1},     {"^b", "ab", -1, 0},   {"^b", "a\nb", 2, 1}, {"\n^", "a\n", -1, 0},
+        {"\n^", "a\nb", 1, 1}, {"a$", "a\nb", 0, 1},  {"$", "ab", 2, 0},    {"b$", "ab", 1, 1},
+        {"\\Aa", "ba", -1, 0}, {"a\\z", "ab", -1, 0}, {"a\\Z", "ba", 1, 1}, {"a\\Z", "a\n", -1, 0},
+        {"^$", "", 0, 0},      {"^", "x", 0, 0},      {"x^", "x", -1, 0},   {"$\n^", "a\nb", 1, 1},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
 
 TEST(RegexSearch, WordBoundaries) {
     const MatchCase cases[] = {
-        {"\\bab", "cab ab", 4, 2}, {"\\Bab", "cab", 1, 2},   {"a\\b", "a", 0, 1},        {"\\b", "", -1, 0},
-        {"\\b", " ", -1, 0},       {"\\b", " a", 1, 0},      {"\xC3\xA9\\b", "\xC3\xA9", 0, 1},
-        {"\\B", "ab", 1, 0},       {"_\\b", "__ ", 1, 1},    {"\\b\\w+\\b", "..abc..", 2, 3},
+        {"\\bab", "cab ab", 4, 2},
+        {"\\Bab", "cab", 1, 2},
+        {"a\\b", "a", 0, 1},
+        {"\\b", "", -1, 0},
+        {"\\b", " ", -1, 0},
+        {"\\b", " a", 1, 0},
+        {"\xC3\xA9\\b", "\xC3\xA9", 0, 1},
+        {"\\B", "ab", 1, 0},
+        {"_\\b", "__ ", 1, 1},
+        {"\\b\\w+\\b", "..abc..", 2, 3},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
@@ -171,29 +178,57 @@ TEST(RegexSearch, Captures) {
 
 TEST(RegexSearch, LookAhead) {
     const MatchCase cases[] = {
-        {"a(?=b)", "acab", 2, 1},  {"a(?!b)", "abac", 2, 1},  {"a(?!$)", "a", 0, 1},
-        {"(?=a)", "ba", 1, 0},     {"(?!a)", "a", 1, 0},      {"a(?=b)b", "ab", 0, 2},
-        {"(?=.*c)a", "abc", 0, 1}, {"(?=.*c)a", "ab", -1, 0}, {"a(?=(?!c)\\w)", "acab", 2, 1},
+        {"a(?=b)", "acab", 2, 1},
+        {"a(?!b)", "abac", 2, 1},
+        {"a(?!$)", "a", 0, 1},
+        {"(?=a)", "ba", 1, 0},
+        {"(?!a)", "a", 1, 0},
+        {"a(?=b)b", "ab", 0, 2},
+        {"(?=.*c)a", "abc", 0, 1},
+        {"(?=.*c)a", "ab", -1, 0},
+        {"a(?=(?!c)\\w)", "acab", 2, 1},
         // A look-ahead at the end of the final look-ahead does not move the match end.
-        {"(?=a(?=b))x*", "ab", 0, 0}, {"x(?=a(?=b))", "xab", 0, 1}, {"x(?=a(?=b(?=c)))", "xabc", 0, 1},
+        {"(?=a(?=b))x*", "ab", 0, 0},
+        {"x(?=a(?=b))", "xab", 0, 1},
+        {"x(?=a(?=b(?=c)))", "xabc", 0, 1},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
 
 TEST(RegexSearch, QuantifierPriority) {
     const MatchCase cases[] = {
-        {"a*?b", "aaab", 0, 4}, {"a*?", "aaa", 0, 0},     {"a??", "aa", 0, 0},     {"a??b", "ab", 0, 2},
-        {"a*", "aaa", 0, 3},    {"a+?", "aaa", 0, 1},     {"a{2,3}", "aaaa", 0, 3}, {"a{2,3}?", "aaaa", 0, 2},
-        {"a{2}", "aaa", 0, 2},  {"a{,2}", "aaa", 0, 2},   {"a{2,}", "aaaa", 0, 4}, {"(?:a|)b", "b", 0, 1},
-        {"(?:a|)b", "ab", 0, 2}, {"a|ab", "ab", 0, 1},    {"ab|a", "ab", 0, 2},    {"(?:a*)*b", "aab", 0, 3},
-        {"(a*)+", "b", 0, 0, {{0, 0}}}, {"(?:a|b)*?c", "abc", 0, 3}, {"a+?b+?", "aabb", 0, 3},
+        {"a*?b", "aaab", 0, 4},
+        {"a*?", "aaa", 0, 0},
+        {"a??", "aa", 0, 0},
+        {"a??b", "ab", 0, 2},
+        {"a*", "aaa", 0, 3},
+        {"a+?", "aaa", 0, 1},
+        {"a{2,3}", "aaaa", 0, 3},
+        {"a{2,3}?", "aaaa", 0, 2},
+        {"a{2}", "aaa", 0, 2},
+        {"a{,2}", "aaa", 0, 2},
+        {"a{2,}", "aaaa", 0, 4},
+        {"(?:a|)b", "b", 0, 1},
+        {"(?:a|)b", "ab", 0, 2},
+        {"a|ab", "ab", 0, 1},
+        {"ab|a", "ab", 0, 2},
+        {"(?:a*)*b", "aab", 0, 3},
+        {"(a*)+", "b", 0, 0, {{0, 0}}},
+        {"(?:a|b)*?c", "abc", 0, 3},
+        {"a+?b+?", "aabb", 0, 3},
         {"x{0}", "xx", 0, 2},  // no maximum, as {0,}
-        {"a{1,3}?b", "aaab", 0, 4}, {"(?:ab)+", "ababa", 0, 4}, {"(?:ab)+?", "abab", 0, 2},
+        {"a{1,3}?b", "aaab", 0, 4},
+        {"(?:ab)+", "ababa", 0, 4},
+        {"(?:ab)+?", "abab", 0, 2},
         // Skipping a loop whose body ends in a loop of its own must not enter that inner loop.
-        {"(?:ab+)*?c", "bc", 1, 1}, {"(?:ab+)*c", "bc", 1, 1}, {"(?:a.\naa+)*?", "a\n", 0, 0},
-        {"(?:ab*)*?c", "bbc", 2, 1}, {"(?:a(b)*)*?c", "bc", 1, 1, {{-1, -1}}},
+        {"(?:ab+)*?c", "bc", 1, 1},
+        {"(?:ab+)*c", "bc", 1, 1},
+        {"(?:a.\naa+)*?", "a\n", 0, 0},
+        {"(?:ab*)*?c", "bbc", 2, 1},
+        {"(?:a(b)*)*?c", "bc", 1, 1, {{-1, -1}}},
         // A lazy bounded repeat tries all alternatives of one more pass before the pass after it.
-        {".(?:Bc..|\\w){1,3}?[\\nc]", "_ABc 1A\n", 0, 8}, {"(?:(ab)|(a)){0,2}?b", "abab", 0, 4, {{0, 2}, {2, 1}}},
+        {".(?:Bc..|\\w){1,3}?[\\nc]", "_ABc 1A\n", 0, 8},
+        {"(?:(ab)|(a)){0,2}?b", "abab", 0, 4, {{0, 2}, {2, 1}}},
     };
     for (const MatchCase& c : cases) expectEverywhere(c);
 }
@@ -268,11 +303,9 @@ TEST(RegexSearch, RangesInsideTheText) {
     } cases[] = {
         {"b$", "abc", 0, 2, 1, 1},    // the range end counts as a line end
         {"\\bb", "ab", 1, 2, -1, 0},  // the character before the range decides
-        {"\\bb", " b", 1, 2, 1, 1},
-        {"^b", "a\nb", 2, 3, 2, 1},
-        {"\\Ab", "ab", 1, 2, -1, 0},
-        {"b\\z", "abc", 0, 2, -1, 0},  // the text end is not the range end
-        {"\n^", "a\nb", 0, 2, 1, 1},   // a line start at the range end inside the text
+        {"\\bb", " b", 1, 2, 1, 1},   {"^b", "a\nb", 2, 3, 2, 1},
+        {"\\Ab", "ab", 1, 2, -1, 0},  {"b\\z", "abc", 0, 2, -1, 0},  // the text end is not the range end
+        {"\n^", "a\nb", 0, 2, 1, 1},                                 // a line start at the range end inside the text
         {"a(?!$)", "ab", 0, 1, 0, 1},  // at the range end a negative look-ahead holds untested
     };
     for (const auto& c : cases) {
@@ -298,7 +331,9 @@ TEST(RegexSearch, FindStopsAtInvalidUtf8) {
     ASSERT_TRUE(p.compile(substring("b"), 0));
     RegexByteSpan m;
     std::vector<RegexByteSpan> groups;
-    EXPECT_FALSE(p.find(substring(std::string("a\xFF" "b")), m, groups));
+    EXPECT_FALSE(p.find(substring(std::string("a\xFF"
+                                              "b")),
+                        m, groups));
     EXPECT_TRUE(p.find(substring(std::string("b\xFF")), m, groups));
     ASSERT_TRUE(p.compile(substring("$"), 0));
     EXPECT_FALSE(p.find(substring(std::string("a\xE2\x82")), m, groups));  // no final step after a cut sequence

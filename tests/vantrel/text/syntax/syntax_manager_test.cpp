@@ -76,26 +76,26 @@ TEST_F(SyntaxManagerTest, FileNamesFindTheirSyntax) {
     const Case cases[] = {
         {"/home/me/README.TXT", "Notes/Notes.quillet-syntax"},  // lower-cased; the user's setting beats both
         {"notes.notes", "Notes/Notes.quillet-syntax"},
-        {"DATA.ÄBC", "Notes/Notes.quillet-syntax"},               // lower-cased beyond ASCII
-        {"x.Über", "Notes/Notes.quillet-syntax"},                 // through the folded entry of ÜBER
-        {"setup.ini", "Notes/Notes.quillet-syntax"},              // İNI lowers to ini, though İ does not fold
-        {"server.log", "Notes/Notes.quillet-syntax"},             // a hidden extension still maps
-        {"a.tar.gz", "Archive/Tar.quillet-syntax"},               // tar.gz before gz
+        {"DATA.ÄBC", "Notes/Notes.quillet-syntax"},    // lower-cased beyond ASCII
+        {"x.Über", "Notes/Notes.quillet-syntax"},      // through the folded entry of ÜBER
+        {"setup.ini", "Notes/Notes.quillet-syntax"},   // İNI lowers to ini, though İ does not fold
+        {"server.log", "Notes/Notes.quillet-syntax"},  // a hidden extension still maps
+        {"a.tar.gz", "Archive/Tar.quillet-syntax"},    // tar.gz before gz
         {"b.gz", "Archive/GZip.quillet-syntax"},
-        {"/src/Makefile", "Make/Makefile.quillet-syntax"},        // a whole name as extension
+        {"/src/Makefile", "Make/Makefile.quillet-syntax"},  // a whole name as extension
         {"makefile", "Make/Makefile.quillet-syntax"},
         {"x.profile", "Basic/Shell.quillet-syntax"},
         {"run.demo", "Demo/Demo.quillet-syntax"},
-        {"old.olddemo", ""},                                      // its .tmLanguage is hidden by the .quillet-syntax
+        {"old.olddemo", ""},  // its .tmLanguage is hidden by the .quillet-syntax
         {"plan.outline", "Demo/Outline.tmLanguage"},
         {"secret.hiddendemo", "Demo/Demo Hidden.quillet-syntax"},
-        {"a.brk", "Broken/Broken.quillet-syntax"},                // settings apply to a file that fails to load
+        {"a.brk", "Broken/Broken.quillet-syntax"},  // settings apply to a file that fails to load
         {"a.broken", "Broken/Broken.quillet-syntax"},
-        {"page.html", ""},                                        // deprecated definition
-        {".profile", ""},                                         // tried only whole
+        {"page.html", ""},  // deprecated definition
+        {".profile", ""},   // tried only whole
         {"a..gz", "Archive/GZip.quillet-syntax"},
         {"trailing.", ""},
-        {"style.xsl", "User/Mine.quillet-syntax"},               // the user's package comes last
+        {"style.xsl", "User/Mine.quillet-syntax"},  // the user's package comes last
         {"nothing.unknown", ""},
     };
     for (const Case& c : cases) {
@@ -113,7 +113,8 @@ TEST_F(SyntaxManagerTest, SummariesNamesAndScopes) {
     EXPECT_EQ(summaries.count("Packages/Demo/Demo.tmLanguage"), 0u);
     EXPECT_EQ(summaries.count("Packages/Web/HTML.tmLanguage"), 0u);
     EXPECT_TRUE(summaries.at("Packages/Demo/Demo Hidden.quillet-syntax").hidden);
-    const std::vector<syntax_extension> notes = {{"txt", false}, {"notes", false}, {"äbc", false}, {"ÜBER", false}, {"İNI", false}, {"log", true}};
+    const std::vector<syntax_extension> notes = {{"txt", false},  {"notes", false}, {"äbc", false},
+                                                 {"ÜBER", false}, {"İNI", false},   {"log", true}};
     EXPECT_EQ(summaries.at("Packages/Notes/Notes.quillet-syntax").extensions, notes);
 
     EXPECT_EQ(manager.nameForPath("Packages/Demo/Demo.quillet-syntax"), "Demo");
@@ -207,9 +208,7 @@ TEST_F(SyntaxManagerTest, ObservedValueChangesOnlyWithTheData) {
     int notified = 0;
     observer watch;
     watch.set_callback([&] { ++notified; });
-    {
-        SyntaxManager first(&packages, &settings, &menus);
-    }
+    { SyntaxManager first(&packages, &settings, &menus); }
     SyntaxManager manager(&packages, &settings, &menus);
     manager.add_listener(&watch);
     EXPECT_EQ(lines_starting("generating syntax summary"), 1);  // the second one read the cache

@@ -47,8 +47,8 @@ public:
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         temp_dir::write(file, bytes);
         static int step = 0;
-        std::filesystem::last_write_time(
-            file, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10 + ++step));
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(10 + ++step));
     }
     void remove(const std::string& path) { std::filesystem::remove(disk_path(path)); }
 

@@ -23,12 +23,8 @@ TEST(RegexUtil, BackReferences) {
         std::vector<std::string> references;
     };
     const case_t cases[] = {
-        {"\\1", {"\\1"}},
-        {"\\\\1", {}},
-        {"a\\12b\\3", {"\\12", "\\3"}},
-        {"\\\\\\2", {"\\2"}},
-        {"\\a1 \\", {}},
-        {"", {}},
+        {"\\1", {"\\1"}},     {"\\\\1", {}},   {"a\\12b\\3", {"\\12", "\\3"}},
+        {"\\\\\\2", {"\\2"}}, {"\\a1 \\", {}}, {"", {}},
     };
     for (const auto& c : cases) {
         const std::u32string pattern = u(c.pattern);

@@ -46,8 +46,7 @@ TEST(Utf32RegexTraits, CaseInsensitiveMatchingFolds) {
 TEST(Utf32RegexTraits, FormatChangesCase) {
     utf32_regex re(std::u32string(U"(\\w+) (\\w+)"));
     std::u32string text = U"\u00e9t\u00e9 hiver";
-    std::u32string out = boost::regex_replace(text, re, std::u32string(U"\\U$1\\E-\\u$2"),
-                                              boost::format_all);
+    std::u32string out = boost::regex_replace(text, re, std::u32string(U"\\U$1\\E-\\u$2"), boost::format_all);
     EXPECT_EQ(out, U"\u00c9T\u00c9-Hiver");
 }
 
