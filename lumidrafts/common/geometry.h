@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumidrafts/common/win_types.h"
+#include "lumidrafts/platform/win_types.h"
 
 // Halves round up (toward plus infinity): 2.5 gives 3, -2.5 gives -2, -2.6 gives -3.
 int RoundToInt(double x);

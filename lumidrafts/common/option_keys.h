@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lumidrafts/common/win_types.h"
+#include "lumidrafts/platform/win_types.h"
 
 #include <string>
 

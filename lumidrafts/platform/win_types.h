@@ -1,8 +1,8 @@
+// The small value types of the windowing platform that the photo editor's settings, geometry and
+// window functions share.
 #pragma once
 
 #include <cstdint>
-
-// The small value types the photo editor's settings, geometry and window functions share.
 
 // A colour as the settings and dialogs keep it: red in the low byte, then green, then blue.
 typedef uint32_t COLORREF;
