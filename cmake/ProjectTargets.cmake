@@ -5,9 +5,12 @@
 #   with the source root on the include path. DEPS are linked publicly; PKG names
 #   pkg-config modules that are found and linked publicly.
 #
-# project_tests(<library> [DEPS ...] [LABELS ...])
+# project_tests(<library> [DESKTOP] [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
-#   discovered by CTest with the prefix "<library>.".
+#   discovered by CTest with the prefix "<library>.". DESKTOP marks a program that loads GLib,
+#   GTK, Pango, cairo or fontconfig: its leak checks get tests/desktop_leak_checks.cpp.
+#   Every test runs with GLib's slice allocator on plain malloc and freed memory cleared, so
+#   that leak checks see GLib's allocations.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
 
@@ -34,8 +37,11 @@ function(project_library name)
 endfunction()
 
 function(project_tests library)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;PKG" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP" "" "DEPS;LABELS;PKG" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_DESKTOP)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp)
+  endif()
   set(exe ${library}_tests)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${PROJECT_WARNINGS})
@@ -48,6 +54,15 @@ function(project_tests library)
     set(props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${exe} TEST_PREFIX "${library}." DISCOVERY_TIMEOUT 60 ${props})
+  # The environment goes on in a file CTest reads after the discovered tests (a list-valued
+  # property would not pass through gtest_discover_tests whole).
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
+  file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [=[
+if(@exe@_TESTS)
+  set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "G_SLICE=always-malloc;G_DEBUG=gc-friendly")
+endif()
+]=])
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # project_link_from_comment(<target> <source>)

@@ -66,7 +66,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const std::map<std:
 
     std::map<std::string, std::string> all = {{"KESTRAP_MACHINE_HIVE", hiveFolder_.string()},
                                               {"STUB_CALL_LOG", callLog.string()}};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "G_SLICE", "G_DEBUG"}) {
         if (const char* value = std::getenv(name)) all[name] = value;
     }
     for (const auto& [name, value] : env) all[name] = value;

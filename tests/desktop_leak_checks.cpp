@@ -1,0 +1,30 @@
+// Leak checks of test programs that load GLib, GTK, Pango, cairo or fontconfig: they see every
+// allocation of those libraries, and only fontconfig's process-wide configuration is excused.
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+// Full stacks on every allocation: fontconfig is built without frame pointers, so the fast
+// unwinder stops inside it and no suppression below could see the fontconfig call that allocated.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// Fontconfig loads its configuration and font cache once and keeps them for the life of the
+// process; its patterns hold their elements by offset, not by pointer, so the leak check cannot
+// see that the configuration still owns them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
+
+namespace {
+
+// Pango's default font map caches font patterns for the life of the thread that made it; the
+// main thread's map is released before the leak check runs (handlers registered later run
+// first), so that only what is still held elsewhere counts. Looked up at run time so that a
+// program that never loads Pango need not link it.
+void releaseDefaultFontMap() {
+    using SetDefault = void (*)(void*);
+    if (void* symbol = dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default"))
+        reinterpret_cast<SetDefault>(symbol)(nullptr);
+}
+
+[[maybe_unused]] const bool registered = std::atexit(releaseDefaultFontMap) == 0;
+
+}  // namespace
