@@ -3,17 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-class arena;
+#include "core/menu_item.h"
 
-// One entry of a menu description. The texts are not owned: whoever builds a tree keeps them
-// in an arena.
-struct px_menu_item {
-    const char* caption = "";  // never null
-    const char* command = "";  // a command name, optionally a blank and JSON arguments
-    const char* mnemonic = nullptr;
-    bool checkbox = false;
-    std::vector<px_menu_item> children;
-};
+class arena;
 
 // Makes the tree the application's menu bar description: copies it, takes ownership of the
 // arena holding its texts (freeing the one held before) and takes the lower-cased one-character

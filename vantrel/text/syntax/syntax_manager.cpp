@@ -9,12 +9,12 @@
 #include "core/inline_buffer.h"
 #include "core/log.h"
 #include "core/md5.h"
+#include "core/menu_item.h"
 #include "core/parse_exception.h"
 #include "core/path.h"
 #include "core/unicode_tables.h"
 #include "core/utf.h"
 #include "core/value.h"
-#include "px/menu.h"
 #include "vantrel/text/lexer/cache_record.h"
 
 const char* const syntax_summary_cache_path = "Cache/Default/Syntax Summary.cache";

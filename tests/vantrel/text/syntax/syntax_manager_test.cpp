@@ -9,10 +9,10 @@
 #include "core/arena.h"
 #include "core/json.h"
 #include "core/log.h"
+#include "core/menu_item.h"
 #include "core/recording_listener.h"
 #include "core/stream_source.h"
 #include "core/utf.h"
-#include "px/menu.h"
 #include "vantrel/text/syntax/test_packages.h"
 #include "vantrel/text/syntax/test_settings_files.h"
 
