@@ -7,10 +7,12 @@
 #
 # project_tests(<library> [DESKTOP] [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
-#   discovered by CTest with the prefix "<library>.". DESKTOP marks a program that loads GLib,
-#   GTK, Pango, cairo or fontconfig: its leak checks get tests/desktop_leak_checks.cpp.
-#   Every test runs with GLib's slice allocator on plain malloc and freed memory cleared, so
-#   that leak checks see GLib's allocations.
+#   discovered by CTest with the prefix "<library>.". It includes the source root, the shared
+#   test helpers as "support/..." and its own folder's headers by their bare names; no other
+#   test header can be found by a path that looks like a production one. DESKTOP marks a
+#   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
+#   tests/desktop_leak_checks.cpp. Every test runs with GLib's slice allocator on plain malloc
+#   and freed memory cleared, so that leak checks see GLib's allocations.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
 
@@ -45,9 +47,10 @@ function(project_tests library)
   set(exe ${library}_tests)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${PROJECT_WARNINGS})
-  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   project_pkg_targets(pkgs ${ARG_PKG})
-  target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} ${pkgs} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} ${pkgs} test_support GTest::gtest GTest::gmock
+                                       GTest::gtest_main)
   target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   set(props)
   if(ARG_LABELS)

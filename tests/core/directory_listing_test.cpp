@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/file.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,15 +16,15 @@ namespace {
 //   sub/  x.txt  deeper/y.txt
 //   link -> outside folder (with keep.txt)
 struct Listing : ::testing::Test {
-    temp_dir dir;
-    temp_dir outside;
+    support::temp_dir dir;
+    support::temp_dir outside;
     std::string root;
     void SetUp() override {
         root = dir / "root";
         fs::create_directories(root + "/sub/deeper");
         for (const char* f : {"B.txt", "a.txt", "c.md", ".dot.txt", "sub/x.txt", "sub/deeper/y.txt"})
-            temp_dir::write(root + "/" + f, f);
-        temp_dir::write(outside / "keep.txt", "keep");
+            support::temp_dir::write(root + "/" + f, f);
+        support::temp_dir::write(outside / "keep.txt", "keep");
         fs::create_directory_symlink(outside.path(), root + "/link");
     }
     std::vector<std::string> relative(const std::vector<file_info>& entries) {
@@ -103,19 +103,19 @@ TEST_F(Listing, MissingFolderListsNothing) {
 }
 
 TEST_F(Listing, RemoveTreeKeepsWhatLinksPointTo) {
-    temp_dir::write(outside / "file.txt", "f");
+    support::temp_dir::write(outside / "file.txt", "f");
     fs::create_symlink(outside / "file.txt", root + "/sub/file_link");
     remove_tree(root.c_str());
     EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
-    EXPECT_EQ(temp_dir::read(outside / "keep.txt"), "keep");
-    EXPECT_EQ(temp_dir::read(outside / "file.txt"), "f");
+    EXPECT_EQ(support::temp_dir::read(outside / "keep.txt"), "keep");
+    EXPECT_EQ(support::temp_dir::read(outside / "file.txt"), "f");
 }
 
 TEST_F(Listing, RemoveTreeOfALinkRemovesOnlyTheLink) {
     std::string link = root + "/link";
     remove_tree(link.c_str());
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    EXPECT_EQ(temp_dir::read(outside / "keep.txt"), "keep");
+    EXPECT_EQ(support::temp_dir::read(outside / "keep.txt"), "keep");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -39,13 +39,13 @@ std::vector<std::string> names_in(const std::string& dir) {
 }
 
 struct Files : ::testing::Test {
-    temp_dir dir;
+    support::temp_dir dir;
 };
 
 TEST_F(Files, BoundedReadAtAndPastTheLimit) {
     std::string path = dir / "ten";
-    temp_dir::write(path, "0123456789");
-    temp_dir::write(dir / "empty", "");
+    support::temp_dir::write(path, "0123456789");
+    support::temp_dir::write(dir / "empty", "");
     struct read_case {
         std::string path;
         uint64_t limit;
@@ -64,7 +64,7 @@ TEST_F(Files, BoundedReadAtAndPastTheLimit) {
         SCOPED_TRACE(c.path + " limit " + std::to_string(c.limit));
         std::string s = "untouched";
         EXPECT_EQ(read_file(c.path.c_str(), s, c.limit), c.ok);
-        if (c.ok) EXPECT_EQ(s, temp_dir::read(c.path));
+        if (c.ok) EXPECT_EQ(s, support::temp_dir::read(c.path));
         else EXPECT_EQ(s, "untouched");
 
         inline_buffer b;
@@ -73,7 +73,7 @@ TEST_F(Files, BoundedReadAtAndPastTheLimit) {
         uint64_t size = 1;
         EXPECT_EQ(read_whole_file(c.path.c_str(), c.limit, data, size), c.ok);
         if (c.ok) {
-            EXPECT_EQ(std::string(data, size), temp_dir::read(c.path));
+            EXPECT_EQ(std::string(data, size), support::temp_dir::read(c.path));
         } else {
             EXPECT_EQ(data, nullptr);
             EXPECT_EQ(size, 0u);
@@ -93,7 +93,7 @@ TEST_F(Files, FifoIsNeitherOpenedByStatNorRead) {
 
 TEST_F(Files, Stat) {
     std::string file = dir / ".hidden";
-    temp_dir::write(file, "abc");
+    support::temp_dir::write(file, "abc");
     file_info info;
     ASSERT_TRUE(stat_file(file.c_str(), info));
     EXPECT_EQ(info.path, substring(file));
@@ -112,12 +112,12 @@ TEST_F(Files, Stat) {
 TEST_F(Files, WritePlainAndAtomic) {
     std::string target = dir / "t.txt";
     EXPECT_TRUE(write_file(target.c_str(), "first", 5, 0));
-    EXPECT_EQ(temp_dir::read(target), "first");
+    EXPECT_EQ(support::temp_dir::read(target), "first");
     chmod(target.c_str(), 0640);
     for (uint32_t flags : {uint32_t(write_atomic), uint32_t(write_atomic | write_flush)}) {
         std::string text = "atomic " + std::to_string(flags);
         EXPECT_TRUE(write_file(target.c_str(), text.data(), text.size(), flags));
-        EXPECT_EQ(temp_dir::read(target), text);
+        EXPECT_EQ(support::temp_dir::read(target), text);
     }
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -127,23 +127,23 @@ TEST_F(Files, WritePlainAndAtomic) {
 
 TEST_F(Files, AtomicWriteFailureLeavesOldFileAndNoTemporary) {
     std::string target = dir / "t.txt";
-    temp_dir::write(target, "old");
+    support::temp_dir::write(target, "old");
     // Every temporary name taken: nothing is written.
     std::vector<std::string> taken;
     for (int attempt = 0; attempt < 10; ++attempt) {
         char name[64];
         std::snprintf(name, sizeof name, ".%x%d.tmp", unsigned(getpid()), attempt);
-        temp_dir::write(dir / name, "");
+        support::temp_dir::write(dir / name, "");
         taken.push_back(name);
     }
     EXPECT_FALSE(write_file(target.c_str(), "new", 3, write_atomic));
-    EXPECT_EQ(temp_dir::read(target), "old");
+    EXPECT_EQ(support::temp_dir::read(target), "old");
     for (auto& t : taken) fs::remove(dir / t);
 
     // The rename cannot replace a folder: the temporary file goes again.
     std::string folder = dir / "sub";
     fs::create_directory(folder);
-    temp_dir::write(folder + "/keep", "k");
+    support::temp_dir::write(folder + "/keep", "k");
     EXPECT_FALSE(write_file(folder.c_str(), "new", 3, write_atomic));
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"sub", "t.txt"}));
     EXPECT_FALSE(write_file((dir / "no/such/folder").c_str(), "x", 1, write_atomic));
@@ -151,7 +151,7 @@ TEST_F(Files, AtomicWriteFailureLeavesOldFileAndNoTemporary) {
 
 TEST_F(Files, AtomicWriteKilledBeforeTheRenameLeavesTheOldContent) {
     std::string target = dir / "doc.txt";
-    temp_dir::write(target, "old content");
+    support::temp_dir::write(target, "old content");
     std::string big(1 << 20, 'n');
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
@@ -174,7 +174,7 @@ TEST_F(Files, AtomicWriteKilledBeforeTheRenameLeavesTheOldContent) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(temp_dir::read(target), "old content");
+    EXPECT_EQ(support::temp_dir::read(target), "old content");
 }
 
 TEST_F(Files, CreateDirectories) {
@@ -188,12 +188,12 @@ TEST_F(Files, CreateDirectories) {
 
 TEST_F(Files, SmallOperations) {
     std::string a = dir / "a", b = dir / "b", sub = dir / "sub";
-    temp_dir::write(a, "A");
-    temp_dir::write(b, "B");
+    support::temp_dir::write(a, "A");
+    support::temp_dir::write(b, "B");
     EXPECT_TRUE(is_file(a.c_str()));
     EXPECT_FALSE(is_directory(a.c_str()));
     EXPECT_TRUE(rename_file(a.c_str(), b.c_str()));  // replaces b
-    EXPECT_EQ(temp_dir::read(b), "A");
+    EXPECT_EQ(support::temp_dir::read(b), "A");
     EXPECT_TRUE(create_directory(sub.c_str()));
     EXPECT_FALSE(create_directory(sub.c_str()));
     EXPECT_FALSE(is_file(sub.c_str()));

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/loopback_listener.h"
+#include "loopback_listener.h"
 
 namespace {
 

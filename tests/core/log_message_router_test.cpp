@@ -1,6 +1,6 @@
 #include "core/log_message_router.h"
 
-#include "recording_listener.h"
+#include "support/recording_listener.h"
 #include "test_ui_queue.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/substring.h"
 
-#include "recording_listener.h"
+#include "support/recording_listener.h"
 
 #include <gtest/gtest.h>
 

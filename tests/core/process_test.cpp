@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ watch_record running_child_watch;
 watch_record missing_process_watch;
 
 TEST(Process, ArgumentsReachTheChildExactlyAsGiven) {
-    temp_dir dir;
+    support::temp_dir dir;
     const std::string out = dir / "args";
     const std::vector<std::string> tricky = {
         "two words",      "say \"hi\"",           "\"",       "",       " leading and trailing ", "back\\slash\\\"",
@@ -73,20 +73,20 @@ TEST(Process, ArgumentsReachTheChildExactlyAsGiven) {
     ASSERT_EQ(wait_for_process(pid, forever), process_ended);
 
     args.insert(args.begin(), CORE_TEST_CHILD);
-    EXPECT_EQ(split_at_nul(temp_dir::read(out)), args);
+    EXPECT_EQ(split_at_nul(support::temp_dir::read(out)), args);
 }
 
 TEST(Process, StartFailsWithoutArgumentsOrProgram) {
     const char* argv[] = {CORE_TEST_CHILD, "exit", "0"};
     EXPECT_EQ(spawn_process(CORE_TEST_CHILD, 0, argv), 0u);
     EXPECT_EQ(spawn_process(CORE_TEST_CHILD, -1, argv), 0u);
-    temp_dir dir;
+    support::temp_dir dir;
     const std::string missing = dir / "no_such_program";
     EXPECT_EQ(spawn_process(missing.c_str(), 3, argv), 0u);
 }
 
 TEST(Process, ChildGetsOnlyTheStandardDescriptors) {
-    temp_dir dir;
+    support::temp_dir dir;
     int inheritable = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);  // no close-on-exec
     int pipe_ends[2];
     ASSERT_GE(inheritable, 0);
@@ -102,7 +102,7 @@ TEST(Process, ChildGetsOnlyTheStandardDescriptors) {
 
     // The child writes the list only when it could read its descriptors.
     ASSERT_TRUE(std::filesystem::exists(out));
-    std::istringstream lines(temp_dir::read(out));
+    std::istringstream lines(support::temp_dir::read(out));
     int fd = -1;
     while (lines >> fd) EXPECT_LT(fd, 3);
 }
@@ -137,12 +137,12 @@ TEST(Process, MissingProcessCannotBeWaitedForAndIsReportedAtOnce) {
 }
 
 TEST(Process, LoweredProcessRunsWithLowerProcessorAndDiskPriority) {
-    temp_dir dir;
+    support::temp_dir dir;
     const std::string out = dir / "priority";
     uint32_t pid = start_child({"lower", out});
     ASSERT_NE(pid, 0u);
     ASSERT_EQ(wait_for_process(pid, forever), process_ended);
-    std::istringstream in(temp_dir::read(out));
+    std::istringstream in(support::temp_dir::read(out));
     int nice_value = -100, io_class = -1;
     in >> nice_value >> io_class;
     EXPECT_GE(nice_value, 10);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fake_clock.h"
-#include "core/thread_gate.h"
+#include "fake_clock.h"
+#include "support/thread_gate.h"
 
 namespace {
 

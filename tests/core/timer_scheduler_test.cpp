@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/fake_clock.h"
+#include "fake_clock.h"
 
 namespace {
 

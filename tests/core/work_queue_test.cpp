@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fake_clock.h"
+#include "fake_clock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kestrap/launcher_harness.h"
+#include "launcher_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kestrap/launcher.h"
-#include "kestrap/launcher_harness.h"
 #include "kestrap/offer_dates.h"
 #include "kestrap/registry_store.h"
+#include "launcher_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class HoldBackDecision : public testing::TestWithParam<DecisionCase> {};
 
 TEST_P(HoldBackDecision, StoredDateAfterwards) {
     const DecisionCase& c = GetParam();
-    kestrap_test::TempFolder folder;
+    support::temp_dir folder;
     std::string text = "[" + plainKey + "]\nOther=sz:kept\n" + c.storedLine + "\n";
     kestrap_test::writeFile(kestrap::hiveFileIn(folder.path()), text);
 

@@ -1,4 +1,4 @@
-#include "kestrap/launcher_harness.h"
+#include "launcher_harness.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -6,23 +6,11 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
-#include <stdexcept>
 #include <sys/wait.h>
 
 namespace kestrap_test {
 
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kestrap-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -37,9 +25,9 @@ void writeFile(const fs::path& file, const std::string& text) {
 }
 
 Sandbox::Sandbox() {
-    programFolder_ = root_.path() / "program";
-    hiveFolder_ = root_.path() / "hive";
-    workFolder_ = root_.path() / "work";
+    programFolder_ = fs::path(root_.path()) / "program";
+    hiveFolder_ = fs::path(root_.path()) / "hive";
+    workFolder_ = fs::path(root_.path()) / "work";
     for (const fs::path& folder : {programFolder_, hiveFolder_, workFolder_}) fs::create_directory(folder);
     programFile_ = programFolder_ / "Kestrap";
     fs::copy_file(KESTRAP_EXE, programFile_);

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kestrap_test {
-
-// A temporary folder removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 enum class Partner { absent, full, noEntries };
 
@@ -58,7 +47,7 @@ public:
     std::filesystem::path hiveFile() const { return hiveFolder_ / "machine.hive"; }
 
 private:
-    TempFolder root_;
+    support::temp_dir root_;
     std::filesystem::path programFolder_, programFile_, hiveFolder_, workFolder_;
 };
 

@@ -1,5 +1,7 @@
-#include "kestrap/launcher_harness.h"
 #include "kestrap/registry_store.h"
+#include "launcher_harness.h"
+
+#include "support/child_run.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ TEST(HiveText, MalformedTextIsRefused) {
 class RegistryKeyTest : public testing::Test {
 protected:
     fs::path hiveFile() const { return kestrap::hiveFileIn(folder_.path()); }
-    kestrap_test::TempFolder folder_;
+    support::temp_dir folder_;
 };
 
 TEST_F(RegistryKeyTest, OpensOnlyAnExistingKeyOfAWellFormedHive) {
@@ -105,7 +107,7 @@ TEST_F(RegistryKeyTest, NamesTheFormatCannotCarryAreRefused) {
 }
 
 TEST_F(RegistryKeyTest, ReadOnlyHiveFolderCannotBeOpenedForSetting) {
-    if (::geteuid() == 0) GTEST_SKIP() << "access rights do not bind the superuser";
+    if (support::run_test_unprivileged()) return;  // access rights do not bind the superuser
     writeFile(hiveFile(), "[K]\n");
     ::chmod(folder_.path().c_str(), 0500);
     EXPECT_FALSE(RegistryKey::open(folder_.path(), "K"));

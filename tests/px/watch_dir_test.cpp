@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/main_thread.h"
-#include "core/temp_dir.h"
-#include "px/ui_loop.h"
+#include "support/temp_dir.h"
+#include "support/ui_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(handle, nullptr);
     }
 
-    temp_dir dir;
+    support::temp_dir dir;
     test_ui_loop loop;
     recorder seen;
     px_watch_handle handle = nullptr;
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(WatchDir, ReportsEachChangedFolderOnTheUiThread) {
     watch(true);
-    temp_dir::write(dir / "top.txt", "1");
-    temp_dir::write(dir / "a/deep/inner.txt", "2");
+    support::temp_dir::write(dir / "top.txt", "1");
+    support::temp_dir::write(dir / "a/deep/inner.txt", "2");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir.path()) && seen.saw(dir / "a/deep"); }));
     EXPECT_TRUE(seen.on_main_thread);
     for (const report& r : seen.reports) EXPECT_EQ(r.flag, px_watch_changed);
@@ -69,16 +69,16 @@ TEST_F(WatchDir, ReportsEachChangedFolderOnTheUiThread) {
 }
 
 TEST_F(WatchDir, EachKindOfChangeIsReported) {
-    temp_dir::write(dir / "b/file.txt", "old");
+    support::temp_dir::write(dir / "b/file.txt", "old");
     struct change {
         const char* what;
-        std::function<void(const temp_dir&)> make;
+        std::function<void(const support::temp_dir&)> make;
     } changes[] = {
-        {"write", [](const temp_dir& d) { temp_dir::write(d / "b/file.txt", "longer contents"); }},
-        {"rename", [](const temp_dir& d) { fs::rename(d / "b/file.txt", d / "b/renamed.txt"); }},
-        {"attributes", [](const temp_dir& d) { fs::permissions(d / "b/renamed.txt", fs::perms::owner_read); }},
-        {"delete", [](const temp_dir& d) { fs::remove(d / "b/renamed.txt"); }},
-        {"new folder", [](const temp_dir& d) { fs::create_directory(d / "b/sub"); }},
+        {"write", [](const support::temp_dir& d) { support::temp_dir::write(d / "b/file.txt", "longer contents"); }},
+        {"rename", [](const support::temp_dir& d) { fs::rename(d / "b/file.txt", d / "b/renamed.txt"); }},
+        {"attributes", [](const support::temp_dir& d) { fs::permissions(d / "b/renamed.txt", fs::perms::owner_read); }},
+        {"delete", [](const support::temp_dir& d) { fs::remove(d / "b/renamed.txt"); }},
+        {"new folder", [](const support::temp_dir& d) { fs::create_directory(d / "b/sub"); }},
     };
     watch(true);
     for (const change& c : changes) {
@@ -91,7 +91,7 @@ TEST_F(WatchDir, EachKindOfChangeIsReported) {
 }
 
 TEST_F(WatchDir, ARenameWithinAFolderIsReportedOnce) {
-    temp_dir::write(dir / "a/old.txt", "x");
+    support::temp_dir::write(dir / "a/old.txt", "x");
     watch(true);
     fs::rename(dir / "a/old.txt", dir / "a/new.txt");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "a"); }));
@@ -103,14 +103,14 @@ TEST_F(WatchDir, FoldersCreatedAfterTheWatchAreWatchedToo) {
     watch(true);
     fs::create_directories(dir / "b/new/inner");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b"); }));
-    temp_dir::write(dir / "b/new/inner/file.txt", "x");
+    support::temp_dir::write(dir / "b/new/inner/file.txt", "x");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b/new/inner"); }));
 }
 
 TEST_F(WatchDir, WithoutSubfoldersOnlyTheFolderItselfIsWatched) {
     watch(false);
-    temp_dir::write(dir / "a/inside.txt", "x");
-    temp_dir::write(dir / "top.txt", "y");
+    support::temp_dir::write(dir / "a/inside.txt", "x");
+    support::temp_dir::write(dir / "top.txt", "y");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir.path()); }));
     ASSERT_TRUE(loop.drain());
     EXPECT_FALSE(seen.saw(dir / "a"));
@@ -118,10 +118,10 @@ TEST_F(WatchDir, WithoutSubfoldersOnlyTheFolderItselfIsWatched) {
 
 TEST_F(WatchDir, NothingIsReportedAfterUnwatching) {
     watch(true);
-    temp_dir::write(dir / "a/first.txt", "x");
+    support::temp_dir::write(dir / "a/first.txt", "x");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "a"); }));
     seen.reports.clear();
-    temp_dir::write(dir / "a/second.txt", "x");
+    support::temp_dir::write(dir / "a/second.txt", "x");
     px_unwatch_dir(handle);
     handle = nullptr;
     ASSERT_TRUE(loop.drain());
@@ -133,10 +133,10 @@ TEST_F(WatchDir, TwoWatchesReportIndependently) {
     px_watch_handle second = px_watch_dir((dir / "b").c_str(), true, nullptr, recorder::callback, &other);
     ASSERT_NE(second, nullptr);
     watch(true);
-    temp_dir::write(dir / "b/file.txt", "x");
+    support::temp_dir::write(dir / "b/file.txt", "x");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b") && other.saw(dir / "b"); }));
     px_unwatch_dir(second);
-    temp_dir::write(dir / "b/more.txt", "x");
+    support::temp_dir::write(dir / "b/more.txt", "x");
     seen.reports.clear();
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b"); }));
     EXPECT_EQ(other.count(dir / "b"), 1u);
@@ -144,7 +144,7 @@ TEST_F(WatchDir, TwoWatchesReportIndependently) {
 
 TEST_F(WatchDir, AFolderThatCannotBeWatchedGivesNoHandle) {
     EXPECT_EQ(px_watch_dir((dir / "missing").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
-    temp_dir::write(dir / "file.txt", "x");
+    support::temp_dir::write(dir / "file.txt", "x");
     EXPECT_EQ(px_watch_dir((dir / "file.txt").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
     px_unwatch_dir(nullptr);
 }

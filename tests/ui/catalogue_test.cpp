@@ -9,9 +9,9 @@
 #include "core/file.h"
 #include "core/io/default_file_system.h"
 #include "core/log.h"
-#include "core/recording_listener.h"
-#include "core/temp_dir.h"
-#include "px/ui_loop.h"
+#include "support/recording_listener.h"
+#include "support/temp_dir.h"
+#include "support/ui_loop.h"
 
 namespace fs = std::filesystem;
 
@@ -55,10 +55,10 @@ protected:
     void SetUp() override {
         fs::create_directories(dir / "A/Inner");
         fs::create_directories(dir / "b");
-        temp_dir::write(dir / "A/a1.txt", "1");
-        temp_dir::write(dir / "A/Inner/deep.txt", "22");
-        temp_dir::write(dir / "b/B2.bin", "333");
-        temp_dir::write(dir / "r.txt", "4444");
+        support::temp_dir::write(dir / "A/a1.txt", "1");
+        support::temp_dir::write(dir / "A/Inner/deep.txt", "22");
+        support::temp_dir::write(dir / "b/B2.bin", "333");
+        support::temp_dir::write(dir / "r.txt", "4444");
     }
     void TearDown() override {
         if (c) {
@@ -92,7 +92,7 @@ protected:
         return out;
     }
 
-    temp_dir dir;
+    support::temp_dir dir;
     test_ui_loop loop;
     default_file_system files{px_ui_work_queue(), 2};
     SP<catalogue> c;
@@ -152,7 +152,7 @@ TEST_F(Catalogue, RowsWalkTheExpandedTree) {
 TEST_F(Catalogue, RescansReportWhatChangedInBatches) {
     open();
     changes.events.clear();
-    temp_dir::write(dir / "A/a1.txt", "grown");
+    support::temp_dir::write(dir / "A/a1.txt", "grown");
     rescan_and_wait(dir / "A");
     EXPECT_EQ(changes.events, (std::vector<std::string>{"begin", "~A/a1.txt", "end"}));
     EXPECT_EQ(c->find_file(dir / "A/a1.txt")->size, 5);
@@ -172,7 +172,7 @@ TEST_F(Catalogue, RescansReportWhatChangedInBatches) {
 
     changes.events.clear();
     fs::create_directories(dir / "New/Sub");
-    temp_dir::write(dir / "New/Sub/n.txt", "n");
+    support::temp_dir::write(dir / "New/Sub/n.txt", "n");
     rescan_and_wait(dir.path());
     EXPECT_EQ(changes.changes(), (std::vector<std::string>{"+dir New", "+dir Sub", "+New/Sub/n.txt"}));
     EXPECT_EQ(c->file_count(), 3);
@@ -183,7 +183,7 @@ TEST_F(Catalogue, RescansReportWhatChangedInBatches) {
 TEST_F(Catalogue, AWatchedFolderReportsANewFileByItself) {
     open();
     changes.events.clear();
-    temp_dir::write(dir / "A/Inner/new.txt", "x");
+    support::temp_dir::write(dir / "A/Inner/new.txt", "x");
     EXPECT_TRUE(loop.run_until([&] { return changes.saw("+A/Inner/new.txt"); }));
 }
 
@@ -203,8 +203,8 @@ TEST_F(Catalogue, WithoutWatchingNothingComesInByItself) {
     watch_folders = false;
     open();
     changes.events.clear();
-    temp_dir::write(dir / "r.txt", "changed");
-    temp_dir::write(dir / "x.txt", "new");
+    support::temp_dir::write(dir / "r.txt", "changed");
+    support::temp_dir::write(dir / "x.txt", "new");
     rescan_and_wait(dir / "b");  // a rescan elsewhere brings only its own folder in
     EXPECT_TRUE(changes.changes().empty());
     EXPECT_EQ(c->find_file(dir / "x.txt"), nullptr);
@@ -245,7 +245,7 @@ TEST_F(Catalogue, WithoutFileSystemIdentitiesEqualContentsAreSeenOnce) {
     fs::create_directories(dir / "empty1");
     fs::create_directories(dir / "empty2");
     // One file under two names: the same size and times, creation time included.
-    temp_dir::write(dir / "twin1/same.txt", "same");
+    support::temp_dir::write(dir / "twin1/same.txt", "same");
     fs::create_hard_link(dir / "twin1/same.txt", dir / "twin2/same.txt");
     recording_listener log;
     add_log_listener(&log);
@@ -324,7 +324,7 @@ TEST_F(Catalogue, AFolderThatCannotBeListedKeepsItsContentsUntilItCanBe) {
     EXPECT_NE(c->find_file(dir / "A/a1.txt"), nullptr);
     // The retry comes in once the folder can be listed again.
     user.restore();
-    temp_dir::write(dir / "A/late.txt", "x");
+    support::temp_dir::write(dir / "A/late.txt", "x");
     fs::permissions(dir / "A", fs::perms::owner_all);
     EXPECT_TRUE(loop.run_until([&] { return changes.saw("+A/late.txt"); }));
     EXPECT_EQ(changes.changes(), (std::vector<std::string>{"+A/late.txt"}));

@@ -6,8 +6,8 @@
 
 #include "core/json.h"
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "package_fixture.h"
+#include "support/recording_listener.h"
 
 namespace fs = std::filesystem;
 
@@ -101,12 +101,12 @@ TEST_F(LoadValue, MenusFromEveryPackageMergeIntoTheGoldenMenu) {
     const std::string data = std::string(TEST_DATA_DIR) + "/resources/menus";
     for (const char* package : {"Default", "Tools", "User"})
         file(folders() + "/" + package + "/Main.quillet-menu",
-             temp_dir::read(data + "/" + package + "/Main.quillet-menu"));
+             support::temp_dir::read(data + "/" + package + "/Main.quillet-menu"));
     mount();
     loaded_value r = load("Main.quillet-menu", load_value_merge_by_id);
     EXPECT_EQ(r.name, "Main.quillet-menu");
     EXPECT_TRUE(r.errors.empty());
-    EXPECT_EQ(r.combined, json(temp_dir::read(data + "/expected.json")));
+    EXPECT_EQ(r.combined, json(support::temp_dir::read(data + "/expected.json")));
 }
 
 TEST_F(LoadValue, KeyBindingsConcatenateInPackageOrderWithTheirPlatformVariants) {

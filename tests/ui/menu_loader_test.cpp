@@ -4,8 +4,8 @@
 
 #include "core/json.h"
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "package_fixture.h"
+#include "support/recording_listener.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/io/async_file_system.h"
 #include "core/io/default_file_system.h"
 #include "core/path.h"
-#include "core/temp_dir.h"
-#include "px/ui_loop.h"
+#include "support/temp_dir.h"
+#include "support/ui_loop.h"
 #include "ui/name_order.h"
 #include "ui/package_mounts.h"
 #include "ui/resource_loader.h"
@@ -97,7 +97,7 @@ protected:
 
     void file(const std::string& path, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        temp_dir::write(path, bytes);
+        support::temp_dir::write(path, bytes);
     }
     void archive(const std::string& folder, const std::string& package, const std::vector<zip_member>& members) {
         ASSERT_TRUE(write_zip(folder + "/" + package + ".quillet-package", members));
@@ -143,7 +143,7 @@ protected:
         return paths;
     }
 
-    temp_dir dir;
+    support::temp_dir dir;
     test_ui_loop loop;
     default_file_system files{px_ui_work_queue(), 2};
     std::unique_ptr<resource_loader> scan;

@@ -53,7 +53,7 @@ TEST_F(ResourceCache, ASecondStartIsServedFromTheCacheUntilAFileChanges) {
 
     // Same size and time, other bytes: only a cache hit still gives the old ones.
     auto time = fs::last_write_time(folders() + "/Foo/a.json");
-    temp_dir::write(folders() + "/Foo/a.json", "version X");
+    support::temp_dir::write(folders() + "/Foo/a.json", "version X");
     fs::last_write_time(folders() + "/Foo/a.json", time);
     run([&] {
         EXPECT_EQ(hits(archive_path), 1);  // the archive's directory came from the cache
@@ -63,7 +63,7 @@ TEST_F(ResourceCache, ASecondStartIsServedFromTheCacheUntilAFileChanges) {
 
         // A real change is read from the disk and replaces the entry.
         log.events.clear();
-        temp_dir::write(folders() + "/Foo/a.json", "version 2, longer");
+        support::temp_dir::write(folders() + "/Foo/a.json", "version 2, longer");
         ASSERT_TRUE(loop.run_until([&] { return log.saw("~Packages/Foo/a.json"); }));
         EXPECT_EQ(read("Packages/Foo/a.json"), "version 2, longer");
     });

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "package_fixture.h"
+#include "support/recording_listener.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,7 @@ TEST_F(ResourceLoader, WritesLandInTheLastFolderMountThatCoversThePath) {
     ASSERT_TRUE(main->get_file_path("Packages/User/new.json", disk));
     EXPECT_EQ(disk.str(), folders() + "/User/new.json");
     ASSERT_TRUE(main->write_resource("Packages/User/new.json", "{}", write_atomic));
-    EXPECT_EQ(temp_dir::read(folders() + "/User/new.json"), "{}");
+    EXPECT_EQ(support::temp_dir::read(folders() + "/User/new.json"), "{}");
 
     // A file only in an archive maps to where its folder copy would be; writing it hides the
     // archive's copy.
@@ -151,7 +151,7 @@ TEST_F(ResourceLoader, PathsThatCouldLeaveAMountAreRefused) {
     std::string with_nul("Packages/Foo/a.json\0.txt", 24);
     EXPECT_EQ(read(with_nul), "<failed>");
     EXPECT_EQ(read("Packages/Foo/a.json"), "inside");
-    EXPECT_EQ(temp_dir::read(dir / "data/secret.json"), "outside");
+    EXPECT_EQ(support::temp_dir::read(dir / "data/secret.json"), "outside");
 }
 
 TEST_F(ResourceLoader, AsynchronousReadsFallBackToEarlierMountsAndAlwaysEnd) {

@@ -7,8 +7,8 @@
 
 #include "core/json.h"
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "package_fixture.h"
+#include "support/recording_listener.h"
 #include "ui/error_reporter.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +99,7 @@ TEST_F(SettingsLoader, TheUserLayerIsWrittenBackAndReloaded) {
     top->set("word_wrap", value(true));
     top->set("b_key", value("x"));
     ASSERT_TRUE(loader->flush_mutable_settings(prefs.c_str()));
-    EXPECT_EQ(temp_dir::read(folders() + "/User/" + prefs),
+    EXPECT_EQ(support::temp_dir::read(folders() + "/User/" + prefs),
               "{\n\t\"b_key\": \"x\",\n\t\"font_size\": 12,\n\t\"word_wrap\": true\n}\n");
     // The watch brings the written file back in as a reload of the same layer.
     ASSERT_TRUE(loop.run_until([&] { return notified > 0; }));
@@ -126,7 +126,7 @@ TEST_F(SettingsLoader, NoPackageWithTheFileGivesOneEmptyLayer) {
     SP<settings> top = loader->load_settings("Minimap.quillet-settings");
     EXPECT_EQ(top->get("font_size"), nullptr);
     ASSERT_TRUE(loader->flush_mutable_settings("Minimap.quillet-settings"));
-    EXPECT_EQ(temp_dir::read(folders() + "/User/Minimap.quillet-settings"), "{\n}\n");
+    EXPECT_EQ(support::temp_dir::read(folders() + "/User/Minimap.quillet-settings"), "{\n}\n");
 }
 
 TEST_F(SettingsLoader, DeletingAPackageFileEmptiesItsLayer) {
@@ -160,7 +160,7 @@ TEST_F(SettingsLoader, AUserFileThatDoesNotParseIsNeverOverwritten) {
     add_log_listener(&log);
     EXPECT_FALSE(loader->flush_mutable_settings(prefs.c_str()));
     remove_log_listener(&log);
-    EXPECT_EQ(temp_dir::read(folders() + "/User/" + prefs), broken);
+    EXPECT_EQ(support::temp_dir::read(folders() + "/User/" + prefs), broken);
     EXPECT_EQ(reporter.taken().size(), 2u);  // when it was read, and when it was kept
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0].text, "Unable to write settings file: Packages/User/" + prefs);
@@ -179,7 +179,7 @@ TEST_F(SettingsLoader, OnlySingleSettingsFileNamesAreWritten) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(loader->flush_mutable_settings(name));
     }
-    EXPECT_EQ(temp_dir::read(folders() + "/Default/" + prefs),
+    EXPECT_EQ(support::temp_dir::read(folders() + "/Default/" + prefs),
               R"({"font_size": 10, "tab_size": 4, "theme": "light", "only_default": 1})");
     EXPECT_FALSE(fs::exists(folders() + "/User/Preferences.json"));
 }

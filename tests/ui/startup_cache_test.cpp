@@ -7,8 +7,8 @@
 
 #include "core/byte_writer.h"
 #include "core/log.h"
-#include "core/recording_listener.h"
-#include "core/temp_dir.h"
+#include "support/recording_listener.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         ASSERT_EQ(read_startup_cache(file().c_str(), patterns, false), 2);
     }
 
-    temp_dir dir;
+    support::temp_dir dir;
 };
 
 TEST_F(StartupCache, EntriesStoredInOneRunAreServedInTheNext) {
@@ -126,7 +126,7 @@ TEST_F(StartupCache, AfterWritingOrDiscardingNothingIsFoundOrStored) {
 TEST_F(StartupCache, AnEmptiedTableIsWrittenAsAZeroCount) {
     start_with_two_entries();
     write_startup_cache();  // neither entry was used
-    std::string bytes = temp_dir::read(file());
+    std::string bytes = support::temp_dir::read(file());
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\xCE\xCA\x6E\x55\x04\x00\x00\x00", 8));
     std::string payload(4, 'x');
@@ -178,7 +178,7 @@ TEST_F(StartupCache, AForeignOrDamagedFileStartsEmptyAndIsRebuilt) {
     };
     for (const damaged& c : cases) {
         SCOPED_TRACE(c.what);
-        temp_dir::write(file(), c.bytes);
+        support::temp_dir::write(file(), c.bytes);
         ASSERT_EQ(read_startup_cache(file().c_str(), {}, false), 2);
         EXPECT_EQ(lookup("Packages/A/a.json"), "<none>");
         store("Packages/A/a.json", "new", 5);
@@ -188,7 +188,7 @@ TEST_F(StartupCache, AForeignOrDamagedFileStartsEmptyAndIsRebuilt) {
         discard_startup_cache();
     }
     // The well-formed file reads.
-    temp_dir::write(file(), good);
+    support::temp_dir::write(file(), good);
     read_startup_cache(file().c_str(), {}, false);
     EXPECT_EQ(lookup("Packages/A/a.json"), "aaa");
 }
@@ -196,7 +196,7 @@ TEST_F(StartupCache, AForeignOrDamagedFileStartsEmptyAndIsRebuilt) {
 TEST_F(StartupCache, APayloadCountBeyondItsEntriesEndsAtTheLastEntry) {
     std::string payload = one_entry_payload();
     payload[0] = payload[1] = payload[2] = payload[3] = '\xFF';
-    temp_dir::write(file(), cache_file(startup_cache_magic, uint32_t(payload.size()), payload));
+    support::temp_dir::write(file(), cache_file(startup_cache_magic, uint32_t(payload.size()), payload));
     read_startup_cache(file().c_str(), {}, false);
     EXPECT_EQ(lookup("Packages/A/a.json"), "aaa");
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/byte_writer.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "ui/name_order.h"
 #include "zip_builder.h"
 
@@ -37,7 +37,7 @@ protected:
         EXPECT_TRUE(write_zip(path, members));
         return path;
     }
-    temp_dir dir;
+    support::temp_dir dir;
 };
 
 TEST_F(ZipCatalogue, ListsSortedEntriesWithSizesTimesAndBytes) {
@@ -130,7 +130,7 @@ TEST_F(ZipCatalogue, ReadToBlockGivesTheBytes) {
 
 TEST_F(ZipCatalogue, AFileThatIsNotAnArchiveHasNoEntries) {
     std::string path = dir / "junk.quillet-package";
-    temp_dir::write(path, "this is not a zip file");
+    support::temp_dir::write(path, "this is not a zip file");
     zip_catalogue z(path, compare_package_names, nullptr);
     EXPECT_TRUE(z.entries().empty());
     EXPECT_EQ(read(z, "a.json"), "<failed>");

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/io/ui_pump.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
+#include "ui_pump.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct recording_read : read_file_callback {
 };
 
 struct AsyncFileSystem : ::testing::Test {
-    temp_dir dir;
+    support::temp_dir dir;
     work_queue ui_queue;
     ui_pump pump{&ui_queue};
     journal j;
@@ -64,7 +64,7 @@ struct AsyncFileSystem : ::testing::Test {
 
 TEST_F(AsyncFileSystem, ReadDeliversOnTheAsyncRunnerThenOnTheUiThread) {
     std::string file = dir / "a.txt";
-    temp_dir::write(file, "hello");
+    support::temp_dir::write(file, "hello");
     struct read_case {
         std::string path;
         uint64_t limit;
@@ -139,7 +139,7 @@ TEST(IoWorkerPool, LowerPriorityNumbersRunFirstEachQueueInOrder) {
 TEST_F(AsyncFileSystem, PriorityZeroReadOvertakesQueuedPriorityOneReads) {
     fs = std::make_unique<default_file_system>(&ui_queue, 1);
     std::string file = dir / "a.txt";
-    temp_dir::write(file, "x");
+    support::temp_dir::write(file, "x");
     gate started, release;
     fs->worker_pool()->post(SP<io_request>(new blocking_request(&started, &release)), 0);
     started.wait();
@@ -173,7 +173,7 @@ struct recording_stream : stream_file_callback {
 
 TEST_F(AsyncFileSystem, StreamsARangeInChunks) {
     std::string file = dir / "ten";
-    temp_dir::write(file, "0123456789");
+    support::temp_dir::write(file, "0123456789");
     struct stream_case {
         std::string path;
         uint64_t offset, length, chunk_size;
@@ -216,7 +216,7 @@ struct recording_stat : stat_file_callback {
 
 TEST_F(AsyncFileSystem, StatReportsThePathOrAClearedRecord) {
     std::string file = dir / "s";
-    temp_dir::write(file, "abc");
+    support::temp_dir::write(file, "abc");
     std::vector<std::tuple<bool, std::string, file_info>> out;
     fs->stat_async(file, new recording_stat(&out), 0);
     fs->stat_async(dir / "missing", new recording_stat(&out), 0);
@@ -275,7 +275,7 @@ TEST_F(AsyncFileSystem, ScansFoldersAndLetsTheFirstCallFilter) {
     std::string root = dir / "r";
     std::filesystem::create_directories(root + "/sub");
     std::filesystem::create_directories(root + "/no");
-    for (const char* f : {"b.txt", "a.skip", "sub/c.txt", "no/d.txt"}) temp_dir::write(root + "/" + f, "");
+    for (const char* f : {"b.txt", "a.skip", "sub/c.txt", "no/d.txt"}) support::temp_dir::write(root + "/" + f, "");
 
     std::vector<std::string> single;
     fs->scan_single_dir_async(root, new filtering_single_scan(&single), 0);
@@ -300,7 +300,7 @@ T wait_for(const future<T>& f) {
 
 TEST_F(AsyncFileSystem, FutureValues) {
     std::string file = dir / "f";
-    temp_dir::write(file, "12345");
+    support::temp_dir::write(file, "12345");
     optional<std::string> read = wait_for(fs->read_file(file, 5));
     EXPECT_TRUE(read.has_value);
     EXPECT_EQ(read.value, "12345");

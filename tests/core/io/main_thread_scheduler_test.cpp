@@ -5,15 +5,15 @@
 #include <thread>
 
 #include "core/io/default_file_system.h"
-#include "core/io/ui_pump.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
+#include "ui_pump.h"
 
 namespace {
 
 TEST(MainThreadScheduler, ContinuesOnTheUiThreadAndFulfilsTheReturnedFuture) {
-    temp_dir dir;
+    support::temp_dir dir;
     std::string file = dir / "f";
-    temp_dir::write(file, "abc");
+    support::temp_dir::write(file, "abc");
     ui_pump pump(px_ui_work_queue());
     work_queue io_main_queue;
     {

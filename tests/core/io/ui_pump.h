@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/thread_gate.h"
 #include "core/work_queue.h"
+#include "support/thread_gate.h"
 
 // Plays the UI thread's runner for a queue: the test thread pumps the queue and sleeps until
 // something is posted to it.

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/io/default_file_system.h"
-#include "core/io/ui_pump.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
+#include "ui_pump.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct read_calls : read_file_callback {
 };
 
 struct UrlRegistry : ::testing::Test {
-    temp_dir dir;
+    support::temp_dir dir;
     work_queue ui_queue;
     ui_pump pump{&ui_queue};
     std::unique_ptr<default_file_system> fs = std::make_unique<default_file_system>(&ui_queue, 1);
@@ -38,7 +38,7 @@ struct UrlRegistry : ::testing::Test {
 
 TEST_F(UrlRegistry, FileUrlsReadThroughTheFileProtocol) {
     std::string file = dir / "a.txt";
-    temp_dir::write(file, "text");
+    support::temp_dir::write(file, "text");
     inline_buffer out;
     EXPECT_TRUE(url_registry::read("file://" + file, out, 100));
     EXPECT_EQ(out.str(), "text");
@@ -57,7 +57,7 @@ TEST_F(UrlRegistry, FileUrlsReadThroughTheFileProtocol) {
 
 TEST_F(UrlRegistry, UnknownPrefixFailsAtOnce) {
     std::string file = dir / "a.txt";
-    temp_dir::write(file, "text");
+    support::temp_dir::write(file, "text");
     for (std::string url : std::vector<std::string>{"FILE://" + file, "res://Packages/x", ""}) {
         SCOPED_TRACE(url);
         inline_buffer out;
@@ -73,8 +73,8 @@ TEST_F(UrlRegistry, UnknownPrefixFailsAtOnce) {
 
 TEST_F(UrlRegistry, MallocReadIsBoundedBy16MiB) {
     std::string at_limit = dir / "at", past_limit = dir / "past";
-    temp_dir::write(at_limit, std::string(16777216, 'a'));
-    temp_dir::write(past_limit, std::string(16777217, 'b'));
+    support::temp_dir::write(at_limit, std::string(16777216, 'a'));
+    support::temp_dir::write(past_limit, std::string(16777217, 'b'));
     void* data = nullptr;
     uint64_t size = 0;
     ASSERT_TRUE(read_url_to_malloc(("file://" + at_limit).c_str(), data, size));

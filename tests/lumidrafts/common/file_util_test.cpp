@@ -1,7 +1,8 @@
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/std_disk_object.h"
 
-#include "lumidrafts/common/temp_dir.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <sys/stat.h>
 
 TEST(FileStatus, FilesAndFolders) {
-    TempDir dir;
-    WriteFile(dir / "a.jpg", "12345");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "a.jpg", "12345");
     EXPECT_TRUE(FileExists(dir / "a.jpg"));
     EXPECT_FALSE(FileExists(dir.path()));
     EXPECT_FALSE(FileExists(dir / "missing"));
@@ -27,10 +28,10 @@ TEST(FileStatus, FilesAndFolders) {
 }
 
 TEST(FileStatus, WritableFlagAndReadOnlyTest) {
-    if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind the superuser";
-    TempDir dir;
+    if (support::run_test_unprivileged()) return;  // permission bits do not bind the superuser
+    support::temp_dir dir;
     std::string f = dir / "r.txt";
-    WriteFile(f, "x");
+    support::temp_dir::write(f, "x");
     EXPECT_FALSE(IsFileReadOnly(f));
     ASSERT_TRUE(SetFileWritable(f, false));
     EXPECT_TRUE(IsFileReadOnly(f));
@@ -40,9 +41,9 @@ TEST(FileStatus, WritableFlagAndReadOnlyTest) {
 }
 
 TEST(FileStatus, PermissionBitsFollowWritableFlag) {
-    TempDir dir;
+    support::temp_dir dir;
     std::string f = dir / "r.txt";
-    WriteFile(f, "x");
+    support::temp_dir::write(f, "x");
     struct stat st;
     ASSERT_TRUE(SetFileWritable(f, false));
     ASSERT_EQ(stat(f.c_str(), &st), 0);
@@ -54,9 +55,9 @@ TEST(FileStatus, PermissionBitsFollowWritableFlag) {
 }
 
 TEST(FileTimes, WriteTimeRoundTripsAndNullLeavesAlone) {
-    TempDir dir;
+    support::temp_dir dir;
     std::string f = dir / "t.txt";
-    WriteFile(f, "x");
+    support::temp_dir::write(f, "x");
     timespec creation{}, access{}, write{};
     ASSERT_TRUE(GetFileTimes(f, &creation, &access, &write));
     timespec old{1000000000, 500};
@@ -72,16 +73,16 @@ TEST(FileTimes, WriteTimeRoundTripsAndNullLeavesAlone) {
 }
 
 TEST(FileChanges, RemoveRenameHidden) {
-    TempDir dir;
-    WriteFile(dir / "a", "1");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "a", "1");
     EXPECT_TRUE(RenameFile(dir / "a", dir / "a"));
     EXPECT_TRUE(RenameFile(dir / "a", dir / "b"));
     EXPECT_TRUE(FileExists(dir / "b"));
     EXPECT_FALSE(RenameFile(dir / "a", dir / "c"));
     EXPECT_TRUE(RemoveFile(dir / "b"));
     EXPECT_FALSE(RemoveFile(dir / "b"));
-    WriteFile(dir / ".db", "1");
-    WriteFile(dir / "db", "1");
+    support::temp_dir::write(dir / ".db", "1");
+    support::temp_dir::write(dir / "db", "1");
     EXPECT_TRUE(SetFileHidden(dir / ".db", true));
     EXPECT_TRUE(SetFileHidden(dir / "db", false));
     EXPECT_FALSE(SetFileHidden(dir / "db", true));
@@ -89,12 +90,12 @@ TEST(FileChanges, RemoveRenameHidden) {
 }
 
 TEST(CreateFolderPath, MakesEveryMissingLevel) {
-    TempDir dir;
+    support::temp_dir dir;
     std::string deep = dir / "x/y/z";
     EXPECT_TRUE(CreateFolderPath(deep));
     EXPECT_TRUE(FolderExists(deep));
     EXPECT_TRUE(CreateFolderPath(deep + "/"));
-    WriteFile(dir / "file", "1");
+    support::temp_dir::write(dir / "file", "1");
     CStdDiskObject disk;
     EXPECT_FALSE(disk.CreateFolderPath(dir / "file/sub"));
     EXPECT_EQ(disk.GetLastErrorPath(), dir / "file");
@@ -102,11 +103,11 @@ TEST(CreateFolderPath, MakesEveryMissingLevel) {
 }
 
 TEST(CopyFileToFolder, CopiesUnderOwnNameAndReportsMissingSource) {
-    TempDir dir;
-    WriteFile(dir / "p.jpg", std::string(200000, 'q'));
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "p.jpg", std::string(200000, 'q'));
     CStdDiskObject disk;
     ASSERT_TRUE(disk.CopyFileToFolder(dir / "p.jpg", dir / "out/deeper"));
-    EXPECT_EQ(ReadFile(dir / "out/deeper/p.jpg"), std::string(200000, 'q'));
+    EXPECT_EQ(support::temp_dir::read(dir / "out/deeper/p.jpg"), std::string(200000, 'q'));
     EXPECT_FALSE(disk.CopyFileToFolder(dir / "missing.jpg", dir / "out"));
     EXPECT_EQ(disk.GetLastErrorNumber(), ENOENT);
     EXPECT_FALSE(disk.CopyFileToFolder("", dir / "out"));
@@ -116,22 +117,22 @@ TEST(CopyFileToFolder, CopiesUnderOwnNameAndReportsMissingSource) {
 }
 
 TEST(BackupFileToSubfolder, CopiesOnceAndNeverOverwrites) {
-    TempDir dir;
-    WriteFile(dir / "p.jpg", "first");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "p.jpg", "first");
     EXPECT_TRUE(BackupFileToSubfolder(dir / "p.jpg", "Originals"));
-    EXPECT_EQ(ReadFile(dir / "Originals/p.jpg"), "first");
-    WriteFile(dir / "p.jpg", "second");
+    EXPECT_EQ(support::temp_dir::read(dir / "Originals/p.jpg"), "first");
+    support::temp_dir::write(dir / "p.jpg", "second");
     EXPECT_TRUE(BackupFileToSubfolder(dir / "p.jpg", "Originals"));
-    EXPECT_EQ(ReadFile(dir / "Originals/p.jpg"), "first");
+    EXPECT_EQ(support::temp_dir::read(dir / "Originals/p.jpg"), "first");
     EXPECT_TRUE(BackupFileToSubfolder(dir / "absent.jpg", "Originals"));
     EXPECT_FALSE(FileExists(dir / "Originals/absent.jpg"));
 }
 
 TEST(ListFilesInFolder, MatchesFilesOnly) {
-    TempDir dir;
-    WriteFile(dir / "a.jpg", "");
-    WriteFile(dir / "b.JPG", "");
-    WriteFile(dir / "c.png", "");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "a.jpg", "");
+    support::temp_dir::write(dir / "b.JPG", "");
+    support::temp_dir::write(dir / "c.png", "");
     ASSERT_TRUE(CreateFolderPath(dir / "d.jpg"));
     std::vector<std::string> names{"kept"};
     ListFilesInFolder(dir.path(), "*.jpg", names);

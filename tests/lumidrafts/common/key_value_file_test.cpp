@@ -1,6 +1,6 @@
 #include "lumidrafts/common/key_value_file.h"
 
-#include "lumidrafts/common/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -188,14 +188,14 @@ TEST(KeyValueBuild, AddersEncode) {
 }
 
 TEST(KeyValueFile, WriteThenReadRoundTrip) {
-    TempDir dir;
+    support::temp_dir dir;
     std::string path = dir / "set.cfg";
     StringVector k{"[view]", "lead", "trail", "multi", "quote", "empty", "plain"};
     StringVector v{"", " x", "y ", "a\nb", "\"q", "", "p = q"};
     ASSERT_TRUE(WriteKeyValueFile(path, k, v));
-    EXPECT_EQ(ReadFile(path),
+    EXPECT_EQ(support::temp_dir::read(path),
               "[view]\nlead = \" x\ntrail = \"y \nmulti = \"a\\nb\nquote = \"\"q\nempty = \nplain = p = q\n");
-    EXPECT_EQ(FormatKeyValueText(k, v), ReadFile(path));
+    EXPECT_EQ(FormatKeyValueText(k, v), support::temp_dir::read(path));
     StringVector rk, rv;
     ASSERT_TRUE(ReadKeyValueFileUnquoted(path, rk, rv, 512));
     EXPECT_EQ(rk, (StringVector{"[view]", "lead", "trail", "multi", "quote", "plain"}));
@@ -210,19 +210,19 @@ TEST(KeyValueFile, WriteThenReadRoundTrip) {
 }
 
 TEST(KeyValueFile, FailedSaveLeavesOldFile) {
-    TempDir dir;
+    support::temp_dir dir;
     std::string path = dir / "set.cfg";
-    WriteFile(path, "old = 1\n");
+    support::temp_dir::write(path, "old = 1\n");
     chmod(path.c_str(), 0640);
     EXPECT_FALSE(WriteKeyValueFile(path, {"a", "b"}, {"1"}));
-    EXPECT_EQ(ReadFile(path), "old = 1\n");
+    EXPECT_EQ(support::temp_dir::read(path), "old = 1\n");
     EXPECT_EQ(FormatKeyValueText({"a"}, {}), "");
     EXPECT_FALSE(WriteKeyValueFile(dir / "no/such/folder/x.cfg", {"a"}, {"1"}));
     ASSERT_TRUE(std::filesystem::create_directory(dir / "dir.cfg"));
     EXPECT_FALSE(WriteKeyValueFile(dir / "dir.cfg", {"a"}, {"1"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "dir.cfg"));
     ASSERT_TRUE(WriteKeyValueFile(path, {"new"}, {"2"}));
-    EXPECT_EQ(ReadFile(path), "new = 2\n");
+    EXPECT_EQ(support::temp_dir::read(path), "new = 2\n");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -230,10 +230,10 @@ TEST(KeyValueFile, FailedSaveLeavesOldFile) {
 }
 
 TEST(KeyValueFile, MissingEmptyAndResources) {
-    TempDir dir;
+    support::temp_dir dir;
     StringVector k, v;
     EXPECT_FALSE(ReadKeyValueFile(dir / "none.cfg", k, v, 512));
-    WriteFile(dir / "empty.cfg", "");
+    support::temp_dir::write(dir / "empty.cfg", "");
     EXPECT_FALSE(ReadKeyValueFile(dir / "empty.cfg", k, v, 512));
     EXPECT_FALSE(ReadKeyValueFile("IDR_NO_SUCH_TABLE", k, v, 512));
     KeyValueMap map;

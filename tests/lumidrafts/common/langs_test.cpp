@@ -4,8 +4,8 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/shell_folders.h"
 
-#include "lumidrafts/common/child_program.h"
-#include "lumidrafts/common/temp_dir.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class LanguageTable : public ::testing::Test {
 protected:
     void SetUp() override {
         CCleanUp::DeleteAll();
-        if (!IsTestChild()) setenv(kDataFolderEnv, dir.path().c_str(), 1);
+        if (!support::in_test_child()) setenv(kDataFolderEnv, dir.path().c_str(), 1);
         const char* old = getenv("LC_ALL");
         m_oldLcAll = old ? old : "";
         m_hadLcAll = old != nullptr;
@@ -29,13 +29,14 @@ protected:
         CCleanUp::DeleteAll();
         if (m_hadLcAll) setenv("LC_ALL", m_oldLcAll.c_str(), 1);
         else unsetenv("LC_ALL");
-        if (!IsTestChild()) unsetenv(kDataFolderEnv);
+        if (!support::in_test_child()) unsetenv(kDataFolderEnv);
     }
     void UseSetting(const std::string& lang, const std::string& system) {
         setenv("LC_ALL", system.c_str(), 1);
-        WriteFile(std::string(getenv(kDataFolderEnv)) + "/lumidrafts.cfg", "language.lang = " + lang + "\n");
+        support::temp_dir::write(std::string(getenv(kDataFolderEnv)) + "/lumidrafts.cfg",
+                                 "language.lang = " + lang + "\n");
     }
-    TempDir dir;
+    support::temp_dir dir;
 
 private:
     std::string m_oldLcAll;
@@ -138,7 +139,7 @@ TEST_F(LanguageTable, StoredCodeOtherThanEnglishOrSystemIsNotUsed) {
 }
 
 TEST_F(LanguageTable, LanguageFileBesideProgramReplacesEnglish) {
-    if (IsTestChild()) {
+    if (support::in_test_child()) {  // a copy of this program, beside the language file
         setenv("LC_ALL", "de_DE.UTF-8", 1);
         ASSERT_TRUE(LanguageFileExists());
         EXPECT_EQ(CLangs::GetLanguageCode(), "file");
@@ -151,11 +152,14 @@ TEST_F(LanguageTable, LanguageFileBesideProgramReplacesEnglish) {
         EXPECT_EQ(langs->GetLanguageDisplayName(), langs->GetText("language.german"));
         return;
     }
-    WriteFile(dir / "lang_3_7.txt", "lumidrafts = Bildwerk\r\n[update]\r\ntitle = Zeile eins\\nZeile zwei\\tEnde\r\n");
-    WriteFile(dir / "lumidrafts.cfg", "language.lang = \n");
-    EXPECT_EQ(RunTestFromCopy(dir.path(), {std::string(kDataFolderEnv) + "=" + dir.path()}), 0);
-    WriteFile(dir / "lumidrafts.cfg", "language.lang = file\n");
-    EXPECT_EQ(RunTestFromCopy(dir.path(), {std::string(kDataFolderEnv) + "=" + dir.path()}), 0);
+    support::temp_dir::write(dir / "lang_3_7.txt",
+                             "lumidrafts = Bildwerk\r\n[update]\r\ntitle = Zeile eins\\nZeile zwei\\tEnde\r\n");
+    support::temp_dir::write(dir / "lumidrafts.cfg", "language.lang = \n");
+    const support::child_options copy{.env = {std::string(kDataFolderEnv) + "=" + dir.path()},
+                                      .program_folder = dir.path()};
+    support::run_test_in_child(copy);
+    support::temp_dir::write(dir / "lumidrafts.cfg", "language.lang = file\n");
+    support::run_test_in_child(copy);
 }
 
 TEST(SystemLanguage, LocaleToIdentifier) {

@@ -4,7 +4,7 @@
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_util.h"
 
-#include "lumidrafts/common/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,11 @@ protected:
     }
     std::string cfg() const { return dir / "lumidrafts.cfg"; }
     std::string Golden() const {
-        std::string text = ReadFile(std::string(TEST_DATA_DIR) + "/lumidrafts_common/default_settings.cfg");
+        std::string text =
+            support::temp_dir::read(std::string(TEST_DATA_DIR) + "/lumidrafts_common/default_settings.cfg");
         return ReplaceAll(text, "@PICTURES@", GetSpecialFolderPath(CSIDL_MYPICTURES));
     }
-    TempDir dir;
+    support::temp_dir dir;
 };
 
 }  // namespace
@@ -46,7 +47,7 @@ TEST_F(Settings, NoFileGivesDefaultsAndSavesGoldenFile) {
     EXPECT_EQ(o->batchFolderLoc, "/output/");
     EXPECT_EQ(o->viewerPath, GetSpecialFolderPath(CSIDL_MYPICTURES));
     ASSERT_TRUE(o->SaveConfig());
-    std::string saved = ReadFile(cfg());
+    std::string saved = support::temp_dir::read(cfg());
     EXPECT_EQ(saved, Golden());
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 238);
     EXPECT_EQ(saved.find("rename.rule"), std::string::npos);
@@ -56,21 +57,21 @@ TEST_F(Settings, LoadThenSaveLeavesFileUnchanged) {
     std::string changed = ReplaceAll(Golden(), "jpeg.quality = 95", "jpeg.quality = 80");
     changed = ReplaceAll(changed, "batch.namePrefix = \n", "batch.namePrefix = \" pre\\tfix\n");
     changed = ReplaceAll(changed, "rename.dateType = now", "rename.rule = date-no\nrename.dateType = now");
-    WriteFile(cfg(), changed);
+    support::temp_dir::write(cfg(), changed);
     COptions* o = COptions::GetInstance(true);
     EXPECT_EQ(o->jpegQuality, 80);
     EXPECT_EQ(o->batchNamePrefix, " pre\tfix");
     EXPECT_EQ(o->renameRule, 7);
     ASSERT_TRUE(o->SaveConfig());
-    EXPECT_EQ(ReadFile(cfg()), changed);
+    EXPECT_EQ(support::temp_dir::read(cfg()), changed);
 }
 
 TEST_F(Settings, ValuesReadAsTheirTypesGive) {
-    WriteFile(cfg(),
-              "viewer.thumbSize = abc\nviewer.expandOn = yes\nsingle.expandOn = off\nprint.expandOn = off\n"
-              "bloom.blendIdx = 7\nbloom.blendOpacity = 33\nbatch.extType = png\nfullScreen.stretchType = Flood\n"
-              "capture.rect = 1 2 3 4\nexpand.color = 300 0 1\nsharpen.depth = 2.25\nunknown.key = 5\n"
-              "print.gamma = 1.5 2\njoin.bgColor = 1 2\n");
+    support::temp_dir::write(
+        cfg(), "viewer.thumbSize = abc\nviewer.expandOn = yes\nsingle.expandOn = off\nprint.expandOn = off\n"
+               "bloom.blendIdx = 7\nbloom.blendOpacity = 33\nbatch.extType = png\nfullScreen.stretchType = Flood\n"
+               "capture.rect = 1 2 3 4\nexpand.color = 300 0 1\nsharpen.depth = 2.25\nunknown.key = 5\n"
+               "print.gamma = 1.5 2\njoin.bgColor = 1 2\n");
     COptions* o = COptions::GetInstance(true);
     EXPECT_EQ(o->viewerThumbSize, 0);
     EXPECT_TRUE(o->viewerExpandOn);
@@ -86,7 +87,7 @@ TEST_F(Settings, ValuesReadAsTheirTypesGive) {
     EXPECT_FLOAT_EQ(o->printGamma, 1.5f);
     EXPECT_EQ(o->joinBgColor, RGB(0, 0, 0));
     ASSERT_TRUE(o->SaveConfig());
-    std::string saved = ReadFile(cfg());
+    std::string saved = support::temp_dir::read(cfg());
     EXPECT_EQ(saved.find("unknown.key"), std::string::npos);
     EXPECT_NE(saved.find("batch.extType = png\n"), std::string::npos);
     EXPECT_NE(saved.find("print.expandOn = off\n"), std::string::npos);
@@ -96,20 +97,20 @@ TEST_F(Settings, DamagedFileIsIgnoredButKeptAside) {
     std::string big;
     for (int i = 0; i < 513; ++i) big += "k" + std::to_string(i) + " = 1\n";
     big = "jpeg.quality = 10\n" + big;
-    WriteFile(cfg(), big);
+    support::temp_dir::write(cfg(), big);
     COptions* o = COptions::GetInstance(true);
     EXPECT_EQ(o->jpegQuality, 95);
-    EXPECT_EQ(ReadFile(cfg() + ".bad"), big);
+    EXPECT_EQ(support::temp_dir::read(cfg() + ".bad"), big);
     EXPECT_FALSE(o->LoadConfig());
     ASSERT_TRUE(o->SaveConfig());
-    EXPECT_EQ(ReadFile(cfg() + ".bad"), big);
-    EXPECT_EQ(ReadFile(cfg()), Golden());
+    EXPECT_EQ(support::temp_dir::read(cfg() + ".bad"), big);
+    EXPECT_EQ(support::temp_dir::read(cfg()), Golden());
 
     std::string longLine = "jpeg.quality = 10\nversion.name = " + std::string(1100, 'v') + "\n";
-    WriteFile(cfg(), longLine);
+    support::temp_dir::write(cfg(), longLine);
     CCleanUp::DeleteAll();
     EXPECT_EQ(COptions::GetInstance(true)->jpegQuality, 95);
-    EXPECT_EQ(ReadFile(cfg() + ".bad"), longLine);
+    EXPECT_EQ(support::temp_dir::read(cfg() + ".bad"), longLine);
 }
 
 TEST_F(Settings, TabFoldersAndThumbSizes) {

@@ -2,33 +2,32 @@
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/shell_folders.h"
 
-#include "lumidrafts/common/fresh_process.h"
-#include "lumidrafts/common/temp_dir.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+// These run in a fresh process: the desktop libraries keep what they first read of the environment.
 TEST(AppDataFolder, OverrideWins) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string data = dir / "data";
-    IN_FRESH_PROCESS({
-        setenv(kDataFolderEnv, data.c_str(), 1);
-        if (GetAppDataFolder() != data) exit(2);
-    });
+    setenv(kDataFolderEnv, data.c_str(), 1);
+    EXPECT_EQ(GetAppDataFolder(), data);
 }
 
 TEST(AppDataFolder, ConfigFolderJoinedWithProgramName) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string config = dir.path();
-    IN_FRESH_PROCESS({
-        unsetenv(kDataFolderEnv);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        if (GetAppDataFolder() != config + "/lumidrafts_common_tests") exit(2);
-        setenv("XDG_CONFIG_HOME", "", 1);
-        setenv("HOME", config.c_str(), 1);
-        if (GetSpecialFolderPath(CSIDL_APPDATA) != config + "/.config") exit(3);
-    });
+    unsetenv(kDataFolderEnv);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(GetAppDataFolder(), config + "/lumidrafts_common_tests");
+    setenv("XDG_CONFIG_HOME", "", 1);
+    setenv("HOME", config.c_str(), 1);
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), config + "/.config");
 }
 
 TEST(ModulePath, NamesThisProgram) {
@@ -38,19 +37,18 @@ TEST(ModulePath, NamesThisProgram) {
 }
 
 TEST(FriendlyPath, ReplacesDocumentsAndDesktopWithPoolTexts) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string home = dir.path();
-    IN_FRESH_PROCESS({
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        std::filesystem::create_directories(home + "/.config");
-        WriteFile(home + "/.config/user-dirs.dirs",
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
-        CMessagePool::GetInstance(true)->SetText("shortcut.desktop", "Desktop");
-        if (GetFriendlyPath(home + "/Docs/a.jpg") != "내문서/a.jpg") exit(2);
-        if (GetFriendlyPath(home + "/Desk/b/c.jpg") != "Desktop/b/c.jpg") exit(3);
-        if (GetFriendlyPath(home + "/Docs2/a.jpg") != home + "/Docs2/a.jpg") exit(4);
-        if (GetSpecialFolderPath(CSIDL_MYPICTURES) != home) exit(5);
-        CCleanUp::DeleteAll();
-    });
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    std::filesystem::create_directories(home + "/.config");
+    support::temp_dir::write(home + "/.config/user-dirs.dirs",
+                             "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+    CMessagePool::GetInstance(true)->SetText("shortcut.desktop", "Desktop");
+    EXPECT_EQ(GetFriendlyPath(home + "/Docs/a.jpg"), "내문서/a.jpg");
+    EXPECT_EQ(GetFriendlyPath(home + "/Desk/b/c.jpg"), "Desktop/b/c.jpg");
+    EXPECT_EQ(GetFriendlyPath(home + "/Docs2/a.jpg"), home + "/Docs2/a.jpg");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_MYPICTURES), home);
+    CCleanUp::DeleteAll();
 }

@@ -1,8 +1,8 @@
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/shell_util.h"
 
-#include "lumidrafts/common/fresh_process.h"
-#include "lumidrafts/common/temp_dir.h"
+#include "support/child_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ void UseHome(const std::string& home) {
 std::string WaitForFile(const std::string& path) {
     for (int i = 0; i < 200 && !FileExists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return ReadFile(path);
+    return support::temp_dir::read(path);
 }
 
 bool g_chooserCalled = false;
@@ -45,107 +45,118 @@ bool Cancel(CWnd*, const std::string&, const std::string&, unsigned, unsigned, s
 
 }  // namespace
 
+// The tests that point the desktop's folders elsewhere run in a fresh process: the desktop
+// libraries keep what they first read of the environment.
 TEST(ShellFileOperation, RecycleMovesToTrash) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string home = dir.path();
-    IN_FRESH_PROCESS({
-        UseHome(home);
-        WriteFile(home + "/gone.jpg", "x");
-        WriteFile(home + "/one.jpg", "1");
-        WriteFile(home + "/two.jpg", "2");
-        if (!RecycleFile(home + "/gone.jpg", nullptr)) exit(2);
-        if (FileExists(home + "/gone.jpg")) exit(3);
-        if (!FileExists(home + "/data/Trash/files/gone.jpg")) exit(4);
-        if (!RecycleFiles({home + "/one.jpg", home + "/two.jpg"}, nullptr)) exit(5);
-        if (FileExists(home + "/one.jpg") || FileExists(home + "/two.jpg")) exit(6);
-        if (RecycleFile(home + "/never.jpg", nullptr)) exit(7);
-    });
+    UseHome(home);
+    support::temp_dir::write(home + "/gone.jpg", "x");
+    support::temp_dir::write(home + "/one.jpg", "1");
+    support::temp_dir::write(home + "/two.jpg", "2");
+    EXPECT_TRUE(RecycleFile(home + "/gone.jpg", nullptr));
+    EXPECT_FALSE(FileExists(home + "/gone.jpg"));
+    EXPECT_TRUE(FileExists(home + "/data/Trash/files/gone.jpg"));
+    EXPECT_TRUE(RecycleFiles({home + "/one.jpg", home + "/two.jpg"}, nullptr));
+    EXPECT_FALSE(FileExists(home + "/one.jpg") || FileExists(home + "/two.jpg"));
+    EXPECT_FALSE(RecycleFile(home + "/never.jpg", nullptr));
 }
 
 TEST(ShellFileOperation, CopyAndMoveNeverReplace) {
-    TempDir dir;
-    WriteFile(dir / "a.jpg", "A");
-    WriteFile(dir / "b.jpg", "B");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "a.jpg", "A");
+    support::temp_dir::write(dir / "b.jpg", "B");
     ASSERT_TRUE(CreateFolderPath(dir / "album/inner"));
-    WriteFile(dir / "album/inner/c.jpg", "C");
+    support::temp_dir::write(dir / "album/inner/c.jpg", "C");
 
     EXPECT_TRUE(CopyFilesTo({dir / "a.jpg", dir / "album"}, dir / "copies", nullptr));
-    EXPECT_EQ(ReadFile(dir / "copies/a.jpg"), "A");
-    EXPECT_EQ(ReadFile(dir / "copies/album/inner/c.jpg"), "C");
+    EXPECT_EQ(support::temp_dir::read(dir / "copies/a.jpg"), "A");
+    EXPECT_EQ(support::temp_dir::read(dir / "copies/album/inner/c.jpg"), "C");
     EXPECT_TRUE(FileExists(dir / "a.jpg"));
 
-    WriteFile(dir / "a.jpg", "newer");
+    support::temp_dir::write(dir / "a.jpg", "newer");
     EXPECT_FALSE(CopyFilesTo({dir / "a.jpg", dir / "b.jpg"}, dir / "copies", nullptr));
-    EXPECT_EQ(ReadFile(dir / "copies/a.jpg"), "A");
-    EXPECT_EQ(ReadFile(dir / "copies/b.jpg"), "B");
+    EXPECT_EQ(support::temp_dir::read(dir / "copies/a.jpg"), "A");
+    EXPECT_EQ(support::temp_dir::read(dir / "copies/b.jpg"), "B");
 
     EXPECT_TRUE(MoveFilesTo({dir / "b.jpg", dir / "album"}, dir / "moved", nullptr));
     EXPECT_FALSE(FileExists(dir / "b.jpg"));
-    EXPECT_EQ(ReadFile(dir / "moved/album/inner/c.jpg"), "C");
+    EXPECT_EQ(support::temp_dir::read(dir / "moved/album/inner/c.jpg"), "C");
 
     EXPECT_TRUE(ShellFileOperation(dir / "a.jpg", dir / "renamed.jpg", nullptr, FO_RENAME));
-    EXPECT_EQ(ReadFile(dir / "renamed.jpg"), "newer");
+    EXPECT_EQ(support::temp_dir::read(dir / "renamed.jpg"), "newer");
     EXPECT_FALSE(ShellFileOperation("", dir / "x", nullptr, FO_COPY));
     EXPECT_FALSE(ShellFileOperationMany({}, dir / "x", nullptr, FO_COPY));
 }
 
 TEST(OpenUrl, PassesAddressAsOneArgumentToDefaultHandler) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string home = dir.path();
-    IN_FRESH_PROCESS({
-        UseHome(home);
-        std::string script = home + "/handler.sh";
-        WriteFile(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + home + "/args.tmp\"\nmv \"" + home +
-                              "/args.tmp\" \"" + home + "/args\"\n");
-        chmod(script.c_str(), 0755);
-        WriteFile(home + "/data/applications/lumitest-handler.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Handler\nExec=" + script +
-                      " %u\nMimeType=x-scheme-handler/lumitest;\n");
-        WriteFile(home + "/config/mimeapps.list",
-                  "[Default Applications]\nx-scheme-handler/lumitest=lumitest-handler.desktop\n");
-        if (!OpenUrl("lumitest:a b;c&$(d)", SW_SHOW)) exit(2);
-        if (WaitForFile(home + "/args") != "1|lumitest:a b;c&$(d)") exit(3);
-        if (OpenUrl("", SW_SHOW)) exit(4);
-    });
+    UseHome(home);
+    std::string script = home + "/handler.sh";
+    support::temp_dir::write(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + home + "/args.tmp\"\nmv \"" +
+                                         home + "/args.tmp\" \"" + home + "/args\"\n");
+    chmod(script.c_str(), 0755);
+    support::temp_dir::write(home + "/data/applications/lumitest-handler.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Handler\nExec=" + script +
+                                 " %u\nMimeType=x-scheme-handler/lumitest;\n");
+    support::temp_dir::write(home + "/config/mimeapps.list",
+                             "[Default Applications]\nx-scheme-handler/lumitest=lumitest-handler.desktop\n");
+    EXPECT_TRUE(OpenUrl("lumitest:a b;c&$(d)", SW_SHOW));
+    EXPECT_EQ(WaitForFile(home + "/args"), "1|lumitest:a b;c&$(d)");
+    EXPECT_FALSE(OpenUrl("", SW_SHOW));
 }
 
 TEST(SetDesktopWallpaper, OnlyBitmapsAndStylesMapToPlacement) {
-    TempDir dir;
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
     std::string home = dir.path();
-    IN_FRESH_PROCESS({
-        setenv("GSETTINGS_BACKEND", "memory", 1);
-        if (SetDesktopWallpaper(nullptr, 1)) exit(2);
-        if (SetDesktopWallpaper((home + "/w.png").c_str(), 1)) exit(3);
-        GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-        GSettingsSchema* schema =
-            source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.background", TRUE) : nullptr;
-        if (!schema) exit(SetDesktopWallpaper((home + "/w.bmp").c_str(), 1) ? 4 : 0);
-        g_settings_schema_unref(schema);
-        GSettings* s = g_settings_new("org.gnome.desktop.background");
-        g_settings_set_string(s, "picture-options", "zoom");
-        if (!SetDesktopWallpaper((home + "/Wallpaper.bmp").c_str(), -1)) exit(5);
-        gchar* options = g_settings_get_string(s, "picture-options");
-        gchar* uri = g_settings_get_string(s, "picture-uri");
-        bool kept = std::string(options) == "zoom" && std::string(uri) == "file://" + home + "/Wallpaper.bmp";
-        g_free(options);
-        g_free(uri);
-        if (!kept) exit(6);
-        const struct {
-            int style;
-            const char* want;
-        } styles[] = {{1, "wallpaper"}, {2, "stretched"}, {0, "centered"}};
-        for (const auto& st : styles) {
-            SetDesktopWallpaper((home + "/Wallpaper.bmp").c_str(), st.style);
-            gchar* got = g_settings_get_string(s, "picture-options");
-            bool same = std::string(got) == st.want;
-            g_free(got);
-            if (!same) exit(7);
-        }
-        g_object_unref(s);
-    });
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    EXPECT_FALSE(SetDesktopWallpaper(nullptr, 1));
+    EXPECT_FALSE(SetDesktopWallpaper((home + "/w.png").c_str(), 1));
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema =
+        source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.background", TRUE) : nullptr;
+    if (!schema) {
+        EXPECT_FALSE(SetDesktopWallpaper((home + "/w.bmp").c_str(), 1)) << "no desktop background settings";
+        return;
+    }
+    g_settings_schema_unref(schema);
+    GSettings* s = g_settings_new("org.gnome.desktop.background");
+    g_settings_set_string(s, "picture-options", "zoom");
+    EXPECT_TRUE(SetDesktopWallpaper((home + "/Wallpaper.bmp").c_str(), -1));
+    gchar* options = g_settings_get_string(s, "picture-options");
+    gchar* uri = g_settings_get_string(s, "picture-uri");
+    EXPECT_EQ(std::string(options), "zoom");
+    EXPECT_EQ(std::string(uri), "file://" + home + "/Wallpaper.bmp");
+    g_free(options);
+    g_free(uri);
+    const struct {
+        int style;
+        const char* want;
+    } styles[] = {{1, "wallpaper"}, {2, "stretched"}, {0, "centered"}};
+    for (const auto& st : styles) {
+        SetDesktopWallpaper((home + "/Wallpaper.bmp").c_str(), st.style);
+        gchar* got = g_settings_get_string(s, "picture-options");
+        EXPECT_EQ(std::string(got), st.want) << "style " << st.style;
+        g_free(got);
+    }
+    g_object_unref(s);
 }
 
+// Puts the process-wide folder chooser back, whatever the test left installed.
+struct ChooserReset {
+    ChooserReset() {
+        g_chooserCalled = false;
+        g_chooserStart.clear();
+    }
+    ~ChooserReset() { SetFolderChooser(nullptr); }
+};
+
 TEST(BrowseForFolder, GoesThroughInstalledChooser) {
+    ChooserReset reset;
     char out[600];
     SetFolderChooser(nullptr);
     EXPECT_FALSE(BrowseForFolder(nullptr, "/start", out, sizeof out, "t", 0, 0));

@@ -1,4 +1,5 @@
 #include "imaging_test_util.h"
+#include "support/temp_dir.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ using namespace Gdiplus;
 using imaging_test::EncoderFor;
 using imaging_test::Pixel;
 using imaging_test::ReadBytes;
-using imaging_test::TempFolder;
 using imaging_test::WriteBytes;
 
 namespace {
@@ -64,7 +64,7 @@ TEST(Codecs, EveryFormatHasAnEncoderByMimeType) {
 
 // Lossless formats give back every pixel exactly, alpha included; JPEG within a tolerance.
 TEST(Codecs, RoundTripThroughFiles) {
-    TempFolder tmp;
+    support::temp_dir tmp;
     struct Case {
         Format format;
         bool opaque;
@@ -88,7 +88,7 @@ TEST(Codecs, RoundTripThroughFiles) {
         auto source = TestPicture(13, 9, c.opaque, c.source);
         CLSID id;
         ASSERT_TRUE(EncoderFor(c.format.mime, &id));
-        std::string path = tmp.File("p" + std::to_string(n++) + "." + c.format.ext);
+        std::string path = tmp / ("p" + std::to_string(n++) + "." + c.format.ext);
         ASSERT_EQ(source->Save(path.c_str(), &id), Ok);
         Bitmap back(path.c_str());
         ASSERT_EQ(back.GetLastStatus(), Ok);
@@ -122,7 +122,7 @@ TEST(Codecs, GifKeepsTransparencyAndFallsBackToACubeForManyColours) {
 }
 
 TEST(Codecs, JpegKeepsPropertyItemsAcrossASave) {
-    TempFolder tmp;
+    support::temp_dir tmp;
     auto b = TestPicture(16, 8, true);
     char model[] = "Model X";
     uint16_t orientation = 6;
@@ -139,7 +139,7 @@ TEST(Codecs, JpegKeepsPropertyItemsAcrossASave) {
     for (auto& it : items) ASSERT_EQ(b->SetPropertyItem(&it), Ok);
     CLSID jpeg;
     ASSERT_TRUE(EncoderFor(L"image/jpeg", &jpeg));
-    std::string path = tmp.File("exif.jpg");
+    std::string path = tmp / "exif.jpg";
     ASSERT_EQ(b->Save(path.c_str(), &jpeg), Ok);
     Bitmap back(path.c_str());
     ASSERT_EQ(back.GetLastStatus(), Ok);
@@ -313,8 +313,8 @@ TEST(Codecs, DamagedFilesFailCleanly) {
 }
 
 TEST(Codecs, FailedSavesLeaveTheFileAsItWas) {
-    TempFolder tmp;
-    std::string path = tmp.File("kept.png");
+    support::temp_dir tmp;
+    std::string path = tmp / "kept.png";
     WriteBytes(path, {1, 2, 3});
     auto pic = TestPicture(4, 4, true);
     CLSID unknown{};
@@ -330,8 +330,8 @@ TEST(Codecs, FailedSavesLeaveTheFileAsItWas) {
     Bitmap empty(L"");
     CLSID png;
     ASSERT_TRUE(EncoderFor(L"image/png", &png));
-    EXPECT_NE(empty.Save(tmp.File("none.png").c_str(), &png), Ok);
-    EXPECT_FALSE(std::filesystem::exists(tmp.File("none.png")));
+    EXPECT_NE(empty.Save((tmp / "none.png").c_str(), &png), Ok);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "none.png"));
 }
 
 TEST(Codecs, BmpReadsIndexedAndRunLengthFiles) {

@@ -10,7 +10,7 @@
 #include "core/inline_buffer.h"
 #include "core/utf.h"
 #include "core/value.h"
-#include "vantrel/text/demo_grammar.h"
+#include "support/demo_grammar.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "vantrel/text/decode_helpers.h"
+#include "decode_helpers.h"
 #include "vantrel/text/encodings.h"
 
 namespace {

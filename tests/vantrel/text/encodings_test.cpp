@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vantrel/text/decode_helpers.h"
+#include "decode_helpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/arena.h"
 #include "core/utf.h"
+#include "support/test_packages.h"
 #include "vantrel/text/meta_info.h"
-#include "vantrel/text/syntax/test_packages.h"
 
 namespace {
 

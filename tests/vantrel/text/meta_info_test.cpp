@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "core/stream_source.h"
-#include "vantrel/text/memory_source.h"
-#include "vantrel/text/syntax/test_packages.h"
+#include "memory_source.h"
+#include "support/recording_listener.h"
+#include "support/test_packages.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/log.h"
-#include "core/recording_listener.h"
 #include "core/settings.h"
 #include "core/utf.h"
-#include "vantrel/text/memory_source.h"
+#include "memory_source.h"
+#include "support/recording_listener.h"
+#include "support/test_packages.h"
+#include "support/test_settings_files.h"
 #include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax/test_packages.h"
-#include "vantrel/text/syntax/test_settings_files.h"
 
 namespace {
 

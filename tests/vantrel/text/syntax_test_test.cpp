@@ -8,10 +8,10 @@
 
 #include "core/file.h"
 #include "core/settings.h"
+#include "support/test_packages.h"
+#include "support/test_settings_files.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax/test_packages.h"
-#include "vantrel/text/syntax/test_settings_files.h"
 #include "vantrel/text/syntax_loader.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "core/temp_dir.h"
 #include "core/utf.h"
-#include "vantrel/text/demo_grammar.h"
-#include "vantrel/text/file_source.h"
-#include "vantrel/text/memory_source.h"
+#include "file_source.h"
+#include "memory_source.h"
+#include "support/demo_grammar.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct BufferFile : testing::Test {
 
     std::string path(const std::string& name = "file.txt") { return dir / name; }
     test_file_source* open(const std::string& bytes, int32_t encoding = 0, bool at_once = true) {
-        temp_dir::write(path(), bytes);
+        support::temp_dir::write(path(), bytes);
         return openPath(path(), encoding, at_once);
     }
     test_file_source* openPath(const std::string& p, int32_t encoding = 0, bool at_once = true) {
@@ -45,7 +45,7 @@ struct BufferFile : testing::Test {
     bool save(uint32_t encoding = 0) { return buffer->write(encoding, 1, 0, message, code); }
     bool saw(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 
-    temp_dir dir;
+    support::temp_dir dir;
     SP<TextBuffer> buffer{new TextBuffer(nullptr, nullptr, nullptr, nullptr)};
     std::vector<std::string> events;
     std::string message;
@@ -80,7 +80,7 @@ TEST_F(BufferFile, LoadingRunsUntilTheSourceDelivers) {
 TEST_F(BufferFile, LoadingAgainStopsTheRunningLoad) {
     int32_t cancelled = 0;
     open("first", 0, false)->cancelled_out = &cancelled;
-    temp_dir::write(path("second.txt"), "second");
+    support::temp_dir::write(path("second.txt"), "second");
     buffer->load(std::make_unique<test_file_source>(path("second.txt")));
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(text(), "second");
@@ -106,7 +106,7 @@ TEST_F(BufferFile, RevertReloadsAndUndoBringsTheOldTextBack) {
     open("saved\n");
     type(0, "edited ");
     ASSERT_TRUE(buffer->isDirty());
-    temp_dir::write(path(), "changed on disk\n");
+    support::temp_dir::write(path(), "changed on disk\n");
     int32_t modified = 0;
     buffer->addModifiedListener(this, [&] { ++modified; });
     buffer->revert();
@@ -144,7 +144,7 @@ TEST_F(BufferFile, ReadOnlyRevertCanBeUndone) {
     open("saved\n");
     type(0, "edited ");
     buffer->setReadOnly(true);
-    temp_dir::write(path(), "new\n");
+    support::temp_dir::write(path(), "new\n");
     buffer->revert();
     EXPECT_EQ(text(), "new\n");
     EXPECT_FALSE(buffer->isDirty());
@@ -201,7 +201,7 @@ TEST_F(BufferFile, SavingKeepsTheLineEndings) {
         type(buffer->size(), "c");
         ASSERT_TRUE(buffer->isDirty());
         ASSERT_TRUE(save()) << message;
-        EXPECT_EQ(temp_dir::read(path()), original + "c");
+        EXPECT_EQ(support::temp_dir::read(path()), original + "c");
         EXPECT_FALSE(buffer->isDirty());
     }
 }
@@ -218,7 +218,7 @@ TEST_F(BufferFile, SavingTellsListenersAndCallbacks) {
     remove_named_callbacks(this);
     EXPECT_EQ(events, (std::vector<std::string>{"pre-save", "post-save", "status"}));
     EXPECT_EQ(written, std::vector<std::string>{path()});
-    EXPECT_EQ(temp_dir::read(path()), std::string("\xFF\xFEx\0", 4));
+    EXPECT_EQ(support::temp_dir::read(path()), std::string("\xFF\xFEx\0", 4));
 }
 
 TEST_F(BufferFile, WriteWithoutASourceKeepsTheChanges) {
@@ -256,12 +256,12 @@ TEST_F(BufferFile, BinaryFileIsNeverReplacedByItsDump) {
     type(0, "G");
     EXPECT_FALSE(save());
     EXPECT_FALSE(message.empty());
-    EXPECT_EQ(temp_dir::read(path()), binary);
+    EXPECT_EQ(support::temp_dir::read(path()), binary);
     EXPECT_TRUE(buffer->isDirty());
     buffer->undo();
     type(buffer->size(), " 0a");
     ASSERT_TRUE(save()) << message;
-    EXPECT_EQ(temp_dir::read(path()), binary + "\n");
+    EXPECT_EQ(support::temp_dir::read(path()), binary + "\n");
 }
 
 TEST_F(BufferFile, CharactersLostWhenReadingAreNotSavedOver) {
@@ -270,12 +270,12 @@ TEST_F(BufferFile, CharactersLostWhenReadingAreNotSavedOver) {
     type(0, "still ");
     EXPECT_FALSE(save());
     EXPECT_FALSE(message.empty());
-    EXPECT_EQ(temp_dir::read(path()), "ok \xFF here");
+    EXPECT_EQ(support::temp_dir::read(path()), "ok \xFF here");
     EXPECT_TRUE(buffer->isDirty());
     // Once the user accepts the loss the save goes ahead.
     buffer->storage().setDecodeLoss(0);
     EXPECT_TRUE(save());
-    EXPECT_EQ(temp_dir::read(path()), "still ok ? here");
+    EXPECT_EQ(support::temp_dir::read(path()), "still ok ? here");
 }
 
 TEST_F(BufferFile, DisplayNames) {
@@ -316,7 +316,7 @@ TEST_F(BufferFile, SessionStateComesBackForTheSameFile) {
 
     for (const std::string file : {"xyz\r\n", "longer\r\n"}) {
         buffer->setReadOnly(false);
-        temp_dir::write(path(), file);
+        support::temp_dir::write(path(), file);
         buffer->load(std::make_unique<test_file_source>(path(), 0, false));
         buffer->restoreSessionState(*state);
         EXPECT_EQ(buffer->name(), "notes");

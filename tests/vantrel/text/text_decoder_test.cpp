@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "vantrel/text/decode_helpers.h"
+#include "decode_helpers.h"
 #include "vantrel/text/encodings.h"
 
 namespace {

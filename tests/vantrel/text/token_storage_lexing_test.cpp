@@ -1,8 +1,8 @@
 #include "vantrel/text/token_storage.h"
 
-#include "vantrel/text/demo_grammar.h"
+#include "support/demo_grammar.h"
+#include "support/test_packages.h"
 #include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax/test_packages.h"
 
 #include <gtest/gtest.h>
 

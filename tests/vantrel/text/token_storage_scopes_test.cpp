@@ -1,6 +1,6 @@
 #include "vantrel/text/token_storage.h"
 
-#include "vantrel/text/demo_grammar.h"
+#include "support/demo_grammar.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/utf.h"
-#include "vantrel/text/decode_helpers.h"
-#include "vantrel/text/demo_grammar.h"
+#include "decode_helpers.h"
+#include "memory_source.h"
+#include "support/demo_grammar.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
-#include "vantrel/text/memory_source.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "vantrel/text/token_storage.h"
 
-#include "vantrel/text/demo_grammar.h"
-#include "vantrel/text/tree_checks.h"
+#include "support/demo_grammar.h"
+#include "tree_checks.h"
 
 #include "core/utf.h"
 

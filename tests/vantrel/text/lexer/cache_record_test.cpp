@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "vantrel/text/lexer/resource_access.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct CacheRecord : ::testing::Test {
     }
     std::string file() const { return dir / path; }
 
-    temp_dir dir;
+    support::temp_dir dir;
     folder_resources resources{dir.path()};
 };
 
@@ -50,7 +50,7 @@ TEST_F(CacheRecord, PayloadsReadBack) {
 
 TEST_F(CacheRecord, HeaderLayout) {
     ASSERT_TRUE(write_cache_record(resources, path, version, size_check, time_check, "payload"));
-    const std::string bytes = temp_dir::read(file());
+    const std::string bytes = support::temp_dir::read(file());
     ASSERT_GE(bytes.size(), 32u);
     auto u32 = [&](size_t at) {
         uint32_t v;
@@ -102,9 +102,9 @@ TEST_F(CacheRecord, RefusedRecords) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(write_cache_record(resources, path, version, size_check, time_check, good_payload));
         if (c.damage) {
-            std::string bytes = temp_dir::read(file());
+            std::string bytes = support::temp_dir::read(file());
             c.damage(bytes);
-            temp_dir::write(file(), bytes);
+            support::temp_dir::write(file(), bytes);
         }
         inline_buffer out;
         out.resize(3);
@@ -123,8 +123,8 @@ TEST_F(CacheRecord, MissingOrOverTheLimit) {
 }
 
 TEST(FolderResources, StaysInsideItsFolder) {
-    temp_dir dir;
-    temp_dir::write(dir / "outside", "secret");
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "outside", "secret");
     std::filesystem::create_directories(dir / "root/Packages");
     folder_resources resources(dir / "root");
     const char* refused[] = {"../outside", "Packages/../../outside", "/etc/passwd", "Packages//x", "./x", "",
@@ -138,7 +138,7 @@ TEST(FolderResources, StaysInsideItsFolder) {
         EXPECT_FALSE(resources.create_dir(p, true)) << p;
     }
     EXPECT_FALSE(resources.write_resource(std::string("Packages/a\0b", 12), "x", 2));
-    EXPECT_EQ(temp_dir::read(dir / "outside"), "secret");
+    EXPECT_EQ(support::temp_dir::read(dir / "outside"), "secret");
 
     EXPECT_TRUE(resources.create_dir("Cache/a/b", true));
     EXPECT_TRUE(resources.create_dir("Cache/a/b", true));

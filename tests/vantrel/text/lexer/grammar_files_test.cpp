@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/recording_listener.h"
+#include "support/recording_listener.h"
 #include "syntax_fixture.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct GrammarFiles : ::testing::Test, syntax_fixture {
             if (!entry.is_regular_file()) continue;
             const std::string name = entry.path().filename().string();
             const std::string path = "Packages/Grammars/" + name;
-            write(path, temp_dir::read(entry.path().string()));
+            write(path, support::temp_dir::read(entry.path().string()));
             paths.push_back(path);
             ResolvedDefinition summary;
             load_syntax_definition(resources, path, scopes, summary, nullptr, true);
@@ -80,7 +80,7 @@ TEST_F(GrammarFiles, EveryGrammarLexesItsSample) {
         const std::string extension = entry.path().extension().string().substr(1);
         ASSERT_TRUE(extensions.count(extension)) << extension;
         std::vector<std::string> lines;
-        std::istringstream sample(temp_dir::read(entry.path().string()));
+        std::istringstream sample(support::temp_dir::read(entry.path().string()));
         for (std::string line; std::getline(sample, line);) lines.push_back(line + "\n");
         ASSERT_FALSE(lines.empty());
         // A language given in both formats gives the same tokens in both.

@@ -1,6 +1,6 @@
 #include "vantrel/text/lexer/lexer.h"
 
-#include "vantrel/text/demo_grammar.h"
+#include "support/demo_grammar.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "vantrel/text/lexer/resource_access.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(MultiMatcherTest, ProgramsAreSharedAndStored) {
     EXPECT_EQ(a.regexes[1], b.regexes[1]);
     EXPECT_EQ(cache.new_programs, 2);
 
-    temp_dir dir;
+    support::temp_dir dir;
     folder_resources resources(dir.path());
     c = MultiMatcher();  // its program is no longer used and is not stored
     write_matcher_cache("Cache/Test/Test.quillet-syntax.rcache", &resources, cache);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/recording_listener.h"
+#include "support/recording_listener.h"
 
 using namespace oniguruma;
 

@@ -12,8 +12,8 @@
 #include "core/byte_writer.h"
 #include "core/json.h"
 #include "core/parse_exception.h"
-#include "core/recording_listener.h"
-#include "core/temp_dir.h"
+#include "support/recording_listener.h"
+#include "support/temp_dir.h"
 #include "vantrel/text/lexer/resource_access.h"
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(Plist, BinaryFormOddities) {
 
 struct PlistCache : ::testing::Test {
     void SetUp() override { std::filesystem::create_directories(dir / "Packages/Demo"); }
-    void write_source(const std::string& body) { temp_dir::write(dir / file_name, in_plist(body)); }
+    void write_source(const std::string& body) { support::temp_dir::write(dir / file_name, in_plist(body)); }
     void set_time(const char* path, time_t seconds) {
         struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, (dir / path).c_str(), times, 0), 0);
@@ -245,7 +245,7 @@ struct PlistCache : ::testing::Test {
     }
     std::string cache_file() const { return dir / "Cache/Demo/Demo.tmLanguage.cache"; }
 
-    temp_dir dir;
+    support::temp_dir dir;
     folder_resources resources{dir.path()};
 };
 
@@ -277,11 +277,11 @@ TEST_F(PlistCache, UsedWhileTheSourceKeepsSizeAndTime) {
 TEST_F(PlistCache, DamagedCacheIsRebuilt) {
     write_source("<string>one</string>");
     EXPECT_EQ(load(), value("one"));
-    std::string bytes = temp_dir::read(cache_file());
+    std::string bytes = support::temp_dir::read(cache_file());
     bytes[5] = 1;  // the reserved word
-    temp_dir::write(cache_file(), bytes);
+    support::temp_dir::write(cache_file(), bytes);
     EXPECT_EQ(load(), value("one"));
-    EXPECT_EQ(temp_dir::read(cache_file())[5], 0);
+    EXPECT_EQ(support::temp_dir::read(cache_file())[5], 0);
 }
 
 TEST_F(PlistCache, PathsAndFailures) {
@@ -290,7 +290,7 @@ TEST_F(PlistCache, PathsAndFailures) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Cache"));
 
     std::filesystem::create_directories(dir / "Other");
-    temp_dir::write(dir / "Other/x.plist", in_plist("<true/>"));
+    support::temp_dir::write(dir / "Other/x.plist", in_plist("<true/>"));
     PlistStorage storage;
     boost::any out;
     load_plist(resources, "Other/x.plist", out, storage, true);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/parse_exception.h"
-#include "core/recording_listener.h"
+#include "support/recording_listener.h"
 #include "syntax_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/temp_dir.h"
 #include "core/utf.h"
+#include "support/temp_dir.h"
 #include "vantrel/text/lexer/lexer.h"
 #include "vantrel/text/lexer/quillet_lexer.h"
 #include "vantrel/text/lexer/resource_access.h"
@@ -19,7 +19,7 @@
 using token_list = std::vector<std::string>;
 
 struct syntax_fixture {
-    temp_dir dir;
+    support::temp_dir dir;
     folder_resources resources{dir.path()};
     syntax_scope_map scopes;
     std::vector<std::string> dependencies;
@@ -30,7 +30,7 @@ struct syntax_fixture {
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         const bool yaml = path.size() > 15 && path.compare(path.size() - 15, 15, ".quillet-syntax") == 0 &&
                           body.rfind("%YAML", 0) != 0;
-        temp_dir::write(file, yaml ? "%YAML 1.2\n---\n" + body : body);
+        support::temp_dir::write(file, yaml ? "%YAML 1.2\n---\n" + body : body);
     }
 
     ResolvedDefinition resolve(const std::string& path) {

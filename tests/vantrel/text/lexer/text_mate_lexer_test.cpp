@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/parse_exception.h"
-#include "core/recording_listener.h"
+#include "support/recording_listener.h"
 #include "vantrel/text/lexer/plist.h"
 
 namespace {

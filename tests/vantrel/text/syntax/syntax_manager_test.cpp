@@ -10,11 +10,11 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/menu_item.h"
-#include "core/recording_listener.h"
 #include "core/stream_source.h"
 #include "core/utf.h"
-#include "vantrel/text/syntax/test_packages.h"
-#include "vantrel/text/syntax/test_settings_files.h"
+#include "support/recording_listener.h"
+#include "support/test_packages.h"
+#include "support/test_settings_files.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ struct SyntaxManagerTest : ::testing::Test {
         return v;
     }
     value user_file(const std::string& name) const {
-        return json(temp_dir::read(packages.disk_path("Packages/User/" + name)));
+        return json(support::temp_dir::read(packages.disk_path("Packages/User/" + name)));
     }
 
     test_packages packages{"syntaxreg/syntaxes"};

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/recording_listener.h"
 #include "core/utf.h"
+#include "support/recording_listener.h"
 
 namespace {
 

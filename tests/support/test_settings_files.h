@@ -10,8 +10,8 @@
 #include "core/json.h"
 #include "core/settings.h"
 #include "core/value.h"
+#include "support/test_packages.h"
 #include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax/test_packages.h"
 
 class test_settings_files : public settings_files {
 public:
@@ -22,7 +22,7 @@ public:
         if (!layer) {
             layer = new settings;
             value v;
-            if (parse_json(temp_dir::read(packages_.disk_path(user_path(name))), v) && v.is_object()) {
+            if (parse_json(support::temp_dir::read(packages_.disk_path(user_path(name))), v) && v.is_object()) {
                 layer->set_values(v);
             }
         }

@@ -1,21 +1,27 @@
+// A fresh folder for one test under the temporary folder, and whole-file reads and writes.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
-// A fresh folder for one test, removed with everything in it (links are not followed).
+namespace support {
+
+// A folder of its own under the temporary folder ($TMPDIR, else /tmp), removed with everything
+// in it when it goes (links are not followed).
 class temp_dir {
 public:
     temp_dir() {
-        std::string base = std::filesystem::temp_directory_path().string() + "/core_test_XXXXXX";
-        path_ = mkdtemp(base.data()) ? base : std::string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
     }
     ~temp_dir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
     }
     temp_dir(const temp_dir&) = delete;
     temp_dir& operator=(const temp_dir&) = delete;
@@ -24,7 +30,7 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
     static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -34,3 +40,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace support

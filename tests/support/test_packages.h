@@ -16,7 +16,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/path_pattern.h"
-#include "core/temp_dir.h"
+#include "support/temp_dir.h"
 #include "ui/name_order.h"
 #include "vantrel/text/syntax/package_resources.h"
 
@@ -45,7 +45,7 @@ public:
     void write(const std::string& path, const std::string& bytes) {
         const std::string file = disk_path(path);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        temp_dir::write(file, bytes);
+        support::temp_dir::write(file, bytes);
         static int step = 0;
         std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() +
                                                    std::chrono::seconds(10 + ++step));
@@ -147,7 +147,7 @@ private:
         }
     }
 
-    temp_dir dir_;
+    support::temp_dir dir_;
     folder_resources files_;
     std::vector<registration> listeners_;
 };
