@@ -4,6 +4,7 @@
 // places the bytes record fail or give whole entries of a real archive.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -33,8 +34,8 @@ std::string directory_of(const zip_catalogue& z) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/zip_directory_fuzz_XXXXXX";
-    check(mkdtemp(dir) != nullptr);
+    std::string dir = (std::filesystem::temp_directory_path() / "zip_directory_fuzz_XXXXXX").string();
+    check(mkdtemp(dir.data()) != nullptr);
     archive_dir = dir;
     archive_path = archive_dir + "/Pkg.quillet-package";
     std::atexit(remove_archive);
