@@ -66,49 +66,140 @@ int32_t read_integer(substring text) {
     return v > INT32_MAX ? INT32_MAX : int32_t(v);
 }
 
-// RapidXML descends recursively; nesting that would exhaust the stack is refused before it
-// parses. The scan follows the same structure: comments, CDATA sections, processing
-// instructions and declarations nest nothing, closing tags and "/>" close.
-bool nested_too_deeply(const char* text) {
-    int depth = 0;
-    auto skip_past = [](const char* p, const char* terminator) {
-        const char* found = std::strstr(p, terminator);
-        return found ? found + std::strlen(terminator) : p + std::strlen(p);
-    };
-    for (const char* p = text; *p;) {
-        if (*p++ != '<') continue;
-        if (*p == '/') {
-            depth = std::max(0, depth - 1);
-            p = skip_past(p, ">");
-        } else if (*p == '?') {
-            p = skip_past(p, "?>");
-        } else if (std::strncmp(p, "!--", 3) == 0) {
-            p = skip_past(p + 3, "-->");
-        } else if (std::strncmp(p, "![CDATA[", 8) == 0) {
-            p = skip_past(p + 8, "]]>");
-        } else if (*p == '!') {
-            for (int brackets = 0; *p && (*p != '>' || brackets > 0); ++p) {
-                if (*p == '[') ++brackets;
-                if (*p == ']') --brackets;
-            }
-            if (*p) ++p;
-        } else {
-            if (++depth > max_plist_depth) return true;
-            char last = 0;
-            while (*p && *p != '>') {
-                if (*p == '"' || *p == '\'') {
-                    const char quote = *p++;
-                    while (*p && *p != quote) ++p;
-                    if (!*p) break;
+// RapidXML descends recursively, one level per open element; nesting that would exhaust the
+// stack is refused before it parses. The scan walks the text by the parser's own rules (its
+// default flags): where the parser would stop with an error the scan stops too, since the
+// parser goes no deeper than that point.
+class xml_depth_scan {
+public:
+    explicit xml_depth_scan(const char* text) : p_(text) {}
+
+    bool too_deep() {
+        if (uint8_t(p_[0]) == 0xEF && uint8_t(p_[1]) == 0xBB && uint8_t(p_[2]) == 0xBF) p_ += 3;
+        int depth = 0;
+        for (;;) {
+            if (depth == 0) {
+                skip_blanks();
+                if (*p_ != '<') return false;  // the end, or an error
+            } else {
+                skip_blanks();
+                while (*p_ && *p_ != '<') ++p_;  // text
+                if (!*p_) return false;
+                if (p_[1] == '/') {
+                    p_ += 2;
+                    while (name_char(*p_)) ++p_;
+                    skip_blanks();
+                    if (*p_ != '>') return false;
+                    ++p_;
+                    --depth;
+                    continue;
                 }
-                last = *p++;
             }
-            if (last == '/') --depth;
-            if (*p) ++p;
+            ++p_;
+            switch (node()) {
+            case node_kind::error: return false;
+            case node_kind::other: break;
+            case node_kind::empty_element:
+                if (depth + 1 > max_plist_depth) return true;
+                break;
+            case node_kind::open_element:
+                if (++depth > max_plist_depth) return true;
+                break;
+            }
         }
     }
-    return false;
-}
+
+private:
+    enum class node_kind { error, other, empty_element, open_element };
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool name_char(char c) { return c && !blank(c) && !std::strchr("/>?", c); }
+    static bool attribute_name_char(char c) { return c && !blank(c) && !std::strchr("/<>=?!", c); }
+
+    void skip_blanks() {
+        while (blank(*p_)) ++p_;
+    }
+
+    bool skip_past(const char* terminator) {
+        const char* found = std::strstr(p_, terminator);
+        if (!found) return false;
+        p_ = found + std::strlen(terminator);
+        return true;
+    }
+
+    // The node after a '<'.
+    node_kind node() {
+        if (*p_ == '?') {
+            ++p_;
+            return skip_past("?>") ? node_kind::other : node_kind::error;
+        }
+        if (*p_ == '!') {
+            if (std::strncmp(p_, "!--", 3) == 0) {
+                p_ += 3;
+                return skip_past("-->") ? node_kind::other : node_kind::error;
+            }
+            if (std::strncmp(p_, "![CDATA[", 8) == 0) {
+                p_ += 8;
+                return skip_past("]]>") ? node_kind::other : node_kind::error;
+            }
+            if (std::strncmp(p_, "!DOCTYPE", 8) == 0 && blank(p_[8])) {
+                p_ += 9;
+                return doctype() ? node_kind::other : node_kind::error;
+            }
+            // Any other declaration ends at its first '>', brackets or not.
+            return skip_past(">") ? node_kind::other : node_kind::error;
+        }
+        return element();
+    }
+
+    // Brackets nest only inside the DOCTYPE; a ']' outside them is plain text.
+    bool doctype() {
+        while (*p_ != '>') {
+            if (!*p_) return false;
+            if (*p_++ == '[') {
+                for (int brackets = 1; brackets > 0; ++p_) {
+                    if (!*p_) return false;
+                    if (*p_ == '[') ++brackets;
+                    if (*p_ == ']') --brackets;
+                }
+            }
+        }
+        ++p_;
+        return true;
+    }
+
+    node_kind element() {
+        const char* name = p_;
+        while (name_char(*p_)) ++p_;
+        if (p_ == name) return node_kind::error;
+        skip_blanks();
+        while (attribute_name_char(*p_)) {
+            while (attribute_name_char(*p_)) ++p_;
+            skip_blanks();
+            if (*p_ != '=') return node_kind::error;
+            ++p_;
+            skip_blanks();
+            const char quote = *p_;
+            if (quote != '"' && quote != '\'') return node_kind::error;
+            ++p_;
+            while (*p_ && *p_ != quote) ++p_;
+            if (!*p_) return node_kind::error;
+            ++p_;
+            skip_blanks();
+        }
+        if (*p_ == '>') {
+            ++p_;
+            return node_kind::open_element;
+        }
+        if (p_[0] == '/' && p_[1] == '>') {
+            p_ += 2;
+            return node_kind::empty_element;
+        }
+        return node_kind::error;
+    }
+
+    const char* p_;
+};
 
 class xml_reader {
 public:
@@ -159,63 +250,86 @@ private:
     PlistStorage& storage_;
 };
 
-void read_value(byte_reader& in, boost::any& out, PlistStorage& storage, int depth) {
-    uint32_t tag = 0;
-    in.read_u32(tag);
-    if (depth > max_plist_depth) {
-        LOG << "Plist nested too deeply";
-        in = byte_reader(in.end(), in.end());
-        return;
-    }
-    switch (tag) {
-    case tag_none: return;
-    case tag_array: {
-        uint32_t count = 0;
-        in.read_u32(count);
-        // Every element takes at least its tag: a damaged count cannot size the array.
-        plist_array array(std::min<size_t>(count, in.remaining() / 4));
-        for (boost::any& element : array) read_value(in, element, storage, depth + 1);
-        out = std::move(array);
-        return;
-    }
-    case tag_dict: {
-        uint32_t count = 0;
-        in.read_u32(count);
-        plist_dict dict;
-        for (uint32_t i = 0; i < count && !in.at_end(); ++i) {
-            std::string key;
-            in.read_string(key);
-            boost::any v;
-            read_value(in, v, storage, depth + 1);
-            dict[storage.pool().intern(key)] = std::move(v);
+// Reads the binary form. Every value takes at least its 4-byte tag, so the input's size bounds
+// the values one read makes, charged to one budget across all levels: a damaged count costs
+// nothing past the end of the input, and no level sizes an array from its count.
+class binary_reader {
+public:
+    binary_reader(byte_reader& in, PlistStorage& storage)
+        : in_(in), storage_(storage), values_left_(in.remaining() / 4 + 1) {}
+
+    void read(boost::any& out, int depth) {
+        uint32_t tag = 0;
+        in_.read_u32(tag);
+        if (depth > max_plist_depth) {
+            LOG << "Plist nested too deeply";
+            in_ = byte_reader(in_.end(), in_.end());
+            return;
         }
-        out = std::move(dict);
-        return;
+        switch (tag) {
+        case tag_none: return;
+        case tag_array: {
+            uint32_t count = 0;
+            in_.read_u32(count);
+            plist_array array;
+            for (uint32_t i = 0; i < count && take_value(); ++i) {
+                array.emplace_back();
+                read(array.back(), depth + 1);
+            }
+            out = std::move(array);
+            return;
+        }
+        case tag_dict: {
+            uint32_t count = 0;
+            in_.read_u32(count);
+            plist_dict dict;
+            for (uint32_t i = 0; i < count && take_value(); ++i) {
+                std::string key;
+                in_.read_string(key);
+                boost::any v;
+                read(v, depth + 1);
+                dict[storage_.pool().intern(key)] = std::move(v);
+            }
+            out = std::move(dict);
+            return;
+        }
+        case tag_string: {
+            uint32_t length = 0;
+            in_.read_u32(length);
+            const size_t n = std::min<size_t>(length, in_.remaining());
+            char* bytes = static_cast<char*>(storage_.text().alloc(n ? n : 1));
+            in_.read_bytes(bytes, n);
+            out = substring(bytes, bytes + n);
+            return;
+        }
+        case tag_integer: {
+            uint32_t v = 0;
+            in_.read_u32(v);
+            out = int32_t(v);
+            return;
+        }
+        case tag_boolean: {
+            uint8_t v = 0;
+            in_.read_u8(v);
+            out = v != 0;
+            return;
+        }
+        default: LOG << "Unknown plist type!"; return;
+        }
     }
-    case tag_string: {
-        uint32_t length = 0;
-        in.read_u32(length);
-        const size_t n = std::min<size_t>(length, in.remaining());
-        char* bytes = static_cast<char*>(storage.text().alloc(n ? n : 1));
-        in.read_bytes(bytes, n);
-        out = substring(bytes, bytes + n);
-        return;
+
+private:
+    // Whether another element may be read: not past the end of the input, nor beyond the budget.
+    bool take_value() {
+        if (in_.at_end() || values_left_ == 0) return false;
+        --values_left_;
+        return true;
     }
-    case tag_integer: {
-        uint32_t v = 0;
-        in.read_u32(v);
-        out = int32_t(v);
-        return;
-    }
-    case tag_boolean: {
-        uint8_t v = 0;
-        in.read_u8(v);
-        out = v != 0;
-        return;
-    }
-    default: LOG << "Unknown plist type!"; return;
-    }
-}
+
+    byte_reader& in_;
+    PlistStorage& storage_;
+    size_t values_left_;
+};
 
 const boost::any* find(const plist_dict& dict, InternedString key) {
     auto found = dict.find(key);
@@ -245,7 +359,8 @@ void PlistStorage::reset() {
 }
 
 void parse_plist_xml(substring path, char* text, boost::any& out, PlistStorage& storage) {
-    if (nested_too_deeply(text)) fail("Error parsing plist xml: elements nested too deeply in file " + path.str());
+    if (xml_depth_scan(text).too_deep())
+        fail("Error parsing plist xml: elements nested too deeply in file " + path.str());
     auto document = std::make_unique<rapidxml::xml_document<char>>();
     // The parser rewrites text in place (entities shrink, so line feeds move up), but nothing
     // moves across elements: an error's offset counts its line in the text as it was.
@@ -330,7 +445,9 @@ void write_plist_value(byte_writer& out, const boost::any& v) {
     }
 }
 
-void readFromStream(byte_reader& in, boost::any& out, PlistStorage& storage) { read_value(in, out, storage, 1); }
+void readFromStream(byte_reader& in, boost::any& out, PlistStorage& storage) {
+    binary_reader(in, storage).read(out, 1);
+}
 
 value to_value(const boost::any& v) {
     if (v.empty()) return value();

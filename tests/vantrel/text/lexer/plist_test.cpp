@@ -10,10 +10,12 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
+#include "core/file_info.h"
 #include "core/json.h"
 #include "core/parse_exception.h"
 #include "support/recording_listener.h"
 #include "support/temp_dir.h"
+#include "vantrel/text/lexer/cache_record.h"
 #include "vantrel/text/lexer/resource_access.h"
 
 namespace {
@@ -87,6 +89,40 @@ TEST_F(Plist, Errors) {
                            "Packages/Demo/Demo.tmLanguage"},
     };
     for (const auto& c : cases) EXPECT_EQ(error_of(c.xml), c.message) << c.xml.substr(0, 200);
+}
+
+// The depth check walks the text as the parser does: what the parser skips nests nothing, and
+// what it parses as elements counts, so no text gets the parser deeper than the limit.
+TEST_F(Plist, DepthCheckFollowsTheParser) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    const std::string too_deep =
+        "Error parsing plist xml: elements nested too deeply in file Packages/Demo/Demo.tmLanguage";
+    struct depth_case {
+        const char* what;
+        std::string xml;
+    };
+    const depth_case refused[] = {
+        {"brackets in a declaration other than DOCTYPE", "<a><![>" + deep},
+        {"DOCTYPE without a blank", "<a><!DOCTYPEx[>" + deep},
+        {"a ']' outside the DOCTYPE's brackets", "<!DOCTYPE a ][><!--]>" + deep + "-->"},
+        {"a processing instruction's '?' is not its end", "<a><?><!--?>" + deep + "-->"},
+        {"a quote opening an attribute name", "<a \"x=\"y\">" + deep + "\""},
+    };
+    for (const auto& c : refused) EXPECT_EQ(error_of(c.xml), too_deep) << c.what;
+
+    std::string nested;
+    for (int i = 0; i < 600; ++i) nested += "<array>";
+    const depth_case parsed[] = {
+        {"a DOCTYPE with an internal subset",
+         "<!DOCTYPE plist [\n<!ENTITY e \"v\">\n<!-- [x] -->\n<!ELEMENT plist ANY>\n]>\n"
+         "<plist><string>s</string></plist>"},
+        {"tags inside an attribute value", "<plist note='" + nested + "'><string>s</string></plist>"},
+        {"tags inside a comment", "<plist><!--" + nested + "--><string>s</string></plist>"},
+        {"tags inside a DOCTYPE's brackets", "<!DOCTYPE plist [" + nested + "]><plist><string>s</string></plist>"},
+        {"tags inside CDATA", "<plist><string><![CDATA[s]]></string><!-- --><?pi " + nested + "?></plist>"},
+    };
+    for (const auto& c : parsed) EXPECT_EQ(to_value(parse(c.xml)), value("s")) << c.what;
 }
 
 TEST_F(Plist, Values) {
@@ -212,7 +248,9 @@ TEST_F(Plist, BinaryFormOddities) {
     read(input().u32(0), v);
     EXPECT_EQ(boost::any_cast<int>(v), 5);
     read(input().u32(1).u32(0xFFFFFFFF).u32(4).u32(1), v);  // a count far beyond the bytes left
-    EXPECT_EQ(to_value(v), json("[1, null]"));
+    EXPECT_EQ(to_value(v), json("[1]"));
+    read(input().u32(2).u32(0xFFFFFFFF).str("k").u32(5).u8(1), v);
+    EXPECT_EQ(to_value(v), json(R"({"k": true})"));
     read(input().u32(2).u32(2).str("k").u32(4).u32(1).str("k").u32(5).u8(1), v);  // a repeated key overwrites
     EXPECT_EQ(to_value(v), json(R"({"k": true})"));
     read(input().u32(3).u32(1000).u8('a').u8('b'), v);  // a length beyond the bytes left
@@ -282,6 +320,53 @@ TEST_F(PlistCache, DamagedCacheIsRebuilt) {
     support::temp_dir::write(cache_file(), bytes);
     EXPECT_EQ(load(), value("one"));
     EXPECT_EQ(support::temp_dir::read(cache_file())[5], 0);
+}
+
+// The values a tree holds room for, at every level.
+size_t values_made(const boost::any& v) {
+    size_t n = 0;
+    if (const plist_array* array = boost::any_cast<plist_array>(&v)) {
+        n += array->capacity();
+        for (const boost::any& e : *array) n += values_made(e);
+    } else if (const plist_dict* dict = boost::any_cast<plist_dict>(&v)) {
+        n += dict->size();
+        for (const auto& entry : *dict) n += values_made(entry.second);
+    }
+    return n;
+}
+
+TEST_F(PlistCache, DamagedCountsShareOneBudget) {
+    // Levels that each claim four billion elements, then a run of zeros that compresses to
+    // almost nothing: a few KB of cache file, every value read charged to one budget.
+    struct damage_case {
+        const char* what;
+        std::vector<uint32_t> level;
+    };
+    const damage_case cases[] = {
+        {"arrays", {1, 0xFFFFFFFF}},
+        {"dictionaries", {2, 0xFFFFFFFF, 0}},
+        {"arrays of a few empty values", {1, 0xFFFFFFFF, 0, 0}},
+    };
+    write_source("<string>one</string>");
+    file_info source;
+    ASSERT_TRUE(resources.stat_resource(file_name, source));
+    for (const auto& c : cases) {
+        byte_writer payload;
+        for (int i = 0; i < 400; ++i)
+            for (uint32_t w : c.level) payload.write_u32(w);
+        for (int i = 0; i < 65536; ++i) payload.write_u32(0);
+        const char* bytes = reinterpret_cast<const char*>(payload.data());
+        ASSERT_TRUE(write_cache_record(resources, "Cache/Demo/Demo.tmLanguage.cache", plist_cache_version,
+                                       uint64_t(source.size), uint64_t(source.modification_time),
+                                       substring(bytes, bytes + payload.size())));
+        EXPECT_LT(std::filesystem::file_size(cache_file()), 8192u) << c.what;
+        PlistStorage storage;
+        boost::any out;
+        load_plist(resources, file_name, out, storage, true);
+        EXPECT_FALSE(out.empty()) << c.what;
+        // Every value takes its 4-byte tag; growth at most doubles what was read.
+        EXPECT_LE(values_made(out), 2 * (payload.size() / 4 + 1)) << c.what;
+    }
 }
 
 TEST_F(PlistCache, PathsAndFailures) {
