@@ -123,8 +123,9 @@ private:
 std::ostream& operator<<(std::ostream& out, const value& v);
 
 // The binary form of the plugin channel. Reading never trusts the data: lengths and counts are
-// bounded by the bytes that remain and nesting by 512 levels. An unknown kind tag leaves that
-// value as it was; the result is false when the data was damaged (unknown tag, too deep).
+// bounded by the bytes that remain (an array or object ends at the end of the data) and nesting
+// by 512 levels. An unknown kind tag leaves that value as it was; the result is false when the
+// data was damaged (unknown tag, too deep).
 bool read_value(byte_reader& in, value& target);
 void write_value(byte_writer& out, const value& v);
 

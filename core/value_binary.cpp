@@ -9,7 +9,7 @@ constexpr int max_depth = 512;
 
 class value_reader {
 public:
-    explicit value_reader(byte_reader& in) : in_(in) {}
+    explicit value_reader(byte_reader& in) : in_(in), elements_left_(in.remaining()) {}
 
     // Reads one value into target. An unknown tag leaves target as it was. Too deep a nesting
     // stops the whole read: the rest of the data cannot be trusted to line up.
@@ -50,11 +50,10 @@ public:
             break;
         }
         case kind_array: {
-            // Every element takes at least its tag byte.
-            uint32_t count = read_count(1);
+            uint32_t count = 0;
+            in_.read_u32(count);
             value::array_t elements;
-            elements.reserve(count);
-            for (uint32_t i = 0; i < count && !damaged_; ++i) {
+            for (uint32_t i = 0; i < count && !damaged_ && take_element(); ++i) {
                 elements.emplace_back();
                 read(elements.back(), depth + 1);
             }
@@ -62,10 +61,10 @@ public:
             break;
         }
         case kind_object: {
-            // Every member takes at least its key length and its tag byte.
-            uint32_t count = read_count(5);
+            uint32_t count = 0;
+            in_.read_u32(count);
             value::object_t members;
-            for (uint32_t i = 0; i < count && !damaged_; ++i) {
+            for (uint32_t i = 0; i < count && !damaged_ && take_element(); ++i) {
                 std::string key;
                 in_.read_string(key);
                 value member;
@@ -82,14 +81,17 @@ public:
     bool damaged() const { return damaged_; }
 
 private:
-    uint32_t read_count(size_t min_bytes_each) {
-        uint32_t count = 0;
-        in_.read_u32(count);
-        size_t most = in_.remaining() / min_bytes_each;
-        return count > most ? uint32_t(most) : count;
+    // Every element takes at least its tag byte, so the input's size bounds the elements one
+    // read makes, charged to one budget across all levels: a damaged count costs nothing past
+    // the end of the input, and no level sizes an array from its count.
+    bool take_element() {
+        if (in_.at_end() || elements_left_ == 0) return false;
+        --elements_left_;
+        return true;
     }
 
     byte_reader& in_;
+    size_t elements_left_;
     bool damaged_ = false;
 };
 }  // namespace

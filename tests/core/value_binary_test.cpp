@@ -71,17 +71,55 @@ TEST(ValueBinary, DamagedData) {
     EXPECT_TRUE(read_bytes({}, target));
     EXPECT_TRUE(target.is_null());
 
-    // Declared lengths and counts never exceed what remains.
+    // Declared lengths and counts never exceed what remains: containers end with the data.
     EXPECT_TRUE(read_bytes({0x04, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'}, target));
     EXPECT_EQ(target, value("ab"));
     EXPECT_TRUE(read_bytes({0x05, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x01}, target));
-    EXPECT_EQ(target, arr({true, value()}));
+    EXPECT_EQ(target, arr({true}));
+    EXPECT_TRUE(read_bytes({0x05, 0xFF, 0xFF, 0xFF, 0xFF}, target));
+    EXPECT_EQ(target, arr({}));
     EXPECT_TRUE(read_bytes({0x06, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a', 0x00}, target));
     EXPECT_EQ(target, obj({{"a", value()}}));
 
     // An unknown tag inside a container leaves that element null and ends the read.
     EXPECT_FALSE(read_bytes({0x05, 3, 0, 0, 0, 0x02, 0x01, 0x09, 0x02, 0x01}, target));
     EXPECT_EQ(target, arr({true, value()}));
+}
+
+// The elements a tree holds room for, at every level.
+size_t elements_made(const value& v) {
+    size_t n = 0;
+    if (v.is_array()) {
+        n += v.as_array().capacity();
+        for (const value& e : v.as_array()) n += elements_made(e);
+    } else if (v.is_object()) {
+        n += v.as_object().size();
+        for (const auto& member : v.as_object()) n += elements_made(member.second);
+    }
+    return n;
+}
+
+TEST(ValueBinary, DamagedCountsShareOneBudget) {
+    // Nested levels, each claiming far more elements than the data holds: arrays, objects
+    // (an empty key, then the next level), arrays of a few nulls before the next level.
+    struct row {
+        const char* name;
+        std::vector<uint8_t> level;
+    };
+    const row rows[] = {
+        {"arrays", {0x05, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"objects", {0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+        {"arrays of a few nulls", {0x05, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00}},
+    };
+    for (const row& r : rows) {
+        std::vector<uint8_t> bytes;
+        while (bytes.size() + r.level.size() <= 4096 && bytes.size() / r.level.size() < 500)
+            bytes.insert(bytes.end(), r.level.begin(), r.level.end());
+        value target;
+        EXPECT_TRUE(read_bytes(bytes, target)) << r.name;
+        // Growth at most doubles what was read; every element read took a byte.
+        EXPECT_LE(elements_made(target), 2 * bytes.size()) << r.name;
+    }
 }
 
 TEST(ValueBinary, RepeatedKeyKeepsTheFirst) {
