@@ -439,13 +439,14 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
 }
 
 // Fills the pairs from the capture list: the first entry met for a slot is its latest value.
+// Only slots with a pair are filled, so an odd or negative count cannot reach past the pairs.
 template <class Pos>
 void collectCaptures(const CaptureEntry* entries, uint32_t head, int32_t slots, Pos base,
                      std::vector<std::pair<Pos, Pos>>& out) {
-    out.assign(static_cast<size_t>(slots / 2), {nullptr, nullptr});
+    out.assign(slots > 0 ? static_cast<size_t>(slots / 2) : 0, {nullptr, nullptr});
     for (uint32_t e = head; e != kNone; e = entries[e].next) {
         uint32_t slot = entries[e].slot;
-        if (slot >= static_cast<uint32_t>(slots)) continue;
+        if (slot / 2 >= out.size()) continue;
         std::pair<Pos, Pos>& pair = out[slot / 2];
         Pos& p = slot % 2 ? pair.second : pair.first;
         if (!p) p = base + entries[e].position;

@@ -192,8 +192,9 @@ bool RegexProgram::read(byte_reader& r) {
 
 bool RegexProgram::valid() const {
     const size_t n = code.size();
-    if (n >= kRegexOperandLimit || slotCount < 0 || slotCount >= static_cast<int32_t>(kRegexOperandLimit) ||
-        maxGroups < 0)
+    // Slots come in (begin, end) pairs.
+    if (n >= kRegexOperandLimit || slotCount < 0 || slotCount % 2 ||
+        slotCount >= static_cast<int32_t>(kRegexOperandLimit) || maxGroups < 0)
         return false;
     // Every recorded slot has a Save of its own, so the code bounds the slots (and with them
     // what a search sizes its results by).

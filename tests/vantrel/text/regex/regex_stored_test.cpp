@@ -234,4 +234,43 @@ TEST_F(CorruptedProgram, DamagedHeadersAndSetsAreRejected) {
     EXPECT_EQ(good.search(all, all, 0, m, groups, scratch), 2);
 }
 
+// A program whose one Save records slot 2 of an odd count of three: read, it is refused; made
+// directly, its searches fill only whole pairs.
+RegexProgram oddSlotProgram() {
+    RegexProgram p;
+    p.code = {regexWord(RegexOpSave, 2), regexWord(RegexOpMatch, 0), regexWord(RegexOpFail)};
+    p.sets.emplace_back();
+    p.slotCount = 3;
+    return p;
+}
+
+TEST(RegexStoredForm, OddSlotCountIsRefused) {
+    const std::vector<uint8_t> bytes = stored(oddSlotProgram());
+    ASSERT_EQ(bytes.size(), 56u);
+    RegexProgram p;
+    EXPECT_FALSE(readBack(bytes, p));
+    EXPECT_TRUE(p.code.empty() && p.sets.empty() && p.patternSlots.empty());
+    // The same program with an even count reads.
+    RegexProgram even = oddSlotProgram();
+    even.slotCount = 4;
+    EXPECT_TRUE(readBack(stored(even), p));
+}
+
+TEST(RegexStoredForm, SearchesFillOnlyWholePairs) {
+    const RegexProgram p = oddSlotProgram();
+    std::u32string text = U"ab";
+    RegexSpan all{text.data(), text.data() + text.size()};
+    RegexSpan m;
+    std::vector<RegexSpan> groups;
+    RegexScratch scratch;
+    EXPECT_EQ(p.search(all, all, 0, m, groups, scratch), -1);  // pattern number 0
+    EXPECT_EQ(m.first, text.data());
+    EXPECT_EQ(groups, (std::vector<RegexSpan>{{nullptr, nullptr}}));
+    std::string utf8 = "ab";
+    RegexByteSpan bm;
+    std::vector<RegexByteSpan> bg;
+    ASSERT_TRUE(p.find(substring(utf8), bm, bg));
+    EXPECT_EQ(bg, (std::vector<RegexByteSpan>{{nullptr, nullptr}}));
+}
+
 }  // namespace
