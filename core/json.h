@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "core/inline_buffer.h"
 #include "core/substring.h"
@@ -13,6 +14,12 @@
 // static message text.
 bool parse_json(substring text, value& target, int32_t* line = nullptr, int32_t* column = nullptr,
                 const char** message = nullptr);
+
+// A line or column count as the reader reports it: saturated at INT32_MAX, so a line longer
+// than that never gives a negative column.
+inline int32_t json_position(int64_t count) {
+    return count > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(count);
+}
 
 // Compact form, for command strings and plugin traffic. NaN and infinities are written null:
 // the reader refuses every other spelling of them.

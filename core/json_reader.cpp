@@ -57,8 +57,8 @@ private:
     void fail(const char* message, const char* at) {
         if (error_) return;
         error_ = message;
-        error_line_ = line_;
-        error_column_ = int32_t(at - line_start_);
+        error_line_ = json_position(line_);
+        error_column_ = json_position(at - line_start_);
         cur_ = end_;
     }
 
@@ -294,7 +294,7 @@ private:
     const char* cur_;
     const char* end_;
     const char* line_start_;
-    int32_t line_ = 0;
+    int64_t line_ = 0;
     const char* error_ = nullptr;
     int32_t error_line_ = -1;
     int32_t error_column_ = -1;

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 value arr(value::array_t a) { return value(std::move(a)); }
@@ -111,6 +112,16 @@ TEST(JsonReader, ErrorsWithMessageLineAndColumn) {
         EXPECT_TRUE(v.is_null()) << r.text;
         EXPECT_EQ(v.line(), -1);
     }
+}
+
+// Lines and columns are counted in 64 bits and reported saturated: a line past 2^31 bytes
+// gives INT32_MAX, never a negative or wrapped column.
+TEST(JsonReader, PositionsSaturate) {
+    const int64_t max = std::numeric_limits<int32_t>::max();
+    const std::pair<int64_t, int32_t> rows[] = {
+        {0, 0}, {8, 8}, {max, int32_t(max)}, {max + 1, int32_t(max)}, {(int64_t(1) << 32) + 3, int32_t(max)},
+    };
+    for (const auto& [count, reported] : rows) EXPECT_EQ(json_position(count), reported) << count;
 }
 
 TEST(JsonReader, OutsMayBeNull) {
