@@ -1,4 +1,5 @@
 // links: core
+// max_len: 4096
 // Command strings on any bytes: no crash, and a command that reads formats back into a string
 // that reads as the same name.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // links: kestrap
+// max_len: 4096
 // The machine hive file on any bytes: no crash, and a hive that parses writes out to text that
 // parses back to the same hive.
 #include <cstdint>

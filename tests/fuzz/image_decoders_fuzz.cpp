@@ -1,4 +1,5 @@
 // links: lumidrafts_platform
+// max_len: 4096
 // The image decoders on any bytes: a failure status or a usable image, never a crash; a decoded
 // image can be locked, turned and encoded again.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // links: core
+// max_len: 4096
 // The JSON reader on any bytes: no crash, errors inside the text, and what the writers make
 // of a document always reads back to the same text.
 #include <cstdint>

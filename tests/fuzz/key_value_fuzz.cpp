@@ -1,4 +1,5 @@
 // links: lumidrafts_common
+// max_len: 4096
 // The "key = value" reader on any bytes, plain and unquoting, into lists and maps: no crash,
 // and keys and values stay paired.
 #include <cstdint>

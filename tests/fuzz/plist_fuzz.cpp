@@ -1,4 +1,5 @@
 // links: vantrel_text_lexer
+// max_len: 409600
 // The property-list readers on any bytes: the XML reader either throws ParseException or gives a
 // tree whose binary form reads back to the same tree; the binary reader takes the same bytes as
 // a damaged cache payload without crashing.

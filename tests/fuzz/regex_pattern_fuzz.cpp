@@ -1,4 +1,5 @@
 // links: vantrel_text_regex
+// max_len: 262144
 // The pattern parser and both code generators on any bytes: input is the pattern, then a NUL
 // byte and a subject line. A refusal reports a position inside the pattern; an accepted pattern
 // gives a program that stores and reads back, and searches that stay inside the subject and

@@ -1,4 +1,5 @@
 // links: vantrel_text_regex
+// max_len: 409600
 // Reading a stored program from any bytes: it is either rejected (and left empty) or it runs
 // searches without touching anything outside the program and the text.
 #include <cstdint>

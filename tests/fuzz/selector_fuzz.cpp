@@ -1,4 +1,5 @@
 // links: vantrel_text_lexer
+// max_len: 4096
 // The scope selector parser on any bytes: no crash, an error always gives a selector that never
 // matches, and scoring over scope texts made from the same bytes stays within its rules.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // links: ui core zlib
+// max_len: 4096
 // The startup cache reader on any bytes: no crash, no allocation beyond what the file holds,
 // and a table it accepts survives being written and read again.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // links: vantrel_text_lexer
+// max_len: 4096
 // Syntax files on any bytes: a .quillet-syntax text either fails with ParseException or gives a
 // definition whose stored form reads back equal, and which then resolves, links, compiles and
 // lexes its own text without crashing or hanging. The same bytes, taken as damaged definition

@@ -1,4 +1,5 @@
 // links: vantrel_text_syntax
+// max_len: 4096
 // The syntax summary cache payload reader on any bytes: it refuses the payload or gives contents
 // whose written form reads back to the same contents.
 #include <cstdint>

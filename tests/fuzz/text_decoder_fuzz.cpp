@@ -1,4 +1,5 @@
 // links: vantrel_text
+// max_len: 4096
 // The block decoder on any bytes in any encoding and with any read sizes: no overrun, the
 // terminator in place, and "Hexadecimal" and lossless UTF-8 encode back to the same bytes.
 #include <algorithm>

@@ -1,4 +1,5 @@
 // links: core
+// max_len: 409600
 // The binary value reader on any bytes: no crash, no huge allocation, bounded nesting, and
 // what it reads writes back to bytes that read as the same value.
 #include <cstdint>

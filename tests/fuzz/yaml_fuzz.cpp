@@ -1,4 +1,5 @@
 // links: core
+// max_len: 4096
 // The YAML reader on any bytes: no crash, nesting bounded, and every tree it builds can be
 // written as JSON and read back.
 #include <cstdint>

@@ -1,4 +1,5 @@
 // links: ui core minizip zlib
+// max_len: 4096
 // A package archive's cached directory on any bytes: no crash, only names that stay inside the
 // package, entries in order, a directory that writes back to itself, and reads at whatever
 // places the bytes record fail or give whole entries of a real archive.

@@ -24,8 +24,18 @@ uint64_t digest_of(const void* data, size_t size) {
     return v;
 }
 
-bool read_cached_values(byte_reader& in, const std::vector<uint64_t>& times, std::vector<boost::any>& values,
-                        PlistStorage& storage) {
+const plist_dict& as_dict(const boost::any& v) { return boost::any_cast<const plist_dict&>(v); }
+
+const substring* string_member(const plist_dict& dict, InternedString key) {
+    auto found = dict.find(key);
+    return found == dict.end() ? nullptr : &boost::any_cast<const substring&>(found->second);
+}
+
+}  // namespace
+
+bool read_meta_info_summary(substring payload, const std::vector<uint64_t>& times, std::vector<boost::any>& values,
+                            PlistStorage& storage) {
+    byte_reader in(payload.begin(), payload.end());
     uint32_t count;
     in.read_u32(count);
     if (count != times.size() || count > in.remaining() / 8) return false;
@@ -37,19 +47,21 @@ bool read_cached_values(byte_reader& in, const std::vector<uint64_t>& times, std
     in.read_u32(count);
     // Every stored value takes at least its 4-byte tag.
     if (count > in.remaining() / 4) return false;
-    values.assign(count, boost::any());
-    for (boost::any& v : values) readFromStream(in, v, storage);
+    values.clear();
+    for (uint32_t i = 0; i < count && !in.at_end(); ++i) {
+        values.emplace_back();
+        readFromStream(in, values.back(), storage);
+    }
     return true;
 }
 
-const plist_dict& as_dict(const boost::any& v) { return boost::any_cast<const plist_dict&>(v); }
-
-const substring* string_member(const plist_dict& dict, InternedString key) {
-    auto found = dict.find(key);
-    return found == dict.end() ? nullptr : &boost::any_cast<const substring&>(found->second);
+void write_meta_info_summary(const std::vector<uint64_t>& times, const std::vector<boost::any>& values,
+                             byte_writer& out) {
+    out.write_u32(static_cast<uint32_t>(times.size()));
+    for (uint64_t t : times) out.write_u64(t);
+    out.write_u32(static_cast<uint32_t>(values.size()));
+    for (const boost::any& v : values) write_plist_value(out, v);
 }
-
-}  // namespace
 
 void load_meta_info(package_resources& resources, std::vector<boost::any>& values, uint64_t& digest,
                     PlistStorage& storage) {
@@ -62,8 +74,7 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
     inline_buffer cached;
     if (read_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0, cached,
                           cache_read_limit)) {
-        byte_reader in(cached.data(), cached.data() + cached.size());
-        if (read_cached_values(in, times, values, storage)) {
+        if (read_meta_info_summary(substring(cached.data(), cached.data() + cached.size()), times, values, storage)) {
             digest = digest_of(cached.data(), cached.size());
             return;
         }
@@ -84,10 +95,7 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
     }
 
     byte_writer out;
-    out.write_u32(static_cast<uint32_t>(times.size()));
-    for (uint64_t t : times) out.write_u64(t);
-    out.write_u32(static_cast<uint32_t>(values.size()));
-    for (const boost::any& v : values) write_plist_value(out, v);
+    write_meta_info_summary(times, values, out);
     digest = digest_of(out.data(), out.size());
     const char* bytes = reinterpret_cast<const char*>(out.data());
     write_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0,

@@ -13,6 +13,7 @@
 
 #include <boost/any.hpp>
 
+#include "core/byte_writer.h"
 #include "core/substring.h"
 #include "vantrel/text/lexer/plist.h"
 #include "vantrel/text/lexer/selector_list.h"
@@ -25,6 +26,13 @@ extern const char* const meta_info_cache_path;
 // (valid while the files' modification times are unchanged), and the digest of its payload.
 void load_meta_info(package_resources& resources, std::vector<boost::any>& values, uint64_t& digest,
                     PlistStorage& storage);
+
+// The summary cache payload: the files' modification times, then the property lists. Reading
+// refuses a payload whose time list differs from times; values are read into storage.
+bool read_meta_info_summary(substring payload, const std::vector<uint64_t>& times, std::vector<boost::any>& values,
+                            PlistStorage& storage);
+void write_meta_info_summary(const std::vector<uint64_t>& times, const std::vector<boost::any>& values,
+                             byte_writer& out);
 
 class MetaInfoManager : public observable<uint64_t> {
 public:
