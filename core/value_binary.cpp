@@ -15,10 +15,6 @@ public:
     // stops the whole read: the rest of the data cannot be trusted to line up.
     void read(value& target, int depth) {
         if (damaged_) return;
-        if (depth > max_depth) {
-            damaged_ = true;
-            return;
-        }
         uint8_t tag = 0;
         in_.read_u8(tag);
         switch (tag) {
@@ -54,6 +50,7 @@ public:
             in_.read_u32(count);
             value::array_t elements;
             for (uint32_t i = 0; i < count && !damaged_ && take_element(); ++i) {
+                if (!may_nest(depth)) break;
                 elements.emplace_back();
                 read(elements.back(), depth + 1);
             }
@@ -65,6 +62,7 @@ public:
             in_.read_u32(count);
             value::object_t members;
             for (uint32_t i = 0; i < count && !damaged_ && take_element(); ++i) {
+                if (!may_nest(depth)) break;
                 std::string key;
                 in_.read_string(key);
                 value member;
@@ -88,6 +86,14 @@ private:
         if (in_.at_end() || elements_left_ == 0) return false;
         --elements_left_;
         return true;
+    }
+
+    // A container at the deepest level holds no elements: what was read then writes back to
+    // data that reads again.
+    bool may_nest(int depth) {
+        if (depth < max_depth) return true;
+        damaged_ = true;
+        return false;
     }
 
     byte_reader& in_;

@@ -137,5 +137,9 @@ TEST(ValueBinary, NestingIsLimited) {
     for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x05, 1, 0, 0, 0});
     EXPECT_FALSE(read_bytes(deep, target));
     EXPECT_TRUE(target.is_array());
+    // What a too deep read leaves writes back to data that reads whole.
+    value back;
+    EXPECT_TRUE(read_bytes(bytes_of(target), back));
+    EXPECT_EQ(back, target);
 }
 }  // namespace
