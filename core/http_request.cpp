@@ -14,6 +14,17 @@ namespace {
 
 constexpr size_t piece_size = 4096;
 
+std::mutex limits_mutex;
+http_limits& current_limits() {
+    static http_limits limits;
+    return limits;
+}
+
+http_limits limits_now() {
+    std::lock_guard<std::mutex> guard(limits_mutex);
+    return current_limits();
+}
+
 bool init_curl() {
     static std::once_flag once;
     static bool ready = false;
@@ -99,6 +110,11 @@ private:
 
 }  // namespace
 
+void set_http_limits_for_testing(const http_limits& limits) {
+    std::lock_guard<std::mutex> guard(limits_mutex);
+    current_limits() = limits;
+}
+
 bool http_request::perform(http_connection_handler& handler) const {
     std::string object = path.empty() || path[0] != '/' ? "/" + path : path;
     curl_easy easy;
@@ -110,6 +126,7 @@ bool http_request::perform(http_connection_handler& handler) const {
         return false;
     }
     std::string url = (https ? "https://" : "http://") + host + object;
+    const http_limits limits = limits_now();
 
     bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
               curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK &&
@@ -121,7 +138,11 @@ bool http_request::perform(http_connection_handler& handler) const {
               curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https") == CURLE_OK &&
               curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
               curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+              curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds) == CURLE_OK &&
+              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
               curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK;
+    if (ok && !limits.ca_file.empty()) ok = curl_easy_setopt(curl, CURLOPT_CAINFO, limits.ca_file.c_str()) == CURLE_OK;
     if (ok && !allow_cache) ok = easy.add_header("Pragma: no-cache") && easy.add_header("Cache-Control: no-cache");
     if (ok && post) {
         // The body's length is the only header a POST adds.
@@ -142,12 +163,13 @@ bool http_request::perform(http_connection_handler& handler) const {
     if (!t.status_seen) {
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status == 0) {  // nothing came back
+        if (status == 0) {  // nothing came back, or the server stalled before its status
             handler.on_done(false);
             return false;
         }
         t.deliver_status();
     }
+    // A stall after the status is a read error: the request was sent and answered.
     handler.on_done(result == CURLE_OK && t.go);
     return true;
 }

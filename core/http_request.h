@@ -36,3 +36,15 @@ struct http_request {
     // when no request could be sent. The handler hears on_done exactly once either way.
     bool perform(http_connection_handler& handler) const;
 };
+
+// What perform waits for: a connection within connect_seconds, and then at least one byte in every
+// stall_seconds. There is no limit on the whole transfer, so that long downloads on slow links
+// still finish.
+struct http_limits {
+    long connect_seconds = 60;
+    long stall_seconds = 60;
+    std::string ca_file;  // certificates trusted in place of the system's; empty for the system's
+};
+
+// Test hook: the limits every later perform uses, process-wide.
+void set_http_limits_for_testing(const http_limits& limits);

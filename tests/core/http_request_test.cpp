@@ -123,7 +123,71 @@ std::string chunked(const std::vector<std::string>& chunks) {
 class HttpRequest : public testing::Test {
 protected:
     void SetUp() override { setenv("no_proxy", "127.0.0.1", 1); }
+    void TearDown() override { set_http_limits_for_testing({}); }
 };
+
+// Accepts one connection, writes the given bytes and then says nothing more until the
+// client gives up and closes.
+class stalling_server {
+public:
+    explicit stalling_server(std::string head) : head_(std::move(head)) {
+        listener_ = listen_on_loopback(port_, 1);
+        if (listener_ < 0) return;
+        thread_ = std::thread([this] {
+            int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            send(c, head_.data(), head_.size(), MSG_NOSIGNAL);
+            char buffer[4096];
+            while (recv(c, buffer, sizeof buffer, 0) > 0) {}
+            close(c);
+        });
+    }
+    ~stalling_server() {
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        close(listener_);
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    bool listening() const { return port_ != 0; }
+
+private:
+    std::string head_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// A server that stops sending ends the request once the stall limit passes. Before the
+// status nothing came back, so nothing counts as sent; after it the body failed to arrive.
+TEST_F(HttpRequest, AStalledServerEndsTheRequest) {
+    set_http_limits_for_testing({1, 1, {}});
+    {
+        SCOPED_TRACE("accepts and never answers");
+        uint16_t port = 0;
+        int listener = listen_on_loopback(port, 1);  // the kernel accepts; nobody reads or answers
+        ASSERT_GE(listener, 0);
+        http_request request;
+        request.host = "127.0.0.1:" + std::to_string(port);
+        recording_handler handler;
+        EXPECT_FALSE(request.perform(handler));
+        EXPECT_TRUE(handler.statuses.empty());
+        EXPECT_EQ(handler.done, std::vector<bool>{false});
+        close(listener);
+    }
+    {
+        SCOPED_TRACE("stalls in the body");
+        stalling_server server("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + body_of(10));
+        ASSERT_TRUE(server.listening());
+        http_request request;
+        request.host = server.host();
+        recording_handler handler;
+        EXPECT_TRUE(request.perform(handler));
+        ASSERT_EQ(handler.statuses.size(), 1u);
+        EXPECT_EQ(handler.statuses[0], std::make_pair(200u, 100u));
+        EXPECT_EQ(handler.body, body_of(10));
+        EXPECT_EQ(handler.done, std::vector<bool>{false});
+    }
+}
 
 TEST_F(HttpRequest, ResponsesReachTheHandler) {
     const std::string ten_k = body_of(10000);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,14 +19,17 @@
 #include <vector>
 
 #include "loopback_listener.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 // A TLS server on 127.0.0.1 with a freshly made self-signed certificate, for one connection:
-// it keeps why its handshake ended.
+// it writes the reply and keeps why its handshake ended.
 class self_signed_server {
 public:
-    self_signed_server() {
+    explicit self_signed_server(
+        std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
+        : reply_(std::move(reply)) {
         EVP_PKEY* key = EVP_EC_gen("P-256");
         X509* cert = X509_new();
         ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
@@ -34,7 +40,19 @@ public:
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
                                    -1, 0);
         X509_set_issuer_name(cert, name);
+        X509V3_CTX v3;
+        X509V3_set_ctx_nodb(&v3);
+        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
         X509_sign(cert, key, EVP_sha256());
+        if (BIO* pem = BIO_new(BIO_s_mem())) {
+            char* bytes = nullptr;
+            if (PEM_write_bio_X509(pem, cert) == 1) pem_.assign(bytes, BIO_get_mem_data(pem, &bytes));
+            BIO_free(pem);
+        }
         ctx_ = SSL_CTX_new(TLS_server_method());
         const bool ready = key && SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
         X509_free(cert);
@@ -63,6 +81,8 @@ public:
     // The reason code of the error that ended the handshake; 0 while none did.
     int handshake_failure() const { return failure_.load(); }
     bool handshake_done() const { return done_.load(); }
+    // The certificate, for a client that is told to trust it.
+    const std::string& certificate_pem() const { return pem_; }
 
 private:
     void serve() {
@@ -74,8 +94,9 @@ private:
         ERR_clear_error();
         if (SSL_accept(ssl) == 1) {
             done_ = true;
-            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            SSL_write(ssl, reply, sizeof reply - 1);
+            char request[4096];
+            SSL_read(ssl, request, sizeof request);
+            SSL_write(ssl, reply_.data(), static_cast<int>(reply_.size()));
             SSL_shutdown(ssl);
         } else {
             failure_ = ERR_GET_REASON(ERR_peek_last_error());
@@ -84,6 +105,8 @@ private:
         close(c);
     }
 
+    std::string reply_;
+    std::string pem_;
     SSL_CTX* ctx_ = nullptr;
     int listener_ = -1;
     uint16_t port_ = 0;
@@ -126,6 +149,38 @@ TEST(HttpsRequest, AnUntrustedCertificateIsRefused) {
     EXPECT_NE(std::find(certificate_alerts.begin(), certificate_alerts.end(), server.handshake_failure()),
               certificate_alerts.end())
         << "handshake ended with reason " << server.handshake_failure();
+}
+
+// A redirect from HTTPS never leads to plain HTTP: the plain server hears nothing and the
+// handler sees the redirect's own status, which it refuses.
+TEST(HttpsRequest, ARedirectToPlainHttpIsRefused) {
+    setenv("no_proxy", "127.0.0.1", 1);
+    uint16_t plain_port = 0;
+    int plain = listen_on_loopback(plain_port, 1);
+    ASSERT_GE(plain, 0);
+    const std::string target = "http://127.0.0.1:" + std::to_string(plain_port) + "/plain";
+    self_signed_server server("HTTP/1.1 302 Found\r\nLocation: " + target +
+                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(server.listening());
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "trusted.pem", server.certificate_pem());
+    set_http_limits_for_testing({60, 60, dir / "trusted.pem"});
+    http_request request;
+    request.scheme = http_scheme_https;
+    request.host = server.host();
+    request.path = "/version";
+    outcome_handler handler;
+    const bool sent = request.perform(handler);
+    set_http_limits_for_testing({});
+    server.finish();
+    EXPECT_TRUE(server.handshake_done());
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(handler.statuses, std::vector<uint32_t>{302});
+    EXPECT_EQ(handler.done, std::vector<bool>{false});
+    // Nothing connected to the plain server: its queue is empty.
+    pollfd waiting{plain, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 0), 0);
+    close(plain);
 }
 
 }  // namespace
