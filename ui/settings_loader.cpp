@@ -1,6 +1,7 @@
 #include "ui/settings_loader.h"
 
 #include <memory>
+#include <set>
 
 #include "core/arena.h"
 #include "core/file.h"
@@ -32,10 +33,33 @@ bool is_settings_file_name(substring name) {
     return !name.find_char('/') && !name.find_char('\\') && !name.find_char('\0');
 }
 
-// The paths whose last read did not parse; shared with the reads still in flight.
+// The paths whose last read did not parse or failed; shared with the reads still in flight.
 struct settings_parse_state {
     std::map<std::string, std::string> unparsed;  // path -> the error text
+    std::set<std::string> unreadable;
+    resource_loader* loader = nullptr;  // cleared when the settings loader goes
 };
+
+namespace {
+
+// A file that exists but cannot be read (too large, an I/O error) gives an empty layer like an
+// empty file, but is kept from being written over until a later read of it succeeds. A file
+// that is gone is no failure.
+void note_read(settings_parse_state& state, const std::string& path, bool read) {
+    if (read) {
+        state.unreadable.erase(path);
+        return;
+    }
+    file_info info;
+    if (!state.loader || !state.loader->stat_resource(path, info)) {
+        state.unreadable.erase(path);
+        return;
+    }
+    state.unreadable.insert(path);
+    LOG << "Unable to read settings file: " << path;
+}
+
+}  // namespace
 
 class settings_loader::load_operation {
 public:
@@ -73,7 +97,8 @@ public:
         else LOG << error_;
     }
 
-    void file_read(substring path, const char*, uint64_t) override {
+    void file_read(substring path, const char* data, uint64_t) override {
+        note_read(*state_, path.str(), data != nullptr);
         if (error_.empty()) state_->unparsed.erase(path.str());
         else state_->unparsed[path.str()] = error_;
         if (value_.is_object()) layer_->set_values(value_);
@@ -92,10 +117,14 @@ private:
 
 settings_loader::settings_loader(resource_loader* loader, error_reporter* reporter)
     : loader_(loader), reporter_(reporter), state_(std::make_shared<settings_parse_state>()) {
+    state_->loader = loader_;
     loader_->add_listener(this, this);
 }
 
-settings_loader::~settings_loader() { loader_->remove_listener(this); }
+settings_loader::~settings_loader() {
+    state_->loader = nullptr;
+    loader_->remove_listener(this);
+}
 
 SP<settings> settings_loader::build(const char* name, load_operation* op) {
     std::vector<file_info> files;
@@ -113,7 +142,9 @@ SP<settings> settings_loader::build(const char* name, load_operation* op) {
             loader_->read_resource_async(path, new read_callback(op, reporter_, layer, state_), default_read_limit);
         } else {
             inline_buffer bytes;
-            substring contents = loader_->read_resource(path, bytes, default_read_limit) ? bytes.view() : substring();
+            const bool read = loader_->read_resource(path, bytes, default_read_limit);
+            note_read(*state_, path, read);
+            substring contents = read ? bytes.view() : substring();
             value parsed;
             int32_t line = -1, column = -1;
             const char* message = nullptr;
@@ -166,6 +197,11 @@ bool settings_loader::flush_mutable_settings(const char* name) {
         return false;
     }
     SP<settings> top = load_settings(name);
+    if (state_->unreadable.count(path)) {
+        // What the file holds was never read: writing the layer would replace all of it.
+        LOG << "Unable to write settings file: " << path;
+        return false;
+    }
     auto unparsed = state_->unparsed.find(path);
     if (unparsed != state_->unparsed.end()) {
         // Writing now would replace what the user wrote with what could be read of it.
@@ -195,6 +231,7 @@ void settings_loader::on_resource_deleted(substring path) {
     if (it == layers_.end()) return;
     LOG << "reloading settings " << path;
     state_->unparsed.erase(it->first);
+    state_->unreadable.erase(it->first);
     it->second->set_values(value(value::object_t()));
     it->second->notify_observers();
 }

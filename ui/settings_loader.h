@@ -38,7 +38,7 @@ public:
 
     // Writes the top layer's own values to "Packages/User/" + name, atomically. The name must be
     // a single ".quillet-settings" file name. Nothing is written while the user's file does not
-    // parse: it stays as the user left it.
+    // parse or cannot be read (too large, an I/O error): it stays as the user left it.
     bool flush_mutable_settings(const char* name);
 
     void on_resource_modified(substring path) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -170,6 +171,48 @@ TEST_F(SettingsLoader, AUserFileThatDoesNotParseIsNeverOverwritten) {
     ASSERT_TRUE(loop.run_until([&] { return number(top, "font_size") == 14; }));
     top->set("word_wrap", value(true));
     EXPECT_TRUE(loader->flush_mutable_settings(prefs.c_str()));
+}
+
+// A user file over the read limit gives an empty layer, like an empty one, but is not written
+// over with the few keys set since: until it reads again, flushing fails and the file stays.
+TEST_F(SettingsLoader, AUserFileThatCannotBeReadIsNeverOverwritten) {
+    const std::string user = folders() + "/User/" + prefs;
+    std::string big = R"({"font_size": 14, "padding": ")";
+    big.append(17u << 20, 'x');
+    big += "\"}";
+    file(user, big);
+    start();
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        recording_listener log;
+        add_log_listener(&log);
+        loader = std::make_unique<settings_loader>(main.get(), &reporter);
+        SP<settings> top;
+        if (async) {
+            loader->load_settings_async(prefs.c_str(), new loaded_settings(&top));
+            ASSERT_TRUE(loop.run_until([&] { return top != nullptr; }));
+        } else {
+            top = loader->load_settings(prefs.c_str());
+        }
+        EXPECT_EQ(number(top, "font_size"), 11);  // the user layer is empty
+        top->set("word_wrap", value(true));
+        EXPECT_FALSE(loader->flush_mutable_settings(prefs.c_str()));
+        remove_log_listener(&log);
+        EXPECT_TRUE(support::temp_dir::read(user) == big);
+        std::vector<std::string> lines;
+        for (const auto& line : log.lines) lines.push_back(line.text);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to read settings file: Packages/User/" + prefs),
+                  lines.end());
+        EXPECT_EQ(lines.back(), "Unable to write settings file: Packages/User/" + prefs);
+    }
+
+    // Once it reads again, writing works again.
+    SP<settings> top = loader->load_settings(prefs.c_str());
+    file(user, R"({"font_size": 14})");
+    ASSERT_TRUE(loop.run_until([&] { return number(top, "font_size") == 14; }));
+    top->set("word_wrap", value(true));
+    EXPECT_TRUE(loader->flush_mutable_settings(prefs.c_str()));
+    EXPECT_NE(support::temp_dir::read(user).find("word_wrap"), std::string::npos);
 }
 
 TEST_F(SettingsLoader, OnlySingleSettingsFileNamesAreWritten) {
