@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class async_file_system;
 
@@ -19,9 +20,17 @@ enum : int32_t {
 // and, about 100 ms after the first change of a burst, calls the callback once for each folder
 // that changed: the watched path, then '/' and the folder's path below it. The file system is
 // not used. Null when the folder cannot be watched. Watching and unwatching happen on the UI
-// thread.
+// thread. A subfolder the system refuses to watch for a limit is logged and reported once with
+// px_watch_overflow; a removed folder stops its watch without a call.
 px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_file_system* file_system,
                              px_watch_callback callback, void* context);
 
 // Stops the callbacks at once; a null handle is ignored.
 void px_unwatch_dir(px_watch_handle handle);
+
+// Test seams. While set, the hook is asked before each folder is added to the kernel's watches
+// and returns 0 to go on or an errno value to refuse the folder with; it runs with the watcher's
+// lock held, on the UI thread or the reader thread. An empty function removes it.
+void px_watch_set_add_hook_for_testing(std::function<int(const char* path)> hook);
+// Handles a report of lost changes as if the kernel had sent one.
+void px_watch_inject_overflow_for_testing();

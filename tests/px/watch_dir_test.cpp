@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/main_thread.h"
+#include "support/recording_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 
@@ -128,18 +130,119 @@ TEST_F(WatchDir, NothingIsReportedAfterUnwatching) {
     EXPECT_TRUE(seen.reports.empty());
 }
 
-TEST_F(WatchDir, TwoWatchesReportIndependently) {
-    recorder other;
-    px_watch_handle second = px_watch_dir((dir / "b").c_str(), true, nullptr, recorder::callback, &other);
-    ASSERT_NE(second, nullptr);
+// Overlapping trees share the kernel's descriptors: unwatching either tree leaves the other's
+// reports coming, in the shared folders too.
+TEST_F(WatchDir, OverlappingWatchesReportIndependently) {
+    for (bool unwatch_outer : {false, true}) {
+        SCOPED_TRACE(unwatch_outer ? "outer unwatched" : "inner unwatched");
+        recorder inner;
+        px_watch_handle inner_handle = px_watch_dir((dir / "a").c_str(), true, nullptr, recorder::callback, &inner);
+        ASSERT_NE(inner_handle, nullptr);
+        watch(true);
+        support::temp_dir::write(dir / "a/deep/file.txt", "x");
+        ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "a/deep") && inner.saw(dir / "a/deep"); }));
+
+        px_unwatch_dir(unwatch_outer ? handle : inner_handle);
+        (unwatch_outer ? handle : inner_handle) = nullptr;
+        recorder& kept = unwatch_outer ? inner : seen;
+        recorder& dropped = unwatch_outer ? seen : inner;
+        kept.reports.clear();
+        dropped.reports.clear();
+        support::temp_dir::write(dir / "a/deep/more.txt", "x");
+        support::temp_dir::write(dir / "a/top.txt", "x");
+        ASSERT_TRUE(loop.run_until([&] { return kept.saw(dir / "a/deep") && kept.saw(dir / "a"); }));
+        ASSERT_TRUE(loop.drain());
+        EXPECT_TRUE(dropped.reports.empty());
+        px_unwatch_dir(handle);
+        px_unwatch_dir(inner_handle);
+        handle = nullptr;
+        seen.reports.clear();
+    }
+}
+
+// A watched folder that is removed, or moved away, stops its watch without a report: what then
+// happens in it is not reported under its old path. A second watch on the parent serves as the
+// witness that the events came through (the kernel queues them in order).
+TEST_F(WatchDir, ARemovedFolderStopsItsWatchSilently) {
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved away" : "removed");
+        fs::create_directories(dir / "gone");
+        handle = px_watch_dir((dir / "gone").c_str(), true, nullptr, recorder::callback, &seen);
+        ASSERT_NE(handle, nullptr);
+        recorder parent;
+        px_watch_handle witness = px_watch_dir(dir.path().c_str(), false, nullptr, recorder::callback, &parent);
+        ASSERT_NE(witness, nullptr);
+        if (moved) {
+            fs::rename(dir / "gone", dir / "elsewhere");
+            support::temp_dir::write(dir / "elsewhere/file.txt", "x");
+        } else {
+            fs::remove(dir / "gone");
+        }
+        support::temp_dir::write(dir / "witness.txt", "x");
+        ASSERT_TRUE(loop.run_until([&] { return parent.saw(dir.path()); }));
+        ASSERT_TRUE(loop.drain());
+        EXPECT_TRUE(seen.reports.empty());
+        px_unwatch_dir(witness);
+        px_unwatch_dir(handle);
+        handle = nullptr;
+        fs::remove_all(dir / "elsewhere");
+    }
+}
+
+// A subfolder refused for a limit loses changes below it: it is logged and reported once, with
+// the overflow flag, however many are refused. One that vanished before its watch is no failure.
+TEST_F(WatchDir, ARefusedSubfolderIsLoggedAndReportedOnce) {
+    fs::create_directories(dir / "b/more");
+    struct row {
+        int error;
+        bool failure;
+    } rows[] = {{ENOSPC, true}, {ENOMEM, true}, {ENOENT, false}, {ENOTDIR, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.error);
+        const std::string root = dir.path();
+        px_watch_set_add_hook_for_testing([&](const char* path) { return path == root ? 0 : r.error; });
+        recording_listener log;
+        add_log_listener(&log);
+        watch(true);
+        remove_log_listener(&log);
+        px_watch_set_add_hook_for_testing(nullptr);
+        ASSERT_TRUE(loop.drain());
+        const auto lines = log.texts();
+        if (r.failure) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("Unable to watch folder " + root + "/", 0), 0u) << lines[0];
+            ASSERT_EQ(seen.reports.size(), 1u);
+            EXPECT_EQ(seen.reports[0].path, root);
+            EXPECT_EQ(seen.reports[0].flag, px_watch_overflow);
+        } else {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(seen.reports.empty());
+        }
+        px_unwatch_dir(handle);
+        handle = nullptr;
+        seen.reports.clear();
+    }
+}
+
+// Lost changes give one overflow report, and folders that were not watched yet are watched
+// from then on.
+TEST_F(WatchDir, AnOverflowIsReportedOnceAndWatchesWhatWasMissed) {
+    const std::string missed = dir / "a/deep";
+    px_watch_set_add_hook_for_testing([&](const char* path) { return path == missed ? ENOSPC : 0; });
     watch(true);
-    support::temp_dir::write(dir / "b/file.txt", "x");
-    ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b") && other.saw(dir / "b"); }));
-    px_unwatch_dir(second);
-    support::temp_dir::write(dir / "b/more.txt", "x");
+    px_watch_set_add_hook_for_testing(nullptr);
+    ASSERT_TRUE(loop.drain());
     seen.reports.clear();
-    ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b"); }));
-    EXPECT_EQ(other.count(dir / "b"), 1u);
+
+    px_watch_inject_overflow_for_testing();
+    ASSERT_TRUE(loop.drain());
+    ASSERT_EQ(seen.reports.size(), 1u);
+    EXPECT_EQ(seen.reports[0].path, dir.path());
+    EXPECT_EQ(seen.reports[0].flag, px_watch_overflow);
+
+    seen.reports.clear();
+    support::temp_dir::write(missed + "/file.txt", "x");
+    ASSERT_TRUE(loop.run_until([&] { return seen.saw(missed); }));
 }
 
 TEST_F(WatchDir, AFolderThatCannotBeWatchedGivesNoHandle) {
