@@ -347,6 +347,8 @@ catalogue::catalogue(async_file_system* file_system, substring root, const path_
     if (watch_folders) {
         std::string path = root_->path.str();
         watch_ = px_watch_dir(path.c_str(), true, file_system_, watch_callback, this);
+        // Still catalogued, but kept current only by the rescans asked for.
+        if (!watch_) LOG << "Unable to watch folder " << path;
     }
     rescan(root_->path, false, loaded);
 }

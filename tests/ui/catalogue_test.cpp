@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "core/file.h"
 #include "core/io/default_file_system.h"
 #include "core/log.h"
+#include "px/watch_dir.h"
 #include "support/recording_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
@@ -330,14 +332,38 @@ TEST_F(Catalogue, AFolderThatCannotBeListedKeepsItsContentsUntilItCanBe) {
     EXPECT_EQ(changes.changes(), (std::vector<std::string>{"+A/late.txt"}));
 }
 
+// A root the watcher refuses but that can be listed is catalogued all the same, and the refusal
+// is logged.
 TEST_F(Catalogue, ARootThatCannotBeWatchedIsStillCatalogued) {
-    open(dir / "b");
+    const std::string root = dir / "b";
+    px_watch_set_add_hook_for_testing([&](const char* path) { return path == root ? ENOSPC : 0; });
+    recording_listener log;
+    add_log_listener(&log);
+    open(root);
+    remove_log_listener(&log);
+    px_watch_set_add_hook_for_testing(nullptr);
     EXPECT_EQ(all_files(), (std::vector<std::string>{"B2.bin"}));
-    c->remove_listener(&changes);
-    c = nullptr;
+    const auto lines = log.texts();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Unable to watch folder " + root), lines.end());
+}
+
+// Where the watch lost changes (a refused subfolder, an overflow), the watcher's report makes
+// the catalogue rescan the whole tree once, which brings in what no event told of.
+TEST_F(Catalogue, LostChangesAreFoundByOneRecursiveRescan) {
+    const std::string unwatched = dir / "A/Inner";
+    px_watch_set_add_hook_for_testing([&](const char* path) { return path == unwatched ? ENOSPC : 0; });
+    open();
+    px_watch_set_add_hook_for_testing(nullptr);
+    ASSERT_TRUE(loop.drain());
+    ASSERT_TRUE(loop.run_until([&] { return !c->busy(); }));
     changes.events.clear();
-    open(dir / "missing");
-    EXPECT_EQ(c->file_count(), 0);
+
+    support::temp_dir::write(dir / "A/Inner/unseen.txt", "x");
+    px_watch_inject_overflow_for_testing();
+    ASSERT_TRUE(loop.run_until([&] { return changes.saw("+A/Inner/unseen.txt"); }));
+    ASSERT_TRUE(loop.run_until([&] { return !c->busy(); }));
+    ASSERT_TRUE(loop.drain());
+    EXPECT_EQ(changes.changes(), (std::vector<std::string>{"+A/Inner/unseen.txt"}));
 }
 
 }  // namespace
