@@ -32,7 +32,7 @@ bool parse_yaml(substring text, value& target, int32_t* line, int32_t* column, s
         view_buf buf(text);
         std::istream in(&buf);
         YAML::Parser parser(in);
-        yaml_value_builder builder;
+        yaml_value_builder builder(text);
         parser.HandleNextDocument(builder);  // later documents are ignored
         target = builder.done() ? std::move(builder.root()) : value();
         return true;

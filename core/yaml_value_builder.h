@@ -3,17 +3,25 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/mark.h>
 
+#include <string>
+
+#include "core/substring.h"
 #include "core/value.h"
 
 // Turns the YAML parser's events into one value tree. Plain scalars are typed (booleans,
-// numbers), mapping keys and quoted scalars stay strings; mappings with non-string or repeated
-// keys and nesting beyond 64 levels are refused with a YAML exception at the event's position.
+// numbers), mapping keys and quoted scalars stay strings; a plain "null" and an empty node are
+// null, while "~", "Null" and "NULL" stay strings. Mappings with non-string or repeated keys
+// and nesting beyond 64 levels are refused with a YAML exception at the event's position.
 class yaml_value_builder : public YAML::EventHandler {
 public:
     static constexpr int max_depth = 64;
 
+    // source: the text the parser reads, from its first byte; the parser reports every null
+    // spelling alike, so the builder reads the spelling there.
+    explicit yaml_value_builder(substring source) : source_(source) {}
+
     void OnDocumentStart(const YAML::Mark&) override {}
-    void OnDocumentEnd() override {}
+    void OnDocumentEnd() override { settle(nullptr); }
     void OnNull(const YAML::Mark& mark, YAML::anchor_t) override;
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override;
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t, const std::string& text) override;
@@ -33,6 +41,9 @@ private:
         value* pending = nullptr;  // the member of the object below waiting for its value
     };
 
+    // A null event at the same place as the one before means that one was an empty node, whose
+    // position is that of the next token; otherwise it was the spelling found there.
+    void settle(const YAML::Mark* next);
     void push(const YAML::Mark& mark, value v);
     void pop(const YAML::Mark& mark);
     bool at_mapping_key() const;
@@ -40,4 +51,8 @@ private:
     entry stack_[max_depth];
     int depth_ = 0;
     bool done_ = false;
+    substring source_;
+    bool deferred_ = false;  // a null event whose source reads "~", "Null" or "NULL"
+    YAML::Mark deferred_mark_;
+    std::string deferred_text_;
 };

@@ -39,11 +39,15 @@ TEST(YamlReader, PlainScalarTyping) {
         {"'true'", value("true")},
         {"-x", value("-x")},
         {"null", value()},
+        {"", value()},
         {"12 apples", value("12 apples")},
-        // The parser reports these as nulls too.
-        {"~", value()},
-        {"Null", value()},
-        {"NULL", value()},
+        // The parser reports these as nulls too; only the lower-case word is null here.
+        {"~", value("~")},
+        {"Null", value("Null")},
+        {"NULL", value("NULL")},
+        {"&anchor ~", value("~")},
+        {"Nullable", value("Nullable")},
+        {"~/path", value("~/path")},
     };
     for (const row& r : rows)
         EXPECT_EQ(read_ok(std::string("v: ") + r.text + "\n"), obj({{"v", r.expected}})) << r.text;
@@ -55,6 +59,23 @@ TEST(YamlReader, StructuresAndKeys) {
     EXPECT_EQ(read_ok("- 1\n- - 2\n"), arr({1, arr({2})}));
     EXPECT_EQ(read_ok("plain\n"), value("plain"));
     EXPECT_TRUE(read_ok("").is_null());
+}
+
+// The null spellings other than "null" are string keys, also right after an empty value (whose
+// node the parser places at the next key) and in flow collections.
+TEST(YamlReader, NullSpellingsAsKeysAndInCollections) {
+    EXPECT_EQ(read_ok("~: a\nNull: b\nNULL: c\n"), obj({{"~", "a"}, {"Null", "b"}, {"NULL", "c"}}));
+    EXPECT_EQ(read_ok("first:\nNull: 1\nsecond:\n~:\n"),
+              obj({{"first", value()}, {"Null", 1}, {"second", value()}, {"~", value()}}));
+    EXPECT_EQ(read_ok("{a: , Null: ~, NULL: null}\n"), obj({{"a", value()}, {"Null", "~"}, {"NULL", value()}}));
+    EXPECT_EQ(read_ok("[~, , null, NULL]\n"), arr({"~", value(), value(), "NULL"}));
+    EXPECT_EQ(read_ok("- ~\n-\n- Null\n"), arr({"~", value(), "Null"}));
+    EXPECT_EQ(read_ok("\xC3\xA9t\xC3\xA9: ~\n"), obj({{"\xC3\xA9t\xC3\xA9", "~"}}));
+    EXPECT_EQ(read_ok("~\n"), value("~"));
+    value v;
+    std::string message;
+    EXPECT_FALSE(parse_yaml(header + "null: 1\n", v, nullptr, nullptr, &message));
+    EXPECT_EQ(message, "Non-string key used in mapping");
 }
 
 TEST(YamlReader, AliasesStandAsNullAndKeepPairs) {
