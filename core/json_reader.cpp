@@ -281,7 +281,10 @@ private:
                 cur_ += 6;
             }
         }
-        if (cp == 0) return true;
+        if (cp == 0) {  // kept: dropping it would merge distinct strings and keys
+            out += '\0';
+            return true;
+        }
         char bytes[5];
         if (!utf8_encode_cstr(uint32_t(cp), bytes)) {
             fail("Invalid codepoint", quote);

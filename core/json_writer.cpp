@@ -48,17 +48,16 @@ public:
         }
     }
 
-    // Quotes, backslashes and the control bytes 0x01 to 0x1F are escaped, so that the text is
-    // valid JSON for every reader (a typed tab or carriage return in a command string reaches
-    // plugins and comes back through the reader unchanged). A NUL byte stays raw: the reader
-    // drops an escaped code point 0, and the text must survive the round trip.
+    // Quotes, backslashes and every control byte below 0x20, NUL too, are escaped, so that the
+    // text is valid JSON for every reader, strict ones included (a typed tab or carriage return
+    // in a command string reaches plugins and comes back through the reader unchanged).
     void string(const std::string& s) {
         put('"');
         const char* p = s.data();
         const char* end = p + s.size();
         while (p < end) {
             const char* run = p;
-            while (p < end && (static_cast<unsigned char>(*p) >= 0x20 || *p == 0) && *p != '"' && *p != '\\') ++p;
+            while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') ++p;
             put(run, size_t(p - run));
             if (p == end) break;
             const unsigned char c = static_cast<unsigned char>(*p);

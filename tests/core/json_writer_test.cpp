@@ -52,15 +52,42 @@ TEST(JsonWriter, CompactScalars) {
         {value(std::numeric_limits<double>::infinity()), "null"},
         {value(-std::numeric_limits<double>::infinity()), "null"},
         {value(std::numeric_limits<double>::quiet_NaN()), "null"},
-        // Control bytes are escaped so that every JSON reader takes the text; NUL stays raw
-        // because the reader drops an escaped code point 0.
+        // Control bytes are escaped so that every JSON reader takes the text.
         {value("tab\there"), "\"tab\\there\""},
         {value("line\nfeed \"q\" back\\slash\r"), "\"line\\nfeed \\\"q\\\" back\\\\slash\\r\""},
         {value("\b\f\x01\x1F\x7F"), "\"\\b\\f\\u0001\\u001f\x7F\""},
         {value("\xC3\xA9"), "\"\xC3\xA9\""},
     };
     for (const row& r : rows) EXPECT_EQ(compact(r.v), r.text);
-    EXPECT_EQ(compact(value(std::string("a\0b", 3))), std::string("\"a\0b\"", 5));
+    EXPECT_EQ(compact(value(std::string("a\0b", 3))), "\"a\\u0000b\"");
+}
+
+// Every byte below 0x20 comes out escaped, in values and keys, and reads back as it was.
+TEST(JsonWriter, ControlBytesRoundTripEscaped) {
+    std::string all;
+    for (int c = 0; c < 0x20; ++c) all += char(c);
+    value::object_t members;
+    members[all] = value(all);
+    for (int c = 0; c < 0x20; ++c) members[std::string(1, char(c))] = value(std::string("x") + char(c) + "y");
+    const value v(members);
+    for (bool is_pretty : {false, true}) {
+        SCOPED_TRACE(is_pretty ? "pretty" : "compact");
+        const std::string text = is_pretty ? pretty(v) : compact(v);
+        bool quoted = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!quoted) {
+                quoted = c == '"';
+                continue;
+            }
+            EXPECT_GE(c, 0x20u) << "at " << i;
+            if (c == '\\') ++i;  // the escaped character
+            else if (c == '"') quoted = false;
+        }
+        value back;
+        ASSERT_TRUE(parse_json(text, back));
+        EXPECT_EQ(back, v);
+    }
 }
 
 TEST(JsonWriter, CompactContainers) {
