@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <sstream>
+#include <string_view>
 
 // Where a log line came from. function and file point to static strings; raw lines have
 // no source location: both are "", line is -1.
@@ -51,5 +52,70 @@ private:
     int32_t line_;
 };
 
+namespace log_detail {
+
+template <size_t N>
+struct function_name {
+    char text[N] = {};
+};
+
+// The qualified name of the function a LOG statement sits in, from the compiler's name of the
+// statement's own lambda: "outer::f(int) const::<lambda()>" gives "outer::f", also from a lambda
+// inside f. Anonymous namespaces and template arguments are left out.
+template <size_t N>
+constexpr function_name<N> qualified_function_name(const char (&pretty)[N]) {
+    std::string_view s(pretty, N - 1);
+    if (size_t cut = s.find("::<lambda"); cut != std::string_view::npos) s = s.substr(0, cut);
+    if (size_t cut = s.find(" [with "); cut != std::string_view::npos) s = s.substr(0, cut);
+    size_t end = s.size();
+    if (size_t close = s.rfind(')'); close != std::string_view::npos) {  // the parameter list
+        int depth = 0;
+        for (size_t i = close + 1; i-- > 0;) {
+            if (s[i] == ')') ++depth;
+            else if (s[i] == '(' && --depth == 0) {
+                end = i;
+                break;
+            }
+        }
+    }
+    size_t begin = end;  // back over the name to the return type, if any
+    for (int angle = 0; begin > 0; --begin) {
+        const char c = s[begin - 1];
+        if (c == '>') ++angle;
+        else if (c == '<' && angle > 0) --angle;
+        else if (c == ' ' && angle == 0) break;
+    }
+    function_name<N> out;
+    constexpr std::string_view anonymous = "{anonymous}::";
+    size_t n = 0;
+    for (size_t i = begin; i < end;) {
+        if (s.substr(i, anonymous.size()) == anonymous) {
+            i += anonymous.size();
+            continue;
+        }
+        const bool after_operator = i >= 8 && s.substr(i - 8, 8) == "operator";
+        if (s[i] == '<' && i > begin && !after_operator) {  // template arguments
+            int angle = 0;
+            do {
+                if (s[i] == '<') ++angle;
+                else if (s[i] == '>') --angle;
+                ++i;
+            } while (i < end && angle > 0);
+            continue;
+        }
+        out.text[n++] = s[i++];
+    }
+    return out;
+}
+
+}  // namespace log_detail
+
+// The qualified name of the enclosing function, as a static string.
+#define LOG_FUNCTION_NAME \
+    ([] { \
+        static constexpr auto name = ::log_detail::qualified_function_name(__PRETTY_FUNCTION__); \
+        return name.text; \
+    }())
+
 // LOG << "Unable to parse binding " << text;
-#define LOG ::log_record(__func__, __FILE__, __LINE__).stream()
+#define LOG ::log_record(LOG_FUNCTION_NAME, __FILE__, __LINE__).stream()

@@ -8,6 +8,8 @@
 
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,8 +150,58 @@ TEST_F(Log, MacroRecordsTheStatementsLocationAndStreamedText) {
     ASSERT_EQ(listener.lines.size(), 1u);
     const auto& l = listener.lines[0];
     EXPECT_EQ(l.text, "count 42 1.5 file.json");
-    EXPECT_EQ(l.function, "TestBody");
+    EXPECT_EQ(l.function, "Log_MacroRecordsTheStatementsLocationAndStreamedText_Test::TestBody");
     EXPECT_TRUE(l.file.ends_with("log_test.cpp")) << l.file;
     EXPECT_EQ(l.line_number, line);
     EXPECT_FALSE(l.raw);
+}
+
+namespace {
+
+// Logs the way the runtime's classes do: from member functions and lambdas inside them.
+class resource_reader {
+public:
+    resource_reader() { LOG << "made"; }
+    void on_resource_modified(int) const {
+        LOG << "direct";
+        [] { LOG << "from a lambda"; }();
+        [] { [] { LOG << "nested"; }(); }();
+    }
+    template <class T>
+    static void read(T) {
+        LOG << "template";
+    }
+};
+
+}  // namespace
+
+TEST_F(Log, LinesCarryTheQualifiedNameOfTheirFunction) {
+    add_log_listener(&listener);
+    resource_reader reader;
+    reader.on_resource_modified(1);
+    resource_reader::read(std::vector<std::pair<int, int>>{});
+    const std::vector<std::string> expected = {
+        "resource_reader::resource_reader", "resource_reader::on_resource_modified",
+        "resource_reader::on_resource_modified", "resource_reader::on_resource_modified", "resource_reader::read"};
+    ASSERT_EQ(listener.lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(listener.lines[i].function, expected[i]) << i;
+}
+
+// The compiler's texts as a statement's lambda sees them, and ones with a return type.
+TEST(LogFunctionName, TakesTheNameOutOfTheCompilersText) {
+    EXPECT_STREQ(log_detail::qualified_function_name("settings_loader::flush(const char*)::<lambda()>").text,
+                 "settings_loader::flush");
+    EXPECT_STREQ(log_detail::qualified_function_name("{anonymous}::watcher::start() const::<lambda()>").text,
+                 "watcher::start");
+    EXPECT_STREQ(log_detail::qualified_function_name("a::operator()(int)::<lambda()>::<lambda()>").text,
+                 "a::operator()");
+    EXPECT_STREQ(log_detail::qualified_function_name("void ns::f<std::pair<int, int> >(T) [with T = int]").text,
+                 "ns::f");
+    EXPECT_STREQ(log_detail::qualified_function_name("std::vector<int, std::allocator<int> > c::list()").text,
+                 "c::list");
+    EXPECT_STREQ(log_detail::qualified_function_name("holder<int>::get() const").text, "holder::get");
+    EXPECT_STREQ(log_detail::qualified_function_name("bool a::operator<(const a&) const").text, "a::operator<");
+    EXPECT_STREQ(log_detail::qualified_function_name("free_function(int, char)").text, "free_function");
+    // Fixed at compile time, so the pointer a line keeps stays valid.
+    static_assert(log_detail::qualified_function_name("void x::y()").text[3] == 'y');
 }
