@@ -1,6 +1,7 @@
 #include "core/shared_mapping.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,14 +26,28 @@ bool is_private(int fd, struct stat& st) {
     return fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
-// Removes a block left under the name by an earlier process of this user.
+// Removes a block left under the name by a process of this user that has ended. A creator
+// holds a lock on its block for as long as it has it open, so a lock that can be taken means
+// that nobody owns the block any more.
 bool remove_stale(const std::string& object_name) {
     int fd = shm_open(object_name.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (fd < 0) return errno == ENOENT;
     struct stat st;
-    bool ours = fstat(fd, &st) == 0 && st.st_uid == geteuid();
-    ::close(fd);
-    return ours && (shm_unlink(object_name.c_str()) == 0 || errno == ENOENT);
+    bool stale = fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    stale = stale && (shm_unlink(object_name.c_str()) == 0 || errno == ENOENT);
+    ::close(fd);  // also releases the lock
+    return stale;
+}
+
+// Whether the name still leads to the block of this descriptor: a remover may have unlinked it
+// between its making and its locking.
+bool is_named_block(const std::string& object_name, int fd) {
+    int named = shm_open(object_name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (named < 0) return false;
+    struct stat a, b;
+    bool same = fstat(fd, &a) == 0 && fstat(named, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    ::close(named);
+    return same;
 }
 
 }  // namespace
@@ -42,9 +57,16 @@ bool shared_mapping::create(const char* name, uint32_t bytes) {
     std::string object;
     if (!object_name_of(name, object) || bytes == 0) return false;
     int fd = -1;
-    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
         fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || !remove_stale(object))) return false;
+        if (fd < 0) {
+            if (errno != EEXIST || !remove_stale(object)) return false;  // a live creator keeps its name
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !is_named_block(object, fd)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) return false;
     void* p = MAP_FAILED;

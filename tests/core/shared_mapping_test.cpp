@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/process.h"
+
 namespace {
 
 std::string mapping_name(const char* tag) { return "core_test_" + std::to_string(getpid()) + "_" + tag; }
@@ -71,6 +73,46 @@ TEST(SharedMapping, CreateReplacesBlockLeftBehindUnderTheName) {
     ASSERT_EQ(fstat(created.handle, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     created.close();
+}
+
+// The name belongs to its creator for as long as the creator has the block open: a second
+// create fails and leaves the block alone. Once the creator has closed it, the name is free.
+TEST(SharedMapping, ALiveNameCannotBeCreatedAgain) {
+    const std::string name = mapping_name("live");
+    shared_mapping first;
+    ASSERT_TRUE(first.create(name.c_str(), 64));
+    std::memcpy(first.view, "mine", 4);
+    shared_mapping second;
+    EXPECT_FALSE(second.create(name.c_str(), 64));
+    EXPECT_EQ(second.view, nullptr);
+    EXPECT_EQ(second.handle, -1);
+    shared_mapping peer;
+    ASSERT_TRUE(peer.open(name.c_str(), 64));
+    EXPECT_EQ(std::memcmp(peer.view, "mine", 4), 0);
+    peer.close();
+    first.close();
+    EXPECT_TRUE(second.create(name.c_str(), 64));
+    second.close();
+}
+
+// A creator that ended without closing leaves its block under the name; the next create
+// removes it and makes a fresh one.
+TEST(SharedMapping, ABlockOfAnEndedCreatorIsMadeAnew) {
+    const std::string name = mapping_name("ended");
+    const char* argv[] = {CORE_TEST_CHILD, "create", name.c_str()};
+    uint32_t pid = spawn_process(CORE_TEST_CHILD, 3, argv);
+    ASSERT_NE(pid, 0u);
+    ASSERT_EQ(wait_for_process(pid, 60000), process_ended);
+    shared_mapping left;
+    ASSERT_TRUE(left.open(name.c_str(), 64));  // the child made it and left it behind
+    std::memcpy(left.view, "old", 3);
+    shared_mapping created;
+    ASSERT_TRUE(created.create(name.c_str(), 64));
+    EXPECT_EQ(static_cast<char*>(created.view)[0], 0);
+    EXPECT_EQ(std::memcmp(left.view, "old", 3), 0);  // the old block, no longer named
+    left.close();
+    created.close();
+    EXPECT_FALSE(shared_mapping().open(name.c_str(), 16));
 }
 
 TEST(SharedMapping, BadNamesAndSizesFail) {

@@ -14,6 +14,7 @@
 
 #include "core/inline_buffer.h"
 #include "core/process.h"
+#include "core/shared_mapping.h"
 #include "core/shm_channel.h"
 
 namespace {
@@ -81,6 +82,14 @@ int die_mid_message(const char* name) {
     exit_process(0);
 }
 
+// create <name>: creates a shared block under the name and ends without closing it, as a
+// creator that died would.
+int create_and_exit(const char* name) {
+    shared_mapping mapping;
+    if (!mapping.create(name, 64)) return 1;
+    std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,5 +104,6 @@ int main(int argc, char** argv) {
     if (mode == "echo" && argc == 4) return echo(argv[2], argv[3]);
     if (mode == "die" && argc == 3) return die_mid_message(argv[2]);
     if (mode == "exit" && argc == 3) return std::atoi(argv[2]);
+    if (mode == "create" && argc == 3) return create_and_exit(argv[2]);
     return 2;
 }
