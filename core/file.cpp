@@ -263,13 +263,33 @@ bool create_directories(const char* path, uint32_t mode) {
 void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
                     std::vector<file_info>& out, arena& text) {
     if (dir.size() > 1 && dir.end()[-1] == '/') dir = substring(dir.begin(), dir.end() - 1);
+    // Each folder reached, with its identity and the folder it was reached from: a folder that
+    // is already an ancestor on its own path (a link back up) is listed but not walked again.
+    struct reached {
+        substring path;
+        uint64_t device, inode;
+        size_t parent;
+    };
+    constexpr size_t none = SIZE_MAX;
     arena stack_text(65536);
-    std::vector<substring> stack;
+    std::vector<reached> folders;
+    std::vector<size_t> stack;
     stack.reserve(64);
-    stack.push_back(dir.copy(stack_text));
+    {
+        std::string root = dir.str();
+        entry_status s = status_at(AT_FDCWD, root.c_str(), false);
+        folders.push_back({dir.copy(stack_text), s.device, s.inode, none});
+        stack.push_back(0);
+    }
+    auto is_ancestor = [&](size_t at, const entry_status& s) {
+        for (; at != none; at = folders[at].parent)
+            if (folders[at].device == s.device && folders[at].inode == s.inode) return true;
+        return false;
+    };
     while (!stack.empty()) {
-        substring folder = stack.back();
+        const size_t current = stack.back();
         stack.pop_back();
+        substring folder = folders[current].path;
         std::string folder_path = folder.str();
         DIR* d = opendir(folder_path.c_str());
         if (!d) continue;
@@ -293,8 +313,10 @@ void list_directory(substring dir, substring pattern, bool recursive, descend_fu
                 kept.path = entry.path.copy(text);
                 out.push_back(kept);
             }
-            if (s.folder && recursive && (!descend || descend(entry, context)))
-                stack.push_back(entry.path.copy(stack_text));
+            if (s.folder && recursive && !is_ancestor(current, s) && (!descend || descend(entry, context))) {
+                folders.push_back({entry.path.copy(stack_text), s.device, s.inode, current});
+                stack.push_back(folders.size() - 1);
+            }
         }
         closedir(d);
     }

@@ -74,6 +74,25 @@ TEST_F(Listing, DescendFunctionAndLinkFlags) {
     EXPECT_EQ(find(out, "sub")->size, 0);
 }
 
+// Links back up the tree (to the folder itself and to the root) are listed, but never walked
+// into, even when the descend function would: the walk ends and each real folder comes once.
+TEST_F(Listing, LinksBackUpTheTreeAreListedButNotWalked) {
+    fs::create_directory_symlink(".", root + "/sub/self");
+    fs::create_directory_symlink("../..", root + "/sub/deeper/up");
+    std::vector<file_info> out;
+    arena text(4096);
+    int asked = 0;
+    auto always = [](const file_info&, void* ctx) {
+        ++*static_cast<int*>(ctx);
+        return true;
+    };
+    list_directory(root, "", true, always, &asked, out, text);
+    EXPECT_EQ(relative(out),
+              (std::vector<std::string>{".dot.txt", "a.txt", "B.txt", "c.md", "link", "link/keep.txt", "sub",
+                                        "sub/deeper", "sub/deeper/up", "sub/deeper/y.txt", "sub/self", "sub/x.txt"}));
+    EXPECT_EQ(asked, 3);  // sub, sub/deeper, link
+}
+
 TEST_F(Listing, SingleDirectoryGivesNamesAndFolderIdentities) {
     std::vector<file_info> out;
     arena text(4096);
