@@ -39,3 +39,9 @@ void semaphore_wait(semaphore_handle semaphore) {
     if (!semaphore) return;
     while (sem_wait(&semaphore->sem) != 0 && errno == EINTR) {}
 }
+
+int32_t semaphore_count_for_testing(semaphore_handle semaphore) {
+    int value = 0;
+    if (!semaphore || sem_getvalue(&semaphore->sem, &value) != 0) return -1;
+    return value;
+}

@@ -13,3 +13,6 @@ void semaphore_close(semaphore_handle semaphore);
 void semaphore_release(semaphore_handle semaphore);
 // Waits without a time limit until the count is above 0, then takes 1 from it.
 void semaphore_wait(semaphore_handle semaphore);
+
+// Test seam: the current count.
+int32_t semaphore_count_for_testing(semaphore_handle semaphore);

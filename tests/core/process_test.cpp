@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/thread_gate.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ struct watch_record {
         thread_name = name;
         changed.notify_all();
     }
-    // No time limit: a watcher that never calls shows as the test's time-out.
-    void wait_called() {
+    // A watcher that never calls fails the test after a generous bound.
+    bool wait_called() {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return called; });
+        return changed.wait_for(lock, thread_wait_bound, [this] { return called; });
     }
 };
 
@@ -116,7 +117,7 @@ TEST(Process, RunningChildIsWaitedForWatchedAndEnded) {
 
     terminate_process(pid);
     EXPECT_EQ(wait_for_process(pid, forever), process_ended);
-    running_child_watch.wait_called();
+    ASSERT_TRUE(running_child_watch.wait_called());
     EXPECT_EQ(running_child_watch.thread_name, "process_status");
     terminate_process(pid);  // ended: nothing happens
 }
@@ -132,7 +133,7 @@ TEST(Process, MissingProcessCannotBeWaitedForAndIsReportedAtOnce) {
     EXPECT_EQ(wait_for_process(0, 0), process_wait_failed);
     terminate_process(no_such_process);
     watch_process(no_such_process, [] { missing_process_watch.note(); });
-    missing_process_watch.wait_called();
+    ASSERT_TRUE(missing_process_watch.wait_called());
     EXPECT_EQ(missing_process_watch.thread_name, "process_status");
 }
 

@@ -49,10 +49,11 @@ TEST(ThreadQueueRunner, ItemFallingDueWhileBusyRunsWithoutAnotherPost) {
     });
     queue.post_function([&] { delayed_ran.open(); }, 50);
     thread_queue_runner runner(&queue);
-    busy.wait();
+    ASSERT_TRUE(busy.wait());
     fake_clock::advance(60);  // the delayed item falls due while the first one runs
     release.open();
-    delayed_ran.wait();
+    // Nothing is posted from here on: the runner must find the item by itself.
+    EXPECT_TRUE(delayed_ran.wait());
     runner.stop();
 }
 

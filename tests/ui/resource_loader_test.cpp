@@ -148,6 +148,17 @@ TEST_F(ResourceLoader, PathsThatCouldLeaveAMountAreRefused) {
         EXPECT_FALSE(main->write_resource(path, "x", 0));
         EXPECT_TRUE(read_async(path).failed);
     }
+    // Folders are made only inside a mount, also when every missing folder is made.
+    for (const char* path : {"Packages/Foo/../../escaped", "Packages/../escaped", "Packages//escaped",
+                             "Packages/Foo/./made", "Packages/Foo//made", "Packages/"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(main->create_dir(path, false));
+        EXPECT_FALSE(main->create_dir(path, true));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/escaped"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "escaped"));
+    EXPECT_FALSE(std::filesystem::exists(folders() + "/Foo/made"));
+    EXPECT_FALSE(std::filesystem::exists(folders() + "/escaped"));
     std::string with_nul("Packages/Foo/a.json\0.txt", 24);
     EXPECT_EQ(read(with_nul), "<failed>");
     EXPECT_EQ(read("Packages/Foo/a.json"), "inside");
