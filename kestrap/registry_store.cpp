@@ -1,6 +1,7 @@
 #include "kestrap/registry_store.h"
 
-#include <cctype>
+#include "kestrap/ascii.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,15 +14,6 @@ namespace {
 
 constexpr const char* hiveFileName = "machine.hive";
 constexpr const char* defaultHiveFolder = "/var/lib/kestrap";
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);

@@ -1,20 +1,12 @@
 #include "kestrap/switches.h"
 
-#include <cctype>
+#include "kestrap/ascii.h"
+
 #include <string_view>
 
 namespace kestrap {
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // The decimal number after "/hwnd:", read like atoi: leading digits only, none gives 0.
 WindowHandle readWindowHandle(std::string_view digits) {

@@ -1,6 +1,7 @@
 #include "kestrap/system_language.h"
 
-#include <cctype>
+#include "kestrap/ascii.h"
+
 #include <cstdlib>
 
 namespace kestrap {
@@ -63,15 +64,6 @@ constexpr LocaleId localeIds[] = {
     {"yo_NG", 0x046A},          {"zh_CN", 0x0804},       {"zh_TW", 0x0404},  {"zh_HK", 0x0C04},
     {"zh_SG", 0x1004},          {"zh_MO", 0x1404},       {"zu_ZA", 0x0435},
 };
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 struct LocaleParts {
     std::string_view language;
