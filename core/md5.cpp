@@ -104,3 +104,11 @@ void md5_base64url(const void* data, size_t length, char out[23]) {
     md5(data, length, digest);
     base64_encode(digest, sizeof digest, out, false);
 }
+
+uint64_t md5_u64(const void* data, size_t length) {
+    uint8_t digest[16];
+    md5(data, length, digest);
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | digest[i];
+    return v;
+}

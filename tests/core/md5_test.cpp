@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,17 @@ TEST(Md5, BinaryAndBase64UrlForms) {
     char b64[23];
     md5_base64url("abc", 3, b64);
     EXPECT_STREQ(b64, "kAFQmDzST7DWlj99KOF_cg");
+}
+
+// The summary caches store this key: a change of its value makes every stored cache stale.
+TEST(Md5, U64KeyIsTheFirstEightBytesLittleEndian) {
+    const std::pair<std::string, uint64_t> cases[] = {
+        {"", 0x04b2008fd98c1dd4u},                        // d41d8cd98f00b204...
+        {"abc", 0xb04fd23c98500190u},                     // 900150983cd24fb0...
+        {std::string(64, 'a'), 0x4971b580d4424801u},      // 014842d480b57149...
+        {std::string("\0\xff", 2), 0x002863acef347dd0u},  // d07d34efac632800...
+    };
+    for (const auto& [bytes, key] : cases) EXPECT_EQ(md5_u64(bytes.data(), bytes.size()), key) << bytes.size();
 }
 
 }  // namespace

@@ -16,14 +16,6 @@ const char* const meta_info_cache_path = "Cache/Default/Meta Info Summary.cache"
 
 namespace {
 
-uint64_t digest_of(const void* data, size_t size) {
-    uint8_t md[16];
-    md5(data, size, md);
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | md[i];
-    return v;
-}
-
 const plist_dict& as_dict(const boost::any& v) { return boost::any_cast<const plist_dict&>(v); }
 
 const substring* string_member(const plist_dict& dict, InternedString key) {
@@ -75,7 +67,7 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
     if (read_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0, cached,
                           cache_read_limit)) {
         if (read_meta_info_summary(substring(cached.data(), cached.data() + cached.size()), times, values, storage)) {
-            digest = digest_of(cached.data(), cached.size());
+            digest = md5_u64(cached.data(), cached.size());
             return;
         }
         values.clear();
@@ -96,7 +88,7 @@ void load_meta_info(package_resources& resources, std::vector<boost::any>& value
 
     byte_writer out;
     write_meta_info_summary(times, values, out);
-    digest = digest_of(out.data(), out.size());
+    digest = md5_u64(out.data(), out.size());
     const char* bytes = reinterpret_cast<const char*>(out.data());
     write_cache_record(resources, meta_info_cache_path, meta_info_summary_cache_version, 0, 0,
                        substring(bytes, bytes + out.size()));

@@ -47,14 +47,6 @@ int32_t compare_paths(package_resources& resources, substring a, substring b) {
     }
 }
 
-uint64_t digest_of(const void* data, size_t size) {
-    uint8_t md[16];
-    md5(data, size, md);
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | md[i];
-    return v;
-}
-
 // Every code point through the simple lower-case mapping; text that is not UTF-8 lowers its ASCII bytes.
 std::string lower_cased(substring text) {
     std::u32string wide = utf8_to_utf32(text);
@@ -198,7 +190,7 @@ void loadSummaries(package_resources& resources, const std::vector<file_info>& f
             stored.paths == current.paths && stored.times == current.times &&
             stored.summaries.size() == current.paths.size()) {
             summaries = std::move(stored.summaries);
-            digest = digest_of(cached.data(), cached.size());
+            digest = md5_u64(cached.data(), cached.size());
             return;
         }
     }
@@ -227,7 +219,7 @@ void loadSummaries(package_resources& resources, const std::vector<file_info>& f
     byte_writer out;
     write_syntax_summary_cache(current, out);
     const char* bytes = reinterpret_cast<const char*>(out.data());
-    digest = digest_of(out.data(), out.size());
+    digest = md5_u64(out.data(), out.size());
     write_cache_record(resources, syntax_summary_cache_path, syntax_summary_cache_version, 0, 0,
                        substring(bytes, bytes + out.size()));
     summaries = std::move(current.summaries);
@@ -330,7 +322,7 @@ uint64_t SyntaxManager::applySettings(const std::vector<std::string>& paths) {
         write_string_list(out, extensions);
         write_string_list(out, hidden_extensions);
     }
-    return digest_of(out.data(), out.size());
+    return md5_u64(out.data(), out.size());
 }
 
 void SyntaxManager::buildMenu(const std::vector<std::string>& paths) {
