@@ -52,45 +52,33 @@ int reportCheck(const LauncherEnvironment& environment, const char* library, con
     return answer.result != 0 ? 0 : static_cast<int>(answer.reasons);
 }
 
+// One partner's turn while the offers are weighed: true when its check takes the offer. A missing
+// library or entry passes the turn on. The text takes the command line, the result and the reasons.
+bool offerTaken(const LauncherState& state, const LauncherEnvironment& environment, const char* library,
+                const char* entry, int shellMode, const char* title, const char* text) {
+    PartnerLibrary partner(environment.programFolder, library);
+    CompatibilityCheck* check = partner.entry<CompatibilityCheck>(entry);
+    if (check == nullptr) return false;
+    CheckResult answer = callCheck(check, state.setFlag, shellMode);
+    partner.free();
+    if (state.verbose)
+        showMessage(title, formatText(text, environment.commandLine.c_str(), answer.result, answer.reasons));
+    return answer.result != 0;
+}
+
 }  // namespace
 
 int checkOffers(const LauncherState& state, const LauncherEnvironment& environment) {
-    const char* line = environment.commandLine.c_str();
-    {
-        PartnerLibrary partner(environment.programFolder, chromeLibrary);
-        if (auto* check = partner.entry<CompatibilityCheck>(chromeCheckEntry)) {
-            CheckResult answer = callCheck(check, state.setFlag, browserShellMode);
-            partner.free();
-            if (state.verbose)
-                showMessage("GoogleChomeCompatibilityCheck",
-                            formatText("GCCC %s\nRet:%d, Reason:0x%x", line, answer.result, answer.reasons));
-            if (answer.result != 0) return 2;
-        }
-    }
-    {
-        PartnerLibrary partner(environment.programFolder, toolbarLibrary);
-        if (auto* check = partner.entry<CompatibilityCheck>(toolbarCheckEntry)) {
-            CheckResult answer = callCheck(check, state.setFlag, toolbarShellMode);
-            partner.free();
-            if (state.verbose)
-                showMessage("ToolbarCompatibilityCheck",
-                            formatText("TCC %s\nRet:%d Reason:0x%x", line, answer.result, answer.reasons));
-            if (answer.result != 0) return 1;
-        }
-    }
-    {
-        PartnerLibrary partner(environment.programFolder, driveLibrary);
-        if (auto* check = partner.entry<CompatibilityCheck>(driveCheckEntry)) {
-            CheckResult answer = callCheck(check, state.setFlag, browserShellMode);
-            partner.free();
-            if (state.verbose)
-                showMessage("GoogleDriveCompatibilityCheck",
-                            formatText("GDCC %s\nRet:%d, Reason:0x%x", line, answer.result, answer.reasons));
-            if (answer.result != 0) {
-                if (state.setFlag) setNoDriveOfferUntil(environment.hiveFolder, state.verbose);
-                return 3;
-            }
-        }
+    if (offerTaken(state, environment, chromeLibrary, chromeCheckEntry, browserShellMode,
+                   "GoogleChomeCompatibilityCheck", "GCCC %s\nRet:%d, Reason:0x%x"))
+        return 2;
+    if (offerTaken(state, environment, toolbarLibrary, toolbarCheckEntry, toolbarShellMode, "ToolbarCompatibilityCheck",
+                   "TCC %s\nRet:%d Reason:0x%x"))
+        return 1;
+    if (offerTaken(state, environment, driveLibrary, driveCheckEntry, browserShellMode, "GoogleDriveCompatibilityCheck",
+                   "GDCC %s\nRet:%d, Reason:0x%x")) {
+        if (state.setFlag) setNoDriveOfferUntil(environment.hiveFolder, state.verbose);
+        return 3;
     }
     return 0;
 }
