@@ -279,6 +279,10 @@ void read_file_request::run(io_worker_context& context) {
     char* data = nullptr;
     uint64_t size = 0;
     read_whole_file(path.c_str(), limit, data, size);
+    deliver(context, data, size);
+}
+
+void read_file_request::deliver(io_worker_context& context, char* data, uint64_t size) {
     result_helper::post(context, new read_file_result(SP<read_file_request>(this), data, size));
 }
 

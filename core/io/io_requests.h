@@ -136,6 +136,11 @@ public:
     std::string path;
     uint64_t limit;
     read_file_callback* callback;
+
+protected:
+    // Hands the bytes read for this request to its callback, first on the async runner thread,
+    // then on the UI thread. data: a new[] block, owned from here on; null and 0 on failure.
+    void deliver(io_worker_context& context, char* data, uint64_t size);
 };
 
 class stat_file_request : public io_request {
