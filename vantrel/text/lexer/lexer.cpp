@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "core/murmur_hash.h"
 #include "core/parse_exception.h"
 #include "vantrel/text/util/regex_util.h"
 
@@ -21,10 +20,6 @@ InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, I
     std::string text = a.text().str();
     text.append(b.text().data(), b.length());
     return scope_pool.intern(text);
-}
-
-size_t Lexer::u32_hash::operator()(const std::u32string& s) const {
-    return murmur_hash2(s.data(), s.size() * sizeof(char32_t), 7);
 }
 
 Lexer::Lexer() = default;
@@ -59,15 +54,6 @@ LexerFrame* Lexer::child_frame(LexerFrame* frame, LexerContext* context) {
     child->depth = frame->depth + 1;
     frame->children.insert(context->index, child);
     return child;
-}
-
-usubstring Lexer::intern_pattern(usubstring text) {
-    std::u32string key = text.str();
-    auto found = pattern_texts_.find(key);
-    if (found != pattern_texts_.end()) return found->second;
-    usubstring copy = text.copy(arena_);
-    pattern_texts_.emplace(std::move(key), copy);
-    return copy;
 }
 
 namespace {

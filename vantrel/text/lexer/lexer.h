@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "vantrel/text/lexer/linked_context.h"
 #include "vantrel/text/lexer/multi_matcher.h"
 #include "vantrel/text/lexer/syntax_definition.h"
+#include "vantrel/text/lexer/u32_string_pool.h"
 
 class Lexer;
 struct LexerContext;
@@ -150,7 +150,7 @@ public:
     // The frame for pushing context onto frame, made on first need.
     LexerFrame* child_frame(LexerFrame* frame, LexerContext* context);
     // One arena copy per distinct pattern text.
-    usubstring intern_pattern(usubstring text);
+    usubstring intern_pattern(usubstring text) { return pattern_texts_.intern(text); }
     InternedString intern_atom(substring scope) { return scope.empty() ? InternedString() : atom_pool.intern(scope); }
 
     arena arena_{4096};
@@ -162,11 +162,8 @@ public:
     std::map<std::pair<LexerContext*, std::u32string>, LexerContext*> instantiated;
 
 private:
-    struct u32_hash {
-        size_t operator()(const std::u32string& s) const;
-    };
     std::deque<LexerContext> owned_contexts_;
-    std::unordered_map<std::u32string, usubstring, u32_hash> pattern_texts_;
+    U32StringPool pattern_texts_{arena_};
 };
 
 // Builds the runtime form from the linked contexts ("main" first), with the matcher cache record

@@ -13,6 +13,7 @@
 #include "core/arena.h"
 #include "core/substring.h"
 #include "core/usubstring.h"
+#include "vantrel/text/lexer/u32_string_pool.h"
 
 struct LinkedContext;
 
@@ -40,16 +41,12 @@ public:
     LinkArena& operator=(const LinkArena&) = delete;
 
     const char* intern(substring text);
-    usubstring intern(usubstring text);
+    usubstring intern(usubstring text) { return utf32_.intern(text); }
     LinkedContext* new_context() { return &contexts_.emplace_back(); }
 
 private:
-    struct u32_hash {
-        size_t operator()(const std::u32string& s) const;
-    };
-
     arena texts_;
     std::unordered_map<std::string, const char*> utf8_;
-    std::unordered_map<std::u32string, usubstring, u32_hash> utf32_;
+    U32StringPool utf32_{texts_};
     std::deque<LinkedContext> contexts_;
 };
