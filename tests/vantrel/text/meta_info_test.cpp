@@ -9,10 +9,13 @@
 #include "core/log.h"
 #include "core/stream_source.h"
 #include "memory_source.h"
+#include "support/lines.h"
 #include "support/recording_listener.h"
 #include "support/test_packages.h"
 
 namespace {
+
+using support::lines_starting;
 
 const char* const plist_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
 
@@ -26,12 +29,6 @@ std::string preference(const std::string& scope, const std::string& key, const s
 struct MetaInfo : ::testing::Test {
     void SetUp() override { add_log_listener(&log); }
     void TearDown() override { remove_log_listener(&log); }
-
-    int lines_starting(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& line : log.texts()) n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
 
     static std::string text_of(const boost::any* v) {
         if (!v) return "<none>";
@@ -85,9 +82,10 @@ TEST_F(MetaInfo, BrokenFilesCostOnlyTheirOwnSettings) {
     packages.write("Packages/Demo/Wrong Shape.tmPreferences", std::string(plist_head) + "<array/></plist>\n");
     MetaInfoManager meta(&packages);
 
-    EXPECT_EQ(lines_starting("error loading meta info from Packages/Demo/Broken.tmPreferences: "), 1);
-    EXPECT_EQ(lines_starting("Error loading meta info: No settings key"), 1);
-    EXPECT_EQ(lines_starting("Error loading meta info: "), 2);  // and the file that is no dictionary
+    EXPECT_EQ(lines_starting(log.texts(), "error loading meta info from Packages/Demo/Broken.tmPreferences: "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading meta info: No settings key"), 1);
+    // The one above and the file that is no dictionary.
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading meta info: "), 2);
     EXPECT_EQ(meta.files().size(), 4u);
     EXPECT_EQ(text_of(meta.find("increaseIndentPattern", "source.demo ")), "^\\s*begin\\b");
 }
@@ -102,8 +100,8 @@ TEST_F(MetaInfo, BrokenFilesAreReportedToTheNotificationTarget) {
     };
     EXPECT_EQ(told("error loading meta info from Packages/Demo/Broken.tmPreferences: "), 1);
     EXPECT_EQ(told("Error loading meta info: No settings key"), 1);
-    EXPECT_EQ(lines_starting("error loading meta info from "), 0);
-    EXPECT_EQ(lines_starting("Error loading meta info: "), 0);
+    EXPECT_EQ(lines_starting(log.texts(), "error loading meta info from "), 0);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading meta info: "), 0);
 }
 
 TEST_F(MetaInfo, SummaryCacheIsKeptWhileTheTimesStayAndChangesReload) {
@@ -112,11 +110,11 @@ TEST_F(MetaInfo, SummaryCacheIsKeptWhileTheTimesStayAndChangesReload) {
         MetaInfoManager first(&packages);
         digest = first.get();
     }
-    EXPECT_EQ(lines_starting("generating meta info summary"), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "generating meta info summary"), 1);
     EXPECT_TRUE(packages.exists(meta_info_cache_path));
 
     MetaInfoManager meta(&packages);
-    EXPECT_EQ(lines_starting("generating meta info summary"), 1);  // read from the cache
+    EXPECT_EQ(lines_starting(log.texts(), "generating meta info summary"), 1);  // read from the cache
     EXPECT_EQ(meta.get(), digest);
     EXPECT_EQ(text_of(meta.find("increaseIndentPattern", "source.demo ")), "^\\s*begin\\b");
 
@@ -132,14 +130,14 @@ TEST_F(MetaInfo, SummaryCacheIsKeptWhileTheTimesStayAndChangesReload) {
     packages.announce({{'m', "Packages/Demo/notes.txt"}});
     EXPECT_EQ(notified, 0);
     packages.announce({{'a', "Packages/Demo/Folding.tmPreferences"}, {'m', "Packages/Demo/notes.txt"}});
-    EXPECT_EQ(lines_starting("generating meta info summary"), 2);
+    EXPECT_EQ(lines_starting(log.texts(), "generating meta info summary"), 2);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(text_of(meta.find("foldingStartMarker", "source.demo ")), "begin");
 
     // So does an edit in place.
     packages.write("Packages/Demo/Folding.tmPreferences", preference("source.demo", "foldingStartMarker", "start"));
     packages.announce({{'m', "Packages/Demo/Folding.tmPreferences"}});
-    EXPECT_EQ(lines_starting("generating meta info summary"), 3);
+    EXPECT_EQ(lines_starting(log.texts(), "generating meta info summary"), 3);
     EXPECT_EQ(notified, 2);
     EXPECT_EQ(text_of(meta.find("foldingStartMarker", "source.demo ")), "start");
 }

@@ -10,12 +10,15 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "memory_source.h"
+#include "support/lines.h"
 #include "support/recording_listener.h"
 #include "support/test_packages.h"
 #include "support/test_settings_files.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 
 namespace {
+
+using support::lines_starting;
 
 std::string quillet_syntax(const std::string& scope, const std::string& main_rules) {
     return "%YAML 1.2\n---\nscope: " + scope + "\ncontexts:\n  main:\n" + main_rules;
@@ -66,12 +69,6 @@ struct SyntaxLoaderTest : ::testing::Test {
         remove_log_listener(&log);
     }
 
-    int lines_starting(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& line : log.texts()) n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
-
     test_packages packages{"syntaxreg/syntaxes"};
     test_settings_files settings{packages};
     std::unique_ptr<SyntaxManager> manager;
@@ -105,16 +102,16 @@ TEST_F(SyntaxLoaderTest, OneRecordPerPathAndQuilletSyntaxBeforeTmLanguage) {
     EXPECT_EQ(plain->loader, nullptr);
     ASSERT_TRUE(plain->lexer);
     EXPECT_EQ(lex(*plain, "begin"), (tokens{"begin|text.plain "}));
-    EXPECT_EQ(lines_starting("Error loading syntax file "), 0);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file "), 0);
 }
 
 TEST_F(SyntaxLoaderTest, BrokenGrammarGivesPlainTextUntilItIsFixed) {
     SP<Syntax> faulty = loader->getSyntax("Packages/Faulty/Faulty.quillet-syntax");
     EXPECT_EQ(lex(*faulty, "begin"), (tokens{"begin|text.plain "}));
-    EXPECT_EQ(lines_starting("Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": "), 1);
     // Kept, so the failure is not retried while nothing changed.
     EXPECT_EQ(loader->getSyntax("Packages/Faulty/Faulty.quillet-syntax"), faulty);
-    EXPECT_EQ(lines_starting("Error loading syntax file "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file "), 1);
 
     packages.write("Packages/Faulty/Faulty.quillet-syntax",
                    quillet_syntax("source.faulty", "    - match: '\\bbegin\\b'\n      scope: keyword.faulty\n"));
@@ -124,7 +121,7 @@ TEST_F(SyntaxLoaderTest, BrokenGrammarGivesPlainTextUntilItIsFixed) {
     EXPECT_NE(fixed, faulty);
     EXPECT_EQ(lex(*fixed, "begin"), (tokens{"begin|source.faulty keyword.faulty "}));
     EXPECT_EQ(lex(*faulty, "begin"), (tokens{"begin|text.plain "}));  // the old record lives on for its holders
-    EXPECT_EQ(lines_starting("Error loading syntax file "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file "), 1);
 }
 
 // With a notification target the user is told instead of the log.
@@ -134,7 +131,7 @@ TEST_F(SyntaxLoaderTest, LoadErrorsGoToTheNotificationTarget) {
     ASSERT_EQ(notices.messages.size(), 1u);
     EXPECT_EQ(notices.messages[0].rfind("Error loading syntax file \"Packages/Faulty/Faulty.quillet-syntax\": ", 0),
               0u);
-    EXPECT_EQ(lines_starting("Error loading syntax file "), 0);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file "), 0);
 }
 
 TEST_F(SyntaxLoaderTest, MissingFileGivesPlainTextAndOneMessage) {
@@ -142,7 +139,7 @@ TEST_F(SyntaxLoaderTest, MissingFileGivesPlainTextAndOneMessage) {
     EXPECT_EQ(missing->path, "Packages/Nowhere/Gone.tmLanguage");
     EXPECT_EQ(missing->name, "Gone");
     EXPECT_EQ(lex(*missing, "text"), (tokens{"text|text.plain "}));
-    EXPECT_EQ(lines_starting("Error loading syntax file \"Packages/Nowhere/Gone.tmLanguage\": "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Error loading syntax file \"Packages/Nowhere/Gone.tmLanguage\": "), 1);
 }
 
 TEST_F(SyntaxLoaderTest, ChangedDependencyDropsEveryRecordBuiltFromIt) {

@@ -12,11 +12,14 @@
 #include "core/menu_item.h"
 #include "core/stream_source.h"
 #include "core/utf.h"
+#include "support/lines.h"
 #include "support/recording_listener.h"
 #include "support/test_packages.h"
 #include "support/test_settings_files.h"
 
 namespace {
+
+using support::lines_starting;
 
 // Keeps the last menu it was given.
 struct kept_menus : menu_registry {
@@ -45,12 +48,6 @@ struct SyntaxManagerTest : ::testing::Test {
     SyntaxManagerTest() { packages.add_shipped_package("Text"); }
     void SetUp() override { add_log_listener(&log); }
     void TearDown() override { remove_log_listener(&log); }
-
-    int lines_starting(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& line : log.texts()) n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
 
     static value json(const std::string& text) {
         value v;
@@ -125,10 +122,10 @@ TEST_F(SyntaxManagerTest, SummariesNamesAndScopes) {
     EXPECT_EQ(manager.scopeMap().at("text.plain"), "Packages/Text/Plain text.tmLanguage");
     EXPECT_EQ(manager.scopeMap().count("source.demo.old"), 0u);
 
-    EXPECT_EQ(lines_starting("generating syntax summary"), 1);
-    EXPECT_EQ(lines_starting("error parsing lexer: Packages/Broken/Broken.quillet-syntax: "), 1);
-    EXPECT_EQ(lines_starting("ignoring deprecated syntax definition: Packages/Web/HTML.tmLanguage"), 1);
-    EXPECT_EQ(lines_starting("unable to parse firstLineMatch \"(\":"), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "generating syntax summary"), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "error parsing lexer: Packages/Broken/Broken.quillet-syntax: "), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "ignoring deprecated syntax definition: Packages/Web/HTML.tmLanguage"), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "unable to parse firstLineMatch \"(\":"), 1);
 }
 
 TEST_F(SyntaxManagerTest, FirstLinesFindTheLaterOfMatchingSyntaxes) {
@@ -194,7 +191,7 @@ TEST_F(SyntaxManagerTest, AssigningAnExtensionMovesItBetweenSettingsFiles) {
 
     manager.assignExtensionToSyntax("txt", "Packages/Demo/Demo.quillet-syntax");
     EXPECT_EQ(manager.findSyntaxForExtension("txt"), "Packages/Demo/Demo.quillet-syntax");
-    EXPECT_EQ(lines_starting("Assigning txt to syntax Packages/Demo/Demo.quillet-syntax"), 1);
+    EXPECT_EQ(lines_starting(log.texts(), "Assigning txt to syntax Packages/Demo/Demo.quillet-syntax"), 1);
     EXPECT_EQ(user_file("Notes.quillet-settings"), json(R"({"extensions": [], "hidden_extensions": ["log"]})"));
     EXPECT_EQ(user_file("Demo.quillet-settings"), json(R"({"extensions": ["txt"]})"));
 
@@ -211,7 +208,7 @@ TEST_F(SyntaxManagerTest, ObservedValueChangesOnlyWithTheData) {
     { SyntaxManager first(&packages, &settings, &menus); }
     SyntaxManager manager(&packages, &settings, &menus);
     manager.add_listener(&watch);
-    EXPECT_EQ(lines_starting("generating syntax summary"), 1);  // the second one read the cache
+    EXPECT_EQ(lines_starting(log.texts(), "generating syntax summary"), 1);  // the second one read the cache
     manager.reload();
     EXPECT_EQ(notified, 0);
 
@@ -221,7 +218,7 @@ TEST_F(SyntaxManagerTest, ObservedValueChangesOnlyWithTheData) {
                    "%YAML 1.2\n---\nname: Demo\nscope: source.demo.new\nfile_extensions: [demo2]\n"
                    "contexts:\n  main: []\n");
     packages.announce({{'m', "Packages/Demo/Demo.quillet-syntax"}});
-    EXPECT_EQ(lines_starting("generating syntax summary"), 2);
+    EXPECT_EQ(lines_starting(log.texts(), "generating syntax summary"), 2);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(manager.findSyntaxForExtension("demo2"), "Packages/Demo/Demo.quillet-syntax");
     EXPECT_EQ(manager.scopeMap().count("source.demo"), 0u);
