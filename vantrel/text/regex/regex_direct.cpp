@@ -51,8 +51,8 @@ public:
             break;
         }
         case RegexNode::Alternation: alternation(n); break;
-        case RegexNode::Optional: optional(n->left, false); break;
-        case RegexNode::LazyOptional: optional(n->left, true); break;
+        case RegexNode::Optional: nestedOptional(n->left, 1, false); break;
+        case RegexNode::LazyOptional: nestedOptional(n->left, 1, true); break;
         case RegexNode::Star: star(n->left, false); break;
         case RegexNode::LazyStar: star(n->left, true); break;
         case RegexNode::Plus: {
@@ -88,37 +88,17 @@ public:
     }
 
 private:
-    void optional(const RegexNode* body, bool lazy) {
-        if (!lazy) {
-            size_t split = emit(RegexOpSplit);
-            node(body);
-            patch(split, static_cast<uint32_t>(here()));
-            return;
-        }
-        size_t split = emit(RegexOpSplit);
-        size_t jump = emit(RegexOpJump);
-        patch(split, static_cast<uint32_t>(here()));
-        node(body);
-        patch(jump, static_cast<uint32_t>(here()));
-    }
-
     // count optional passes, each inside the one before: (x(x(x)?)?)?. Side by side, x?x?x?,
-    // a lazy repeat would try a later pass before the alternatives of an earlier one.
+    // a lazy repeat would try a later pass before the alternatives of an earlier one. A greedy
+    // pass splits to the body first and past it second; a lazy one jumps past it first.
     void nestedOptional(const RegexNode* body, uint32_t count, bool lazy) {
         if (count == 0 || overflow_) return;
-        if (!lazy) {
-            size_t split = emit(RegexOpSplit);
-            node(body);
-            nestedOptional(body, count - 1, lazy);
-            patch(split, static_cast<uint32_t>(here()));
-            return;
-        }
         size_t split = emit(RegexOpSplit);
-        size_t jump = emit(RegexOpJump);
-        patch(split, static_cast<uint32_t>(here()));
+        size_t jump = lazy ? emit(RegexOpJump) : 0;
+        if (lazy) patch(split, static_cast<uint32_t>(here()));
         node(body);
         nestedOptional(body, count - 1, lazy);
-        patch(jump, static_cast<uint32_t>(here()));
+        patch(lazy ? jump : split, static_cast<uint32_t>(here()));
     }
 
     void star(const RegexNode* body, bool lazy) {
