@@ -128,6 +128,18 @@ substring strip_path_prefix(substring prefix, substring path) {
     return path;
 }
 
+bool stays_below_folder(substring relative) {
+    if (relative.empty() || relative[0] == '/' || relative.find_char('\0')) return false;
+    const char* p = relative.begin();
+    for (;;) {
+        const char* slash = substring(p, relative.end()).find_char('/');
+        substring component(p, slash ? slash : relative.end());
+        if (component.empty() || component == substring(".") || component == substring("..")) return false;
+        if (!slash) return true;
+        p = slash + 1;
+    }
+}
+
 std::string replace_extension(substring path, substring ext) {
     path_parts parts = split_path(path);
     if (!parts.extension.empty()) return std::string(path.begin(), parts.extension.begin()) + ext.str();

@@ -42,5 +42,10 @@ std::string join_path(substring base, substring path);
 // The text after prefix and its '/', when path lies below prefix; otherwise path.
 substring strip_path_prefix(substring prefix, substring path);
 
+// Whether a relative path stays below the folder it is taken in: not empty, no leading '/', no NUL,
+// and no empty, "." or ".." component between its '/' separators (an empty one also covers a
+// trailing '/', which names a folder).
+bool stays_below_folder(substring relative);
+
 // path with its extension replaced by ext (or ext added after a '.'); empty when path has no stem.
 std::string replace_extension(substring path, substring ext);

@@ -10,17 +10,7 @@
 #include "ui/catalogue.h"
 #include "ui/startup_cache.h"
 
-bool is_safe_resource_path(substring relative) {
-    if (relative.empty() || relative[0] == '/' || relative.find_char('\0')) return false;
-    const char* p = relative.begin();
-    for (;;) {
-        const char* slash = substring(p, relative.end()).find_char('/');
-        substring component(p, slash ? slash : relative.end());
-        if (component.empty() || component == substring(".") || component == substring("..")) return false;
-        if (!slash) return true;
-        p = slash + 1;
-    }
-}
+bool is_safe_resource_path(substring relative) { return stays_below_folder(relative); }
 
 // --- loading ---
 

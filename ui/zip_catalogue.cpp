@@ -30,18 +30,11 @@ int64_t entry_time(const tm_unz& t) {
 }  // namespace
 
 bool is_safe_entry_name(substring name) {
-    if (name.empty() || name[0] == '/' || name.find_char('\\') || name.find_char('\0')) return false;
-    bool letter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
+    if (name.find_char('\\')) return false;
+    bool letter = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
     if (letter && name.size() >= 2 && name[1] == ':') return false;  // a drive prefix
-    const char* p = name.begin();
-    for (;;) {
-        const char* slash = substring(p, name.end()).find_char('/');
-        substring component(p, slash ? slash : name.end());
-        // An empty component also covers a trailing '/', which marks a folder entry.
-        if (component.empty() || component == substring(".") || component == substring("..")) return false;
-        if (!slash) return true;
-        p = slash + 1;
-    }
+    // A trailing '/' gives an empty last component: folder entries are left out too.
+    return stays_below_folder(name);
 }
 
 zip_catalogue::zip_catalogue() = default;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 struct split_case {
@@ -77,6 +80,17 @@ TEST(Path, StripPrefixAndReplaceExtension) {
     EXPECT_EQ(replace_extension("/d/a", "md"), "/d/a.md");
     EXPECT_EQ(replace_extension("/d/.bashrc", "bak"), "/d/.bashrc.bak");
     EXPECT_EQ(replace_extension("", "md"), "");
+}
+
+TEST(Path, StaysBelowFolder) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a", true},   {"a/b.txt", true}, {"a/..b/c..", true}, {".hidden/x", true}, {"a\\b", true},
+        {"", false},   {"/a", false},     {"a/", false},       {"a//b", false},     {".", false},
+        {"..", false}, {"a/../b", false}, {"a/./b", false},    {"a/..", false},     {"../a", false},
+    };
+    for (const auto& [path, below] : cases) EXPECT_EQ(stays_below_folder(path), below) << path;
+    const std::string with_nul("a\0b", 3);
+    EXPECT_FALSE(stays_below_folder(with_nul));
 }
 
 TEST(Path, NativeFormIsTheSameText) {
