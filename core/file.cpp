@@ -73,6 +73,17 @@ uint32_t listing_flags(const entry_status& s, substring name) {
     return flags;
 }
 
+// What a listing records of one entry; the path text is the caller's.
+file_info listed_entry(const entry_status& s, substring name, substring path) {
+    file_info entry;
+    entry.path = path;
+    entry.size = s.size;
+    entry.modification_time = s.modification_time;
+    entry.creation_time = s.creation_time;
+    entry.flags = listing_flags(s, name);
+    return entry;
+}
+
 }  // namespace
 
 FILE* open_regular_file_for_reading(const char* path) {
@@ -302,12 +313,7 @@ void list_directory(substring dir, substring pattern, bool recursive, descend_fu
             entry_status s = status_at(fd, name, true);
             if (!s.ok) continue;  // vanished since the folder was read
             std::string path = child_path(folder, name);
-            file_info entry;
-            entry.path = substring(path);
-            entry.size = s.size;
-            entry.modification_time = s.modification_time;
-            entry.creation_time = s.creation_time;
-            entry.flags = listing_flags(s, substring(name));
+            file_info entry = listed_entry(s, substring(name), substring(path));
             if (matched) {
                 file_info kept = entry;
                 kept.path = entry.path.copy(text);
@@ -333,12 +339,7 @@ void list_single_directory(substring dir, std::vector<file_info>& out, arena& te
         if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
         entry_status s = status_at(fd, name, true);
         if (!s.ok) continue;
-        file_info entry;
-        entry.path = substring(name).copy(text);
-        entry.size = s.size;
-        entry.modification_time = s.modification_time;
-        entry.creation_time = s.creation_time;
-        entry.flags = listing_flags(s, substring(name));
+        file_info entry = listed_entry(s, substring(name), substring(name).copy(text));
         if (s.folder && !ignore_inodes) {
             entry.file_index = s.inode;
             entry.volume_serial = s.device;
