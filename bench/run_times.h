@@ -1,3 +1,4 @@
+// A benchmark reporter that keeps each run's time so that a program can print its ratios to the peers.
 #pragma once
 
 #include <benchmark/benchmark.h>

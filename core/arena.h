@@ -1,3 +1,4 @@
+// Bump allocator over growing blocks: memory handed out lives until the arena is cleared.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Base64 without padding, in the standard or the URL-safe alphabet.
 #pragma once
 
 #include <cstddef>

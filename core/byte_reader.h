@@ -1,3 +1,4 @@
+// Little-endian reader of fixed-size numbers, strings and buffers from a byte range.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Growing little-endian writer of numbers, strings and buffers (the counterpart of byte_reader).
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Wall-clock and uptime functions, and the clock type that work queues take so tests can move time.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The command interface (name, run, enabled, visible, checked) and the text form of a command with its arguments.
 #pragma once
 
 #include "core/inline_buffer.h"

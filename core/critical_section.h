@@ -1,3 +1,4 @@
+// A non-copyable mutex and its scoped lock.
 #pragma once
 
 #include <mutex>

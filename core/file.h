@@ -1,3 +1,4 @@
+// Whole-file reads and writes, and file, folder and stat helpers over POSIX calls.
 #pragma once
 
 #include <cstdint>

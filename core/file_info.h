@@ -1,3 +1,4 @@
+// What a stat or folder listing reports about one file.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// printf-style formatting into a fixed buffer.
 #pragma once
 
 #include <cstddef>

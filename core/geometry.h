@@ -1,3 +1,4 @@
+// Plain geometry and colour types: vec2, rect, int_rect and an RGBA color.
 #pragma once
 
 #include <cstdint>

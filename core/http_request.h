@@ -1,3 +1,4 @@
+// An HTTP(S) request over libcurl and the handler that receives its status, data and end.
 #pragma once
 
 #include <cstdint>

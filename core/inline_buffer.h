@@ -1,3 +1,4 @@
+// A byte buffer with inline storage for small contents that moves to the heap when it grows.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// JSON parsing into value and writing of value, compact or pretty.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// load_error: a message with the file locations that led to it, for errors of loaded files.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The project's logging: log listeners, the LOG statement and its record.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// A log listener that buffers early lines and hands them to listeners on the UI thread.
 #pragma once
 
 #include "core/log.h"

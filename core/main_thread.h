@@ -1,3 +1,4 @@
+// Whether the calling thread is the main (UI) thread.
 #pragma once
 
 // True on the thread that ran the program's start-up (static initialisation and main),

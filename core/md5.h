@@ -1,3 +1,4 @@
+// MD5 digests as bytes, hex text or URL-safe base64.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The 32-bit MurmurHash2 function.
 #pragma once
 
 #include <cstddef>

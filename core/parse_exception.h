@@ -1,3 +1,4 @@
+// ParseException: a parse error with its line and column or its position.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Path text helpers: internal, native and Windows forms, splitting and normalising.
 #pragma once
 
 #include <string>

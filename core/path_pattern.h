@@ -1,3 +1,4 @@
+// Glob matching and path_pattern, a file or folder pattern matched against names and folders.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A monotonic tick counter and its conversion to seconds.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// This platform's name as shown in file names and platform filters.
 #pragma once
 
 // The name of the platform this build runs on, as it appears in platform variants of

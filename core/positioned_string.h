@@ -1,3 +1,4 @@
+// A string that remembers the source line and column it came from.
 #pragma once
 
 #include <cstdint>

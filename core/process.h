@@ -1,3 +1,4 @@
+// Starting, waiting for, watching and ending child processes.
 #pragma once
 
 #include <cstdint>

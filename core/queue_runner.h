@@ -1,3 +1,4 @@
+// Runners of a work queue: the basic one driven by its owner, and one on a thread of its own.
 #pragma once
 
 #include <atomic>

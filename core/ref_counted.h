@@ -1,3 +1,4 @@
+// Intrusive reference counting: ref_counted, the SP pointer and weak_ref.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// A vector whose live iterators survive removals made while they walk it.
 #pragma once
 
 #include <algorithm>

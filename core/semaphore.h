@@ -1,3 +1,4 @@
+// A counting semaphore between threads of one process.
 #pragma once
 
 #include <cstdint>

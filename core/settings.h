@@ -1,3 +1,4 @@
+// settings: a reference-counted key/value layer that falls back to its parents.
 #pragma once
 
 #include <functional>

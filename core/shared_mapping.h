@@ -1,3 +1,4 @@
+// A named block of shared memory (shm_open and mmap) that processes create or open.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A one-way stream of length-prefixed messages between processes over a named shared block.
 #pragma once
 
 #include <semaphore.h>

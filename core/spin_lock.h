@@ -1,3 +1,4 @@
+// A one-word spin lock with a backoff that pauses, then yields.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Change notification: sources, their listeners and a batch that tells each listener once.
 #pragma once
 
 #include <functional>

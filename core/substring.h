@@ -1,3 +1,4 @@
+// substring: a non-owning range of UTF-8 bytes with comparison and search helpers.
 #pragma once
 
 #include <compare>

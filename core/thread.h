@@ -1,3 +1,4 @@
+// Thin thread functions: create, join, name and sleep.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Delayed and cancellable calls behind an interface, with a work-queue implementation.
 #pragma once
 
 #include <cstdint>

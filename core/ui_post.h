@@ -1,3 +1,4 @@
+// Posting functions to the UI thread through a replaceable poster.
 #pragma once
 
 #include <cstdint>

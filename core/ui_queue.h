@@ -1,3 +1,4 @@
+// The UI thread's work queue, posting to it and cancellable timeouts on it.
 #pragma once
 
 #include <cstdint>

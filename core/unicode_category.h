@@ -1,3 +1,4 @@
+// Unicode general categories and the lookup of a code point's category.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Declarations of the generated Unicode tables.
 #pragma once
 
 // Generated tables behind the Unicode functions of this library (see gen/unicode_gen.cpp).

@@ -1,3 +1,4 @@
+// Unicode case folding, lower-casing, character classes and grapheme steps.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// usubstring: a non-owning range of UTF-32 code points.
 #pragma once
 
 #include <cstddef>

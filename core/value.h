@@ -1,3 +1,4 @@
+// value: the dynamic value of settings, JSON and YAML (null, bool, numbers, strings, arrays, objects).
 #pragma once
 
 #include <cstddef>

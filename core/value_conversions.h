@@ -1,3 +1,4 @@
+// Conversions between value and the geometry, colour and path pattern types.
 #pragma once
 
 #include "core/geometry.h"

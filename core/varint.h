@@ -1,3 +1,4 @@
+// Variable-length encoding of 32-bit unsigned numbers.
 #pragma once
 
 #include <cstdint>

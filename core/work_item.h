@@ -1,3 +1,4 @@
+// A unit of work for a work queue, and items that call a function.
 #pragma once
 
 #include <functional>

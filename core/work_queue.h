@@ -1,3 +1,4 @@
+// A queue of work items due at given times, woken through its runner.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// YAML parsing into value.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Builds a value from the parser's event stream, with source positions.
 #pragma once
 
 #include <yaml-cpp/eventhandler.h>

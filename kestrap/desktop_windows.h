@@ -1,3 +1,4 @@
+// Window calls on the X display: raise, lower and follow the browser's window.
 #pragma once
 
 #include "kestrap/switches.h"

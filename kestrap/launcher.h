@@ -1,3 +1,4 @@
+// The launcher's entry point and its mode routines.
 #pragma once
 
 #include "kestrap/switches.h"

@@ -1,3 +1,4 @@
+// Message display (dialog or standard error) and printf-style text formatting.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Calendar days as YYYYMMDD numbers and the date arithmetic of offers.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Partner shared libraries loaded by absolute path from the program's folder, and their entry types.
 #pragma once
 
 #include <cstdint>

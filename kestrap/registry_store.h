@@ -1,3 +1,4 @@
+// The file-backed registry hive: typed values under case-insensitive key paths.
 #pragma once
 
 #include <cstdint>

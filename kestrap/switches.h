@@ -1,3 +1,4 @@
+// The launcher's command-line switches and the state they give.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Language identifiers and the user's language from the locale.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The application's menu bar description: menu item trees and where the current one is kept.
 #pragma once
 
 #include <cstdint>

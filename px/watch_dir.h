@@ -1,3 +1,4 @@
+// Folder watching: changed folders reported on the UI thread in bursts.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// catalogue: the sorted in-memory tree of one folder, kept current by rescans, and its change listeners.
 #pragma once
 
 #include <cstdint>

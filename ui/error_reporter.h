@@ -1,3 +1,4 @@
+// The interface through which the resource side shows an error to the user.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Loads one JSON file from every package and combines the copies into one value.
 #pragma once
 
 #include <cstdint>

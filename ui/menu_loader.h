@@ -1,3 +1,4 @@
+// Builds menu item trees from menu files of every package.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The order of names in catalogues, archive directories and package lists.
 #pragma once
 
 #include <cstdint>

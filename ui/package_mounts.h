@@ -1,3 +1,4 @@
+// The mount lists of the resource loaders: shipped and installed archives, folder packages, cache.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Listeners of resource changes, called per batch or per path.
 #pragma once
 
 #include <functional>

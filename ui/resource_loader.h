@@ -1,3 +1,4 @@
+// resource_loader: folders and package archives as one tree of resource paths, with reads, finds and change news.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The sources behind a resource loader's mounts: folders on disk and package archives.
 #pragma once
 
 #include <cstdint>

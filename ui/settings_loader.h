@@ -1,3 +1,4 @@
+// settings_loader: settings chains stacked from every package's file, reloaded on change and saved to the user's file.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// The startup cache of package files and archive directories, checked against size and modification time.
 #pragma once
 
 #include <atomic>

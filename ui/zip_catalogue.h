@@ -1,3 +1,4 @@
+// zip_catalogue: the sorted directory of one package archive and reads of its entries.
 #pragma once
 
 #include <cstdint>

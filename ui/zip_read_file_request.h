@@ -1,3 +1,4 @@
+// An io request that reads one archive entry.
 #pragma once
 
 #include <cstdint>

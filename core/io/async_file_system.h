@@ -1,3 +1,4 @@
+// The asynchronous file system interface and the callback objects its reads, stats and scans answer.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The asynchronous file system over an io worker pool.
 #pragma once
 
 #include "core/io/async_file_system.h"

@@ -1,3 +1,4 @@
+// Single-continuation futures and promises, and the optional result of an operation that can fail.
 #pragma once
 
 #include <functional>

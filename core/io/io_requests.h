@@ -1,3 +1,4 @@
+// File-system work run on io workers, with an optional follow-up call on the main queue's thread.
 #pragma once
 
 #include <atomic>

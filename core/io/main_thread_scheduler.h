@@ -1,3 +1,4 @@
+// Continues a future on the UI thread.
 #pragma once
 
 #include <type_traits>

@@ -1,3 +1,4 @@
+// URL protocols and the process-wide registry that reads the file a URL names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Calendar arithmetic: leap years, month lengths and weekdays.
 #pragma once
 
 bool IsLeapYear(int year);

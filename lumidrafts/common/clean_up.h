@@ -1,3 +1,4 @@
+// The clean-up registry: process-wide objects and shutdown steps deleted or run at exit.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Conversions between code-page multibyte text, UTF-8 and UTF-16 over iconv.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Quoting of values written to key = value files.
 #pragma once
 
 #include <string>

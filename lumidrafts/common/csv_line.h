@@ -1,3 +1,4 @@
+// Backslash-escaped comma-separated record lines.
 #pragma once
 
 #include <string>

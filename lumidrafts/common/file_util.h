@@ -1,3 +1,4 @@
+// File and folder queries and operations on the program's own paths.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Rounding, distance, rectangle, ellipse and on-screen placement helpers of the photo editor.
 #pragma once
 
 #include "lumidrafts/platform/win_types.h"

@@ -1,3 +1,4 @@
+// Reading and writing the photo editor's "key = value" text files.
 #pragma once
 
 #include "lumidrafts/platform/win_types.h"

@@ -1,3 +1,4 @@
+// CLangs: the language table of every text the photo editor shows.
 #pragma once
 
 #include "lumidrafts/common/clean_up.h"

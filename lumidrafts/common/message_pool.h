@@ -1,3 +1,4 @@
+// CMessagePool: the key-to-text pool that reusable controls read.
 #pragma once
 
 #include "lumidrafts/common/clean_up.h"

@@ -1,3 +1,4 @@
+// Number-aware comparison and sorting of names.
 #pragma once
 
 #include <string>

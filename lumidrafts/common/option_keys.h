@@ -1,3 +1,4 @@
+// The table of every settings-file key, its type, field and default, expanded with an X macro.
 #pragma once
 
 #include "lumidrafts/platform/win_types.h"

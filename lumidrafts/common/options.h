@@ -1,3 +1,4 @@
+// COptions: every user setting of the photo editor and its settings file.
 #pragma once
 
 #include "lumidrafts/common/clean_up.h"

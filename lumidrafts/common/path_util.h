@@ -1,3 +1,4 @@
+// Splitting and joining the program's own (POSIX) paths.
 #pragma once
 
 #include <string>

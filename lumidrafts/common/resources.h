@@ -1,3 +1,4 @@
+// Data files compiled into the program and their lookup by name and type.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The user's special folders and the running program's own path.
 #pragma once
 
 #include <string>

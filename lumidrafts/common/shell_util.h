@@ -1,3 +1,4 @@
+// File operations the user can undo: copy, move, rename and delete to the trash.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// CStdDiskObject: folder creation and copying with error reports.
 #pragma once
 
 #include <string>

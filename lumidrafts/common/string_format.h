@@ -1,3 +1,4 @@
+// printf-style formatting into strings and small number helpers.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Byte-string helpers: trimming, case, slicing, searching and splitting.
 #pragma once
 
 #include <string>

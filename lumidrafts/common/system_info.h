@@ -1,3 +1,4 @@
+// What the photo editor asks of the machine: processor count and platform version tests.
 #pragma once
 
 int GetProcessorCount();

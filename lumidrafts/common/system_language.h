@@ -1,3 +1,4 @@
+// Language identifiers from locale names and the user's interface language.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Window text helpers over the window system interface the framework installs.
 #pragma once
 
 #include "lumidrafts/platform/win_types.h"

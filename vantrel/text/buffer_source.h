@@ -1,8 +1,7 @@
-#pragma once
-
 // Where a text buffer's text comes from and goes to: the buffer owns its source, which loads
 // the file into a fresh token storage on a worker thread and opens the output stream a save
 // writes through. The editor's file source implements it.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,6 @@
-#pragma once
-
 // Vectors in the cache records of the syntax and meta-information caches: a uint32 count, then
 // the elements.
+#pragma once
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,6 @@
-#pragma once
-
 // A scope selector with its answers cached by scope id. Scope ids belong to the pool of one
 // lexer, so the owner resets the cache when the text gets another syntax.
+#pragma once
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,6 @@
-#pragma once
-
 // What the text engine measures and draws through. The platform canvas forwards to a render
 // context; the mock canvas draws nothing and serves buffers without a window.
+#pragma once
 
 #include <cstdint>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // The single-byte code pages of encodings 1 to 28 (row i is encoding i + 1), generated at build
 // time from the system's charmap files.
+#pragma once
 
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// ColorF, a colour as four floats.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The text of one undo modification, kept as UTF-8 in the smallest of three forms: up to 12
 // bytes inline, up to 63 bytes on the heap, longer texts zlib-compressed on the heap.
+#pragma once
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,8 @@
-#pragma once
-
 // The encodings table: every encoding is named by its fixed index (0 "Undefined" asks for
 // detection, 1 to 28 single-byte code pages, 29 "Hexadecimal", 30 to 33 UTF-16, 34 and 35
 // UTF-8). Detection from a file's first bytes and the encoder of saved text live here; the
 // block decoder is TextDecoder.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// FoldData: the set of folded regions of a buffer.
 #pragma once
 
 #include "core/ref_counted.h"

@@ -1,8 +1,7 @@
-#pragma once
-
 // The indentation rules that preference files attach to scopes, as one buffer asks for them:
 // the patterns and flags of the meta information, looked up once per scope and compiled once
 // per pattern text, and forgotten whenever the meta information changes.
+#pragma once
 
 #include <cstdint>
 #include <map>

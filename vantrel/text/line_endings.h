@@ -1,7 +1,6 @@
-#pragma once
-
 // Line-ending styles of text buffers, detection of the style of loaded text, normalisation of
 // loaded text to line feeds and the conversion of copied text for the clipboard. Text is UTF-32.
+#pragma once
 
 #include <cstdint>
 #include <string>

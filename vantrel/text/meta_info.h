@@ -1,9 +1,8 @@
-#pragma once
-
 // Settings that preference files (.tmPreferences) attach to scopes: each file names a scope
 // selector and a dictionary of settings. Indexed by key, they answer which value of a key
 // applies to a scope by scoring every selector of the files that define the key. The loaded
 // files are cached in one summary file. UI thread only.
+#pragma once
 
 #include <cstdint>
 #include <map>

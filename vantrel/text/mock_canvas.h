@@ -1,6 +1,5 @@
-#pragma once
-
 // A canvas and a font that draw nothing and measure every code point 10 units wide.
+#pragma once
 
 #include "vantrel/text/canvas.h"
 #include "vantrel/text/unicode_font.h"

@@ -1,7 +1,6 @@
-#pragma once
-
 // Region sets that commands and plugins attach to a selection under a name, with what the view
 // needs to draw them.
+#pragma once
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,6 @@
-#pragma once
-
 // Where the text engine reports errors for the user. The editor's notification manager makes
 // itself the process-wide target; until one is set a report only goes to the log.
+#pragma once
 
 #include <cstdint>
 #include <string>

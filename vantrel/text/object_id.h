@@ -1,3 +1,4 @@
+// The counter that numbers text buffers and text views.
 #pragma once
 
 #include <cstdint>

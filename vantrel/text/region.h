@@ -1,3 +1,4 @@
+// Region: a selected stretch of text between an anchor and a caret.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The snippet field state that a selection keeps (marks, fields and their transforms) and the
 // transformations the buffer runs while a field is being typed into.
+#pragma once
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,7 @@
-#pragma once
-
 // What the token storage asks of a spell checker, and the word rule shared by the checker and
 // the storage's misspelling queries. The dictionary-backed checker implements the two
 // operations.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

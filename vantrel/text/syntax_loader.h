@@ -1,9 +1,8 @@
-#pragma once
-
 // Syntax records: the handle a text buffer holds for its syntax, whose lexer is built when the
 // buffer first needs tokens. The loader hands out one record per syntax path, remembers which
 // resources each lexer was built from and drops the records of a changed resource, so that
 // buffers ask again and get fresh lexers. A definition that fails to load gives plain text.
+#pragma once
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,3 @@
-#pragma once
-
 // Syntax tests: a source file in the language under test whose comments state the scope that
 // each marked character must have. The first line names the syntax:
 //     // SYNTAX TEST "Packages/Demo/Demo.quillet-syntax"
@@ -8,6 +6,7 @@
 //     int x;
 //     //  ^ variable
 //     // <- storage.type
+#pragma once
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,8 @@
-#pragma once
-
 // One open document: its text in a token storage, the selections that edit it, the per-buffer
 // settings, the undo history and the listeners that hear about changes. Every change of text
 // goes through insertCharacters, eraseCharacters and replaceCharacters inside an edit group.
 // UI thread only.
+#pragma once
 
 #include <cstdint>
 #include <functional>

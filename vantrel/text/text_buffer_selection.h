@@ -1,8 +1,7 @@
-#pragma once
-
 // The editable state a view keeps on top of a buffer besides the text: the selection, named
 // region sets, the snippet field state, the fold set and the cache of selection-match
 // highlights. The buffer moves all of it on every edit.
+#pragma once
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,10 @@
-#pragma once
-
 // The block decoder that turns a file's bytes into UTF-32, one block of at most 32 KiB at a
 // time. The caller reads new bytes to input() (at most inputRoom() of them) and calls decode;
 // bytes that end a block inside a character are carried over to the next call. The first
 // block settles the encoding: a byte order mark, UTF-16 without a mark, a binary file shown as
 // "Hexadecimal", or, for an undefined encoding, UTF-8 until the text is not, when the fallback
 // encoding takes over.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,8 @@
-#pragma once
-
 // The text of one document as a sequence of shared, scoped tokens in a balanced tree of
 // fixed-capacity nodes with per-subtree sums of characters, line breaks and misspelt words.
 // Every read of the text and every edit goes through it; edits re-lex whole lines and leave
 // the offsets from which later text still needs lexing in a pending list.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

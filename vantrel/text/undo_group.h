@@ -1,7 +1,6 @@
-#pragma once
-
 // The records of the undo history: snapshots of the selection state, text modifications, the
 // groups they form and the stacks that hold the groups.
+#pragma once
 
 #include <cstdint>
 #include <memory>

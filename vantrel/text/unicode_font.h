@@ -1,8 +1,7 @@
-#pragma once
-
 // The font interface of the text engine: every measurement of text goes through it. A font has
 // a fixed line height and caches the advance of every code point it was asked for, so that
 // layouts can ask millions of times without calling the platform.
+#pragma once
 
 #include <cstdint>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // Small helpers over UTF-32 text for the text engine. Conversions between UTF-8 and UTF-32
 // are those of core/utf.h; equality of ranges is usubstring's.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

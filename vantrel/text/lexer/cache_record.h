@@ -1,9 +1,8 @@
-#pragma once
-
 // Cache records of the syntax side: a 32-byte header saying which cache and payload format the
 // record holds and which source state it was made from, then the payload as one zlib stream.
 // A record that does not fit its caller's expectations is never an error: it is not used, and
 // the caller rebuilds the data and writes a new record.
+#pragma once
 
 #include <cstdint>
 

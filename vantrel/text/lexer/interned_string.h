@@ -1,3 +1,4 @@
+// Interned strings: unique immutable texts that compare by identity, and their pools.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,10 @@
-#pragma once
-
 // The runtime form of a lexer and the line lexer that the token storage drives.
 //
 // Scope stacks are interned texts: the scope names from outermost to innermost, each followed by
 // one blank, null the empty stack. Equal stacks of one lexer are one record, so they compare by
 // pointer. The lexer state is a LexerFrame; a frame exists once per (parent frame, context), so
 // two states are equal exactly when their pointers are.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,7 @@
-#pragma once
-
 // The linked form of a syntax: includes, prototypes and with_prototype copies resolved, only
 // reachable contexts left, push and set targets as pointers, every text interned in one scratch
 // arena so that equal texts share storage.
+#pragma once
 
 #include <cstdint>
 #include <deque>

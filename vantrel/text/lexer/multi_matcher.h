@@ -1,8 +1,7 @@
-#pragma once
-
 // The earliest match among all patterns of one lexer context in one line. Patterns the own
 // engine accepts run together in one shared program; the rest run one by one through Oniguruma.
 // Results are cached per line, so the searches after every token of a line redo no work.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

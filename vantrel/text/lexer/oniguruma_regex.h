@@ -1,8 +1,7 @@
-#pragma once
-
 // The thin layer over Oniguruma shared by the matcher, the first-line tests and format
 // substitution: UTF-32 patterns compiled into counted records, searches with a reusable match
 // record, and one exception type for every error Oniguruma reports.
+#pragma once
 
 #include <atomic>
 #include <cstdint>

@@ -1,11 +1,10 @@
-#pragma once
-
 // XML property lists (.tmLanguage, .tmPreferences, .tmTheme, .tmSnippet) as trees of dynamically
 // typed values whose dictionary keys are interned, with a binary form for caches and a
 // conversion into values.
 //
 // A plist value is a boost::any holding nothing, a plist_array, a plist_dict, a substring (bytes
 // in the storage's arena), an int or a bool.
+#pragma once
 
 #include <cstdint>
 #include <functional>

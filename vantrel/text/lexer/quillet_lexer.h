@@ -1,8 +1,7 @@
-#pragma once
-
 // Syntax files to linked contexts: reading .quillet-syntax files, resolving variables, includes,
 // external syntaxes and prototypes, and linking push and set targets. Errors are thrown as
 // ParseException.
+#pragma once
 
 #include <cstdint>
 #include <map>

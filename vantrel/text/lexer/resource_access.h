@@ -1,8 +1,7 @@
-#pragma once
-
 // What the syntax side reads and writes of the resource tree ("Packages/..." and "Cache/..."
 // paths): whole-file reads under a limit, stats, writes and folder creation. The package
 // resource loader serves these; folder_resources serves a tree that is one folder on disk.
+#pragma once
 
 #include <cstdint>
 #include <string>

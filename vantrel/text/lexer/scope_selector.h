@@ -1,8 +1,7 @@
-#pragma once
-
 // Scope selectors: small expressions over scope texts ("source string - comment"), parsed once
 // into a tree and scored against many scopes. A score of 0 means no match; a larger score is a
 // better match, so that deeper and longer scope names win.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>

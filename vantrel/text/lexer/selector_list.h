@@ -1,7 +1,6 @@
-#pragma once
-
 // Many selectors side by side, asked which of them fit one scope. The scope is split into
 // atoms once per query and every selector is scored over that split.
+#pragma once
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The definition form of a syntax: what a syntax file reads into before includes, prototypes and
 // variables are resolved, and what the per-file definition cache stores.
+#pragma once
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,6 @@
-#pragma once
-
 // .tmLanguage grammars (XML property lists) read and converted into the same definition form that
 // .quillet-syntax files produce, so that one linker and one lexer serve both.
+#pragma once
 
 #include <map>
 #include <memory>

@@ -1,3 +1,4 @@
+// Code-point sets of the regex engine and their set operations.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Option, pattern-list and position flags of the regex engine.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The code generators that turn a regex syntax tree into a program.
 #pragma once
 
 #include <cstdint>

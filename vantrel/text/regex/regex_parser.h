@@ -1,3 +1,4 @@
+// The regex parser: tokens, syntax-tree nodes and the parse state with its limits.
 #pragma once
 
 #include <cstddef>

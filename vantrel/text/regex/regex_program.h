@@ -1,3 +1,4 @@
+// RegexProgram: instruction encoding, compiling single patterns and pattern lists, searching.
 #pragma once
 
 #include <cstdint>

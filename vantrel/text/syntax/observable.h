@@ -1,3 +1,4 @@
+// observable: a value that tells its listeners when it changes.
 #pragma once
 
 #include <utility>

@@ -1,8 +1,7 @@
-#pragma once
-
 // What the syntax registry needs of the package resource tree besides reads, stats, writes and
 // finds (which list files in package order): the order of names, and word of changed resources.
 // The application serves it over its resource loader; tests serve it over a folder.
+#pragma once
 
 #include <cstdint>
 #include <functional>

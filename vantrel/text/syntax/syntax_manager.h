@@ -1,10 +1,9 @@
-#pragma once
-
 // Knows every syntax definition of the packages without compiling any: a summary per file (name,
 // top-level scope, first-line pattern, file extensions, hidden flag), kept in one cache file,
 // from which it answers which syntax a file name or a first line calls for, builds the menu of
 // syntaxes and assigns extensions on the user's request. Its observed value is a digest of what
 // it loaded; listeners hear when that changes. UI thread only.
+#pragma once
 
 #include <cstdint>
 #include <map>

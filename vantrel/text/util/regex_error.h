@@ -1,3 +1,4 @@
+// RegexError: the exception of bad patterns and failed searches.
 #pragma once
 
 #include <stdexcept>

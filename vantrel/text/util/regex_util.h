@@ -1,8 +1,7 @@
-#pragma once
-
 // Small regular-expression helpers of the text engine: escaping literal text for a pattern,
 // finding back-references, TextMate-style transform lists ("/regex/format/options") compiled
 // for the regex library, and the rewrite of TextMate conditional format strings.
+#pragma once
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
-#pragma once
-
 // The regex library over UTF-32 text with the editor's character traits.
+#pragma once
 
 #include <boost/regex.hpp>
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // Regular-expression character traits over UTF-32 code points for the regex library: classes
 // and case folding come from the editor's own Unicode tables, never from a locale.
+#pragma once
 
 #include <boost/cstdint.hpp>
 #include <boost/regex/config.hpp>
