@@ -1,5 +1,47 @@
 // The records of the undo history: snapshots of the selection state, text modifications, the
 // groups they form and the stacks that hold the groups.
+//
+// How the buffer (text_buffer_undo.cpp) uses them:
+// - Records. Every change of text runs inside beginEdit/endEdit (nested pairs make one edit).
+//   beginEdit opens a group with the command, a snapshot of the selection state and the clock's
+//   time. Each insert, erase or replace appends a Modification: the span the new text occupies
+//   and the text it replaced, so that replacing the span by the text takes the change back.
+// - Groups. At the outermost endEdit a group with modifications clears the redo stack and goes
+//   on the undo stack. A group without modifications (the caret moved) is kept only when the
+//   selection state differs from its snapshot, or the caller asks to record it: on the undo
+//   stack when the redo stack is empty, otherwise on the pending stack, so that moving the
+//   caret after an undo keeps the redo stack. The next modifying edit first moves the pending
+//   groups onto the undo stack.
+// - Coalescing. Only when the previous endEdit allowed it and nothing broke it since (a change
+//   of selections, marks or fields through their mutable accessors, a save, undo or redo, macro
+//   and gluing marks). The next beginEdit then reopens the top group of the pending stack, or
+//   of the undo stack when none is pending, if that group is at most 2 s old (its time is set
+//   when it is made, not when it grows) and accepts the command: two typing commands ("insert"
+//   or "overwrite" with "characters") of one name join and their characters are concatenated,
+//   except that a blank after text not ending in a blank, or a line break after text not
+//   ending in one, starts a new group; any other command joins only an identical command
+//   text, adding to the group's repeat count. The reopened group keeps its begin state and
+//   remembers the joining state as later_state; an edit that then changes nothing puts the
+//   group back on its stack. Groups made by undo, redo and gluing have time 0 and never join.
+// - Undo and redo. One step takes the top group of one stack, replaces each modification's
+//   span by its text from the last modification to the first, restores the group's begin
+//   state, and pushes the group those replacements recorded (the inverse) onto the other stack.
+//   softUndo takes one step back, caret-only groups included (pending groups join the undo
+//   stack first, which clears the redo stack); softRedo rolls the pending groups back and takes
+//   one step forward. undo and redo roll the pending groups back, then step until a group with
+//   modifications has been replayed.
+// - Gluing and pending input. glueMarkedUndoGroups replaces the groups pushed since the mark by
+//   one group whose command is a "sequence" of their commands. Of the input-method groups
+//   recorded since markPendingInput, acceptance joins the first to the group before it when
+//   coalescing was allowed at the mark and that group accepts its command; cancellation steps
+//   them all back and discards them.
+// - Save point. The number of modifying groups on the undo stack when the text was saved; the
+//   buffer is dirty while that number differs (caret-only groups do not count). Undoing or
+//   redoing back to it makes the buffer clean again. A modifying edit made while fewer groups
+//   are on the stack (the saved text lay in the redo stack, which the edit clears, or in the
+//   group it coalesced into) makes the saved text unreachable: the save point becomes -1, as
+//   after markDirty. A revert records erasing the text as a group and sets the save point
+//   after it; the reloaded text is added to that group, so one undo brings the old text back.
 #pragma once
 
 #include <cstdint>
