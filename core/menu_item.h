@@ -1,7 +1,6 @@
-#pragma once
-
 // One entry of a menu description: built by whoever makes menus (syntaxes, menu files) and
 // shown by the platform layer.
+#pragma once
 
 #include <vector>
 
