@@ -1,6 +1,6 @@
-#pragma once
-
 // Case-blind comparison of ASCII text (switches, locale names, hive key and value names).
+
+#pragma once
 
 #include <cstddef>
 #include <string_view>

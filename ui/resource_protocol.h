@@ -1,7 +1,7 @@
-#pragma once
-
 // The "res://" URL protocol: URLs that name a resource path of the resource tree, such as
 // "res://Packages/Default/x.png", read through the resource loader.
+
+#pragma once
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#pragma once
-
 // One arena copy per distinct UTF-32 text, for the pattern texts of linking and compiling.
+
+#pragma once
 
 #include <cstddef>
 #include <string>
