@@ -97,17 +97,35 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The file a hive path stands for: a symlinked hive is written at its target, so that the link
+// stays a link. Empty when the path cannot be resolved.
+std::filesystem::path resolvedHive(const std::filesystem::path& file) {
+    char* real = ::realpath(file.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::filesystem::path out(real);
+    std::free(real);
+    return out;
+}
+
+// A hive without any write bit is read-only for everyone, root included; otherwise the
+// caller's own access decides, and the replacement needs the folder that holds the hive.
+bool hiveWritable(const std::filesystem::path& real, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) return false;
+    return ::access(real.c_str(), W_OK) == 0 && ::access(real.parent_path().c_str(), W_OK) == 0;
+}
+
 // Writes through a temporary file in the same folder that then replaces the hive, so that a
 // reader never sees half a hive and a failed write leaves the old one in place.
 bool replaceFile(const std::filesystem::path& file, std::string_view data) {
+    std::filesystem::path real = resolvedHive(file);
     struct stat old {};
-    if (::stat(file.c_str(), &old) != 0) return false;
-    std::string temp = file.string() + ".XXXXXX";
+    if (real.empty() || ::stat(real.c_str(), &old) != 0 || !hiveWritable(real, old)) return false;
+    std::string temp = real.string() + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = writeAll(fd, data) && ::fchmod(fd, old.st_mode & 07777) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    if (ok) ok = ::rename(temp.c_str(), real.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
@@ -218,8 +236,10 @@ std::optional<RegistryKey> RegistryKey::open(const std::filesystem::path& hiveFo
     if (!hive) return std::nullopt;
     const HiveKey* key = hive->findKey(keyPath);
     if (key == nullptr) return std::nullopt;
-    // Setting replaces the file, which needs write access to the folder.
-    if (::access(hiveFolder.c_str(), W_OK) != 0) return std::nullopt;
+    // Setting replaces the file, which needs a writable hive and write access to its folder.
+    std::filesystem::path real = resolvedHive(file);
+    struct stat info {};
+    if (real.empty() || ::stat(real.c_str(), &info) != 0 || !hiveWritable(real, info)) return std::nullopt;
     return RegistryKey(std::move(file), std::string(keyPath), *key);
 }
 

@@ -51,7 +51,9 @@ std::filesystem::path hiveFileIn(const std::filesystem::path& folder);
 class RegistryKey {
 public:
     // Nothing when the hive file is missing, unreadable or malformed, when the key is not in it,
-    // or when the hive cannot be written (the key could not be opened for setting).
+    // or when the hive cannot be written (the key could not be opened for setting): a hive with
+    // no write bit counts as read-only for root too. A symlinked hive is read and written at its
+    // target, and the link stays.
     static std::optional<RegistryKey> open(const std::filesystem::path& hiveFolder, std::string_view keyPath);
 
     // The value as a four-byte number; nothing when it is missing or of another type.

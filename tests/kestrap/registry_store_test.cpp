@@ -106,6 +106,38 @@ TEST_F(RegistryKeyTest, NamesTheFormatCannotCarryAreRefused) {
     EXPECT_EQ(readFile(hiveFile()), "[K]\n");
 }
 
+TEST_F(RegistryKeyTest, SymlinkedHiveIsWrittenAtItsTarget) {
+    const fs::path real = fs::path(folder_.path()) / "real";
+    fs::create_directory(real);
+    const fs::path target = real / "stored.hive";
+    writeFile(target, "[K]\nA=dword:1\n");
+    ::chmod(target.c_str(), 0604);
+    fs::create_symlink("real/stored.hive", hiveFile());
+    std::optional<RegistryKey> key = RegistryKey::open(folder_.path(), "K");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->setDword("B", 2));
+    EXPECT_TRUE(fs::is_symlink(hiveFile()));
+    EXPECT_EQ(fs::read_symlink(hiveFile()), "real/stored.hive");
+    EXPECT_EQ(readFile(target), "[K]\nA=dword:1\nB=dword:2\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 1);
+}
+
+// A hive with no write bit is read-only for everyone, the superuser included.
+TEST_F(RegistryKeyTest, HiveWithoutWriteBitIsLeftUnwritten) {
+    writeFile(hiveFile(), "[K]\nA=dword:1\n");
+    std::optional<RegistryKey> key = RegistryKey::open(folder_.path(), "K");
+    ASSERT_TRUE(key);
+    ::chmod(hiveFile().c_str(), 0444);
+    EXPECT_FALSE(key->setDword("A", 5)) << "made read-only after opening";
+    EXPECT_FALSE(RegistryKey::open(folder_.path(), "K"));
+    EXPECT_EQ(readFile(hiveFile()), "[K]\nA=dword:1\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+    ::chmod(hiveFile().c_str(), 0644);
+}
+
 TEST_F(RegistryKeyTest, ReadOnlyHiveFolderCannotBeOpenedForSetting) {
     if (support::run_test_unprivileged()) return;  // access rights do not bind the superuser
     writeFile(hiveFile(), "[K]\n");
