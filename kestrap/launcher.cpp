@@ -40,7 +40,9 @@ CheckResult callCheck(CompatibilityCheck* check, bool setFlag, int shellMode) {
     return out;
 }
 
-// A report mode: the reasons word, 0 when the offer is allowed.
+// A report mode: 0 when the offer is allowed, else the reasons word. A refusal never exits 0,
+// which callers read as "allowed": with no reason bits it gives 255, the status a refusal
+// with reasons beyond eight bits already has.
 int reportCheck(const LauncherEnvironment& environment, const char* library, const char* entry, int shellMode,
                 const char* text, bool verbose) {
     PartnerLibrary partner(environment.programFolder, library);
@@ -49,7 +51,8 @@ int reportCheck(const LauncherEnvironment& environment, const char* library, con
     CheckResult answer = callCheck(check, false, shellMode);
     partner.free();
     if (verbose) showMessage("Kestrap", formatText(text, answer.result, answer.reasons));
-    return answer.result != 0 ? 0 : static_cast<int>(answer.reasons);
+    if (answer.result != 0) return 0;
+    return answer.reasons == 0 ? refusedWithoutReasons : static_cast<int>(answer.reasons);
 }
 
 // One partner's turn while the offers are weighed: true when its check takes the offer. A missing

@@ -39,6 +39,9 @@ void setNoDriveOfferUntil(const std::filesystem::path& hiveFolder, bool verbose,
 // The exit code a report mode gives when the partner library or its entry is missing.
 inline constexpr int missingPartnerReason = 4096;
 
+// The exit code a report mode gives when the check refuses with a reasons word of 0.
+inline constexpr int refusedWithoutReasons = 255;
+
 // The status the process can carry for an exit code. A process status holds eight bits, so a
 // code outside 0..255 (a reasons mask with high bits, the missing-partner reason) becomes 255
 // rather than wrapping, which could turn a refusal into 0, the answer for "allowed".

@@ -95,12 +95,21 @@ const ExitCase exitCases[] = {
      {call(gccc, 0, 2), call(gccc, 1, 2)}},
     {"ChromeMissing", {"/gc"}, none, {}, 0, {}},
 
-    // Report modes: 0 when allowed, else the reasons; 4096 (255 as a process status) when missing.
+    // Report modes: 0 when allowed, else the reasons (255 when the reasons are 0); 4096 (255 as a
+    // process status) when missing.
     {"ReasonChromeAllowed", {"/reasongccc"}, allPartners, {{"STUB_GCCC", "1 0x7"}}, 0, {call(gccc, 0, 2)}},
     {"ReasonChromeRefused", {"/ReasonGCCC"}, allPartners, {{"STUB_GCCC", "0 0x24"}}, 0x24, {call(gccc, 0, 2)}},
     {"ReasonChromeMissing", {"/reasongccc"}, none, {}, 255, {}},
     {"ReasonChromeWithoutEntry", {"/reasongccc"}, noEntries, {}, 255, {}},
     {"ReasonBeyondStatusRange", {"/reasongccc"}, allPartners, {{"STUB_GCCC", "0 0x1000"}}, 255, {call(gccc, 0, 2)}},
+    {"ReasonChromeRefusedWithoutReasons",
+     {"/reasongccc"},
+     allPartners,
+     {{"STUB_GCCC", "0 0"}},
+     255,
+     {call(gccc, 0, 2)}},
+    {"ReasonToolbarRefusedWithoutReasons", {"/reasontcc"}, allPartners, {{"STUB_TCC", "0 0"}}, 255, {call(tcc, 0, 0)}},
+    {"ReasonDriveRefusedWithoutReasons", {"/reasongdcc"}, allPartners, {{"STUB_GDCC", "0 0"}}, 255, {call(gdcc, 0, 2)}},
     {"ReasonToolbarRefused", {"/reasontcc"}, allPartners, {{"STUB_TCC", "0 0x11"}}, 0x11, {call(tcc, 0, 0)}},
     {"ReasonToolbarMissing", {"/reasontcc"}, none, {}, 255, {}},
     {"ReasonDriveRefused", {"/reasongdcc"}, allPartners, {{"STUB_GDCC", "0 0x3"}}, 3, {call(gdcc, 0, 2)}},
