@@ -61,8 +61,12 @@ int64_t GetFileCreationTime(const std::string& path) {
     return t.tv_sec;
 }
 
+// A file without any write bit is what the read-only attribute means, for root as well, whom
+// access() answers "writable"; for others access() decides as before.
 bool IsFileReadOnly(const std::string& path) {
-    return !path.empty() && access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0;
 }
 
 bool IsSystemFile(const std::string&) { return false; }

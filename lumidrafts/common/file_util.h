@@ -13,7 +13,8 @@ int32_t GetFileSizeW(const std::u16string& path);
 // The file's creation time in seconds since 1970 (its status-change time where the file system
 // keeps no creation time); 0 on failure.
 int64_t GetFileCreationTime(const std::string& path);
-bool IsFileReadOnly(const std::string& path);  // exists but cannot be opened for writing
+// Exists and has no write bit at all, or cannot be opened for writing by this process.
+bool IsFileReadOnly(const std::string& path);
 // Files here carry no system attribute: false.
 bool IsSystemFile(const std::string& path);
 

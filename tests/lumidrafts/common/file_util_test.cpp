@@ -28,7 +28,7 @@ TEST(FileStatus, FilesAndFolders) {
 }
 
 TEST(FileStatus, WritableFlagAndReadOnlyTest) {
-    if (support::run_test_unprivileged()) return;  // permission bits do not bind the superuser
+    if (support::run_test_unprivileged()) return;  // access() answers "writable" to the superuser
     support::temp_dir dir;
     std::string f = dir / "r.txt";
     support::temp_dir::write(f, "x");
@@ -38,6 +38,21 @@ TEST(FileStatus, WritableFlagAndReadOnlyTest) {
     ASSERT_TRUE(SetFileWritable(f, true));
     EXPECT_FALSE(IsFileReadOnly(f));
     EXPECT_FALSE(IsFileReadOnly(dir / "missing"));
+}
+
+// Runs as whoever runs the tests, root included: no write bit at all means read-only.
+TEST(FileStatus, FileWithoutWriteBitIsReadOnlyForEveryone) {
+    support::temp_dir dir;
+    std::string f = dir / "r.txt";
+    support::temp_dir::write(f, "x");
+    const struct {
+        mode_t mode;
+        bool readOnly;
+    } cases[] = {{0444, true}, {0400, true}, {0, true}, {0600, false}, {0644, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(chmod(f.c_str(), c.mode), 0);
+        EXPECT_EQ(IsFileReadOnly(f), c.readOnly) << std::oct << c.mode;
+    }
 }
 
 TEST(FileStatus, PermissionBitsFollowWritableFlag) {
