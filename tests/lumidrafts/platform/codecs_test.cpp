@@ -334,6 +334,38 @@ TEST(Codecs, FailedSavesLeaveTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(tmp / "none.png"));
 }
 
+// A new file takes its mode from the umask, which the save reads without changing it; a
+// replaced file keeps its own mode.
+TEST(Codecs, SavesLeaveTheUmaskAsTheyFoundIt) {
+    support::temp_dir tmp;
+    CLSID png;
+    ASSERT_TRUE(EncoderFor(L"image/png", &png));
+    auto pic = TestPicture(4, 4, true);
+    const mode_t before = ::umask(027);
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{027, 0640}, {077, 0600}, {002, 0664}};
+    for (const auto& c : cases) {
+        ::umask(c.mask);
+        std::string path = tmp / ("new" + std::to_string(c.mask) + ".png");
+        ASSERT_EQ(pic->Save(path.c_str(), &png), Ok);
+        EXPECT_EQ(::umask(c.mask), c.mask) << "the umask was changed";
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mask;
+    }
+    std::string kept = tmp / "kept.png";
+    WriteBytes(kept, {1});
+    ::chmod(kept.c_str(), 0604);
+    ASSERT_EQ(pic->Save(kept.c_str(), &png), Ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    ::umask(before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 4);
+}
+
 TEST(Codecs, BmpReadsIndexedAndRunLengthFiles) {
     // 4 x 2, 8 bits, run-length coded: bottom row two runs, top row an absolute run.
     std::vector<uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1,
