@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -155,12 +156,31 @@ bool MoveFilesTo(const std::vector<std::string>& paths, const std::string& folde
     return ShellFileOperationMany(paths, folder, owner, FO_MOVE);
 }
 
-bool OpenUrl(const std::string& address, int) {
-    if (address.empty()) return false;
+namespace {
+
+bool LaunchUri(const char* uri) {
     GError* error = nullptr;
-    bool ok = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error);
+    bool ok = g_app_info_launch_default_for_uri(uri, nullptr, &error);
     if (error) g_error_free(error);
     return ok;
+}
+
+// True when the address begins with the scheme "http:" or "https:", in any case.
+bool IsWebAddress(const std::string& address) {
+    size_t colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+}  // namespace
+
+// Only web pages: addresses reach here from downloaded content, and any other scheme would
+// start whatever program the desktop registered for it.
+bool OpenUrl(const std::string& address, int) {
+    if (!IsWebAddress(address)) return false;
+    return LaunchUri(address.c_str());
 }
 
 bool OpenInBrowser(const std::string& address) { return OpenUrl(address, SW_SHOW); }
@@ -169,7 +189,7 @@ bool OpenFileInBrowser(const std::string& path) {
     if (path.empty()) return false;
     GFileRef file(path);
     char* uri = g_file_get_uri(file.file);
-    bool ok = uri && OpenUrl(uri, SW_SHOW);
+    bool ok = uri && LaunchUri(uri);
     g_free(uri);
     return ok;
 }

@@ -29,7 +29,8 @@ bool RecycleFiles(const std::vector<std::string>& paths, CWnd* owner);
 bool CopyFilesTo(const std::vector<std::string>& paths, const std::string& folder, CWnd* owner);
 bool MoveFilesTo(const std::vector<std::string>& paths, const std::string& folder, CWnd* owner);
 
-// Opens an address with the desktop's default handler, the address passed as one argument.
+// Opens an http or https address with the desktop's default handler, the address passed as
+// one argument; false without launching anything for any other scheme.
 bool OpenUrl(const std::string& address, int show);
 bool OpenInBrowser(const std::string& address);
 // Opens a local file through its file:// address.

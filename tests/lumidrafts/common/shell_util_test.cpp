@@ -90,7 +90,7 @@ TEST(ShellFileOperation, CopyAndMoveNeverReplace) {
     EXPECT_FALSE(ShellFileOperationMany({}, dir / "x", nullptr, FO_COPY));
 }
 
-TEST(OpenUrl, PassesAddressAsOneArgumentToDefaultHandler) {
+TEST(OpenUrl, PassesWebAddressAsOneArgumentToDefaultHandler) {
     if (support::run_test_in_child()) return;
     support::temp_dir dir;
     std::string home = dir.path();
@@ -101,12 +101,20 @@ TEST(OpenUrl, PassesAddressAsOneArgumentToDefaultHandler) {
     chmod(script.c_str(), 0755);
     support::temp_dir::write(home + "/data/applications/lumitest-handler.desktop",
                              "[Desktop Entry]\nType=Application\nName=Handler\nExec=" + script +
-                                 " %u\nMimeType=x-scheme-handler/lumitest;\n");
+                                 " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;"
+                                 "x-scheme-handler/lumitest;x-scheme-handler/file;\n");
     support::temp_dir::write(home + "/config/mimeapps.list",
-                             "[Default Applications]\nx-scheme-handler/lumitest=lumitest-handler.desktop\n");
-    EXPECT_TRUE(OpenUrl("lumitest:a b;c&$(d)", SW_SHOW));
-    EXPECT_EQ(WaitForFile(home + "/args"), "1|lumitest:a b;c&$(d)");
-    EXPECT_FALSE(OpenUrl("", SW_SHOW));
+                             "[Default Applications]\nx-scheme-handler/http=lumitest-handler.desktop\n"
+                             "x-scheme-handler/https=lumitest-handler.desktop\n"
+                             "x-scheme-handler/lumitest=lumitest-handler.desktop\n"
+                             "x-scheme-handler/file=lumitest-handler.desktop\n");
+    // Every scheme but http and https is refused before anything is launched, though a handler
+    // is registered for each.
+    for (const char* refused :
+         {"file:///etc/passwd", "lumitest:a", "FILE:///etc/passwd", "httpx://a", "/tmp/a", "http", "", " http://a"})
+        EXPECT_FALSE(OpenUrl(refused, SW_SHOW)) << refused;
+    EXPECT_TRUE(OpenUrl("HTTP://example.invalid/a b;c&$(d)", SW_SHOW));
+    EXPECT_EQ(WaitForFile(home + "/args"), "1|HTTP://example.invalid/a b;c&$(d)");
 }
 
 TEST(SetDesktopWallpaper, OnlyBitmapsAndStylesMapToPlacement) {
