@@ -179,7 +179,8 @@ Status EncodeGif(const EncodeRequest& req, Bytes& out) {
         std::vector<uint32_t> row(static_cast<size_t>(W));
         std::unordered_map<uint32_t, uint8_t> exact;
         bool fits = true, anyTransparent = false;
-        for (int y = 0; y < H && fits; ++y) {
+        // Alpha is scanned on its own: running out of palette must not hide a later translucent pixel.
+        for (int y = 0; y < H && (fits || !anyTransparent); ++y) {
             RowToArgb(src, y, 0, W, row.data());
             for (int x = 0; x < W; ++x) {
                 uint32_t c = row[size_t(x)];
@@ -187,11 +188,12 @@ Status EncodeGif(const EncodeRequest& req, Bytes& out) {
                     anyTransparent = true;
                     continue;
                 }
+                if (!fits) continue;
                 c &= 0xFFFFFF;
                 if (exact.count(c)) continue;
                 if (exact.size() >= 255) {
                     fits = false;
-                    break;
+                    continue;
                 }
                 exact.emplace(c, uint8_t(exact.size()));
             }
