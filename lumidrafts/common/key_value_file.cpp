@@ -195,14 +195,14 @@ bool GetKeyValueInt(const StringVector& keys, const StringVector& values, const 
 bool GetKeyValueFloat(const StringVector& keys, const StringVector& values, const std::string& key, float& out) {
     std::string v;
     if (!GetKeyValueString(keys, values, key, v)) return false;
-    out = static_cast<float>(atof(v.c_str()));
+    out = static_cast<float>(StringToDouble(v.c_str()));
     return true;
 }
 
 bool GetKeyValueDouble(const StringVector& keys, const StringVector& values, const std::string& key, double& out) {
     std::string v;
     if (!GetKeyValueString(keys, values, key, v)) return false;
-    out = atof(v.c_str());
+    out = StringToDouble(v.c_str());
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "lumidrafts/common/string_format.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <locale.h>
+#include <stdlib.h>
 
 std::string FormatString(const char* format, ...) {
     if (!format) return std::string();
@@ -16,7 +19,21 @@ std::string FormatString(const char* format, ...) {
 
 std::string IntToString(int value) { return FormatString("%d", value); }
 
-std::string FloatToString(double value) { return FormatString("%f", value); }
+std::string FloatToString(double value) {
+    // Wide enough for the largest double in fixed form with six decimals.
+    char buffer[400];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) return std::string();
+    return std::string(buffer, r.ptr);
+}
+
+double StringToDouble(const char* text) {
+    if (!text) return 0;
+    // GTK sets the process locale from the environment; numbers in files are always "C".
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (!c) return 0;
+    return strtod_l(text, nullptr, c);
+}
 
 int ClampInt(int value, int minimum, int maximum) {
     if (value < minimum) return minimum;

@@ -8,8 +8,12 @@
 // error or empty output give the empty string. Never pass a text read from a file as the format.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-std::string IntToString(int value);       // "%d"
-std::string FloatToString(double value);  // "%f": six decimals
+std::string IntToString(int value);  // "%d"
+// "%f" as the "C" locale writes it (six decimals, a point), whatever the process locale.
+std::string FloatToString(double value);
+// atof as the "C" locale reads it: leading blanks, an optional sign, a stop at the first byte
+// that does not fit, 0 when there are no digits; the process locale never changes the result.
+double StringToDouble(const char* text);
 
 // The minimum when below it, else the maximum when above it, else the value.
 int ClampInt(int value, int minimum, int maximum);

@@ -1,10 +1,18 @@
 #include "lumidrafts/common/key_value_file.h"
 
+#include "lumidrafts/common/string_format.h"
+
+#include "comma_locale.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -240,4 +248,77 @@ TEST(KeyValueFile, MissingEmptyAndResources) {
     ASSERT_TRUE(ReadKeyValueMap("IDR_LANG_EN", map, 4000));
     EXPECT_EQ(map.at("lumidrafts"), "Lumidrafts");
     EXPECT_FALSE(ReadKeyValueMap("idr_LANG_EN", map, 4000));
+}
+
+namespace {
+
+const double kReals[] = {2.2,
+                         -0.5,
+                         0.0,
+                         -0.0,
+                         1e7,
+                         0.0000005,
+                         2.5e-7,
+                         123456.7890125,
+                         0.1 + 0.2,
+                         1e300,
+                         -1e-300,
+                         1.0 / 3,
+                         2.675,
+                         999999.9999995,
+                         std::numeric_limits<double>::infinity()};
+
+// The settings the editor writes with its real numbers, as one file's text.
+std::string RealsFile(const std::string& path) {
+    StringVector k, v;
+    for (size_t i = 0; i < std::size(kReals); ++i) AddKeyValueDouble(k, v, "r" + IntToString(int(i)), kReals[i]);
+    if (!WriteKeyValueFile(path, k, v)) return "";
+    return support::temp_dir::read(path);
+}
+
+}  // namespace
+
+// GTK sets the process locale from the environment: a comma-decimal one must change no byte.
+TEST(KeyValueNumbers, SameBytesAndValuesUnderACommaLocale) {
+    support::temp_dir dir;
+    std::string inC = RealsFile(dir / "c.cfg");
+    ASSERT_FALSE(inC.empty());
+    for (double r : kReals) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%f", r);
+        EXPECT_EQ(FloatToString(r), expected);
+    }
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << "de_DE.UTF-8 could not be made";
+    EXPECT_EQ(RealsFile(dir / "de.cfg"), inC);
+    EXPECT_EQ(FloatToString(2.2), "2.200000");
+    StringVector k, v;
+    ASSERT_TRUE(ReadKeyValueFile(dir / "c.cfg", k, v, 512));
+    for (size_t i = 0; i < std::size(kReals); ++i) {
+        double d = -1;
+        ASSERT_TRUE(GetKeyValueDouble(k, v, "r" + IntToString(int(i)), d));
+        double want = std::strtod(FloatToString(kReals[i]).c_str(), nullptr);  // what six decimals keep
+        if (std::isinf(want)) EXPECT_EQ(d, want);
+        else EXPECT_NEAR(d, kReals[i], 5e-7 + std::abs(kReals[i]) * 1e-15) << v[i];
+    }
+    float f = 0;
+    ASSERT_TRUE(GetKeyValueFloat({"f"}, {"2.200000"}, "f", f));
+    EXPECT_FLOAT_EQ(f, 2.2f);
+}
+
+// Values read as atof reads them in the "C" locale, in any locale.
+TEST(KeyValueNumbers, ReadLikeAtof) {
+    const char* texts[] = {" 2.5", "\t-3.75", "+1.5", "3.25abc", "abc", "", "-.5", "1,5", "1e3x", "+", " +0.125 junk"};
+    std::vector<double> expected;
+    for (const char* t : texts) expected.push_back(std::atof(t));  // the tests run in the "C" locale here
+    EXPECT_EQ(expected[2], 1.5);
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active());
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        double d = -99;
+        ASSERT_TRUE(GetKeyValueDouble({"k"}, {texts[i]}, "k", d));
+        EXPECT_EQ(d, expected[i]) << '"' << texts[i] << '"';
+        EXPECT_EQ(StringToDouble(texts[i]), expected[i]);
+    }
+    EXPECT_EQ(StringToDouble(nullptr), 0);
 }

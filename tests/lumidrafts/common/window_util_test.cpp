@@ -1,6 +1,8 @@
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 
+#include "comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -78,6 +80,11 @@ TEST_F(WindowFunctions, TextsAndNumbers) {
     EXPECT_EQ(GetWindowString(kOther), "-56");
     SetWindowTextString(kOther, "2.5x");
     EXPECT_DOUBLE_EQ(GetWindowDouble(kOther), 2.5);
+    {
+        CommaLocale comma;
+        ASSERT_TRUE(comma.Active());
+        EXPECT_DOUBLE_EQ(GetWindowDouble(kOther), 2.5);
+    }
     SetWindowTextString(kOther, "");
     EXPECT_EQ(GetWindowInt(kOther), 0);
     EXPECT_FALSE(SetWindowTextString(nullptr, "x"));
