@@ -118,6 +118,9 @@ Status DecodeGif(const uint8_t* d, size_t n, Decoded& out) {
                 drawRow(row);
             }
         }
+        // Every frame is a whole screen: the frames held together stay within the pixel cap, so
+        // that a small file of many tiny frames on a huge screen cannot claim gigabytes.
+        if (uint64_t(out.frames.size() + 1) * uint64_t(W) * uint64_t(H) > kMaxPixels) return OutOfMemory;
         Frame f;
         if (!f.Allocate(W, H, PixelFormat32bppARGB)) return OutOfMemory;
         for (int y = 0; y < H; ++y) std::memcpy(f.Row(y), canvas.data() + size_t(y) * W, size_t(W) * 4);

@@ -73,3 +73,53 @@ TEST(GifCodec, TranslucentPixelsAfterAFullPaletteStayTransparent) {
     EXPECT_EQ(imaging_test::Pixel(back, 3, 15) >> 24, 0u);
     EXPECT_EQ(imaging_test::Pixel(back, 3, 14) >> 24, 255u);
 }
+
+namespace {
+
+int WriteToVector(GifFileType* gif, const GifByteType* b, int n) {
+    auto* v = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    v->insert(v->end(), b, b + n);
+    return n;
+}
+
+// An animation of one-pixel frames (colour index frame % 4) on a screen of the given size.
+std::vector<uint8_t> TinyFrames(int screenW, int screenH, int frames, int frameSize = 1) {
+    std::vector<uint8_t> out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
+    GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, screenW, screenH, 2, 0, map);
+    std::vector<GifPixelType> line(static_cast<size_t>(frameSize));
+    for (int f = 0; f < frames; ++f) {
+        uint8_t gce[4] = {0, 5, 0, 0};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
+        EGifPutImageDesc(gif, f % 2, 0, frameSize, frameSize, false, nullptr);
+        std::fill(line.begin(), line.end(), GifPixelType(f % 4));
+        for (int y = 0; y < frameSize; ++y) EGifPutLine(gif, line.data(), frameSize);
+    }
+    EGifCloseFile(gif, &err);
+    GifFreeMapObject(map);
+    return out;
+}
+
+}  // namespace
+
+// Each frame holds a whole screen, so the frames together are held to the pixel cap.
+TEST(GifCodec, FramesTogetherStayWithinThePixelBudget) {
+    std::vector<uint8_t> bomb = TinyFrames(8192, 8192, 16);
+    EXPECT_LT(bomb.size(), 400u);
+    MemoryStream s(bomb);
+    Bitmap b(&s);
+    EXPECT_EQ(b.GetLastStatus(), OutOfMemory);
+    EXPECT_EQ(b.GetWidth(), 0u);
+
+    MemoryStream real(TinyFrames(96, 64, 40, 8));
+    Bitmap animation(&real);
+    ASSERT_EQ(animation.GetLastStatus(), Ok);
+    ASSERT_EQ(animation.GetFrameCount(&FrameDimensionTime), 40u);
+    ASSERT_EQ(animation.SelectActiveFrame(&FrameDimensionTime, 39), Ok);
+    EXPECT_EQ(imaging_test::Pixel(animation, 2, 2), 0xFF090909u);
+    EXPECT_EQ(imaging_test::Pixel(animation, 0, 0), 0xFF0000FFu) << "frame 38 below it";
+}
