@@ -1,11 +1,14 @@
 // TIFF files through libtiff, in memory: each page is a frame; 8-bit RGB and RGBA strips are read
-// exactly, every other layout through libtiff's RGBA reader.
+// exactly, every other layout through libtiff's RGBA reader. Pixels stay in stored order: the
+// Orientation tag is handed on as a property item, never applied.
 #include "lumidrafts/platform/codec_detail.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 namespace Gdiplus::detail {
 
@@ -17,6 +20,7 @@ struct MemFile {
     uint64_t size = 0;
     uint64_t pos = 0;
     bool failed = false;
+    bool colorMapLost = false;  // libtiff dropped the page's colour map and reads it as grey
 };
 
 tmsize_t ReadProc(thandle_t h, void* buf, tmsize_t n) {
@@ -58,7 +62,16 @@ int OnError(TIFF*, void* user, const char*, const char*, va_list) {
     static_cast<MemFile*>(user)->failed = true;
     return 1;
 }
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Warnings stay warnings (unknown or private tags, unsorted tags, ASCII without NUL: files from
+// scanners and cameras carry them), except a colour map that was ignored: libtiff then reads
+// the palette indexes as grey levels.
+int OnWarning(TIFF*, void* user, const char*, const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    if (std::strstr(text, "ColorMap") || std::strstr(text, "Colormap"))
+        static_cast<MemFile*>(user)->colorMapLost = true;
+    return 1;
+}
 
 TIFF* Open(MemFile& m, const char* mode) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
@@ -76,7 +89,8 @@ struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-bool ReadPage(TIFF* t, MemFile& m, Frame& f, REAL& dpiX, REAL& dpiY) {
+bool ReadPage(TIFF* t, MemFile& m, Frame& f, REAL& dpiX, REAL& dpiY, uint16_t& orientation) {
+    if (m.failed || m.colorMapLost) return false;
     uint32_t w = 0, h = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, extraCount = 0;
     uint16_t* extra = nullptr;
@@ -86,6 +100,10 @@ bool ReadPage(TIFF* t, MemFile& m, Frame& f, REAL& dpiX, REAL& dpiY) {
     TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
     TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (photometric == PHOTOMETRIC_PALETTE && !TIFFGetField(t, TIFFTAG_COLORMAP, &red, &green, &blue)) return false;
+    orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
     TIFFGetFieldDefaulted(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
     bool alpha = extraCount > 0 && extra && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
     bool associated = alpha && extra[0] == EXTRASAMPLE_ASSOCALPHA;
@@ -120,7 +138,10 @@ bool ReadPage(TIFF* t, MemFile& m, Frame& f, REAL& dpiX, REAL& dpiY) {
     }
     // libtiff's reader gives A B G R bytes (red lowest) with colour premultiplied by alpha.
     std::vector<uint32_t> raster(size_t(w) * size_t(h));
-    if (!TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 1) || m.failed) return false;
+    // Asked for the file's own orientation, the reader flips nothing: rows come in stored order.
+    int stored =
+        orientation >= ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT ? orientation : ORIENTATION_TOPLEFT;
+    if (!TIFFReadRGBAImageOriented(t, w, h, raster.data(), stored, 1) || m.failed) return false;
     for (uint32_t y = 0; y < h; ++y) {
         uint8_t* dst = f.Row(int(y));
         for (uint32_t x = 0; x < w; ++x) {
@@ -145,14 +166,23 @@ Status DecodeTiff(const uint8_t* d, size_t n, Decoded& out) {
     do {
         Frame f;
         REAL dx = 96, dy = 96;
-        if (!ReadPage(t.get(), m, f, dx, dy)) return out.frames.empty() ? UnknownImageFormat : Ok;
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        if (!ReadPage(t.get(), m, f, dx, dy, orientation)) break;
         pixels += uint64_t(f.width) * f.height;
         if (pixels > kMaxPixels) break;
         if (out.frames.empty()) {
             out.dpiX = dx;
             out.dpiY = dy;
+            StoredProperty p;
+            p.id = PropertyTagOrientation;
+            p.type = PropertyTagTypeShort;
+            p.value.resize(2);
+            std::memcpy(p.value.data(), &orientation, 2);
+            out.properties.push_back(std::move(p));
         }
         out.frames.push_back(std::move(f));
+        // Warnings while the next directory is read belong to the next page.
+        m.colorMapLost = false;
     } while (out.frames.size() < 1024 && TIFFReadDirectory(t.get()));
     if (out.frames.empty()) return UnknownImageFormat;
     out.format = ImageFormatTIFF;
