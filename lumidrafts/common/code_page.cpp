@@ -134,3 +134,18 @@ std::string AnsiToUtf8(const char* text) {
     free(utf8);
     return out;
 }
+
+BSTR AnsiToBstr(const char* text) {
+    if (!text) return nullptr;
+    std::u16string utf16;
+    if (!CodePageToWide(CP_ACP, text, utf16)) return nullptr;
+    // Wide characters here are code points: a surrogate pair becomes one.
+    std::wstring wide;
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(utf16[++i]) - 0xDC00);
+        wide += wchar_t(c);
+    }
+    return SysAllocStringLen(wide.c_str(), unsigned(wide.size() + 1));
+}

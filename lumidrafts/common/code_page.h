@@ -1,6 +1,8 @@
 // Conversions between code-page multibyte text, UTF-8 and UTF-16 over iconv.
 #pragma once
 
+#include "lumidrafts/platform/bstr.h"
+
 #include <string>
 
 // The program keeps text as multibyte strings in the ANSI code page, which is UTF-8 on this
@@ -46,3 +48,8 @@ char* EncodeUtf8(const char16_t* wide);
 
 // ANSI text (may be null) to UTF-8; empty on failure.
 std::string AnsiToUtf8(const char* text);
+
+// ANSI text to a newly allocated counted wide string for the imaging layer's wide paths (free
+// it with SysFreeString). Its length counts the closing NUL too, one more than the text. Null
+// for a null text or one that does not convert.
+BSTR AnsiToBstr(const char* text);

@@ -1,5 +1,9 @@
 #include "lumidrafts/common/code_page.h"
 
+#include "lumidrafts/platform/gdiplus.h"
+
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,4 +82,43 @@ TEST(EncodeUtf8, BmpAndSupplementaryCharacters) {
         EXPECT_STREQ(got, c.want);
         free(got);
     }
+}
+
+TEST(AnsiToBstr, CountedWideStringWithItsNul) {
+    const struct {
+        const char* text;
+        std::wstring wide;
+    } cases[] = {{"", L""},
+                 {"a b.png", L"a b.png"},
+                 {"\xC3\xA9\xEA\xB0\x80", L"\u00E9\uAC00"},
+                 {"\xF0\x9F\x98\x80", L"\U0001F600"}};
+    for (const auto& c : cases) {
+        BSTR b = AnsiToBstr(c.text);
+        ASSERT_NE(b, nullptr) << c.text;
+        EXPECT_EQ(SysStringLen(b), c.wide.size() + 1) << c.text;
+        EXPECT_EQ(std::wstring(b), c.wide);
+        EXPECT_EQ(b[c.wide.size()], L'\0');
+        SysFreeString(b);
+    }
+    EXPECT_EQ(AnsiToBstr(nullptr), nullptr);
+    EXPECT_EQ(AnsiToBstr("\xFF\xFE"), nullptr);
+    SysFreeString(nullptr);
+}
+
+// The imaging layer opens a file by the wide path it gives.
+TEST(AnsiToBstr, PathOpensInTheImagingLayer) {
+    support::temp_dir dir;
+    std::string path = dir / "\xC3\xA9t\xC3\xA9.png";
+    Gdiplus::Bitmap picture(3, 2);
+    picture.SetPixel(1, 1, Gdiplus::Color(255, 10, 20, 30));
+    Gdiplus::CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    ASSERT_EQ(picture.Save(path.c_str(), &png), Gdiplus::Ok);
+    BSTR wide = AnsiToBstr(path.c_str());
+    ASSERT_NE(wide, nullptr);
+    Gdiplus::Bitmap back(wide);
+    SysFreeString(wide);
+    ASSERT_EQ(back.GetLastStatus(), Gdiplus::Ok);
+    Gdiplus::Color c;
+    back.GetPixel(1, 1, &c);
+    EXPECT_EQ(c.GetValue(), 0xFF0A141Eu);
 }
