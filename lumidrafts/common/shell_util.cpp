@@ -194,6 +194,16 @@ bool OpenFileInBrowser(const std::string& path) {
     return ok;
 }
 
+bool OpenItemIdList(const ITEMIDLIST* item) {
+    if (!item || item->path.empty()) return false;
+    const ITEMIDLIST copy = *item;
+    GFileRef file(copy.path);
+    char* uri = g_file_get_uri(file.file);
+    bool ok = uri && LaunchUri(uri);
+    g_free(uri);
+    return ok;
+}
+
 bool SetDesktopWallpaper(const char* path, int style) {
     if (!path || !IsBmpExt(GetFileExt(path))) return false;
     const char* schemaId = "org.gnome.desktop.background";

@@ -36,6 +36,15 @@ bool OpenInBrowser(const std::string& address);
 // Opens a local file through its file:// address.
 bool OpenFileInBrowser(const std::string& path);
 
+// The shell's item id list as the folder chooser's stand-in names an item: by its path.
+struct ITEMIDLIST {
+    std::string path;
+};
+
+// Opens the item (a folder shows in the file manager) with the desktop's default handler for
+// it, on a copy of the list; false for a null or empty list or when nothing could be started.
+bool OpenItemIdList(const ITEMIDLIST* item);
+
 // Sets a .bmp file as the desktop background; style -1 keeps the placement, 1 tiles, 2
 // stretches, anything else centres. False when the desktop keeps no background setting.
 bool SetDesktopWallpaper(const char* path, int style);

@@ -117,6 +117,30 @@ TEST(OpenUrl, PassesWebAddressAsOneArgumentToDefaultHandler) {
     EXPECT_EQ(WaitForFile(home + "/args"), "1|HTTP://example.invalid/a b;c&$(d)");
 }
 
+TEST(OpenItemIdList, OpensTheChosenFolderThroughItsHandler) {
+    if (support::run_test_in_child()) return;
+    support::temp_dir dir;
+    std::string home = dir.path();
+    UseHome(home);
+    std::string script = home + "/folders.sh";
+    support::temp_dir::write(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + home + "/opened.tmp\"\nmv \"" + home +
+                                         "/opened.tmp\" \"" + home + "/opened\"\n");
+    chmod(script.c_str(), 0755);
+    support::temp_dir::write(home + "/data/applications/lumitest-folders.desktop",
+                             "[Desktop Entry]\nType=Application\nName=Folders\nExec=" + script +
+                                 " %u\nMimeType=inode/directory;\n");
+    support::temp_dir::write(home + "/config/mimeapps.list",
+                             "[Default Applications]\ninode/directory=lumitest-folders.desktop\n");
+    std::filesystem::create_directories(home + "/Chosen Album");
+    EXPECT_FALSE(OpenItemIdList(nullptr));
+    ITEMIDLIST empty;
+    EXPECT_FALSE(OpenItemIdList(&empty));
+    ITEMIDLIST chosen{home + "/Chosen Album"};
+    ASSERT_TRUE(OpenItemIdList(&chosen));
+    // The desktop hands a local item to its handler as a path.
+    EXPECT_EQ(WaitForFile(home + "/opened"), home + "/Chosen Album");
+}
+
 TEST(SetDesktopWallpaper, OnlyBitmapsAndStylesMapToPlacement) {
     if (support::run_test_in_child()) return;
     support::temp_dir dir;
