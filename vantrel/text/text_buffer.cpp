@@ -145,6 +145,7 @@ void TextBuffer::clear(bool notify) {
     } else {
         buffer_source_.reset();
     }
+    load_failed_ = false;
     const int64_t length = size();
     clearUndo();
     for (TextBufferSelection* selection : selections_) {

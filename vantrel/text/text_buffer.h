@@ -202,14 +202,17 @@ public:
     void revert();
     void reloadWithEncoding(int32_t encoding);
     bool canRevert() const { return buffer_source_ && !loading_; }
+    // The last load of the source's file did not bring its text in; writes to it are refused.
+    bool loadFailed() const { return load_failed_; }
     void stopLoading();
     float loadProgress() const;
     double loadElapsed() const;
     BufferSource* source() const { return buffer_source_.get(); }
     void setSource(std::unique_ptr<BufferSource> source);
     // Encodes the text through an output stream of the source (encoding 0: the buffer's own,
-    // then its default, then UTF-8). Without a source, or while loading, nothing is written,
-    // the result is false and the buffer keeps its unsaved changes.
+    // then its default, then UTF-8). Without a source, while loading, or after a load of the
+    // source's file failed or was stopped, nothing is written, the result is false and the
+    // buffer keeps its unsaved changes.
     bool write(uint32_t encoding, int32_t atomic, int32_t clear_read_only, std::string& message, int32_t& code);
     std::string displayName(uint32_t flags) const;
 
@@ -322,6 +325,9 @@ private:
     bool in_source_load_ = false;  // the source's load is on the stack
     bool drop_source_ = false;     // delete the source once its load returns
     bool reverting_ = false;
+    // The source's file could not be read: its text is not in the buffer, so the buffer may
+    // not be written over it until a load of it succeeds or the buffer gets another source.
+    bool load_failed_ = false;
     UndoGroup* revert_group_ = nullptr;  // the running revert's group in the undo stack
     int32_t revert_save_point_ = 0;      // the save point before it
     int32_t fallback_encoding_ = 1;

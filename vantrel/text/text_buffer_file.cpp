@@ -18,6 +18,8 @@ namespace {
 
 const char* const kRevertCommand = "revert";
 const char* const kDefaultDictionary = "Packages/Language - English/en_US.dic";
+// The result code of a write that fails for a reason other than the stream's.
+constexpr int32_t kLoadFailedCode = 4;
 
 // An integer, or a number truncated toward zero.
 bool integer_of(const value* v, int64_t& out) {
@@ -61,6 +63,8 @@ void TextBuffer::load(std::unique_ptr<BufferSource> source) {
     clear(false);
     if (!source) return;
     buffer_source_ = std::move(source);
+    // Until the file's text is in, the empty buffer must not be written over it.
+    load_failed_ = true;
     startLoad();
     notifySource();
 }
@@ -69,6 +73,7 @@ void TextBuffer::loadFinished(std::unique_ptr<TokenStorage> storage) {
     loading_ = false;
     load_start_ = 0.0;
     bool reverted = false;
+    load_failed_ = !storage;
     if (storage) {
         storage->setSpelling(storage_->spellChecker(), storage_->spellingSelectorText());
         storage_ = std::move(storage);
@@ -172,6 +177,7 @@ void TextBuffer::setSource(std::unique_ptr<BufferSource> source) {
     // The old source's load could never finish once it is gone.
     stopLoading();
     buffer_source_ = std::move(source);
+    load_failed_ = false;
     notifySource();
 }
 
@@ -183,7 +189,10 @@ bool TextBuffer::write(uint32_t encoding, int32_t atomic, int32_t clear_read_onl
     notifyPreSave();
     const uint32_t encoding_before = storage_->encoding();
     bool saved = false;
-    if (buffer_source_) {
+    if (buffer_source_ && load_failed_) {
+        message = "The file " + buffer_source_->path() + " could not be loaded, so it is not saved over";
+        code = kLoadFailedCode;
+    } else if (buffer_source_) {
         saved = storage_->write(buffer_source_.get(), encoding, atomic, clear_read_only, message, code);
         if (saved) setSavePoint();
     }

@@ -73,13 +73,15 @@ public:
         return true;
     }
 
+    // A file larger than this fails to load, as one over the editor's limit does.
+    size_t size_limit = SIZE_MAX;
     int32_t loads = 0, cancels = 0;
     int32_t* cancelled_out = nullptr;  // also counts there, for a source the buffer may delete
 
 private:
     bool read(TokenStorage& storage, int32_t fallback) {
         std::string bytes;
-        if (!::read_file(path_.c_str(), bytes)) return false;
+        if (!::read_file(path_.c_str(), bytes) || bytes.size() > size_limit) return false;
         TextDecoder decoder(encoding_, fallback);
         int32_t state = 0;
         bool first = true;

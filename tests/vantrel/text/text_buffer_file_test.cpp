@@ -95,6 +95,64 @@ TEST_F(BufferFile, FailedLoadStillEnds) {
     EXPECT_TRUE(saw("status"));
 }
 
+// A buffer whose file did not load holds none of its text; saving it would empty the file.
+TEST_F(BufferFile, FailedLoadIsNeverSavedOverItsFile) {
+    support::temp_dir::write(path(), "precious");
+    auto source = std::make_unique<test_file_source>(path());
+    test_file_source* raw = source.get();
+    raw->size_limit = 3;
+    buffer->load(std::move(source));
+    ASSERT_TRUE(buffer->loadFailed());
+    type(0, "x");
+    events.clear();
+    EXPECT_FALSE(save());
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(support::temp_dir::read(path()), "precious");
+    EXPECT_TRUE(buffer->isDirty());
+    EXPECT_EQ(events, (std::vector<std::string>{"pre-save", "post-save"}));
+    // A later load of the file that succeeds lifts the guard.
+    raw->size_limit = SIZE_MAX;
+    buffer->revert();
+    EXPECT_EQ(text(), "precious");
+    EXPECT_FALSE(buffer->loadFailed());
+    type(0, "more ");
+    ASSERT_TRUE(save()) << message;
+    EXPECT_EQ(support::temp_dir::read(path()), "more precious");
+}
+
+TEST_F(BufferFile, SaveAsAfterAFailedLoadWrites) {
+    support::temp_dir::write(path(), "precious");
+    auto source = std::make_unique<test_file_source>(path());
+    source->size_limit = 3;
+    buffer->load(std::move(source));
+    type(0, "new");
+    buffer->setSource(std::make_unique<test_file_source>(path("other.txt")));
+    ASSERT_TRUE(save()) << message;
+    EXPECT_EQ(support::temp_dir::read(path("other.txt")), "new");
+    EXPECT_EQ(support::temp_dir::read(path()), "precious");
+    EXPECT_FALSE(buffer->isDirty());
+}
+
+// A stopped load and a failed revert leave text that is not the file's either.
+TEST_F(BufferFile, StoppedLoadAndFailedRevertAreNotSavedOver) {
+    open("precious", 0, false);
+    buffer->stopLoading();
+    EXPECT_FALSE(save());
+    EXPECT_EQ(support::temp_dir::read(path()), "precious");
+
+    test_file_source* source = open("precious");
+    type(0, "old ");
+    support::temp_dir::write(path(), "grown on disk");
+    source->size_limit = 3;
+    buffer->revert();
+    EXPECT_EQ(text(), "old precious");
+    EXPECT_FALSE(save());
+    EXPECT_EQ(support::temp_dir::read(path()), "grown on disk");
+    // A buffer that is cleared has no source left to guard.
+    buffer->clear(false);
+    EXPECT_FALSE(buffer->loadFailed());
+}
+
 // A source without a file is dropped when its load finishes, even while its own load call runs.
 TEST_F(BufferFile, SourceWithoutAPathIsDropped) {
     openPath("");
