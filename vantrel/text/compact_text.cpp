@@ -39,7 +39,22 @@ void compact_text::assign_bytes(uint32_t length_word, int32_t second, const char
     set_heap(second, block);
 }
 
+namespace {
+
+bool is_unicode(const std::u32string& text) {
+    for (char32_t c : text)
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    return true;
+}
+
+}  // namespace
+
 compact_text::compact_text(const std::u32string& text) {
+    if (!is_unicode(text)) {
+        const uint32_t size = static_cast<uint32_t>(text.size() * sizeof(char32_t));
+        assign_bytes(size | compressed_flag, units_marker, reinterpret_cast<const char*>(text.data()));
+        return;
+    }
     std::string utf8 = utf32_to_utf8(text);
     uint32_t size = static_cast<uint32_t>(utf8.size());
     if (size < compress_from) {
@@ -69,6 +84,21 @@ compact_text& compact_text::operator=(const compact_text& other) {
     return *this;
 }
 
+compact_text::compact_text(compact_text&& other) noexcept : length_(other.length_) {
+    std::memcpy(storage_, other.storage_, sizeof storage_);
+    other.length_ = 0;
+}
+
+compact_text& compact_text::operator=(compact_text&& other) noexcept {
+    if (this != &other) {
+        clear();
+        length_ = other.length_;
+        std::memcpy(storage_, other.storage_, sizeof storage_);
+        other.length_ = 0;
+    }
+    return *this;
+}
+
 compact_text::~compact_text() { clear(); }
 
 void compact_text::clear() {
@@ -77,6 +107,11 @@ void compact_text::clear() {
 }
 
 std::u32string compact_text::text() const {
+    if (is_units()) {
+        std::u32string units(stored_size() / sizeof(char32_t), U'\0');
+        std::memcpy(units.data(), heap_bytes(), units.size() * sizeof(char32_t));
+        return units;
+    }
     if (!is_compressed()) return utf8_to_utf32(substring(stored_bytes(), stored_bytes() + stored_size()));
     uLongf size = static_cast<uLongf>(second_word());
     std::string utf8(size, '\0');

@@ -6,9 +6,10 @@
 
 namespace {
 
-enum form { inline_form, heap_form, compressed_form };
+enum form { inline_form, heap_form, compressed_form, units_form };
 
 form form_of(const compact_text& text) {
+    if (text.is_units()) return units_form;
     if (text.is_compressed()) return compressed_form;
     return text.is_inline() ? inline_form : heap_form;
 }
@@ -52,6 +53,42 @@ TEST(CompactText, CopiesAreDeepInEveryForm) {
         EXPECT_EQ(copy.text(), original);
         EXPECT_EQ(assigned.text(), original);
         EXPECT_EQ(form_of(copy), form_of(compact_text(original)));
+    }
+}
+
+// Text without a UTF-8 form keeps its units, however short or long it is.
+TEST(CompactText, TextThatIsNotUnicodeKeepsItsUnits) {
+    const std::u32string texts[] = {
+        std::u32string(1, char32_t(0xD800)),          std::u32string(U"a") + char32_t(0xDFFF) + U"b",
+        std::u32string(1, char32_t(0x110000)),        std::u32string(1, char32_t(0xFFFFFFFF)),
+        std::u32string(500, U'x') + char32_t(0xDC00),
+    };
+    for (const std::u32string& original : texts) {
+        compact_text text(original);
+        EXPECT_EQ(form_of(text), units_form) << original.size();
+        EXPECT_EQ(text.text(), original);
+        compact_text copy(text);
+        compact_text moved(std::move(text));
+        EXPECT_EQ(copy.text(), original);
+        EXPECT_EQ(moved.text(), original);
+    }
+    // The highest code point and the code points around the surrogates are valid.
+    EXPECT_EQ(form_of(compact_text(std::u32string(1, U'\U0010FFFF'))), inline_form);
+    EXPECT_EQ(form_of(compact_text(std::u32string(U"\uD7FF\uE000"))), inline_form);
+}
+
+TEST(CompactText, MovesTakeTheBytesInEveryForm) {
+    const std::u32string texts[] = {U"short", std::u32string(40, U'x'), std::u32string(300, U'y'),
+                                    std::u32string(2, char32_t(0xD800))};
+    for (const std::u32string& original : texts) {
+        compact_text source(original);
+        compact_text moved(std::move(source));
+        EXPECT_EQ(moved.text(), original);
+        EXPECT_EQ(source.length_word(), 0u);
+        compact_text assigned(std::u32string(50, U'z'));
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.text(), original);
+        EXPECT_EQ(moved.text(), U"");
     }
 }
 

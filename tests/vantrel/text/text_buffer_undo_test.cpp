@@ -127,6 +127,33 @@ TEST_F(Undo, UndoAndRedoRestoreTextAndSelections) {
     EXPECT_EQ(buffer->lastModifyingCommand().first, "upper_case");
 }
 
+// The buffer takes any 32-bit units; undo and redo must give back exactly those.
+TEST_F(Undo, ErasedTextThatIsNotUnicodeComesBack) {
+    const std::u32string odd = std::u32string(U"a") + char32_t(0xD800) + char32_t(0xDC00) + U"b" + char32_t(0x110000) +
+                               std::u32string(80, U'c') + char32_t(0xDFFF);
+    buffer->beginEdit("insert");
+    ASSERT_EQ(buffer->insertCharacters(0, odd, true), static_cast<int64_t>(odd.size()));
+    buffer->endEdit();
+    buffer->beginEdit("erase");
+    buffer->eraseCharacters(Region(0, buffer->size()));
+    buffer->endEdit();
+    buffer->undo();
+    EXPECT_EQ(buffer->allText(), odd);
+    buffer->redo();
+    EXPECT_EQ(buffer->allText(), U"");
+    buffer->undo();
+    buffer->undo();
+    EXPECT_EQ(buffer->allText(), U"");
+    buffer->redo();
+    EXPECT_EQ(buffer->allText(), odd);
+    // Replacing part of it keeps the replaced units too.
+    buffer->beginEdit("replace");
+    buffer->replaceCharacters(Region(1, 3), U"xy", true);
+    buffer->endEdit();
+    buffer->undo();
+    EXPECT_EQ(buffer->allText(), odd);
+}
+
 TEST_F(Undo, CaretMovesAfterUndoKeepRedoUntilSoftUndo) {
     type("ab");
     test_clock::now += 3000;
