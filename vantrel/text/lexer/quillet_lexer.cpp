@@ -237,9 +237,36 @@ private:
         return prefix + parts.context;
     }
 
-    // prototype_file: where the with_prototype rules were written.
+    // A with_prototype copy whose references are still to be pointed at copies of their own.
+    struct copy_frame {
+        ContextDefinition* context;
+        std::vector<std::string*> references;
+        size_t next = 0;
+    };
+
+    // prototype_file: where the with_prototype rules were written. Copies reach as far as the
+    // contexts chain, so the walk keeps its own stack rather than recursing.
     std::string apply_with_prototype(std::string name, const std::vector<RuleDefinition>& prototype, const char* id,
                                      const std::string& prototype_file) {
+        std::vector<copy_frame> stack;
+        const std::string result = copy_with_prototype(std::move(name), id, prototype_file, stack);
+        while (!stack.empty()) {
+            copy_frame& top = stack.back();
+            if (top.next == top.references.size()) {
+                top.context->injected_rules.insert(top.context->injected_rules.end(), prototype.begin(),
+                                                   prototype.end());
+                stack.pop_back();
+                continue;
+            }
+            std::string* reference = top.references[top.next++];
+            *reference = copy_with_prototype(*reference, id, prototype_file, stack);
+        }
+        return result;
+    }
+
+    // The name of the copy of a context, made and pushed on the stack when it is new.
+    std::string copy_with_prototype(std::string name, const char* id, const std::string& prototype_file,
+                                    std::vector<copy_frame>& stack) {
         if (working_.size() > kMaxContexts)
             fail("Apparent recursion within a with_prototype action: 25000 context sanity limit hit");
         std::string copy_name;
@@ -255,16 +282,14 @@ private:
         if (!working_.count(copy_name)) {
             add_context(copy_name, source->second, files_[name]);
             injected_files_[copy_name] = prototype_file;
-            ContextDefinition& copy = working_.at(copy_name);
-            if (!copy.prototype.empty())
-                copy.prototype = apply_with_prototype(copy.prototype, prototype, id, prototype_file);
+            copy_frame frame{&working_.at(copy_name), {}};
+            ContextDefinition& copy = *frame.context;
+            if (!copy.prototype.empty()) frame.references.push_back(&copy.prototype);
             for (RuleDefinition& rule : copy.rules) {
-                if (rule.is_include)
-                    rule.include.str = apply_with_prototype(rule.include.str, prototype, id, prototype_file);
-                for (positioned_string& target : rule.targets)
-                    target.str = apply_with_prototype(target.str, prototype, id, prototype_file);
+                if (rule.is_include) frame.references.push_back(&rule.include.str);
+                for (positioned_string& target : rule.targets) frame.references.push_back(&target.str);
             }
-            copy.injected_rules.insert(copy.injected_rules.end(), prototype.begin(), prototype.end());
+            stack.push_back(std::move(frame));
         }
         return copy_name;
     }

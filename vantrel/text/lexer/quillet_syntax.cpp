@@ -72,25 +72,29 @@ private:
     int counter_ = 0;
 };
 
-// The context names a pattern list reaches through its push or set targets and includes.
+// The context names a pattern list reaches through its push or set targets and includes. A
+// crafted file can chain any number of contexts, so the walk keeps its own stack.
 void collect_used(const value::object_t& contexts, const std::string& name, std::set<std::string>& used) {
-    auto it = contexts.find(name);
-    if (it == contexts.end() || !used.insert(name).second) return;
-    if (!it->second.is_array()) return;
-    for (const value& pattern : it->second.as_array()) {
-        if (!pattern.is_object()) continue;
-        std::vector<std::string> names;
-        if (member(pattern, "match")) {
-            const value* targets = member(pattern, "push");
-            if (!targets) targets = member(pattern, "set");
-            if (targets && targets->is_string()) names.push_back(targets->as_string());
-            if (targets && targets->is_array())
-                for (const value& t : targets->as_array())
-                    if (t.is_string()) names.push_back(t.as_string());
-        } else if (const value* include = member(pattern, "include"); include && include->is_string()) {
-            names.push_back(include->as_string());
+    std::vector<std::string> pending{name};
+    while (!pending.empty()) {
+        const std::string next = std::move(pending.back());
+        pending.pop_back();
+        auto it = contexts.find(next);
+        if (it == contexts.end() || !used.insert(next).second) continue;
+        if (!it->second.is_array()) continue;
+        for (const value& pattern : it->second.as_array()) {
+            if (!pattern.is_object()) continue;
+            if (member(pattern, "match")) {
+                const value* targets = member(pattern, "push");
+                if (!targets) targets = member(pattern, "set");
+                if (targets && targets->is_string()) pending.push_back(targets->as_string());
+                if (targets && targets->is_array())
+                    for (const value& t : targets->as_array())
+                        if (t.is_string()) pending.push_back(t.as_string());
+            } else if (const value* include = member(pattern, "include"); include && include->is_string()) {
+                pending.push_back(include->as_string());
+            }
         }
-        for (const std::string& n : names) collect_used(contexts, n, used);
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/parse_exception.h"
@@ -321,3 +324,66 @@ TEST_F(QuilletLexer, IncompatiblePatternsKeepTheirFileColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs f on a thread with a stack of the given size, as the loader's worker threads have.
+void on_small_stack(size_t bytes, const std::function<void()>& f) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, bytes);
+    pthread_t thread;
+    auto run = [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&f)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+// A chain of contexts, each pushing the next; with_prototype on the first push copies them all.
+std::string context_chain(int length, bool with_prototype) {
+    // The prototype reaches the whole chain, which keeps it out of every context of it.
+    std::string body = "scope: source.t\ncontexts:\n  prototype:\n    - match: p\n      push: c0\n"
+                       "  main:\n    - match: a\n      push: c0\n";
+    if (with_prototype) body += "      with_prototype: [{match: z}]\n";
+    for (int i = 0; i < length; ++i)
+        body += "  c" + std::to_string(i) + ":\n    - match: b\n      push: c" + std::to_string(i + 1) + "\n";
+    body += "  c" + std::to_string(length) + ": []\n";
+    return body;
+}
+
+}  // namespace
+
+// A crafted file may chain any number of contexts; loading it must not run out of stack.
+TEST_F(QuilletLexer, LongContextChainsLoadOnASmallStack) {
+    const int length = 100000;
+    std::string error = "not run";
+    size_t contexts = 0;
+    int depth = 0;
+    on_small_stack(512 * 1024, [&] {
+        error = load_error(context_chain(length, false));
+        contexts = resolve(test_path).contexts.size();
+        // Compiled, the chain lexes to its end.
+        auto lexer = compile(test_path);
+        line_lexer_run run(*lexer);
+        run.lex("abb");
+        depth = run.state->depth;
+    });
+    EXPECT_EQ(error, "no error");
+    EXPECT_EQ(contexts, static_cast<size_t>(length) + 3);
+    EXPECT_EQ(depth, 3);
+
+    std::string copied = "not run";
+    on_small_stack(512 * 1024, [&] { copied = load_error(context_chain(length, true)); });
+    EXPECT_EQ(copied, "Apparent recursion within a with_prototype action: 25000 context sanity limit hit");
+}
+
+TEST_F(QuilletLexer, WithPrototypeCopiesUpToTheContextLimit) {
+    // Below the limit every context of the chain gets its copy.
+    write(test_path, context_chain(12000, true));
+    EXPECT_EQ(resolve(test_path).contexts.size(), 2u * 12001 + 2);
+    EXPECT_EQ(load_error(context_chain(13000, true)),
+              "Apparent recursion within a with_prototype action: 25000 context sanity limit hit");
+}
