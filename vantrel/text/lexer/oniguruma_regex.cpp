@@ -2,6 +2,7 @@
 
 #include <oniguruma.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +29,85 @@ std::string error_text(int code, OnigErrorInfo* info) {
     return reinterpret_cast<const char*>(buffer);
 }
 
+int hex_value(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+    return -1;
+}
+
+// The byte of a \xH or \xHH escape at p (a backslash), and its length; 0 when there is none.
+size_t byte_escape(const std::u32string& text, size_t p, int& byte) {
+    if (p + 2 >= text.size() || text[p] != U'\\' || text[p + 1] != U'x') return 0;
+    const int high = hex_value(text[p + 2]);
+    if (high < 0) return 0;
+    const int low = p + 3 < text.size() ? hex_value(text[p + 3]) : -1;
+    if (low < 0) {
+        byte = high;
+        return 3;
+    }
+    byte = high * 16 + low;
+    return 4;
+}
+
+void append_code_point_escape(std::u32string& out, uint32_t code_point) {
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "\\x{%X}", code_point);
+    out.append(digits, digits + n);
+}
+
+// The length of the UTF-8 sequence a lead byte opens, 0 for a byte that opens none.
+int sequence_length(int lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 }  // namespace
+
+std::u32string rewrite_byte_escapes(const std::u32string& pattern) {
+    // Over UTF-32 a \xHH escape is one byte of a four-byte unit, which Oniguruma refuses as a
+    // short code string. Grammars written for UTF-8 spell a character as a run of them.
+    std::u32string out;
+    out.reserve(pattern.size());
+    size_t p = 0;
+    while (p < pattern.size()) {
+        int byte = 0;
+        const size_t length = byte_escape(pattern, p, byte);
+        if (length == 0) {
+            // Any other escape, an escaped backslash among them, is kept with its partner.
+            const size_t keep = pattern[p] == U'\\' && p + 1 < pattern.size() ? 2 : 1;
+            out.append(pattern, p, keep);
+            p += keep;
+            continue;
+        }
+        const int count = sequence_length(byte);
+        if (count > 0) {
+            uint32_t code_point = static_cast<uint32_t>(byte) & (0x7Fu >> count);
+            size_t q = p + length;
+            int taken = 1;
+            for (; taken < count; ++taken) {
+                int next = 0;
+                const size_t next_length = byte_escape(pattern, q, next);
+                if (next_length == 0 || (next & 0xC0) != 0x80) break;
+                code_point = (code_point << 6) | static_cast<uint32_t>(next & 0x3F);
+                q += next_length;
+            }
+            const uint32_t lowest = count == 2 ? 0x80 : count == 3 ? 0x800 : 0x10000;
+            if (taken == count && code_point >= lowest && code_point <= 0x10FFFF &&
+                !(code_point >= 0xD800 && code_point <= 0xDFFF)) {
+                append_code_point_escape(out, code_point);
+                p = q;
+                continue;
+            }
+        }
+        // A lone byte stands for the code point of its value, as the own engine reads it.
+        append_code_point_escape(out, static_cast<uint32_t>(byte));
+        p += length;
+    }
+    return out;
+}
 
 regex::regex(re_pattern_buffer* compiled, std::string pattern_utf8)
     : group_count(onig_number_of_captures(compiled)), compiled_(compiled), pattern_(std::move(pattern_utf8)) {}
@@ -72,7 +151,7 @@ regex_ptr compile(usubstring pattern, int32_t flags) {
     }();
     (void)initialised;
 
-    const std::u32string text = pattern.str();
+    const std::u32string text = rewrite_byte_escapes(pattern.str());
     OnigOptionType options = ONIG_OPTION_CAPTURE_GROUP;
     if (flags & 1) options |= ONIG_OPTION_FIND_NOT_EMPTY;
     OnigRegex compiled = nullptr;

@@ -77,8 +77,12 @@ private:
     char message_[256];
 };
 
+// The pattern with its \xHH escapes as \x{code point}: a run of them that spells one UTF-8
+// sequence gives its character, any other gives the code point of its value. compile applies it.
+std::u32string rewrite_byte_escapes(const std::u32string& pattern);
+
 // Flag bit 0 refuses empty matches; other bits are ignored. Throws regex_error with
-// Oniguruma's message, " in regex " and the pattern.
+// Oniguruma's message, " in regex " and the pattern as written.
 regex_ptr compile(usubstring pattern, int32_t flags);
 
 // All four positions point into one text. True on a match. A search that reaches the retry

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/utf.h"
 #include "support/recording_listener.h"
 
 using namespace oniguruma;
@@ -122,6 +123,52 @@ TEST_F(OnigurumaSearch, RunawayBacktrackingIsNoMatchLoggedOnce) {
     // The same pattern still works where it can.
     const std::u32string fine = U"aaaa";
     EXPECT_TRUE(find(runaway, fine, 0, fine.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// Grammars written for UTF-8 spell characters as runs of byte escapes.
+TEST_F(OnigurumaSearch, ByteEscapesMatchTheCharactersTheySpell) {
+    struct escape_case {
+        const char32_t* pattern;
+        std::u32string matches;
+        std::u32string misses;
+    };
+    const escape_case cases[] = {
+        {U"\\x41\\x7e", U"A~", U"a~"},
+        {U"[\\x41-\\x43]+\\x9", U"ABC\t", U"D\t"},
+        // One UTF-8 sequence of two, three and four bytes.
+        {U"\\xC3\\xA9", U"\u00e9", U"\u00c3\u00a9"},
+        {U"\\xe2\\x80\\x94", U"\u2014", U"\u00e2"},
+        {U"\\xF0\\x9F\\x98\\x80", U"\U0001F600", U"\u00f0"},
+        // A lone byte, or one that opens no complete sequence, is the code point of its value.
+        {U"\\xE9", U"\u00e9", U"\u00c3"},
+        {U"\\xC3\\x41", U"\u00c3A", U"\u00e9"},
+        {U"\\xE2\\x80", U"\u00e2\u0080", U"\u2014"},
+        // An escaped backslash leaves the text after it alone, as do other escapes.
+        {U"\\\\x41", U"\\x41", U"A"},
+        {U"\\\\\\x41", U"\\A", U"\\x41"},
+        {U"\\x{42}\\d", U"B1", U"B"},
+    };
+    for (const escape_case& c : cases) {
+        SCOPED_TRACE(utf32_to_utf8(std::u32string(c.pattern)));
+        regex_ptr pattern;
+        ASSERT_NO_THROW(pattern = re(c.pattern));
+        EXPECT_TRUE(find(pattern, c.matches, 0, c.matches.size()));
+        EXPECT_EQ(group(0), c.matches);
+        EXPECT_FALSE(find(pattern, c.misses, 0, c.misses.size()) && group(0) == c.misses);
+    }
+}
+
+TEST(OnigurumaCompile, ErrorsQuoteThePatternAsWritten) {
+    try {
+        compile(std::u32string(U"(\\xC3\\xA9"), 0);
+        FAIL();
+    } catch (const regex_error& e) {
+        EXPECT_STREQ(e.what(), "end pattern with unmatched parenthesis in regex (\\xC3\\xA9");
+    }
 }
 
 }  // namespace
