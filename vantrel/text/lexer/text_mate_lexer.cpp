@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "core/log.h"
 #include "core/parse_exception.h"
 #include "core/utf.h"
+#include "vantrel/text/lexer/oniguruma_regex.h"
 #include "vantrel/text/lexer/plist.h"
 
 namespace keys = interned_keys;
@@ -32,59 +34,98 @@ usubstring copy_u32(const std::u32string& text, arena& a) { return usubstring(te
 
 substring copy_string(substring text, arena& a) { return text.empty() ? substring() : text.copy(a); }
 
-void read_captures(const plist_dict& rule, InternedString key, std::vector<substring>& list, arena& a) {
+// The capture groups of a pattern as Oniguruma counts them; 0 when it does not compile.
+long pattern_groups(usubstring pattern) {
+    try {
+        return oniguruma::compile(pattern, 0)->group_count;
+    } catch (const oniguruma::regex_error&) {
+        return 0;
+    }
+}
+
+// Numbers up to this size the list without a look at the pattern; a larger one counts only
+// when the pattern has that many groups, so that the file cannot size the list.
+constexpr long kPlainGroups = 256;
+
+void read_captures(const plist_dict& rule, InternedString key, usubstring pattern, std::vector<substring>& list,
+                   arena& a) {
     const boost::any* table = entry(rule, key);
     if (!table) return;
     const plist_dict& captures = as<plist_dict>(*table);
-    // A grammar names at most as many groups as a pattern can hold; a larger number would size
-    // the list from the file.
-    constexpr long kMaxGroup = 256;
+    long groups = -1;  // counted on first need
+    auto kept = [&](long group) {
+        if (group <= kPlainGroups) return true;
+        if (groups < 0) groups = pattern_groups(pattern);
+        return group <= groups;
+    };
     long largest = -1;
     for (const auto& [number, capture] : captures) {
         const long group = std::strtol(number.text().str().c_str(), nullptr, 10);
-        if (group < 0 || group > kMaxGroup) fail("Unexpected key value");
-        largest = std::max(largest, group);
+        if (group < 0) fail("Unexpected key value");
+        if (kept(group)) largest = std::max(largest, group);
     }
     list.resize(static_cast<size_t>(largest + 1));
     for (const auto& [number, capture] : captures) {
         const long group = std::strtol(number.text().str().c_str(), nullptr, 10);
         const plist_dict* fields = boost::any_cast<plist_dict>(&capture);
         if (!fields || fields->size() != 1 || !entry(*fields, keys::name)) fail("Unexpected capture value");
-        list[static_cast<size_t>(group)] = copy_string(plist_require_string(*fields, keys::name), a);
+        const substring name = plist_require_string(*fields, keys::name);
+        if (group <= largest) list[static_cast<size_t>(group)] = copy_string(name, a);
     }
 }
 
 void read_rules(const boost::any& value, std::vector<TextMateRulePtr>& rules, arena& a);
 
-TextMateRulePtr parse_rule(const boost::any& value, arena& a) {
-    const plist_dict& dict = as<plist_dict>(value);
+// Reads the rule's keys; key names the one being read, and is null while nested rules are
+// read, which report their own failures.
+TextMateRulePtr read_rule(const plist_dict& dict, const char*& key, arena& a) {
     auto rule = std::make_shared<TextMateRule>();
     if (entry(dict, keys::match)) {
         rule->kind = TextMateRule::match_rule;
+        key = "match";
         rule->match = copy_u32(plist_require_u32string(dict, keys::match), a);
+        key = "name";
         rule->name = copy_string(plist_get_string(dict, keys::name), a);
-        read_captures(dict, keys::captures, rule->captures, a);
+        key = "captures";
+        read_captures(dict, keys::captures, rule->match, rule->captures, a);
     } else if (entry(dict, keys::include)) {
         rule->kind = TextMateRule::include_rule;
+        key = "include";
         rule->include = plist_require_string(dict, keys::include).str();
     } else if (entry(dict, keys::begin)) {
         rule->kind = TextMateRule::begin_end_rule;
+        key = "begin";
         rule->begin = copy_u32(plist_require_u32string(dict, keys::begin), a);
+        key = "end";
         rule->end = copy_u32(plist_require_u32string(dict, keys::end), a);
+        key = "name";
         rule->name = copy_string(plist_get_string(dict, keys::name), a);
+        key = "contentName";
         rule->contentName = copy_string(plist_get_string(dict, keys::contentName), a);
-        read_captures(dict, keys::captures, rule->begin_captures, a);
-        read_captures(dict, keys::beginCaptures, rule->begin_captures, a);
-        read_captures(dict, keys::captures, rule->end_captures, a);
-        read_captures(dict, keys::endCaptures, rule->end_captures, a);
-        if (const boost::any* patterns = entry(dict, keys::patterns)) read_rules(*patterns, rule->patterns, a);
+        key = "captures";
+        read_captures(dict, keys::captures, rule->begin, rule->begin_captures, a);
+        key = "beginCaptures";
+        read_captures(dict, keys::beginCaptures, rule->begin, rule->begin_captures, a);
+        key = "captures";
+        read_captures(dict, keys::captures, rule->end, rule->end_captures, a);
+        key = "endCaptures";
+        read_captures(dict, keys::endCaptures, rule->end, rule->end_captures, a);
+        key = "patterns";
+        if (const boost::any* patterns = entry(dict, keys::patterns)) {
+            (void)as<plist_array>(*patterns);
+            key = nullptr;
+            read_rules(*patterns, rule->patterns, a);
+        }
+        key = "applyEndPatternLast";
         if (const boost::any* last = entry(dict, keys::applyEndPatternLast))
             rule->applyEndPatternLast = as<int>(*last) == 1;
     } else if (const boost::any* patterns = entry(dict, keys::patterns)) {
         rule->kind = TextMateRule::patterns_rule;
+        key = "patterns";
+        (void)as<plist_array>(*patterns);
+        key = nullptr;
         read_rules(*patterns, rule->patterns, a);
     } else {
-        LOG << "unexpected rule type, was expecting one of match, include, begin or patterns, got: " << value;
         return nullptr;
     }
     return rule;
@@ -92,7 +133,7 @@ TextMateRulePtr parse_rule(const boost::any& value, arena& a) {
 
 void read_rules(const boost::any& value, std::vector<TextMateRulePtr>& rules, arena& a) {
     for (const boost::any& element : as<plist_array>(value))
-        if (TextMateRulePtr rule = parse_rule(element, a)) rules.push_back(std::move(rule));
+        if (TextMateRulePtr rule = parseRule(element, a)) rules.push_back(std::move(rule));
 }
 
 // A period, then the name with "." as "..", ":" as ".c", "/" as ".s" and "#" as ".h".
@@ -189,7 +230,23 @@ void convert(const TextMateRule& rule, SyntaxDefinition& definition, const std::
 
 TextMateGrammar::TextMateGrammar() : arena_(4096) { arena_.set_block_sizes(4096, 16384); }
 
-TextMateRulePtr parseRule(const boost::any& value, arena& a) { return parse_rule(value, a); }
+TextMateRulePtr parseRule(const boost::any& value, arena& a) {
+    const plist_dict& dict = as<plist_dict>(value);
+    const char* key = nullptr;
+    TextMateRulePtr rule;
+    try {
+        rule = read_rule(dict, key, a);
+    } catch (const ParseException& e) {
+        if (key) {
+            std::ostringstream text;
+            text << value;
+            LOG << "key " << key << " of rule " << text.str() << " failed: " << e.what();
+        }
+        throw;
+    }
+    if (!rule) LOG << "unexpected rule type, was expecting one of match, include, begin or patterns, got: " << value;
+    return rule;
+}
 
 void read_text_mate_grammar(const boost::any& root, TextMateGrammar& grammar) {
     const plist_dict& dict = as<plist_dict>(root);
@@ -205,7 +262,7 @@ void read_text_mate_grammar(const boost::any& root, TextMateGrammar& grammar) {
         read_rules(*patterns, grammar.patterns, grammar.arena_);
     if (const boost::any* repository = entry(dict, keys::repository)) {
         for (const auto& [name, value] : as<plist_dict>(*repository))
-            if (TextMateRulePtr rule = parse_rule(value, grammar.arena_)) grammar.repository[name.text().str()] = rule;
+            if (TextMateRulePtr rule = parseRule(value, grammar.arena_)) grammar.repository[name.text().str()] = rule;
     }
 }
 

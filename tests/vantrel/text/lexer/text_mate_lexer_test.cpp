@@ -62,9 +62,6 @@ TEST(TextMateGrammar, Errors) {
         {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>-1</key><dict>"
                   "<key>name</key><string>x</string></dict></dict></dict>"),
          "Unexpected key value"},
-        {patterns("<dict><key>match</key><string>a</string><key>captures</key><dict><key>4294967296</key><dict>"
-                  "<key>name</key><string>x</string></dict></dict></dict>"),
-         "Unexpected key value"},
         {patterns("<dict><key>begin</key><string>a</string><key>end</key><string>b</string>"
                   "<key>applyEndPatternLast</key><true/></dict>"),
          "boost::bad_any_cast: failed conversion using boost::any_cast"},
@@ -72,6 +69,65 @@ TEST(TextMateGrammar, Errors) {
         {patterns("<dict><key>include</key><string>$other</string></dict>"), "Unknown include $other"},
     };
     for (const auto& [body, message] : cases) EXPECT_EQ(convert_error(body), message) << body;
+}
+
+std::string capture_rule(const std::string& kind, const std::string& pattern, const std::string& keys) {
+    std::string table;
+    for (const std::string& key : {std::string("1"), keys})
+        table += "<key>" + key + "</key><dict><key>name</key><string>s" + key + "</string></dict>";
+    return "<dict><key>" + kind + "</key><string>" + pattern + "</string>" +
+           (kind == "begin" ? "<key>end</key><string>(e)</string>" : "") + "<key>captures</key><dict>" + table +
+           "</dict></dict>";
+}
+
+// Capture numbers beyond any group of the pattern are dropped instead of sizing the list.
+TEST(TextMateGrammar, LargeCaptureNumbersNeverSizeTheList) {
+    std::string many_groups;
+    for (int i = 0; i < 300; ++i) many_groups += "(x)";
+    struct capture_case {
+        std::string rule;
+        std::vector<size_t> sizes;  // of the captures of each rule made
+    };
+    const capture_case cases[] = {
+        {capture_rule("match", "(a)(b)", "2000000000"), {2}},
+        {capture_rule("match", "(a)(b)", "9999999999999999999999"), {2}},
+        {capture_rule("match", "(a)(b)", "257"), {2}},
+        // Up to 256 the list follows the numbers, as ever.
+        {capture_rule("match", "(a)", "256"), {257}},
+        {capture_rule("match", many_groups, "300"), {301}},
+        {capture_rule("begin", many_groups, "299"), {300, 2}},
+        // A pattern that does not compile has no groups to fill.
+        {capture_rule("match", "(a", "1000"), {2}},
+    };
+    for (const capture_case& c : cases) {
+        const SyntaxDefinition d = convert(patterns(c.rule));
+        std::vector<size_t> sizes;
+        for (const RuleDefinition& rule : d.contexts.at("main").rules) sizes.push_back(rule.captures.size());
+        for (const auto& [name, context] : d.contexts)
+            if (name != "main")
+                for (const RuleDefinition& rule : context.rules) sizes.push_back(rule.captures.size());
+        EXPECT_EQ(sizes, c.sizes) << c.rule.substr(0, 80);
+        EXPECT_EQ(d.contexts.at("main").rules.at(0).captures.at(1).str, "s1");
+    }
+}
+
+TEST(TextMateGrammar, AFailingRuleIsLoggedWithItsKey) {
+    recording_listener log;
+    add_log_listener(&log);
+    const std::string bad_capture = "<dict><key>match</key><string>q</string><key>captures</key><dict><key>1</key>"
+                                    "<string>not a dictionary</string></dict></dict>";
+    const std::string error = convert_error(
+        patterns("<dict><key>begin</key><string>a</string><key>end</key><string>b</string><key>patterns</key>"
+                 "<array>" +
+                 bad_capture + "</array></dict>"));
+    remove_log_listener(&log);
+    EXPECT_EQ(error, "Unexpected capture value");
+    // One line, for the innermost rule: its parents only pass the failure on.
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].function, "parseRule");
+    EXPECT_NE(log.lines[0].text.find("key captures of rule "), std::string::npos) << log.lines[0].text;
+    EXPECT_NE(log.lines[0].text.find("q"), std::string::npos) << log.lines[0].text;
+    EXPECT_NE(log.lines[0].text.find("Unexpected capture value"), std::string::npos) << log.lines[0].text;
 }
 
 TEST(TextMateGrammar, RuleKindsAndIncludes) {
