@@ -15,6 +15,9 @@ enum line_ending_style : int32_t {
     line_ending_cr = 3,       // CR
 };
 
+// This platform's own line ending: new storages and buffers without a known default use it.
+constexpr int32_t line_ending_native = line_ending_unix;
+
 // "Windows", "LFCR", "Unix" or "CR"; an unknown index gives "Windows".
 const char* line_ending_name(int32_t index);
 // Matches the four names ignoring ASCII case; false when none matches.

@@ -304,8 +304,8 @@ void TextBuffer::applySettings(const settings& in) {
 
     if (storage_->lineEndingFollowsDefault()) {
         v = in.get("default_line_ending");
-        int32_t ending = line_ending_windows;
-        if (!(v && v->is_string() && parse_line_ending(v->as_string(), ending))) ending = line_ending_windows;
+        int32_t ending = line_ending_native;
+        if (!(v && v->is_string() && parse_line_ending(v->as_string(), ending))) ending = line_ending_native;
         storage_->setLineEnding(static_cast<uint32_t>(ending));
     }
     v = in.get("default_encoding");

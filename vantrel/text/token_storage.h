@@ -21,6 +21,7 @@
 #include "vantrel/text/lexer/lexer.h"
 #include "vantrel/text/lexer/scope_selector.h"
 #include "vantrel/text/lexer/selector_list.h"
+#include "vantrel/text/line_endings.h"
 #include "vantrel/text/region.h"
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/syntax_loader.h"
@@ -321,7 +322,7 @@ private:
     std::unique_ptr<selector_node> spelling_selector_;
     std::vector<uint8_t> spelling_cache_;  // by scope id: 0 unknown, 1 matches, 2 does not
     std::string spelling_selector_text_;
-    uint32_t line_ending_ = 0;
+    uint32_t line_ending_ = line_ending_native;
     uint8_t line_ending_follows_default_ = 1;
     uint32_t encoding_ = 0;
     uint32_t default_encoding_ = 34;

@@ -153,6 +153,31 @@ TEST_F(BufferFile, StoppedLoadAndFailedRevertAreNotSavedOver) {
     EXPECT_FALSE(buffer->loadFailed());
 }
 
+// This platform's line ending is LF: a new buffer and one without a known default write it.
+TEST_F(BufferFile, NewTextIsSavedWithLineFeeds) {
+    SP<settings> without(new settings(value(value::object_t{{"tab_size", value(4)}})));
+    SP<settings> unknown(new settings(value(value::object_t{{"default_line_ending", value("sideways")}})));
+    for (settings* applied : {static_cast<settings*>(nullptr), without.get(), unknown.get()}) {
+        SP<TextBuffer> fresh(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+        if (applied) {
+            fresh->setLineEnding(0);
+            fresh->storage().setLineEndingFollowsDefault(true);
+            fresh->applySettings(*applied);
+        }
+        fresh->beginEdit("insert");
+        fresh->insertCharacters(0, U"one\ntwo\n");
+        fresh->endEdit();
+        fresh->setSource(std::make_unique<test_file_source>(path("new.txt")));
+        ASSERT_TRUE(fresh->write(0, 1, 0, message, code)) << message;
+        EXPECT_EQ(support::temp_dir::read(path("new.txt")), "one\ntwo\n");
+    }
+    // A file without line breaks takes it too, and keeps it when text with breaks is added.
+    open("single line");
+    type(buffer->size(), "\nmore");
+    ASSERT_TRUE(save()) << message;
+    EXPECT_EQ(support::temp_dir::read(path()), "single line\nmore");
+}
+
 // A source without a file is dropped when its load finishes, even while its own load call runs.
 TEST_F(BufferFile, SourceWithoutAPathIsDropped) {
     openPath("");
@@ -382,6 +407,7 @@ TEST_F(BufferFile, SessionStateComesBackForTheSameFile) {
         const bool same_length = file.size() == 5;
         EXPECT_EQ(buffer->readOnly(), same_length) << file;
         EXPECT_EQ(buffer->lineEnding(), same_length ? 2u : 0u) << file;
+        buffer->setLineEnding(0);
     }
 }
 
@@ -434,8 +460,12 @@ TEST_F(BufferFile, SettingsTheBufferTakes) {
     buffer->applySettings(*unknown);
     EXPECT_EQ(buffer->fallbackEncoding(), 0);
     EXPECT_EQ(buffer->storage().defaultEncoding(), 0u);
-    EXPECT_EQ(buffer->lineEnding(), 0u);
+    EXPECT_EQ(buffer->lineEnding(), 2u);
     EXPECT_EQ(buffer->bracketKinds(), 1u);
+    // "Windows" stays available by name.
+    SP<settings> windows(new settings(value(value::object_t{{"default_line_ending", value("windows")}})));
+    buffer->applySettings(*windows);
+    EXPECT_EQ(buffer->lineEnding(), 0u);
     // A line ending chosen for the buffer no longer follows the default.
     buffer->setLineEnding(3);
     buffer->applySettings(*s);
