@@ -85,8 +85,10 @@ void TextBufferSelection::adjust(int64_t offset, int64_t delta, bool caret_stays
         const Region erased(offset, offset - delta);
         regions_.shiftForErase(erased, true);
         field_regions_.shiftForErase(erased, true);
-        fold_data_->folds.shiftForErase(erased, true);
-        fold_data_->folds.removeEmpty();
+        if (RegionSet* folds = foldsToMove(offset, false)) {
+            folds->shiftForErase(erased, true);
+            folds->removeEmpty();
+        }
         for (auto& [name, named] : named_regions_) named.regions.shiftForErase(erased, false);
         move_marks_for_erase(marks_.marks, offset, -delta);
     } else if (delta > 0) {
@@ -94,12 +96,25 @@ void TextBufferSelection::adjust(int64_t offset, int64_t delta, bool caret_stays
         field_regions_.countChanges(2);
         for (size_t i = 0; i < field_regions_.size(); ++i)
             move_field_region(field_regions_.editRegion(i), offset, delta);
-        fold_data_->folds.shiftForInsert(offset, delta, caret_stays, true);
+        if (RegionSet* folds = foldsToMove(offset, true)) folds->shiftForInsert(offset, delta, caret_stays, true);
         for (auto& [name, named] : named_regions_)
             named.regions.shiftForInsert(offset, delta, (named.flags & 0x100) != 0, false);
         move_marks_for_insert(marks_.marks, offset, delta, caret_stays);
     }
     highlight_dirty_ = 1;
+}
+
+RegionSet* TextBufferSelection::foldsToMove(int64_t offset, bool insert) {
+    bool moves = false;
+    for (const Region& r : fold_data_->folds)
+        if (r.end() > offset || (insert && r.begin() >= offset)) {
+            moves = true;
+            break;
+        }
+    if (!moves) return nullptr;
+    // A renderer or a layout that holds the set relies on it as it was built.
+    if (fold_data_->ref_count() > 1) fold_data_ = SP<FoldData>(new FoldData(fold_data_->folds));
+    return &fold_data_->folds;
 }
 
 // Snippet fields.

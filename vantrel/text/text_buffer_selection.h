@@ -66,7 +66,8 @@ public:
     void setHighlightPattern(const std::u32string& pattern);
     const RegionSet& highlightMatches(const Region& visible);
 
-    // Folds. Every change installs a new FoldData; an installed one is never changed.
+    // Folds. Every change installs a new FoldData; one that anybody else holds is never
+    // changed: an edit moves the folds in place only while the selection alone holds them.
     SP<FoldData> foldData() const { return fold_data_; }
     void setFoldData(SP<FoldData> fold_data) { fold_data_ = std::move(fold_data); }
     RegionSet folds() const { return fold_data_->folds; }
@@ -93,6 +94,9 @@ private:
 
     // Installs the new fold set when it differs from the current one.
     bool installFolds(SP<FoldData> fold_data);
+    // The folds an edit at offset moves, copied first when others hold them; null when the
+    // edit moves none.
+    RegionSet* foldsToMove(int64_t offset, bool insert);
 
     SP<TextBuffer> buffer_;
     RegionSet regions_;

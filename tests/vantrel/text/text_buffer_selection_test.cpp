@@ -56,14 +56,45 @@ TEST_F(Selections, FoldsFollowEdits) {
     load("0123456789abcdef");
     ASSERT_TRUE(selection->fold(RegionSet(Region(2, 4))));
     ASSERT_TRUE(selection->fold(Region(8, 12)));
-    SP<FoldData> installed = selection->foldData();
-    buffer->insertCharacters(0, U"xy");  // in place: a renderer keeps its own copy
+    const FoldData* installed = selection->foldData().get();
+    buffer->insertCharacters(0, U"xy");  // held by the selection alone: moved in place
     EXPECT_EQ(ends(selection->folds()), (spans{{4, 6}, {10, 14}}));
-    EXPECT_EQ(selection->foldData(), installed);
+    EXPECT_EQ(selection->foldData().get(), installed);
     buffer->eraseCharacters(Region(3, 7));  // the whole first fold
     EXPECT_EQ(ends(selection->folds()), (spans{{6, 10}}));
     buffer->eraseCharacters(Region(8, 12));  // part of the second
     EXPECT_EQ(ends(selection->folds()), (spans{{6, 8}}));
+    EXPECT_EQ(selection->foldData().get(), installed);
+}
+
+// A renderer holds the fold set it was built with; an edit must not change it under it.
+TEST_F(Selections, HeldFoldSetsAreCopiedOnWrite) {
+    load("0123456789abcdef");
+    ASSERT_TRUE(selection->fold(RegionSet(Region(2, 4))));
+    ASSERT_TRUE(selection->fold(Region(8, 12)));
+    SP<FoldData> held = selection->foldData();
+    buffer->insertCharacters(14, U"xy");  // after every fold: nothing moves, nothing copied
+    EXPECT_EQ(selection->foldData(), held);
+    buffer->eraseCharacters(Region(12, 14));
+    buffer->insertCharacters(12, U"w");  // typed just after a fold
+    EXPECT_EQ(selection->foldData(), held);
+    buffer->eraseCharacters(Region(12, 13));
+
+    buffer->insertCharacters(0, U"xy");
+    EXPECT_EQ(ends(held->folds), (spans{{2, 4}, {8, 12}}));
+    EXPECT_EQ(ends(selection->folds()), (spans{{4, 6}, {10, 14}}));
+    SP<FoldData> second = selection->foldData();
+    EXPECT_NE(second, held);
+    buffer->eraseCharacters(Region(3, 7));
+    EXPECT_EQ(ends(second->folds), (spans{{4, 6}, {10, 14}}));
+    EXPECT_EQ(ends(selection->folds()), (spans{{6, 10}}));
+    // Once nobody else holds the copy, the next edit moves it in place.
+    second = nullptr;
+    held = nullptr;
+    const FoldData* alone = selection->foldData().get();
+    buffer->insertCharacters(0, U"z");
+    EXPECT_EQ(selection->foldData().get(), alone);
+    EXPECT_EQ(ends(selection->folds()), (spans{{7, 11}}));
 }
 
 TEST_F(Selections, FoldingAndUnfolding) {
