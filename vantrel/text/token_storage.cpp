@@ -380,4 +380,7 @@ void TokenStorage::reset() {
     token_arena_.clear();
     invalidateOffsetCache();
     pending_offsets_.clear();
+    appending_ = false;
+    std::u32string().swap(append_tail_);
+    append_state_ = nullptr;
 }

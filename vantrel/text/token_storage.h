@@ -258,13 +258,21 @@ public:
     void markPending(int64_t offset);
     void adjustPending(int64_t first, int64_t last);
     const std::vector<int64_t>& pendingOffsets() const { return pending_offsets_; }
-    void insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text);
+    // Returns the lexer state at the end of the text.
+    LexerFrame* insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text);
     bool lexFrom(int64_t pending, int64_t wanted, int64_t& reached);
     void ensureLexed(int64_t offset);
     void insert(int64_t offset, usubstring text);
     void replace(const Region& region, usubstring text);
     void erase(const Region& region);
     void relexAll();
+    // Loading: text appended in blocks is lexed once per line, the same tokens as one insert of
+    // the whole text at the end. The part of a block after its last line feed is held (not yet
+    // in size or the tokens) until its line is complete or endAppend is called; every other
+    // edit ends the append first.
+    void append(usubstring text);
+    void endAppend();
+    bool appending() const { return appending_; }
 
     // Searches; flags: bit 0 literal pattern, bit 1 ignore case. Throw RegexError.
     void findAll(usubstring pattern, uint32_t flags, RegionSet& out, const std::u32string* format = nullptr,
@@ -331,6 +339,10 @@ private:
     iterator offset_cache_;
     bool offset_cache_valid_ = false;
     std::vector<int64_t> pending_offsets_;
+    // The append in progress: the held start of the last line and the state it starts in.
+    bool appending_ = false;
+    std::u32string append_tail_;
+    LexerFrame* append_state_ = nullptr;
 };
 
 // The spelling selector a storage starts with.

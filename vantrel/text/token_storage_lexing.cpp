@@ -36,7 +36,7 @@ void TokenStorage::adjustPending(int64_t first, int64_t last) {
     pending_offsets_.resize(kept);
 }
 
-void TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
+LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
     const int64_t n = static_cast<int64_t>(text.size());
     for (int64_t& p : pending_offsets_) {
         if (p > offset) p += n;
@@ -69,6 +69,7 @@ void TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFra
         if (line == text.end()) break;
         position = positionAt(offset + inserted);
     }
+    return state;
 }
 
 bool TokenStorage::lexFrom(int64_t pending, int64_t wanted, int64_t& reached) {
@@ -155,7 +156,61 @@ void TokenStorage::replaceLines(TokenPosition line_start, int64_t start_offset, 
     insertAndLex(at, start_offset, state, usubstring(text));
 }
 
+void TokenStorage::append(usubstring text) {
+    if (text.empty()) return;
+    if (!appending_) {
+        appending_ = true;
+        append_tail_.clear();
+        const int64_t total = size();
+        if (total == 0) {
+            append_state_ = initialState();
+        } else {
+            // As an insert at the end: the last line is lexed again with what follows it.
+            int64_t start = total;
+            TokenPosition line = lineStartBefore(endPosition(), start);
+            if (start == total) {
+                TokenPosition line_feed = endPosition();
+                prevPosition(line_feed);
+                start = total - 1;
+                line = lineStartBefore(line_feed, start);
+            }
+            append_tail_ = substr(Region(start, total));
+            append_state_ = tokenAt(line)->line_state;
+            invalidateOffsetCache();
+            adjustPending(start, total);
+            eraseTokens(line, endPosition());
+        }
+    }
+    const char32_t* last_line_feed = text.end();
+    while (last_line_feed != text.begin() && last_line_feed[-1] != U'\n') --last_line_feed;
+    if (last_line_feed == text.begin()) {
+        append_tail_.append(text.begin(), text.end());
+        return;
+    }
+    invalidateOffsetCache();
+    if (append_tail_.empty()) {
+        append_state_ = insertAndLex(endPosition(), size(), append_state_, usubstring(text.begin(), last_line_feed));
+    } else {
+        append_tail_.append(text.begin(), last_line_feed);
+        append_state_ = insertAndLex(endPosition(), size(), append_state_, usubstring(append_tail_));
+        append_tail_.clear();
+    }
+    append_tail_.append(last_line_feed, text.end());
+}
+
+void TokenStorage::endAppend() {
+    if (!appending_) return;
+    appending_ = false;
+    if (!append_tail_.empty()) {
+        invalidateOffsetCache();
+        insertAndLex(endPosition(), size(), append_state_, usubstring(append_tail_));
+    }
+    std::u32string().swap(append_tail_);
+    append_state_ = nullptr;
+}
+
 void TokenStorage::insert(int64_t offset, usubstring text) {
+    endAppend();
     if (text.empty()) return;
     const int64_t total = size();
     if (offset < 0 || offset > total) return;
@@ -190,6 +245,7 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
 }
 
 void TokenStorage::replace(const Region& region, usubstring text) {
+    endAppend();
     const int64_t total = size();
     const int64_t b = std::clamp<int64_t>(region.begin(), 0, total);
     const int64_t e = std::clamp<int64_t>(region.end(), 0, total);
@@ -232,6 +288,7 @@ void TokenStorage::erase(const Region& region) {
 }
 
 void TokenStorage::relexAll() {
+    endAppend();
     if (size() == 0) return;
     std::u32string text = allText();
     reset();

@@ -94,7 +94,7 @@ private:
                     static_cast<uint32_t>(detect_line_ending(text, static_cast<int32_t>(storage.lineEnding()))));
             first = false;
             char32_t* end = normalise_line_endings(text.data(), text.data() + text.size(), state);
-            storage.insert(storage.size(), usubstring(text.data(), end));
+            storage.append(usubstring(text.data(), end));
         };
         for (bool final = false; !final;) {
             const size_t n = std::min(decoder.inputRoom(), bytes.size() - at);
@@ -108,6 +108,7 @@ private:
                 append();
             }
         }
+        storage.endAppend();
         storage.setEncoding(static_cast<uint32_t>(decoder.encoding()));
         storage.setDecodeLoss(decoder.lostCharacters() ? decoder.encoding() : 0);
         return true;

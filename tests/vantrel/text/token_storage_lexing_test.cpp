@@ -163,3 +163,81 @@ TEST(TokenStorageLexing, TheLexerIsRealisedOnFirstNeed) {
 }
 
 }  // namespace
+
+namespace {
+
+struct token_record {
+    std::u32string text;
+    std::string scope;
+    const LexerFrame* state;
+    bool operator==(const token_record&) const = default;
+};
+
+std::vector<token_record> tokens_of(TokenStorage& s) {
+    std::vector<token_record> out;
+    for (TokenNode* node = s.tree().first; node; node = node->next)
+        for (uint32_t i = 0; i < node->count; ++i) {
+            const Token* t = node->tokens[i];
+            out.push_back({t->text().str(), t->scope.text().str(), t->line_state});
+        }
+    return out;
+}
+
+// Comments that open and close across lines, a token longer than a token can hold, a line
+// without an end.
+const std::u32string kLoaded = U"a /* b\nc */ d\n\n" + std::u32string(300, U'w') + U" /* x\ny\nz */ q";
+
+// Lexer states are compared by identity, so every storage here shares one syntax.
+const SP<Syntax>& shared_syntax() {
+    static const SP<Syntax> syntax = make_demo_syntax();
+    return syntax;
+}
+
+std::vector<token_record> inserted_at_once(const std::u32string& before, const std::u32string& text) {
+    TokenStorage s(shared_syntax());
+    s.insert(0, before);
+    s.insert(s.size(), text);
+    return tokens_of(s);
+}
+
+}  // namespace
+
+TEST(TokenStorageLexing, AppendedBlocksGiveTheTokensOfOneInsert) {
+    const std::vector<token_record> expected = inserted_at_once(U"", kLoaded);
+    // Two blocks split at every place: inside a line, just after a line feed, inside a token.
+    for (size_t split = 0; split <= kLoaded.size(); ++split) {
+        TokenStorage s(shared_syntax());
+        s.append(usubstring(kLoaded.data(), kLoaded.data() + split));
+        s.append(usubstring(kLoaded.data() + split, kLoaded.data() + kLoaded.size()));
+        s.endAppend();
+        ASSERT_EQ(tokens_of(s), expected) << split;
+        EXPECT_TRUE(s.pendingOffsets().empty());
+    }
+    // One character at a time, and blocks of a few.
+    for (size_t block : {1u, 3u, 7u}) {
+        TokenStorage s(shared_syntax());
+        for (size_t at = 0; at < kLoaded.size(); at += block)
+            s.append(usubstring(kLoaded.data() + at, kLoaded.data() + std::min(at + block, kLoaded.size())));
+        // The start of the unfinished line waits for its end.
+        EXPECT_EQ(s.size(), static_cast<int64_t>(kLoaded.rfind(U'\n') + 1));
+        s.endAppend();
+        EXPECT_EQ(tokens_of(s), expected) << block;
+        EXPECT_EQ(s.allText(), kLoaded);
+    }
+}
+
+TEST(TokenStorageLexing, AppendingToTextContinuesItsLastLine) {
+    for (const std::u32string& before : {std::u32string(U"x /*"), std::u32string(U"x /*\n"), std::u32string(U"a\nb")}) {
+        const std::vector<token_record> expected = inserted_at_once(before, kLoaded);
+        TokenStorage s(shared_syntax());
+        s.insert(0, before);
+        s.append(usubstring(kLoaded.data(), kLoaded.data() + 9));
+        s.append(usubstring(kLoaded.data() + 9, kLoaded.data() + kLoaded.size()));
+        // Any other edit ends the append first; the held text stays.
+        s.insert(0, std::u32string(U"!"));
+        EXPECT_FALSE(s.appending());
+        EXPECT_EQ(s.allText(), U"!" + before + kLoaded);
+        s.erase(Region(0, 1));
+        EXPECT_EQ(tokens_of(s), expected);
+    }
+}
