@@ -1,12 +1,12 @@
 // links: vantrel_text
 // The token storage with a C-like grammar: loading a generated source text of 100 MB (UTF-8)
-// the way the file loader does (decoded blocks of 32,768 bytes appended at the end) and lexing
+// the way the file loader does (decoded blocks of 32,768 bytes appended) and lexing
 // it fully, then 10,000 single-character inserts at random positions, beside the same inserts
 // into texts of 10 MB and 1 MB. Prints the times and the peak memory per byte of text.
 #include "vantrel/text/token_storage.h"
 
 #include "core/utf.h"
-#include "tests/vantrel/text/demo_grammar.h"
+#include "tests/support/demo_grammar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,8 +98,9 @@ loaded_storage load(const std::string& text, SP<Syntax> syntax) {
     for (size_t at = 0; at < text.size(); at += 32768) {
         const std::u32string block =
             utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + 32768)));
-        out.storage->insert(out.storage->size(), block);
+        out.storage->append(block);
     }
+    out.storage->endAppend();
     out.storage->ensureLexed(out.storage->size());
     out.load_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.peak_per_byte = static_cast<double>(status_kb("VmHWM:") - before) * 1024.0 / static_cast<double>(text.size());

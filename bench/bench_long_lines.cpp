@@ -1,0 +1,87 @@
+// links: vantrel_text
+// Files of one long line in the token storage with a C-like grammar: loading 1, 4 and 16 MB in
+// decoded blocks of 32,768 characters through the append step (time per MB stays flat when
+// loading is linear), beside the same blocks inserted at the end one by one for 1 and 4 MB,
+// and a keystroke in the middle of a line of 1 and 8 MB.
+#include "vantrel/text/token_storage.h"
+
+#include "tests/support/demo_grammar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One line of code-like text, without a line feed.
+std::u32string long_line(size_t characters) {
+    static const std::u32string piece = U"call(alpha, beta[12]) + \"text\" /* note */ gamma = delta; ";
+    std::u32string line;
+    line.reserve(characters + piece.size());
+    while (line.size() < characters) line += piece;
+    line.resize(characters);
+    return line;
+}
+
+SP<Syntax> demo_syntax() {
+    static SP<Syntax> syntax = make_demo_syntax();
+    return syntax;
+}
+
+constexpr size_t kBlock = 32768;
+
+std::unique_ptr<TokenStorage> load(const std::u32string& text, bool append) {
+    auto storage = std::make_unique<TokenStorage>(demo_syntax());
+    for (size_t at = 0; at < text.size(); at += kBlock) {
+        const usubstring block(text.data() + at, text.data() + std::min(text.size(), at + kBlock));
+        if (append) storage->append(block);
+        else storage->insert(storage->size(), block);
+    }
+    storage->endAppend();
+    return storage;
+}
+
+void loading(benchmark::State& state, bool append) {
+    const size_t megabytes = static_cast<size_t>(state.range(0));
+    const std::u32string text = long_line(megabytes << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<TokenStorage> storage = load(text, append);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["ms_per_MB"] = seconds * 1000.0 / static_cast<double>(megabytes);
+        benchmark::DoNotOptimize(storage->size());
+    }
+}
+
+void BM_load_single_line_appended(benchmark::State& state) { loading(state, true); }
+BENCHMARK(BM_load_single_line_appended)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_load_single_line_inserted_at_end(benchmark::State& state) { loading(state, false); }
+BENCHMARK(BM_load_single_line_inserted_at_end)
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_keystroke_in_long_line(benchmark::State& state) {
+    const size_t megabytes = static_cast<size_t>(state.range(0));
+    std::unique_ptr<TokenStorage> storage = load(long_line(megabytes << 20), true);
+    const std::u32string key = U"x";
+    for (auto _ : state) storage->insert(storage->size() / 2, key);
+}
+BENCHMARK(BM_keystroke_in_long_line)->Arg(1)->Arg(8)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
