@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/io/default_file_system.h"
-#include "tests/core/temp_dir.h"
-#include "tests/px/ui_loop.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_loop.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct loaded_count : catalogue_loaded_callback {
 };
 
 void BM_watch_new_file(benchmark::State& state) {
-    temp_dir dir;
+    support::temp_dir dir;
     std::filesystem::create_directories(dir / "Packages/Demo");
     test_ui_loop loop;
     default_file_system files{px_ui_work_queue(), 2};
@@ -42,7 +42,7 @@ void BM_watch_new_file(benchmark::State& state) {
     for (auto _ : state) {
         flag.added = false;
         const auto start = std::chrono::steady_clock::now();
-        temp_dir::write(dir / ("Packages/Demo/file" + std::to_string(n++) + ".txt"), "x");
+        support::temp_dir::write(dir / ("Packages/Demo/file" + std::to_string(n++) + ".txt"), "x");
         if (!loop.run_until([&] { return flag.added; })) {
             state.SkipWithError("the new file was not reported");
             break;
