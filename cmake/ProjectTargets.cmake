@@ -51,7 +51,6 @@ function(project_tests library)
   project_pkg_targets(pkgs ${ARG_PKG})
   target_link_libraries(${exe} PRIVATE ${library} ${ARG_DEPS} ${pkgs} test_support GTest::gtest GTest::gmock
                                        GTest::gtest_main)
-  target_compile_definitions(${exe} PRIVATE TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
   set(props)
   if(ARG_LABELS)
     set(props PROPERTIES LABELS "${ARG_LABELS}")

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string pretty(const value& v) {
 }
 
 std::string read_file(const std::string& name) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/json/" + name, std::ios::binary);
+    std::ifstream in(support::test_data_dir() + "/json/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -17,22 +17,23 @@
 #include "core/path.h"
 #include "core/path_pattern.h"
 #include "support/temp_dir.h"
+#include "support/test_data.h"
 #include "ui/name_order.h"
 #include "vantrel/text/syntax/package_resources.h"
 
 class test_packages : public package_resources {
 public:
-    // Starts with a copy of the fixture tree below TEST_DATA_DIR, when one is named.
+    // Starts with a copy of the fixture tree below the test data folder, when one is named.
     explicit test_packages(const std::string& fixture = std::string()) : files_(dir_.path()) {
         if (!fixture.empty()) {
-            std::filesystem::copy(std::string(TEST_DATA_DIR) + "/" + fixture, dir_.path(),
+            std::filesystem::copy(support::test_data_dir() + "/" + fixture, dir_.path(),
                                   std::filesystem::copy_options::recursive);
         }
     }
 
     // Copies one of the packages the editor ships (the repository's packages folder).
     void add_shipped_package(const std::string& name) {
-        std::filesystem::copy(std::string(TEST_DATA_DIR) + "/../../packages/" + name, dir_ / ("Packages/" + name),
+        std::filesystem::copy(support::test_data_dir() + "/../../packages/" + name, dir_ / ("Packages/" + name),
                               std::filesystem::copy_options::recursive);
     }
 

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "package_fixture.h"
 #include "support/recording_listener.h"
+#include "support/test_data.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +99,7 @@ protected:
 };
 
 TEST_F(LoadValue, MenusFromEveryPackageMergeIntoTheGoldenMenu) {
-    const std::string data = std::string(TEST_DATA_DIR) + "/resources/menus";
+    const std::string data = support::test_data_dir() + "/resources/menus";
     for (const char* package : {"Default", "Tools", "User"})
         file(folders() + "/" + package + "/Main.quillet-menu",
              support::temp_dir::read(data + "/" + package + "/Main.quillet-menu"));

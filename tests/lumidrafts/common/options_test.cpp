@@ -5,6 +5,7 @@
 #include "lumidrafts/common/string_util.h"
 
 #include "support/temp_dir.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     std::string cfg() const { return dir / "lumidrafts.cfg"; }
     std::string Golden() const {
         std::string text =
-            support::temp_dir::read(std::string(TEST_DATA_DIR) + "/lumidrafts_common/default_settings.cfg");
+            support::temp_dir::read(support::test_data_dir() + "/lumidrafts_common/default_settings.cfg");
         return ReplaceAll(text, "@PICTURES@", GetSpecialFolderPath(CSIDL_MYPICTURES));
     }
     support::temp_dir dir;

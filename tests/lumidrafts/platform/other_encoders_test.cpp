@@ -1,4 +1,5 @@
 #include "imaging_test_util.h"
+#include "support/test_data.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using imaging_test::Pixel;
 namespace {
 
 // Small files made once by other encoders; beside each, its stored pixels as ARGB in hex.
-const std::string kFolder = std::string(TEST_DATA_DIR) + "/lumidrafts_platform/other_encoders/";
+const std::string kFolder = support::test_data_dir() + "/lumidrafts_platform/other_encoders/";
 
 struct Expected {
     int width = 0, height = 0;

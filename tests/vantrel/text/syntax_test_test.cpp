@@ -8,6 +8,7 @@
 
 #include "core/file.h"
 #include "core/settings.h"
+#include "support/test_data.h"
 #include "support/test_packages.h"
 #include "support/test_settings_files.h"
 #include "vantrel/text/mock_canvas.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const std::string kFiles = std::string(TEST_DATA_DIR) + "/textbuffer/syntax_tests/";
+const std::string kFiles = support::test_data_dir() + "/textbuffer/syntax_tests/";
 
 TEST(SyntaxTestHeader, MarkersAndPath) {
     struct row {
@@ -101,8 +102,7 @@ struct SyntaxTestRun : testing::Test {
     SyntaxTestRun() {
         for (const char* name : {"Keel", "Brill", "Tallow"}) {
             std::string text;
-            EXPECT_TRUE(
-                read_file((std::string(TEST_DATA_DIR) + "/grammars/" + name + ".quillet-syntax").c_str(), text));
+            EXPECT_TRUE(read_file((support::test_data_dir() + "/grammars/" + name + ".quillet-syntax").c_str(), text));
             packages.write(std::string("Packages/Test/") + name + ".quillet-syntax", text);
         }
         packages.add_shipped_package("Text");

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "support/recording_listener.h"
+#include "support/test_data.h"
 #include "syntax_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string grammars = std::string(TEST_DATA_DIR) + "/grammars";
+const std::string grammars = support::test_data_dir() + "/grammars";
 
 struct GrammarFiles : ::testing::Test, syntax_fixture {
     GrammarFiles() {
