@@ -40,7 +40,16 @@ struct HDC__ {
     cairo_surface_t* printSurface = nullptr;
     bool printing = false;
     CGdiObject* wrappers[5] = {};
-    CGdiObject temps[5];
+    // Wrappers of objects selected without one, of the kind's own class.
+    CBitmap tempBitmap;
+    CPen tempPen;
+    CBrush tempBrush;
+    CFont tempFont;
+    CPalette tempPalette;
+    CGdiObject* Temp(int kind) {
+        CGdiObject* temps[5] = {&tempBitmap, &tempPen, &tempBrush, &tempFont, &tempPalette};
+        return temps[kind];
+    }
 };
 
 namespace {
@@ -244,7 +253,7 @@ BOOL DeleteDC(HDC dc) {
         cairo_surface_finish(dc->printSurface);
         cairo_surface_destroy(dc->printSurface);
     }
-    for (CGdiObject& t : dc->temps) t.Detach();
+    for (int kind = 0; kind < 5; ++kind) dc->Temp(kind)->Detach();
     delete dc;
     return TRUE;
 }
@@ -329,7 +338,7 @@ CGdiObject* CDC::SelectObject(CGdiObject* object) {
     if (old == nullptr) return nullptr;
     CGdiObject* previous = m_hDC->wrappers[kind];
     if (previous == nullptr || previous->m_hObject != old) {
-        previous = &m_hDC->temps[kind];
+        previous = m_hDC->Temp(kind);
         previous->Detach();
         previous->Attach(old);
     }

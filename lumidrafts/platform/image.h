@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+struct GdiBitmap;
+struct GdiPalette;
+
 namespace Gdiplus {
 
 namespace detail {
@@ -117,6 +120,11 @@ public:
     static Bitmap* FromFile(const wchar_t* filename, bool useIcm = false) { return new Bitmap(filename, useIcm); }
     static Bitmap* FromFile(const char* utf8Filename, bool useIcm = false) { return new Bitmap(utf8Filename, useIcm); }
     static Bitmap* FromStream(MemoryStream* stream, bool useIcm = false) { return new Bitmap(stream, useIcm); }
+    // A 32-bit RGB copy of a GDI bitmap's pixels (the caller keeps the handles); null for a
+    // handle that is not a live bitmap. The palette is not needed for 32-bit pixels.
+    static Bitmap* FromHBITMAP(GdiBitmap* bitmap, GdiPalette* palette);
+    // A new GDI bitmap of the pixels composited over the background colour.
+    Status GetHBITMAP(const Color& background, GdiBitmap** bitmap);
 
     Image* Clone() const override;
     Bitmap* Clone(const Rect& rect, PixelFormat format) const;
