@@ -1,5 +1,6 @@
 #include "lumidrafts/platform/wnd.h"
 
+#include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/handle_table.h"
 #include "lumidrafts/platform/sys_metrics.h"
@@ -958,7 +959,11 @@ void CWnd::OnContextMenu(CWnd* window, CPoint point) {
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnDropFiles(HDROP) {}
-void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) {}
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item) {
+    // Unhandled by the parent, the control draws itself.
+    if (item == nullptr) return;
+    if (auto* drawn = dynamic_cast<COwnerDrawn*>(FromHandle(item->hwndItem))) drawn->DrawItem(item);
+}
 void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) {}
 void CWnd::OnSysColorChange() {}
 void CWnd::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }

@@ -1,0 +1,170 @@
+#include "lumidrafts/platform/controls.h"
+
+#include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/sys_metrics.h"
+
+#include <gtk/gtk.h>
+
+// --- buttons
+
+BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("Button", caption, style | WS_CHILD, rect, parent, id);
+}
+
+GtkWidget* CButton::CreateWidget() {
+    DWORD type = m_style & BS_TYPEMASK;
+    if (type == BS_OWNERDRAW) {
+        m_background = GetSysColor(COLOR_BTNFACE);
+        return CWnd::CreateWidget();
+    }
+    GtkWidget* w = nullptr;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) w = gtk_check_button_new_with_label(m_text.c_str());
+    else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+        w = gtk_radio_button_new_with_label(nullptr, m_text.c_str());
+    else w = gtk_button_new_with_label(m_text.c_str());
+    if (GTK_IS_TOGGLE_BUTTON(w)) {
+        g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer data) {
+                             auto* self = static_cast<CButton*>(data);
+                             if (self->m_settingCheck) return;
+                             self->m_check = gtk_toggle_button_get_active(b) ? BST_CHECKED : BST_UNCHECKED;
+                             self->Notify(BN_CLICKED);
+                         }),
+                         this);
+    } else {
+        g_signal_connect(
+            w, "clicked",
+            G_CALLBACK(+[](GtkButton*, gpointer data) { static_cast<CButton*>(data)->Notify(BN_CLICKED); }), this);
+    }
+    return w;
+}
+
+void CButton::Notify(UINT code) {
+    CWnd* parent = GetParent();
+    if (parent == nullptr || m_hWnd == nullptr) return;
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_id), static_cast<int>(code)),
+                        reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CButton::Click() {
+    if (m_hWnd == nullptr || !IsWindowEnabled()) return;
+    if (m_widget != nullptr && GTK_IS_BUTTON(m_widget)) gtk_button_clicked(GTK_BUTTON(m_widget));
+    else Notify(BN_CLICKED);
+}
+
+int CButton::GetCheck() const { return m_check; }
+
+void CButton::SetCheck(int check) {
+    m_check = check;
+    if (m_widget != nullptr && GTK_IS_TOGGLE_BUTTON(m_widget)) {
+        m_settingCheck = true;
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(m_widget), check == BST_CHECKED);
+        m_settingCheck = false;
+    }
+    Invalidate();
+}
+
+UINT CButton::GetState() const { return (m_check == BST_CHECKED ? 1u : 0u) | (m_pressed ? 4u : 0u); }
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_BUTTON(m_widget))
+        gtk_button_set_label(GTK_BUTTON(m_widget), m_text.c_str());
+    return r;
+}
+
+void CButton::OnPaint() {
+    if (!IsOwnerDraw()) return;
+    CPaintDC dc(this);
+    DRAWITEMSTRUCT item;
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = m_id;
+    item.itemAction = ODA_DRAWENTIRE;
+    UINT state = 0;
+    if (m_pressed) state |= ODS_SELECTED;
+    if (GetFocus() == this) state |= ODS_FOCUS;
+    if (!IsWindowEnabled()) state |= ODS_DISABLED;
+    if (m_check == BST_CHECKED) state |= ODS_CHECKED;
+    item.itemState = state;
+    item.hwndItem = m_hWnd;
+    item.hDC = dc.GetSafeHdc();
+    GetClientRect(&item.rcItem);
+    CWnd* parent = GetParent();
+    if (parent != nullptr) parent->SendMessage(WM_DRAWITEM, m_id, reinterpret_cast<LPARAM>(&item));
+    else DrawItem(&item);
+}
+
+void CButton::OnLButtonDown(UINT, CPoint) {
+    if (!IsOwnerDraw()) return;
+    m_pressed = true;
+    SetCapture();
+    Invalidate();
+}
+
+void CButton::OnLButtonUp(UINT, CPoint point) {
+    if (!IsOwnerDraw() || !m_pressed) return;
+    m_pressed = false;
+    if (GetCapture() == this) ReleaseCapture();
+    Invalidate();
+    CRect client;
+    GetClientRect(&client);
+    if (client.PtInRect(point)) Notify(BN_CLICKED);
+}
+
+// --- statics
+
+BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("Static", text, style | WS_CHILD, rect, parent, id);
+}
+
+GtkWidget* CStatic::CreateWidget() {
+    GtkWidget* label = gtk_label_new(m_text.c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    return label;
+}
+
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && m_widget != nullptr) gtk_label_set_text(GTK_LABEL(m_widget), m_text.c_str());
+    return r;
+}
+
+// --- edits
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("Edit", "", style | WS_CHILD, rect, parent, id);
+}
+
+GtkWidget* CEdit::CreateWidget() {
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), m_text.c_str());
+    g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer data) {
+                         auto* self = static_cast<CEdit*>(data);
+                         self->m_text = gtk_entry_get_text(GTK_ENTRY(e));
+                         CWnd* parent = self->GetParent();
+                         if (parent != nullptr && self->m_hWnd != nullptr)
+                             parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(self->m_id), EN_CHANGE),
+                                                 reinterpret_cast<LPARAM>(self->m_hWnd));
+                     }),
+                     this);
+    return entry;
+}
+
+LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT && m_widget != nullptr) {
+        gtk_entry_set_text(GTK_ENTRY(m_widget), lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+        m_text = gtk_entry_get_text(GTK_ENTRY(m_widget));
+        return TRUE;
+    }
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+void CEdit::SetSel(int start, int end) {
+    if (m_widget != nullptr) gtk_editable_select_region(GTK_EDITABLE(m_widget), start, end);
+}
+
+void CEdit::SetLimitText(int max) {
+    if (m_widget != nullptr) gtk_entry_set_max_length(GTK_ENTRY(m_widget), max);
+}

@@ -1,0 +1,200 @@
+#include "lumidrafts/platform/dialog.h"
+
+#include "lumidrafts/platform/controls.h"
+#include "lumidrafts/platform/sys_metrics.h"
+#include "lumidrafts/platform/ui_thread.h"
+
+#include <gtk/gtk.h>
+
+#include <charconv>
+
+namespace {
+
+std::function<int(CDialog&)> s_dialogHook;
+std::function<int(const std::string&, UINT)> s_messageBoxHook;
+
+}  // namespace
+
+void AfxSetDialogTestHook(std::function<int(CDialog&)> hook) { s_dialogHook = std::move(hook); }
+void AfxSetMessageBoxTestHook(std::function<int(const std::string&, UINT)> hook) { s_messageBoxHook = std::move(hook); }
+
+int AfxMessageBox(const std::string& text, UINT type) {
+    if (s_messageBoxHook) return s_messageBoxHook(text, type);
+    if (!AfxHasDisplay()) return IDCANCEL;
+    UINT buttons = type & 0xF;
+    GtkButtonsType gtkButtons = GTK_BUTTONS_NONE;
+    GtkMessageType kind = (type & 0xF0) == MB_ICONERROR      ? GTK_MESSAGE_ERROR
+                          : (type & 0xF0) == MB_ICONWARNING  ? GTK_MESSAGE_WARNING
+                          : (type & 0xF0) == MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
+                                                             : GTK_MESSAGE_INFO;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, gtkButtons, "%s", text.c_str());
+    auto add = [&](const char* label, int id) { gtk_dialog_add_button(GTK_DIALOG(box), label, id); };
+    switch (buttons) {
+    case MB_OKCANCEL: add("OK", IDOK), add("Cancel", IDCANCEL); break;
+    case MB_YESNO: add("Yes", IDYES), add("No", IDNO); break;
+    case MB_YESNOCANCEL: add("Yes", IDYES), add("No", IDNO), add("Cancel", IDCANCEL); break;
+    case MB_RETRYCANCEL: add("Retry", IDRETRY), add("Cancel", IDCANCEL); break;
+    default: add("OK", IDOK); break;
+    }
+    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    if (answer < 0) answer = (buttons == MB_OK) ? IDOK : (buttons == MB_YESNO ? IDNO : IDCANCEL);
+    return answer;
+}
+
+static CWnd* control(CDataExchange* dx, int id) {
+    return dx->m_pDlgWnd != nullptr ? dx->m_pDlgWnd->GetDlgItem(id) : nullptr;
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+    CWnd* c = control(dx, id);
+    if (c == nullptr) return;
+    if (dx->m_bSaveAndValidate) value = c->GetWindowText();
+    else c->SetWindowText(value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+    CWnd* c = control(dx, id);
+    if (c == nullptr) return;
+    if (!dx->m_bSaveAndValidate) {
+        c->SetWindowText(std::to_string(value));
+        return;
+    }
+    std::string text = c->GetWindowText();
+    size_t start = text.find_first_not_of(' ');
+    int parsed = 0;
+    const char* begin = text.data() + (start == std::string::npos ? text.size() : start);
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), parsed);
+    // A text that is not a whole number fails the exchange and leaves the member as it was.
+    if (ec != std::errc() || end != text.data() + text.size() || begin == end) dx->m_failed = true;
+    else value = parsed;
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+    auto* b = dynamic_cast<CButton*>(control(dx, id));
+    if (b == nullptr) return;
+    if (dx->m_bSaveAndValidate) value = b->GetCheck();
+    else b->SetCheck(value);
+}
+
+void DDX_Control(CDataExchange*, int, CWnd&) {}
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {
+    m_background = GetSysColor(COLOR_BTNFACE);
+}
+
+CDialog::~CDialog() {
+    if (m_hWnd != nullptr) DestroyWindow();
+}
+
+CSize CDialog::DialogUnitsToPixels(CSize dlu) {
+    // The dialog font's average character is 6 x 13 pixels; a unit is a quarter of its width
+    // and an eighth of its height.
+    return CSize((dlu.cx * 6 + 2) / 4, (dlu.cy * 13 + 4) / 8);
+}
+
+BOOL CDialog::MakeWindow(CWnd* parent) {
+    CSize size = DialogUnitsToPixels(m_dluSize);
+    CRect rect(0, 0, size.cx, size.cy);
+    if (parent != nullptr && (m_style & WS_CHILD)) {
+        if (!CWnd::Create("#32770", "", m_style, rect, parent, m_templateId)) return FALSE;
+    } else {
+        if (!CWnd::Create("#32770", "", WS_POPUP, rect, nullptr, m_templateId)) return FALSE;
+        SetOwner(parent);
+        if (parent != nullptr && parent->GetTopLevelParent()->GetTopLevelWidget() != nullptr)
+            gtk_window_set_transient_for(GTK_WINDOW(m_toplevel),
+                                         GTK_WINDOW(parent->GetTopLevelParent()->GetTopLevelWidget()));
+    }
+    CreateControls();
+    UpdateData(FALSE);
+    OnInitDialog();
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+    m_modal = true;
+    m_ended = false;
+    m_result = IDCANCEL;
+    if (!MakeWindow(m_pParentWnd)) {
+        m_modal = false;
+        return -1;
+    }
+    if (s_dialogHook) {
+        if (!m_ended) {
+            int press = s_dialogHook(*this);
+            if (!m_ended) {
+                if (press == IDOK) OnOK();
+                else if (press == IDCANCEL) OnCancel();
+                else EndDialog(press);
+            }
+        }
+    } else if (!m_ended) {
+        CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd->GetTopLevelParent() : nullptr;
+        bool ownerWasEnabled = owner != nullptr && owner->IsWindowEnabled();
+        if (ownerWasEnabled) owner->EnableWindow(FALSE);
+        gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+        ShowWindow(SW_SHOW);
+        GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+        m_loop = loop;
+        int quitCode = 0;
+        afx::detail::PushLoop(loop, &quitCode);
+        if (!m_ended) g_main_loop_run(loop);
+        afx::detail::PopLoop(loop);
+        g_main_loop_unref(loop);
+        m_loop = nullptr;
+        if (ownerWasEnabled) owner->EnableWindow(TRUE);
+    }
+    int result = m_result;
+    DestroyWindow();
+    m_modal = false;
+    return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+    m_templateId = templateId;
+    m_pParentWnd = parent;
+    m_modal = false;
+    if (!MakeWindow(parent)) return FALSE;
+    if (m_style & WS_VISIBLE) ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    if (m_loop != nullptr) g_main_loop_quit(static_cast<GMainLoop*>(m_loop));
+    if (!m_modal) ShowWindow(SW_HIDE);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return dx.m_failed ? FALSE : TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+BOOL CDialog::OnInitDialog() { return TRUE; }
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == IDOK) {
+            OnOK();
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            OnCancel();
+            return TRUE;
+        }
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+void CDialog::OnClose() { OnCancel(); }
