@@ -181,6 +181,8 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
     m_enabled = (style & WS_DISABLED) == 0;
     m_widget = CreateWidget();
     if (m_widget == nullptr) return FALSE;
+    // A control over a GTK widget draws its own background.
+    if (m_fixed == nullptr) m_paintsBackground = false;
     ConnectInput(m_widget);
     g_signal_connect(m_widget, "draw", G_CALLBACK(onDraw), this);
     m_hWnd = afx::detail::AddWindowHandle(this);

@@ -1,0 +1,138 @@
+// A small window with each control of the window framework. With --screenshot PATH it saves
+// its own picture (taken in-process) as a PNG once painted, and ends.
+#include "lumidrafts/platform/controls.h"
+#include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/sys_metrics.h"
+#include "lumidrafts/platform/ui_thread.h"
+#include "lumidrafts/platform/win_app.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class SwatchButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT item) override {
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect r(item->rcItem);
+        bool pressed = (item->itemState & ODS_SELECTED) != 0;
+        dc->FillSolidRect(&r, pressed ? RGB(180, 40, 40) : RGB(40, 110, 190));
+        dc->Draw3dRect(&r, pressed ? RGB(64, 64, 64) : RGB(255, 255, 255),
+                       pressed ? RGB(255, 255, 255) : RGB(64, 64, 64));
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->SetBkMode(TRANSPARENT);
+        dc->DrawText("Owner drawn", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+};
+
+class Canvas : public CWnd {
+public:
+    int clicks = 0;
+
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, RGB(255, 255, 255));
+        CPen pen(PS_SOLID, 2, RGB(200, 60, 0));
+        CBrush brush(RGB(255, 220, 120));
+        CPen* oldPen = dc.SelectObject(&pen);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        dc.Ellipse(10, 10, 110, 80);
+        dc.Rectangle(130, 20, 220, 70);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 90, "Painted through CPaintDC; clicks: " + std::to_string(clicks));
+    }
+    void OnLButtonDown(UINT, CPoint) override {
+        ++clicks;
+        Invalidate();
+    }
+};
+
+class DemoWindow : public CWnd {
+public:
+    CStatic label;
+    CEdit edit;
+    CButton push, check;
+    SwatchButton swatch;
+    Canvas canvas;
+    CStatic status;
+
+    BOOL Make() {
+        SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 490, 370), nullptr, 0)) return FALSE;
+        label.Create("Name:", 0, CRect(16, 18, 80, 40), this);
+        edit.Create(0, CRect(90, 12, 300, 42), this, 10);
+        edit.SetWindowText("sunset.jpg");
+        push.Create("Push me", BS_PUSHBUTTON, CRect(316, 12, 424, 42), this, 11);
+        check.Create("Keep originals", BS_AUTOCHECKBOX, CRect(16, 56, 200, 80), this, 12);
+        check.SetCheck(BST_CHECKED);
+        swatch.Create("", BS_OWNERDRAW, CRect(220, 52, 424, 84), this, 13);
+        canvas.Create("tavix.Canvas", "", WS_CHILD, CRect(16, 96, 424, 256), this, 14);
+        status.Create("Ready", 0, CRect(16, 270, 424, 300), this);
+        for (CWnd* w : GetChildren()) w->ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+
+protected:
+    BOOL OnCommand(WPARAM w, LPARAM) override {
+        if (HIWORD(w) == BN_CLICKED) status.SetWindowText("Clicked control " + std::to_string(LOWORD(w)));
+        else if (HIWORD(w) == EN_CHANGE) status.SetWindowText("Name: " + edit.GetWindowText());
+        return TRUE;
+    }
+};
+
+class DemoApp : public CWinApp {
+public:
+    DemoApp() : CWinApp("lumidrafts-demo") {}
+    DemoWindow window;
+    std::string screenshot;
+
+    BOOL InitInstance() override {
+        if (!AfxHasDisplay()) {
+            std::fprintf(stderr, "lumidrafts-demo: no display\n");
+            return FALSE;
+        }
+        if (!window.Make()) return FALSE;
+        m_pMainWnd = &window;
+        window.ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+};
+
+DemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--screenshot") == 0) theApp.screenshot = argv[i + 1];
+    if (!theApp.screenshot.empty()) {
+        // The picture is taken once the window has been shown and painted for a moment.
+        g_timeout_add(
+            800,
+            +[](gpointer) -> gboolean {
+                GdkWindow* w = gtk_widget_get_window(theApp.window.GetTopLevelWidget());
+                if (w == nullptr) return G_SOURCE_CONTINUE;
+                gdk_display_sync(gdk_window_get_display(w));
+                GdkPixbuf* shot =
+                    gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w));
+                bool saved =
+                    shot != nullptr && gdk_pixbuf_save(shot, theApp.screenshot.c_str(), "png", nullptr, nullptr);
+                if (shot != nullptr) g_object_unref(shot);
+                std::fprintf(stderr, saved ? "saved %s\n" : "could not save %s\n", theApp.screenshot.c_str());
+                theApp.window.DestroyWindow();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    }
+    return AfxWinMain(argc, argv);
+}
