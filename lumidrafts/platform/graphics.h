@@ -247,6 +247,9 @@ private:
     Status StrokePath(const Pen* pen, const GraphicsPath& path);
     Status FillPathWith(const Brush* brush, const GraphicsPath& path);
     bool BlitExact(Image* image, const PointF* dst, const RectF& src);
+    // Draws the source pixels [cx0, cx1) x [cy0, cy1) scaled through the own resampler; false for a
+    // case it does not serve.
+    bool ResampleScaled(Image* image, const PointF* dst, const RectF& src, int cx0, int cy0, int cx1, int cy1);
     Status DrawImageOnto(Image* image, const PointF* dst, const RectF& src, const ImageAttributes* attributes);
     REAL FontWorldSize(const Font& font) const;
 

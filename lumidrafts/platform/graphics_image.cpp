@@ -84,6 +84,8 @@ Status Graphics::DrawImageOnto(Image* image, const PointF* dst, const RectF& src
     if (cx1 <= cx0 || cy1 <= cy0) return Ok;
     const ImageAttributes::Adjust* adj = attrs && attrs->ForBitmaps().Any() ? &attrs->ForBitmaps() : nullptr;
     if (!adj && image_ && BlitExact(image, dst, src)) return Ok;
+    bool defaultAttributes = !adj && !(attrs && attrs->WrapSet());
+    if (defaultAttributes && image_ && ResampleScaled(image, dst, src, cx0, cy0, cx1, cy1)) return Ok;
     bool whole = cx0 == 0 && cy0 == 0 && cx1 == f->width && cy1 == f->height;
     cairo_surface_t* surface = nullptr;
     bool own = false;
