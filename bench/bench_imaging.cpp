@@ -1,30 +1,34 @@
-// links: lumidrafts_platform
+// links: lumidrafts_platform vips
 // A 24-megapixel photo: halving it with high-quality interpolation, and a JPEG decode plus
-// encode, each beside the same work done by the vips command (libvips-tools) on the same file.
-// The vips figures include starting its process; the ratio printed is ours / vips.
+// encode, each beside the same steps done in this process by libvips. Halving starts from the
+// decoded pixels in memory and ends with the half-size pixels in memory on both sides; the round
+// trip reads a JPEG file and writes one at quality 75 on both sides. After the table, interleaved
+// rounds give each ratio (ours / vips) as a median with its spread, and each side's peak memory.
 #include "lumidrafts/platform/gdiplus.h"
 
 #include <benchmark/benchmark.h>
+#include <vips/vips.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace Gdiplus;
 
 namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kRounds = 5;
 
 const std::string& Folder() {
     static const std::string folder = [] {
@@ -62,6 +66,25 @@ Bitmap& Photo() {
     return *photo;
 }
 
+// The photo's pixels as the peer sees them: four 8-bit bands, the fourth alpha.
+struct PhotoPixels {
+    std::vector<uint8_t> bytes;
+    PhotoPixels() {
+        BitmapData d;
+        Photo().LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &d);
+        bytes.resize(size_t(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(bytes.data() + size_t(y) * kWidth * 4, static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride,
+                        size_t(kWidth) * 4);
+        Photo().UnlockBits(&d);
+    }
+};
+
+const PhotoPixels& Pixels() {
+    static const PhotoPixels p;
+    return p;
+}
+
 const std::string& PhotoFile() {
     static const std::string path = [] {
         std::string p = Folder() + "/photo.jpg";
@@ -72,97 +95,175 @@ const std::string& PhotoFile() {
     return path;
 }
 
-bool HaveVips() {
-    static const bool have = std::system("vips --version > /dev/null 2>&1") == 0;
-    return have;
+void Fail(const char* what) {
+    std::fprintf(stderr, "bench_imaging: %s: %s\n", what, vips_error_buffer());
+    std::exit(1);
 }
 
-double RunSeconds(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+void HalveOurs() {
+    Bitmap half(kWidth / 2, kHeight / 2);
+    Graphics g(&half);
+    g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    if (g.DrawImage(&Photo(), 0, 0, kWidth / 2, kHeight / 2) != Ok) Fail("DrawImage");
+}
+
+// vips's cubic reduction of the same pixels into memory; weighted adds the premultiplication
+// around it that ours does (colour weighted by alpha).
+void HalveVips(bool weighted) {
+    const PhotoPixels& p = Pixels();
+    VipsImage* in = vips_image_new_from_memory(p.bytes.data(), p.bytes.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+    if (!in) Fail("vips_image_new_from_memory");
+    in->Type = VIPS_INTERPRETATION_sRGB;
+    VipsImage* t[4] = {};
+    VipsImage* last = nullptr;
+    if (weighted) {
+        if (vips_premultiply(in, &t[0], nullptr) ||
+            vips_resize(t[0], &t[1], 0.5, "kernel", VIPS_KERNEL_CUBIC, nullptr) ||
+            vips_unpremultiply(t[1], &t[2], nullptr) || vips_cast_uchar(t[2], &t[3], nullptr))
+            Fail("vips halving");
+        last = t[3];
+    } else {
+        if (vips_resize(in, &t[0], 0.5, "kernel", VIPS_KERNEL_CUBIC, nullptr)) Fail("vips_resize");
+        last = t[0];
+    }
+    size_t size = 0;
+    void* out = vips_image_write_to_memory(last, &size);
+    if (!out) Fail("vips_image_write_to_memory");
+    benchmark::DoNotOptimize(out);
+    g_free(out);
+    for (VipsImage* i : t)
+        if (i) g_object_unref(i);
+    g_object_unref(in);
+}
+
+void RoundTripOurs() {
+    static const CLSID jpeg = Encoder(L"image/jpeg");
+    std::string out = Folder() + "/ours.jpg";
+    Bitmap b(PhotoFile().c_str());
+    if (b.GetLastStatus() != Ok || b.Save(out.c_str(), &jpeg) != Ok) Fail("JPEG round trip");
+}
+
+void RoundTripVips() {
+    std::string out = Folder() + "/vips.jpg";
+    VipsImage* in = vips_image_new_from_file(PhotoFile().c_str(), nullptr);
+    if (!in) Fail("vips_image_new_from_file");
+    if (vips_image_write_to_file(in, out.c_str(), "Q", 75, nullptr)) Fail("vips_image_write_to_file");
+    g_object_unref(in);
 }
 
 void BM_HalveOurs(benchmark::State& state) {
-    Bitmap& photo = Photo();
-    for (auto _ : state) {
-        Bitmap half(kWidth / 2, kHeight / 2);
-        Graphics g(&half);
-        g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-        g.DrawImage(&photo, 0, 0, kWidth / 2, kHeight / 2);
-        benchmark::DoNotOptimize(half.GetWidth());
-    }
+    for (auto _ : state) HalveOurs();
 }
-
 void BM_HalveVips(benchmark::State& state) {
-    if (!HaveVips()) {
-        state.SkipWithError("vips is not installed");
-        return;
-    }
-    std::string in = PhotoFile(), out = Folder() + "/half.v";
-    for (auto _ : state) state.SetIterationTime(RunSeconds({"vips", "resize", in, out, "0.5", "--kernel", "cubic"}));
+    for (auto _ : state) HalveVips(true);
 }
-
+void BM_HalveVipsUnweighted(benchmark::State& state) {
+    for (auto _ : state) HalveVips(false);
+}
 void BM_JpegRoundTripOurs(benchmark::State& state) {
-    std::string in = PhotoFile(), out = Folder() + "/ours.jpg";
-    CLSID jpeg = Encoder(L"image/jpeg");
-    for (auto _ : state) {
-        Bitmap b(in.c_str());
-        b.Save(out.c_str(), &jpeg);
-    }
+    for (auto _ : state) RoundTripOurs();
+}
+void BM_JpegRoundTripVips(benchmark::State& state) {
+    for (auto _ : state) RoundTripVips();
 }
 
-void BM_JpegRoundTripVips(benchmark::State& state) {
-    if (!HaveVips()) {
-        state.SkipWithError("vips is not installed");
-        return;
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    size_t n = std::strlen(key);
+    while (std::getline(in, line))
+        if (line.compare(0, n, key) == 0 && line.size() > n && line[n] == ':') return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+struct Measure {
+    double seconds;
+    long peakKb;  // above the resident size before the step; -1 when the system cannot tell
+};
+
+Measure Run(const std::function<void()>& step) {
+    malloc_trim(0);  // what earlier steps freed goes back, so that the step's own pages count
+    bool peak = false;
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        peak = reset && (reset << "5").flush();
     }
-    std::string in = PhotoFile(), out = Folder() + "/vips.jpg";
-    for (auto _ : state) state.SetIterationTime(RunSeconds({"vips", "copy", in, out + "[Q=75]"}));
+    long before = StatusKb("VmRSS");
+    auto start = std::chrono::steady_clock::now();
+    step();
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long hwm = StatusKb("VmHWM");
+    return {s, peak && hwm >= 0 && before >= 0 ? std::max(0L, hwm - before) : -1};
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Pair {
+    const char* name;
+    const char* goal;
+    std::function<void()> ours, peer;
+    std::vector<double> ratios, oursMs, peerMs;
+    std::vector<double> oursMb, peerMb;
+};
+
+void PrintRounds() {
+    Pair pairs[] = {
+        {"halve 24 MP, high-quality bicubic", "goal <= 1.00", HalveOurs, [] { HalveVips(true); }},
+        {"halve 24 MP, vips without alpha weighting", "goal <= 1.00", HalveOurs, [] { HalveVips(false); }},
+        {"jpeg decode + encode 24 MP", "goal about 1.00 (level)", RoundTripOurs, RoundTripVips},
+    };
+    for (int round = 0; round < kRounds; ++round)
+        for (Pair& p : pairs) {
+            // Alternate which side goes first, so that neither always meets a warm or a cold cache.
+            Measure a{}, b{};
+            if (round % 2 == 0) {
+                a = Run(p.ours);
+                b = Run(p.peer);
+            } else {
+                b = Run(p.peer);
+                a = Run(p.ours);
+            }
+            p.ratios.push_back(a.seconds / b.seconds);
+            p.oursMs.push_back(a.seconds * 1e3);
+            p.peerMs.push_back(b.seconds * 1e3);
+            p.oursMb.push_back(a.peakKb / 1024.0);
+            p.peerMb.push_back(b.peakKb / 1024.0);
+        }
+    std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
+    for (Pair& p : pairs) {
+        auto [lo, hi] = std::minmax_element(p.ratios.begin(), p.ratios.end());
+        std::printf("%s: ours / vips = %.2f (%.2f-%.2f), %s; ours %.1f ms, vips %.1f ms\n", p.name, Median(p.ratios),
+                    *lo, *hi, p.goal, Median(p.oursMs), Median(p.peerMs));
+        if (Median(p.oursMb) >= 0)
+            std::printf("  peak memory above the start: ours %.0f MB, vips %.0f MB\n", Median(p.oursMb),
+                        Median(p.peerMb));
+    }
 }
 
 }  // namespace
 
 BENCHMARK(BM_HalveOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HalveVips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_HalveVips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HalveVipsUnweighted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegRoundTripOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_JpegRoundTripVips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-
-// Prints ours / vips for each pair after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            std::string name = r.benchmark_name();
-            double t = r.GetAdjustedRealTime();
-            if (name.find("HalveOurs") != std::string::npos) times_[0] = t;
-            if (name.find("HalveVips") != std::string::npos) times_[1] = t;
-            if (name.find("JpegRoundTripOurs") != std::string::npos) times_[2] = t;
-            if (name.find("JpegRoundTripVips") != std::string::npos) times_[3] = t;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (times_[1] > 0) std::printf("halve: ours / vips = %.2f\n", times_[0] / times_[1]);
-        if (times_[3] > 0) std::printf("jpeg decode + encode: ours / vips = %.2f\n", times_[2] / times_[3]);
-    }
-
-private:
-    double times_[4] = {0, 0, 0, 0};
-};
+BENCHMARK(BM_JpegRoundTripVips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
+    if (VIPS_INIT(argv[0])) Fail("VIPS_INIT");
+    vips_cache_set_max(0);  // every round does its work afresh
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The inputs are made before anything is timed.
+    PhotoFile();
+    Pixels();
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRounds();
     std::error_code ec;
     std::filesystem::remove_all(Folder(), ec);
+    vips_shutdown();
     return 0;
 }

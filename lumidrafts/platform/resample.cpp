@@ -159,9 +159,17 @@ bool ResampleOver(const ResampleJob& job) {
         const float* w = tx.weights.data();
         for (int i = 0; i < outW; ++i, w += wx) {
             const Px* p = &s.in[size_t(tx.first[size_t(i)])];
-            Px acc = {0, 0, 0, 0};
-            for (int j = 0; j < wx; ++j) acc += p[j] * w[j];
-            out[i] = acc;
+            // Four sums side by side, so that the additions need not wait on each other.
+            Px a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
+            int j = 0;
+            for (; j + 4 <= wx; j += 4) {
+                a0 += p[j] * w[j];
+                a1 += p[j + 1] * w[j + 1];
+                a2 += p[j + 2] * w[j + 2];
+                a3 += p[j + 3] * w[j + 3];
+            }
+            for (; j < wx; ++j) a0 += p[j] * w[j];
+            out[i] = (a0 + a1) + (a2 + a3);
         }
         return out;
     };
