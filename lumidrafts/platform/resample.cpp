@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -80,13 +81,18 @@ struct Workspace {
     std::vector<Px> in;              // a source row, premultiplied, padded by a kernel's width
     std::vector<Px> ring;            // horizontally resampled source rows
     std::vector<int> ringRow;        // the source row each ring slot holds, -1 for none
-    std::vector<Px> sum;             // a target row before compositing
 };
 
+typedef uint8_t Bytes __attribute__((vector_size(4)));
+typedef int32_t Ints __attribute__((vector_size(16)));
+
 inline Px Premultiplied(uint32_t c) {
-    float a = float(c >> 24);
-    Px p = {float(c & 0xFF), float((c >> 8) & 0xFF), float((c >> 16) & 0xFF), 255.0f};
-    return p * (a * (1.0f / 255));
+    Bytes b;
+    std::memcpy(&b, &c, 4);
+    Px p = __builtin_convertvector(b, Px);
+    float k = p[3] * (1.0f / 255);
+    Px m = {k, k, k, 1};
+    return p * m;
 }
 
 inline uint32_t Round8(float v) { return uint32_t(v + 0.5f); }
@@ -96,13 +102,17 @@ inline uint32_t Over(Px s, uint32_t d) {
     float a = std::clamp(s[3], 0.0f, 255.0f);
     uint32_t alpha = Round8(a);
     if (alpha == 0) return d;
-    float c[3];
-    for (int k = 0; k < 3; ++k) c[k] = std::clamp(s[k], 0.0f, a);
+    Px zero = {0, 0, 0, 0}, top = {a, a, a, a};
+    Px c = s > zero ? s : zero;  // ringing clipped to what the alpha allows
+    c = c < top ? c : top;
     uint32_t da = d >> 24;
     if (alpha == 255 || da == 0) {
-        float unit = 255.0f / a;
-        return alpha << 24 | std::min(255u, Round8(c[2] * unit)) << 16 | std::min(255u, Round8(c[1] * unit)) << 8 |
-               std::min(255u, Round8(c[0] * unit));
+        Px v = c * (255.0f / a) + 0.5f;
+        v[3] = float(alpha);
+        Ints q = __builtin_convertvector(v, Ints);
+        Ints most = {255, 255, 255, 255};
+        q = q < most ? q : most;
+        return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
     }
     float rest = float(da) * (1 - a / 255);  // the target's alpha left showing
     float oa = a + rest, unit = 255.0f / oa;
@@ -139,7 +149,6 @@ bool ResampleOver(const ResampleJob& job) {
             s.in.assign(size_t(srcW + tx.width), Px{0, 0, 0, 0});
             s.ring.resize(size_t(ty.width) * size_t(outW));
             s.ringRow.assign(size_t(ty.width), -1);
-            s.sum.resize(size_t(outW));
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -154,8 +163,11 @@ bool ResampleOver(const ResampleJob& job) {
         Px* out = &s.ring[size_t(slot) * size_t(outW)];
         if (s.ringRow[size_t(slot)] == row) return out;
         s.ringRow[size_t(slot)] = row;
-        RowToArgb(source, job.srcY0 + row, job.srcX0, srcW, s.straight.data());
-        for (int i = 0; i < srcW; ++i) s.in[size_t(i)] = Premultiplied(s.straight[size_t(i)]);
+        const uint32_t* stored = s.straight.data();
+        if (source.format == PixelFormat32bppARGB)
+            stored = reinterpret_cast<const uint32_t*>(source.Row(job.srcY0 + row)) + job.srcX0;
+        else RowToArgb(source, job.srcY0 + row, job.srcX0, srcW, s.straight.data());
+        for (int i = 0; i < srcW; ++i) s.in[size_t(i)] = Premultiplied(stored[i]);
         const float* w = tx.weights.data();
         for (int i = 0; i < outW; ++i, w += wx) {
             const Px* p = &s.in[size_t(tx.first[size_t(i)])];
@@ -176,18 +188,23 @@ bool ResampleOver(const ResampleJob& job) {
 
     ForEachBand(outH, bands, [&](int band, int begin, int end) {
         Workspace& s = spaces[size_t(band)];
+        const Px* rows[64];
         for (int i = begin; i < end; ++i) {
             int first = ty.first[size_t(i)], span = ty.span[size_t(i)];
             const float* w = &ty.weights[size_t(i) * size_t(ty.width)];
-            std::fill(s.sum.begin(), s.sum.end(), Px{0, 0, 0, 0});
-            for (int j = 0; j < span; ++j) {
-                const Px* row = across(s, first + j);
-                float wj = w[j];
-                for (int x = 0; x < outW; ++x) s.sum[size_t(x)] += row[x] * wj;
-            }
+            for (int j = 0; j < span; ++j) rows[j] = across(s, first + j);
             int y = job.y0 + i;
             RowToArgb(target, y, job.x0, outW, s.straight.data());
-            for (int x = 0; x < outW; ++x) s.straight[size_t(x)] = Over(s.sum[size_t(x)], s.straight[size_t(x)]);
+            for (int x = 0; x < outW; ++x) {
+                Px a0 = {0, 0, 0, 0}, a1 = a0;
+                int j = 0;
+                for (; j + 2 <= span; j += 2) {
+                    a0 += rows[j][x] * w[j];
+                    a1 += rows[j + 1][x] * w[j + 1];
+                }
+                if (j < span) a0 += rows[j][x] * w[j];
+                s.straight[size_t(x)] = Over(a0 + a1, s.straight[size_t(x)]);
+            }
             RowFromArgb(target, y, job.x0, outW, s.straight.data());
         }
     });
