@@ -42,6 +42,7 @@ bool RegexProgram::compile(substring pattern, int options, std::string* errorMes
     sets.clear();
     patternSlots.clear();
     maxGroups = 0;
+    startSkip = RegexStartSkip();
     arena mem(4096);
     int32_t groups = 0;
     RegexNode* root = parseRegex(pattern, 0, -1, &groups, sets, mem, errorMessage, errorLine, errorColumn);
@@ -57,6 +58,7 @@ bool RegexProgram::compile(substring pattern, int options, std::string* errorMes
         return false;
     }
     slotCount = 2 * groups;
+    deriveStartSkip();
     return true;
 }
 
@@ -110,5 +112,6 @@ int RegexProgram::compileList(const std::vector<RegexPatternSpec>& patterns) {
     }
     for (int32_t slots : patternSlots) maxGroups = std::max(maxGroups, slots / 2);
     slotCount = 2 * maxGroups;
+    deriveStartSkip();
     return refused;
 }

@@ -71,6 +71,19 @@ struct RegexPatternSpec {
     void read(byte_reader& r);
 };
 
+// Where a match can start, derived from a program's code and sets and never stored: a thread
+// started at pc 0 anywhere but the text begin dies at once unless the character there is a
+// candidate. Searches step over the text between candidates; the default steps over nothing.
+struct RegexStartSkip {
+    bool active = false;     // false: every position is a candidate
+    bool nonAscii = false;   // every code point from 128 on is a candidate
+    uint32_t ascii[4] = {};  // the ASCII candidates, bit i of word k is code point 32k + i
+    int32_t single = -1;     // the one candidate code point, when there is only one
+
+    bool candidate(uint32_t c) const { return c < 128 ? (ascii[c >> 5] >> (c & 31)) & 1 : nonAscii; }
+    bool operator==(const RegexStartSkip& other) const = default;
+};
+
 using RegexSpan = std::pair<const char32_t*, const char32_t*>;
 using RegexByteSpan = std::pair<const char*, const char*>;
 
@@ -85,6 +98,9 @@ public:
     int32_t slotCount = 0;              // two capture slots per recorded group
     std::vector<int32_t> patternSlots;  // per list entry: twice its groups, or -1 when left out
     int32_t maxGroups = 0;
+    // Derived by compile, compileList and read from the fields above; whoever changes those by
+    // hand calls deriveStartSkip again (or leaves the default, which skips nothing).
+    RegexStartSkip startSkip;
 
     // One pattern; options compileDirect selects the plain translation. False on a refusal,
     // with the message, line and column stored where pointers are given.
@@ -112,6 +128,8 @@ public:
     bool read(byte_reader& r);
     // Whether every instruction's operands fit this program.
     bool valid() const;
+    // Fills startSkip from the code and the sets.
+    void deriveStartSkip();
 };
 
 // The caller-owned working memory of searches, reused from search to search (one at a time).

@@ -88,6 +88,23 @@ struct Utf32Text {
         return true;
     }
     uint32_t before(int64_t pos) const { return pos == 0 ? 10 : static_cast<uint32_t>(base[pos - 1]); }
+
+    // The first candidate of the skip from pos up to limit (limit when there is none); prev
+    // becomes the character before it when it moves.
+    int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
+        const char32_t* p = base + pos;
+        const char32_t* e = base + limit;
+        if (s.single >= 0) {
+            const char32_t c = static_cast<char32_t>(s.single);
+            while (p < e && *p != c) ++p;
+        } else if (!s.nonAscii && !(s.ascii[0] | s.ascii[1] | s.ascii[2] | s.ascii[3])) {
+            p = e;
+        } else {
+            while (p < e && !s.candidate(static_cast<uint32_t>(*p))) ++p;
+        }
+        if (p != base + pos) prev = static_cast<uint32_t>(p[-1]);
+        return p - base;
+    }
 };
 
 struct Utf8Text {
@@ -112,6 +129,19 @@ struct Utf8Text {
         c = static_cast<uint32_t>(out[0]);
         next = in - base;
         return true;
+    }
+
+    // As for UTF-32, but only over ASCII: a longer sequence is left to the search's own
+    // decoding, which also ends the search at an invalid one.
+    int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
+        int64_t p = pos;
+        while (p < limit) {
+            unsigned char b = static_cast<unsigned char>(base[p]);
+            if (b >= 0x80 || s.candidate(b)) break;
+            ++p;
+        }
+        if (p != pos) prev = static_cast<unsigned char>(base[p - 1]);
+        return p;
     }
 };
 
@@ -184,8 +214,19 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     uint32_t currentCount = 0;
     int64_t pos = from;
     int prevCategory = -1;
+    // Only a top-level search starts threads at pc 0 everywhere, the case the skip describes.
+    const RegexStartSkip* skip = program_.startSkip.active && startPc == 0 && !anchored ? &program_.startSkip : nullptr;
 
     for (;;) {
+        // With no thread alive, positions where a new thread would die at once are stepped
+        // over; the text begin and the search end are always stepped.
+        if (skip && currentCount == 0 && !match.matched && pos != 0 && pos < searchEnd_) {
+            int64_t to = text_.skip(pos, searchEnd_, *skip, prev);
+            if (to != pos) {
+                pos = to;
+                prevCategory = -1;
+            }
+        }
         const bool final = pos >= searchEnd_;
         uint32_t cur = 0;
         int cat = ucat_Cn;

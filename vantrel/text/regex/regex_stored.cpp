@@ -187,6 +187,7 @@ bool RegexProgram::read(byte_reader& r) {
     if (!readWord(r, groups)) return reject();
     maxGroups = static_cast<int32_t>(groups);
     if (!valid()) return reject();
+    deriveStartSkip();
     return true;
 }
 
