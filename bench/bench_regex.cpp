@@ -4,6 +4,10 @@
 // on a tie), and the scan goes on after it. The own engine runs all patterns as one program;
 // the peers run them as one alternation of capture groups, each on its fastest input form.
 // Every engine must find the same tokens; the ratios to the fastest are printed at the end.
+//
+// Then single simple patterns over Markdown-like lines, the own engine against PCRE2-JIT, the
+// way the lexer searches a line: from the current position, again after every match. The two
+// sides run in interleaved rounds; the median ratio own/PCRE2 is printed beside its goal.
 #include <benchmark/benchmark.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -12,6 +16,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -303,13 +308,232 @@ BENCHMARK(BM_Oniguruma)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Re2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Markdown-like text of about 1 MB, the same on every run, mostly ASCII with some accented words.
+const std::vector<std::string>& markdownLines() {
+    static const std::vector<std::string> lines = [] {
+        std::mt19937 rng(7);
+        const char* words[] = {"the",
+                               "editor",
+                               "opens",
+                               "a",
+                               "file",
+                               "with",
+                               "caf\xC3\xA9",
+                               "syntax",
+                               "na\xC3\xAFve",
+                               "token",
+                               "line",
+                               "buffer",
+                               "and",
+                               "of",
+                               "`code`",
+                               "*emph*",
+                               "[link](http://example.org/x)",
+                               "view",
+                               "\xE2\x80\x94"};
+        std::vector<std::string> out;
+        size_t bytes = 0;
+        auto text = [&](int n) {
+            std::string t;
+            for (int i = 0; i < n; ++i) t += std::string(i ? " " : "") + words[rng() % std::size(words)];
+            return t;
+        };
+        out.push_back("---\n");
+        out.push_back("title: " + text(4) + "\n");
+        out.push_back("---\n");
+        while (bytes < 1u << 20) {
+            std::string line;
+            switch (rng() % 16) {
+            case 0: line = std::string(1 + rng() % 6, '#') + " " + text(2 + static_cast<int>(rng() % 5)); break;
+            case 1: line = "###### " + text(3) + (rng() % 2 ? " ###" : ""); break;
+            case 2: line = "| " + text(1) + " | " + text(2) + " | " + text(1) + " |"; break;
+            case 3: line = "|---|:---:|---|"; break;
+            case 4: line = std::string(3 + rng() % 3, '-'); break;
+            case 5: line = "- " + text(6 + static_cast<int>(rng() % 6)); break;
+            case 6: line = std::to_string(1 + rng() % 9) + ". " + text(5); break;
+            case 7: line = "```"; break;
+            case 8: line = ""; break;
+            default: line = text(8 + static_cast<int>(rng() % 10)); break;
+            }
+            line += "\n";
+            bytes += line.size();
+            out.push_back(std::move(line));
+        }
+        return out;
+    }();
+    return lines;
+}
+
+// The lines one after another in one buffer per input form, as the lexer searches a line that
+// is already in memory; the text is small enough to stay in cache, so that the wider UTF-32
+// form measures the search rather than memory traffic.
+template <class String>
+struct LineBuffer {
+    String text;
+    std::vector<std::pair<size_t, size_t>> lines;  // begin and end offsets
+};
+
+const LineBuffer<std::string>& markdown8() {
+    static const LineBuffer<std::string> buffer = [] {
+        LineBuffer<std::string> b;
+        for (const std::string& l : markdownLines()) {
+            b.lines.push_back({b.text.size(), b.text.size() + l.size()});
+            b.text += l;
+        }
+        return b;
+    }();
+    return buffer;
+}
+
+const LineBuffer<std::u32string>& markdown32() {
+    static const LineBuffer<std::u32string> buffer = [] {
+        LineBuffer<std::u32string> b;
+        for (const std::string& l : markdownLines()) {
+            std::u32string l32 = utf8_to_u32string(substring(l));
+            b.lines.push_back({b.text.size(), b.text.size() + l32.size()});
+            b.text += l32;
+        }
+        return b;
+    }();
+    return buffer;
+}
+
+struct SingleCase {
+    const char* name;
+    const char* pattern;
+};
+
+const SingleCase kSingleCases[] = {
+    {"\\|", "\\|"},
+    {"\\A(?=(-{3,}))", "\\A(?=(-{3,}))"},
+    {"heading", "(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$"},
+};
+constexpr double kSingleGoal = 1.5;
+
+// Every match of every line as (line, start, end) in code points; the next search of a line
+// starts where the last match ended (one further on after an empty one).
+using Found = std::vector<std::array<size_t, 3>>;
+
+size_t ownPass(const RegexProgram& program, RegexScratch& scratch, Found* found) {
+    std::vector<RegexSpan> groups;
+    size_t matches = 0;
+    const LineBuffer<std::u32string>& md = markdown32();
+    for (size_t i = 0; i < md.lines.size(); ++i) {
+        const char32_t* b = md.text.data() + md.lines[i].first;
+        const char32_t* e = md.text.data() + md.lines[i].second;
+        const char32_t* pos = b;
+        while (pos <= e) {
+            RegexSpan m;
+            if (program.search({pos, e}, {b, e}, 0, m, groups, scratch) < 0) break;
+            ++matches;
+            if (found) found->push_back({i, size_t(m.first - b), size_t(m.second - b)});
+            pos = m.second == m.first ? m.second + 1 : m.second;
+        }
+    }
+    return matches;
+}
+
+size_t codePoints(const char* s, size_t bytes) {
+    size_t n = 0;
+    for (size_t i = 0; i < bytes; ++i) n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+size_t pcre2Pass(pcre2_code* code, pcre2_match_data* md, Found* found) {
+    size_t matches = 0;
+    const LineBuffer<std::string>& text = markdown8();
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        const char* line = text.text.data() + text.lines[i].first;
+        const size_t size = text.lines[i].second - text.lines[i].first;
+        auto* b = reinterpret_cast<PCRE2_SPTR>(line);
+        size_t pos = 0;
+        while (pos <= size) {
+            if (pcre2_jit_match(code, b, size, pos, PCRE2_NO_UTF_CHECK, md, nullptr) < 0) break;
+            ++matches;
+            PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
+            if (found) found->push_back({i, codePoints(line, ov[0]), codePoints(line, ov[1])});
+            // One code point further on after an empty match, as the own side steps.
+            size_t step = ov[1];
+            if (ov[1] == ov[0]) {
+                step = ov[1] + 1;
+                while (step < size && (static_cast<unsigned char>(line[step]) & 0xC0) == 0x80) ++step;
+            }
+            pos = step;
+        }
+    }
+    return matches;
+}
+
+// Interleaved rounds of both sides on each case; false when they find different matches.
+bool singlePatternRatios() {
+    std::printf("\nsingle patterns over %zu Markdown-like lines, own / pcre2-jit (thread CPU time), "
+                "median of interleaved rounds [min, max]:\n",
+                markdownLines().size());
+    bool same = true;
+    constexpr int kRounds = 15;
+    for (const SingleCase& c : kSingleCases) {
+        RegexProgram program;
+        if (program.compileList({{c.pattern, 0, -1}}) != 0) {
+            std::printf("  %-16s refused by the own engine\n", c.name);
+            same = false;
+            continue;
+        }
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF,
+                                         &error, &offset, nullptr);
+        if (!code || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+            std::printf("  %-16s refused by pcre2\n", c.name);
+            same = false;
+            continue;
+        }
+        pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
+        RegexScratch scratch;
+        Found ownFound, peerFound;
+        ownPass(program, scratch, &ownFound);
+        pcre2Pass(code, md, &peerFound);
+        std::vector<double> ratios;
+        double ownBest = 1e300, peerBest = 1e300;
+        for (int round = 0; round < kRounds; ++round) {
+            double own = 0, peer = 0;
+            // Alternate which side runs first, so that neither always meets the other's cache.
+            for (int side = 0; side < 2; ++side) {
+                const bool ownSide = side == round % 2;
+                double t0 = threadSeconds();
+                size_t n = ownSide ? ownPass(program, scratch, nullptr) : pcre2Pass(code, md, nullptr);
+                double s = threadSeconds() - t0;
+                benchmark::DoNotOptimize(n);
+                (ownSide ? own : peer) = s;
+            }
+            ownBest = std::min(ownBest, own);
+            peerBest = std::min(peerBest, peer);
+            ratios.push_back(own / peer);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        double median = ratios[ratios.size() / 2];
+        std::printf("  %-16s own %6.2f ms  pcre2-jit %6.2f ms  ratio %5.2fx [%4.2f, %4.2f]  goal <= %.1fx %s  "
+                    "%zu matches\n",
+                    c.name, ownBest * 1e3, peerBest * 1e3, median, ratios.front(), ratios.back(), kSingleGoal,
+                    median <= kSingleGoal ? "met" : "NOT met", ownFound.size());
+        if (ownFound != peerFound) {
+            std::printf("  %-16s the engines found different matches (%zu and %zu)\n", c.name, ownFound.size(),
+                        peerFound.size());
+            same = false;
+        }
+        pcre2_match_data_free(md);
+        pcre2_code_free(code);
+    }
+    return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (bestSeconds().empty()) return 0;
+    const bool singleSame = singlePatternRatios();
+    if (bestSeconds().empty()) return singleSame ? 0 : 1;
     double fastest = 1e300;
     for (auto& [name, s] : bestSeconds()) fastest = std::min(fastest, s);
     std::printf("\nbest pass (thread CPU time) over %zu lines, ratio to the fastest:\n", sourceLines().size());
@@ -322,5 +546,5 @@ int main(int argc, char** argv) {
         std::printf("the engines found different numbers of tokens\n");
         return 1;
     }
-    return 0;
+    return singleSame ? 0 : 1;
 }

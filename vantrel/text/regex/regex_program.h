@@ -71,16 +71,29 @@ struct RegexPatternSpec {
     void read(byte_reader& r);
 };
 
-// Where a match can start, derived from a program's code and sets and never stored: a thread
-// started at pc 0 anywhere but the text begin dies at once unless the character there is a
-// candidate. Searches step over the text between candidates; the default steps over nothing.
-struct RegexStartSkip {
-    bool active = false;     // false: every position is a candidate
-    bool nonAscii = false;   // every code point from 128 on is a candidate
-    uint32_t ascii[4] = {};  // the ASCII candidates, bit i of word k is code point 32k + i
-    int32_t single = -1;     // the one candidate code point, when there is only one
+// A set of code points a match may start with: ASCII exactly, the rest as a whole.
+struct RegexCandidates {
+    uint32_t ascii[4] = {};  // bit i of word k is code point 32k + i
+    bool nonAscii = false;   // every code point from 128 on
 
-    bool candidate(uint32_t c) const { return c < 128 ? (ascii[c >> 5] >> (c & 31)) & 1 : nonAscii; }
+    bool contains(uint32_t c) const { return c < 128 ? (ascii[c >> 5] >> (c & 31)) & 1 : nonAscii; }
+    bool all() const { return nonAscii && (ascii[0] & ascii[1] & ascii[2] & ascii[3]) == ~0u; }
+    bool empty() const { return !nonAscii && !(ascii[0] | ascii[1] | ascii[2] | ascii[3]); }
+    bool operator==(const RegexCandidates& other) const = default;
+};
+
+// Where a match can start, derived from a program's code and sets and never stored: a thread
+// started at pc 0 dies at once unless the character there is a candidate (those of atBegin at
+// the text begin, those of elsewhere anywhere else). Searches step over the positions between
+// candidates; the default steps over nothing.
+struct RegexStartSkip {
+    bool active = false;       // elsewhere is not every character
+    bool beginActive = false;  // atBegin is not every character
+    RegexCandidates elsewhere;
+    RegexCandidates atBegin;
+    int32_t single = -1;  // the one code point of elsewhere, when it holds only one
+    bool none = false;    // elsewhere is empty: only the text begin can start a match
+
     bool operator==(const RegexStartSkip& other) const = default;
 };
 

@@ -89,18 +89,37 @@ struct Utf32Text {
     }
     uint32_t before(int64_t pos) const { return pos == 0 ? 10 : static_cast<uint32_t>(base[pos - 1]); }
 
-    // The first candidate of the skip from pos up to limit (limit when there is none); prev
+    // The first candidate position of the skip from pos on, limit when there is none; prev
     // becomes the character before it when it moves.
     int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
         const char32_t* p = base + pos;
         const char32_t* e = base + limit;
-        if (s.single >= 0) {
-            const char32_t c = static_cast<char32_t>(s.single);
-            while (p < e && *p != c) ++p;
-        } else if (!s.nonAscii && !(s.ascii[0] | s.ascii[1] | s.ascii[2] | s.ascii[3])) {
+        if (pos == 0) {
+            if (!s.beginActive || s.atBegin.contains(static_cast<uint32_t>(*p))) return 0;
+            ++p;
+        }
+        if (!s.active) {
+            // Every position past the text begin is a candidate.
+        } else if (s.none) {
             p = e;
+        } else if (s.single >= 0) {
+            const uint32_t c = static_cast<uint32_t>(s.single);
+            // Eight characters at a time, then one at a time up to the one found.
+            using Lanes = uint32_t __attribute__((vector_size(16)));
+            const Lanes wanted = {c, c, c, c};
+            while (e - p >= 8) {
+                Lanes x, y;
+                std::memcpy(&x, p, sizeof x);
+                std::memcpy(&y, p + 4, sizeof y);
+                const Lanes hit = (x == wanted) | (y == wanted);
+                uint64_t halves[2];
+                std::memcpy(halves, &hit, sizeof halves);
+                if (halves[0] | halves[1]) break;
+                p += 8;
+            }
+            while (p < e && static_cast<uint32_t>(*p) != c) ++p;
         } else {
-            while (p < e && !s.candidate(static_cast<uint32_t>(*p))) ++p;
+            while (p < e && !s.elsewhere.contains(static_cast<uint32_t>(*p))) ++p;
         }
         if (p != base + pos) prev = static_cast<uint32_t>(p[-1]);
         return p - base;
@@ -135,10 +154,17 @@ struct Utf8Text {
     // decoding, which also ends the search at an invalid one.
     int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
         int64_t p = pos;
-        while (p < limit) {
-            unsigned char b = static_cast<unsigned char>(base[p]);
-            if (b >= 0x80 || s.candidate(b)) break;
-            ++p;
+        if (p == 0) {
+            unsigned char b = static_cast<unsigned char>(base[0]);
+            if (!s.beginActive || b >= 0x80 || s.atBegin.contains(b)) return 0;
+            p = 1;
+        }
+        if (s.active) {
+            while (p < limit) {
+                unsigned char b = static_cast<unsigned char>(base[p]);
+                if (b >= 0x80 || s.elsewhere.contains(b)) break;
+                ++p;
+            }
         }
         if (p != pos) prev = static_cast<unsigned char>(base[p - 1]);
         return p;
@@ -215,16 +241,20 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     int64_t pos = from;
     int prevCategory = -1;
     // Only a top-level search starts threads at pc 0 everywhere, the case the skip describes.
-    const RegexStartSkip* skip = program_.startSkip.active && startPc == 0 && !anchored ? &program_.startSkip : nullptr;
+    const RegexStartSkip& skip = program_.startSkip;
+    const bool skipping = (skip.active || skip.beginActive) && startPc == 0 && !anchored;
 
     for (;;) {
-        // With no thread alive, positions where a new thread would die at once are stepped
-        // over; the text begin and the search end are always stepped.
-        if (skip && currentCount == 0 && !match.matched && pos != 0 && pos < searchEnd_) {
-            int64_t to = text_.skip(pos, searchEnd_, *skip, prev);
+        // With no thread alive, positions where a new thread would die at once are stepped over.
+        if (skipping && currentCount == 0 && !match.matched && pos < searchEnd_) {
+            int64_t to = text_.skip(pos, searchEnd_, skip, prev);
             if (to != pos) {
                 pos = to;
                 prevCategory = -1;
+                // Away from the text begin a new thread consumes before it can match, and
+                // nothing runs after the final step.
+                if (pos == searchEnd_ && skip.active) break;
+                continue;
             }
         }
         const bool final = pos >= searchEnd_;
@@ -508,6 +538,12 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
     capturesOut.clear();
     Utf32Text t{text.first, text.second - text.first};
     int64_t start = range.first - text.first, end = range.second - text.first;
+    // A range without a candidate position is decided without starting the machine, as its
+    // loop would decide it (see there).
+    if (startSkip.active && !(flags & RegexSearchAnchored) && start < end) {
+        uint32_t prev = 0;
+        if (t.skip(start, end, startSkip, prev) == end) return -1;
+    }
     Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);
     MatchRecord r = m.run(scratch, start, t.before(start), 0, (flags & RegexSearchAnchored) != 0, kNone, 0);
     if (!r.matched || m.aborted()) return -1;

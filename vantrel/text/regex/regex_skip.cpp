@@ -6,25 +6,23 @@
 
 namespace {
 
-void addAsciiRange(RegexStartSkip& s, uint32_t first, uint32_t end) {
+void addRange(RegexCandidates& s, uint32_t first, uint32_t end) {
     for (uint32_t c = first; c < end && c < 128; ++c) s.ascii[c >> 5] |= 1u << (c & 31);
     if (end > 128) s.nonAscii = true;
 }
 
-void addSet(RegexStartSkip& s, const RegexCharSet& set) {
+void addSet(RegexCandidates& s, const RegexCharSet& set) {
     for (int k = 0; k < 4; ++k) s.ascii[k] |= set.ascii[k];
     // Whatever lies above ASCII counts as a candidate as a whole.
     if (set.categoryMask != 0 || !set.ranges.empty()) s.nonAscii = true;
 }
 
-}  // namespace
-
-void RegexProgram::deriveStartSkip() {
-    startSkip = RegexStartSkip();
+// The characters a thread started at pc 0 can get past. A superset of the real paths: tests and
+// look-aheads are assumed to hold, and an instruction reached again in the same step (where the
+// thread would die) is not walked again. Away from the text begin a \A kills the thread.
+RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, bool atBegin) {
     const size_t n = code.size();
-    if (n == 0) return;
-    RegexStartSkip s;
-    bool everything = false;
+    RegexCandidates s;
     std::vector<bool> seen(n, false);
     std::vector<uint32_t> work{0};
     seen[0] = true;
@@ -35,26 +33,28 @@ void RegexProgram::deriveStartSkip() {
             work.push_back(static_cast<uint32_t>(pc));
         }
     };
-    // A superset of the real paths: tests and look-aheads are assumed to hold, and a step that
-    // comes back to an instruction it already ran (where the thread would die) is simply not taken again.
-    while (!work.empty() && !everything) {
+    auto everything = [&s] {
+        addRange(s, 0, 0x110000);
+        return s;
+    };
+    while (!work.empty()) {
         const uint32_t pc = work.back();
         work.pop_back();
         const uint32_t w = code[pc];
         switch (regexOp(w)) {
-        case RegexOpChar: addAsciiRange(s, regexOperand(w), regexOperand(w) + 1); break;
+        case RegexOpChar: addRange(s, regexOperand(w), regexOperand(w) + 1); break;
         case RegexOpAny:
-        case RegexOpMatch: everything = true; break;
+        case RegexOpMatch: return everything();
         case RegexOpAnyButNewline:
-            addAsciiRange(s, 0, 10);
-            addAsciiRange(s, 11, 0x110000);
+            addRange(s, 0, 10);
+            addRange(s, 11, 0x110000);
             break;
         case RegexOpSet:
             if (regexOperand(w) < sets.size()) addSet(s, sets[regexOperand(w)]);
             break;
-        case RegexOpRangeStep: addAsciiRange(s, regexFirst(w), regexFirst(w) + regexSecond(w)); break;
+        case RegexOpRangeStep: addRange(s, regexFirst(w), regexFirst(w) + regexSecond(w)); break;
         case RegexOpRangeStepOr:
-            addAsciiRange(s, regexFirst(w), regexFirst(w) + regexSecond(w));
+            addRange(s, regexFirst(w), regexFirst(w) + regexSecond(w));
             go(uint64_t(pc) + 1 + regexSecond(w));
             break;
         case RegexOpTable:
@@ -63,8 +63,7 @@ void RegexProgram::deriveStartSkip() {
             if (regexOp(w) == RegexOpTableOr) go(uint64_t(pc) + 1 + regexSecond(w));
             break;
         case RegexOpAssert:
-            // \A: the thread lives only at the text begin, which is never stepped over.
-            if (regexFirst(w) & regexSecond(w) & RegexAtTextStart) break;
+            if (!atBegin && (regexFirst(w) & regexSecond(w) & RegexAtTextStart)) break;
             go(uint64_t(pc) + 1);
             break;
         case RegexOpLookAhead:
@@ -80,18 +79,29 @@ void RegexProgram::deriveStartSkip() {
         case RegexOpTestSet:
         case RegexOpMarkEnd:
         case RegexOpSave: go(uint64_t(pc) + 1); break;
-        default: everything = true; break;
+        default: return everything();
         }
     }
-    if (everything || (s.nonAscii && s.ascii[0] == ~0u && s.ascii[1] == ~0u && s.ascii[2] == ~0u && s.ascii[3] == ~0u))
-        return;
-    s.active = true;
+    return s;
+}
+
+}  // namespace
+
+void RegexProgram::deriveStartSkip() {
+    startSkip = RegexStartSkip();
+    if (code.empty()) return;
+    RegexStartSkip s;
+    s.elsewhere = candidates(code, sets, false);
+    s.atBegin = candidates(code, sets, true);
+    s.active = !s.elsewhere.all();
+    s.beginActive = !s.atBegin.all();
     int count = 0;
     for (uint32_t c = 0; c < 128; ++c)
-        if ((s.ascii[c >> 5] >> (c & 31)) & 1) {
+        if (s.elsewhere.contains(c)) {
             ++count;
             s.single = static_cast<int32_t>(c);
         }
-    if (count != 1 || s.nonAscii) s.single = -1;
+    if (count != 1 || s.elsewhere.nonAscii) s.single = -1;
+    s.none = s.elsewhere.empty();
     startSkip = s;
 }
