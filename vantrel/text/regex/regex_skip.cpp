@@ -59,7 +59,10 @@ RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<
             break;
         case RegexOpTable:
         case RegexOpTableOr:
-            for (uint32_t k = 1; k <= regexSecond(w); ++k) go(uint64_t(pc) + k);
+            // The table has tested the character already: its entries may go on to an Any.
+            for (uint32_t k = 1; k <= regexSecond(w); ++k)
+                if (pc + k < n && regexOp(code[pc + k]) != RegexOpFail)
+                    addRange(s, regexFirst(w) + k - 1, regexFirst(w) + k);
             if (regexOp(w) == RegexOpTableOr) go(uint64_t(pc) + 1 + regexSecond(w));
             break;
         case RegexOpAssert:

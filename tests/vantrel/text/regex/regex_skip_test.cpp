@@ -1,0 +1,208 @@
+// The start skip: what it derives from a program, that a stored program read back derives the
+// same, and that searches find exactly what they find without it.
+#include "vantrel/text/regex/regex_program.h"
+
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
+#include "core/utf.h"
+#include "pattern_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+RegexProgram compiled(const std::string& pattern) {
+    RegexProgram p;
+    EXPECT_EQ(p.compileList({{pattern, 0, -1}}), 0) << pattern;
+    return p;
+}
+
+RegexProgram readBack(const RegexProgram& p) {
+    byte_writer w;
+    p.write(w);
+    byte_reader r(w.data(), w.data() + w.size());
+    RegexProgram back;
+    EXPECT_TRUE(back.read(r));
+    return back;
+}
+
+std::string members(const RegexCandidates& c) {
+    std::string s;
+    for (uint32_t x = 32; x < 127; ++x)
+        if (c.contains(x)) s += static_cast<char>(x);
+    if (c.nonAscii) s += "+";
+    return s;
+}
+
+struct SkipCase {
+    const char* pattern;
+    bool active;
+    const char* elsewhere;  // printable ASCII members, "+" for everything from 128 on
+    const char* atBegin;    // the same at the text begin; nullptr when every character is
+    int32_t single;
+    bool none;
+};
+
+TEST(RegexStartSkip, DerivedFromTheProgram) {
+    const SkipCase cases[] = {
+        {"\\|", true, "|", "|", '|', false},
+        {"(#{6})\\s+(.*?)$", true, "#", "#", '#', false},
+        {"ab|cd", true, "ac", "ac", -1, false},
+        {"[0-9]+x", true, "0123456789", "0123456789", -1, false},
+        {"\\A(?=(-{3,}))", true, "", "-", -1, true},
+        {"\xC3\xA9t\xC3\xA9", true, "+", "+", -1, false},
+        {"(?i)k", true, "Kk+", "Kk+", -1, false},  // the Kelvin sign folds to k
+        {"^x", true, "x", "x", 'x', false},
+        {"\\A|b", true, "b", nullptr, 'b', false},
+        {"[^\\x{0}-`b-\\x{7F}]", true, "a+", "a+", -1, false},
+    };
+    for (const SkipCase& c : cases) {
+        const RegexStartSkip s = compiled(c.pattern).startSkip;
+        EXPECT_EQ(s.active, c.active) << c.pattern;
+        EXPECT_EQ(members(s.elsewhere), c.elsewhere) << c.pattern;
+        if (c.atBegin) {
+            EXPECT_TRUE(s.beginActive) << c.pattern;
+            EXPECT_EQ(members(s.atBegin), c.atBegin) << c.pattern;
+        } else {
+            EXPECT_FALSE(s.beginActive) << c.pattern;
+        }
+        EXPECT_EQ(s.single, c.single) << c.pattern;
+        EXPECT_EQ(s.none, c.none) << c.pattern;
+    }
+}
+
+TEST(RegexStartSkip, NothingIsSkippedWhereAMatchCanBeEmptyOrStartAnywhere) {
+    for (const char* pattern : {"a*", "x?", "$", "\\b", "(?!a)", "a|", "(?m:.)"}) {
+        const RegexStartSkip s = compiled(pattern).startSkip;
+        EXPECT_FALSE(s.active) << pattern;
+    }
+    EXPECT_FALSE(RegexProgram().startSkip.active);
+    EXPECT_FALSE(RegexProgram().startSkip.beginActive);
+}
+
+TEST(RegexStartSkip, AStoredProgramReadBackDerivesTheSameSkip) {
+    std::mt19937 rng(77);
+    int active = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<RegexPatternSpec> list;
+        for (int k = 0; k < 1 + i % 3; ++k) list.push_back({generatePattern(rng), 0, -1});
+        RegexProgram p;
+        p.compileList(list);
+        const RegexProgram back = readBack(p);
+        EXPECT_EQ(back.startSkip, p.startSkip) << list[0].text;
+        active += p.startSkip.active;
+    }
+    EXPECT_GT(active, 40);  // the comparison covers real skips, not only the default
+    // Single-pattern programs and the plain translation, stored the same way.
+    for (const char* pattern : {"\\|", "\\A(?=(-{3,}))", "(#{6})\\s+(.*?)$", "a*"}) {
+        RegexProgram p;
+        ASSERT_TRUE(p.compile(substring(pattern), RegexProgram::compileDirect));
+        EXPECT_EQ(readBack(p).startSkip, p.startSkip) << pattern;
+    }
+}
+
+TEST(RegexStartSkip, RejectedReadLeavesNoSkip) {
+    RegexProgram p = compiled("\\|");
+    byte_writer w;
+    p.write(w);
+    std::vector<uint8_t> bytes(w.data(), w.data() + w.size());
+    bytes.resize(bytes.size() - 4);  // maxGroups cut off
+    byte_reader r(bytes.data(), bytes.data() + bytes.size());
+    RegexProgram back = compiled("x");
+    EXPECT_FALSE(back.read(r));
+    EXPECT_FALSE(back.startSkip.active);
+    EXPECT_FALSE(back.startSkip.beginActive);
+}
+
+// Every match of a lexer-style scan: from each position after the last match, with the flag
+// for a preceding empty match, over the whole text and over a range that ends inside it.
+std::string scan(const RegexProgram& p, const std::u32string& text, size_t rangeEnd) {
+    RegexScratch scratch;
+    std::string out;
+    const char32_t* b = text.data();
+    const char32_t* e = b + rangeEnd;
+    for (size_t from = 0; from <= rangeEnd; ++from) {
+        for (uint32_t flags : {0u, uint32_t(RegexSearchAfterEmptyMatch)}) {
+            RegexSpan m;
+            std::vector<RegexSpan> groups;
+            int index = p.search({b + from, e}, {b, b + text.size()}, flags, m, groups, scratch);
+            if (index < 0) {
+                out += "-";
+                continue;
+            }
+            out += std::to_string(index) + "@" + std::to_string(m.first - b) + ".." + std::to_string(m.second - b);
+            for (auto [gb, ge] : groups)
+                out += gb ? "(" + std::to_string(gb - b) + "," + std::to_string(ge - b) + ")" : "()";
+            out += " ";
+        }
+    }
+    return out;
+}
+
+std::string findAll(const RegexProgram& p, const std::string& text) {
+    RegexByteSpan m;
+    std::vector<RegexByteSpan> groups;
+    if (!p.find(substring(text), m, groups)) return "-";
+    std::string out = std::to_string(m.first - text.data()) + ".." + std::to_string(m.second - text.data());
+    for (auto [gb, ge] : groups)
+        out += gb ? "(" + std::to_string(gb - text.data()) + "," + std::to_string(ge - text.data()) + ")" : "()";
+    return out;
+}
+
+TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
+    std::mt19937 rng(4711);
+    const std::vector<std::string> fixed = {"\\|",
+                                            "\\A(?=(-{3,}))",
+                                            "(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$",
+                                            "\\Aa|b",
+                                            "^a|\\bb",
+                                            "(?=ab)a",
+                                            "(?!a)b",
+                                            "a\\z",
+                                            "\\Ab*",
+                                            "[\\x{E9}c]+",
+                                            "\\n",
+                                            "(a)|b",
+                                            "_\\b",
+                                            "\\Bb",
+                                            "(?m)^\\s*1"};
+    int skipped = 0;
+    for (int i = 0; i < 1200; ++i) {
+        std::vector<RegexPatternSpec> list;
+        if (static_cast<size_t>(i) < fixed.size()) list.push_back({fixed[static_cast<size_t>(i)], 0, -1});
+        else
+            for (int k = 0; k < 1 + i % 2; ++k) list.push_back({generatePattern(rng), 0, -1});
+        if (i % 7 == 3) list[0].flags = i % 2 ? RegexPatternNoEmptyAtStart : RegexPatternNonEmpty;
+        RegexProgram p;
+        if (p.compileList(list) == static_cast<int>(list.size())) continue;
+        RegexProgram plain = p;
+        plain.startSkip = RegexStartSkip();
+        skipped += p.startSkip.active || p.startSkip.beginActive;
+        for (int k = 0; k < 3; ++k) {
+            std::string subject =
+                generateSubject(rng) + "|#-" + generateSubject(rng) + "\xC3\xA9" + generateSubject(rng);
+            if (k == 1) subject = "---" + subject + "\n";
+            if (k == 2) subject.clear();
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            for (size_t end : {text.size(), text.size() / 2}) {
+                ASSERT_EQ(scan(p, text, end), scan(plain, text, end))
+                    << "pattern " << list[0].text << (list.size() > 1 ? " | " + list[1].text : "") << " on " << subject
+                    << " up to " << end;
+            }
+            RegexProgram single, singlePlain;
+            if (single.compile(substring(list[0].text), 0)) {
+                singlePlain = single;
+                singlePlain.startSkip = RegexStartSkip();
+                ASSERT_EQ(findAll(single, subject), findAll(singlePlain, subject)) << list[0].text << " on " << subject;
+                // Invalid UTF-8 ends the search where it starts, candidates or not.
+                const std::string broken = subject + "\xC3" + subject;
+                ASSERT_EQ(findAll(single, broken), findAll(singlePlain, broken)) << list[0].text;
+            }
+        }
+    }
+    EXPECT_GT(skipped, 150);
+}
+
+}  // namespace
