@@ -3,74 +3,171 @@
 #include "core/inline_buffer.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
 
-// UTF-8 decoding as a deterministic automaton over byte classes. Classes:
-//  0 00-7F   1 80-8F   9 90-9F   7 A0-BF   8 C0-C1, F5-FF (never valid)
-//  2 C2-DF   10 E0   3 E1-EC, EE-EF   4 ED   11 F0   6 F1-F3   5 F4
-constexpr std::array<uint8_t, 256> make_byte_classes() {
+// The decoders check each multi-byte sequence with direct range tests and skip ASCII a word or a
+// vector at a time; they reject overlong forms, surrogates and values above U+10FFFF at the
+// byte where a byte-wise automaton would. These tables give the lowest and highest second byte
+// each lead byte allows.
+constexpr std::array<uint8_t, 256> make_second_byte_limits(bool upper) {
     std::array<uint8_t, 256> t{};
-    auto set = [&t](int first, int last, uint8_t cls) {
-        for (int b = first; b <= last; ++b) t[b] = cls;
-    };
-    set(0x00, 0x7F, 0);
-    set(0x80, 0x8F, 1);
-    set(0x90, 0x9F, 9);
-    set(0xA0, 0xBF, 7);
-    set(0xC0, 0xC1, 8);
-    set(0xC2, 0xDF, 2);
-    set(0xE0, 0xE0, 10);
-    set(0xE1, 0xEC, 3);
-    set(0xED, 0xED, 4);
-    set(0xEE, 0xEF, 3);
-    set(0xF0, 0xF0, 11);
-    set(0xF1, 0xF3, 6);
-    set(0xF4, 0xF4, 5);
-    set(0xF5, 0xFF, 8);
+    for (int b = 0; b < 256; ++b) t[b] = upper ? 0xBF : 0x80;
+    if (upper) {
+        t[0xED] = 0x9F;
+        t[0xF4] = 0x8F;
+    } else {
+        t[0xE0] = 0xA0;
+        t[0xF0] = 0x90;
+    }
     return t;
 }
 
-// States are multiples of 12 so that state + class indexes the transition table directly.
-constexpr uint8_t s_accept = 0;
-constexpr uint8_t s_reject = 12;
-constexpr uint8_t s_tail1 = 24;     // one continuation byte to go
-constexpr uint8_t s_tail2 = 36;     // two to go
-constexpr uint8_t s_after_e0 = 48;  // A0-BF next (no overlong three-byte forms)
-constexpr uint8_t s_after_ed = 60;  // 80-9F next (no surrogates)
-constexpr uint8_t s_after_f0 = 72;  // 90-BF next (no overlong four-byte forms)
-constexpr uint8_t s_tail3 = 84;     // three to go (after F1-F3)
-constexpr uint8_t s_after_f4 = 96;  // 80-8F next (nothing above U+10FFFF)
-
-constexpr std::array<uint8_t, 108> make_transitions() {
-    std::array<uint8_t, 108> t{};
-    for (auto& s : t) s = s_reject;
-    auto on = [&t](uint8_t state, std::initializer_list<int> classes, uint8_t next) {
-        for (int c : classes) t[state + c] = next;
-    };
-    on(s_accept, {0}, s_accept);
-    on(s_accept, {2}, s_tail1);
-    on(s_accept, {3}, s_tail2);
-    on(s_accept, {4}, s_after_ed);
-    on(s_accept, {5}, s_after_f4);
-    on(s_accept, {6}, s_tail3);
-    on(s_accept, {10}, s_after_e0);
-    on(s_accept, {11}, s_after_f0);
-    on(s_tail1, {1, 7, 9}, s_accept);
-    on(s_tail2, {1, 7, 9}, s_tail1);
-    on(s_after_e0, {7}, s_tail1);
-    on(s_after_ed, {1, 9}, s_tail1);
-    on(s_after_f0, {7, 9}, s_tail2);
-    on(s_tail3, {1, 7, 9}, s_tail2);
-    on(s_after_f4, {1}, s_tail2);
-    return t;
-}
-
-constexpr std::array<uint8_t, 256> byte_class = make_byte_classes();
-constexpr std::array<uint8_t, 108> transition = make_transitions();
+constexpr std::array<uint8_t, 256> second_low = make_second_byte_limits(false);
+constexpr std::array<uint8_t, 256> second_high = make_second_byte_limits(true);
 
 constexpr uint64_t high_bits = 0x8080808080808080ull;
+
+using bytes16 = uint8_t __attribute__((vector_size(16)));
+using words2 = uint64_t __attribute__((vector_size(16)));
+
+inline uint64_t load_word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline bytes16 load_vector(const uint8_t* p) {
+    bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+
+inline bool vector_is_ascii(bytes16 v) {
+    words2 w = reinterpret_cast<words2>(v);
+    return ((w[0] | w[1]) & high_bits) == 0;
+}
+
+// Offset of the first byte with its high bit set in a word whose high bits are m (m != 0).
+inline int first_high_byte(uint64_t m) {
+    if constexpr (std::endian::native == std::endian::little) return std::countr_zero(m) / 8;
+    else return std::countl_zero(m) / 8;
+}
+
+// The first byte at or after in that is not ASCII, or end.
+inline const uint8_t* skip_ascii(const uint8_t* in, const uint8_t* end) {
+    // One word first: in mixed text most ASCII runs are a short word and a space.
+    if (end - in >= 8) {
+        uint64_t m = load_word(in) & high_bits;
+        if (m) return in + first_high_byte(m);
+        in += 8;
+        while (end - in >= 64) {
+            bytes16 v = load_vector(in) | load_vector(in + 16) | load_vector(in + 32) | load_vector(in + 48);
+            if (!vector_is_ascii(v)) break;
+            in += 64;
+        }
+        while (end - in >= 8) {
+            m = load_word(in) & high_bits;
+            if (m) return in + first_high_byte(m);
+            in += 8;
+        }
+    }
+    while (in < end && *in < 0x80) ++in;
+    return in;
+}
+
+// What decode_sequence found: a length above 0, sequence_incomplete when the input ends inside a
+// sequence that is valid so far, or rejected_at(offset of the offending byte).
+constexpr int sequence_incomplete = 0;
+
+constexpr int rejected_at(int offset) { return -1 - offset; }
+
+inline bool is_continuation(uint32_t b) { return (b & 0xC0) == 0x80; }
+
+// Checks and decodes the sequence at p, whose lead byte is 0x80 or above.
+inline int decode_sequence(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
+    const uint32_t lead = p[0];
+    const ptrdiff_t available = end - p;
+    if (lead < 0xE0) {
+        if (lead < 0xC2) return rejected_at(0);
+        if (available < 2) return sequence_incomplete;
+        const uint32_t b1 = p[1];
+        if (!is_continuation(b1)) return rejected_at(1);
+        cp = (lead & 0x1F) << 6 | (b1 & 0x3F);
+        return 2;
+    }
+    if (lead > 0xF4) return rejected_at(0);
+    if (available < 2) return sequence_incomplete;
+    const uint32_t b1 = p[1];
+    if (b1 < second_low[lead] || b1 > second_high[lead]) return rejected_at(1);
+    if (available < 3) return sequence_incomplete;
+    const uint32_t b2 = p[2];
+    if (!is_continuation(b2)) return rejected_at(2);
+    if (lead < 0xF0) {
+        cp = (lead & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
+        return 3;
+    }
+    if (available < 4) return sequence_incomplete;
+    const uint32_t b3 = p[3];
+    if (!is_continuation(b3)) return rejected_at(3);
+    cp = (lead & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+    return 4;
+}
+
+using bytes8 = uint8_t __attribute__((vector_size(8)));
+
+// Vectors of 8 and 16 output units, for widening ASCII bytes.
+template <class Unit>
+struct wide_units;
+template <>
+struct wide_units<char16_t> {
+    using eight = uint16_t __attribute__((vector_size(16)));
+    using sixteen = uint16_t __attribute__((vector_size(32)));
+};
+template <>
+struct wide_units<char32_t> {
+    using eight = uint32_t __attribute__((vector_size(32)));
+    using sixteen = uint32_t __attribute__((vector_size(64)));
+};
+
+// Copies the ASCII bytes at in to out while both allow; returns at the first other byte, at
+// the input end or at the output end. Whole words and vectors are widened and stored before
+// their length is known, so it may write units past the returned output cursor, but never past
+// out_end.
+template <class Unit>
+inline void copy_ascii(const uint8_t*& in_ref, const uint8_t* end, Unit*& out_ref, Unit* out_end) {
+    using units8 = typename wide_units<Unit>::eight;
+    using units16 = typename wide_units<Unit>::sixteen;
+    const uint8_t* in = in_ref;
+    Unit* out = out_ref;
+    if (end - in >= 8 && out_end - out >= 8) {
+        uint64_t w = load_word(in);
+        units8 wide = __builtin_convertvector(reinterpret_cast<bytes8>(w), units8);
+        std::memcpy(out, &wide, sizeof wide);
+        uint64_t m = w & high_bits;
+        if (m) {
+            int n = first_high_byte(m);
+            in_ref = in + n;
+            out_ref = out + n;
+            return;
+        }
+        in += 8;
+        out += 8;
+        while (end - in >= 16 && out_end - out >= 16) {
+            bytes16 v = load_vector(in);
+            if (!vector_is_ascii(v)) break;
+            units16 u = __builtin_convertvector(v, units16);
+            std::memcpy(out, &u, sizeof u);
+            in += 16;
+            out += 16;
+        }
+    }
+    while (in < end && *in < 0x80 && out < out_end) *out++ = *in++;
+    in_ref = in;
+    out_ref = out;
+}
 
 // One decoder for both output forms; Unit is char16_t or char32_t.
 template <class Unit>
@@ -81,61 +178,43 @@ int decode_utf8(const char*& in_ref, const char* in_end, Unit*& out_ref, Unit* o
     int rc = utf_done;
     while (in < end) {
         if (*in < 0x80) {
-            // ASCII fast path: eight bytes at a time while input and output allow.
-            while (end - in >= 8 && out_end - out >= 8) {
-                uint64_t w;
-                std::memcpy(&w, in, 8);
-                if (w & high_bits) break;
-                for (int i = 0; i < 8; ++i) out[i] = in[i];
-                in += 8;
-                out += 8;
-            }
-            while (in < end && *in < 0x80 && out < out_end) *out++ = *in++;
+            copy_ascii(in, end, out, out_end);
             if (in == end) break;
             if (*in < 0x80) {
                 rc = utf_output_full;
                 break;
             }
         }
-        const uint8_t* lead = in;
-        uint32_t state = s_accept;
         uint32_t cp = 0;
-        do {
-            uint32_t b = *in;
-            uint32_t cls = byte_class[b];
-            cp = state != s_accept ? (b & 0x3Fu) | (cp << 6) : (0xFFu >> cls) & b;
-            state = transition[state + cls];
-            if (state == s_reject) break;
-            ++in;
-        } while (state != s_accept && in < end);
-        if (state == s_reject) {
-            rc = utf_invalid;
-            break;
-        }
-        if (state != s_accept) {
-            in = lead;
-            rc = utf_incomplete;
+        const int length = decode_sequence(in, end, cp);
+        if (length <= 0) {
+            if (length == sequence_incomplete) {
+                rc = utf_incomplete;
+            } else {
+                in += -1 - length;
+                rc = utf_invalid;
+            }
             break;
         }
         if constexpr (sizeof(Unit) == 2) {
             if (cp > 0xFFFF) {
                 if (out_end - out < 2) {
-                    in = lead;
                     rc = utf_output_full;
                     break;
                 }
                 out[0] = static_cast<Unit>(0xD7C0 + (cp >> 10));
                 out[1] = static_cast<Unit>(0xDC00 | (cp & 0x3FF));
                 out += 2;
+                in += length;
                 continue;
             }
         }
         if (out == out_end) {
-            in = lead;
             rc = utf_output_full;
             break;
         }
         *out++ = static_cast<Unit>(cp);
+        in += length;
     }
     in_ref = reinterpret_cast<const char*>(in);
     out_ref = out;
@@ -317,11 +396,19 @@ size_t utf8_count_code_points(substring s) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(s.begin());
     const uint8_t* end = reinterpret_cast<const uint8_t*>(s.end());
     size_t count = 0;
-    uint32_t state = s_accept;
-    for (; in < end; ++in) {
-        state = transition[state + byte_class[*in]];
-        if (state == s_accept) ++count;
-        else if (state == s_reject) return 0;
+    while (in < end) {
+        if (*in < 0x80) {
+            const uint8_t* run_end = skip_ascii(in, end);
+            count += static_cast<size_t>(run_end - in);
+            in = run_end;
+            if (in == end) break;
+        }
+        uint32_t cp = 0;
+        const int length = decode_sequence(in, end, cp);
+        if (length == sequence_incomplete) break;  // an incomplete end counts nothing
+        if (length < 0) return 0;
+        ++count;
+        in += length;
     }
     return count;
 }
