@@ -56,6 +56,21 @@ inline int first_high_byte(uint64_t m) {
     else return std::countl_zero(m) / 8;
 }
 
+// One bit per byte of the word (bit i for the byte at offset i) whose high bit is set.
+inline uint32_t high_byte_mask(const uint8_t* p) {
+    uint64_t m = load_word(p) & high_bits;
+    if constexpr (std::endian::native == std::endian::big) m = __builtin_bswap64(m);
+    return static_cast<uint32_t>((m * 0x0002040810204081ull) >> 56);
+}
+
+// Offset of the first byte with its high bit set among the 64 at p; 64 when there is none.
+// Without a branch per word, so that where the run ends costs one misprediction at most.
+inline int first_high_byte_of_64(const uint8_t* p) {
+    uint64_t mask = 0;
+    for (int i = 0; i < 8; ++i) mask |= uint64_t{high_byte_mask(p + 8 * i)} << (8 * i);
+    return std::countr_zero(mask);
+}
+
 // The first byte at or after in that is not ASCII, or end.
 inline const uint8_t* skip_ascii(const uint8_t* in, const uint8_t* end) {
     // One word first: in mixed text most ASCII runs are a short word and a space.
@@ -65,7 +80,7 @@ inline const uint8_t* skip_ascii(const uint8_t* in, const uint8_t* end) {
         in += 8;
         while (end - in >= 64) {
             bytes16 v = load_vector(in) | load_vector(in + 16) | load_vector(in + 32) | load_vector(in + 48);
-            if (!vector_is_ascii(v)) break;
+            if (!vector_is_ascii(v)) return in + first_high_byte_of_64(in);
             in += 64;
         }
         while (end - in >= 8) {
@@ -116,50 +131,130 @@ inline int decode_sequence(const uint8_t* p, const uint8_t* end, uint32_t& cp) {
     return 4;
 }
 
-using bytes8 = uint8_t __attribute__((vector_size(8)));
+// For the runs of multi-byte sequences: bit (second byte >> 5) is set where a three-byte lead
+// E0 + i allows that second byte, bit (second byte >> 4) where a four-byte lead F0 + i does.
+constexpr uint8_t three_byte_second[16] = {0x20, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30,
+                                           0x30, 0x30, 0x30, 0x30, 0x30, 0x10, 0x30, 0x30};
+constexpr uint16_t four_byte_second[8] = {0x0E00, 0x0F00, 0x0F00, 0x0F00, 0x0100, 0, 0, 0};
 
-// Vectors of 8 and 16 output units, for widening ASCII bytes.
+inline bool three_byte_valid(uint32_t b0, uint32_t b1, uint32_t b2) {
+    return ((three_byte_second[b0 & 0x0F] >> (b1 >> 5)) & 1) & is_continuation(b2);
+}
+
+inline bool four_byte_valid(uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3) {
+    return (b0 <= 0xF4) & ((four_byte_second[b0 & 0x07] >> (b1 >> 4)) & 1) & is_continuation(b2) & is_continuation(b3);
+}
+
+// Skips valid multi-byte sequences, and ASCII bytes that stand alone between them, while four
+// bytes remain, adding one to count for each; stops at two ASCII bytes in a row and at anything
+// the full check has to look at. Each length has its own branch, so
+// that the next position never waits for a table lookup.
+inline const uint8_t* count_multibyte_run(const uint8_t* in, const uint8_t* end, size_t& count) {
+    size_t n = 0;
+    while (end - in >= 4) {
+        const uint32_t b0 = in[0], b1 = in[1];
+        if (b0 < 0x80) {
+            // A lone ASCII byte, a space or a digit between sequences, stays in the run.
+            if (b1 < 0x80) break;
+            in += 1;
+        } else if (b0 < 0xE0) {
+            if (b0 < 0xC2 || !is_continuation(b1)) break;
+            in += 2;
+        } else if (b0 < 0xF0) {
+            if (!three_byte_valid(b0, b1, in[2])) break;
+            in += 3;
+        } else {
+            if (!four_byte_valid(b0, b1, in[2], in[3])) break;
+            in += 4;
+        }
+        ++n;
+    }
+    count += n;
+    return in;
+}
+
+// As count_multibyte_run, writing each code point while the output has room for two units.
 template <class Unit>
-struct wide_units;
-template <>
-struct wide_units<char16_t> {
-    using eight = uint16_t __attribute__((vector_size(16)));
-    using sixteen = uint16_t __attribute__((vector_size(32)));
-};
-template <>
-struct wide_units<char32_t> {
-    using eight = uint32_t __attribute__((vector_size(32)));
-    using sixteen = uint32_t __attribute__((vector_size(64)));
-};
+inline void decode_multibyte_run(const uint8_t*& in_ref, const uint8_t* end, Unit*& out_ref, Unit* out_end) {
+    const uint8_t* in = in_ref;
+    Unit* out = out_ref;
+    while (end - in >= 4 && out_end - out >= 2) {
+        const uint32_t b0 = in[0], b1 = in[1];
+        if (b0 < 0x80) {
+            if (b1 < 0x80) break;
+            *out++ = static_cast<Unit>(b0);
+            in += 1;
+        } else if (b0 < 0xE0) {
+            if (b0 < 0xC2 || !is_continuation(b1)) break;
+            *out++ = static_cast<Unit>((b0 & 0x1F) << 6 | (b1 & 0x3F));
+            in += 2;
+        } else if (b0 < 0xF0) {
+            const uint32_t b2 = in[2];
+            if (!three_byte_valid(b0, b1, b2)) break;
+            *out++ = static_cast<Unit>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+            in += 3;
+        } else {
+            const uint32_t b2 = in[2], b3 = in[3];
+            if (!four_byte_valid(b0, b1, b2, b3)) break;
+            const uint32_t cp = (b0 & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
+            if constexpr (sizeof(Unit) == 2) {
+                out[0] = static_cast<Unit>(0xD7C0 + (cp >> 10));
+                out[1] = static_cast<Unit>(0xDC00 | (cp & 0x3FF));
+                out += 2;
+            } else {
+                *out++ = static_cast<Unit>(cp);
+            }
+            in += 4;
+        }
+    }
+    in_ref = in;
+    out_ref = out;
+}
+
+using units16x8 = uint16_t __attribute__((vector_size(16)));
+
+// Widens 16 bytes to 16 units at out by interleaving them with zero bytes (little-endian lanes).
+inline void widen(bytes16 v, char16_t* out) {
+    const bytes16 zero = {};
+    bytes16 low = __builtin_shuffle(v, zero, bytes16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    bytes16 high = __builtin_shuffle(v, zero, bytes16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+    std::memcpy(out, &low, 16);
+    std::memcpy(out + 8, &high, 16);
+}
+
+inline void widen(bytes16 v, char32_t* out) {
+    const units16x8 zero = {};
+    char16_t halves[16];
+    widen(v, halves);
+    for (int i = 0; i < 2; ++i) {
+        units16x8 h;
+        std::memcpy(&h, halves + 8 * i, 16);
+        units16x8 low = __builtin_shuffle(h, zero, units16x8{0, 8, 1, 9, 2, 10, 3, 11});
+        units16x8 high = __builtin_shuffle(h, zero, units16x8{4, 12, 5, 13, 6, 14, 7, 15});
+        std::memcpy(out + 8 * i, &low, 16);
+        std::memcpy(out + 8 * i + 4, &high, 16);
+    }
+}
 
 // Copies the ASCII bytes at in to out while both allow; returns at the first other byte, at
-// the input end or at the output end. Whole words and vectors are widened and stored before
-// their length is known, so it may write units past the returned output cursor, but never past
+// the input end or at the output end. Sixteen bytes are widened and stored before their ASCII
+// prefix is known, so it may write units past the returned output cursor, but never past
 // out_end.
 template <class Unit>
 inline void copy_ascii(const uint8_t*& in_ref, const uint8_t* end, Unit*& out_ref, Unit* out_end) {
-    using units8 = typename wide_units<Unit>::eight;
-    using units16 = typename wide_units<Unit>::sixteen;
     const uint8_t* in = in_ref;
     Unit* out = out_ref;
-    if (end - in >= 8 && out_end - out >= 8) {
-        uint64_t w = load_word(in);
-        units8 wide = __builtin_convertvector(reinterpret_cast<bytes8>(w), units8);
-        std::memcpy(out, &wide, sizeof wide);
-        uint64_t m = w & high_bits;
-        if (m) {
-            int n = first_high_byte(m);
-            in_ref = in + n;
-            out_ref = out + n;
-            return;
-        }
-        in += 8;
-        out += 8;
+    if constexpr (std::endian::native == std::endian::little) {
         while (end - in >= 16 && out_end - out >= 16) {
             bytes16 v = load_vector(in);
-            if (!vector_is_ascii(v)) break;
-            units16 u = __builtin_convertvector(v, units16);
-            std::memcpy(out, &u, sizeof u);
+            widen(v, out);
+            uint32_t mask = high_byte_mask(in) | high_byte_mask(in + 8) << 8;
+            if (mask) {
+                int n = std::countr_zero(mask);
+                in_ref = in + n;
+                out_ref = out + n;
+                return;
+            }
             in += 16;
             out += 16;
         }
@@ -185,6 +280,9 @@ int decode_utf8(const char*& in_ref, const char* in_end, Unit*& out_ref, Unit* o
                 break;
             }
         }
+        decode_multibyte_run(in, end, out, out_end);
+        if (in == end) break;
+        if (*in < 0x80) continue;
         uint32_t cp = 0;
         const int length = decode_sequence(in, end, cp);
         if (length <= 0) {
@@ -403,6 +501,9 @@ size_t utf8_count_code_points(substring s) {
             in = run_end;
             if (in == end) break;
         }
+        in = count_multibyte_run(in, end, count);
+        if (in == end) break;
+        if (*in < 0x80) continue;
         uint32_t cp = 0;
         const int length = decode_sequence(in, end, cp);
         if (length == sequence_incomplete) break;  // an incomplete end counts nothing
