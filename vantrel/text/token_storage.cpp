@@ -132,17 +132,35 @@ bool TokenStorage::prevPosition(TokenPosition& p) const {
 
 TokenPosition TokenStorage::positionAt(int64_t offset) { return iteratorAt(offset).position(); }
 
+// Both walk over whole nodes that hold no line break without looking at their tokens.
 TokenPosition TokenStorage::lineStartBefore(TokenPosition position, int64_t& offset) const {
-    TokenPosition before = position;
-    while (prevPosition(before) && !tokenAt(before)->isLineBreak()) {
-        offset -= tokenAt(before)->length;
-        position = before;
+    TokenNode* n = position.node;
+    uint32_t i = position.index;
+    while (true) {
+        for (; i > 0; --i) {
+            const Token* t = n->tokens[i - 1];
+            if (t->isLineBreak()) return position;
+            offset -= t->length;
+            position = TokenPosition{n, i - 1};
+        }
+        n = n->prev;
+        if (!n) return position;
+        if (n->newlines == 0) {
+            offset -= n->chars;
+            position = TokenPosition{n, 0};
+        } else {
+            i = n->count;
+        }
     }
-    return position;
 }
 
 TokenPosition TokenStorage::lineEndAfter(TokenPosition position, int64_t& offset) const {
     while (!isEnd(position)) {
+        if (position.index == 0 && position.node->newlines == 0 && position.node->next) {
+            offset += position.node->chars;
+            position = TokenPosition{position.node->next, 0};
+            continue;
+        }
         const Token* t = tokenAt(position);
         offset += t->length;
         position = nextPosition(position);

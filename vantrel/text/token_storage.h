@@ -317,8 +317,14 @@ private:
     bool prevPosition(TokenPosition& p) const;
     const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
     TokenPosition positionAt(int64_t offset);
-    void replaceLines(TokenPosition line_start, int64_t start_offset, TokenPosition line_end, int64_t end_offset,
-                      std::u32string text);
+    // Copies count characters from character char_index of the token at p on; returns the end.
+    char32_t* copyText(TokenPosition p, uint32_t char_index, int64_t count, char32_t* out) const;
+    // The edit of [edit_begin, edit_end) to text inside the whole lines [start, end), which it
+    // lexes again; tokens that come out as they were stay in the tree.
+    void relexLines(TokenPosition line_start, int64_t start, TokenPosition line_end, int64_t end,
+                    const iterator& edit_end_at, int64_t edit_begin, int64_t edit_end, usubstring text);
+    class InsertSink;
+    class LineDiff;
     template <class Emit>
     void walkSelectorRuns(const selector_list& selectors, const selector_list& exclusions, Emit emit);
 

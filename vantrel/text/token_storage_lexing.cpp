@@ -3,6 +3,7 @@
 #include "core/critical_section.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -36,6 +37,37 @@ void TokenStorage::adjustPending(int64_t first, int64_t last) {
     pending_offsets_.resize(kept);
 }
 
+// Puts lexed items into the tree as they come, each batch just after the one before, so that a
+// long line never holds the items of all of it at once.
+class TokenStorage::InsertSink final : public LexedTokenSink {
+public:
+    InsertSink(TokenStorage& storage, TokenPosition position, int64_t offset)
+        : storage_(storage), position_(position), offset_(offset) {}
+
+    void take(std::vector<LexedToken>& items) override {
+        if (items.empty()) return;
+        storage_.insertTokens(position(), items.data(), items.size());
+        for (const LexedToken& item : items) offset_ += item.end - item.begin;
+        moved_ = true;
+        items.clear();
+    }
+
+    // The token after what has been put in so far.
+    TokenPosition position() {
+        if (moved_) {
+            position_ = storage_.positionAt(offset_);
+            moved_ = false;
+        }
+        return position_;
+    }
+
+private:
+    TokenStorage& storage_;
+    TokenPosition position_;
+    int64_t offset_;
+    bool moved_ = false;
+};
+
 LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
     const int64_t n = static_cast<int64_t>(text.size());
     for (int64_t& p : pending_offsets_) {
@@ -43,11 +75,12 @@ LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, L
     }
     std::vector<LexedToken> items;
     items.reserve(kItemBatch);
+    InsertSink sink(*this, position, offset);
     LexerScratch scratch;
+    scratch.sink = &sink;
+    scratch.sink_batch = kItemBatch;
     const char32_t* line = text.begin();
-    int64_t inserted = 0;
     while (true) {
-        int64_t batch_chars = 0;
         {
             critical_section_lock hold(syntax_->lock);
             realiseLocked();
@@ -55,19 +88,17 @@ LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, L
                 const char32_t* line_end = std::find(line, text.end(), U'\n');
                 if (line_end != text.end()) ++line_end;
                 state = lex_line(scratch, state, line, line_end, items);
-                batch_chars += line_end - line;
                 line = line_end;
             }
             // The text after the insertion keeps its tokens; when it would now start in
             // another state, it needs lexing again.
-            if (line == text.end() && !isEnd(position) && state != tokenAt(position)->line_state)
-                markPending(offset + n);
+            if (line == text.end()) {
+                const TokenPosition after = sink.position();
+                if (!isEnd(after) && state != tokenAt(after)->line_state) markPending(offset + n);
+            }
         }
-        insertTokens(position, items.data(), items.size());
-        inserted += batch_chars;
-        items.clear();
+        sink.take(items);
         if (line == text.end()) break;
-        position = positionAt(offset + inserted);
     }
     return state;
 }
@@ -147,13 +178,134 @@ void TokenStorage::ensureLexed(int64_t offset) {
     if (resume) markPending(resume_at);
 }
 
-void TokenStorage::replaceLines(TokenPosition line_start, int64_t start_offset, TokenPosition line_end,
-                                int64_t end_offset, std::u32string text) {
+// An edit's re-lex of whole lines set against the tokens those lines held. Outside the edited
+// stretch the new text equals the old, so an item there that starts where an old token started,
+// with its length, scope and line state, is that very record: it stays in the tree, neither
+// looked up again nor moved, and only the runs between such items are replaced.
+class TokenStorage::LineDiff final : public LexedTokenSink {
+public:
+    // Offsets are from the start of the lines; the edit put inserted characters of text at
+    // edit_at in place of removed ones.
+    LineDiff(TokenStorage& storage, TokenPosition line_start, int64_t old_length, const char32_t* text, int64_t edit_at,
+             int64_t removed, int64_t inserted)
+        : storage_(storage), old_(line_start), old_length_(old_length), text_(text), edit_at_(edit_at),
+          removed_(removed), inserted_(inserted) {}
+
+    void take(std::vector<LexedToken>& items) override {
+        for (const LexedToken& item : items) {
+            if (!matchOld(item)) kept_.push_back(item);
+        }
+        items.clear();
+    }
+
+    void finish() { closeRun(old_length_); }
+
+    // Replaces the runs, the last first, so that the offsets of the earlier ones still hold.
+    void apply(int64_t line_offset) {
+        for (auto r = runs_.rbegin(); r != runs_.rend(); ++r) {
+            TokenPosition at = storage_.positionAt(line_offset + r->old_begin);
+            if (r->old_end > r->old_begin) at = storage_.eraseTokens(at, storage_.positionAt(line_offset + r->old_end));
+            storage_.insertTokens(at, kept_.data() + r->first_item, r->last_item - r->first_item);
+        }
+    }
+
+private:
+    struct run {
+        int64_t old_begin, old_end;  // the old tokens it replaces
+        size_t first_item, last_item;
+    };
+
+    bool matchOld(const LexedToken& item) {
+        const int64_t begin = item.begin - text_, end = item.end - text_;
+        int64_t old_begin;
+        if (end <= edit_at_) old_begin = begin;
+        else if (begin >= edit_at_ + inserted_) old_begin = begin + removed_ - inserted_;
+        else return false;
+        while (old_at_ < old_begin) {
+            old_at_ += storage_.tokenAt(old_)->length;
+            old_ = storage_.nextPosition(old_);
+        }
+        if (old_at_ != old_begin || old_at_ >= old_length_) return false;
+        const Token* t = storage_.tokenAt(old_);
+        if (t->length != end - begin || !(t->scope == item.scopes) || t->line_state != item.line_state) return false;
+        closeRun(old_begin);
+        old_at_ += t->length;
+        old_ = storage_.nextPosition(old_);
+        matched_end_ = old_at_;
+        first_item_ = kept_.size();
+        return true;
+    }
+
+    void closeRun(int64_t old_end) {
+        if (old_end > matched_end_ || kept_.size() > first_item_)
+            runs_.push_back(run{matched_end_, old_end, first_item_, kept_.size()});
+    }
+
+    TokenStorage& storage_;
+    TokenPosition old_;  // the old token at old_at_
+    int64_t old_at_ = 0;
+    const int64_t old_length_;
+    const char32_t* const text_;
+    const int64_t edit_at_, removed_, inserted_;
+    int64_t matched_end_ = 0;  // the end of the last old token kept
+    size_t first_item_ = 0;    // the first item after it
+    std::vector<LexedToken> kept_;
+    std::vector<run> runs_;
+};
+
+char32_t* TokenStorage::copyText(TokenPosition p, uint32_t char_index, int64_t count, char32_t* out) const {
+    while (count > 0) {
+        const Token* t = tokenAt(p);
+        const int64_t take = std::min<int64_t>(count, t->length - char_index);
+        out = std::copy_n(t->chars() + char_index, take, out);
+        count -= take;
+        char_index = 0;
+        p = nextPosition(p);
+    }
+    return out;
+}
+
+void TokenStorage::relexLines(TokenPosition line_start, int64_t start, TokenPosition line_end, int64_t end,
+                              const iterator& edit_end_at, int64_t edit_begin, int64_t edit_end, usubstring text) {
     invalidateOffsetCache();
+    // The one copy of the lines, as they read after the edit, followed by a 0.
+    const int64_t length = (edit_begin - start) + static_cast<int64_t>(text.size()) + (end - edit_end);
+    const std::unique_ptr<char32_t[]> copy(new char32_t[static_cast<size_t>(length) + 1]);
+    char32_t* out = copyText(line_start, 0, edit_begin - start, copy.get());
+    out = std::copy(text.begin(), text.end(), out);
+    if (edit_end < end) out = copyText(edit_end_at.position(), edit_end_at.char_index, end - edit_end, out);
+    *out = 0;
+    const usubstring lines(copy.get(), out);
+
     LexerFrame* state = tokenAt(line_start)->line_state;
-    adjustPending(start_offset, end_offset);
-    TokenPosition at = eraseTokens(line_start, line_end);
-    insertAndLex(at, start_offset, state, usubstring(text));
+    adjustPending(start, end);
+    for (int64_t& p : pending_offsets_) {
+        if (p > start) p += length;
+    }
+    LineDiff diff(*this, line_start, end - start, lines.begin(), edit_begin - start, edit_end - edit_begin,
+                  static_cast<int64_t>(text.size()));
+    std::vector<LexedToken> items;
+    items.reserve(kItemBatch);
+    LexerScratch scratch;
+    scratch.sink = &diff;
+    scratch.sink_batch = kItemBatch;
+    {
+        critical_section_lock hold(syntax_->lock);
+        realiseLocked();
+        const char32_t* const text_end = lines.end();
+        for (const char32_t* line = lines.begin(); line < text_end;) {
+            const char32_t* next = std::find(line, text_end, U'\n');
+            if (next != text_end) ++next;
+            state = lex_line(scratch, state, line, next, items);
+            diff.take(items);
+            line = next;
+        }
+        diff.finish();
+        // The text after the lines keeps its tokens; when it would now start in another state,
+        // it needs lexing again.
+        if (!isEnd(line_end) && state != tokenAt(line_end)->line_state) markPending(start + length);
+    }
+    diff.apply(start);
 }
 
 void TokenStorage::append(usubstring text) {
@@ -229,19 +381,14 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
             start = total - 1;
             line = lineStartBefore(line_feed, start);
         }
-        std::u32string gathered = substr(Region(start, total));
-        gathered.append(text.begin(), text.end());
-        replaceLines(line, start, endPosition(), total, std::move(gathered));
+        relexLines(line, start, endPosition(), total, it, total, total, text);
         return;
     }
     int64_t start = offset - it.char_index;
     int64_t end = start;
     const TokenPosition line = lineStartBefore(it.position(), start);
     const TokenPosition line_end = lineEndAfter(it.position(), end);
-    std::u32string gathered = substr(Region(start, offset));
-    gathered.append(text.begin(), text.end());
-    gathered += substr(Region(offset, end));
-    replaceLines(line, start, line_end, end, std::move(gathered));
+    relexLines(line, start, line_end, end, it, offset, offset, text);
 }
 
 void TokenStorage::replace(const Region& region, usubstring text) {
@@ -276,10 +423,7 @@ void TokenStorage::replace(const Region& region, usubstring text) {
         end = e - ie.char_index;
         line_end = lineEndAfter(ie.position(), end);
     }
-    std::u32string gathered = substr(Region(start, b));
-    gathered.append(text.begin(), text.end());
-    gathered += substr(Region(e, end));
-    replaceLines(line, start, line_end, end, std::move(gathered));
+    relexLines(line, start, line_end, end, ie, b, e, text);
 }
 
 void TokenStorage::erase(const Region& region) {

@@ -2,10 +2,12 @@
 
 #include "support/demo_grammar.h"
 #include "support/test_packages.h"
+#include "tree_checks.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,5 +241,96 @@ TEST(TokenStorageLexing, AppendingToTextContinuesItsLastLine) {
         EXPECT_EQ(s.allText(), U"!" + before + kLoaded);
         s.erase(Region(0, 1));
         EXPECT_EQ(tokens_of(s), expected);
+    }
+}
+
+namespace {
+
+std::vector<token_record> lexed_at_once(const std::u32string& text) { return inserted_at_once(U"", text); }
+
+// Tokens after every pending line has been lexed.
+std::vector<token_record> settled_tokens(TokenStorage& s) {
+    s.ensureLexed(s.size());
+    return tokens_of(s);
+}
+
+}  // namespace
+
+// An edit keeps the tokens it does not change in the tree; what it leaves must still be exactly
+// the tokens of lexing the edited text from its start.
+TEST(TokenStorageLexing, EditsGiveTheTokensOfLexingTheNewText) {
+    // A line over the lexer's long-line limit, comments across lines, a run longer than a token.
+    const std::u32string long_line = [] {
+        std::u32string line;
+        while (line.size() < 20000) line += U"call(a, b[1]) + \"t\" /* n */ g; ";
+        return line + U"\n";
+    }();
+    const std::u32string text = U"int a = 1; /* x\ny */ b\n" + std::u32string(600, U'w') + U" q \"s\"\n" + long_line +
+                                U"if (c) return d;\nlast";
+    const int64_t in_long = static_cast<int64_t>(text.find(long_line) + 9000);
+    const int64_t last_line = static_cast<int64_t>(text.rfind(U'\n') + 1);
+    struct Case {
+        const char* what;
+        int64_t begin, end;
+        std::u32string with;
+    };
+    const Case cases[] = {
+        {"a character at the text start", 0, 0, U"z"},
+        {"inside a token", 2, 2, U"z"},
+        {"a blank splitting a token", 1, 1, U" "},
+        {"between tokens", 3, 3, U"("},
+        {"a whole token erased", 4, 6, U""},
+        {"opening a comment", 8, 8, U"/*"},
+        {"closing the comment early", 12, 12, U"*/"},
+        {"a quote in a long run", 300, 300, U"\""},
+        {"a line feed in a long run", 300, 300, U"\n"},
+        {"in the middle of a long line", in_long, in_long, U"x"},
+        {"a comment marker in a long line", in_long, in_long, U"/*"},
+        {"erasing in a long line", in_long, in_long + 40, U""},
+        {"joining two lines", 22, 24, U""},
+        {"lines replaced by lines", 5, 40, U"k\nl /* m\n"},
+        {"typing at the end", static_cast<int64_t>(text.size()), static_cast<int64_t>(text.size()), U" e"},
+        {"a line feed at the end", static_cast<int64_t>(text.size()), static_cast<int64_t>(text.size()), U"\n"},
+        {"the last line replaced", last_line, static_cast<int64_t>(text.size()), U"\"open"},
+        {"everything erased", 0, static_cast<int64_t>(text.size()), U""},
+    };
+    for (const Case& c : cases) {
+        std::u32string edited = text;
+        edited.replace(static_cast<size_t>(c.begin), static_cast<size_t>(c.end - c.begin), c.with);
+        TokenStorage s(shared_syntax());
+        s.insert(0, text);
+        if (c.begin == c.end) s.insert(c.begin, c.with);
+        else s.replace(Region(c.begin, c.end), c.with);
+        ASSERT_EQ(tree_checks::check(s), "") << c.what;
+        ASSERT_TRUE(s.allText() == edited) << c.what;
+        EXPECT_EQ(settled_tokens(s), lexed_at_once(edited)) << c.what;
+    }
+}
+
+TEST(TokenStorageLexing, RandomEditsGiveTheTokensOfLexingTheNewText) {
+    std::mt19937 rng(4711);
+    const std::u32string pieces[] = {U"int ", U"x",  U" = ", U"\"s\" ", U"/*", U"*/",   U"//",
+                                     U"\n",   U"\t", U"(a)", U"\\\"",   U"  ", U"word", U"if "};
+    auto random_text = [&](size_t n) {
+        std::u32string t;
+        while (t.size() < n) t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+    TokenStorage s(shared_syntax());
+    std::u32string model = random_text(3000);
+    s.insert(0, model);
+    for (int step = 0; step < 300; ++step) {
+        const int64_t at = static_cast<int64_t>(rng() % (model.size() + 1));
+        const int64_t len = std::min<int64_t>(static_cast<int64_t>(model.size()) - at, rng() % 8);
+        const std::u32string t = rng() % 3 == 0 ? std::u32string() : random_text(1 + rng() % 6);
+        if (len == 0 && t.empty()) continue;
+        s.replace(Region(at, at + len), t);
+        model.replace(static_cast<size_t>(at), static_cast<size_t>(len), t);
+        // Reading only part of the text now and then leaves later lines pending for a while.
+        if (step % 4 == 0) s.ensureLexed(static_cast<int64_t>(rng() % (model.size() + 1)));
+        if (step % 10 == 9) {
+            ASSERT_EQ(tree_checks::check(s), "") << step;
+            ASSERT_EQ(settled_tokens(s), lexed_at_once(model)) << step;
+        }
     }
 }

@@ -130,11 +130,25 @@ struct LexedToken {
     LexerFrame* line_state;  // the state at the start of the line
 };
 
+// Takes the items of lex_line in order while a line is lexed, so that a long line never holds
+// all of its items at once. It consumes (and clears) the vector it is handed.
+class LexedTokenSink {
+public:
+    virtual void take(std::vector<LexedToken>& items) = 0;
+
+protected:
+    ~LexedTokenSink() = default;
+};
+
 // Working memory of a run of lex_line calls, made once before the run.
 struct LexerScratch {
     oniguruma::match_result onig;
     RegexScratch regex;
     std::vector<RegexSpan> captures;
+    // When set, the items go to the sink whenever sink_batch of them have gathered; what is
+    // left at the end of a line stays in the vector.
+    LexedTokenSink* sink = nullptr;
+    size_t sink_batch = 2048;
 };
 
 class Lexer {

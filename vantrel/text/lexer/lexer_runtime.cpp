@@ -38,11 +38,12 @@ struct pending_token {
     InternedString relative;  // null: the frame's base_scopes
 };
 
-void emit(const char32_t* begin, const char32_t* end, InternedString scopes, LexerFrame* line_state,
-          std::vector<LexedToken>& tokens) {
+void emit(LexerScratch& scratch, const char32_t* begin, const char32_t* end, InternedString scopes,
+          LexerFrame* line_state, std::vector<LexedToken>& tokens) {
     while (begin < end) {
         const char32_t* run_end = begin + split_token(begin, end);
         tokens.push_back(LexedToken{begin, run_end, scopes, line_state});
+        if (scratch.sink && tokens.size() >= scratch.sink_batch) scratch.sink->take(tokens);
         begin = run_end;
     }
 }
@@ -234,7 +235,7 @@ size_t split_token(const char32_t* begin, const char32_t* end) {
 LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* begin, const char32_t* end,
                      std::vector<LexedToken>& tokens) {
     if (end - begin > kMaxLineLength) {
-        emit(begin, end, state->scopes, state, tokens);
+        emit(scratch, begin, end, state->scopes, state, tokens);
         return state;
     }
     line_lexer lexer(scratch, begin, end);
@@ -262,7 +263,8 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
             if (action == action_push || action == action_set) empty_push = token.begin;
         }
         position = token.end;
-        for (const pending_token& p : pending) emit(p.begin, p.end, absolute_scopes(frame, p.relative), state, tokens);
+        for (const pending_token& p : pending)
+            emit(scratch, p.begin, p.end, absolute_scopes(frame, p.relative), state, tokens);
 
         if (action == action_pop) {
             if (frame->parent) frame = frame->parent;
@@ -277,6 +279,6 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
             }
         }
     }
-    emit(position, end, frame->scopes, state, tokens);
+    emit(scratch, position, end, frame->scopes, state, tokens);
     return frame;
 }
