@@ -338,7 +338,14 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         }
     }
 
-    // The tail after the insertion point moves out of the node.
+    Token* batch[kTokensPerNode];
+    if (n < kTokensPerNode) {
+        for (size_t i = 0; i < n; ++i) batch[i] = makeToken(items[i]);
+        insertShortRun(node, index, batch, static_cast<uint32_t>(n));
+        return;
+    }
+
+    // A long run: the tail after the insertion point moves out of the node.
     if (index < node->count) {
         const uint32_t tail = node->count - index;
         TokenNode* next = node->next;
@@ -347,7 +354,6 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         tree_.takeTokens(node, index, tail);
     }
 
-    Token* batch[kTokensPerNode];
     size_t done = 0;
     TokenNode* current = node;
     TokenNode* receiver = nullptr;
@@ -361,6 +367,82 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         receiver = current;
     }
     tree_.hint = receiver;
+}
+
+namespace {
+
+// How many nodes away a full node may pass tokens on to one with room.
+constexpr int kSpillReach = 4;
+
+TokenNode* node_with_room(TokenNode* from, uint32_t over, bool forward, int& distance) {
+    distance = 1;
+    for (TokenNode* n = forward ? from->next : from->prev; n && distance <= kSpillReach;
+         n = forward ? n->next : n->prev, ++distance)
+        if (n->count + over <= kTokensPerNode) return n;
+    return nullptr;
+}
+
+}  // namespace
+
+// A run shorter than a node goes in where it is, and only what the node cannot hold moves on:
+// through full neighbours to the nearest node with room, a few nodes at most, else to a new
+// node of its own. Moving the whole tail out instead would leave two half-empty nodes after a
+// keystroke in a full node, doubling the nodes of a text edited all over.
+void TokenStorage::insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n) {
+    if (node->count + n <= kTokensPerNode) {
+        tree_.putTokens(node, index, batch, n);
+        tree_.hint = node;
+        return;
+    }
+    const uint32_t over = node->count + n - kTokensPerNode;  // at most n
+    int after_distance = 0, before_distance = 0;
+    TokenNode* after = node_with_room(node, over, true, after_distance);
+    TokenNode* before = node_with_room(node, over, false, before_distance);
+    if (before && (!after || before_distance < after_distance)) {
+        // Each node on the way passes its first tokens to the end of the one before it.
+        for (TokenNode* x = before->next; x != node; x = x->next) {
+            tree_.putTokens(x->prev, x->prev->count, x->tokens, over);
+            tree_.takeTokens(x, 0, over);
+        }
+        TokenNode* prev = node->prev;
+        if (over <= index) {
+            tree_.putTokens(prev, prev->count, node->tokens, over);
+            tree_.takeTokens(node, 0, over);
+            tree_.putTokens(node, index - over, batch, n);
+        } else {
+            const uint32_t along = over - index;  // new tokens that go with them
+            tree_.putTokens(prev, prev->count, node->tokens, index);
+            tree_.takeTokens(node, 0, index);
+            tree_.putTokens(prev, prev->count, batch, along);
+            tree_.putTokens(node, 0, batch + along, n - along);
+        }
+        tree_.hint = node;
+        return;
+    }
+    if (!after) {
+        after = tree_.insertAfter(node);
+    } else {
+        // Each node on the way passes its last tokens to the front of the one after it.
+        for (TokenNode* x = after->prev; x != node; x = x->prev) {
+            tree_.putTokens(x->next, 0, x->tokens + x->count - over, over);
+            tree_.takeTokens(x, x->count - over, over);
+        }
+    }
+    TokenNode* next = node->next;
+    const uint32_t tail = node->count - index;
+    if (over <= tail) {
+        tree_.putTokens(next, 0, node->tokens + node->count - over, over);
+        tree_.takeTokens(node, node->count - over, over);
+        tree_.putTokens(node, index, batch, n);
+        tree_.hint = node;
+    } else {
+        const uint32_t along = over - tail;
+        tree_.putTokens(next, 0, node->tokens + index, tail);
+        tree_.takeTokens(node, index, tail);
+        tree_.putTokens(next, 0, batch + (n - along), along);
+        tree_.putTokens(node, index, batch, n - along);
+        tree_.hint = next;
+    }
 }
 
 TokenPosition TokenStorage::eraseTokens(TokenPosition first, TokenPosition last) {

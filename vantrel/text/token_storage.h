@@ -306,6 +306,7 @@ public:
 
 private:
     Token* makeToken(const LexedToken& item);
+    void insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n);
     uint16_t spellingMask(InternedString scope, usubstring text);
     void recountSpelling();
     LexerFrame* initialState();

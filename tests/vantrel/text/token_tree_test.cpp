@@ -47,6 +47,83 @@ TEST(TokenTree, InsertingIntoAFullNodeSpillsIntoNewNodes) {
     EXPECT_EQ(s.allText(), expected);
 }
 
+// A run shorter than a node goes in where it is; only what the node cannot hold moves to a
+// neighbour with room, or else to a new node.
+TEST(TokenTree, ShortRunsMoveOnlyWhatDoesNotFit) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> counts;  // before
+        size_t node;                   // where the run goes
+        uint32_t index, run;
+        std::vector<uint32_t> after;
+    };
+    const Case cases[] = {
+        {"room in the node", {494, 300, 494}, 1, 100, 3, {494, 303, 494}},
+        {"to the next node", {494, 494, 490}, 1, 100, 3, {494, 494, 493}},
+        {"to the previous node", {490, 494, 494}, 1, 100, 3, {493, 494, 494}},
+        {"to a new node", {494, 494, 494}, 1, 100, 3, {494, 494, 3, 494}},
+        {"new tokens go along to the next node", {494, 494, 494}, 1, 493, 5, {494, 494, 5, 494}},
+        {"new tokens go along to the previous node", {480, 494, 494}, 1, 2, 5, {485, 494, 494}},
+        {"on through a full node to the next with room", {494, 494, 494, 480}, 1, 10, 3, {494, 494, 494, 483}},
+        {"back through a full node to the previous with room", {480, 494, 494, 494}, 2, 10, 3, {483, 494, 494, 494}},
+        {"the nearer of two with room", {490, 494, 494, 494, 490}, 3, 10, 3, {490, 494, 494, 494, 493}},
+        {"none with room near enough",
+         {480, 494, 494, 494, 494, 494, 494},
+         5,
+         10,
+         3,
+         {480, 494, 494, 494, 494, 494, 3, 494}},
+        {"a full node at the end", {494}, 0, 494, 7, {494, 7}},
+    };
+    for (const Case& c : cases) {
+        TokenStorage s(make_demo_syntax());
+        std::u32string model;
+        for (size_t k = 0; k < c.counts.size(); ++k) {
+            const std::u32string text(c.counts[k], static_cast<char32_t>(U'a' + k));
+            auto items = items_for(text, s);
+            // A full node at the end takes a run of its size whole; a node after it starts anew.
+            if (k > 0) s.tree().insertAfter(s.tree().last);
+            s.insertTokens(TokenPosition{s.tree().last, s.tree().last->count}, items.data(), items.size());
+            model += text;
+        }
+        ASSERT_EQ(node_counts(s), c.counts) << c.what;
+        TokenNode* target = s.tree().first;
+        int64_t offset = 0;
+        for (size_t k = 0; k < c.node; ++k, target = target->next) offset += target->count;
+        const std::u32string run(c.run, U'R');
+        auto items = items_for(run, s);
+        s.tree().hint = target;
+        s.insertTokens(TokenPosition{target, c.index}, items.data(), items.size());
+        model.insert(static_cast<size_t>(offset + c.index), run);
+        EXPECT_EQ(node_counts(s), c.after) << c.what;
+        EXPECT_EQ(tree_checks::check(s), "") << c.what;
+        EXPECT_TRUE(s.allText() == model) << c.what;
+    }
+}
+
+// Typing all over a loaded text, whose nodes are full, adds few nodes.
+TEST(TokenTree, RandomKeystrokesInFullNodesAddFewNodes) {
+    TokenStorage s(make_demo_syntax());
+    std::u32string text;
+    for (int i = 0; i < 6000; ++i) text += U"ab cd(ef) \"gh\" ij\n";
+    for (size_t at = 0; at < text.size(); at += 4096)
+        s.append(usubstring(text.data() + at, text.data() + std::min(text.size(), at + 4096)));
+    s.endAppend();
+    const size_t loaded = s.tree().nodeCount();
+    ASSERT_GT(loaded, 100u);
+    std::mt19937 rng(5);
+    std::u32string key = U"k";
+    for (int i = 0; i < 3000; ++i) {
+        key[0] = static_cast<char32_t>(U'a' + rng() % 26);
+        const int64_t at = static_cast<int64_t>(rng() % static_cast<uint64_t>(s.size() + 1));
+        s.insert(at, key);
+        text.insert(static_cast<size_t>(at), key);
+    }
+    EXPECT_EQ(tree_checks::check(s), "");
+    EXPECT_TRUE(s.allText() == text);
+    EXPECT_LE(s.tree().nodeCount(), loaded + loaded / 4) << loaded;
+}
+
 TEST(TokenTree, HintNodeMergesOnlyBelowCapacity) {
     struct Case {
         uint32_t left, right;
@@ -70,9 +147,9 @@ TEST(TokenTree, HintNodeMergesOnlyBelowCapacity) {
         const std::u32string w = U"w";
         auto one = items_for(w, s);
         s.insertTokens(TokenPosition{s.tree().last, 0}, one.data(), 1);
-        // The last node's tokens move out behind the new one.
-        EXPECT_EQ(node_counts(s), c.merged ? (std::vector<uint32_t>{c.left + c.right, 1, 494})
-                                           : (std::vector<uint32_t>{c.left, c.right, 1, 494}))
+        // The full last node passes its first token to the previous node, which has room.
+        EXPECT_EQ(node_counts(s), c.merged ? (std::vector<uint32_t>{c.left + c.right + 1, 494})
+                                           : (std::vector<uint32_t>{c.left, c.right + 1, 494}))
             << c.left << "+" << c.right;
         EXPECT_EQ(tree_checks::check(s), "");
     }
