@@ -4,8 +4,11 @@
 // does (blocks through the decoder, line endings detected on the first block and made LF), but
 // on the calling thread: at once, or when the test calls deliver().
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,16 +82,24 @@ public:
     int32_t* cancelled_out = nullptr;  // also counts there, for a source the buffer may delete
 
 private:
+    // Reads the file block by block into the decoder, so that no copy of the whole file is
+    // held while its text goes into the storage.
     bool read(TokenStorage& storage, int32_t fallback) {
-        std::string bytes;
-        if (!::read_file(path_.c_str(), bytes) || bytes.size() > size_limit) return false;
+        FILE* file = std::fopen(path_.c_str(), "rb");
+        if (!file) return false;
+        struct stat info;
+        if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
+            static_cast<uint64_t>(info.st_size) > size_limit) {
+            std::fclose(file);
+            return false;
+        }
         TextDecoder decoder(encoding_, fallback);
         int32_t state = 0;
         bool first = true;
-        size_t at = 0;
+        std::u32string text;
         auto append = [&] {
             usubstring out = decoder.output();
-            std::u32string text(out.begin(), out.end());
+            text.assign(out.begin(), out.end());
             if (first)
                 storage.setLineEnding(
                     static_cast<uint32_t>(detect_line_ending(text, static_cast<int32_t>(storage.lineEnding()))));
@@ -97,9 +108,11 @@ private:
             storage.append(usubstring(text.data(), end));
         };
         for (bool final = false; !final;) {
-            const size_t n = std::min(decoder.inputRoom(), bytes.size() - at);
-            std::copy(bytes.data() + at, bytes.data() + at + n, decoder.input());
-            at += n;
+            const size_t n = std::fread(decoder.input(), 1, decoder.inputRoom(), file);
+            if (n == 0 && std::ferror(file)) {
+                std::fclose(file);
+                return false;
+            }
             final = n == 0;
             int32_t rc = decoder.decode(n, final);
             append();
@@ -108,6 +121,7 @@ private:
                 append();
             }
         }
+        std::fclose(file);
         storage.endAppend();
         storage.setEncoding(static_cast<uint32_t>(decoder.encoding()));
         storage.setDecodeLoss(decoder.lostCharacters() ? decoder.encoding() : 0);

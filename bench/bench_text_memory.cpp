@@ -1,0 +1,265 @@
+// links: vantrel_text
+// Memory per byte of text (resident after loading, and the peak while loading, over the UTF-8
+// size) for 100 MB logs of repetitive and of unique tokens: appended to a token storage in
+// decoded blocks as the file loader does, loaded from a file through TextBuffer::load, and then
+// after 100,000 random one-character inserts, with the node counts before and after. Each
+// measurement runs in a child process of its own, so that no run inherits another's heap; the
+// figures are printed side by side at the end.
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/token_storage.h"
+
+#include "core/utf.h"
+#include "tests/support/demo_grammar.h"
+#include "tests/vantrel/text/file_source.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr size_t kTextBytes = 100u << 20;
+constexpr int kInserts = 100000;
+
+// Log lines. Repetitive: every token comes from a small vocabulary. Unique: each line also
+// carries a request id and a timestamp of its own.
+std::string make_log(size_t bytes, bool unique) {
+    static const char* const levels[] = {"INFO ", "WARN ", "DEBUG ", "ERROR "};
+    static const char* const words[] = {"request ",    "served ",     "cache ",      "miss ",       "user ",
+                                        "session ",    "opened ",     "closed ",     "GET ",        "POST ",
+                                        "/api/items ", "/api/users ", "status=200 ", "status=404 ", "took ",
+                                        "12ms ",       "3ms ",        "retry ",      "queue ",      "flushed "};
+    std::mt19937_64 rng(99);
+    std::string text;
+    text.reserve(bytes + 256);
+    char number[64];
+    for (uint64_t line = 0; text.size() < bytes; ++line) {
+        if (unique) {
+            std::snprintf(number, sizeof number, "2024-06-11T%02u:%02u:%02u.%06u ", unsigned(line / 3600000 % 24),
+                          unsigned(line / 60000 % 60), unsigned(line / 1000 % 60), unsigned(line % 1000000));
+            text += number;
+        } else {
+            text += "2024-06-11 ";
+        }
+        text += levels[rng() % 4];
+        text += "worker-";
+        text += static_cast<char>('0' + rng() % 8);
+        text += ' ';
+        for (int w = 0; w < 6; ++w) text += words[rng() % std::size(words)];
+        if (unique) {
+            std::snprintf(number, sizeof number, "id=%016llx ", static_cast<unsigned long long>(rng()));
+            text += number;
+        }
+        text += "done\n";
+    }
+    return text;
+}
+
+long status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == field) {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        std::string rest;
+        std::getline(in, rest);
+    }
+    return 0;
+}
+
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+SP<Syntax> demo_syntax() {
+    static SP<Syntax> syntax = make_demo_syntax();
+    return syntax;
+}
+
+struct figures {
+    double resident = 0, peak = 0;              // bytes per byte of text after loading
+    double resident_after = 0, peak_after = 0;  // after the inserts
+    double nodes = 0, nodes_after = 0;
+    double records = 0, seconds = 0;
+    // Where the storage's bytes go, per byte of text: nodes, token records, token set buckets.
+    double node_share = 0, record_share = 0, set_share = 0;
+};
+
+enum class path { storage, buffer };
+
+// In the child: loads, optionally inserts, and measures against the memory before loading.
+figures run_measurement(bool unique, path through, bool inserts) {
+    figures f;
+    std::string text = make_log(kTextBytes, unique);
+    const double bytes = static_cast<double>(text.size());
+    std::unique_ptr<TokenStorage> owned;
+    SP<TextBuffer> buffer;
+    TokenStorage* storage = nullptr;
+    std::filesystem::path folder;
+    long before = 0;
+    auto start = std::chrono::steady_clock::now();
+    if (through == path::storage) {
+        before = status_kb("VmRSS:");
+        reset_peak();
+        start = std::chrono::steady_clock::now();
+        owned = std::make_unique<TokenStorage>(demo_syntax());
+        for (size_t at = 0; at < text.size(); at += 32768) {
+            const std::u32string block =
+                utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + 32768)));
+            owned->append(block);
+        }
+        owned->endAppend();
+        storage = owned.get();
+    } else {
+        char name[] = "/tmp/bench_text_memory.XXXXXX";
+        if (!mkdtemp(name)) std::abort();
+        folder = name;
+        const std::string file = (folder / "log.txt").string();
+        {
+            std::ofstream out(file, std::ios::binary);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        std::string().swap(text);
+        buffer = SP<TextBuffer>(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+        buffer->storage().setSyntax(demo_syntax());
+        before = status_kb("VmRSS:");
+        reset_peak();
+        start = std::chrono::steady_clock::now();
+        buffer->load(std::make_unique<test_file_source>(file));
+        storage = &buffer->storage();
+    }
+    storage->ensureLexed(storage->size());
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.resident = static_cast<double>(status_kb("VmRSS:") - before) * 1024.0 / bytes;
+    f.peak = static_cast<double>(status_kb("VmHWM:") - before) * 1024.0 / bytes;
+    f.nodes = static_cast<double>(storage->tree().nodeCount());
+    f.records = static_cast<double>(storage->tokenSet().used());
+    double record_bytes = 0;
+    storage->tokenSet().forEach([&](const Token* t) {
+        record_bytes += static_cast<double>((sizeof(Token) + (t->length + 1u) * sizeof(char32_t) + 7) & ~size_t(7));
+    });
+    f.node_share = static_cast<double>(storage->tree().nodeCount()) * 4096.0 / bytes;
+    f.record_share = record_bytes / bytes;
+    f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * sizeof(Token*) / bytes;
+    if (inserts) {
+        std::mt19937 rng(11);
+        std::u32string ch = U"x";
+        for (int i = 0; i < kInserts; ++i) {
+            ch[0] = static_cast<char32_t>(U'a' + rng() % 26);
+            storage->insert(static_cast<int64_t>(rng() % static_cast<uint64_t>(storage->size() + 1)), ch);
+        }
+        f.resident_after = static_cast<double>(status_kb("VmRSS:") - before) * 1024.0 / bytes;
+        f.peak_after = static_cast<double>(status_kb("VmHWM:") - before) * 1024.0 / bytes;
+        f.nodes_after = static_cast<double>(storage->tree().nodeCount());
+    }
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    return f;
+}
+
+// Runs one measurement in a child process and reads its figures back through a pipe.
+figures measure(bool unique, path through, bool inserts) {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const figures f = run_measurement(unique, through, inserts);
+        const ssize_t written = write(fds[1], &f, sizeof f);
+        _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
+    }
+    close(fds[1]);
+    figures f;
+    const ssize_t got = read(fds[0], &f, sizeof f);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != static_cast<ssize_t>(sizeof f)) f = figures{};
+    return f;
+}
+
+std::map<std::string, figures>& results() {
+    static std::map<std::string, figures> r;
+    return r;
+}
+
+void report(benchmark::State& state, const std::string& name, const figures& f) {
+    results()[name] = f;
+    state.SetIterationTime(f.seconds);
+    state.counters["resident_per_byte"] = f.resident;
+    state.counters["peak_per_byte"] = f.peak;
+    state.counters["nodes"] = f.nodes;
+    if (f.nodes_after > 0) {
+        state.counters["nodes_after_inserts"] = f.nodes_after;
+        state.counters["resident_after_per_byte"] = f.resident_after;
+        state.counters["peak_after_per_byte"] = f.peak_after;
+    }
+}
+
+void BM_memory(benchmark::State& state, bool unique, path through, bool inserts) {
+    for (auto _ : state) {
+        const figures f = measure(unique, through, inserts);
+        if (f.seconds == 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        std::string name = unique ? "unique" : "repetitive";
+        name += through == path::storage ? (inserts ? " storage+inserts" : " storage") : " TextBuffer::load";
+        report(state, name, f);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_memory, repetitive_storage, false, path::storage, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, unique_storage, true, path::storage, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, repetitive_buffer_load, false, path::buffer, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, unique_buffer_load, true, path::buffer, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, repetitive_storage_inserts, false, path::storage, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, unique_storage_inserts, true, path::storage, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf(
+        "\nbytes per byte of text (100 MB)   resident   peak  (nodes records set)   nodes  records   | after %d "
+        "inserts: resident   peak   nodes\n",
+        kInserts);
+    for (const auto& [name, f] : results()) {
+        std::printf("%-32s %9.2f %6.2f  (%5.2f %7.2f %4.2f) %7.0f %8.0f", name.c_str(), f.resident, f.peak,
+                    f.node_share, f.record_share, f.set_share, f.nodes, f.records);
+        if (f.nodes_after > 0) std::printf("   | %34.2f %6.2f %7.0f", f.resident_after, f.peak_after, f.nodes_after);
+        std::printf("\n");
+    }
+    return 0;
+}
