@@ -188,8 +188,8 @@ public:
     // edit_at in place of removed ones.
     LineDiff(TokenStorage& storage, TokenPosition line_start, int64_t old_length, const char32_t* text, int64_t edit_at,
              int64_t removed, int64_t inserted)
-        : storage_(storage), old_(line_start), old_length_(old_length), text_(text), edit_at_(edit_at),
-          removed_(removed), inserted_(inserted) {}
+        : storage_(storage), node_(line_start.node), index_(line_start.index), old_length_(old_length), text_(text),
+          edit_at_(edit_at), removed_(removed), inserted_(inserted) {}
 
     void take(std::vector<LexedToken>& items) override {
         for (const LexedToken& item : items) {
@@ -222,18 +222,25 @@ private:
         else if (begin >= edit_at_ + inserted_) old_begin = begin + removed_ - inserted_;
         else return false;
         while (old_at_ < old_begin) {
-            old_at_ += storage_.tokenAt(old_)->length;
-            old_ = storage_.nextPosition(old_);
+            old_at_ += node_->tokens[index_]->length;
+            step();
         }
         if (old_at_ != old_begin || old_at_ >= old_length_) return false;
-        const Token* t = storage_.tokenAt(old_);
+        const Token* t = node_->tokens[index_];
         if (t->length != end - begin || !(t->scope == item.scopes) || t->line_state != item.line_state) return false;
         closeRun(old_begin);
         old_at_ += t->length;
-        old_ = storage_.nextPosition(old_);
+        step();
         matched_end_ = old_at_;
         first_item_ = kept_.size();
         return true;
+    }
+
+    void step() {
+        if (++index_ == node_->count && node_->next) {
+            node_ = node_->next;
+            index_ = 0;
+        }
     }
 
     void closeRun(int64_t old_end) {
@@ -242,7 +249,8 @@ private:
     }
 
     TokenStorage& storage_;
-    TokenPosition old_;  // the old token at old_at_
+    TokenNode* node_;  // the old token at old_at_
+    uint32_t index_;
     int64_t old_at_ = 0;
     const int64_t old_length_;
     const char32_t* const text_;
@@ -254,13 +262,19 @@ private:
 };
 
 char32_t* TokenStorage::copyText(TokenPosition p, uint32_t char_index, int64_t count, char32_t* out) const {
+    TokenNode* node = p.node;
+    uint32_t index = p.index;
     while (count > 0) {
-        const Token* t = tokenAt(p);
+        const Token* t = node->tokens[index];
+        const char32_t* chars = t->chars() + char_index;
         const int64_t take = std::min<int64_t>(count, t->length - char_index);
-        out = std::copy_n(t->chars() + char_index, take, out);
+        out = std::copy_n(chars, take, out);
         count -= take;
         char_index = 0;
-        p = nextPosition(p);
+        if (++index == node->count && node->next) {
+            node = node->next;
+            index = 0;
+        }
     }
     return out;
 }
