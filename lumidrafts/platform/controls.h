@@ -56,11 +56,13 @@ struct MEASUREITEMSTRUCT {
 };
 typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 
-// A control that draws itself when its parent passes WM_DRAWITEM on.
+// A control that draws (and measures) itself when its parent passes WM_DRAWITEM (and
+// WM_MEASUREITEM) on.
 class COwnerDrawn {
 public:
     virtual ~COwnerDrawn() = default;
     virtual void DrawItem(LPDRAWITEMSTRUCT item) = 0;
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
 };
 
 class CButton : public CWnd, public COwnerDrawn {

@@ -3,6 +3,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/handle_table.h"
+#include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
@@ -962,11 +963,23 @@ void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnDropFiles(HDROP) {}
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item) {
-    // Unhandled by the parent, the control draws itself.
+    // Unhandled by the parent, the control (or the menu) draws itself.
     if (item == nullptr) return;
+    if (item->CtlType == ODT_MENU) {
+        if (CMenu* menu = CMenu::FromHandle(reinterpret_cast<HMENU>(item->hwndItem))) menu->DrawItem(item);
+        return;
+    }
     if (auto* drawn = dynamic_cast<COwnerDrawn*>(FromHandle(item->hwndItem))) drawn->DrawItem(item);
 }
-void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) {}
+void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT* item) {
+    if (item == nullptr) return;
+    if (item->CtlType == ODT_MENU) {
+        if (CMenu* menu = afx::detail::TrackedMenuOfItem(item->itemID, item->itemData)) menu->MeasureItem(item);
+        return;
+    }
+    if (auto* measured = dynamic_cast<COwnerDrawn*>(GetDlgItem(static_cast<int>(item->CtlID))))
+        measured->MeasureItem(item);
+}
 void CWnd::OnSysColorChange() {}
 void CWnd::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }
 void CWnd::OnShowWindow(BOOL, UINT) {}

@@ -3,6 +3,8 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/list_controls.h"
+#include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
@@ -28,6 +30,25 @@ public:
         dc->SetBkMode(TRANSPARENT);
         dc->DrawText("Owner drawn", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
+};
+
+// Colour swatches with their names, drawn by the combo itself.
+class SwatchCombo : public CComboBox {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT item) override {
+        CDC* dc = CDC::FromHandle(item->hDC);
+        CRect r(item->rcItem);
+        dc->FillSolidRect(&r, GetSysColor(COLOR_WINDOW));
+        CRect swatch(r.left + 2, r.top + 2, r.left + 30, r.bottom - 2);
+        dc->FillSolidRect(&swatch, static_cast<COLORREF>(item->itemData));
+        std::string text;
+        GetLBText(static_cast<int>(item->itemID), text);
+        CRect label(r.left + 36, r.top, r.right, r.bottom);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+        dc->DrawText(text, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override { item->itemHeight = 22; }
 };
 
 class Canvas : public CWnd {
@@ -65,10 +86,13 @@ public:
     SwatchButton swatch;
     Canvas canvas;
     CStatic status;
+    SwatchCombo colours;
+    CListBox names;
+    CButton menuButton;
 
     BOOL Make() {
         SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 490, 370), nullptr, 0)) return FALSE;
+        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 490, 470), nullptr, 0)) return FALSE;
         label.Create("Name:", 0, CRect(16, 18, 80, 40), this);
         edit.Create(0, CRect(90, 12, 300, 42), this, 10);
         edit.SetWindowText("sunset.jpg");
@@ -77,14 +101,38 @@ public:
         check.SetCheck(BST_CHECKED);
         swatch.Create("", BS_OWNERDRAW, CRect(220, 52, 424, 84), this, 13);
         canvas.Create("tavix.Canvas", "", WS_CHILD, CRect(16, 96, 424, 256), this, 14);
-        status.Create("Ready", 0, CRect(16, 270, 424, 300), this);
+        colours.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(16, 266, 200, 296), this, 15);
+        const std::pair<const char*, COLORREF> named[] = {
+            {"Sea", RGB(40, 110, 190)}, {"Moss", RGB(90, 140, 60)}, {"Rust", RGB(180, 80, 30)}};
+        for (const auto& [name, colour] : named) colours.SetItemData(colours.AddString(name), colour);
+        colours.SetCurSel(0);
+        names.Create(LBS_NOTIFY, CRect(220, 266, 424, 350), this, 16);
+        for (const char* n : {"sunset.jpg", "harbour.png", "forest.tif"}) names.AddString(n);
+        names.SetCurSel(1);
+        menuButton.Create("Menu...", BS_PUSHBUTTON, CRect(16, 306, 200, 336), this, 17);
+        status.Create("Ready", 0, CRect(16, 364, 424, 394), this);
         for (CWnd* w : GetChildren()) w->ShowWindow(SW_SHOW);
         return TRUE;
     }
 
 protected:
     BOOL OnCommand(WPARAM w, LPARAM) override {
-        if (HIWORD(w) == BN_CLICKED) status.SetWindowText("Clicked control " + std::to_string(LOWORD(w)));
+        if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 17) {
+            CMenu menu;
+            menu.CreatePopupMenu();
+            menu.AppendMenu(MF_STRING, 1, "Rotate left");
+            menu.AppendMenu(MF_STRING | MF_CHECKED, 2, "Keep aspect");
+            menu.AppendMenu(MF_SEPARATOR);
+            menu.AppendMenu(MF_STRING | MF_GRAYED, 3, "Undo");
+            CRect r;
+            menuButton.GetWindowRect(&r);
+            int chosen = menu.TrackPopupMenu(TPM_RETURNCMD, r.left, r.bottom, this);
+            status.SetWindowText("Menu chose " + std::to_string(chosen));
+        } else if (HIWORD(w) == CBN_SELCHANGE && LOWORD(w) == 15) {
+            std::string text;
+            colours.GetLBText(colours.GetCurSel(), text);
+            status.SetWindowText("Colour: " + text);
+        } else if (HIWORD(w) == BN_CLICKED) status.SetWindowText("Clicked control " + std::to_string(LOWORD(w)));
         else if (HIWORD(w) == EN_CHANGE) status.SetWindowText("Name: " + edit.GetWindowText());
         return TRUE;
     }
