@@ -221,6 +221,21 @@ UINT RegisterWindowMessage(const char* name) {
     return id;
 }
 
+UINT afx::detail::FindRegisteredMessage(const std::string& name) {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    auto it = q.registered.find(name);
+    return it != q.registered.end() ? it->second : 0;
+}
+
+std::string afx::detail::RegisteredName(UINT id) {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    for (const auto& [name, number] : q.registered)
+        if (number == id) return name;
+    return std::string();
+}
+
 void PostQuitMessage(int exitCode) {
     Queue& q = queue();
     void* loop = nullptr;

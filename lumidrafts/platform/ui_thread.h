@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // Makes the calling thread the UI thread and attaches the framework's source to the default main
 // context. Called by the application and by the first window; later calls do nothing.
@@ -46,6 +47,11 @@ bool AfxWaitServing(const std::function<bool()>& done, int timeoutMs);
 void AfxWakeWaiters();
 
 namespace afx::detail {
+
+// The name a registered message number was given for; empty for others.
+std::string RegisteredName(UINT id);
+// The number of a name registered before, 0 when it was not (registers nothing).
+UINT FindRegisteredMessage(const std::string& name);
 
 // Timers of a window, kept by the queue and dropped with the window.
 void SetWindowTimer(HWND window, UINT_PTR id, UINT elapseMs);

@@ -2,6 +2,7 @@
 
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/drop_files.h"
 #include "lumidrafts/platform/handle_table.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/sys_metrics.h"
@@ -696,7 +697,29 @@ void CWnd::InvertOverlay(const RECT& rect, COLORREF colour) {
     if (m_widget != nullptr) gtk_widget_queue_draw(m_widget);
 }
 
-void CWnd::DragAcceptFiles(BOOL accept) { m_acceptFiles = accept != FALSE; }
+void CWnd::DragAcceptFiles(BOOL accept) {
+    bool was = m_acceptFiles;
+    m_acceptFiles = accept != FALSE;
+    if (m_widget == nullptr || was == m_acceptFiles) return;
+    if (!m_acceptFiles) {
+        gtk_drag_dest_unset(m_widget);
+        return;
+    }
+    static const GtkTargetEntry uriList[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_dest_set(m_widget, GTK_DEST_DEFAULT_ALL, uriList, 1, GDK_ACTION_COPY);
+    if (g_object_get_data(G_OBJECT(m_widget), "afx-drop-files") != nullptr) return;
+    g_object_set_data(G_OBJECT(m_widget), "afx-drop-files", this);
+    g_signal_connect(m_widget, "drag-data-received",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* selection, guint,
+                                    guint, gpointer data) {
+                         auto* self = static_cast<CWnd*>(data);
+                         if (!self->m_acceptFiles || gtk_selection_data_get_length(selection) <= 0) return;
+                         std::string uris(reinterpret_cast<const char*>(gtk_selection_data_get_data(selection)),
+                                          static_cast<size_t>(gtk_selection_data_get_length(selection)));
+                         AfxDropFiles(self, AfxPathsOfUriList(uris), CPoint(x, y));
+                     }),
+                     this);
+}
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
@@ -961,7 +984,8 @@ void CWnd::OnContextMenu(CWnd* window, CPoint point) {
 }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {}
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {}
-void CWnd::OnDropFiles(HDROP) {}
+// Unhandled, a drop is still finished, so its memory goes.
+void CWnd::OnDropFiles(HDROP drop) { DragFinish(drop); }
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item) {
     // Unhandled by the parent, the control (or the menu) draws itself.
     if (item == nullptr) return;
