@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/ui_queue.h"
+#include "px/event.h"
+#include "px/platform.h"
+
+// What a back end of the platform layer provides, and the window record the layer keeps for every
+// native window. The layer's own logic (event procedure, placement, titles, cursors, loops) sits
+// above this, so it is the same on every back end.
+
+struct px_layer_placement {
+    px_layer_placement* prev = nullptr;
+    px_layer_placement* next = nullptr;
+    px_layer_placement* first = nullptr;
+    px_layer_placement* last = nullptr;
+    px_layer_placement* parent = nullptr;
+    px_window* window = nullptr;
+    ipoint origin, offset, size;
+    int32_t z = 0;
+};
+
+struct px_loop_frame;
+
+struct px_window {
+    void* native = nullptr;  // the back end's window
+    px_window_event_handler* handler = nullptr;
+    px_window* parent = nullptr;
+    px_window* owner = nullptr;
+    int32_t flags = 0;
+    vec2 offset_in_parent;  // client origin relative to the parent's
+
+    bool full_screen = false, has_menu_bar = false, layered = false;
+    bool automatic_cursor = true;
+    int32_t fixed_cursor = 0;
+    std::vector<px_cursor_rect> cursor_rects;
+
+    // Pointer motion.
+    bool motion_pending = false;
+    vec2 last_position;
+    uint32_t last_motion_time = 0;
+    bool has_motion_time = false;
+    uint32_t latest_raw_time = 0;  // of the newest motion seen, delivered or not
+    vec2 velocity_ring[5];
+    int32_t velocity_next = 0;
+    int32_t velocity_count = 0;
+    bool velocity_full = false;
+    vec2 velocity_sum;
+
+    // Click counting.
+    int32_t last_press_button = 0;
+    int32_t last_press_clicks = 0;
+    uint32_t last_press_time = 0;
+    ipoint last_press_position;
+    bool double_click_deadline_set = false;
+    uint32_t double_click_deadline = 0;
+    ipoint double_click_position;
+    int32_t swallow_release = 0;  // the button whose release belongs to a dropped double click
+
+    uint16_t pending_high_surrogate = 0;
+
+    // Scroll gestures.
+    bool scroll_stopped = true;
+
+    px_layer_placement layers;  // root
+    SP<px_timeout_work_proxy> pending_timeout;
+    px_loop_frame* modal_frame = nullptr;  // the loop this window runs modally
+    bool destroying = false;
+};
+
+class px_backend {
+public:
+    virtual ~px_backend() = default;
+
+    // False: no display, and windows cannot be made.
+    virtual bool has_display() = 0;
+    // Makes the native window of a record whose flags, parent and owner are set.
+    virtual bool create_native(px_window* window, double width, double height, const char* title) = 0;
+    // Frees the native window; the layer has already sent the destroyed event.
+    virtual void destroy_native(px_window* window) = 0;
+
+    virtual void show(px_window* window, bool activate) = 0;
+    virtual void hide(px_window* window) = 0;
+    virtual bool visible(px_window* window) = 0;
+    virtual void activate(px_window* window) = 0;
+    virtual void focus(px_window* window) = 0;
+    virtual bool has_focus(px_window* window) = 0;
+    virtual void capture(px_window* window, bool on) = 0;
+
+    virtual vec2 screen_origin(px_window* window) = 0;
+    virtual vec2 client_size(px_window* window) = 0;
+    // The client rectangle in screen pixels while neither maximised, minimised nor full screen.
+    virtual rect normal_frame(px_window* window) = 0;
+    virtual void set_frame(px_window* window, const rect& client) = 0;
+    virtual void move(px_window* window, vec2 client_origin) = 0;
+    virtual void set_size(px_window* window, vec2 size) = 0;
+    virtual bool maximised(px_window* window) = 0;
+    virtual bool minimised(px_window* window) = 0;
+    virtual void set_maximised(px_window* window, bool on) = 0;
+    virtual void set_minimised(px_window* window) = 0;
+    virtual void set_full_screen(px_window* window, bool on) = 0;
+
+    virtual void invalidate(px_window* window, const irect& area) = 0;
+    virtual void set_title(px_window* window, const std::string& title) = 0;
+    virtual void show_cursor(px_window* window, int32_t kind) = 0;
+
+    // The pointer in the window's client pixels.
+    virtual vec2 pointer_position(px_window* window) = 0;
+    virtual vec2 cursor_position() = 0;
+    virtual std::vector<px_monitor> monitors() = 0;
+    virtual double caret_blink_period() = 0;
+    virtual int32_t double_click_time() = 0;  // ms
+    virtual int32_t lines_per_notch() { return 3; }
+    virtual void* handle(px_window* window) { return window->native; }
+};
+
+// Installs the back end the free functions use (null removes it) and starts the loop's driver of
+// the UI queue over GLib's default main context. The back end is not owned.
+void px_install_backend(px_backend* backend, const char* application_name);
+// Stops driving the UI queue, destroys every window and forgets loop state; for tests.
+void px_uninstall_backend();
+px_backend* px_current_backend();
+
+// The event procedure, fed by the back ends with what their native windows report. Positions are
+// client pixels (without the +0.5); times are the back end's event times in ms.
+bool px_proc_key(px_window* window, bool pressed, int32_t key_code, int32_t modifiers);
+void px_proc_utf16_unit(px_window* window, uint16_t unit);
+void px_proc_code_point(px_window* window, int32_t code_point);
+void px_proc_button(px_window* window, vec2 position, int32_t button, bool press, uint32_t time, int32_t state);
+void px_proc_motion(px_window* window, vec2 position, uint32_t time, int32_t state);
+void px_flush_motion(px_window* window);
+void px_flush_all_motion();
+// Sends a scroll event, after filling the position (+0.5) and the begin phase after a stop.
+void px_proc_scroll(px_window* window, vec2 position, px_scroll_payload scroll);
+void px_proc_simple(px_window* window, int32_t type);  // leave, size, capture lost, focus in and out
+void px_proc_file_dropped(px_window* window, vec2 position, const char* path);
+// The close request: destroys the window when the handler agrees.
+void px_proc_close(px_window* window);
+// Paints the dirty area into the surface (bounds: what the surface must receive).
+void px_proc_paint(px_window* window, cairo_surface_t* surface, const rect& bounds, const std::vector<rect>& dirty);
+// The native window is gone (or going): the record is unlinked and freed.
+void px_proc_destroyed(px_window* window);
+// Moves owned windows along with their parent.
+void px_proc_moved(px_window* window);
+
+// Ends the loop the window runs modally, if any.
+void px_end_window_loop(px_window* window);
+
+// Called by the loop after every batch of events.
+void px_schedule_batch_end();
+
+// Paint surface cache: one surface, reused while the size stays, freed 2 to 4 s after last use.
+cairo_surface_t* px_get_paint_surface(int32_t width, int32_t height, cairo_format_t format);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/geometry.h"
+#include "px/backend.h"
+
+// The headless back end: windows in memory painted into cairo image surfaces, a monitor of a chosen
+// size and scale, and input that tests inject with their own timestamps. The loop, queue and timers
+// are GLib's, as with GTK.
+
+struct px_headless_options {
+    double monitor_width = 1920, monitor_height = 1080;
+    double scale = 1.0;  // the monitor's scale and the DPI scale
+    int32_t double_click_time = 500;
+    double caret_blink_period = 1.2;
+};
+
+// Installs the back end (and starts the layer over it); uninstalling destroys every window left.
+void px_headless_install(const px_headless_options& options = {});
+void px_headless_uninstall();
+
+// Injected input is queued and delivered as one batch, followed by the batch's motion flush, by
+// the running loop or by px_headless_dispatch. Positions are client pixels; times are ms.
+void px_headless_motion(px_window* window, vec2 position, uint32_t time, int32_t state = 0);
+void px_headless_button(px_window* window, vec2 position, int32_t button, bool press, uint32_t time, int32_t state = 0);
+// A key; when no handler takes a press, its UTF-16 text follows as characters.
+void px_headless_key(px_window* window, bool pressed, int32_t key_code, int32_t modifiers,
+                     const std::u16string& text = {});
+void px_headless_utf16(px_window* window, const std::u16string& units);
+void px_headless_scroll(px_window* window, vec2 position, const px_scroll_payload& scroll);
+void px_headless_close(px_window* window);
+void px_headless_dispatch();
+
+// Paints what is invalid (everything after a resize or the first show); false when nothing was.
+bool px_headless_paint(px_window* window);
+// The window's surface as last painted (null before the first paint).
+cairo_surface_t* px_headless_surface(px_window* window);
+// The area invalidated since the last paint (empty when none).
+irect px_headless_invalid_area(px_window* window);
+std::string px_headless_title(px_window* window);
+int32_t px_headless_cursor(px_window* window);
