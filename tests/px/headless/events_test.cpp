@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "px/headless/headless.h"
-#include "recording_handler.h"
+#include "support/px_recording_handler.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "px/headless/headless.h"
-#include "recording_handler.h"
+#include "support/px_recording_handler.h"
 #include "support/thread_gate.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "px/headless/headless.h"
 #include "px/render_context.h"
-#include "recording_handler.h"
+#include "support/px_recording_handler.h"
 
 namespace {
 

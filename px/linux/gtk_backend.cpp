@@ -1,0 +1,493 @@
+#include "px/linux/gtk_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/log.h"
+#include "px/backend.h"
+
+namespace {
+
+struct gtk_window_data {
+    GtkWidget* window = nullptr;
+    GtkWidget* area = nullptr;
+    GtkIMContext* im = nullptr;
+    px_window* owner_record = nullptr;
+    rect frame;         // client area in screen pixels, as last configured or asked for
+    rect normal_frame;  // the same while neither maximised nor full screen
+    bool maximised = false, minimised = false, full_screen = false;
+    bool grabbed = false;
+};
+
+gtk_window_data* gw(px_window* w) { return static_cast<gtk_window_data*>(w->native); }
+
+double window_scale(px_window* w) { return gw(w)->window ? gtk_widget_get_scale_factor(gw(w)->window) : 1; }
+
+int32_t state_bits(guint s) {
+    int32_t out = 0;
+    if (s & GDK_BUTTON1_MASK) out |= px_state_left;
+    if (s & GDK_BUTTON3_MASK) out |= px_state_right;
+    if (s & GDK_BUTTON2_MASK) out |= px_state_middle;
+    if (s & GDK_SHIFT_MASK) out |= px_mod_shift;
+    if (s & GDK_CONTROL_MASK) out |= px_mod_ctrl;
+    if (s & GDK_MOD1_MASK) out |= px_mod_alt;
+    if (s & (GDK_SUPER_MASK | GDK_MOD4_MASK)) out |= px_mod_super;
+    return out;
+}
+
+// GDK numbers middle 2 and right 3, side buttons 8 and 9.
+int32_t button_number(guint b) {
+    switch (b) {
+    case 1: return px_button_left;
+    case 2: return px_button_middle;
+    case 3: return px_button_right;
+    case 8: return px_button_side1;
+    case 9: return px_button_side2;
+    default: return 0;
+    }
+}
+
+const char* cursor_name(int32_t kind) {
+    switch (kind) {
+    case 0: return "default";
+    case 1:
+    case 2: return "text";
+    case 3: return "pointer";
+    case 8:
+    case 16:
+    case 24: return "ew-resize";
+    case 32:
+    case 64:
+    case 96: return "ns-resize";
+    default: return "move";
+    }
+}
+
+gboolean on_draw(GtkWidget* area, cairo_t* cr, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    double scale = window_scale(w);
+    int32_t width = int32_t(std::ceil(gtk_widget_get_allocated_width(area) * scale));
+    int32_t height = int32_t(std::ceil(gtk_widget_get_allocated_height(area) * scale));
+    if (width <= 0 || height <= 0) return TRUE;
+    GdkRectangle clip;
+    if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
+    rect bounds{clip.x * scale, clip.y * scale, (clip.x + clip.width) * scale, (clip.y + clip.height) * scale};
+    std::vector<rect> dirty;
+    if (cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr)) {
+        if (list->status == CAIRO_STATUS_SUCCESS)
+            for (int i = 0; i < list->num_rectangles; ++i) {
+                const cairo_rectangle_t& r = list->rectangles[i];
+                dirty.push_back({r.x * scale, r.y * scale, (r.x + r.width) * scale, (r.y + r.height) * scale});
+            }
+        cairo_rectangle_list_destroy(list);
+    }
+    cairo_surface_t* surface = px_get_paint_surface(width, height, CAIRO_FORMAT_ARGB32);
+    cairo_surface_reference(surface);
+    px_proc_paint(w, surface, bounds, dirty);
+    cairo_save(cr);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    // A layered window shows its surface's alpha; others copy their paint bounds.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+}
+
+gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    // Double and triple presses are counted by the layer from the plain presses.
+    if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+    int32_t button = button_number(e->button);
+    if (!button) return FALSE;
+    double s = window_scale(w);
+    if (e->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(gw(w)->area);
+    px_proc_button(w, {e->x * s, e->y * s}, button, e->type == GDK_BUTTON_PRESS, e->time, state_bits(e->state));
+    return TRUE;
+}
+
+gboolean on_motion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    double s = window_scale(w);
+    px_proc_motion(w, {e->x * s, e->y * s}, e->time, state_bits(e->state));
+    return TRUE;
+}
+
+gboolean on_leave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+    if (e->mode == GDK_CROSSING_NORMAL) px_proc_simple(static_cast<px_window*>(data), px_event_leave);
+    return FALSE;
+}
+
+gboolean on_scroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    px_backend* b = px_current_backend();
+    float n = float(b ? b->lines_per_notch() : 3);
+    double s = window_scale(w);
+    px_scroll_payload p{};
+    p.state = state_bits(e->state);
+    auto notches = [&](double nx, double ny) {
+        p.notches_x = float(nx);
+        p.notches_y = float(ny);
+        if (n > 0) {
+            p.lines_x = n * p.notches_x;
+            p.lines_y = n * p.notches_y;
+        } else {
+            p.pages_x = p.notches_x;
+            p.pages_y = p.notches_y;
+        }
+    };
+    switch (e->direction) {
+    case GDK_SCROLL_UP: notches(0, -1); break;
+    case GDK_SCROLL_DOWN: notches(0, 1); break;
+    case GDK_SCROLL_LEFT: notches(-1, 0); break;
+    case GDK_SCROLL_RIGHT: notches(1, 0); break;
+    case GDK_SCROLL_SMOOTH: {
+        double dx = 0, dy = 0;
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+        GdkDevice* source = gdk_event_get_source_device(reinterpret_cast<GdkEvent*>(e));
+        bool touchpad = source && gdk_device_get_source(source) == GDK_SOURCE_TOUCHPAD;
+        if (touchpad || e->is_stop) {
+            // Touchpad deltas come in tenths of a notch-sized step of 10 pixels.
+            p.pixels_x = dx * 10 * s;
+            p.pixels_y = dy * 10 * s;
+            p.is_stop = e->is_stop;
+        } else {
+            notches(dx, dy);
+        }
+        break;
+    }
+    }
+    px_proc_scroll(w, {e->x * s, e->y * s}, p);
+    return TRUE;
+}
+
+gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    GtkIMContext* im = gw(w)->im;
+    bool pressed = e->type == GDK_KEY_PRESS;
+    g_object_ref(im);
+    bool taken = px_proc_key(w, pressed, px_gtk_key_code(e), state_bits(e->state));
+    // Characters come only from keys no handler took.
+    if (!taken) gtk_im_context_filter_keypress(im, e);
+    g_object_unref(im);
+    return TRUE;
+}
+
+void on_commit(GtkIMContext*, const gchar* text, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    for (const gchar* p = text; p && *p; p = g_utf8_next_char(p)) px_proc_code_point(w, int32_t(g_utf8_get_char(p)));
+}
+
+gboolean on_focus(GtkWidget*, GdkEventFocus* e, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    if (e->in) gtk_im_context_focus_in(gw(w)->im);
+    else gtk_im_context_focus_out(gw(w)->im);
+    px_proc_simple(w, e->in ? px_event_focus_in : px_event_focus_out);
+    return FALSE;
+}
+
+gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    gtk_window_data* d = gw(w);
+    double s = window_scale(w);
+    int x = 0, y = 0;
+    if (GdkWindow* gdk = gtk_widget_get_window(d->area)) gdk_window_get_origin(gdk, &x, &y);
+    (void)widget;
+    int cw = gtk_widget_get_allocated_width(d->area), ch = gtk_widget_get_allocated_height(d->area);
+    rect f{x * s, y * s, (x + cw) * s, (y + ch) * s};
+    bool moved = f.left != d->frame.left || f.top != d->frame.top;
+    d->frame = f;
+    if (!d->maximised && !d->full_screen) d->normal_frame = f;
+    if (moved) px_proc_moved(w);
+    return FALSE;
+}
+
+void on_size_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    gtk_window_data* d = gw(w);
+    double s = window_scale(w);
+    double nw = a->width * s, nh = a->height * s;
+    if (nw == d->frame.width() && nh == d->frame.height()) return;
+    d->frame.right = d->frame.left + nw;
+    d->frame.bottom = d->frame.top + nh;
+    if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
+    px_proc_simple(w, px_event_size);
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+    gtk_window_data* d = gw(static_cast<px_window*>(data));
+    d->maximised = e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    d->minimised = e->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+    d->full_screen = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    return FALSE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    px_proc_close(static_cast<px_window*>(data));
+    return TRUE;
+}
+
+gboolean on_grab_broken(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    gw(w)->grabbed = false;
+    px_proc_simple(w, px_event_capture_lost);
+    return FALSE;
+}
+
+class gtk_backend : public px_backend {
+public:
+    bool display = false;
+
+    bool has_display() override { return display; }
+
+    bool create_native(px_window* w, double width, double height, const char* title) override {
+        int32_t f = w->flags;
+        bool popup = f & px_window_popup;
+        auto* d = new gtk_window_data;
+        w->native = d;
+        d->window = gtk_window_new(popup || (f & px_window_tooltip) ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+        g_object_ref_sink(d->window);
+        GtkWindow* win = GTK_WINDOW(d->window);
+        gtk_window_set_title(win, title);
+        double s = gtk_widget_get_scale_factor(d->window);
+        if (w->parent) gtk_window_set_transient_for(win, GTK_WINDOW(gw(w->parent)->window));
+        if (f & px_window_fixed_size) gtk_window_set_resizable(win, FALSE);
+        if (f & px_window_topmost) gtk_window_set_keep_above(win, TRUE);
+        if (popup || (f & px_window_no_focus)) {
+            gtk_window_set_focus_on_map(win, FALSE);
+            gtk_window_set_accept_focus(win, !popup);
+        }
+        if (popup) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
+        if (f & px_window_tooltip) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+        if (f & px_window_no_menu_centred)
+            gtk_window_set_position(win, w->parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+        if (w->layered) {
+            if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(d->window)))
+                gtk_widget_set_visual(d->window, rgba);
+            gtk_widget_set_app_paintable(d->window, TRUE);
+        }
+        d->area = gtk_drawing_area_new();
+        gtk_widget_set_can_focus(d->area, TRUE);
+        gtk_widget_add_events(d->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                           GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+        gtk_widget_set_size_request(d->area, 1, 1);
+        gtk_window_set_default_size(win, int(std::ceil(width / s)), int(std::ceil(height / s)));
+        gtk_container_add(GTK_CONTAINER(d->window), d->area);
+        d->frame = {0, 0, width, height};
+        d->normal_frame = d->frame;
+        d->im = gtk_im_multicontext_new();
+        g_signal_connect(d->im, "commit", G_CALLBACK(on_commit), w);
+        g_signal_connect(d->area, "draw", G_CALLBACK(on_draw), w);
+        g_signal_connect(d->area, "button-press-event", G_CALLBACK(on_button), w);
+        g_signal_connect(d->area, "button-release-event", G_CALLBACK(on_button), w);
+        g_signal_connect(d->area, "motion-notify-event", G_CALLBACK(on_motion), w);
+        g_signal_connect(d->area, "leave-notify-event", G_CALLBACK(on_leave), w);
+        g_signal_connect(d->area, "scroll-event", G_CALLBACK(on_scroll), w);
+        g_signal_connect(d->area, "key-press-event", G_CALLBACK(on_key), w);
+        g_signal_connect(d->area, "key-release-event", G_CALLBACK(on_key), w);
+        g_signal_connect(d->area, "focus-in-event", G_CALLBACK(on_focus), w);
+        g_signal_connect(d->area, "focus-out-event", G_CALLBACK(on_focus), w);
+        g_signal_connect(d->area, "size-allocate", G_CALLBACK(on_size_allocate), w);
+        g_signal_connect(d->area, "grab-broken-event", G_CALLBACK(on_grab_broken), w);
+        g_signal_connect(d->window, "configure-event", G_CALLBACK(on_configure), w);
+        g_signal_connect(d->window, "window-state-event", G_CALLBACK(on_window_state), w);
+        g_signal_connect(d->window, "delete-event", G_CALLBACK(on_delete), w);
+        gtk_widget_realize(d->window);
+        gtk_im_context_set_client_window(d->im, gtk_widget_get_window(d->area));
+        return true;
+    }
+
+    void destroy_native(px_window* w) override {
+        gtk_window_data* d = gw(w);
+        g_signal_handlers_disconnect_by_data(d->im, w);
+        g_signal_handlers_disconnect_by_data(d->area, w);
+        g_signal_handlers_disconnect_by_data(d->window, w);
+        if (d->grabbed) capture(w, false);
+        gtk_im_context_set_client_window(d->im, nullptr);
+        g_object_unref(d->im);
+        gtk_widget_destroy(d->window);
+        g_object_unref(d->window);
+        delete d;
+        w->native = nullptr;
+    }
+
+    void show(px_window* w, bool activate_it) override {
+        GtkWindow* win = GTK_WINDOW(gw(w)->window);
+        if (!activate_it) gtk_window_set_focus_on_map(win, FALSE);
+        gtk_widget_show_all(gw(w)->window);
+        if (activate_it) gtk_widget_grab_focus(gw(w)->area);
+    }
+    void hide(px_window* w) override { gtk_widget_hide(gw(w)->window); }
+    bool visible(px_window* w) override { return gtk_widget_get_visible(gw(w)->window); }
+    void activate(px_window* w) override {
+        gtk_window_present(GTK_WINDOW(gw(w)->window));
+        gtk_widget_grab_focus(gw(w)->area);
+    }
+    void focus(px_window* w) override { gtk_widget_grab_focus(gw(w)->area); }
+    bool has_focus(px_window* w) override {
+        return gtk_window_has_toplevel_focus(GTK_WINDOW(gw(w)->window)) && gtk_widget_has_focus(gw(w)->area);
+    }
+    void capture(px_window* w, bool on) override {
+        gtk_window_data* d = gw(w);
+        GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(d->window));
+        if (on && !d->grabbed) {
+            GdkWindow* gdk = gtk_widget_get_window(d->area);
+            d->grabbed = gdk && gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr,
+                                              nullptr, nullptr) == GDK_GRAB_SUCCESS;
+        } else if (!on && d->grabbed) {
+            gdk_seat_ungrab(seat);
+            d->grabbed = false;
+        }
+    }
+
+    vec2 screen_origin(px_window* w) override { return {gw(w)->frame.left, gw(w)->frame.top}; }
+    vec2 client_size(px_window* w) override { return {gw(w)->frame.width(), gw(w)->frame.height()}; }
+    rect normal_frame(px_window* w) override { return gw(w)->normal_frame; }
+    void set_frame(px_window* w, const rect& r) override {
+        move(w, {r.left, r.top});
+        set_size(w, {r.width(), r.height()});
+    }
+    void move(px_window* w, vec2 o) override {
+        gtk_window_data* d = gw(w);
+        double s = window_scale(w);
+        gtk_window_move(GTK_WINDOW(d->window), int(std::lround(o.x / s)), int(std::lround(o.y / s)));
+        d->frame = {o.x, o.y, o.x + d->frame.width(), o.y + d->frame.height()};
+        if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
+    }
+    void set_size(px_window* w, vec2 size) override {
+        gtk_window_data* d = gw(w);
+        double s = window_scale(w);
+        gtk_window_resize(GTK_WINDOW(d->window), std::max(1, int(std::ceil(size.x / s))),
+                          std::max(1, int(std::ceil(size.y / s))));
+        d->frame.right = d->frame.left + size.x;
+        d->frame.bottom = d->frame.top + size.y;
+        if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
+    }
+    bool maximised(px_window* w) override { return gw(w)->maximised; }
+    bool minimised(px_window* w) override { return gw(w)->minimised; }
+    void set_maximised(px_window* w, bool on) override {
+        if (on) gtk_window_maximize(GTK_WINDOW(gw(w)->window));
+        else gtk_window_unmaximize(GTK_WINDOW(gw(w)->window));
+        gw(w)->maximised = on;
+    }
+    void set_minimised(px_window* w) override { gtk_window_iconify(GTK_WINDOW(gw(w)->window)); }
+    void set_full_screen(px_window* w, bool on) override {
+        if (on) gtk_window_fullscreen(GTK_WINDOW(gw(w)->window));
+        else gtk_window_unfullscreen(GTK_WINDOW(gw(w)->window));
+        gw(w)->full_screen = on;
+    }
+
+    void invalidate(px_window* w, const irect& a) override {
+        double s = window_scale(w);
+        int x = int(std::floor(a.left / s)), y = int(std::floor(a.top / s));
+        gtk_widget_queue_draw_area(gw(w)->area, x, y, int(std::ceil(a.right / s)) - x,
+                                   int(std::ceil(a.bottom / s)) - y);
+    }
+    void set_title(px_window* w, const std::string& t) override {
+        gtk_window_set_title(GTK_WINDOW(gw(w)->window), t.c_str());
+    }
+    void show_cursor(px_window* w, int32_t kind) override {
+        GdkWindow* gdk = gtk_widget_get_window(gw(w)->area);
+        if (!gdk) return;
+        GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(gdk), cursor_name(kind));
+        gdk_window_set_cursor(gdk, c);
+        if (c) g_object_unref(c);
+    }
+
+    vec2 pointer_position(px_window* w) override {
+        GdkWindow* gdk = gtk_widget_get_window(gw(w)->area);
+        if (!gdk) return w->last_position;
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk)));
+        double x = 0, y = 0;
+        gdk_window_get_device_position_double(gdk, pointer, &x, &y, nullptr);
+        double s = window_scale(w);
+        return {x * s, y * s};
+    }
+    vec2 cursor_position() override {
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display) return {};
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        GdkMonitor* m = gdk_display_get_monitor_at_point(display, x, y);
+        double s = m ? gdk_monitor_get_scale_factor(m) : 1;
+        return {x * s, y * s};
+    }
+    std::vector<px_monitor> monitors() override {
+        std::vector<px_monitor> out;
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display) return out;
+        for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+            GdkMonitor* m = gdk_display_get_monitor(display, i);
+            GdkRectangle g;
+            gdk_monitor_get_geometry(m, &g);
+            double s = gdk_monitor_get_scale_factor(m);
+            out.push_back({{g.x * s, g.y * s, (g.x + g.width) * s, (g.y + g.height) * s}, s});
+        }
+        return out;
+    }
+    double caret_blink_period() override {
+        GtkSettings* settings = gtk_settings_get_default();
+        if (!settings) return 0;
+        gboolean blink = TRUE;
+        gint time = 1200;
+        g_object_get(settings, "gtk-cursor-blink", &blink, "gtk-cursor-blink-time", &time, nullptr);
+        // GTK's time is already the whole on-and-off cycle.
+        return blink && time > 0 ? time / 1000.0 : 0;
+    }
+    int32_t double_click_time() override {
+        GtkSettings* settings = gtk_settings_get_default();
+        gint time = 400;
+        if (settings) g_object_get(settings, "gtk-double-click-time", &time, nullptr);
+        return time;
+    }
+    void* handle(px_window* w) override { return gw(w)->window; }
+};
+
+gtk_backend* the_backend() {
+    static gtk_backend* b = new gtk_backend;  // lives for the process, like GTK itself
+    return b;
+}
+
+double read_dpi_scale() {
+    GdkDisplay* display = gdk_display_get_default();
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!display || !settings) return 1.0;
+    GdkMonitor* m = gdk_display_get_primary_monitor(display);
+    if (!m) m = gdk_display_get_monitor(display, 0);
+    double factor = m ? gdk_monitor_get_scale_factor(m) : 1;
+    gint xft_dpi = -1;
+    g_object_get(settings, "gtk-xft-dpi", &xft_dpi, nullptr);
+    // GTK reports Xft.dpi in 1024ths, already divided by the window scale factor.
+    double dpi = xft_dpi > 0 ? xft_dpi / 1024.0 : 96.0;
+    double scale = factor * dpi / 96.0;
+    return std::fabs(scale - 1.0) < 1e-10 ? 1.0 : scale;
+}
+
+}  // namespace
+
+bool px_init(const char* application_name, const char* application_id, int32_t options) {
+    (void)application_id;
+    gtk_backend* b = the_backend();
+    if (!(options & px_init_no_windows) && !b->display) {
+        const char* d = std::getenv("DISPLAY");
+        if (d && *d) {
+            // The layer needs global window positions, the pointer's screen position and raising
+            // windows, which only X11 gives.
+            gdk_set_allowed_backends("x11");
+            b->display = gtk_init_check(nullptr, nullptr);
+        }
+    }
+    px_install_backend(b, application_name);
+    if (b->display) {
+        double scale = read_dpi_scale();
+        px_set_dpi_scale(scale);
+        LOG << "DPI scale: " << scale;
+    } else {
+        px_set_dpi_scale(1.0);
+    }
+    return true;
+}

@@ -1,0 +1,181 @@
+// The GTK back end for real under an X server (Xvfb in the tests), driven by synthetic XTest input.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "px/backend.h"
+#include "px/linux/gtk_backend.h"
+#include "px/render_context.h"
+#include "support/px_recording_handler.h"
+#include "support/thread_gate.h"
+#include "xtest_input.h"
+
+namespace {
+
+class gtk_window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The accessibility bridge keeps a session bus connection for the life of the process.
+        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
+        if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
+        // A loaded machine must not split a double click.
+        g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 60000, nullptr);
+        handler_ = new recording_handler(&events_);
+        handler_->on_paint = [this](px_render_context*, const rect&) { drawn_ = true; };
+        window_ = px_create_window(handler_, nullptr, 200, 150, "test", 0);
+        ASSERT_TRUE(window_);
+        px_move_window(window_, {40, 40}, false);
+        px_show_window(window_);
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(area()) && drawn_; }));
+        events_.clear();
+    }
+    void TearDown() override { px_uninstall_backend(); }
+
+    GtkWidget* area() { return gtk_bin_get_child(GTK_BIN(px_window_handle(window_))); }
+    GdkWindow* gdk() { return gtk_widget_get_window(area()); }
+    // Runs the loop until done() holds after an event; false when the bound passes first.
+    bool run_until(std::function<bool()> done) {
+        bool timed_out = false;
+        SP<px_timeout_work_proxy> guard =
+            px_set_timeout([&] { timed_out = true; }, int32_t(std::chrono::milliseconds(thread_wait_bound).count()));
+        while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+        px_cancel_timeout(guard);
+        return !timed_out;
+    }
+
+    std::vector<px_event> of(int32_t type) { return of_type(events_, type); }
+
+    std::vector<px_event> events_;
+    recording_handler* handler_ = nullptr;
+    px_window* window_ = nullptr;
+    bool drawn_ = false;
+};
+
+TEST_F(gtk_window, a_double_click_arrives_with_clicks_two) {
+    for (int i = 0; i < 2; ++i) {
+        xtest_button(gdk(), 50, 60, 1, true);
+        xtest_button(gdk(), 50, 60, 1, false);
+    }
+    ASSERT_TRUE(run_until([&] { return of(px_event_button).size() >= 4; }));
+    std::vector<px_event> b = of(px_event_button);
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0].button.clicks, 1);
+    EXPECT_EQ(b[1].button.clicks, 0);
+    EXPECT_EQ(b[2].button.clicks, 2);
+    EXPECT_EQ(b[2].button.button, px_button_left);
+    EXPECT_DOUBLE_EQ(b[2].button.x, 50.5);
+    EXPECT_DOUBLE_EQ(b[2].button.y, 60.5);
+}
+
+TEST_F(gtk_window, middle_and_right_keep_their_numbers) {
+    struct row {
+        guint gdk_button;
+        int32_t button;
+        int32_t state;
+    };
+    for (const row& r : {row{2, px_button_middle, px_state_middle}, row{3, px_button_right, px_state_right}}) {
+        events_.clear();
+        xtest_button(gdk(), 20, 20, r.gdk_button, true);
+        xtest_button(gdk(), 20, 20, r.gdk_button, false);
+        ASSERT_TRUE(run_until([&] { return of(px_event_button).size() >= 2; }));
+        std::vector<px_event> b = of(px_event_button);
+        EXPECT_EQ(b[0].button.button, r.button);
+        EXPECT_EQ(b[0].button.clicks, 1);
+        // The release still has the button down in its state.
+        EXPECT_EQ(b[1].button.state & r.state, r.state);
+    }
+}
+
+TEST_F(gtk_window, a_handled_key_gives_no_character_and_an_unhandled_one_does) {
+    handler_->take = [](const px_event& e) { return e.type == px_event_key && e.key.key_code == 'a'; };
+    xtest_move(gdk(), 30, 30);  // without a window manager, keys go to the window under the pointer
+    xtest_key(gdk(), GDK_KEY_a, true);
+    xtest_key(gdk(), GDK_KEY_a, false);
+    xtest_key(gdk(), GDK_KEY_b, true);
+    xtest_key(gdk(), GDK_KEY_b, false);
+    ASSERT_TRUE(run_until([&] { return of(px_event_key).size() >= 4; }));
+    std::vector<px_event> keys = of(px_event_key);
+    EXPECT_EQ(keys[0].key.key_code, 'a');
+    EXPECT_EQ(keys[0].key.pressed, 1);
+    EXPECT_EQ(keys[2].key.key_code, 'b');
+    std::vector<px_event> chars = of(px_event_character);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].character.code_point, 'b');
+}
+
+TEST_F(gtk_window, one_notch_up_gives_lines_minus_three) {
+    xtest_button(gdk(), 40, 40, 4, true);
+    xtest_button(gdk(), 40, 40, 4, false);
+    ASSERT_TRUE(run_until([&] { return !of(px_event_scroll).empty(); }));
+    px_event s = of(px_event_scroll).front();
+    EXPECT_FLOAT_EQ(s.scroll.notches_y, -1);
+    EXPECT_FLOAT_EQ(s.scroll.lines_y, -3);
+    EXPECT_FLOAT_EQ(s.scroll.notches_x, 0);
+    EXPECT_TRUE(of(px_event_button).empty());
+}
+
+TEST_F(gtk_window, motion_ends_at_the_last_position) {
+    // Motion is compressed by GDK; only where it ends is certain.
+    for (int x = 10; x <= 100; x += 10) xtest_move(gdk(), x, x / 2);
+    ASSERT_TRUE(run_until([&] {
+        std::vector<px_event> m = of(px_event_move);
+        return !m.empty() && m.back().move.x == 100.5 && m.back().move.y == 50.5;
+    }));
+}
+
+TEST_F(gtk_window, keys_of_a_non_latin_layout_are_not_asked_here_but_named_keys_map) {
+    struct row {
+        guint keyval;
+        int32_t code;
+    };
+    const row rows[] = {{GDK_KEY_Return, int32_t(0x8000000D)},
+                        {GDK_KEY_space, int32_t(0x80000020)},
+                        {GDK_KEY_F5, int32_t(0x8000011E)},
+                        {GDK_KEY_KP_7, int32_t(0x80000107)},
+                        {GDK_KEY_Q, 'q'},
+                        {GDK_KEY_bracketleft, '['}};
+    for (const row& r : rows) EXPECT_EQ(px_gtk_key_code_for_keyval(r.keyval), r.code) << r.keyval;
+}
+
+uint32_t pixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+}
+
+TEST_F(gtk_window, a_layered_window_keeps_its_alpha) {
+    std::vector<px_event> events;
+    auto* handler = new recording_handler(&events);
+    handler->on_paint = [](px_render_context* c, const rect&) {
+        c->fill_rect({0, 0, 10, 10}, px_fill(color::from_rgba(0, 0, 255, 128)));
+    };
+    px_window* w = px_create_window(handler, nullptr, 30, 20, "layered", px_window_layered | px_window_popup);
+    ASSERT_TRUE(w);
+    px_show_window_inactive(w);
+    GtkWidget* a = gtk_bin_get_child(GTK_BIN(px_window_handle(w)));
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(a); }));
+    // No compositor under Xvfb: the pixels are read from what the window draws.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 20);
+    cairo_t* cr = cairo_create(s);
+    gtk_widget_draw(a, cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(pixel(s, 2, 2), 0x80000080u);
+    EXPECT_EQ(pixel(s, 20, 15), 0u);
+    cairo_surface_destroy(s);
+    px_destroy_window(w);
+}
+
+TEST_F(gtk_window, titles_and_settings_reach_the_window) {
+    px_set_window_title(window_, "a.txt", nullptr, px_title_modified, nullptr);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(px_window_handle(window_))), "a.txt \u2022 - Quillet Text");
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink-time", 1000, "gtk-cursor-blink", TRUE, nullptr);
+    EXPECT_DOUBLE_EQ(px_caret_blink_period(), 1.0);
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+    EXPECT_DOUBLE_EQ(px_caret_blink_period(), 0.0);
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", TRUE, nullptr);
+    EXPECT_FALSE(px_monitors().empty());
+}
+
+}  // namespace
