@@ -1,0 +1,108 @@
+// A small window of the platform layer: fills in hue steps, blends and brightness steps, and a
+// square that follows the pointer. With --screenshot PATH it saves the window as a PNG after its
+// first paint and ends.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "px/backend.h"
+#include "px/render_context.h"
+
+namespace {
+
+class demo_handler : public px_window_event_handler {
+public:
+    explicit demo_handler(std::string screenshot) : screenshot_(std::move(screenshot)) {}
+
+    bool handle_event(const px_event& e) override {
+        if (e.type == px_event_move) {
+            invalidate_pointer();
+            pointer_ = {e.move.x, e.move.y};
+            invalidate_pointer();
+            return true;
+        }
+        if (e.type == px_event_key && e.key.pressed && e.key.key_code == int32_t(0x8000001B)) {
+            px_destroy_window(e.window);
+            return true;
+        }
+        if (e.type == px_event_size && e.window) px_invalidate_window(e.window, 0, 0, 1e6, 1e6);
+        window_ = e.window;
+        return false;
+    }
+
+    void paint(px_render_context* c, const rect&, const rect*, int32_t) override {
+        vec2 size = px_window_client_size(window_);
+        c->fill_rect({0, 0, size.x, size.y}, px_fill(color::from_rgba(245, 245, 240)));
+        double margin = px_scale_round(16), w = (size.x - 2 * margin) / 12, h = px_scale_round(48);
+        for (int i = 0; i < 12; ++i) {
+            color hue = px_color_from_float(hsv_to_rgb({i / 12.0f, 0.8f, 0.9f, 1}));
+            double x = margin + i * w;
+            c->fill_rect({x, margin, x + w - 2, margin + h}, px_fill(hue));
+            c->fill_rect({x, margin + h + 8, x + w - 2, margin + 2 * h + 8}, px_fill(scale_brightness(hue, 0.5f)));
+            color blend = blend_colours(i / 11.0f, color::from_rgba(30, 60, 200), color::from_rgba(240, 160, 20));
+            c->fill_rect({x, margin + 2 * h + 16, x + w - 2, margin + 3 * h + 16}, px_fill(blend));
+        }
+        // Half-transparent bands over the strips.
+        c->fill_rect({margin, margin + h / 2, size.x - margin, margin + h / 2 + 12},
+                     px_fill(color::from_rgba(255, 255, 255, 140)));
+        double s = px_scale_round(20);
+        c->fill_rect({pointer_.x - s / 2, pointer_.y - s / 2, pointer_.x + s / 2, pointer_.y + s / 2},
+                     px_fill(color::from_rgba(20, 20, 20, 200)));
+        if (!screenshot_.empty() && !shot_posted_) {
+            shot_posted_ = true;
+            px_window* w = window_;
+            std::string path = screenshot_;
+            // After the paint reaches the window.
+            px_post_function([w, path] { save_screenshot(w, path); }, 200);
+        }
+    }
+
+    px_window* window_ = nullptr;
+
+private:
+    static void save_screenshot(px_window* w, const std::string& path) {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(w)));
+        int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+        GError* error = nullptr;
+        if (!shot || !gdk_pixbuf_save(shot, path.c_str(), "png", &error, nullptr)) {
+            std::fprintf(stderr, "px_demo: cannot save %s: %s\n", path.c_str(), error ? error->message : "no pixels");
+            g_clear_error(&error);
+        } else {
+            std::printf("px_demo: saved %s (%dx%d)\n", path.c_str(), width, height);
+        }
+        if (shot) g_object_unref(shot);
+        px_destroy_window(w);
+    }
+
+    void invalidate_pointer() {
+        double s = px_scale_round(20) / 2 + 1;
+        if (window_) px_invalidate_window(window_, pointer_.x - s, pointer_.y - s, pointer_.x + s, pointer_.y + s);
+    }
+
+    std::string screenshot_;
+    bool shot_posted_ = false;
+    vec2 pointer_{-100, -100};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
+        std::fprintf(stderr, "px_demo: no display\n");
+        return 1;
+    }
+    auto* handler = new demo_handler(screenshot);
+    px_window* w = px_create_window(handler, nullptr, px_scale_round(480), px_scale_round(240), "", 0);
+    if (!w) return 1;
+    handler->window_ = w;
+    px_set_window_title(w, "Platform demo", nullptr, 0, nullptr);
+    px_show_window(w);
+    px_run();
+    return 0;
+}
