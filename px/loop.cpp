@@ -43,8 +43,9 @@ public:
     }
 
     void run() {
-        wake_posted_.store(false);
+        // Unarmed before the flag drops: a wake that sees the flag down re-arms the source after this.
         g_source_set_ready_time(wake_source_, -1);
+        wake_posted_.store(false);
         int64_t next_due = 0;
         if (taken_.empty()) {
             std::vector<work_queue::entry> due;

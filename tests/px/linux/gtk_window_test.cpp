@@ -48,6 +48,18 @@ protected:
 
     std::vector<px_event> of(int32_t type) { return of_type(events_, type); }
 
+    // Puts the pointer over the window at (x, y) and waits until the window has seen it there, so
+    // that what follows goes to this window and not to one another program put on top.
+    void point_at(int x, int y) {
+        gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_))));
+        xtest_move(gdk(), x, y);
+        ASSERT_TRUE(run_until([&] {
+            std::vector<px_event> m = of(px_event_move);
+            return !m.empty() && m.back().move.x == x + 0.5 && m.back().move.y == y + 0.5;
+        }));
+        events_.clear();
+    }
+
     std::vector<px_event> events_;
     recording_handler* handler_ = nullptr;
     px_window* window_ = nullptr;
@@ -55,6 +67,7 @@ protected:
 };
 
 TEST_F(gtk_window, a_double_click_arrives_with_clicks_two) {
+    point_at(50, 60);
     for (int i = 0; i < 2; ++i) {
         xtest_button(gdk(), 50, 60, 1, true);
         xtest_button(gdk(), 50, 60, 1, false);
@@ -77,7 +90,7 @@ TEST_F(gtk_window, middle_and_right_keep_their_numbers) {
         int32_t state;
     };
     for (const row& r : {row{2, px_button_middle, px_state_middle}, row{3, px_button_right, px_state_right}}) {
-        events_.clear();
+        point_at(20, 20);
         xtest_button(gdk(), 20, 20, r.gdk_button, true);
         xtest_button(gdk(), 20, 20, r.gdk_button, false);
         ASSERT_TRUE(run_until([&] { return of(px_event_button).size() >= 2; }));
@@ -91,7 +104,7 @@ TEST_F(gtk_window, middle_and_right_keep_their_numbers) {
 
 TEST_F(gtk_window, a_handled_key_gives_no_character_and_an_unhandled_one_does) {
     handler_->take = [](const px_event& e) { return e.type == px_event_key && e.key.key_code == 'a'; };
-    xtest_move(gdk(), 30, 30);  // without a window manager, keys go to the window under the pointer
+    point_at(30, 30);  // without a window manager, keys go to the window under the pointer
     xtest_key(gdk(), GDK_KEY_a, true);
     xtest_key(gdk(), GDK_KEY_a, false);
     xtest_key(gdk(), GDK_KEY_b, true);
@@ -107,6 +120,7 @@ TEST_F(gtk_window, a_handled_key_gives_no_character_and_an_unhandled_one_does) {
 }
 
 TEST_F(gtk_window, one_notch_up_gives_lines_minus_three) {
+    point_at(40, 40);
     xtest_button(gdk(), 40, 40, 4, true);
     xtest_button(gdk(), 40, 40, 4, false);
     ASSERT_TRUE(run_until([&] { return !of(px_event_scroll).empty(); }));
