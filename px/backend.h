@@ -1,3 +1,7 @@
+// What a back end of the platform layer provides, and the window record the layer keeps for every
+// native window. The layer's own logic (event procedure, placement, titles, cursors, loops) sits
+// above this, so it is the same on every back end.
+
 #pragma once
 
 #include <cairo.h>
@@ -10,10 +14,6 @@
 #include "core/ui_queue.h"
 #include "px/event.h"
 #include "px/platform.h"
-
-// What a back end of the platform layer provides, and the window record the layer keeps for every
-// native window. The layer's own logic (event procedure, placement, titles, cursors, loops) sits
-// above this, so it is the same on every back end.
 
 struct px_layer_placement {
     px_layer_placement* prev = nullptr;

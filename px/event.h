@@ -1,12 +1,12 @@
+// Platform events and the per-window handler that receives them. Positions and sizes are device
+// pixels of the window's client area; pointer positions are taken at the centre of the pixel (+0.5).
+
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/geometry.h"
-
-// Platform events and the per-window handler that receives them. Positions and sizes are device
-// pixels of the window's client area; pointer positions are taken at the centre of the pixel (+0.5).
 
 struct px_window;
 class px_render_context;

@@ -1,11 +1,11 @@
+// Fills of rectangles (a solid colour or a texture drawn in a mode) and the small colour operations
+// that themes and colour schemes use.
+
 #pragma once
 
 #include <cstdint>
 
 #include "core/geometry.h"
-
-// Fills of rectangles (a solid colour or a texture drawn in a mode) and the small colour operations
-// that themes and colour schemes use.
 
 struct px_color_f {
     float r = 0, g = 0, b = 0, a = 0;

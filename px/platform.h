@@ -1,3 +1,7 @@
+// The platform layer's start-up, message loop and windows. Everything here runs on the UI thread
+// except the posting operations of core/ui_post.h and core/ui_queue.h. The free functions go to
+// the back end installed by px_init (GTK) or by a test (px/headless).
+
 #pragma once
 
 #include <cstdint>
@@ -9,10 +13,6 @@
 #include "core/ui_post.h"
 #include "core/ui_queue.h"
 #include "px/event.h"
-
-// The platform layer's start-up, message loop and windows. Everything here runs on the UI thread
-// except the posting operations of core/ui_post.h and core/ui_queue.h. The free functions go to
-// the back end installed by px_init (GTK) or by a test (px/headless).
 
 class arena;
 

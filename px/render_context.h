@@ -1,3 +1,5 @@
+// The drawing interface handed to paint. Coordinates are device pixels of the surface.
+
 #pragma once
 
 #include <cairo.h>
@@ -5,7 +7,6 @@
 #include "core/geometry.h"
 #include "px/fill.h"
 
-// The drawing interface handed to paint. Coordinates are device pixels of the surface.
 class px_render_context {
 public:
     virtual ~px_render_context() = default;

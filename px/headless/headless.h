@@ -1,3 +1,7 @@
+// The headless back end: windows in memory painted into cairo image surfaces, a monitor of a chosen
+// size and scale, and input that tests inject with their own timestamps. The loop, queue and timers
+// are GLib's, as with GTK.
+
 #pragma once
 
 #include <cairo.h>
@@ -7,10 +11,6 @@
 
 #include "core/geometry.h"
 #include "px/backend.h"
-
-// The headless back end: windows in memory painted into cairo image surfaces, a monitor of a chosen
-// size and scale, and input that tests inject with their own timestamps. The loop, queue and timers
-// are GLib's, as with GTK.
 
 struct px_headless_options {
     double monitor_width = 1920, monitor_height = 1080;
