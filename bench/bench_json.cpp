@@ -165,6 +165,11 @@ size_t heap_in_use() {
     return info.uordblks + info.hblkhd;
 }
 
+// Freeing leaves work behind in the allocator (merging freed blocks, giving pages back) that
+// the next large allocation pays, whichever side makes it. Each side settles its own: the
+// heap is trimmed at the end of every run, timed with the run when the run frees.
+void settle_heap() { malloc_trim(0); }
+
 double seconds_of(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
     work();
@@ -189,9 +194,12 @@ void parse_peer(const std::string& text, rapidjson::Document& d) {
 void BM_json_ours(benchmark::State& state) {
     const std::string& text = documents()[state.range(0)].text;
     for (auto _ : state) {
-        value v;
-        parse_ours(text, v);
-        benchmark::DoNotOptimize(v.kind());
+        {
+            value v;
+            parse_ours(text, v);
+            benchmark::DoNotOptimize(v.kind());
+        }
+        settle_heap();
     }
     state.SetLabel(documents()[state.range(0)].name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -200,9 +208,12 @@ void BM_json_ours(benchmark::State& state) {
 void BM_json_rapidjson(benchmark::State& state) {
     const std::string& text = documents()[state.range(0)].text;
     for (auto _ : state) {
-        rapidjson::Document d;
-        parse_peer(text, d);
-        benchmark::DoNotOptimize(&d);
+        {
+            rapidjson::Document d;
+            parse_peer(text, d);
+            benchmark::DoNotOptimize(&d);
+        }
+        settle_heap();
     }
     state.SetLabel(documents()[state.range(0)].name);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -226,21 +237,29 @@ void report_rounds(int rounds) {
         for (size_t i = 0; i < docs.size(); ++i) {
             const std::string& text = docs[i].text;
             double ours_full = seconds_of([&] {
-                value v;
-                parse_ours(text, v);
+                {
+                    value v;
+                    parse_ours(text, v);
+                }
+                settle_heap();
             });
             double peer_full = seconds_of([&] {
-                rapidjson::Document d;
-                parse_peer(text, d);
+                {
+                    rapidjson::Document d;
+                    parse_peer(text, d);
+                }
+                settle_heap();
             });
             value v;
             double ours_parse = seconds_of([&] { parse_ours(text, v); });
             v = value();
+            settle_heap();
             double peer_parse;
             {
                 rapidjson::Document d;
                 peer_parse = seconds_of([&] { parse_peer(text, d); });
             }
+            settle_heap();
             full[i].push_back(ours_full / peer_full);
             parse[i].push_back(ours_parse / peer_parse);
             ours_ms[i].push_back(ours_full * 1000);
@@ -263,6 +282,7 @@ void report_rounds(int rounds) {
 void report_memory() {
     std::printf("\ntree memory (heap held after parsing)\n");
     for (const document& doc : documents()) {
+        settle_heap();
         size_t base = heap_in_use();
         size_t ours, peer;
         {
@@ -270,6 +290,7 @@ void report_memory() {
             parse_ours(doc.text, v);
             ours = heap_in_use() - base;
         }
+        settle_heap();
         base = heap_in_use();
         {
             rapidjson::Document d;
@@ -298,6 +319,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    settle_heap();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     report_rounds(rounds);
