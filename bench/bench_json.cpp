@@ -112,17 +112,18 @@ std::string numbers_document() {
 struct document {
     const char* name;
     std::string text;
-    // The ratio ours / RapidJSON that bench_json printed for parse and free before the reader
-    // was reworked; the goal is half of it.
+    // The ratio ours / RapidJSON that this benchmark printed for parse and free before the
+    // reader gathered containers on stacks (median of two runs of seven rounds); the goal is
+    // half of it.
     double before;
 };
 
 std::vector<document>& documents() {
     static std::vector<document> docs = [] {
         std::vector<document> d;
-        d.push_back({"settings", settings_document(), 0});
-        d.push_back({"grammar", grammar_document(), 0});
-        d.push_back({"numbers", numbers_document(), 0});
+        d.push_back({"settings", settings_document(), 4.43});
+        d.push_back({"grammar", grammar_document(), 5.70});
+        d.push_back({"numbers", numbers_document(), 4.17});
         return d;
     }();
     return docs;

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "core/json.h"
 #include "core/utf.h"
@@ -68,6 +71,8 @@ private:
     }
 
     void skip() {
+        // Most values follow a single blank or none at all.
+        if (cur_<end_&& * cur_> ' ' && *cur_ != '/') return;
         while (cur_ < end_) {
             char c = *cur_;
             if (c == ' ' || c == '\t' || c == '\r') {
@@ -100,28 +105,21 @@ private:
         return size_t(end_ - cur_) >= n && std::memcmp(cur_, word, n) == 0;
     }
 
+    // Expects target to be null.
     bool read_value(value& target, int depth) {
         if (depth > max_depth) {
             fail("Maximum stack depth exceeded", cur_);
             return false;
         }
         skip();
-        if (cur_ == end_) {
-            target = value();
-            return true;
-        }
+        if (cur_ == end_) return true;
         switch (*cur_) {
         case '{': return read_object(target, depth);
         case '[': return read_array(target, depth);
-        case '"': {
-            std::string& text = target.string_ref();
-            text.clear();
-            return read_string(text);
-        }
+        case '"': return read_string(target.string_ref());
         case 'n':
             if (!starts_with("null", 4)) break;
             cur_ += 4;
-            target = value();
             return true;
         case 't':
             if (!starts_with("true", 4)) break;
@@ -146,9 +144,7 @@ private:
 
     bool read_object(value& target, int depth) {
         value::object_t& members = target.object_ref();
-        members.clear();
         ++cur_;
-        std::string key;
         for (;;) {
             skip();
             if (cur_ == end_) {
@@ -163,17 +159,20 @@ private:
                 fail("Expected string", cur_);
                 return false;
             }
-            key.clear();
-            if (!read_string(key)) return false;
+            key_.clear();
+            if (!read_string(key_)) return false;
             skip();
             if (cur_ == end_ || *cur_ != ':') {
                 fail("Expected ':'", cur_);
                 return false;
             }
             ++cur_;
-            // A repeated key is read again into its member: the last one wins.
-            value& member = members.try_emplace(members.end(), key)->second;
-            if (!read_value(member, depth + 1)) {
+            // The end is the right hint for keys in order, as the writer puts them. A repeated
+            // key is read again into its member: the last one wins.
+            size_t before = members.size();
+            auto it = members.try_emplace(members.end(), key_);
+            if (members.size() == before) it->second = value();
+            if (!read_value(it->second, depth + 1)) {
                 fail("Expected value", cur_);
                 return false;
             }
@@ -194,9 +193,20 @@ private:
         }
     }
 
+    // The elements gather on a stack shared by all open arrays and move into a vector of
+    // their exact number at the close: one allocation per array, no slack and no regrowth.
     bool read_array(value& target, int depth) {
-        value::array_t& elements = target.array_ref();
-        elements.clear();
+        size_t base = elements_.size();
+        bool ok = read_elements(depth);
+        if (ok) {
+            auto first = elements_.begin() + std::ptrdiff_t(base);
+            target.array_ref().assign(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
+        }
+        elements_.resize(base);
+        return ok;
+    }
+
+    bool read_elements(int depth) {
         ++cur_;
         skip();
         if (cur_ < end_ && *cur_ == ']') {
@@ -204,8 +214,11 @@ private:
             return true;
         }
         for (;;) {
-            elements.emplace_back();
-            if (!read_value(elements.back(), depth + 1)) {
+            // Read aside: nested arrays grow the stack, which would move a slot read in place.
+            value element;
+            bool ok = read_value(element, depth + 1);
+            elements_.push_back(std::move(element));
+            if (!ok) {
                 fail("Expected value", cur_);
                 return false;
             }
@@ -231,13 +244,25 @@ private:
         }
     }
 
-    // At the opening quote. Errors are reported at the quote; a string that reaches the end of
-    // the text without its closing quote ends there.
+    // At the opening quote; out is empty. Errors are reported at the quote; a string that
+    // reaches the end of the text without its closing quote ends there.
     bool read_string(std::string& out) {
         const char* quote = cur_++;
+        const char* run = cur_;
+        cur_ = find_special(cur_);
+        if (cur_ == end_ || *cur_ != '\\') {
+            // No escapes: the text is the run, stored at its exact size.
+            out.assign(run, cur_);
+            if (cur_ == end_) return true;
+            if (*cur_++ == '"') return true;
+            fail("Unexpected newline", quote);
+            return false;
+        }
+        // Escapes only shorten the text, so the raw length up to the closing quote bounds it.
+        const char* close = cur_;
+        while (close < end_ && *close != '"' && *close != '\n') close += *close == '\\' && end_ - close >= 2 ? 2 : 1;
+        out.reserve(size_t(close - run));
         for (;;) {
-            const char* run = cur_;
-            while (cur_ < end_ && *cur_ != '"' && *cur_ != '\\' && *cur_ != '\n') ++cur_;
             out.append(run, cur_);
             if (cur_ == end_) return true;
             char c = *cur_++;
@@ -262,7 +287,26 @@ private:
                 break;
             default: fail("Invalid escape", quote); return false;
             }
+            run = cur_;
+            cur_ = find_special(cur_);
         }
+    }
+
+    // The first quote, backslash or line feed at or after p, or the end; eight bytes at a time.
+    const char* find_special(const char* p) const {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        while (end_ - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\'), n = w ^ (ones * '\n');
+            // A zero byte in q, b or n marks a match; this test has no false negatives, and
+            // the byte loop below settles the word it stops at.
+            uint64_t hit = ((q - ones) & ~q) | ((b - ones) & ~b) | ((n - ones) & ~n);
+            if (hit & highs) break;
+            p += 8;
+        }
+        while (p < end_ && *p != '"' && *p != '\\' && *p != '\n') ++p;
+        return p;
     }
 
     // After "\u". A high surrogate followed by an escaped low surrogate is the one code point
@@ -301,6 +345,8 @@ private:
     const char* error_ = nullptr;
     int32_t error_line_ = -1;
     int32_t error_column_ = -1;
+    std::string key_;
+    std::vector<value> elements_;
 };
 }  // namespace
 
@@ -343,22 +389,38 @@ size_t scan_json_number(const char* begin, const char* end, value& target) {
     }
     size_t taken = size_t(p - begin);
     if (!is_double) {
+        // Up to 18 digits cannot overflow; longer ones go through from_chars, which saturates.
+        const char* digits = begin + (*begin == '-');
+        if (p > digits && p - digits <= 18) {
+            int64_t i = 0;
+            for (const char* d = digits; d < p; ++d) i = i * 10 + (*d - '0');
+            target = value(*begin == '-' ? -i : i);
+            return taken;
+        }
         int64_t i = 0;
         auto [ptr, ec] = std::from_chars(begin, p, i);
         (void)ptr;
         if (ec == std::errc::result_out_of_range)
             i = *begin == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
         target = value(i);
+        return taken;
+    }
+    // from_chars rounds correctly in any locale, as strtod does in "C"; out of its range (an
+    // overflow to infinity, an underflow) strtod gives the value.
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(begin, p, d);
+    if (ec == std::errc() && ptr == p) {
+        target = value(d);
+        return taken;
+    }
+    // Every character taken is converted, however long the number is.
+    char small[64];
+    if (taken < sizeof small) {
+        std::memcpy(small, begin, taken);
+        small[taken] = 0;
+        target = value(c_strtod(small));
     } else {
-        // Every character taken is converted, however long the number is.
-        char small[64];
-        if (taken < sizeof small) {
-            std::memcpy(small, begin, taken);
-            small[taken] = 0;
-            target = value(c_strtod(small));
-        } else {
-            target = value(c_strtod(std::string(begin, p).c_str()));
-        }
+        target = value(c_strtod(std::string(begin, p).c_str()));
     }
     return taken;
 }

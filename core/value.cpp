@@ -16,10 +16,6 @@ value::value(const value& other) : kind_(kind_null), line_(other.line_), column_
     copy(other);
 }
 
-value::value(value&& other) noexcept : kind_(kind_null), line_(other.line_), column_(other.column_), int_(0) {
-    take(std::move(other));
-}
-
 value& value::operator=(const value& other) {
     if (this == &other) return *this;
     // Copy first so that assigning a value's own member to it stays sound.
@@ -28,17 +24,6 @@ value& value::operator=(const value& other) {
     line_ = copied.line_;
     column_ = copied.column_;
     take(std::move(copied));
-    return *this;
-}
-
-value& value::operator=(value&& other) noexcept {
-    if (this == &other) return *this;
-    // The source may live inside this value's payload: take it out before destroying.
-    value taken(std::move(other));
-    destroy();
-    line_ = taken.line_;
-    column_ = taken.column_;
-    take(std::move(taken));
     return *this;
 }
 
@@ -51,29 +36,6 @@ void value::destroy() noexcept {
     }
     kind_ = kind_null;
     int_ = 0;
-}
-
-// Expects this value to be null; the moved-from source keeps its kind with an empty payload.
-void value::take(value&& other) noexcept {
-    kind_ = other.kind_;
-    switch (kind_) {
-    case kind_null: int_ = 0; break;
-    case kind_int: int_ = other.int_; break;
-    case kind_bool: bool_ = other.bool_; break;
-    case kind_double: double_ = other.double_; break;
-    case kind_string:
-        new (&string_) std::string(std::move(other.string_));
-        other.string_.clear();
-        break;
-    case kind_array:
-        new (&array_) array_t(std::move(other.array_));
-        other.array_.clear();
-        break;
-    case kind_object:
-        new (&object_) object_t(std::move(other.object_));
-        other.object_.clear();
-        break;
-    }
 }
 
 // Expects this value to be null.

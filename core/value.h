@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -48,10 +49,23 @@ public:
     value(object_t o) noexcept : kind_(kind_object), object_(std::move(o)) {}
 
     value(const value& other);
-    value(value&& other) noexcept;
+    value(value&& other) noexcept : kind_(kind_null), line_(other.line_), column_(other.column_), int_(0) {
+        take(std::move(other));
+    }
     value& operator=(const value& other);
-    value& operator=(value&& other) noexcept;
-    ~value() { destroy(); }
+    value& operator=(value&& other) noexcept {
+        if (this == &other) return *this;
+        // The source may live inside this value's payload: take it out before destroying.
+        value taken(std::move(other));
+        if (kind_ >= kind_string) destroy();
+        line_ = taken.line_;
+        column_ = taken.column_;
+        take(std::move(taken));
+        return *this;
+    }
+    ~value() {
+        if (kind_ >= kind_string) destroy();
+    }
 
     value_kind kind() const { return kind_; }
     int16_t line() const { return line_; }
@@ -104,7 +118,28 @@ public:
 
 private:
     void destroy() noexcept;
-    void take(value&& other) noexcept;
+    // Moves and destruction sit in the header: readers build and move millions of values.
+    void take(value&& other) noexcept {
+        kind_ = other.kind_;
+        switch (kind_) {
+        case kind_string:
+            new (&string_) std::string(std::move(other.string_));
+            other.string_.clear();
+            break;
+        case kind_array:
+            new (&array_) array_t(std::move(other.array_));
+            other.array_.clear();
+            break;
+        case kind_object:
+            new (&object_) object_t(std::move(other.object_));
+            other.object_.clear();
+            break;
+        case kind_null: int_ = 0; break;
+        case kind_int: int_ = other.int_; break;
+        case kind_bool: bool_ = other.bool_; break;
+        case kind_double: double_ = other.double_; break;
+        }
+    }
     void copy(const value& other);
 
     value_kind kind_ = kind_null;

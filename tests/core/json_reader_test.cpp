@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -100,6 +102,8 @@ TEST(JsonReader, ErrorsWithMessageLineAndColumn) {
         {"\"\\uD83D\"", "Invalid codepoint", 0, 0},
         {"\"\\uDE00\\uD83D\"", "Invalid codepoint", 0, 0},
         {"\"\\uD83D\\u0041\"", "Invalid codepoint", 0, 0},
+        {"[[1, [2, 3]], [4, @]]", "Expected value", 0, 18},
+        {"{\"a\": [{\"b\": [1, 2]}, {\"c\": x}]}", "Expected value", 0, 28},
     };
     for (const row& r : rows) {
         value v("unchanged");
@@ -160,6 +164,110 @@ TEST(JsonReader, TextMayHoldNulBytesAndStopsAtItsEnd) {
     // Only the given range is read, not up to a NUL.
     std::string longer = "[1]garbage";
     EXPECT_TRUE(parse_json(substring(longer.data(), longer.data() + 3), v));
+}
+
+// Strings are searched eight bytes at a time: a quote, backslash or line feed must be found at
+// every offset within a word, and bytes that differ from them only in the high bit are text.
+TEST(JsonReader, StringsEndAtEveryOffsetOfAWord) {
+    for (size_t length = 0; length < 20; ++length) {
+        std::string body;
+        for (size_t i = 0; i < length; ++i) body += "a\xA2\xDC\x8A\xE9"[i % 5];
+        EXPECT_EQ(read_ok("\"" + body + "\""), value(body)) << length;
+        EXPECT_EQ(read_ok("[\"" + body + "\", 1]"), arr({body, 1})) << length;
+        EXPECT_EQ(read_ok("\"" + body), value(body)) << length;
+        EXPECT_EQ(read_ok("\"" + body + "\\\"" + body + "\""), value(body + "\"" + body)) << length;
+        EXPECT_EQ(read_ok("{\"" + body + "\\n\": 1}"), obj({{body + "\n", 1}})) << length;
+        value v;
+        int32_t line = -2, column = -2;
+        const char* message = nullptr;
+        EXPECT_FALSE(parse_json("  \"" + body + "\n\"", v, &line, &column, &message)) << length;
+        EXPECT_STREQ(message, "Unexpected newline");
+        EXPECT_EQ(column, 2);
+    }
+    // A backslash as the last byte of the text ends the string there.
+    EXPECT_EQ(read_ok("\"abcdefghij\\"), value("abcdefghij"));
+    std::string escapes = "\"";
+    std::string decoded;
+    for (int i = 0; i < 40; ++i) {
+        escapes += "\\u00e9\\t\\uD83D\\uDE00x\\\\";
+        decoded += "\xC3\xA9\t\xF0\x9F\x98\x80x\\";
+    }
+    EXPECT_EQ(read_ok(escapes + "\""), value(decoded));
+}
+
+// Integers of up to 18 digits are summed in place, longer ones saturate; doubles are the
+// correctly rounded value of all their digits, as strtod gives them in the "C" locale,
+// including overflow to infinity and underflow to subnormals and zero.
+TEST(JsonReader, NumbersAreExact) {
+    const int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
+    const std::pair<const char*, int64_t> integers[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"999999999999999999", 999999999999999999},
+        {"-999999999999999999", -999999999999999999},
+        {"1000000000000000000", 1000000000000000000},
+        {"9223372036854775807", max},
+        {"-9223372036854775808", min},
+        {"9999999999999999999", max},
+        {"-99999999999999999999999", min},
+        {"0000000000000000000000042", 42},
+    };
+    for (const auto& [text, expected] : integers) EXPECT_EQ(read_ok(text), value(expected)) << text;
+    std::vector<std::string> doubles = {
+        "0.1",
+        "-0.0",
+        "1.7976931348623157e308",
+        "1e309",
+        "-1e400",
+        "2.2250738585072011e-308",
+        "4.9e-324",
+        "1e-400",
+        "123456789012345678901234567890.5",
+        "0.30000000000000004",
+        "9007199254740993.0",
+        "1.00000000000000011102230246251565404236316680908203125",
+    };
+    uint64_t seed = 7;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        double d;
+        // A random sign and mantissa with an exponent between 2^-511 and 2^512.
+        uint64_t exponent = ((seed >> 53) & 0x3FF) + 0x200;
+        uint64_t bits = (seed & ~(uint64_t(0x7FF) << 52)) | (exponent << 52);
+        std::memcpy(&d, &bits, sizeof d);
+        // Seventeen and seven significant digits, and long fixed forms of up to 165 digits.
+        const char* const formats[] = {"%.16e", "%.6e", "%.9f"};
+        char text[200];
+        std::snprintf(text, sizeof text, formats[i % 3], d);
+        doubles.push_back(text);
+    }
+    for (const std::string& text : doubles) {
+        value v = read_ok("[" + text + "]");
+        ASSERT_EQ(v.as_array().size(), 1u) << text;
+        ASSERT_TRUE(v.as_array()[0].is_double()) << text;
+        double ours = v.as_array()[0].as_double(), expected = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&ours, &expected, sizeof ours), 0) << text;
+    }
+}
+
+// Arrays and objects gather their elements on stacks shared by every open container: nested
+// and sibling containers keep their own elements, and of repeated keys the last one wins
+// whatever kinds they hold.
+TEST(JsonReader, NestedContainersKeepTheirOwnElements) {
+    EXPECT_EQ(read_ok("[[1, [2, 3]], [], [[[]]], 4]"), arr({arr({1, arr({2, 3})}), arr({}), arr({arr({arr({})})}), 4}));
+    EXPECT_EQ(read_ok("{\"a\": [1, {\"a\": 2, \"a\": [3]}], \"b\": {\"c\": {}}, \"a\": {\"d\": 1}}"),
+              obj({{"a", obj({{"d", 1}})}, {"b", obj({{"c", obj({})}})}}));
+    EXPECT_EQ(read_ok("[{\"k\": [1, 2]}, {\"k\": \"a string longer than fifteen\", \"k\": 5}, {\"k\": {\"x\": [1]}}]"),
+              arr({obj({{"k", arr({1, 2})}}), obj({{"k", 5}}), obj({{"k", obj({{"x", arr({1})}})}})}));
+    std::string many = "[";
+    value::array_t expected;
+    for (int i = 0; i < 3000; ++i) {
+        many += (i ? ", [" : "[") + std::to_string(i) + ", {\"n\": [" + std::to_string(-i) + "]}]";
+        expected.push_back(arr({i, obj({{"n", arr({-i})}})}));
+    }
+    value v = read_ok(many + "]");
+    EXPECT_EQ(v, arr(expected));
+    EXPECT_EQ(v.as_array().capacity(), 3000u);
 }
 
 TEST(JsonReader, ScanNumberReportsCharactersTaken) {
