@@ -251,17 +251,30 @@ private:
         const char* run = cur_;
         cur_ = find_special(cur_);
         if (cur_ == end_ || *cur_ != '\\') {
-            // No escapes: the text is the run, stored at its exact size.
-            out.assign(run, cur_);
+            // No escapes: the text is the run.
+            store(out, run, cur_);
             if (cur_ == end_) return true;
             if (*cur_++ == '"') return true;
             fail("Unexpected newline", quote);
             return false;
         }
-        // Escapes only shorten the text, so the raw length up to the closing quote bounds it.
-        const char* close = cur_;
-        while (close < end_ && *close != '"' && *close != '\n') close += *close == '\\' && end_ - close >= 2 ? 2 : 1;
-        out.reserve(size_t(close - run));
+        // With escapes the text is decoded aside and then stored at its exact size.
+        scratch_.clear();
+        bool ok = decode_escaped(run, quote);
+        if (ok) store(out, scratch_.data(), scratch_.data() + scratch_.size());
+        return ok;
+    }
+
+    // A string value is built at its exact size (assigning to a string grows it to twice its
+    // old capacity); the key buffer is reused.
+    void store(std::string& out, const char* begin, const char* end) {
+        if (&out == &key_) out.assign(begin, end);
+        else out = std::string(begin, end);
+    }
+
+    // From run, at the first backslash, into scratch_.
+    bool decode_escaped(const char* run, const char* quote) {
+        std::string& out = scratch_;
         for (;;) {
             out.append(run, cur_);
             if (cur_ == end_) return true;
@@ -347,6 +360,7 @@ private:
     int32_t error_column_ = -1;
     std::string key_;
     std::vector<value> elements_;
+    std::string scratch_;
 };
 }  // namespace
 
@@ -363,8 +377,34 @@ bool parse_json(substring text, value& target, int32_t* line, int32_t* column, c
     return false;
 }
 
+namespace {
+bool is_number_char(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
+}  // namespace
+
 size_t scan_json_number(const char* begin, const char* end, value& target) {
     if (begin >= end) return 0;
+    // The common forms directly: up to 18 digits, and doubles that from_chars reads up to a
+    // character that cannot continue a number. Everything else takes the full scan below.
+    if (*begin == '-' || is_digit(*begin)) {
+        const char* digits = begin + (*begin == '-');
+        const char* p = digits;
+        while (p < end && is_digit(*p)) ++p;
+        if (p == end || (*p != '.' && *p != 'e' && *p != 'E')) {
+            if (p > digits && p - digits <= 18) {
+                int64_t i = 0;
+                for (const char* d = digits; d < p; ++d) i = i * 10 + (*d - '0');
+                target = value(*begin == '-' ? -i : i);
+                return size_t(p - begin);
+            }
+        } else {
+            double d = 0;
+            auto [stop, ec] = std::from_chars(begin, end, d);
+            if (ec == std::errc() && stop > p && (stop == end || !is_number_char(*stop))) {
+                target = value(d);
+                return size_t(stop - begin);
+            }
+        }
+    }
     enum { integer_digits, fraction_digits, exponent_first, exponent_digits } state = integer_digits;
     bool is_double = false;
     const char* p = begin + 1;
@@ -389,14 +429,7 @@ size_t scan_json_number(const char* begin, const char* end, value& target) {
     }
     size_t taken = size_t(p - begin);
     if (!is_double) {
-        // Up to 18 digits cannot overflow; longer ones go through from_chars, which saturates.
-        const char* digits = begin + (*begin == '-');
-        if (p > digits && p - digits <= 18) {
-            int64_t i = 0;
-            for (const char* d = digits; d < p; ++d) i = i * 10 + (*d - '0');
-            target = value(*begin == '-' ? -i : i);
-            return taken;
-        }
+        // from_chars saturates at the int64 limits.
         int64_t i = 0;
         auto [ptr, ec] = std::from_chars(begin, p, i);
         (void)ptr;

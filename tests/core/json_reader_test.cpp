@@ -277,8 +277,13 @@ TEST(JsonReader, ScanNumberReportsCharactersTaken) {
         value expected;
     };
     const row rows[] = {
-        {"12,", 2, value(12)},    {"-", 1, value(0)},          {"1e", 2, value(1.0)},  {"1e+5x", 4, value(1e5)},
-        {"1.2.3", 3, value(1.2)}, {"3.5e-1]", 6, value(0.35)}, {"1ee", 2, value(1.0)}, {"0x1F", 1, value(0)},
+        {"12,", 2, value(12)},       {"-", 1, value(0)},
+        {"1e", 2, value(1.0)},       {"1e+5x", 4, value(1e5)},
+        {"1.2.3", 3, value(1.2)},    {"3.5e-1]", 6, value(0.35)},
+        {"1ee", 2, value(1.0)},      {"0x1F", 1, value(0)},
+        {"-inf", 1, value(0)},       {"-.5}", 3, value(-0.5)},
+        {"7.25 ", 4, value(7.25)},   {"1.5e", 4, value(1.5)},
+        {"2e3-1", 3, value(2000.0)}, {"12345678901234567890x", 20, value(std::numeric_limits<int64_t>::max())},
     };
     for (const row& r : rows) {
         value v;
