@@ -270,6 +270,40 @@ TEST(JsonReader, NestedContainersKeepTheirOwnElements) {
     EXPECT_EQ(v.as_array().capacity(), 3000u);
 }
 
+// A large object whose keys come out of order gathers the rest of its members and inserts
+// them sorted at the close: the result and the last-wins rule are those of member-by-member
+// insertion, across both parts and within each.
+TEST(JsonReader, LargeObjectsOutOfOrderKeepEveryMemberAndTheLastDuplicate) {
+    for (int count : {63, 64, 65, 300}) {
+        std::string text = "{";
+        value::object_t expected;
+        auto add = [&](const std::string& key, const std::string& json, value v) {
+            text += (text.size() > 1 ? ", \"" : "\"") + key + "\": " + json;
+            expected[key] = std::move(v);
+        };
+        for (int i = 0; i < count; ++i) {
+            int n = (i * 37) % count;  // a permutation: every key once, out of order
+            std::string key = "member " + std::to_string(n) + (n % 3 ? " with a key longer than fifteen" : "");
+            add(key, "{\"n\": [" + std::to_string(n) + "], \"k\": {\"n\": " + std::to_string(i) + "}}",
+                obj({{"n", arr({n})}, {"k", obj({{"n", i}})}}));
+        }
+        // Repeats of keys from the first members and from later ones, of another kind.
+        add("member 0", "\"first repeat\"", value("first repeat"));
+        add("member 1 with a key longer than fifteen", "1", value(1));
+        add("member 0", "\"second repeat\"", value("second repeat"));
+        add("zz", "[]", arr({}));
+        add("member " + std::to_string(count - 1) + ((count - 1) % 3 ? " with a key longer than fifteen" : ""), "null",
+            value());
+        EXPECT_EQ(read_ok(text + "}"), obj(expected)) << count;
+        // An error among the gathered members fails the whole read.
+        value v;
+        const char* message = nullptr;
+        EXPECT_FALSE(parse_json(text + ", \"a\": [1, {\"b\": @}]}", v, nullptr, nullptr, &message)) << count;
+        EXPECT_STREQ(message, "Expected value");
+        EXPECT_TRUE(v.is_null());
+    }
+}
+
 TEST(JsonReader, ScanNumberReportsCharactersTaken) {
     struct row {
         const char* text;
