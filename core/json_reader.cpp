@@ -72,7 +72,7 @@ private:
 
     void skip() {
         // Most values follow a single blank or none at all.
-        if (cur_<end_&& * cur_> ' ' && *cur_ != '/') return;
+        if (cur_ == end_ || (' ' < *cur_ && *cur_ != '/')) return;
         while (cur_ < end_) {
             char c = *cur_;
             if (c == ' ' || c == '\t' || c == '\r') {
