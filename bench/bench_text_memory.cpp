@@ -8,6 +8,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/token_storage.h"
 
+#include "bench/generated_texts.h"
 #include "core/utf.h"
 #include "tests/support/demo_grammar.h"
 #include "tests/vantrel/text/file_source.h"
@@ -30,40 +31,6 @@ namespace {
 
 constexpr size_t kTextBytes = 100u << 20;
 constexpr int kInserts = 100000;
-
-// Log lines. Repetitive: every token comes from a small vocabulary. Unique: each line also
-// carries a request id and a timestamp of its own.
-std::string make_log(size_t bytes, bool unique) {
-    static const char* const levels[] = {"INFO ", "WARN ", "DEBUG ", "ERROR "};
-    static const char* const words[] = {"request ",    "served ",     "cache ",      "miss ",       "user ",
-                                        "session ",    "opened ",     "closed ",     "GET ",        "POST ",
-                                        "/api/items ", "/api/users ", "status=200 ", "status=404 ", "took ",
-                                        "12ms ",       "3ms ",        "retry ",      "queue ",      "flushed "};
-    std::mt19937_64 rng(99);
-    std::string text;
-    text.reserve(bytes + 256);
-    char number[64];
-    for (uint64_t line = 0; text.size() < bytes; ++line) {
-        if (unique) {
-            std::snprintf(number, sizeof number, "2024-06-11T%02u:%02u:%02u.%06u ", unsigned(line / 3600000 % 24),
-                          unsigned(line / 60000 % 60), unsigned(line / 1000 % 60), unsigned(line % 1000000));
-            text += number;
-        } else {
-            text += "2024-06-11 ";
-        }
-        text += levels[rng() % 4];
-        text += "worker-";
-        text += static_cast<char>('0' + rng() % 8);
-        text += ' ';
-        for (int w = 0; w < 6; ++w) text += words[rng() % std::size(words)];
-        if (unique) {
-            std::snprintf(number, sizeof number, "id=%016llx ", static_cast<unsigned long long>(rng()));
-            text += number;
-        }
-        text += "done\n";
-    }
-    return text;
-}
 
 long status_kb(const char* field) {
     std::ifstream in("/proc/self/status");
@@ -151,7 +118,7 @@ figures run_measurement(bool unique, path through, bool inserts) {
     });
     f.node_share = static_cast<double>(storage->tree().nodeCount()) * 4096.0 / bytes;
     f.record_share = record_bytes / bytes;
-    f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * sizeof(Token*) / bytes;
+    f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * sizeof(TokenSet::Bucket) / bytes;
     if (inserts) {
         std::mt19937 rng(11);
         std::u32string ch = U"x";

@@ -3,64 +3,31 @@
 // the way the file loader does (decoded blocks of 32,768 bytes appended) and lexing
 // it fully, then 10,000 single-character inserts at random positions, beside the same inserts
 // into texts of 10 MB and 1 MB. Prints the times and the peak memory per byte of text.
+// Then plain-text loading of a source text and of a log with a new token for nearly every word,
+// beside a plain read of the same bytes into a simple piece table, in interleaved rounds; with
+// the longest append of one block and the longest single insert into a growing token set.
+#include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/token_storage.h"
 
+#include "bench/generated_texts.h"
 #include "core/utf.h"
 #include "tests/support/demo_grammar.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A C-like source text of about the given size in bytes.
-std::string make_source(size_t bytes) {
-    std::mt19937 rng(7);
-    std::vector<std::string> names;
-    for (int i = 0; i < 3000; ++i) {
-        std::string n;
-        const int len = 3 + static_cast<int>(rng() % 10);
-        for (int k = 0; k < len; ++k) n += static_cast<char>('a' + rng() % 26);
-        names.push_back(n);
-    }
-    auto name = [&] { return names[rng() % names.size()]; };
-    std::string text;
-    text.reserve(bytes + 256);
-    int depth = 0;
-    while (text.size() < bytes) {
-        std::string line(4 * static_cast<size_t>(depth), ' ');
-        switch (rng() % 10) {
-        case 0: line += "int " + name() + " = " + name() + " + " + std::to_string(rng() % 1000) + ";"; break;
-        case 1:
-            line += "if (" + name() + " < " + name() + ") {";
-            if (depth < 4) ++depth;
-            break;
-        case 2:
-            if (depth > 0) {
-                --depth;
-                line.assign(4 * static_cast<size_t>(depth), ' ');
-            }
-            line += "}";
-            break;
-        case 3: line += "return " + name() + "(" + name() + ", " + name() + ");"; break;
-        case 4: line += "// " + name() + " " + name() + " " + name(); break;
-        case 5: line += name() + " = \"" + name() + " " + name() + "\";"; break;
-        case 6: line += "/* " + name() + "\n" + line + "   " + name() + " */"; break;
-        default: line += name() + "(" + name() + "[" + std::to_string(rng() % 64) + "]);"; break;
-        }
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
 
 long status_kb(const char* field) {
     std::ifstream in("/proc/self/status");
@@ -163,6 +130,162 @@ BENCHMARK(BM_single_character_inserts_10MB)->Iterations(10000)->Unit(benchmark::
 void BM_single_character_inserts_1MB(benchmark::State& state) { inserts(state, small()); }
 BENCHMARK(BM_single_character_inserts_1MB)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
+// Plain text against a piece table.
+
+constexpr size_t kPlainBytes = 64u << 20;
+constexpr size_t kBlock = 32768;
+constexpr int kRounds = 5;
+
+// The peer: the bytes read block by block into an append buffer, one piece per block, and the
+// start of every line, which an editor's piece table keeps to find rows.
+struct piece_table {
+    struct piece {
+        size_t start, length, first_line;
+    };
+    std::string added;
+    std::vector<piece> pieces;
+    std::vector<size_t> line_starts{0};
+
+    void read(const char* bytes, size_t n) {
+        const size_t start = added.size();
+        added.append(bytes, n);
+        pieces.push_back(piece{start, n, line_starts.size()});
+        for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '\n', bytes + n - p))); ++p)
+            line_starts.push_back(start + static_cast<size_t>(p - bytes) + 1);
+    }
+};
+
+double piece_table_read(const std::string& text) {
+    const auto start = std::chrono::steady_clock::now();
+    {
+        piece_table table;
+        for (size_t at = 0; at < text.size(); at += kBlock)
+            table.read(text.data() + at, std::min(kBlock, text.size() - at));
+        benchmark::DoNotOptimize(table.line_starts.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct plain_load {
+    double seconds = 0, longest_block = 0;
+    uint32_t records = 0, buckets = 0;
+};
+
+// As the loader does: decoded blocks appended, then the rest lexed; freeing is part of the time
+// on both sides.
+plain_load storage_read(const std::string& text, const SP<Syntax>& syntax) {
+    plain_load out;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        TokenStorage storage(syntax);
+        for (size_t at = 0; at < text.size(); at += kBlock) {
+            const auto block_start = std::chrono::steady_clock::now();
+            const std::u32string block =
+                utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + kBlock)));
+            storage.append(block);
+            out.longest_block =
+                std::max(out.longest_block,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - block_start).count());
+        }
+        storage.endAppend();
+        storage.ensureLexed(storage.size());
+        out.records = storage.tokenSet().used();
+        out.buckets = storage.tokenSet().bucketCount();
+    }
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return out;
+}
+
+// The longest single insert into a token set that grows to hold the given records.
+double longest_set_insert(uint32_t records) {
+    arena memory(1 << 16);
+    std::vector<Token*> tokens(records);
+    for (uint32_t i = 0; i < records; ++i) {
+        auto* t = static_cast<Token*>(memory.alloc_aligned(8, sizeof(Token) + 4 * sizeof(char32_t)));
+        *t = Token{};
+        t->length = 3;
+        char32_t* chars = const_cast<char32_t*>(t->chars());
+        chars[0] = U'a' + i % 26;
+        chars[1] = U'a' + i / 26 % 26;
+        chars[2] = static_cast<char32_t>(0x100 + i / 676);
+        chars[3] = 0;
+        tokens[i] = t;
+    }
+    TokenSet set;
+    double longest = 0;
+    for (Token* t : tokens) {
+        const uint32_t h = TokenSet::hash(t->chars(), t->length, t->scope, t->line_state);
+        const auto start = std::chrono::steady_clock::now();
+        set.insert(t, h);
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return longest;
+}
+
+struct ratio_figures {
+    std::vector<double> ratios, storage_seconds, peer_seconds, longest_blocks;
+    uint32_t records = 0, buckets = 0;
+    double longest_insert = 0;
+};
+
+std::map<std::string, ratio_figures>& ratio_results() {
+    static std::map<std::string, ratio_figures> r;
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_plain_text_against_piece_table(benchmark::State& state, bool log) {
+    const std::string text = log ? make_log(kPlainBytes, true) : make_source(kPlainBytes);
+    const SP<Syntax> syntax = make_plain_text_syntax();
+    ratio_figures& f = ratio_results()[log ? "unique-token log" : "source"];
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const plain_load ours = storage_read(text, syntax);
+            const double peer = piece_table_read(text);
+            f.ratios.push_back(ours.seconds / peer);
+            f.storage_seconds.push_back(ours.seconds);
+            f.peer_seconds.push_back(peer);
+            f.longest_blocks.push_back(ours.longest_block);
+            f.records = ours.records;
+            f.buckets = ours.buckets;
+        }
+        f.longest_insert = longest_set_insert(f.records);
+        state.SetIterationTime(median(f.storage_seconds));
+    }
+    state.counters["ratio"] = median(f.ratios);
+    state.counters["records"] = f.records;
+}
+BENCHMARK_CAPTURE(BM_plain_text_against_piece_table, source, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_plain_text_against_piece_table, unique_log, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (ratio_results().empty()) return 0;
+    std::printf("\nplain-text load of %zu MB, token storage / piece table, %d interleaved rounds\n", kPlainBytes >> 20,
+                kRounds);
+    std::printf("%-18s %8s %8s %8s  %9s %9s  %9s %9s  %9s %14s\n", "text", "median", "min", "max", "ours ms", "peer ms",
+                "records", "buckets", "block ms", "set insert ms");
+    for (const auto& [name, f] : ratio_results()) {
+        std::printf("%-18s %7.2fx %7.2fx %7.2fx  %9.1f %9.1f  %9u %9u  %9.2f %14.2f%s\n", name.c_str(),
+                    median(f.ratios), *std::min_element(f.ratios.begin(), f.ratios.end()),
+                    *std::max_element(f.ratios.begin(), f.ratios.end()), median(f.storage_seconds) * 1e3,
+                    median(f.peer_seconds) * 1e3, f.records, f.buckets, median(f.longest_blocks) * 1e3,
+                    f.longest_insert * 1e3, name == "source" ? "   (goal: within 4x)" : "");
+    }
+    return 0;
+}

@@ -92,9 +92,8 @@ uint16_t TokenStorage::spellingMask(InternedString scope, usubstring text) {
     return matches ? spell_checker_->misspelledMask(text) : 0;
 }
 
-Token* TokenStorage::makeToken(const LexedToken& item) {
+Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
     const uint32_t length = static_cast<uint32_t>(item.end - item.begin);
-    const uint32_t h = TokenSet::hash(item.begin, length, item.scopes, item.line_state);
     if (Token* found = token_set_.find(item.begin, length, item.scopes, item.line_state, h)) return found;
     const size_t bytes = (sizeof(Token) + (length + 1) * sizeof(char32_t) + 7) & ~size_t(7);
     auto* t = static_cast<Token*>(token_arena_.alloc_aligned(8, bytes));
@@ -109,6 +108,26 @@ Token* TokenStorage::makeToken(const LexedToken& item) {
     t->misspelt = spellingMask(t->scope, t->text());
     token_set_.insert(t, h);
     return t;
+}
+
+// The lookups of a run are pipelined: every hash first, each asking for its home bucket, then
+// the finds, each asking ahead for the record a later find will compare against. The set is
+// far larger than the cache on big texts, and a lookup otherwise waits for two misses in turn.
+void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) {
+    constexpr uint32_t kAhead = 8;
+    uint32_t hashes[kTokensPerNode];
+    for (uint32_t i = 0; i < n; ++i) {
+        const LexedToken& item = items[i];
+        hashes[i] =
+            TokenSet::hash(item.begin, static_cast<uint32_t>(item.end - item.begin), item.scopes, item.line_state);
+        token_set_.prefetch(hashes[i]);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            if (const Token* t = token_set_.homeRecord(hashes[i + kAhead])) __builtin_prefetch(t);
+        }
+        out[i] = makeToken(items[i], hashes[i]);
+    }
 }
 
 // Positions.
@@ -340,7 +359,7 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
 
     Token* batch[kTokensPerNode];
     if (n < kTokensPerNode) {
-        for (size_t i = 0; i < n; ++i) batch[i] = makeToken(items[i]);
+        makeTokens(items, static_cast<uint32_t>(n), batch);
         insertShortRun(node, index, batch, static_cast<uint32_t>(n));
         return;
     }
@@ -361,7 +380,7 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         if (current->count == kTokensPerNode) current = tree_.insertAfter(current);
         const uint32_t room = kTokensPerNode - current->count;
         const uint32_t take = static_cast<uint32_t>(std::min<size_t>(room, n - done));
-        for (uint32_t i = 0; i < take; ++i) batch[i] = makeToken(items[done + i]);
+        makeTokens(items + done, take, batch);
         tree_.putTokens(current, current->count, batch, take);
         done += take;
         receiver = current;

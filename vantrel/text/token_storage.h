@@ -52,9 +52,15 @@ struct Token {
 };
 
 // Every distinct token record of a storage: open addressing over a power-of-two bucket array,
-// probing h, h+1, h+3, h+6, ...
+// probing h, h+1, h+3, h+6, ... Each bucket keeps its record's hash beside the pointer, so that a
+// probe looks at a record only when the hashes agree and a rebuild never touches the records.
 class TokenSet {
 public:
+    struct Bucket {
+        Token* token;  // null: empty
+        uint32_t hash;
+    };
+
     TokenSet() = default;
     ~TokenSet();
     TokenSet(const TokenSet&) = delete;
@@ -65,17 +71,28 @@ public:
                 uint32_t hash) const;
     void insert(Token* token, uint32_t hash);
     void clear();
+    // Asks for the home bucket of a hash to be brought into the cache ahead of a find.
+    void prefetch(uint32_t hash) const {
+        if (bucket_count_) __builtin_prefetch(&buckets_[hash & (bucket_count_ - 1)]);
+    }
+    // The record in the home bucket of a hash when its hash agrees, else null (a guess, for
+    // prefetching the record ahead of a find).
+    const Token* homeRecord(uint32_t hash) const {
+        if (!bucket_count_) return nullptr;
+        const Bucket& b = buckets_[hash & (bucket_count_ - 1)];
+        return b.hash == hash ? b.token : nullptr;
+    }
 
     template <class F>
     void forEach(F f) const {
         for (uint32_t i = 0; i < bucket_count_; ++i)
-            if (buckets_[i]) f(buckets_[i]);
+            if (buckets_[i].token) f(buckets_[i].token);
     }
     uint32_t bucketCount() const { return bucket_count_; }
     uint32_t used() const { return used_; }
 
 private:
-    Token** buckets_ = nullptr;
+    Bucket* buckets_ = nullptr;
     uint32_t bucket_count_ = 0;
     uint32_t used_ = 0;
 };
@@ -305,7 +322,9 @@ public:
     const TokenSet& tokenSet() const { return token_set_; }
 
 private:
-    Token* makeToken(const LexedToken& item);
+    Token* makeToken(const LexedToken& item, uint32_t hash);
+    // Makes the tokens of n items (at most one node's worth) into out.
+    void makeTokens(const LexedToken* items, uint32_t n, Token** out);
     void insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n);
     uint16_t spellingMask(InternedString scope, usubstring text);
     void recountSpelling();

@@ -5,13 +5,44 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 static_assert(sizeof(Token) == 24, "token records are 24 bytes before their characters");
 static_assert(sizeof(TokenNode) <= 4096, "a token node fits one 4096-byte block");
 
 // Token set.
 
-TokenSet::~TokenSet() { std::free(buckets_); }
+namespace {
+
+// Large bucket arrays are mapped in huge pages where the system allows it: the probes of a big
+// text land all over the array, and with small pages nearly every one also misses the TLB.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+TokenSet::Bucket* allocate_buckets(uint32_t count) {
+    const size_t bytes = size_t(count) * sizeof(TokenSet::Bucket);
+    void* p;
+    if (bytes >= kHugePage) {
+        p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE);
+    } else {
+        p = std::calloc(count, sizeof(TokenSet::Bucket));
+        if (!p) throw std::bad_alloc();
+    }
+    return static_cast<TokenSet::Bucket*>(p);
+}
+
+void free_buckets(TokenSet::Bucket* buckets, uint32_t count) {
+    const size_t bytes = size_t(count) * sizeof(TokenSet::Bucket);
+    if (bytes >= kHugePage) munmap(buckets, bytes);
+    else std::free(buckets);
+}
+
+}  // namespace
+
+TokenSet::~TokenSet() { free_buckets(buckets_, bucket_count_); }
 
 uint32_t TokenSet::hash(const char32_t* chars, uint32_t length, InternedString scope, const LexerFrame* state) {
     const uint32_t seed =
@@ -24,11 +55,13 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
     if (bucket_count_ == 0) return nullptr;
     const uint32_t mask = bucket_count_ - 1;
     uint32_t index = h & mask;
-    for (uint32_t step = 1; buckets_[index]; ++step) {
-        Token* t = buckets_[index];
-        if (t->scope == scope && t->line_state == state && t->length == length &&
-            std::memcmp(t->chars(), chars, length * sizeof(char32_t)) == 0)
-            return t;
+    for (uint32_t step = 1; buckets_[index].token; ++step) {
+        if (buckets_[index].hash == h) {
+            Token* t = buckets_[index].token;
+            if (t->scope == scope && t->line_state == state && t->length == length &&
+                std::memcmp(t->chars(), chars, length * sizeof(char32_t)) == 0)
+                return t;
+        }
         index = (index + step) & mask;
     }
     return nullptr;
@@ -37,28 +70,28 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
 void TokenSet::insert(Token* token, uint32_t h) {
     if (bucket_count_ < 2 * used_ + 2) {
         const uint32_t old_count = bucket_count_;
-        Token** old = buckets_;
+        Bucket* old = buckets_;
         bucket_count_ = old_count * 2 > 2 ? old_count * 2 : 2;
-        buckets_ = static_cast<Token**>(std::calloc(bucket_count_, sizeof(Token*)));
+        buckets_ = allocate_buckets(bucket_count_);
         const uint32_t mask = bucket_count_ - 1;
         for (uint32_t i = 0; i < old_count; ++i) {
-            Token* t = old[i];
-            if (!t) continue;
-            uint32_t index = hash(t->chars(), t->length, t->scope, t->line_state) & mask;
-            for (uint32_t step = 1; buckets_[index]; ++step) index = (index + step) & mask;
-            buckets_[index] = t;
+            const Bucket b = old[i];
+            if (!b.token) continue;
+            uint32_t index = b.hash & mask;
+            for (uint32_t step = 1; buckets_[index].token; ++step) index = (index + step) & mask;
+            buckets_[index] = b;
         }
-        std::free(old);
+        free_buckets(old, old_count);
     }
     const uint32_t mask = bucket_count_ - 1;
     uint32_t index = h & mask;
-    for (uint32_t step = 1; buckets_[index]; ++step) index = (index + step) & mask;
-    buckets_[index] = token;
+    for (uint32_t step = 1; buckets_[index].token; ++step) index = (index + step) & mask;
+    buckets_[index] = Bucket{token, h};
     ++used_;
 }
 
 void TokenSet::clear() {
-    std::free(buckets_);
+    free_buckets(buckets_, bucket_count_);
     buckets_ = nullptr;
     bucket_count_ = used_ = 0;
 }
