@@ -354,13 +354,17 @@ void TokenStorage::append(usubstring text) {
         return;
     }
     invalidateOffsetCache();
-    if (append_tail_.empty()) {
-        append_state_ = insertAndLex(endPosition(), size(), append_state_, usubstring(text.begin(), last_line_feed));
-    } else {
-        append_tail_.append(text.begin(), last_line_feed);
+    const char32_t* rest = text.begin();
+    if (!append_tail_.empty()) {
+        // Only the held line is completed in the tail; the block's other lines are lexed where
+        // they are, not copied after it.
+        rest = std::find(text.begin(), last_line_feed, U'\n') + 1;
+        append_tail_.append(text.begin(), rest);
         append_state_ = insertAndLex(endPosition(), size(), append_state_, usubstring(append_tail_));
         append_tail_.clear();
     }
+    if (rest != last_line_feed)
+        append_state_ = insertAndLex(endPosition(), size(), append_state_, usubstring(rest, last_line_feed));
     append_tail_.append(last_line_feed, text.end());
 }
 
