@@ -134,7 +134,7 @@ BENCHMARK(BM_single_character_inserts_1MB)->Iterations(10000)->Unit(benchmark::k
 
 constexpr size_t kPlainBytes = 64u << 20;
 constexpr size_t kBlock = 32768;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 // The peer: the bytes read block by block into an append buffer, one piece per block, and the
 // start of every line, which an editor's piece table keeps to find rows.
