@@ -4,7 +4,8 @@
 // decoded blocks as the file loader does, loaded from a file through TextBuffer::load, and then
 // after 100,000 random one-character inserts, with the node counts before and after. Each
 // measurement runs in a child process of its own, so that no run inherits another's heap; the
-// figures are printed side by side at the end.
+// figures are printed side by side at the end. Then the time and the peak memory of reverting a
+// 200 MB file loaded in a TextBuffer, and of undoing that revert, in a process of its own.
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/token_storage.h"
 
@@ -211,6 +212,80 @@ BENCHMARK_CAPTURE(BM_memory, unique_storage_inserts, true, path::storage, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Reverting a 200 MB source text loaded through TextBuffer::load, then undoing the revert.
+constexpr size_t kRevertBytes = 200u << 20;
+
+struct revert_figures {
+    double revert_seconds = 0, revert_peak_mb = 0, undo_seconds = 0, undo_peak_mb = 0;
+    bool sound = false;
+};
+
+revert_figures run_revert() {
+    revert_figures f;
+    char name[] = "/tmp/bench_text_revert.XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    const std::filesystem::path folder = name;
+    const std::string file = (folder / "source.c").string();
+    {
+        const std::string text = make_source(kRevertBytes);
+        std::ofstream out(file, std::ios::binary);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    SP<TextBuffer> buffer(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+    buffer->load(std::make_unique<test_file_source>(file));
+    const int64_t size = buffer->size();
+    auto timed = [&](auto step, double& seconds, double& peak_mb) {
+        const long before = status_kb("VmRSS:");
+        reset_peak();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak_mb = static_cast<double>(status_kb("VmHWM:") - before) / 1024.0;
+    };
+    timed([&] { buffer->revert(); }, f.revert_seconds, f.revert_peak_mb);
+    const bool reverted = buffer->size() == size;
+    timed([&] { buffer->undo(); }, f.undo_seconds, f.undo_peak_mb);
+    f.sound = reverted && buffer->size() == size;
+    buffer = nullptr;
+    std::filesystem::remove_all(folder);
+    return f;
+}
+
+revert_figures& revert_result() {
+    static revert_figures r;
+    return r;
+}
+
+void BM_revert_200MB(benchmark::State& state) {
+    for (auto _ : state) {
+        revert_figures f;
+        int fds[2];
+        if (pipe(fds) != 0) std::abort();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const revert_figures r = run_revert();
+            const ssize_t written = write(fds[1], &r, sizeof r);
+            _exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
+        }
+        close(fds[1]);
+        const ssize_t got = read(fds[0], &f, sizeof f);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof f) || !f.sound) {
+            state.SkipWithError("the revert process failed");
+            return;
+        }
+        revert_result() = f;
+        state.SetIterationTime(f.revert_seconds);
+        state.counters["revert_peak_MB"] = f.revert_peak_mb;
+        state.counters["undo_s"] = f.undo_seconds;
+        state.counters["undo_peak_MB"] = f.undo_peak_mb;
+    }
+}
+BENCHMARK(BM_revert_200MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,5 +303,9 @@ int main(int argc, char** argv) {
         if (f.nodes_after > 0) std::printf("   | %34.2f %6.2f %7.0f", f.resident_after, f.peak_after, f.nodes_after);
         std::printf("\n");
     }
+    const revert_figures& r = revert_result();
+    if (r.sound)
+        std::printf("\nrevert of a 200 MB file: %.2f s, peak +%.0f MB; undoing it: %.2f s, peak +%.0f MB\n",
+                    r.revert_seconds, r.revert_peak_mb, r.undo_seconds, r.undo_peak_mb);
     return 0;
 }
