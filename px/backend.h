@@ -71,6 +71,7 @@ struct px_window {
     px_layer_placement layers;  // root
     SP<px_timeout_work_proxy> pending_timeout;
     px_loop_frame* modal_frame = nullptr;  // the loop this window runs modally
+    bool enabled = true;                   // false while a modal window of its own runs
     bool destroying = false;
 };
 
@@ -117,6 +118,8 @@ public:
     virtual double caret_blink_period() = 0;
     virtual int32_t double_click_time() = 0;  // ms
     virtual int32_t lines_per_notch() { return 3; }
+    // Makes the native window take input or not (the layer also drops input to a disabled one).
+    virtual void set_enabled(px_window*, bool) {}
     virtual void* handle(px_window* window) { return window->native; }
 };
 
@@ -140,14 +143,31 @@ void px_flush_all_motion();
 void px_proc_scroll(px_window* window, vec2 position, px_scroll_payload scroll);
 void px_proc_simple(px_window* window, int32_t type);  // leave, size, capture lost, focus in and out
 void px_proc_file_dropped(px_window* window, vec2 position, const char* path);
-// The close request: destroys the window when the handler agrees.
+// The user's close request: ignored for a disabled window, otherwise px_request_close.
 void px_proc_close(px_window* window);
+// Asks the handler; when it agrees, enables the owner again and destroys the window.
+void px_request_close(px_window* window);
+
+// Requests of the scroll bars an ordinary window keeps for devices that scroll through them.
+enum : int32_t {
+    px_scroll_bar_line_back = 0,  // a line up or left
+    px_scroll_bar_line_forward = 1,
+    px_scroll_bar_page_back = 2,
+    px_scroll_bar_page_forward = 3,
+};
+// Sends a scroll event at the pointer of one line or page on the bar's axis, flagged as coming
+// from a scroll bar; other requests and pop-ups (which have no scroll bars) give nothing.
+void px_proc_scroll_bar(px_window* window, bool horizontal, int32_t request);
 // Paints the dirty area into the surface (bounds: what the surface must receive).
 void px_proc_paint(px_window* window, cairo_surface_t* surface, const rect& bounds, const std::vector<rect>& dirty);
 // The native window is gone (or going): the record is unlinked and freed.
 void px_proc_destroyed(px_window* window);
 // Moves owned windows along with their parent.
 void px_proc_moved(px_window* window);
+
+// A disabled window takes no input; px_run_modal disables the owner of its window while it runs.
+void px_set_window_enabled(px_window* window, bool enabled);
+bool px_window_enabled(px_window* window);
 
 // Ends the loop the window runs modally, if any.
 void px_end_window_loop(px_window* window);

@@ -248,7 +248,8 @@ gboolean on_end_modal(gpointer data) {
     if (std::find(live.begin(), live.end(), m->window) != live.end()) {
         if (m->window->modal_frame) m->window->modal_frame->exit_code = m->code;
         else if (!s.frames.empty()) s.frames.back()->exit_code = m->code;
-        px_proc_close(m->window);
+        // Posted to the window itself, so it closes even while disabled by a modal window of its own.
+        px_request_close(m->window);
     } else if (!s.frames.empty()) {
         s.frames.back()->exit_code = m->code;
     }
@@ -260,11 +261,24 @@ gboolean on_end_modal(gpointer data) {
 int px_run_modal(px_window* window) {
     if (!window) return 0;
     px_show_window(window);
-    // Owners are disabled by the back end's modality; the loop belongs to this window.
     px_loop_frame* previous = window->modal_frame;
     layer_state& s = state();
+    // The owner takes no input while the loop runs; it may go meanwhile, then nothing is enabled.
+    px_window* owner = window->owner;
+    bool disabled_owner = owner && px_window_enabled(owner);
+    if (disabled_owner) px_set_window_enabled(owner, false);
+    auto enable_owner = [&] {
+        const auto& live = px_windows();
+        if (disabled_owner && std::find(live.begin(), live.end(), owner) != live.end())
+            px_set_window_enabled(owner, true);
+    };
     if (s.runner) s.runner->run();
-    if (s.quit_requested) return -1;
+    // The first run of the queue may already have ended the loop or destroyed its window.
+    const auto& windows = px_windows();
+    if (s.quit_requested || std::find(windows.begin(), windows.end(), window) == windows.end()) {
+        enable_owner();
+        return -1;
+    }
     px_loop_frame frame;
     frame.loop = g_main_loop_new(nullptr, FALSE);
     window->modal_frame = &frame;
@@ -274,6 +288,7 @@ int px_run_modal(px_window* window) {
     g_main_loop_unref(frame.loop);
     const auto& live = px_windows();
     if (std::find(live.begin(), live.end(), window) != live.end()) window->modal_frame = previous;
+    enable_owner();
     return frame.exit_code;
 }
 

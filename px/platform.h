@@ -147,5 +147,13 @@ std::vector<px_monitor> px_monitors();
 bool px_monitor_at(vec2 point, px_monitor* out);
 std::string px_machine_guid();
 std::string px_long_path_name(const char* path);
+// The process's arguments, the program first, as argc and argv are (values[count] is null).
+struct px_argument_list {
+    int32_t count = 0;
+    char** values = nullptr;  // null when the command line cannot be read
+};
+// Copies the arguments into the arena. Their bytes are kept as the system gave them (file names
+// need not be valid UTF-8).
+px_argument_list px_command_line_arguments(arena& memory);
 bool px_shell_open(const char* path_or_url);
 bool px_show_in_folder(const char* folder, const char* file_name);

@@ -13,6 +13,9 @@ bool live(px_window* w) {
     return w && !w->destroying && std::find(list.begin(), list.end(), w) != list.end();
 }
 
+// A disabled window (the owner of a running modal loop) takes no input; the rest still reaches it.
+bool takes_input(px_window* w) { return live(w) && w->enabled; }
+
 bool send(px_window* w, px_event& e) {
     e.window = w;
     bool taken = w->handler->handle_event(e);
@@ -84,7 +87,7 @@ void px_flush_all_motion() {
 }
 
 void px_proc_motion(px_window* w, vec2 p, uint32_t time, int32_t state) {
-    if (!live(w)) return;
+    if (!takes_input(w)) return;
     w->latest_raw_time = time;
     if (w->motion_pending) return;
     sample_motion(w, p, time);
@@ -94,7 +97,7 @@ void px_proc_motion(px_window* w, vec2 p, uint32_t time, int32_t state) {
 }
 
 bool px_proc_key(px_window* w, bool pressed, int32_t key_code, int32_t modifiers) {
-    if (!live(w)) return false;
+    if (!takes_input(w)) return false;
     px_flush_motion(w);
     if (!live(w)) return false;
     px_event e;
@@ -106,7 +109,7 @@ bool px_proc_key(px_window* w, bool pressed, int32_t key_code, int32_t modifiers
 }
 
 void px_proc_code_point(px_window* w, int32_t cp) {
-    if (!live(w)) return;
+    if (!takes_input(w)) return;
     px_flush_motion(w);
     if (!live(w)) return;
     px_event e;
@@ -117,7 +120,7 @@ void px_proc_code_point(px_window* w, int32_t cp) {
 }
 
 void px_proc_utf16_unit(px_window* w, uint16_t unit) {
-    if (!live(w)) return;
+    if (!takes_input(w)) return;
     if (w->pending_high_surrogate) {
         uint16_t high = w->pending_high_surrogate;
         w->pending_high_surrogate = 0;
@@ -131,7 +134,7 @@ void px_proc_utf16_unit(px_window* w, uint16_t unit) {
 }
 
 void px_proc_button(px_window* w, vec2 p, int32_t button, bool press, uint32_t time, int32_t state) {
-    if (!live(w)) return;
+    if (!takes_input(w)) return;
     px_flush_motion(w);
     if (!live(w)) return;
     px_backend* b = px_current_backend();
@@ -203,6 +206,7 @@ void px_proc_scroll(px_window* w, vec2 p, px_scroll_payload s) {
             }
         }
     }
+    if (!target->enabled) return;
     if (s.pixels_x != 0 || s.pixels_y != 0 || s.is_stop) {
         if (s.is_stop) {
             s.phase = px_phase_end;
@@ -234,7 +238,7 @@ void px_proc_simple(px_window* w, int32_t type) {
 }
 
 void px_proc_file_dropped(px_window* w, vec2 p, const char* path) {
-    if (!live(w)) return;
+    if (!takes_input(w)) return;
     px_event e;
     e.type = px_event_file_dropped;
     e.drop = {p.x + 0.5, p.y + 0.5, path};
@@ -243,8 +247,42 @@ void px_proc_file_dropped(px_window* w, vec2 p, const char* path) {
 }
 
 void px_proc_close(px_window* w) {
+    // A disabled window cannot be closed by the user; its modal window has to go first.
+    if (!takes_input(w)) return;
+    px_request_close(w);
+}
+
+void px_request_close(px_window* w) {
     if (!live(w)) return;
-    if (w->handler->close_requested()) px_destroy_window(w);
+    if (!w->handler->close_requested() || !live(w)) return;
+    // The owner takes input again before this window goes, so that it is the one activated next.
+    if (w->owner) px_set_window_enabled(w->owner, true);
+    px_destroy_window(w);
+}
+
+void px_proc_scroll_bar(px_window* w, bool horizontal, int32_t request) {
+    if (!takes_input(w) || (w->flags & px_window_popup)) return;
+    float lines = 0, pages = 0;
+    switch (request) {
+    case px_scroll_bar_line_back: lines = -1; break;
+    case px_scroll_bar_line_forward: lines = 1; break;
+    case px_scroll_bar_page_back: pages = -1; break;
+    case px_scroll_bar_page_forward: pages = 1; break;
+    default: return;
+    }
+    px_flush_motion(w);
+    if (!takes_input(w)) return;
+    px_backend* b = px_current_backend();
+    vec2 p = b ? b->pointer_position(w) : w->last_position;
+    px_event e;
+    e.type = px_event_scroll;
+    e.scroll.x = p.x + 0.5;
+    e.scroll.y = p.y + 0.5;
+    (horizontal ? e.scroll.lines_x : e.scroll.lines_y) = lines;
+    (horizontal ? e.scroll.pages_x : e.scroll.pages_y) = pages;
+    e.scroll.from_scroll_bar = 1;
+    send(w, e);
+    px_schedule_batch_end();
 }
 
 void px_proc_paint(px_window* w, cairo_surface_t* surface, const rect& bounds, const std::vector<rect>& dirty) {

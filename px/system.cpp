@@ -2,9 +2,12 @@
 // through a shell, so no path or URL can change what runs.
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "core/arena.h"
 #include "core/log.h"
 #include "px/platform.h"
 
@@ -17,6 +20,31 @@ std::string px_machine_guid() {
     std::string id(buf, n);
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
+}
+
+px_argument_list px_command_line_arguments(arena& memory) {
+    // The kernel keeps the arguments as they were passed: each one ends with a NUL.
+    FILE* f = std::fopen("/proc/self/cmdline", "re");
+    if (!f) return {};
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed || bytes.empty()) return {};
+    // A process that rewrote its arguments may have left the last one unterminated.
+    if (bytes.back() != '\0') bytes.push_back('\0');
+    int32_t count = int32_t(std::count(bytes.begin(), bytes.end(), '\0'));
+    auto* text = static_cast<char*>(memory.alloc(bytes.size()));
+    std::memcpy(text, bytes.data(), bytes.size());
+    auto** values = static_cast<char**>(memory.alloc_aligned(alignof(char*), sizeof(char*) * (size_t(count) + 1)));
+    for (int32_t i = 0; i < count; ++i) {
+        values[i] = text;
+        text += std::strlen(text) + 1;
+    }
+    values[count] = nullptr;
+    return {count, values};
 }
 
 // POSIX paths have no short forms to expand.

@@ -91,6 +91,14 @@ void px_destroy_window(px_window* w) {
     px_proc_destroyed(w);
 }
 
+void px_set_window_enabled(px_window* w, bool enabled) {
+    px_backend* b = backend_for(w);
+    if (!b || w->enabled == enabled) return;
+    w->enabled = enabled;
+    b->set_enabled(w, enabled);
+}
+bool px_window_enabled(px_window* w) { return is_live(w) && w->enabled; }
+
 void px_show_window(px_window* w) {
     if (px_backend* b = backend_for(w)) b->show(w, !(w->flags & (px_window_popup | px_window_no_focus)));
 }

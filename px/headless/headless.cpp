@@ -250,6 +250,10 @@ void px_headless_scroll(px_window* w, vec2 p, const px_scroll_payload& scroll) {
     });
 }
 
+void px_headless_scroll_bar(px_window* w, bool horizontal, int32_t request) {
+    queue_input([=] { px_proc_scroll_bar(w, horizontal, request); });
+}
+
 void px_headless_close(px_window* w) {
     queue_input([=] { px_proc_close(w); });
 }

@@ -32,6 +32,8 @@ void px_headless_key(px_window* window, bool pressed, int32_t key_code, int32_t 
                      const std::u16string& text = {});
 void px_headless_utf16(px_window* window, const std::u16string& units);
 void px_headless_scroll(px_window* window, vec2 position, const px_scroll_payload& scroll);
+// A request of the window's scroll bar (px_scroll_bar_*), at the pointer's last position.
+void px_headless_scroll_bar(px_window* window, bool horizontal, int32_t request);
 void px_headless_close(px_window* window);
 void px_headless_dispatch();
 

@@ -445,6 +445,8 @@ public:
         return time;
     }
     void* handle(px_window* w) override { return gw(w)->window; }
+    // An insensitive drawing area gets no pointer or key events from GTK.
+    void set_enabled(px_window* w, bool on) override { gtk_widget_set_sensitive(gw(w)->area, on); }
 };
 
 gtk_backend* the_backend() {
