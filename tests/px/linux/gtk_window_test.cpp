@@ -193,3 +193,45 @@ TEST_F(gtk_window, titles_and_settings_reach_the_window) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_ends) {
+    std::vector<px_event> dialog_events;
+    px_window* dialog =
+        px_create_window(new recording_handler(&dialog_events), window_, 120, 80, "dialog", px_window_owned);
+    ASSERT_TRUE(dialog);
+    px_move_window(dialog, {400, 300}, false);
+    GtkWidget* dialog_area = gtk_bin_get_child(GTK_BIN(px_window_handle(dialog)));
+    bool owner_sensitive_inside = true, clicks_seen = false;
+    point_at(50, 60);
+    px_post_function(
+        [&] {
+            owner_sensitive_inside = gtk_widget_get_sensitive(area());
+            clicks_seen = run_until([&] { return gtk_widget_get_mapped(dialog_area); });
+            // A click on the owner, then one on the dialog: once the dialog has its click, the
+            // owner's has been handled (or dropped) before it.
+            xtest_button(gdk(), 50, 60, 1, true);
+            xtest_button(gdk(), 50, 60, 1, false);
+            GdkWindow* dialog_gdk = gtk_widget_get_window(dialog_area);
+            xtest_move(dialog_gdk, 20, 20);
+            xtest_button(dialog_gdk, 20, 20, 1, true);
+            xtest_button(dialog_gdk, 20, 20, 1, false);
+            clicks_seen = clicks_seen && run_until([&] { return of_type(dialog_events, px_event_button).size() >= 2; });
+            px_end_modal(dialog, 5);
+        },
+        0);
+    EXPECT_EQ(px_run_modal(dialog), 5);
+    EXPECT_FALSE(owner_sensitive_inside);
+    EXPECT_TRUE(clicks_seen);
+    EXPECT_TRUE(of(px_event_button).empty());
+    EXPECT_TRUE(gtk_widget_get_sensitive(area()));
+
+    events_.clear();
+    point_at(50, 60);
+    xtest_button(gdk(), 50, 60, 1, true);
+    xtest_button(gdk(), 50, 60, 1, false);
+    EXPECT_TRUE(run_until([&] { return of(px_event_button).size() >= 2; }));
+}
+
+}  // namespace
