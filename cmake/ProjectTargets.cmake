@@ -11,8 +11,10 @@
 #   test helpers as "support/..." and its own folder's headers by their bare names; no other
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
-#   tests/desktop_leak_checks.cpp. Every test runs with GLib's slice allocator on plain malloc
-#   and freed memory cleared, so that leak checks see GLib's allocations.
+#   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
+#   Every test runs with GLib's slice allocator on plain malloc and freed memory cleared, so that
+#   leak checks see GLib's allocations; in a ThreadSanitizer build with the suppressions of
+#   tests/tsan_suppressions.txt.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
 
@@ -43,6 +45,9 @@ function(project_tests library)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_DESKTOP)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp)
+    if(QUILLET_TSAN)
+      list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_tsan_setup.cpp)
+    endif()
   endif()
   set(exe ${library}_tests)
   add_executable(${exe} ${sources})
@@ -58,10 +63,20 @@ function(project_tests library)
   gtest_discover_tests(${exe} TEST_PREFIX "${library}." DISCOVERY_TIMEOUT 60 ${props})
   # The environment goes on in a file CTest reads after the discovered tests (a list-valued
   # property would not pass through gtest_discover_tests whole).
+  # A ThreadSanitizer build adds the suppressions of tests/tsan_suppressions.txt to whatever
+  # TSAN_OPTIONS the caller set.
+  set(tsan_suppressions "")
+  if(QUILLET_TSAN)
+    set(tsan_suppressions ${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt)
+  endif()
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
   file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [=[
 if(@exe@_TESTS)
   set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "G_SLICE=always-malloc;G_DEBUG=gc-friendly")
+  if(NOT "@tsan_suppressions@" STREQUAL "")
+    set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
+                         "TSAN_OPTIONS=string_append: suppressions=@tsan_suppressions@")
+  endif()
 endif()
 ]=])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
