@@ -5,7 +5,7 @@
 #   with the source root on the include path. DEPS are linked publicly; PKG names
 #   pkg-config modules that are found and linked publicly.
 #
-# project_tests(<library> [DESKTOP] [DEPS ...] [LABELS ...])
+# project_tests(<library> [DESKTOP] [X_WINDOWS <pattern>] [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
 #   discovered by CTest with the prefix "<library>.". It includes the source root, the shared
 #   test helpers as "support/..." and its own folder's headers by their bare names; no other
@@ -14,7 +14,8 @@
 #   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
 #   Every test runs with GLib's slice allocator on plain malloc and freed memory cleared, so that
 #   leak checks see GLib's allocations; in a ThreadSanitizer build with the suppressions of
-#   tests/tsan_suppressions.txt.
+#   tests/tsan_suppressions.txt. Tests whose names match the X_WINDOWS pattern show windows on
+#   the shared X server and run one at a time.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
 
@@ -41,7 +42,7 @@ function(project_library name)
 endfunction()
 
 function(project_tests library)
-  cmake_parse_arguments(ARG "DESKTOP" "" "DEPS;LABELS;PKG" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP" "X_WINDOWS" "DEPS;LABELS;PKG" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_DESKTOP)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp)
@@ -69,9 +70,20 @@ function(project_tests library)
   if(QUILLET_TSAN)
     set(tsan_suppressions ${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt)
   endif()
+  # Tests that map windows on the shared X server (X_WINDOWS, a pattern of test names) run one
+  # at a time across all programs: a window shown by another test can take the pointer or the
+  # keyboard focus that synthetic input is aimed at.
+  set(x_windows "${ARG_X_WINDOWS}")
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
   file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [=[
 if(@exe@_TESTS)
+  if(NOT "@x_windows@" STREQUAL "")
+    foreach(t IN LISTS @exe@_TESTS)
+      if(t MATCHES "@x_windows@")
+        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK x_display)
+      endif()
+    endforeach()
+  endif()
   set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "G_SLICE=always-malloc;G_DEBUG=gc-friendly")
   if(NOT "@tsan_suppressions@" STREQUAL "")
     set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
