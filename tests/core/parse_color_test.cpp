@@ -48,7 +48,9 @@ TEST(parse_color, failures_leave_the_output_unchanged) {
 TEST(parse_color, every_table_entry_is_found_by_its_own_name) {
     ASSERT_GT(color_name_count, 0u);
     for (size_t i = 0; i < color_name_count; ++i) {
-        if (i > 0) EXPECT_LT(std::strcmp(color_names[i - 1].name, color_names[i].name), 0) << color_names[i].name;
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(color_names[i - 1].name, color_names[i].name), 0) << color_names[i].name;
+        }
         std::string upper = color_names[i].name;
         for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
         color c;
