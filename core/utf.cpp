@@ -213,11 +213,18 @@ inline void decode_multibyte_run(const uint8_t*& in_ref, const uint8_t* end, Uni
 
 using units16x8 = uint16_t __attribute__((vector_size(16)));
 
+// Picks lanes of two vectors by constant indices; clang (the fuzz build) spells it differently.
+#if defined(__clang__)
+#define UTF_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define UTF_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, decltype(a){__VA_ARGS__})
+#endif
+
 // Widens 16 bytes to 16 units at out by interleaving them with zero bytes (little-endian lanes).
 inline void widen(bytes16 v, char16_t* out) {
     const bytes16 zero = {};
-    bytes16 low = __builtin_shuffle(v, zero, bytes16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
-    bytes16 high = __builtin_shuffle(v, zero, bytes16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+    bytes16 low = UTF_SHUFFLE(v, zero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    bytes16 high = UTF_SHUFFLE(v, zero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
     std::memcpy(out, &low, 16);
     std::memcpy(out + 8, &high, 16);
 }
@@ -229,8 +236,8 @@ inline void widen(bytes16 v, char32_t* out) {
     for (int i = 0; i < 2; ++i) {
         units16x8 h;
         std::memcpy(&h, halves + 8 * i, 16);
-        units16x8 low = __builtin_shuffle(h, zero, units16x8{0, 8, 1, 9, 2, 10, 3, 11});
-        units16x8 high = __builtin_shuffle(h, zero, units16x8{4, 12, 5, 13, 6, 14, 7, 15});
+        units16x8 low = UTF_SHUFFLE(h, zero, 0, 8, 1, 9, 2, 10, 3, 11);
+        units16x8 high = UTF_SHUFFLE(h, zero, 4, 12, 5, 13, 6, 14, 7, 15);
         std::memcpy(out + 8 * i, &low, 16);
         std::memcpy(out + 8 * i + 4, &high, 16);
     }

@@ -61,7 +61,9 @@ TEST_F(TokenSetTest, GrowingKeepsEveryRecordFindable) {
         records.push_back(record(i));
         const uint32_t before = set.bucketCount();
         set.insert(records.back(), hash_of(records.back()));
-        if (set.bucketCount() != before) ASSERT_EQ(set.bucketCount(), before ? 2 * before : 2u);
+        if (set.bucketCount() != before) {
+            ASSERT_EQ(set.bucketCount(), before ? 2 * before : 2u);
+        }
         ASSERT_GE(set.bucketCount(), 2 * set.used());
     }
     EXPECT_EQ(set.used(), kRecords);
