@@ -10,6 +10,7 @@
 #include "vantrel/text/token_storage.h"
 
 #include "bench/generated_texts.h"
+#include "bench/process_memory.h"
 #include "core/utf.h"
 #include "tests/support/demo_grammar.h"
 
@@ -28,23 +29,6 @@
 #include <vector>
 
 namespace {
-
-long status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == field) {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        std::string rest;
-        std::getline(in, rest);
-    }
-    return 0;
-}
-
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct loaded_storage {
     std::unique_ptr<TokenStorage> storage;

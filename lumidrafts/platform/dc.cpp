@@ -104,6 +104,20 @@ bool fillBrush(HDC dc) {
     return true;
 }
 
+// Fills a shape with the brush, then outlines it with the pen; path(offset) lays the shape out,
+// shifted by half a pixel for pens of odd width.
+template <class Path>
+void fillThenStroke(HDC dc, const Path& path) {
+    if (fillBrush(dc)) {
+        path(0);
+        cairo_fill(dc->cr);
+    }
+    if (strokePen(dc)) {
+        path(penOffset(dc));
+        cairo_stroke(dc->cr);
+    }
+}
+
 PangoFontDescription* describe(const LOGFONT& lf) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, lf.lfFaceName[0] != '\0' ? lf.lfFaceName : "Sans");
@@ -522,14 +536,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
         cairo_restore(cr);
         cairo_close_path(cr);
     };
-    if (fillBrush(m_hDC)) {
-        path(0);
-        cairo_fill(cr);
-    }
-    if (strokePen(m_hDC)) {
-        path(penOffset(m_hDC));
-        cairo_stroke(cr);
-    }
+    fillThenStroke(m_hDC, path);
     return TRUE;
 }
 
@@ -541,14 +548,7 @@ BOOL CDC::Polygon(const POINT* points, int count) {
         for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i].x + o, points[i].y + o);
         cairo_close_path(cr);
     };
-    if (fillBrush(m_hDC)) {
-        path(0);
-        cairo_fill(cr);
-    }
-    if (strokePen(m_hDC)) {
-        path(penOffset(m_hDC));
-        cairo_stroke(cr);
-    }
+    fillThenStroke(m_hDC, path);
     return TRUE;
 }
 
