@@ -10,8 +10,6 @@
 #include "ui/catalogue.h"
 #include "ui/startup_cache.h"
 
-bool is_safe_resource_path(substring relative) { return stays_below_folder(relative); }
-
 // --- loading ---
 
 struct resource_loader::countdown {
@@ -129,7 +127,7 @@ bool resource_loader::walk_back(substring path, F f) {
         const resource_mount& m = mounts_[i];
         if (!path.starts_with(m.prefix)) continue;
         substring relative = path.substr(m.prefix.size());
-        if (!is_safe_resource_path(relative)) continue;
+        if (!stays_below_folder(relative)) continue;
         if (f(m, relative)) return true;
     }
     return false;
@@ -237,7 +235,7 @@ public:
             const resource_mount& m = mounts[size_t(remaining)];
             if (!substring(path).starts_with(m.prefix)) continue;
             substring relative = substring(path).substr(m.prefix.size());
-            if (!is_safe_resource_path(relative)) continue;
+            if (!stays_below_folder(relative)) continue;
             m.volume->read_async(relative, new proxy_callback(this, cache_time), limit);
             return;
         }

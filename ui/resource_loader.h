@@ -98,9 +98,6 @@ private:
     std::shared_ptr<resource_loader*> alive_;  // cleared when the loader goes, for late loads
 };
 
-// Whether the part of a resource path below its mount stays inside the mount.
-bool is_safe_resource_path(substring relative);
-
 // Every copy of one configuration file in every package, in package order: the file itself and
 // its platform variant ("Default (Linux).quillet-keymap"), the plain one first. Without user
 // files only "Packages/User/" + name is taken from the User package.

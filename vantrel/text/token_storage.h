@@ -264,6 +264,9 @@ public:
     std::u32string substr(const Region& region);
     std::u32string allText();
     TokenPosition lineStartBefore(TokenPosition position, int64_t& offset) const;
+    // The start of the text's last line (of total characters) and its offset; a text that ends
+    // with a line feed gives the line that feed ends.
+    TokenPosition lastLineStart(int64_t total, int64_t& start) const;
     TokenPosition lineEndAfter(TokenPosition position, int64_t& offset) const;
 
     // Token-level primitives of the edits.

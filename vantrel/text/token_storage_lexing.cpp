@@ -322,6 +322,18 @@ void TokenStorage::relexLines(TokenPosition line_start, int64_t start, TokenPosi
     diff.apply(start);
 }
 
+TokenPosition TokenStorage::lastLineStart(int64_t total, int64_t& start) const {
+    start = total;
+    TokenPosition line = lineStartBefore(endPosition(), start);
+    if (start == total) {  // the text ends with a line feed: take the line it ends
+        TokenPosition line_feed = endPosition();
+        prevPosition(line_feed);
+        start = total - 1;
+        line = lineStartBefore(line_feed, start);
+    }
+    return line;
+}
+
 void TokenStorage::append(usubstring text) {
     if (text.empty()) return;
     if (!appending_) {
@@ -332,14 +344,8 @@ void TokenStorage::append(usubstring text) {
             append_state_ = initialState();
         } else {
             // As an insert at the end: the last line is lexed again with what follows it.
-            int64_t start = total;
-            TokenPosition line = lineStartBefore(endPosition(), start);
-            if (start == total) {
-                TokenPosition line_feed = endPosition();
-                prevPosition(line_feed);
-                start = total - 1;
-                line = lineStartBefore(line_feed, start);
-            }
+            int64_t start = 0;
+            TokenPosition line = lastLineStart(total, start);
             append_tail_ = substr(Region(start, total));
             append_state_ = tokenAt(line)->line_state;
             invalidateOffsetCache();
@@ -391,14 +397,8 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
             insertAndLex(endPosition(), 0, initialState(), text);
             return;
         }
-        int64_t start = total;
-        TokenPosition line = lineStartBefore(endPosition(), start);
-        if (start == total) {  // the text ends with a line feed: take the line it ends
-            TokenPosition line_feed = endPosition();
-            prevPosition(line_feed);
-            start = total - 1;
-            line = lineStartBefore(line_feed, start);
-        }
+        int64_t start = 0;
+        TokenPosition line = lastLineStart(total, start);
         relexLines(line, start, endPosition(), total, it, total, total, text);
         return;
     }
@@ -422,14 +422,7 @@ void TokenStorage::replace(const Region& region, usubstring text) {
             insertAndLex(endPosition(), 0, initialState(), text);
             return;
         }
-        start = total;
-        line = lineStartBefore(endPosition(), start);
-        if (start == total) {
-            TokenPosition line_feed = endPosition();
-            prevPosition(line_feed);
-            start = total - 1;
-            line = lineStartBefore(line_feed, start);
-        }
+        line = lastLineStart(total, start);
     } else {
         start = b - ib.char_index;
         line = lineStartBefore(ib.position(), start);
