@@ -489,21 +489,14 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
 BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
     if (m_hDC == nullptr || right <= left || bottom <= top) return FALSE;
     cairo_t* cr = m_hDC->cr;
-    auto path = [&] {
+    auto path = [&](double) {  // centred on the pixel grid, so the pen needs no offset
         cairo_save(cr);
         cairo_translate(cr, (left + right) / 2.0, (top + bottom) / 2.0);
         cairo_scale(cr, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
     };
-    if (fillBrush(m_hDC)) {
-        path();
-        cairo_fill(cr);
-    }
-    if (strokePen(m_hDC)) {
-        path();
-        cairo_stroke(cr);
-    }
+    fillThenStroke(m_hDC, path);
     return TRUE;
 }
 
