@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "support/temp_dir.h"
 #include "support/test_data.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ std::string pretty(const value& v) {
 }
 
 std::string read_file(const std::string& name) {
-    std::ifstream in(support::test_data_dir() + "/json/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return support::temp_dir::read(support::test_data_dir() + "/json/" + name);
 }
 
 TEST(JsonWriter, CompactScalars) {

@@ -12,18 +12,6 @@ namespace kestrap_test {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 Sandbox::Sandbox() {
     programFolder_ = fs::path(root_.path()) / "program";
     hiveFolder_ = fs::path(root_.path()) / "hive";

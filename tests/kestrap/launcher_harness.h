@@ -51,7 +51,9 @@ private:
     std::filesystem::path programFolder_, programFile_, hiveFolder_, workFolder_;
 };
 
-std::string readFile(const std::filesystem::path& file);
-void writeFile(const std::filesystem::path& file, const std::string& text);
+inline std::string readFile(const std::filesystem::path& file) { return support::temp_dir::read(file); }
+inline void writeFile(const std::filesystem::path& file, const std::string& text) {
+    support::temp_dir::write(file, text);
+}
 
 }  // namespace kestrap_test
