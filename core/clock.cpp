@@ -1,6 +1,8 @@
 #include "core/clock.h"
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +14,12 @@ namespace {
 // 2000-01-01 00:00:00 UTC in microseconds since 1970-01-01.
 constexpr int64_t epoch_2000_us = 946684800LL * 1000000LL;
 
+constexpr int64_t no_test_time = INT64_MIN;
+std::atomic<int64_t> test_time_us{no_test_time};
+
 int64_t micros_since_2000() {
+    int64_t fixed = test_time_us.load(std::memory_order_relaxed);
+    if (fixed != no_test_time) return fixed;
     auto since_1970 =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
     return since_1970.count() - epoch_2000_us;
@@ -61,3 +68,7 @@ double process_uptime_seconds() {
     static const double start = read_process_start();
     return boot_clock_seconds() - start;
 }
+
+void set_test_time_us(int64_t micros_since_2000) { test_time_us.store(micros_since_2000, std::memory_order_relaxed); }
+
+void clear_test_time() { test_time_us.store(no_test_time, std::memory_order_relaxed); }
