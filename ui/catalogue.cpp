@@ -346,7 +346,7 @@ catalogue::catalogue(async_file_system* file_system, substring root, const path_
     folders_[root_->path] = root_;
     if (watch_folders) {
         std::string path = root_->path.str();
-        watch_ = px_watch_dir(path.c_str(), true, file_system_, watch_callback, this);
+        watch_ = px_watch_directory(path.c_str(), true, file_system_, watch_callback, this);
         // Still catalogued, but kept current only by the rescans asked for.
         if (!watch_) LOG << "Unable to watch folder " << path;
     }
@@ -354,7 +354,7 @@ catalogue::catalogue(async_file_system* file_system, substring root, const path_
 }
 
 catalogue::~catalogue() {
-    if (watch_) px_unwatch_dir(watch_);
+    if (watch_) px_unwatch_directory(watch_);
     for (catalogue_rescan_operation* op : queue_) delete op;
     delete root_;
 }

@@ -13,7 +13,7 @@
 #include "core/path_pattern.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
-#include "px/watch_dir.h"
+#include "px/watch_directory.h"
 #include "ui/name_order.h"
 
 class async_file_system;
@@ -148,7 +148,7 @@ private:
     dir* root_;
     std::map<identity_key, dir*> identities_;
     std::map<substring, dir*, name_compare_less> folders_;
-    px_watch_handle watch_ = nullptr;
+    px_directory_watch* watch_ = nullptr;
     int32_t priority_;
     std::vector<file_change_listener*> listeners_;
     path_filter file_filter_;

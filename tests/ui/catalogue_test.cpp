@@ -10,7 +10,7 @@
 #include "core/file.h"
 #include "core/io/default_file_system.h"
 #include "core/log.h"
-#include "px/watch_dir.h"
+#include "px/watch_directory.h"
 #include "support/recording_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"

@@ -1,6 +1,6 @@
 // Folder watching over inotify: one inotify instance for the whole process, one kernel watch per
 // folder, and one reader thread, which collects the changed folders of each watch and hands them
-// to the UI thread in bursts. The kernel gives one descriptor per folder and instance, so watches
+// to the UI thread in batches. The kernel gives one descriptor per folder and instance, so watches
 // over overlapping trees share descriptors: each descriptor knows the watches that hold it.
 #include <dirent.h>
 #include <poll.h>
@@ -24,28 +24,27 @@
 #include "core/log.h"
 #include "core/thread.h"
 #include "core/ui_post.h"
-#include "px/watch_dir.h"
+#include "px/watch_directory.h"
 
 namespace {
 
-constexpr int32_t burst_delay_ms = 100;
+constexpr int32_t batch_delay_ms = 100;
 constexpr uint32_t folder_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 struct watch_state : std::enable_shared_from_this<watch_state> {
     std::string root;
     bool recursive = false;
-    px_watch_callback callback = nullptr;
+    px_directory_watch_callback callback = nullptr;
     void* context = nullptr;
     bool stopped = false;  // UI thread only
 
     // Under the watcher's mutex.
     std::unordered_map<int, std::string> folders;  // descriptor -> path below the root
     int root_descriptor = -1;
-    bool gone = false;        // unwatched, or the root was removed: nothing more is reported
-    bool add_failed = false;  // a refused folder was logged (and, for a limit, reported)
-    std::vector<std::string> pending;
-    std::set<std::string> pending_set;
+    bool gone = false;              // unwatched, or the root was removed: nothing more is reported
+    bool add_failed = false;        // a refused folder was logged (and, for a limit, reported)
+    std::set<std::string> pending;  // folders below the root, reported in this (byte) order
     bool overflow = false;
     bool posted = false;
 
@@ -61,11 +60,14 @@ public:
         return *w;
     }
 
-    px_watch_handle watch(const std::shared_ptr<watch_state>& state);
-    void unwatch(px_watch_handle handle);
+    px_directory_watch* watch(const std::shared_ptr<watch_state>& state);
+    void unwatch(px_directory_watch* handle);
     void inject_overflow() {
         std::lock_guard<std::mutex> lock(mutex);
-        overflowed();
+        inotify_event overflow{};
+        overflow.wd = -1;
+        overflow.mask = IN_Q_OVERFLOW;
+        dispatch(overflow);
     }
     void set_add_hook(std::function<int(const char*)> hook) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -106,7 +108,7 @@ private:
 
 }  // namespace
 
-struct px_watch {
+struct px_directory_watch {
     std::shared_ptr<watch_state> state;
 };
 
@@ -149,14 +151,14 @@ void watcher::finish(thread_handle finished) {
     holders_.clear();
 }
 
-px_watch_handle watcher::watch(const std::shared_ptr<watch_state>& state) {
+px_directory_watch* watcher::watch(const std::shared_ptr<watch_state>& state) {
     thread_handle finished = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!thread_ && !start()) return nullptr;
         watches_[state.get()] = state;
         add_tree(*state, std::string());
-        if (state->root_descriptor >= 0) return new px_watch{state};
+        if (state->root_descriptor >= 0) return new px_directory_watch{state};
         stop(*state);
         watches_.erase(state.get());
         finished = retire_if_idle();
@@ -165,7 +167,7 @@ px_watch_handle watcher::watch(const std::shared_ptr<watch_state>& state) {
     return nullptr;
 }
 
-void watcher::unwatch(px_watch_handle handle) {
+void watcher::unwatch(px_directory_watch* handle) {
     thread_handle finished = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -178,7 +180,7 @@ void watcher::unwatch(px_watch_handle handle) {
 }
 
 void watcher::run() {
-    set_thread_name("watch_dir");
+    set_thread_name("watch_directory");
     int inotify_fd, wake_fd;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -335,26 +337,24 @@ void watcher::stop(watch_state& state) {
     state.root_descriptor = -1;
     state.gone = true;
     state.pending.clear();
-    state.pending_set.clear();
     state.overflow = false;
 }
 
 void watcher::changed(watch_state& state, const std::string& below) {
     if (state.gone) return;
-    if (state.pending_set.insert(below).second) state.pending.push_back(below);
+    state.pending.insert(below);
     if (state.posted) return;
     state.posted = true;
     std::shared_ptr<watch_state> held = state.shared_from_this();
-    px_post_function([held] { deliver(held); }, burst_delay_ms);
+    px_post_function([held] { deliver(held); }, batch_delay_ms);
 }
 
 void deliver(const std::shared_ptr<watch_state>& state) {
-    std::vector<std::string> folders;
+    std::set<std::string> folders;
     bool overflow;
     {
         std::lock_guard<std::mutex> lock(watcher::instance().mutex);
         folders.swap(state->pending);
-        state->pending_set.clear();
         overflow = state->overflow;
         state->overflow = false;
         state->posted = false;
@@ -372,8 +372,8 @@ void deliver(const std::shared_ptr<watch_state>& state) {
 
 }  // namespace
 
-px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_file_system*, px_watch_callback callback,
-                             void* context) {
+px_directory_watch* px_watch_directory(const char* path, bool include_subfolders, async_file_system*,
+                                       px_directory_watch_callback callback, void* context) {
     if (!path || !*path || !callback) return nullptr;
     auto state = std::make_shared<watch_state>();
     state->root = path;
@@ -384,7 +384,7 @@ px_watch_handle px_watch_dir(const char* path, bool include_subfolders, async_fi
     return watcher::instance().watch(state);
 }
 
-void px_unwatch_dir(px_watch_handle handle) {
+void px_unwatch_directory(px_directory_watch* handle) {
     if (!handle) return;
     handle->state->stopped = true;
     watcher::instance().unwatch(handle);

@@ -1,14 +1,20 @@
-#include "px/watch_dir.h"
+#include "px/watch_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/main_thread.h"
+#include "core/ui_post.h"
 #include "support/recording_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
@@ -40,26 +46,54 @@ struct recorder {
     }
 };
 
-class WatchDir : public ::testing::Test {
+// Keeps what is posted to the UI thread until the test runs it, so that a batch closes only when
+// the test says so, whatever the machine's speed.
+class held_poster : public ui_poster {
+public:
+    struct post_record {
+        std::function<void()> fn;
+        int32_t delay_ms;
+    };
+    void post(std::function<void()> fn, int32_t delay_ms) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        posts_.push_back({std::move(fn), delay_ms});
+        arrived_.notify_all();
+    }
+    bool wait_for(size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return posts_.size() >= count; });
+    }
+    std::vector<post_record> take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(posts_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<post_record> posts_;
+};
+
+class WatchDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir / "a/deep");
         fs::create_directories(dir / "b");
     }
-    void TearDown() override { px_unwatch_dir(handle); }
+    void TearDown() override { px_unwatch_directory(handle); }
 
     void watch(bool subfolders) {
-        handle = px_watch_dir(dir.path().c_str(), subfolders, nullptr, recorder::callback, &seen);
+        handle = px_watch_directory(dir.path().c_str(), subfolders, nullptr, recorder::callback, &seen);
         ASSERT_NE(handle, nullptr);
     }
 
     support::temp_dir dir;
     test_ui_loop loop;
     recorder seen;
-    px_watch_handle handle = nullptr;
+    px_directory_watch* handle = nullptr;
 };
 
-TEST_F(WatchDir, ReportsEachChangedFolderOnTheUiThread) {
+TEST_F(WatchDirectory, ReportsEachChangedFolderOnTheUiThread) {
     watch(true);
     support::temp_dir::write(dir / "top.txt", "1");
     support::temp_dir::write(dir / "a/deep/inner.txt", "2");
@@ -70,7 +104,56 @@ TEST_F(WatchDir, ReportsEachChangedFolderOnTheUiThread) {
     EXPECT_FALSE(seen.saw(dir / "b"));
 }
 
-TEST_F(WatchDir, EachKindOfChangeIsReported) {
+// One batch: whatever changed before its flush runs, each folder once, in byte order of the
+// folders below the root, whatever order the changes came in. A second watch, written last,
+// shows when the reader has seen every change (one inotify queue serves both).
+TEST(WatchDirectoryBatch, ReportsEachFolderOnceInByteOrder) {
+    support::temp_dir dir, other;
+    fs::create_directories(dir / "a/deep");
+    fs::create_directories(dir / "b");
+    held_poster poster;
+    set_ui_poster(&poster);
+    recorder seen, witness;
+    px_directory_watch* watch = px_watch_directory(dir.path().c_str(), true, nullptr, recorder::callback, &seen);
+    px_directory_watch* last = px_watch_directory(other.path().c_str(), false, nullptr, recorder::callback, &witness);
+    ASSERT_NE(watch, nullptr);
+    ASSERT_NE(last, nullptr);
+
+    support::temp_dir::write(dir / "b/file.txt", "1");
+    support::temp_dir::write(dir / "a/deep/file.txt", "2");
+    support::temp_dir::write(dir / "a/file.txt", "3");
+    support::temp_dir::write(dir / "a/file.txt", "saved again");
+    support::temp_dir::write(dir / "top.txt", "4");
+    support::temp_dir::write(other / "last.txt", "5");
+    ASSERT_TRUE(poster.wait_for(2));
+    std::vector<held_poster::post_record> posts = poster.take();
+    ASSERT_EQ(posts.size(), 2u);
+    for (const auto& p : posts) EXPECT_EQ(p.delay_ms, 100);
+    for (auto& p : posts) p.fn();
+
+    std::vector<std::string> paths;
+    for (const report& r : seen.reports) {
+        paths.push_back(r.path);
+        EXPECT_EQ(r.flag, px_watch_changed);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{dir.path(), dir / "a", dir / "a/deep", dir / "b"}));
+    ASSERT_EQ(witness.reports.size(), 1u);
+
+    // The next change opens a new batch.
+    seen.reports.clear();
+    support::temp_dir::write(dir / "b/file.txt", "6");
+    ASSERT_TRUE(poster.wait_for(1));
+    for (auto& p : poster.take()) p.fn();
+    ASSERT_EQ(seen.reports.size(), 1u);
+    EXPECT_EQ(seen.reports[0].path, dir / "b");
+
+    px_unwatch_directory(watch);
+    px_unwatch_directory(last);
+    set_ui_poster(nullptr);
+    for (auto& p : poster.take()) p.fn();
+}
+
+TEST_F(WatchDirectory, EachKindOfChangeIsReported) {
     support::temp_dir::write(dir / "b/file.txt", "old");
     struct change {
         const char* what;
@@ -92,7 +175,7 @@ TEST_F(WatchDir, EachKindOfChangeIsReported) {
     }
 }
 
-TEST_F(WatchDir, ARenameWithinAFolderIsReportedOnce) {
+TEST_F(WatchDirectory, ARenameWithinAFolderIsReportedOnce) {
     support::temp_dir::write(dir / "a/old.txt", "x");
     watch(true);
     fs::rename(dir / "a/old.txt", dir / "a/new.txt");
@@ -101,7 +184,7 @@ TEST_F(WatchDir, ARenameWithinAFolderIsReportedOnce) {
     EXPECT_EQ(seen.reports.size(), 1u);
 }
 
-TEST_F(WatchDir, FoldersCreatedAfterTheWatchAreWatchedToo) {
+TEST_F(WatchDirectory, FoldersCreatedAfterTheWatchAreWatchedToo) {
     watch(true);
     fs::create_directories(dir / "b/new/inner");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b"); }));
@@ -109,7 +192,7 @@ TEST_F(WatchDir, FoldersCreatedAfterTheWatchAreWatchedToo) {
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "b/new/inner"); }));
 }
 
-TEST_F(WatchDir, WithoutSubfoldersOnlyTheFolderItselfIsWatched) {
+TEST_F(WatchDirectory, WithoutSubfoldersOnlyTheFolderItselfIsWatched) {
     watch(false);
     support::temp_dir::write(dir / "a/inside.txt", "x");
     support::temp_dir::write(dir / "top.txt", "y");
@@ -118,13 +201,13 @@ TEST_F(WatchDir, WithoutSubfoldersOnlyTheFolderItselfIsWatched) {
     EXPECT_FALSE(seen.saw(dir / "a"));
 }
 
-TEST_F(WatchDir, NothingIsReportedAfterUnwatching) {
+TEST_F(WatchDirectory, NothingIsReportedAfterUnwatching) {
     watch(true);
     support::temp_dir::write(dir / "a/first.txt", "x");
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "a"); }));
     seen.reports.clear();
     support::temp_dir::write(dir / "a/second.txt", "x");
-    px_unwatch_dir(handle);
+    px_unwatch_directory(handle);
     handle = nullptr;
     ASSERT_TRUE(loop.drain());
     EXPECT_TRUE(seen.reports.empty());
@@ -132,17 +215,18 @@ TEST_F(WatchDir, NothingIsReportedAfterUnwatching) {
 
 // Overlapping trees share the kernel's descriptors: unwatching either tree leaves the other's
 // reports coming, in the shared folders too.
-TEST_F(WatchDir, OverlappingWatchesReportIndependently) {
+TEST_F(WatchDirectory, OverlappingWatchesReportIndependently) {
     for (bool unwatch_outer : {false, true}) {
         SCOPED_TRACE(unwatch_outer ? "outer unwatched" : "inner unwatched");
         recorder inner;
-        px_watch_handle inner_handle = px_watch_dir((dir / "a").c_str(), true, nullptr, recorder::callback, &inner);
+        px_directory_watch* inner_handle =
+            px_watch_directory((dir / "a").c_str(), true, nullptr, recorder::callback, &inner);
         ASSERT_NE(inner_handle, nullptr);
         watch(true);
         support::temp_dir::write(dir / "a/deep/file.txt", "x");
         ASSERT_TRUE(loop.run_until([&] { return seen.saw(dir / "a/deep") && inner.saw(dir / "a/deep"); }));
 
-        px_unwatch_dir(unwatch_outer ? handle : inner_handle);
+        px_unwatch_directory(unwatch_outer ? handle : inner_handle);
         (unwatch_outer ? handle : inner_handle) = nullptr;
         recorder& kept = unwatch_outer ? inner : seen;
         recorder& dropped = unwatch_outer ? seen : inner;
@@ -153,8 +237,8 @@ TEST_F(WatchDir, OverlappingWatchesReportIndependently) {
         ASSERT_TRUE(loop.run_until([&] { return kept.saw(dir / "a/deep") && kept.saw(dir / "a"); }));
         ASSERT_TRUE(loop.drain());
         EXPECT_TRUE(dropped.reports.empty());
-        px_unwatch_dir(handle);
-        px_unwatch_dir(inner_handle);
+        px_unwatch_directory(handle);
+        px_unwatch_directory(inner_handle);
         handle = nullptr;
         seen.reports.clear();
     }
@@ -163,14 +247,15 @@ TEST_F(WatchDir, OverlappingWatchesReportIndependently) {
 // A watched folder that is removed, or moved away, stops its watch without a report: what then
 // happens in it is not reported under its old path. A second watch on the parent serves as the
 // witness that the events came through (the kernel queues them in order).
-TEST_F(WatchDir, ARemovedFolderStopsItsWatchSilently) {
+TEST_F(WatchDirectory, ARemovedFolderStopsItsWatchSilently) {
     for (bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved away" : "removed");
         fs::create_directories(dir / "gone");
-        handle = px_watch_dir((dir / "gone").c_str(), true, nullptr, recorder::callback, &seen);
+        handle = px_watch_directory((dir / "gone").c_str(), true, nullptr, recorder::callback, &seen);
         ASSERT_NE(handle, nullptr);
         recorder parent;
-        px_watch_handle witness = px_watch_dir(dir.path().c_str(), false, nullptr, recorder::callback, &parent);
+        px_directory_watch* witness =
+            px_watch_directory(dir.path().c_str(), false, nullptr, recorder::callback, &parent);
         ASSERT_NE(witness, nullptr);
         if (moved) {
             fs::rename(dir / "gone", dir / "elsewhere");
@@ -182,8 +267,8 @@ TEST_F(WatchDir, ARemovedFolderStopsItsWatchSilently) {
         ASSERT_TRUE(loop.run_until([&] { return parent.saw(dir.path()); }));
         ASSERT_TRUE(loop.drain());
         EXPECT_TRUE(seen.reports.empty());
-        px_unwatch_dir(witness);
-        px_unwatch_dir(handle);
+        px_unwatch_directory(witness);
+        px_unwatch_directory(handle);
         handle = nullptr;
         fs::remove_all(dir / "elsewhere");
     }
@@ -191,7 +276,7 @@ TEST_F(WatchDir, ARemovedFolderStopsItsWatchSilently) {
 
 // A subfolder refused for a limit loses changes below it: it is logged and reported once, with
 // the overflow flag, however many are refused. One that vanished before its watch is no failure.
-TEST_F(WatchDir, ARefusedSubfolderIsLoggedAndReportedOnce) {
+TEST_F(WatchDirectory, ARefusedSubfolderIsLoggedAndReportedOnce) {
     fs::create_directories(dir / "b/more");
     struct row {
         int error;
@@ -218,7 +303,7 @@ TEST_F(WatchDir, ARefusedSubfolderIsLoggedAndReportedOnce) {
             EXPECT_TRUE(lines.empty());
             EXPECT_TRUE(seen.reports.empty());
         }
-        px_unwatch_dir(handle);
+        px_unwatch_directory(handle);
         handle = nullptr;
         seen.reports.clear();
     }
@@ -226,7 +311,7 @@ TEST_F(WatchDir, ARefusedSubfolderIsLoggedAndReportedOnce) {
 
 // Lost changes give one overflow report, and folders that were not watched yet are watched
 // from then on.
-TEST_F(WatchDir, AnOverflowIsReportedOnceAndWatchesWhatWasMissed) {
+TEST_F(WatchDirectory, AnOverflowIsReportedOnceAndWatchesWhatWasMissed) {
     const std::string missed = dir / "a/deep";
     px_watch_set_add_hook_for_testing([&](const char* path) { return path == missed ? ENOSPC : 0; });
     watch(true);
@@ -245,11 +330,11 @@ TEST_F(WatchDir, AnOverflowIsReportedOnceAndWatchesWhatWasMissed) {
     ASSERT_TRUE(loop.run_until([&] { return seen.saw(missed); }));
 }
 
-TEST_F(WatchDir, AFolderThatCannotBeWatchedGivesNoHandle) {
-    EXPECT_EQ(px_watch_dir((dir / "missing").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
+TEST_F(WatchDirectory, AFolderThatCannotBeWatchedGivesNoHandle) {
+    EXPECT_EQ(px_watch_directory((dir / "missing").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
     support::temp_dir::write(dir / "file.txt", "x");
-    EXPECT_EQ(px_watch_dir((dir / "file.txt").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
-    px_unwatch_dir(nullptr);
+    EXPECT_EQ(px_watch_directory((dir / "file.txt").c_str(), true, nullptr, recorder::callback, &seen), nullptr);
+    px_unwatch_directory(nullptr);
 }
 
 }  // namespace
