@@ -142,14 +142,15 @@ std::string path_2x(const std::string& path) {
 
 class read_texture_callback : public read_file_callback {
 public:
-    read_texture_callback(int32_t id, int32_t variant, uint32_t generation, px_texture_callback callback,
-                          void* user_data)
-        : id_(id), variant_(variant), generation_(generation), callback_(callback), user_data_(user_data) {}
+    read_texture_callback(std::string path, int32_t id, int32_t variant, uint32_t generation,
+                          px_texture_callback callback, void* user_data)
+        : path_(std::move(path)), id_(id), variant_(variant), generation_(generation), callback_(callback),
+          user_data_(user_data) {}
 
     // On an io thread: touches only this object.
-    void async_file_read(substring path, const char* data, uint64_t size) override {
+    void async_file_read(substring, const char* data, uint64_t size) override {
         decoded_ok_ = data && decode_image(reinterpret_cast<const uint8_t*>(data), size_t(size), decoded_);
-        if (!decoded_ok_ && variant_ == px_texture_1x) LOG << "Unable to decode " << path.str();
+        if (!decoded_ok_ && variant_ == px_texture_1x) LOG << "Unable to decode " << path_;
     }
 
     void file_read(substring, const char*, uint64_t) override {
@@ -178,6 +179,7 @@ public:
     }
 
 private:
+    std::string path_;  // as the loader was given it
     int32_t id_;
     int32_t variant_;
     uint32_t generation_;
@@ -191,10 +193,10 @@ void start_reads(int32_t id, const std::string& path, px_texture_callback callba
     const uint32_t generation = loader().entries[size_t(id)].generation;
     const std::string second = path_2x(path);
     url_registry::read_async(substring(path),
-                             new read_texture_callback(id, px_texture_1x, generation, callback, user_data),
+                             new read_texture_callback(path, id, px_texture_1x, generation, callback, user_data),
                              px_texture_read_limit);
     url_registry::read_async(substring(second),
-                             new read_texture_callback(id, px_texture_2x, generation, callback, user_data),
+                             new read_texture_callback(second, id, px_texture_2x, generation, callback, user_data),
                              px_texture_read_limit);
 }
 
