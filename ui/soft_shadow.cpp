@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+#include "px/render_context.h"
 
 namespace {
 
@@ -75,4 +78,18 @@ void draw_soft_shadow_pixels(const px_pixel_record& pixels, double scale, vec2 t
         row[size_t(x - area.left)] = gradient[size_t(index)];
     }
     composite_over(pixels.pixels, pixels.stride, area.left, area.top, row.data(), area.width(), area.height());
+}
+
+void draw_soft_shadow(px_render_context* context, const rect& bounds, color first, color second, int32_t width) {
+    if (!context || width > soft_shadow_max_width) return;
+    const soft_shadow shadow{bounds, first, second, width};
+    context->draw_custom(bounds, reinterpret_cast<const uint8_t*>(&shadow), uint32_t(sizeof shadow), nullptr, 0,
+                         [](px_render_context* c, const uint8_t* bytes, uint32_t length, const uint8_t*, uint32_t) {
+                             soft_shadow s;
+                             if (length != sizeof s) return;
+                             std::memcpy(&s, bytes, sizeof s);  // the bytes may be a recording's copy
+                             px_pixel_record pixels;
+                             if (!c->lock_pixels(pixels)) return;
+                             draw_soft_shadow_pixels(pixels, c->scale(), c->translation(), c->clip_rect(), s);
+                         });
 }

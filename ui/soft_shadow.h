@@ -8,6 +8,8 @@
 #include "core/geometry.h"
 #include "px/pixel_record.h"
 
+class px_render_context;
+
 // Rectangle in the context's logical units and coordinates; width in logical pixels.
 struct soft_shadow {
     rect bounds;
@@ -34,3 +36,7 @@ void composite_over(uint32_t* destination, int32_t stride, int32_t left, int32_t
 // rectangle is wider than the gradient). Below scale 1 nothing is drawn.
 void draw_soft_shadow_pixels(const px_pixel_record& pixels, double scale, vec2 translation, const rect& clip,
                              const soft_shadow& shadow);
+
+// Draws the shadow through the context's custom drawing, into its locked pixels; a width above
+// soft_shadow_max_width, or a context without pixels of its own, draws nothing.
+void draw_soft_shadow(px_render_context* context, const rect& bounds, color first, color second, int32_t width);

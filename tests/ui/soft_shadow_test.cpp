@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "px/render_context.h"
+
 namespace {
 
 // A buffer with a guard word after each row, so that a write past the row shows.
@@ -130,6 +132,29 @@ TEST(soft_shadow, a_rectangle_and_clip_beyond_the_buffer_stay_inside_it) {
     const std::vector<uint32_t> g = soft_shadow_gradient(half_red, clear_red, 96);
     EXPECT_EQ(buf.at(0, 0), g[9]);  // device column 0 is 9 pixels right of the shadow's edge
     EXPECT_EQ(buf.at(5, 2), g[14]);
+}
+
+}  // namespace
+
+namespace {
+
+// Through a render context: the shadow goes by custom drawing into the context's own pixels, at
+// its scale, translation and clip.
+TEST(soft_shadow, drawn_through_a_render_context) {
+    std::vector<uint32_t> pixels(size_t(40) * 8, 0);
+    {
+        cairo_render_context c(px_pixel_record{pixels.data(), 40, 8, 40}, {0, 0, 20, 4}, 2.0);
+        c.translate(2, 0);
+        c.intersect_clip({0, 1, 100, 3});
+        draw_soft_shadow(&c, {1, 0, 6, 100}, half_red, clear_red, 5);
+        draw_soft_shadow(&c, {0, 0, 20, 4}, half_red, half_red, soft_shadow_max_width + 1);  // too wide
+    }
+    const std::vector<uint32_t> gradient = soft_shadow_gradient(half_red, clear_red, 10);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            const bool inside = x >= 6 && x < 16 && y >= 2 && y < 6;
+            EXPECT_EQ(pixels[size_t(y) * 40 + size_t(x)], inside ? gradient[size_t(x - 6)] : 0u) << x << "," << y;
+        }
 }
 
 }  // namespace
