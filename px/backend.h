@@ -15,6 +15,8 @@
 #include "px/event.h"
 #include "px/platform.h"
 
+struct px_layer;
+
 struct px_layer_placement {
     px_layer_placement* prev = nullptr;
     px_layer_placement* next = nullptr;
@@ -24,6 +26,7 @@ struct px_layer_placement {
     px_window* window = nullptr;
     ipoint origin, offset, size;
     int32_t z = 0;
+    px_layer* layer = nullptr;  // the bitmap shown, when placed by px_layer_place
 };
 
 struct px_loop_frame;

@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 
+#include "px/layer.h"
+
 namespace {
 
 struct headless_window {
@@ -273,6 +275,7 @@ bool px_headless_paint(px_window* w) {
     h->invalid = {};
     rect bounds{double(a.left), double(a.top), double(a.right), double(a.bottom)};
     px_proc_paint(w, h->surface, bounds, {bounds});
+    if (live(w)) px_composite_layers(w, h->surface, a);
     return true;
 }
 
