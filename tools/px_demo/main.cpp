@@ -1,14 +1,19 @@
-// A small window of the platform layer: fills in hue steps, blends and brightness steps, and a
-// square that follows the pointer. With --screenshot PATH it saves the window as a PNG after its
+// A small window of the platform layer: fills in hue steps, blends and brightness steps, a line of
+// text, lines, a texture drawn tiled and stretched, a soft shadow, and a square that follows the
+// pointer. With --screenshot PATH it saves the window as a PNG after its
 // first paint and ends.
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "px/backend.h"
+#include "px/font.h"
 #include "px/render_context.h"
+#include "px/texture.h"
+#include "ui/soft_shadow.h"
 
 namespace {
 
@@ -47,6 +52,28 @@ public:
         // Half-transparent bands over the strips.
         c->fill_rect({margin, margin + h / 2, size.x - margin, margin + h / 2 + 12},
                      px_fill(color::from_rgba(255, 255, 255, 140)));
+
+        const double row = margin + 3 * h + 32;
+        if (!font_) font_ = px_create_font("Segoe UI", float(px_scale_round(15)), 0);
+        c->draw_text(font_, {margin, row}, color::from_rgba(20, 20, 60).rgba, "Render contexts: text, lines, textures");
+        const double text_end = margin + px_measure_text(font_, "Render contexts: text, lines, textures");
+        const double base = std::floor(row + px_font_height(font_)) + 0.5;
+        c->draw_line({margin, base}, {text_end, base}, color::from_rgba(200, 30, 30).rgba);
+        c->draw_line({text_end + 8, row}, {text_end + 40, base}, color::from_rgba(30, 120, 30).rgba);
+
+        if (!texture_) texture_ = make_texture();
+        const double t = row + px_font_height(font_) + 12, side = px_scale_round(40);
+        c->fill_rect({margin, t, margin + 3 * side, t + side}, px_fill(texture_, 1, {8, 8}));
+        c->fill_rect({margin + 3 * side + 12, t, margin + 4 * side + 12, t + side}, px_fill(texture_, 0, {8, 8}));
+        px_fill tinted(texture_, 1, {8, 8});
+        tinted.colour = color::from_rgba(255, 180, 60).rgba;
+        c->fill_rect({margin + 4 * side + 24, t, margin + 6 * side + 24, t + side}, tinted);
+
+        // A panel with a soft shadow along its left edge.
+        const double panel = margin + 6 * side + 48;
+        c->fill_rect({panel, t, size.x - margin, t + side}, px_fill(color::from_rgba(255, 255, 255)));
+        draw_soft_shadow(c, {panel, t, panel + 24, t + side}, color::from_rgba(0, 0, 0, 150),
+                         color::from_rgba(0, 0, 0, 0), 24);
         double s = px_scale_round(20);
         c->fill_rect({pointer_.x - s / 2, pointer_.y - s / 2, pointer_.x + s / 2, pointer_.y + s / 2},
                      px_fill(color::from_rgba(20, 20, 20, 200)));
@@ -61,7 +88,25 @@ public:
 
     px_window* window_ = nullptr;
 
+    ~demo_handler() override {
+        if (font_) px_font_release(font_);
+        px_release_texture(texture_);
+    }
+
 private:
+    // An 8 x 8 texture drawn through a texture context: a blue quarter, an orange one, and a
+    // diagonal.
+    static int32_t make_texture() {
+        int32_t id = px_texture_create(8, 8, true);
+        px_render_context* c = texture_render_context_new(id, 1.0);
+        c->fill_rect({0, 0, 8, 8}, px_fill(color::from_rgba(235, 235, 250)));
+        c->fill_rect({0, 0, 4, 4}, px_fill(color::from_rgba(40, 80, 200)));
+        c->fill_rect({4, 4, 8, 8}, px_fill(color::from_rgba(240, 140, 30)));
+        c->draw_line({0, 8}, {8, 0}, color::from_rgba(20, 20, 20).rgba);
+        delete c;
+        return id;
+    }
+
     static void save_screenshot(px_window* w, const std::string& path) {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(w)));
         int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
@@ -84,6 +129,8 @@ private:
 
     std::string screenshot_;
     bool shot_posted_ = false;
+    px_font* font_ = nullptr;
+    int32_t texture_ = 0;
     vec2 pointer_{-100, -100};
 };
 
@@ -98,7 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* handler = new demo_handler(screenshot);
-    px_window* w = px_create_window(handler, nullptr, px_scale_round(480), px_scale_round(240), "", 0);
+    px_window* w = px_create_window(handler, nullptr, px_scale_round(480), px_scale_round(330), "", 0);
     if (!w) return 1;
     handler->window_ = w;
     px_set_window_title(w, "Platform demo", nullptr, 0, nullptr);
