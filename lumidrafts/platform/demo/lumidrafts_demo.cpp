@@ -3,8 +3,11 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/html_tooltip.h"
 #include "lumidrafts/platform/list_controls.h"
 #include "lumidrafts/platform/menu.h"
+#include "lumidrafts/platform/published_buttons.h"
+#include "lumidrafts/platform/published_statics.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
@@ -12,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -51,9 +55,22 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT item) override { item->itemHeight = 22; }
 };
 
+// A 16 x 16 diamond on the magenta key colour.
+HBITMAP DiamondBitmap(uint32_t colour) {
+    uint32_t pixels[16 * 16];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = std::abs(x - 8) + std::abs(y - 8) < 7 ? colour : 0xFF00FF;
+    return CreateBitmap(16, 16, 1, 32, pixels);
+}
+
 class Canvas : public CWnd {
 public:
     int clicks = 0;
+    CPPToolTip* tip = nullptr;
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (tip != nullptr) tip->RelayEvent(msg);
+        return FALSE;
+    }
 
 protected:
     void OnPaint() override {
@@ -89,10 +106,18 @@ public:
     SwatchCombo colours;
     CListBox names;
     CButton menuButton;
+    FooButton select, link;
+    CButtonST bold;
+    CColourButton colour;
+    cdxCRotBevelLine rule, upright;
+    CStaticFilespec path;
+    CTransparentStatic note;
+    CFontPreviewCombo faces;
+    CPPToolTip tip;
 
     BOOL Make() {
         SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 490, 470), nullptr, 0)) return FALSE;
+        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 740, 470), nullptr, 0)) return FALSE;
         label.Create("Name:", 0, CRect(16, 18, 80, 40), this);
         edit.Create(0, CRect(90, 12, 300, 42), this, 10);
         edit.SetWindowText("sunset.jpg");
@@ -111,11 +136,43 @@ public:
         names.SetCurSel(1);
         menuButton.Create("Menu...", BS_PUSHBUTTON, CRect(16, 306, 200, 336), this, 17);
         status.Create("Ready", 0, CRect(16, 364, 424, 394), this);
+        upright.Create("Kits", 0, CRect(436, 12, 444, 394), this);
+        rule.Create("Published controls", 0, CRect(456, 12, 724, 28), this);
+        rule.SetBevel(true);
+        select.Create("Select", 0, CRect(456, 36, 580, 64), this, 20);
+        select.SetType(FooButton::kCheckableType);
+        select.SetBitmap(DiamondBitmap(0x2060C0), RGB(255, 0, 255));
+        select.SetCheck(TRUE);
+        select.SetToolTipText("Selects objects");
+        link.Create("Visit the web site", 0, CRect(590, 36, 724, 64), this, 21);
+        link.SetType(FooButton::kLinkType);
+        link.SetTextStyle(FooButton::TEXT_ONLY);
+        bold.Create("Bold", BS_AUTOCHECKBOX, CRect(456, 72, 580, 100), this, 22);
+        bold.SetFlat();
+        bold.SetBitmaps(DiamondBitmap(0xC03020), RGB(255, 0, 255));
+        bold.SetTooltipText("Bold text");
+        colour.Create("", 0, CRect(590, 72, 660, 100), this, 23);
+        colour.SetColour(RGB(200, 60, 0));
+        path.Create("/home/someone/Pictures/holidays/2023/beach-at-dawn.jpg", 0, CRect(456, 110, 724, 130), this);
+        note.Create("A transparent label over the window's face", 0, CRect(456, 140, 724, 176), this);
+        faces.Create(0, CRect(456, 186, 724, 214), this, 24);
+        faces.Init();
+        tip.Create(this);
+        tip.AddTool(&canvas, "<b>Canvas</b><br>clicks are <font color=\"#c03020\">counted</font>");
+        canvas.tip = &tip;
         for (CWnd* w : GetChildren()) w->ShowWindow(SW_SHOW);
         return TRUE;
     }
 
 protected:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == CPN_SELENDOK) {
+            char text[32];
+            std::snprintf(text, sizeof text, "Colour #%06lx", static_cast<unsigned long>(wParam & 0xFFFFFF));
+            status.SetWindowText(text);
+        }
+        return CWnd::OnMessage(message, wParam, lParam);
+    }
     BOOL OnCommand(WPARAM w, LPARAM) override {
         if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 17) {
             CMenu menu;
