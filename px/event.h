@@ -131,9 +131,14 @@ public:
     virtual ~px_input_client() = default;
 };
 
+// The owner of the primary selection: asked for its text when a program pastes it; released when
+// another owner takes the selection.
 class px_selection_callback {
 public:
     virtual ~px_selection_callback() = default;
+    virtual void primary_text(std::string* text) = 0;
+    virtual void add_ref() = 0;
+    virtual void release() = 0;
 };
 
 // The per-window callbacks; the platform layer owns the handler and deletes it when the window is

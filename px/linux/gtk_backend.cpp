@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "px/backend.h"
+#include "px/linux/gtk_drag.h"
 
 namespace {
 
@@ -295,6 +296,7 @@ public:
         g_signal_connect(d->window, "configure-event", G_CALLBACK(on_configure), w);
         g_signal_connect(d->window, "window-state-event", G_CALLBACK(on_window_state), w);
         g_signal_connect(d->window, "delete-event", G_CALLBACK(on_delete), w);
+        px_gtk_drop_target_attach(w, d->area);
         gtk_widget_realize(d->window);
         gtk_im_context_set_client_window(d->im, gtk_widget_get_window(d->area));
         return true;
@@ -306,6 +308,7 @@ public:
         g_signal_handlers_disconnect_by_data(d->area, w);
         g_signal_handlers_disconnect_by_data(d->window, w);
         if (d->grabbed) capture(w, false);
+        px_gtk_drop_target_detach(w, d->area);
         gtk_im_context_set_client_window(d->im, nullptr);
         g_object_unref(d->im);
         gtk_widget_destroy(d->window);
