@@ -575,33 +575,36 @@ bool control::step_animations(control* c, double now) {
 
 // ---- dispatch
 
-control* preview_in_focus_chain(int32_t code, void* payload, control* root) {
-    if (!root) return nullptr;
-    std::vector<SP<control>> chain;
-    root->collect_focus_chain(chain);
+namespace {
+
+// One pass over the focus chain, innermost first: the first control that takes the message.
+control* focus_chain_pass(int32_t code, void* payload, const std::vector<SP<control>>& chain, bool preview) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->preview_message(code, payload)) return it->get();
+        if (preview ? (*it)->preview_message(code, payload) : (*it)->handle_message(code, payload)) return it->get();
     return nullptr;
 }
 
-control* handle_in_focus_chain(int32_t code, void* payload, control* root) {
-    if (!root) return nullptr;
+std::vector<SP<control>> focus_chain(control* root) {
     std::vector<SP<control>> chain;
     root->collect_focus_chain(chain);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->handle_message(code, payload)) return it->get();
-    return nullptr;
+    return chain;
+}
+
+}  // namespace
+
+control* preview_in_focus_chain(int32_t code, void* payload, control* root) {
+    return root ? focus_chain_pass(code, payload, focus_chain(root), true) : nullptr;
+}
+
+control* handle_in_focus_chain(int32_t code, void* payload, control* root) {
+    return root ? focus_chain_pass(code, payload, focus_chain(root), false) : nullptr;
 }
 
 control* dispatch_to_focus_chain(int32_t code, void* payload, control* root) {
     if (!root) return nullptr;
-    std::vector<SP<control>> chain;
-    root->collect_focus_chain(chain);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->preview_message(code, payload)) return it->get();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->handle_message(code, payload)) return it->get();
-    return nullptr;
+    auto chain = focus_chain(root);
+    if (control* taken = focus_chain_pass(code, payload, chain, true)) return taken;
+    return focus_chain_pass(code, payload, chain, false);
 }
 
 namespace {
