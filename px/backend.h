@@ -13,6 +13,7 @@
 #include "core/geometry.h"
 #include "core/ui_queue.h"
 #include "px/event.h"
+#include "px/menu.h"
 #include "px/platform.h"
 
 struct px_layer;
@@ -76,6 +77,9 @@ struct px_window {
     px_loop_frame* modal_frame = nullptr;  // the loop this window runs modally
     bool enabled = true;                   // false while a modal window of its own runs
     bool destroying = false;
+
+    // Menu bar (px/menu.h).
+    bool menu_auto_hide = false, menu_bar_shown = false, lone_alt = false;
 };
 
 class px_backend {
@@ -124,6 +128,13 @@ public:
     // Makes the native window take input or not (the layer also drops input to a disabled one).
     virtual void set_enabled(px_window*, bool) {}
     virtual void* handle(px_window* window) { return window->native; }
+
+    // Menus (px/menu.h). Installs the window's menu bar built from the description (null: none).
+    virtual void set_menu_bar(px_window*, const px_menu_item*) {}
+    // Shows a pop-up menu at a client point until it closes; the chosen item, or null.
+    virtual const px_menu_item* track_popup_menu(px_window*, vec2, const px_menu_item&, px_menu_delegate*) {
+        return nullptr;
+    }
 };
 
 // Installs the back end the free functions use (null removes it) and starts the loop's driver of

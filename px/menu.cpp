@@ -1,47 +1,180 @@
 #include "px/menu.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/arena.h"
+#include "core/log.h"
 #include "core/substring.h"
 #include "core/unicode_tables.h"
 #include "core/utf.h"
+#include "px/backend.h"
+#include "px/event.h"
 
 namespace {
 
-struct main_menu {
+struct menu_bar {
     px_menu_item root;
     std::unique_ptr<arena> texts;
-    std::vector<uint32_t> access_keys;
+    std::vector<uint32_t> letters;
+    px_menu_delegate* delegate = nullptr;
 };
 
-main_menu& menu() {
-    static main_menu m;
+menu_bar& bar() {
+    static menu_bar m;
     return m;
 }
 
 // The code point of a mnemonic of exactly one character, lower-cased; 0 otherwise.
-uint32_t access_key(const char* mnemonic) {
+uint32_t mnemonic_letter(const char* mnemonic) {
     if (!mnemonic || !*mnemonic) return 0;
     substring text(mnemonic);
     if (utf8_count_code_points(text) != 1) return 0;
     std::u32string cp = utf8_to_utf32(text);
     if (cp.size() != 1) return 0;
-    uint32_t c = uint32_t(cp[0]);
-    return unicode_tolower(c);
+    return unicode_tolower(uint32_t(cp[0]));
+}
+
+bool live(px_window* w) {
+    const auto& list = px_windows();
+    return w && !w->destroying && std::find(list.begin(), list.end(), w) != list.end();
+}
+
+void install(px_window* w, bool on) {
+    px_backend* b = px_current_backend();
+    if (!b || !live(w) || !w->has_menu_bar) return;
+    w->menu_bar_shown = on;
+    b->set_menu_bar(w, on && !bar().root.children.empty() ? &bar().root : nullptr);
 }
 
 }  // namespace
 
-void px_set_main_menu(const px_menu_item& root, arena* texts) {
-    main_menu& m = menu();
+void px_set_menu_bar(const px_menu_item& root, arena* texts) {
+    menu_bar& m = bar();
     m.root = root;
     m.texts.reset(texts);
-    m.access_keys.clear();
+    m.letters.clear();
     for (const px_menu_item& entry : m.root.children)
-        if (uint32_t key = access_key(entry.mnemonic)) m.access_keys.push_back(key);
+        if (uint32_t key = mnemonic_letter(entry.mnemonic)) m.letters.push_back(key);
+    std::vector<px_window*> windows = px_windows();
+    for (px_window* w : windows)
+        if (w->has_menu_bar && (!w->menu_auto_hide || w->menu_bar_shown)) install(w, true);
 }
 
-const px_menu_item& px_main_menu() { return menu().root; }
+const px_menu_item& px_menu_bar() { return bar().root; }
 
-const std::vector<uint32_t>& px_main_menu_access_keys() { return menu().access_keys; }
+const std::vector<uint32_t>& px_menu_bar_mnemonic_letters() { return bar().letters; }
+
+void px_set_menu_auto_hide(px_window* w, bool on) {
+    if (!live(w)) return;
+    w->menu_auto_hide = on;
+    w->lone_alt = false;
+    install(w, !on);
+}
+
+bool px_menu_auto_hide(px_window* w) { return live(w) && w->menu_auto_hide; }
+
+bool px_menu_bar_shown(px_window* w) { return live(w) && w->menu_bar_shown; }
+
+void px_set_menu_delegate(px_menu_delegate* delegate) { bar().delegate = delegate; }
+px_menu_delegate* px_get_menu_delegate() { return bar().delegate; }
+
+void px_show_popup_menu(px_window* w, vec2 point, const px_menu_item& description, arena* texts) {
+    std::unique_ptr<arena> owned(texts);
+    px_backend* b = px_current_backend();
+    if (!b || !live(w)) return;
+    px_menu_delegate* delegate = bar().delegate;
+    const px_menu_item* chosen = b->track_popup_menu(w, point, description, delegate);
+    if (chosen && delegate && live(w) && *chosen->command) delegate->run(chosen->command, w);
+}
+
+void px_show_popup_menu_with_delegate(px_window* w, vec2 point, const px_menu_item& description, arena* texts,
+                                      px_menu_delegate* delegate) {
+    std::unique_ptr<px_menu_delegate> owned_delegate(delegate);
+    std::unique_ptr<arena> owned(texts);
+    px_backend* b = px_current_backend();
+    if (!b || !live(w)) return;
+    const px_menu_item* chosen = b->track_popup_menu(w, point, description, delegate);
+    if (chosen && delegate && live(w) && *chosen->command) delegate->run(chosen->command, w);
+}
+
+std::string expand_mnemonic(const char* caption, const char* mnemonic, char marker) {
+    substring text(caption);
+    substring m(mnemonic);
+    const char* at = m.empty() ? nullptr : text.find(m);
+    if (!m.empty() && !at && !text.empty())
+        LOG << "warning: mnemonic " << mnemonic << " not found in menu caption " << caption;
+    std::string out;
+    out.reserve(text.size() + 4);
+    for (const char* p = text.begin(); p != text.end(); ++p) {
+        if (p == at) out += marker;
+        if (*p == marker) out += marker;
+        out += *p;
+    }
+    return out;
+}
+
+std::vector<px_menu_entry_state> px_menu_entry_states(const px_menu_item& description, px_window* window,
+                                                      px_menu_delegate* delegate, char marker) {
+    std::vector<px_menu_entry_state> out(description.children.size());
+    bool visible_since_separator = false;
+    int64_t last_shown_separator = -1;
+    std::string scratch;
+    for (size_t i = 0; i < description.children.size(); ++i) {
+        const px_menu_item& item = description.children[i];
+        px_menu_entry_state& s = out[i];
+        if (item.children.empty() && std::string_view(item.caption) == "-") {
+            s.separator = true;
+            s.shown = visible_since_separator;
+            if (s.shown) last_shown_separator = int64_t(i);
+            visible_since_separator = false;
+            continue;
+        }
+        if (!item.children.empty()) {
+            s.submenu = true;
+            s.caption = expand_mnemonic(item.caption, item.mnemonic, marker);
+            visible_since_separator = true;
+            continue;
+        }
+        px_menu_item_info info;
+        info.caption = item.caption;
+        scratch.clear();
+        if (delegate && *item.command) delegate->update(item.command, window, &info, scratch);
+        s.shown = info.visible;
+        if (!s.shown) continue;
+        visible_since_separator = true;
+        s.caption = expand_mnemonic(info.caption ? info.caption : "", item.mnemonic, marker);
+        s.chords = px_key_chords_text(info.key_chords);
+        s.enabled = info.enabled;
+        s.checked = info.checked;
+    }
+    // A separator with nothing visible after it closes the menu on nothing.
+    if (last_shown_separator >= 0 && !visible_since_separator) out[size_t(last_shown_separator)].shown = false;
+    return out;
+}
+
+void px_menu_key(px_window* w, bool pressed, bool alt_key, int32_t key_code, int32_t modifiers) {
+    if (!live(w) || !w->menu_auto_hide || !w->has_menu_bar || w->menu_bar_shown) return;
+    if (!alt_key) w->lone_alt = false;
+    if (pressed && !alt_key && (modifiers & px_mod_alt) && !(modifiers & (px_mod_ctrl | px_mod_super))) {
+        const auto& letters = bar().letters;
+        if (key_code > 0 && std::find(letters.begin(), letters.end(), uint32_t(key_code)) != letters.end())
+            install(w, true);
+        return;
+    }
+    if (alt_key && pressed && modifiers == px_mod_alt) w->lone_alt = true;
+    else if (alt_key && !pressed && modifiers == 0 && w->lone_alt) {
+        w->lone_alt = false;
+        install(w, true);
+    }
+}
+
+void px_menu_loop_ended(px_window* w) {
+    if (!live(w) || !w->menu_auto_hide || !w->menu_bar_shown) return;
+    w->lone_alt = false;
+    install(w, false);
+}
+
+void px_menu_window_created(px_window* w) {
+    if (w->has_menu_bar && !w->menu_auto_hide) install(w, true);
+}

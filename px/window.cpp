@@ -53,6 +53,7 @@ px_window* px_create_window(px_window_event_handler* handler, px_window* parent,
         vec2 po = b->screen_origin(w->parent), o = b->screen_origin(w);
         w->offset_in_parent = {o.x - po.x, o.y - po.y};
     }
+    px_menu_window_created(w);
     return w;
 }
 

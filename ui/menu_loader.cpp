@@ -151,7 +151,7 @@ void menu_loader::rebuild() {
     px_menu_item root;
     auto* texts = new arena(4096);
     expand_menu(*this, main_root_, root, *texts);
-    px_set_main_menu(root, texts);
+    px_set_menu_bar(root, texts);
 }
 
 void menu_loader::add_resource_menu(const char* name, resource_loader* loader, substring pattern, substring command,

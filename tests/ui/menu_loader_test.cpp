@@ -68,10 +68,10 @@ px_menu_item* menu_of(std::initializer_list<std::pair<const char*, const char*>>
 }
 
 TEST(MenuLoader, TheMenuBarSplicesNamedMenusAndIsHandedOverOncePerBracket) {
-    px_set_main_menu(px_menu_item(), new arena(64));
+    px_set_menu_bar(px_menu_item(), new arena(64));
     menu_loader menus;
     menus.set_main_menu(json("[]"));
-    EXPECT_TRUE(px_main_menu().children.empty());  // an empty menu bar is never handed over
+    EXPECT_TRUE(px_menu_bar().children.empty());  // an empty menu bar is never handed over
 
     menus.begin_update();
     menus.set_main_menu(json(R"([
@@ -84,16 +84,16 @@ TEST(MenuLoader, TheMenuBarSplicesNamedMenusAndIsHandedOverOncePerBracket) {
     menus.set_menu("inner", menu_of({{"Inner", "inner"}}, *b), b);
     auto* c = new arena(256);
     menus.set_menu("loop", menu_of({{"Again", "$loop"}, {"Once", "once"}}, *c), c);
-    EXPECT_TRUE(px_main_menu().children.empty());  // not before the bracket closes
+    EXPECT_TRUE(px_menu_bar().children.empty());  // not before the bracket closes
     menus.end_update();
-    EXPECT_EQ(outline(px_main_menu()), "View||v\n  Dark|set dark|-\n  Inner|inner|-\n  End|end|-\n"
+    EXPECT_EQ(outline(px_menu_bar()), "View||v\n  Dark|set dark|-\n  Inner|inner|-\n  End|end|-\n"
                                        "Loop||L\n  Once|once|-\n");
-    EXPECT_EQ(px_main_menu_access_keys(), (std::vector<uint32_t>{'v', 'l'}));
+    EXPECT_EQ(px_menu_bar_mnemonic_letters(), (std::vector<uint32_t>{'v', 'l'}));
 
     // Replacing a named menu rebuilds the bar.
     auto* d = new arena(256);
     menus.set_menu("schemes", menu_of({{"Light", "set light"}}, *d), d);
-    EXPECT_EQ(outline(px_main_menu().children[0]), "Light|set light|-\nEnd|end|-\n");
+    EXPECT_EQ(outline(px_menu_bar().children[0]), "Light|set light|-\nEnd|end|-\n");
 }
 
 class ResourceMenus : public packages {
