@@ -13,6 +13,7 @@ namespace {
 struct gtk_window_data {
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
+    GtkWidget* box = nullptr;  // between window and area once a menu bar is wanted
     GtkIMContext* im = nullptr;
     px_window* owner_record = nullptr;
     rect frame;         // client area in screen pixels, as last configured or asked for
@@ -22,6 +23,19 @@ struct gtk_window_data {
 };
 
 gtk_window_data* gw(px_window* w) { return static_cast<gtk_window_data*>(w->native); }
+
+bool px_windows_contains(px_window* w) {
+    const auto& list = px_windows();
+    return std::find(list.begin(), list.end(), w) != list.end();
+}
+
+void on_area_realize(GtkWidget* area, gpointer data) {
+    gtk_im_context_set_client_window(gw(static_cast<px_window*>(data))->im, gtk_widget_get_window(area));
+}
+
+void on_area_unrealize(GtkWidget*, gpointer data) {
+    gtk_im_context_set_client_window(gw(static_cast<px_window*>(data))->im, nullptr);
+}
 
 double window_scale(px_window* w) { return gw(w)->window ? gtk_widget_get_scale_factor(gw(w)->window) : 1; }
 
@@ -169,9 +183,12 @@ gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
     GtkIMContext* im = gw(w)->im;
     bool pressed = e->type == GDK_KEY_PRESS;
     g_object_ref(im);
-    bool taken = px_proc_key(w, pressed, px_gtk_key_code(e), state_bits(e->state));
+    int32_t code = px_gtk_key_code(e), modifiers = state_bits(e->state);
+    px_gtk_menu_key_before(w, e, code, modifiers);
+    bool taken = px_proc_key(w, pressed, code, modifiers);
+    if (!taken) px_gtk_menu_key_after(w, e, code, modifiers);
     // Characters come only from keys no handler took.
-    if (!taken) gtk_im_context_filter_keypress(im, e);
+    if (!taken && px_windows_contains(w)) gtk_im_context_filter_keypress(im, e);
     g_object_unref(im);
     return TRUE;
 }
@@ -297,6 +314,8 @@ public:
         g_signal_connect(d->window, "window-state-event", G_CALLBACK(on_window_state), w);
         g_signal_connect(d->window, "delete-event", G_CALLBACK(on_delete), w);
         px_gtk_drop_target_attach(w, d->area);
+        g_signal_connect(d->area, "realize", G_CALLBACK(on_area_realize), w);
+        g_signal_connect(d->area, "unrealize", G_CALLBACK(on_area_unrealize), w);
         gtk_widget_realize(d->window);
         gtk_im_context_set_client_window(d->im, gtk_widget_get_window(d->area));
         return true;
@@ -448,6 +467,12 @@ public:
         return time;
     }
     void* handle(px_window* w) override { return gw(w)->window; }
+    void set_menu_bar(px_window* w, const px_menu_item* description) override { px_gtk_set_menu_bar(w, description); }
+    const px_menu_item* track_popup_menu(px_window* w, vec2 point, const px_menu_item& description,
+                                         px_menu_delegate* delegate) override {
+        double s = window_scale(w);
+        return px_gtk_track_popup_menu(w, point.x / s, point.y / s, description, delegate);
+    }
     // An insensitive drawing area gets no pointer or key events from GTK.
     void set_enabled(px_window* w, bool on) override { gtk_widget_set_sensitive(gw(w)->area, on); }
 };
@@ -473,6 +498,24 @@ double read_dpi_scale() {
 }
 
 }  // namespace
+
+GtkWidget* px_gtk_drawing_area(px_window* w) { return gw(w)->area; }
+
+GtkBox* px_gtk_content_box(px_window* w) {
+    gtk_window_data* d = gw(w);
+    if (!d->box) {
+        bool focused = gtk_widget_has_focus(d->area);
+        d->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        g_object_ref(d->area);
+        gtk_container_remove(GTK_CONTAINER(d->window), d->area);
+        gtk_box_pack_end(GTK_BOX(d->box), d->area, TRUE, TRUE, 0);
+        g_object_unref(d->area);
+        gtk_container_add(GTK_CONTAINER(d->window), d->box);
+        if (gtk_widget_get_visible(d->window)) gtk_widget_show_all(d->box);
+        if (focused) gtk_widget_grab_focus(d->area);
+    }
+    return GTK_BOX(d->box);
+}
 
 bool px_init(const char* application_name, const char* application_id, int32_t options) {
     (void)application_id;

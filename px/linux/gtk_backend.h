@@ -6,9 +6,31 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <functional>
 
 // The key code of a key event: the hardware key at shift level 0, taken from the first Latin group
 // when the active layout's key is not Latin, so that shortcuts work on every layout.
 int32_t px_gtk_key_code(GdkEventKey* event);
 // The key code of a key symbol (0 for a key without one).
 int32_t px_gtk_key_code_for_keyval(guint keyval);
+
+struct px_window;
+
+// The window's drawing area, which gets its input and paint.
+GtkWidget* px_gtk_drawing_area(px_window* window);
+// A vertical box that holds the drawing area last, made on first use (the area is moved into it);
+// a menu bar goes above the area.
+GtkBox* px_gtk_content_box(px_window* window);
+
+// Menus (gtk_menu.cpp). The menu-bar rules and, for a key no handler took, the default
+// processing: Alt with a mnemonic letter opens that menu of a shown bar.
+void px_gtk_menu_key_before(px_window* window, GdkEventKey* event, int32_t key_code, int32_t modifiers);
+void px_gtk_menu_key_after(px_window* window, GdkEventKey* event, int32_t key_code, int32_t modifiers);
+void px_gtk_set_menu_bar(px_window* window, const struct px_menu_item* description);
+const struct px_menu_item* px_gtk_track_popup_menu(px_window* window, double x, double y,
+                                                   const struct px_menu_item& description,
+                                                   class px_menu_delegate* delegate);
+// The window's menu bar while one is installed.
+GtkMenuBar* px_gtk_menu_bar(px_window* window);
+// Called once a pop-up menu is up, inside its loop (tests and the demo act on it there).
+void px_gtk_set_popup_menu_hook(std::function<void(px_window*, GtkMenu*)> hook);

@@ -1,0 +1,321 @@
+// Menus over GTK: a GtkMenuBar above the drawing area and GtkMenus for pop-ups, built from menu
+// descriptions. Every menu asks the delegate for its items' state as it opens ("show"), hiding
+// items with gtk_widget_hide so that they come back in place at the next update. Top-level
+// captions of the bar are underlined, not GTK mnemonics: Alt with a letter goes to the handler
+// first and opens the menu only when nothing took it.
+#include <gdk/gdkkeysyms.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "core/ui_post.h"
+#include "px/backend.h"
+#include "px/linux/gtk_backend.h"
+#include "px/menu.h"
+
+namespace {
+
+// What the menus of one bar or one pop-up share.
+struct menu_context {
+    px_window* window = nullptr;
+    bool popup = false;
+    px_menu_delegate* delegate = nullptr;  // a pop-up's; the bar asks px_get_menu_delegate
+    const px_menu_item* chosen = nullptr;
+    bool closed = false;
+    GMainLoop* loop = nullptr;
+
+    px_menu_delegate* current_delegate() const { return popup ? delegate : px_get_menu_delegate(); }
+};
+
+struct bar_data {
+    GtkWidget* bar = nullptr;
+    std::unique_ptr<menu_context> context;
+};
+
+const char* const bar_key = "px-menu-bar";
+const char* const item_key = "px-menu-item";      // on a menu or an item: its description
+const char* const label_key = "px-menu-label";    // on an item: its caption label
+const char* const chords_key = "px-menu-chords";  // on an item: its chord label
+
+std::function<void(px_window*, GtkMenu*)>& popup_hook() {
+    static std::function<void(px_window*, GtkMenu*)> hook;
+    return hook;
+}
+
+bool live(px_window* w) {
+    const auto& list = px_windows();
+    return w && !w->destroying && std::find(list.begin(), list.end(), w) != list.end();
+}
+
+bar_data* bar_of(px_window* w) {
+    return static_cast<bar_data*>(g_object_get_data(G_OBJECT(px_window_handle(w)), bar_key));
+}
+
+void on_activate(GtkMenuItem* widget, gpointer data) {
+    auto* context = static_cast<menu_context*>(data);
+    auto* item = static_cast<const px_menu_item*>(g_object_get_data(G_OBJECT(widget), item_key));
+    if (!item || !*item->command) return;
+    if (context->popup) {
+        context->chosen = item;
+        return;
+    }
+    // The bar may be rebuilt by the command: run it after the signal, with its own copy.
+    px_window* w = context->window;
+    std::string command = item->command;
+    px_post_function(
+        [w, command] {
+            px_menu_delegate* delegate = px_get_menu_delegate();
+            if (delegate && live(w)) delegate->run(command.c_str(), w);
+        },
+        0);
+}
+
+void update_menu(GtkWidget* menu, menu_context* context) {
+    auto* description = static_cast<const px_menu_item*>(g_object_get_data(G_OBJECT(menu), item_key));
+    if (!description) return;
+    std::vector<px_menu_entry_state> states =
+        px_menu_entry_states(*description, context->window, context->current_delegate(), '_');
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    size_t i = 0;
+    for (GList* c = children; c && i < states.size(); c = c->next, ++i) {
+        GtkWidget* widget = GTK_WIDGET(c->data);
+        const px_menu_entry_state& s = states[i];
+        if (!s.shown) {
+            gtk_widget_hide(widget);
+            continue;
+        }
+        gtk_widget_show(widget);
+        if (s.separator) continue;
+        if (auto* label = static_cast<GtkLabel*>(g_object_get_data(G_OBJECT(widget), label_key)))
+            gtk_label_set_text_with_mnemonic(label, s.caption.c_str());
+        if (auto* chords = static_cast<GtkLabel*>(g_object_get_data(G_OBJECT(widget), chords_key))) {
+            gtk_label_set_text(chords, s.chords.c_str());
+            gtk_widget_set_visible(GTK_WIDGET(chords), !s.chords.empty());
+        }
+        gtk_widget_set_sensitive(widget, s.enabled);
+        if (GTK_IS_CHECK_MENU_ITEM(widget)) {
+            g_signal_handlers_block_matched(widget, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, (gpointer)on_activate, nullptr);
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), s.checked);
+            g_signal_handlers_unblock_matched(widget, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, (gpointer)on_activate,
+                                              nullptr);
+        }
+    }
+    g_list_free(children);
+}
+
+void on_menu_show(GtkWidget* menu, gpointer data) { update_menu(menu, static_cast<menu_context*>(data)); }
+
+// An item's child: the caption, and the chords' text at the far end.
+GtkWidget* item_child(GtkWidget* item, const px_menu_item& description) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_text_with_mnemonic(GTK_LABEL(label),
+                                     expand_mnemonic(description.caption, description.mnemonic, '_').c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    GtkWidget* chords = gtk_label_new(nullptr);
+    gtk_style_context_add_class(gtk_widget_get_style_context(chords), "accelerator");
+    gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(box), chords, FALSE, FALSE, 0);
+    gtk_widget_show(box);
+    gtk_widget_show(label);
+    gtk_widget_set_no_show_all(chords, TRUE);
+    g_object_set_data(G_OBJECT(item), label_key, label);
+    g_object_set_data(G_OBJECT(item), chords_key, chords);
+    return box;
+}
+
+void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context);
+
+GtkWidget* submenu_for(const px_menu_item& description, menu_context* context) {
+    GtkWidget* menu = gtk_menu_new();
+    g_object_set_data(G_OBJECT(menu), item_key, const_cast<px_menu_item*>(&description));
+    fill_menu(GTK_MENU_SHELL(menu), description, context);
+    g_signal_connect(menu, "show", G_CALLBACK(on_menu_show), context);
+    return menu;
+}
+
+void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context) {
+    for (const px_menu_item& child : description.children) {
+        GtkWidget* item = nullptr;
+        if (child.children.empty() && std::string_view(child.caption) == "-") {
+            item = gtk_separator_menu_item_new();
+        } else {
+            item = child.checkbox && child.children.empty() ? gtk_check_menu_item_new() : gtk_menu_item_new();
+            gtk_container_add(GTK_CONTAINER(item), item_child(item, child));
+            g_object_set_data(G_OBJECT(item), item_key, const_cast<px_menu_item*>(&child));
+            if (child.children.empty()) g_signal_connect(item, "activate", G_CALLBACK(on_activate), context);
+            else gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(child, context));
+        }
+        gtk_widget_show(item);
+        gtk_menu_shell_append(shell, item);
+    }
+}
+
+// A top-level caption of the bar: the mnemonic underlined, without registering a GTK mnemonic.
+GtkWidget* bar_item(const px_menu_item& description) {
+    std::string marked = expand_mnemonic(description.caption, description.mnemonic, '\x01');
+    std::string markup;
+    for (size_t i = 0; i < marked.size(); ++i) {
+        if (marked[i] == '\x01' && i + 1 < marked.size() && marked[i + 1] == '\x01') {
+            ++i;
+            markup += '\x01';
+        } else if (marked[i] == '\x01') {
+            size_t n = 1;
+            while (i + 1 + n < marked.size() && (uint8_t(marked[i + 1 + n]) & 0xC0) == 0x80) ++n;
+            char* letter = g_markup_escape_text(marked.c_str() + i + 1, gssize(n));
+            markup += std::string("<u>") + letter + "</u>";
+            g_free(letter);
+            i += n;
+        } else {
+            char* text = g_markup_escape_text(&marked[i], 1);
+            markup += text;
+            g_free(text);
+        }
+    }
+    GtkWidget* item = gtk_menu_item_new();
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_markup(GTK_LABEL(label), markup.c_str());
+    gtk_widget_show(label);
+    gtk_container_add(GTK_CONTAINER(item), label);
+    return item;
+}
+
+void free_bar(gpointer data) {
+    auto* b = static_cast<bar_data*>(data);
+    delete b;
+}
+
+void on_bar_deactivate(GtkMenuShell*, gpointer data) {
+    auto* w = static_cast<px_window*>(data);
+    // After the item's activation, which follows the deactivation.
+    px_post_function(
+        [w] {
+            if (live(w)) px_menu_loop_ended(w);
+        },
+        0);
+}
+
+GtkWidget* bar_item_with_letter(px_window* w, uint32_t letter) {
+    bar_data* b = bar_of(w);
+    if (!b || !b->bar) return nullptr;
+    const px_menu_item& root = px_menu_bar();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(b->bar));
+    GtkWidget* found = nullptr;
+    size_t i = 0;
+    for (GList* c = children; c && i < root.children.size(); c = c->next, ++i) {
+        const char* m = root.children[i].mnemonic;
+        if (!m || !*m || g_utf8_strlen(m, -1) != 1) continue;
+        if (g_unichar_tolower(g_utf8_get_char(m)) == letter && gtk_widget_get_visible(GTK_WIDGET(c->data))) {
+            found = GTK_WIDGET(c->data);
+            break;
+        }
+    }
+    g_list_free(children);
+    return found;
+}
+
+bool is_alt(guint keyval) {
+    return keyval == GDK_KEY_Alt_L || keyval == GDK_KEY_Alt_R || keyval == GDK_KEY_Meta_L || keyval == GDK_KEY_Meta_R;
+}
+
+}  // namespace
+
+void px_gtk_set_popup_menu_hook(std::function<void(px_window*, GtkMenu*)> hook) { popup_hook() = std::move(hook); }
+
+GtkMenuBar* px_gtk_menu_bar(px_window* w) {
+    bar_data* b = bar_of(w);
+    return b && b->bar ? GTK_MENU_BAR(b->bar) : nullptr;
+}
+
+void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
+    GObject* window = G_OBJECT(px_window_handle(w));
+    bar_data* b = bar_of(w);
+    if (b && b->bar) {
+        gtk_widget_destroy(b->bar);
+        b->bar = nullptr;
+    }
+    if (!description) return;
+    if (!b) {
+        b = new bar_data;
+        b->context = std::make_unique<menu_context>();
+        b->context->window = w;
+        g_object_set_data_full(window, bar_key, b, free_bar);
+    }
+    b->bar = gtk_menu_bar_new();
+    for (const px_menu_item& entry : description->children) {
+        GtkWidget* item = bar_item(entry);
+        if (!entry.children.empty())
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(entry, b->context.get()));
+        gtk_widget_show(item);
+        gtk_menu_shell_append(GTK_MENU_SHELL(b->bar), item);
+    }
+    g_signal_connect(b->bar, "deactivate", G_CALLBACK(on_bar_deactivate), w);
+    GtkBox* box = px_gtk_content_box(w);
+    gtk_box_pack_start(box, b->bar, FALSE, FALSE, 0);
+    gtk_widget_show(b->bar);
+}
+
+const px_menu_item* px_gtk_track_popup_menu(px_window* w, double x, double y, const px_menu_item& description,
+                                            px_menu_delegate* delegate) {
+    menu_context context;
+    context.window = w;
+    context.popup = true;
+    context.delegate = delegate;
+    GtkWidget* menu = submenu_for(description, &context);
+    g_object_ref_sink(menu);
+    GtkWidget* area = px_gtk_drawing_area(w);
+    gtk_menu_attach_to_widget(GTK_MENU(menu), area, nullptr);
+    context.loop = g_main_loop_new(nullptr, FALSE);
+    auto on_deactivate = +[](GtkMenuShell*, gpointer data) {
+        auto* c = static_cast<menu_context*>(data);
+        // The chosen item's activation follows the deactivation; end the loop after both.
+        g_idle_add_full(
+            G_PRIORITY_HIGH_IDLE,
+            +[](gpointer d) -> gboolean {
+                auto* c = static_cast<menu_context*>(d);
+                c->closed = true;
+                g_main_loop_quit(c->loop);
+                return G_SOURCE_REMOVE;
+            },
+            c, nullptr);
+    };
+    g_signal_connect(menu, "deactivate", G_CALLBACK(on_deactivate), &context);
+    GdkRectangle at{int(x), int(y), 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(area), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+    if (gtk_widget_get_visible(menu)) {
+        if (popup_hook()) popup_hook()(w, GTK_MENU(menu));
+        while (!context.closed) g_main_loop_run(context.loop);
+    }
+    g_signal_handlers_disconnect_by_data(menu, &context);
+    gtk_menu_detach(GTK_MENU(menu));
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+    g_main_loop_unref(context.loop);
+    return context.chosen;
+}
+
+void px_gtk_menu_key_before(px_window* w, GdkEventKey* e, int32_t key_code, int32_t modifiers) {
+    bool pressed = e->type == GDK_KEY_PRESS;
+    bool alt = is_alt(e->keyval);
+    // GDK's state is that before the event; the rules want the keys held after it.
+    int32_t held = modifiers & (px_mod_shift | px_mod_ctrl | px_mod_alt | px_mod_super);
+    if (alt) held = pressed ? held | px_mod_alt : held & ~px_mod_alt;
+    bool was_shown = px_menu_bar_shown(w);
+    px_menu_key(w, pressed, alt, key_code, held);
+    // A lone Alt that revealed the bar enters it, as the menu key does.
+    if (alt && !pressed && !was_shown && px_menu_bar_shown(w)) {
+        if (bar_data* b = bar_of(w)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(b->bar));
+            if (children) gtk_widget_mnemonic_activate(GTK_WIDGET(children->data), FALSE);
+            g_list_free(children);
+        }
+    }
+}
+
+void px_gtk_menu_key_after(px_window* w, GdkEventKey* e, int32_t key_code, int32_t modifiers) {
+    if (e->type != GDK_KEY_PRESS || !live(w) || !px_menu_bar_shown(w)) return;
+    if (!(modifiers & px_mod_alt) || (modifiers & (px_mod_ctrl | px_mod_super)) || key_code <= 0) return;
+    if (GtkWidget* item = bar_item_with_letter(w, uint32_t(key_code))) gtk_widget_mnemonic_activate(item, FALSE);
+}

@@ -1,0 +1,244 @@
+// Menus of the GTK back end under an X server: the bar's menus asking the delegate as they open,
+// commands reaching the delegate, pop-ups in their nested loop and Alt with a mnemonic letter.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "core/arena.h"
+#include "px/backend.h"
+#include "px/linux/gtk_backend.h"
+#include "px/menu.h"
+#include "support/px_recording_handler.h"
+#include "support/thread_gate.h"
+#include "xtest_input.h"
+
+namespace {
+
+class recording_delegate : public px_menu_delegate {
+public:
+    explicit recording_delegate(std::vector<std::string>* ran = nullptr, bool* deleted = nullptr)
+        : ran_(ran), deleted_(deleted) {}
+    ~recording_delegate() override {
+        if (deleted_) *deleted_ = true;
+    }
+    void run(const char* command, px_window*) override {
+        if (ran_) ran_->push_back(command);
+    }
+    void update(const char* command, px_window*, px_menu_item_info* info, std::string& scratch) override {
+        std::string c = command;
+        if (hidden.count(c)) info->visible = 0;
+        if (c == "save") {
+            scratch = "Save " + std::to_string(++saves);
+            info->caption = scratch.c_str();
+            info->key_chords = {{'s', px_mod_ctrl, 0}};
+            info->checked = 1;
+        }
+        if (c == "close") info->enabled = 0;
+    }
+    std::set<std::string> hidden;
+    int saves = 0;
+
+private:
+    std::vector<std::string>* ran_;
+    bool* deleted_;
+};
+
+px_menu_item item(const char* caption, const char* command = "", const char* mnemonic = nullptr) {
+    px_menu_item i;
+    i.caption = caption;
+    i.command = command;
+    i.mnemonic = mnemonic;
+    return i;
+}
+
+px_menu_item file_menu() {
+    px_menu_item file = item("File", "", "F");
+    px_menu_item save = item("Save", "save", "S");
+    save.checkbox = true;
+    file.children = {item("New", "new_file", "N"), item("-"), item("Hidden", "hide_me"), item("-"), save,
+                     item("Close", "close", "C")};
+    return file;
+}
+
+class gtk_menu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
+        if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
+        delegate_ = new recording_delegate(&ran_);
+        px_set_menu_delegate(delegate_);
+        px_menu_item root;
+        root.children = {file_menu(), item("Edit", "", "E")};
+        root.children[1].children = {item("Undo", "undo", "U")};
+        px_set_menu_bar(root, nullptr);
+        handler_ = new recording_handler(&events_);
+        handler_->on_paint = [this](px_render_context*, const rect&) { drawn_ = true; };
+        window_ = px_create_window(handler_, nullptr, 300, 200, "menus", 0);
+        ASSERT_TRUE(window_);
+        px_move_window(window_, {40, 40}, false);
+        px_show_window(window_);
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(px_gtk_drawing_area(window_)) && drawn_; }));
+    }
+    void TearDown() override {
+        px_uninstall_backend();
+        px_set_menu_bar(px_menu_item(), nullptr);
+        px_set_menu_delegate(nullptr);
+        delete delegate_;
+        px_gtk_set_popup_menu_hook(nullptr);
+    }
+
+    bool run_until(std::function<bool()> done) {
+        bool timed_out = false;
+        SP<px_timeout_work_proxy> guard =
+            px_set_timeout([&] { timed_out = true; }, int32_t(std::chrono::milliseconds(thread_wait_bound).count()));
+        while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+        px_cancel_timeout(guard);
+        return !timed_out;
+    }
+
+    static std::vector<GtkWidget*> children(GtkWidget* container) {
+        std::vector<GtkWidget*> out;
+        GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+        for (GList* c = list; c; c = c->next) out.push_back(GTK_WIDGET(c->data));
+        g_list_free(list);
+        return out;
+    }
+    GtkWidget* top_item(size_t i) { return children(GTK_WIDGET(px_gtk_menu_bar(window_)))[i]; }
+    GtkWidget* file_submenu() { return gtk_menu_item_get_submenu(GTK_MENU_ITEM(top_item(0))); }
+
+    // The open menu's visible entries: "-" for separators, else caption [| chords] [ off] [ on].
+    static std::string shown(GtkWidget* menu) {
+        std::string out;
+        for (GtkWidget* w : children(menu)) {
+            if (!gtk_widget_get_visible(w)) continue;
+            if (!out.empty()) out += "; ";
+            if (GTK_IS_SEPARATOR_MENU_ITEM(w)) {
+                out += "-";
+                continue;
+            }
+            GtkWidget* box = gtk_bin_get_child(GTK_BIN(w));
+            std::vector<GtkWidget*> labels = children(box);
+            out += gtk_label_get_label(GTK_LABEL(labels[0]));
+            if (gtk_widget_get_visible(labels[1])) out += std::string("|") + gtk_label_get_text(GTK_LABEL(labels[1]));
+            if (!gtk_widget_get_sensitive(w)) out += " off";
+            if (GTK_IS_CHECK_MENU_ITEM(w) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w))) out += " on";
+        }
+        return out;
+    }
+
+    void open_file_menu() {
+        gtk_widget_mnemonic_activate(top_item(0), FALSE);
+        ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(file_submenu()); }));
+    }
+    void close_menus() {
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
+        ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(file_submenu()); }));
+    }
+
+    std::vector<px_event> events_;
+    std::vector<std::string> ran_;
+    recording_delegate* delegate_ = nullptr;
+    recording_handler* handler_ = nullptr;
+    px_window* window_ = nullptr;
+    bool drawn_ = false;
+};
+
+TEST_F(gtk_menu, the_bar_asks_the_delegate_each_time_a_menu_opens_and_hidden_items_come_back_in_place) {
+    ASSERT_TRUE(px_gtk_menu_bar(window_));
+    std::vector<GtkWidget*> tops = children(GTK_WIDGET(px_gtk_menu_bar(window_)));
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(gtk_bin_get_child(GTK_BIN(tops[0])))), "<u>F</u>ile");
+
+    delegate_->hidden = {"hide_me"};
+    open_file_menu();
+    EXPECT_EQ(shown(file_submenu()), "_New; -; _Save 1|Ctrl+S on; _Close off");
+    close_menus();
+
+    delegate_->hidden = {"new_file"};
+    open_file_menu();
+    EXPECT_EQ(shown(file_submenu()), "Hidden; -; _Save 2|Ctrl+S on; _Close off");
+    std::vector<GtkWidget*> entries = children(file_submenu());
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(children(gtk_bin_get_child(GTK_BIN(entries[2])))[0])), "Hidden");
+    close_menus();
+}
+
+TEST_F(gtk_menu, a_chosen_item_runs_its_command_through_the_delegate_after_the_menu_closes) {
+    open_file_menu();
+    std::vector<GtkWidget*> entries = children(file_submenu());
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(file_submenu()), entries[0], TRUE);
+    EXPECT_TRUE(ran_.empty());  // not inside GTK's signal
+    ASSERT_TRUE(run_until([&] { return !ran_.empty(); }));
+    EXPECT_EQ(ran_, (std::vector<std::string>{"new_file"}));
+}
+
+TEST_F(gtk_menu, a_new_description_rebuilds_the_bar) {
+    px_menu_item root;
+    root.children = {item("View", "", "V")};
+    root.children[0].children = {item("Zoom", "zoom")};
+    px_set_menu_bar(root, new arena(64));
+    std::vector<GtkWidget*> tops = children(GTK_WIDGET(px_gtk_menu_bar(window_)));
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(gtk_bin_get_child(GTK_BIN(tops[0])))), "<u>V</u>iew");
+    px_set_menu_bar(px_menu_item(), nullptr);
+    EXPECT_FALSE(px_gtk_menu_bar(window_));
+}
+
+TEST_F(gtk_menu, alt_with_a_mnemonic_letter_opens_its_menu_unless_the_handler_takes_the_key) {
+    GdkWindow* gdk = gtk_widget_get_window(px_gtk_drawing_area(window_));
+    auto alt_f = [&] {
+        gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_))));
+        xtest_move(gdk, 50, 50);  // without a window manager, keys go to the window under the pointer
+        xtest_key(gdk, GDK_KEY_Alt_L, true);
+        xtest_key(gdk, GDK_KEY_f, true);
+        xtest_key(gdk, GDK_KEY_f, false);
+        xtest_key(gdk, GDK_KEY_Alt_L, false);
+    };
+    handler_->take = [](const px_event& e) { return e.type == px_event_key && e.key.key_code == 'f'; };
+    alt_f();
+    ASSERT_TRUE(run_until([&] {
+        for (const px_event& e : of_type(events_, px_event_key))
+            if (e.key.key_code == 'f' && !e.key.pressed) return true;
+        return false;
+    }));
+    EXPECT_FALSE(gtk_widget_get_mapped(file_submenu()));
+
+    handler_->take = nullptr;
+    events_.clear();
+    alt_f();
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(file_submenu()); }));
+    close_menus();
+}
+
+TEST_F(gtk_menu, a_popup_runs_the_chosen_command_through_its_own_delegate_and_deletes_it) {
+    px_menu_item menu;
+    menu.children = {item("Cut", "cut", "t"), item("-"), item("Paste", "paste", "P")};
+    struct row {
+        int choose;  // the entry to activate, -1 to cancel
+        std::vector<std::string> ran;
+    } rows[] = {{2, {"paste"}}, {-1, {}}};
+    for (const row& r : rows) {
+        std::vector<std::string> ran;
+        bool deleted = false;
+        std::string seen;
+        px_gtk_set_popup_menu_hook([&](px_window*, GtkMenu* popup) {
+            seen = shown(GTK_WIDGET(popup));
+            if (r.choose >= 0)
+                gtk_menu_shell_activate_item(GTK_MENU_SHELL(popup), children(GTK_WIDGET(popup))[size_t(r.choose)],
+                                             TRUE);
+            else gtk_menu_shell_cancel(GTK_MENU_SHELL(popup));
+        });
+        px_show_popup_menu_with_delegate(window_, {20, 30}, menu, new arena(64),
+                                         new recording_delegate(&ran, &deleted));
+        EXPECT_EQ(seen, "Cu_t; -; _Paste");
+        EXPECT_EQ(ran, r.ran);
+        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(ran_.empty());  // the global delegate is not asked
+    }
+}
+
+}  // namespace
