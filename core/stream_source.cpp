@@ -66,3 +66,5 @@ std::string& default_dir() {
 std::string get_default_dir() { return default_dir(); }
 
 void set_default_dir(substring dir) { default_dir() = dir.str(); }
+
+void set_default_directory(substring dir) { set_default_dir(dir); }

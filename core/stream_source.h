@@ -79,3 +79,6 @@ private:
 // The folder in which the open and save dialogs start.
 std::string get_default_dir();
 void set_default_dir(substring dir);
+// The same folder under the platform layer's name; the process's current directory is left
+// alone (changing it would race with every thread that opens relative paths).
+void set_default_directory(substring dir);

@@ -12,6 +12,7 @@
 
 #include "core/geometry.h"
 #include "core/ui_queue.h"
+#include "px/dialogs.h"
 #include "px/event.h"
 #include "px/menu.h"
 #include "px/platform.h"
@@ -135,6 +136,8 @@ public:
     virtual const px_menu_item* track_popup_menu(px_window*, vec2, const px_menu_item&, px_menu_delegate*) {
         return nullptr;
     }
+    // Shows a dialog (px/dialogs.h) modally until it is answered.
+    virtual px_dialog_answer run_dialog(const px_dialog_request&) { return {}; }
 };
 
 // Installs the back end the free functions use (null removes it) and starts the loop's driver of

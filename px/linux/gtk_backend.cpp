@@ -473,6 +473,7 @@ public:
         double s = window_scale(w);
         return px_gtk_track_popup_menu(w, point.x / s, point.y / s, description, delegate);
     }
+    px_dialog_answer run_dialog(const px_dialog_request& request) override { return px_gtk_run_dialog(request); }
     // An insensitive drawing area gets no pointer or key events from GTK.
     void set_enabled(px_window* w, bool on) override { gtk_widget_set_sensitive(gw(w)->area, on); }
 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The key code of a key event: the hardware key at shift level 0, taken from the first Latin group
 // when the active layout's key is not Latin, so that shortcuts work on every layout.
@@ -34,3 +35,12 @@ const struct px_menu_item* px_gtk_track_popup_menu(px_window* window, double x, 
 GtkMenuBar* px_gtk_menu_bar(px_window* window);
 // Called once a pop-up menu is up, inside its loop (tests and the demo act on it there).
 void px_gtk_set_popup_menu_hook(std::function<void(px_window*, GtkMenu*)> hook);
+
+// Dialogs (gtk_dialogs.cpp).
+struct px_dialog_request;
+struct px_dialog_answer;
+px_dialog_answer px_gtk_run_dialog(const px_dialog_request& request);
+// A caption whose "&" marks the access key, with GTK's "_" instead ("&&" a literal "&").
+std::string px_gtk_mnemonic_caption(const std::string& caption);
+// Called with each dialog just before its modal loop starts (tests answer it from there).
+std::function<void(GtkDialog*)>& px_gtk_dialog_shown_hook();
