@@ -1,7 +1,7 @@
 // A small window of the platform layer: fills in hue steps, blends and brightness steps, a line of
-// text, lines, a texture drawn tiled and stretched, a soft shadow, and a square that follows the
-// pointer. With --screenshot PATH it saves the window as a PNG after its
-// first paint and ends.
+// text, lines, a texture drawn tiled and stretched, a soft shadow, a square that follows the
+// pointer, a menu bar and a pop-up menu on the right button. With --screenshot PATH it opens the
+// pop-up after the first paint, saves the screen area of the window and the menu as a PNG and ends.
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -11,11 +11,68 @@
 
 #include "px/backend.h"
 #include "px/font.h"
+#include "px/keys.h"
+#include "px/linux/gtk_backend.h"
+#include "px/menu.h"
 #include "px/render_context.h"
 #include "px/texture.h"
 #include "ui/soft_shadow.h"
 
 namespace {
+
+px_menu_item entry(const char* caption, const char* command = "", const char* mnemonic = nullptr) {
+    px_menu_item e;
+    e.caption = caption;
+    e.command = command;
+    e.mnemonic = mnemonic;
+    return e;
+}
+
+px_menu_item demo_menu_bar() {
+    px_menu_item file = entry("File", "", "F");
+    file.children = {entry("New File", "new_file", "N"), entry("Open...", "prompt_open", "O"), entry("-"),
+                     entry("Quit", "exit", "Q")};
+    px_menu_item view = entry("View", "", "V");
+    px_menu_item wrap = entry("Word Wrap", "toggle_word_wrap", "W");
+    wrap.checkbox = true;
+    view.children = {wrap, entry("Hidden", "hidden_item")};
+    px_menu_item root;
+    root.children = {file, entry("Edit", "", "E"), view};
+    root.children[1].children = {entry("Undo", "undo", "U")};
+    return root;
+}
+
+px_menu_item demo_popup() {
+    px_menu_item menu;
+    menu.children = {entry("Cut", "cut", "t"),
+                     entry("Copy", "copy", "C"),
+                     entry("Paste", "paste", "P"),
+                     entry("-"),
+                     entry("Select All", "select_all", "A"),
+                     entry("-"),
+                     entry("Hidden", "hidden_item")};
+    return menu;
+}
+
+// Chords beside a few commands, one item hidden, paste greyed; quitting closes the windows.
+class demo_delegate : public px_menu_delegate {
+public:
+    void run(const char* command, px_window*) override {
+        std::printf("px_demo: command %s\n", command);
+        if (std::strcmp(command, "exit") == 0) px_quit();
+    }
+    void update(const char* command, px_window*, px_menu_item_info* info, std::string&) override {
+        std::string c = command;
+        if (c == "hidden_item") info->visible = 0;
+        if (c == "paste") info->enabled = 0;
+        if (c == "toggle_word_wrap") info->checked = 1;
+        if (c == "copy") info->key_chords = {{'c', px_mod_ctrl, 0}};
+        if (c == "cut") info->key_chords = {{'x', px_mod_ctrl, 0}};
+        if (c == "select_all") info->key_chords = {{'a', px_mod_ctrl, 0}};
+        if (c == "new_file") info->key_chords = {{'n', px_mod_ctrl, 0}};
+        if (c == "exit") info->key_chords = {{'q', px_mod_ctrl | px_mod_shift, 0}};
+    }
+};
 
 class demo_handler : public px_window_event_handler {
 public:
@@ -30,6 +87,10 @@ public:
         }
         if (e.type == px_event_key && e.key.pressed && e.key.key_code == int32_t(0x8000001B)) {
             px_destroy_window(e.window);
+            return true;
+        }
+        if (e.type == px_event_button && e.button.button == px_button_right && e.button.clicks == 1) {
+            px_show_popup_menu(e.window, {e.button.x, e.button.y}, demo_popup(), nullptr);
             return true;
         }
         if (e.type == px_event_size && e.window) px_invalidate_window(e.window, 0, 0, 1e6, 1e6);
@@ -81,8 +142,16 @@ public:
             shot_posted_ = true;
             px_window* w = window_;
             std::string path = screenshot_;
-            // After the paint reaches the window.
-            px_post_function([w, path] { save_screenshot(w, path); }, 200);
+            // After the paint reaches the window: open the pop-up, and shoot once it is up.
+            px_post_function(
+                [w, path] {
+                    px_gtk_set_popup_menu_hook([path](px_window* window, GtkMenu* menu) {
+                        px_post_function([window, menu, path] { save_screenshot(window, menu, path); }, 300);
+                    });
+                    px_show_popup_menu(w, {px_scale_round(150), px_scale_round(40)}, demo_popup(), nullptr);
+                    px_destroy_window(w);
+                },
+                200);
         }
     }
 
@@ -107,10 +176,18 @@ private:
         return id;
     }
 
-    static void save_screenshot(px_window* w, const std::string& path) {
+    // The screen area that holds the window and the open menu.
+    static void save_screenshot(px_window* w, GtkMenu* menu, const std::string& path) {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(w)));
-        int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+        GdkWindow* popup = gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(menu)));
+        GdkRectangle a, b;
+        gdk_window_get_frame_extents(gdk, &a);
+        gdk_window_get_frame_extents(popup, &b);
+        GdkRectangle both;
+        gdk_rectangle_union(&a, &b, &both);
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), both.x, both.y, both.width, both.height);
+        int width = both.width, height = both.height;
         GError* error = nullptr;
         if (!shot || !gdk_pixbuf_save(shot, path.c_str(), "png", &error, nullptr)) {
             std::fprintf(stderr, "px_demo: cannot save %s: %s\n", path.c_str(), error ? error->message : "no pixels");
@@ -119,7 +196,7 @@ private:
             std::printf("px_demo: saved %s (%dx%d)\n", path.c_str(), width, height);
         }
         if (shot) g_object_unref(shot);
-        px_destroy_window(w);
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
     }
 
     void invalidate_pointer() {
@@ -144,6 +221,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "px_demo: no display\n");
         return 1;
     }
+    demo_delegate delegate;
+    px_set_menu_delegate(&delegate);
+    px_set_menu_bar(demo_menu_bar(), nullptr);
     auto* handler = new demo_handler(screenshot);
     px_window* w = px_create_window(handler, nullptr, px_scale_round(480), px_scale_round(330), "", 0);
     if (!w) return 1;
@@ -151,5 +231,6 @@ int main(int argc, char** argv) {
     px_set_window_title(w, "Platform demo", nullptr, 0, nullptr);
     px_show_window(w);
     px_run();
+    px_set_menu_delegate(nullptr);
     return 0;
 }
