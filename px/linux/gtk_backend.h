@@ -12,8 +12,8 @@
 // The key code of a key event: the hardware key at shift level 0, taken from the first Latin group
 // when the active layout's key is not Latin, so that shortcuts work on every layout.
 int32_t px_gtk_key_code(GdkEventKey* event);
-// The key code of a key symbol (0 for a key without one).
-int32_t px_gtk_key_code_for_keyval(guint keyval);
+// The key code of a key symbol, this platform's virtual key (0 for a key without one).
+int32_t px_key_code_for_virtual_key(guint keyval);
 
 struct px_window;
 

@@ -2,7 +2,7 @@
 
 #include "px/linux/gtk_backend.h"
 
-int32_t px_gtk_key_code_for_keyval(guint k) {
+int32_t px_key_code_for_virtual_key(guint k) {
     constexpr int32_t named = int32_t(0x80000000u);
     if (k >= GDK_KEY_a && k <= GDK_KEY_z) return int32_t(k);
     if (k >= GDK_KEY_A && k <= GDK_KEY_Z) return int32_t(k - GDK_KEY_A + 'a');
@@ -24,8 +24,12 @@ int32_t px_gtk_key_code_for_keyval(guint k) {
     case GDK_KEY_BackSpace: return named | 0x08;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab: return named | 0x09;
-    case GDK_KEY_Clear: return named | 0x0C;
-    case GDK_KEY_Return: return named | 0x0D;
+    case GDK_KEY_Clear:
+    case GDK_KEY_KP_Begin:
+        return named | 0x0C;  // keypad 5 without Num Lock
+    // Like the main Enter key: keypad_enter and break have names but no key gives them.
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return named | 0x0D;
     case GDK_KEY_Pause: return named | 0x13;
     case GDK_KEY_Escape: return named | 0x1B;
     case GDK_KEY_space: return named | 0x20;
@@ -36,7 +40,6 @@ int32_t px_gtk_key_code_for_keyval(guint k) {
     case GDK_KEY_KP_Multiply: return named | 0x10C;
     case GDK_KEY_KP_Subtract: return named | 0x10D;
     case GDK_KEY_KP_Add: return named | 0x10E;
-    case GDK_KEY_KP_Enter: return named | 0x10F;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up: return named | 0x111;
     case GDK_KEY_Down:
@@ -98,5 +101,5 @@ int32_t px_gtk_key_code(GdkEventKey* event) {
             g_free(keyvals);
         }
     }
-    return px_gtk_key_code_for_keyval(keyval);
+    return px_key_code_for_virtual_key(keyval);
 }

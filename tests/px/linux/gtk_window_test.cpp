@@ -151,7 +151,7 @@ TEST_F(gtk_window, keys_of_a_non_latin_layout_are_not_asked_here_but_named_keys_
                         {GDK_KEY_KP_7, int32_t(0x80000107)},
                         {GDK_KEY_Q, 'q'},
                         {GDK_KEY_bracketleft, '['}};
-    for (const row& r : rows) EXPECT_EQ(px_gtk_key_code_for_keyval(r.keyval), r.code) << r.keyval;
+    for (const row& r : rows) EXPECT_EQ(px_key_code_for_virtual_key(r.keyval), r.code) << r.keyval;
 }
 
 uint32_t pixel(cairo_surface_t* s, int x, int y) {
