@@ -23,6 +23,8 @@ struct menu_context {
     px_menu_delegate* delegate = nullptr;  // a pop-up's; the bar asks px_get_menu_delegate
     const px_menu_item* chosen = nullptr;
     bool closed = false;
+    bool area_gone = false;
+    guint end_source = 0;  // the pending end of a pop-up's loop
     GMainLoop* loop = nullptr;
 
     px_menu_delegate* current_delegate() const { return popup ? delegate : px_get_menu_delegate(); }
@@ -270,10 +272,12 @@ const px_menu_item* px_gtk_track_popup_menu(px_window* w, double x, double y, co
     auto on_deactivate = +[](GtkMenuShell*, gpointer data) {
         auto* c = static_cast<menu_context*>(data);
         // The chosen item's activation follows the deactivation; end the loop after both.
-        g_idle_add_full(
+        if (c->end_source) return;
+        c->end_source = g_idle_add_full(
             G_PRIORITY_HIGH_IDLE,
             +[](gpointer d) -> gboolean {
                 auto* c = static_cast<menu_context*>(d);
+                c->end_source = 0;
                 c->closed = true;
                 g_main_loop_quit(c->loop);
                 return G_SOURCE_REMOVE;
@@ -281,6 +285,14 @@ const px_menu_item* px_gtk_track_popup_menu(px_window* w, double x, double y, co
             c, nullptr);
     };
     g_signal_connect(menu, "deactivate", G_CALLBACK(on_deactivate), &context);
+    // A window destroyed under its pop-up ends the loop too.
+    auto on_area_destroyed = +[](GtkWidget*, gpointer data) {
+        auto* c = static_cast<menu_context*>(data);
+        c->closed = c->area_gone = true;
+        c->chosen = nullptr;
+        g_main_loop_quit(c->loop);
+    };
+    gulong destroyed = g_signal_connect(area, "destroy", G_CALLBACK(on_area_destroyed), &context);
     GdkRectangle at{int(x), int(y), 1, 1};
     gtk_menu_popup_at_rect(GTK_MENU(menu), gtk_widget_get_window(area), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, nullptr);
@@ -289,7 +301,9 @@ const px_menu_item* px_gtk_track_popup_menu(px_window* w, double x, double y, co
         while (!context.closed) g_main_loop_run(context.loop);
     }
     g_signal_handlers_disconnect_by_data(menu, &context);
-    gtk_menu_detach(GTK_MENU(menu));
+    if (!context.area_gone) g_signal_handler_disconnect(area, destroyed);
+    if (context.end_source) g_source_remove(context.end_source);
+    if (gtk_menu_get_attach_widget(GTK_MENU(menu))) gtk_menu_detach(GTK_MENU(menu));
     gtk_widget_destroy(menu);
     g_object_unref(menu);
     g_main_loop_unref(context.loop);

@@ -241,4 +241,33 @@ TEST_F(gtk_menu, a_popup_runs_the_chosen_command_through_its_own_delegate_and_de
     }
 }
 
+TEST_F(gtk_menu, an_auto_hidden_bar_shows_for_alt_with_a_mnemonic_letter_until_its_menu_closes) {
+    px_set_menu_auto_hide(window_, true);
+    EXPECT_FALSE(px_gtk_menu_bar(window_));
+    GdkWindow* gdk = gtk_widget_get_window(px_gtk_drawing_area(window_));
+    gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_))));
+    xtest_move(gdk, 50, 50);
+    xtest_key(gdk, GDK_KEY_Alt_L, true);
+    xtest_key(gdk, GDK_KEY_f, true);
+    xtest_key(gdk, GDK_KEY_f, false);
+    xtest_key(gdk, GDK_KEY_Alt_L, false);
+    ASSERT_TRUE(run_until([&] { return px_gtk_menu_bar(window_) && gtk_widget_get_mapped(file_submenu()); }));
+    EXPECT_TRUE(px_menu_bar_shown(window_));
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
+    ASSERT_TRUE(run_until([&] { return !px_gtk_menu_bar(window_); }));
+    EXPECT_FALSE(px_menu_bar_shown(window_));
+}
+
+TEST_F(gtk_menu, a_window_destroyed_under_its_popup_ends_the_popup_and_runs_nothing) {
+    px_menu_item menu;
+    menu.children = {item("Cut", "cut")};
+    std::vector<std::string> ran;
+    bool deleted = false;
+    px_gtk_set_popup_menu_hook([&](px_window* w, GtkMenu*) { px_destroy_window(w); });
+    px_show_popup_menu_with_delegate(window_, {20, 30}, menu, nullptr, new recording_delegate(&ran, &deleted));
+    window_ = nullptr;
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(deleted);
+}
+
 }  // namespace
