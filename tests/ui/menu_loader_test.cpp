@@ -87,7 +87,7 @@ TEST(MenuLoader, TheMenuBarSplicesNamedMenusAndIsHandedOverOncePerBracket) {
     EXPECT_TRUE(px_menu_bar().children.empty());  // not before the bracket closes
     menus.end_update();
     EXPECT_EQ(outline(px_menu_bar()), "View||v\n  Dark|set dark|-\n  Inner|inner|-\n  End|end|-\n"
-                                       "Loop||L\n  Once|once|-\n");
+                                      "Loop||L\n  Once|once|-\n");
     EXPECT_EQ(px_menu_bar_mnemonic_letters(), (std::vector<uint32_t>{'v', 'l'}));
 
     // Replacing a named menu rebuilds the bar.
