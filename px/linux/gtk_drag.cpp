@@ -6,6 +6,7 @@
 
 #include "px/backend.h"
 #include "px/drag.h"
+#include "px/linux/gtk_backend.h"
 
 namespace {
 
@@ -233,10 +234,8 @@ void on_area_destroyed(GtkWidget*, gpointer p) {
     finish_run(run);
 }
 
-GtkWidget* drawing_area(px_window* window) {
-    auto* top = static_cast<GtkWidget*>(px_window_handle(window));
-    return top && GTK_IS_BIN(top) ? gtk_bin_get_child(GTK_BIN(top)) : nullptr;
-}
+// The drawing area, also when a menu bar has moved it into a box.
+GtkWidget* drawing_area(px_window* window) { return window && window->native ? px_gtk_drawing_area(window) : nullptr; }
 
 }  // namespace
 
