@@ -1,0 +1,19 @@
+// The interface of the pluggable handlers a window offers every platform event to, in a fixed
+// order, and the process-wide switch that logs the commands they run.
+#pragma once
+
+#include <atomic>
+
+struct px_event;
+
+class window_aspect {
+public:
+    virtual ~window_aspect() = default;
+    // True when the aspect took the event; the later aspects are then told event_taken.
+    virtual bool handle_event(const px_event& event) = 0;
+    // An earlier aspect took the event.
+    virtual void event_taken(const px_event& event) { (void)event; }
+};
+
+// Command logging ("command: " lines), off by default; set through the plugin bridge.
+extern std::atomic<bool> command_logging;
