@@ -66,8 +66,10 @@ public:
         return preview_takes.count(code) != 0;
     }
     bool handle_message(int32_t code, void* payload) override {
-        if (log) log->push_back(label + ":" + message_name(code) + event_suffix(code, payload));
-        if (code == msg_run_command)
+        // Cursor queries come whenever the platform updates the cursor; they are not journalled.
+        if (log && code != msg_cursor_at)
+            log->push_back(label + ":" + message_name(code) + event_suffix(code, payload));
+        if (code == msg_run_command && takes.count(code))
             last_command = std::string(static_cast<command_message*>(payload)->name.begin(),
                                        static_cast<command_message*>(payload)->name.end());
         if (code == msg_platform_drag_over && takes.count(code))
