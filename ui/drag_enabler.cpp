@@ -17,10 +17,12 @@ rect intersect(const rect& a, const rect& b) {
 
 rect moved(const rect& r, vec2 by) { return {r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 
-// Areas keep plain pointers to their owners; a press asks only owners still in the tree.
+// Areas keep plain pointers to their owners, which may have left the tree (and been freed) since
+// the areas were gathered; a press asks only owners still found from the root.
 bool in_tree(const control* root, const control* c) {
-    for (; c; c = c->parent)
-        if (c == root) return true;
+    if (root == c) return true;
+    for (const control* child = root->first_child; child; child = child->next_sibling)
+        if (in_tree(child, c)) return true;
     return false;
 }
 
