@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "px/fill.h"
+#include "px/render_context.h"
 #include "support/child_run.h"
 #include "support/recording_listener.h"
 #include "ui/control_animation.h"
@@ -290,6 +292,40 @@ TEST_F(window_impl_test, focus_in_moves_the_window_to_the_end_of_the_list) {
     EXPECT_TRUE(a->handle_event(simple_event(a->platform_window(), px_event_focus_in)));
     EXPECT_EQ(order(), (std::vector<window_impl*>{b, a}));
     EXPECT_EQ(window_impl::all_windows().back(), a);
+}
+
+// Fills its frame with its colour; counts its layouts.
+class painted_control : public control {
+public:
+    painted_control(color c, rect f) : fill(c) { frame = f; }
+    void paint(px_render_context* context, const rect&) override {
+        context->fill_rect({0, 0, frame.width(), frame.height()}, px_fill(fill));
+    }
+    void layout() override { ++layouts; }
+    color fill;
+    int32_t layouts = 0;
+};
+
+uint32_t pixel_at(cairo_surface_t* s, int32_t x, int32_t y) {
+    cairo_surface_flush(s);
+    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
+TEST_F(window_impl_test, a_paint_lays_out_what_is_pending_and_paints_the_tree) {
+    SP<painted_control> root(new painted_control(color::from_rgba(128, 128, 128), {}));
+    SP<painted_control> child(new painted_control(color::from_rgba(255, 0, 0), {10, 10, 30, 30}));
+    control::add_child(root.get(), child.get());
+    window_impl* w = make_window(root.get(), nullptr, 60, 40);
+    px_show_window(w->platform_window());
+    control::set_needs_layout(child.get());
+    ASSERT_TRUE(px_headless_paint(w->platform_window()));
+    EXPECT_EQ(child->layouts, 1);
+    cairo_surface_t* s = px_headless_surface(w->platform_window());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(pixel_at(s, 15, 15), 0xFF0000u);
+    EXPECT_EQ(pixel_at(s, 5, 5), 0x808080u);
+    EXPECT_EQ(pixel_at(s, 35, 35), 0x808080u);
 }
 
 }  // namespace
