@@ -328,4 +328,29 @@ TEST_F(window_impl_test, a_paint_lays_out_what_is_pending_and_paints_the_tree) {
     EXPECT_EQ(pixel_at(s, 35, 35), 0x808080u);
 }
 
+TEST_F(window_impl_test, the_input_client_comes_from_the_focus_chain) {
+    struct client_control : journal_control {
+        using journal_control::journal_control;
+        px_input_client* input_client() override { return client; }
+        bool handle_message(int32_t code, void* payload) override {
+            return code == msg_input_client ? control::handle_message(code, payload)
+                                            : journal_control::handle_message(code, payload);
+        }
+        px_input_client* client = nullptr;
+    };
+    px_input_client client;
+    SP<client_control> root(new client_control("root", nullptr));
+    SP<client_control> focused(new client_control("focused", nullptr, {0, 0, 10, 10}));
+    SP<client_control> other(new client_control("other", nullptr, {10, 0, 20, 10}));
+    control::add_child(root.get(), focused.get());
+    control::add_child(root.get(), other.get());
+    root->focused_child = focused.get();
+    window_impl* w = make_window(root.get());
+    EXPECT_EQ(w->input_client(), nullptr);
+    other->client = &client;
+    EXPECT_EQ(w->input_client(), nullptr);  // not focused
+    focused->client = &client;
+    EXPECT_EQ(px_window_handler(w->platform_window())->input_client(), &client);
+}
+
 }  // namespace
