@@ -1,0 +1,420 @@
+// The GIF codec: the multi-frame encoder with its LZW compressor, and the one-frame decoder over
+// giflib that composes the chosen frame over those before it.
+#include "lumidrafts/imagelib/ximage_gif.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Byte output that remembers the first failed write.
+struct Writer {
+    FILE* file;
+    bool ok = true;
+    void Bytes(const void* data, size_t n) {
+        if (ok && n && std::fwrite(data, 1, n, file) != n) ok = false;
+    }
+    void Byte(uint8_t b) { Bytes(&b, 1); }
+    void Word(uint32_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        Bytes(b, 2);
+    }
+};
+
+// Codes of variable width packed low bit first into sub-blocks of at most 255 bytes.
+class CodePacker {
+public:
+    explicit CodePacker(Writer& out) : out_(out) {}
+    void Put(uint32_t code, int bits) {
+        acc_ |= uint64_t(code) << count_;
+        count_ += bits;
+        while (count_ >= 8) {
+            Push(uint8_t(acc_));
+            acc_ >>= 8;
+            count_ -= 8;
+        }
+    }
+    void Finish() {
+        if (count_ > 0) Push(uint8_t(acc_));
+        acc_ = 0;
+        count_ = 0;
+        Flush();
+        out_.Byte(0);  // block terminator
+    }
+
+private:
+    void Push(uint8_t b) {
+        block_[blockLen_++] = b;
+        if (blockLen_ == 255) Flush();
+    }
+    void Flush() {
+        if (blockLen_ == 0) return;
+        out_.Byte(uint8_t(blockLen_));
+        out_.Bytes(block_, blockLen_);
+        blockLen_ = 0;
+    }
+    Writer& out_;
+    uint64_t acc_ = 0;
+    int count_ = 0;
+    uint8_t block_[255];
+    size_t blockLen_ = 0;
+};
+
+// GIF LZW over the image's indexes, rows from the top; a clear code starts the data and follows
+// every time the table fills up.
+void WriteLzw(Writer& out, const CxImage& image, int minCodeSize) {
+    out.Byte(uint8_t(minCodeSize));
+    const uint32_t clear = 1u << minCodeSize, end = clear + 1;
+    constexpr uint32_t kMaxCode = 4095;  // the last code is never assigned, as decoders expect
+    // Open-addressed table of (prefix code, next index) -> code.
+    constexpr size_t kTableSize = 8192;
+    std::vector<uint32_t> keys(kTableSize), codes(kTableSize);
+    std::vector<uint8_t> used(kTableSize);
+    CodePacker packer(out);
+    int width = minCodeSize + 1;
+    uint32_t next = end + 1;
+    auto reset = [&] {
+        std::fill(used.begin(), used.end(), 0);
+        width = minCodeSize + 1;
+        next = end + 1;
+    };
+    packer.Put(clear, width);
+    const int32_t w = int32_t(image.GetWidth()), h = int32_t(image.GetHeight());
+    const uint32_t mask = (1u << minCodeSize) - 1;
+    bool have = false;
+    uint32_t prefix = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t k = image.GetPixelIndex(x, y) & mask;
+            if (!have) {
+                prefix = k;
+                have = true;
+                continue;
+            }
+            uint32_t key = prefix << 8 | k;
+            size_t slot = (key * 2654435761u) & (kTableSize - 1);
+            while (used[slot] && keys[slot] != key) slot = (slot + 1) & (kTableSize - 1);
+            if (used[slot]) {
+                prefix = codes[slot];
+                continue;
+            }
+            packer.Put(prefix, width);
+            if (next < kMaxCode) {
+                used[slot] = 1;
+                keys[slot] = key;
+                codes[slot] = next++;
+                if (next > (1u << width) && width < 12) ++width;
+            } else {
+                packer.Put(clear, width);
+                reset();
+            }
+            prefix = k;
+        }
+    }
+    if (have) packer.Put(prefix, width);
+    packer.Put(end, width);
+    packer.Finish();
+}
+
+void WriteColourTable(Writer& out, const CxImage& image, int bits) {
+    const RGBQUAD* pal = image.GetPalette();
+    uint32_t n = image.GetNumColors();
+    for (uint32_t i = 0; i < (1u << bits); ++i) {
+        RGBQUAD c = pal && i < n ? pal[i] : RGBQUAD{};
+        uint8_t rgb[3] = {c.rgbRed, c.rgbGreen, c.rgbBlue};
+        out.Bytes(rgb, 3);
+    }
+}
+
+}  // namespace
+
+void CxImageGIF::SetComment(const char* text) { comment_ = text ? std::string(text).substr(0, 255) : std::string(); }
+
+bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColourTables) {
+    if (!images || count <= 0) {
+        SetLastError("multipage GIF, no images!");
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (!images[i] || !images[i]->IsValid()) {
+            SetLastError("Bad image pointer");
+            return false;
+        }
+    if (!file) {
+        SetLastError("error opening file");
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (images[i]->GetWidth() > 65535 || images[i]->GetHeight() > 65535) {
+            SetLastError("image too large for GIF");
+            return false;
+        }
+    // Deeper images go through an 8-bit copy on the standard palette.
+    std::vector<CxImage> reduced(static_cast<size_t>(count));
+    std::vector<const CxImage*> list(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        list[size_t(i)] = images[i];
+        if (images[i]->GetBpp() > 8) {
+            reduced[size_t(i)].Copy(*images[i]);
+            if (!reduced[size_t(i)].DecreaseBpp(8, true)) {
+                SetLastError(reduced[size_t(i)].GetLastError());
+                return false;
+            }
+            list[size_t(i)] = &reduced[size_t(i)];
+        }
+    }
+    auto depthOf = [](const CxImage& im) { return int(im.GetBpp()); };
+    Writer out{file};
+    const CxImage& first = *list[0];
+    int globalBits = depthOf(first);
+    out.Bytes("GIF89a", 6);
+    out.Word(first.GetWidth());
+    out.Word(first.GetHeight());
+    out.Byte(uint8_t(0x80 | (globalBits - 1) << 4 | (globalBits - 1)));
+    out.Byte(0);  // background colour index
+    out.Byte(0);  // pixel aspect ratio
+    WriteColourTable(out, first, globalBits);
+    if (loops_ != 1) {
+        int n = std::max(0, loops_ - 1);
+        out.Bytes("\x21\xFF\x0B"
+                  "NETSCAPE2.0\x03\x01",
+                  16);
+        out.Word(uint32_t(n) & 0xFFFF);
+        out.Byte(0);
+    }
+    for (int i = 0; i < count && out.ok; ++i) {
+        const CxImage& im = *list[size_t(i)];
+        int bits = depthOf(im);
+        // Graphic control extension: disposal, delay, no transparent colour.
+        uint8_t packed = uint8_t(((disposal_ * 4) & 0x1F) | 0);
+        out.Bytes("\x21\xF9\x04", 3);
+        out.Byte(packed);
+        out.Word(im.GetFrameDelay() & 0xFFFF);
+        out.Byte(0);
+        out.Byte(0);
+        if (i == 0 && !comment_.empty()) {
+            out.Bytes("\x21\xFE", 2);
+            out.Byte(uint8_t(comment_.size()));
+            out.Bytes(comment_.data(), comment_.size());
+            out.Byte(0);
+        }
+        out.Byte(0x2C);
+        out.Word(0);
+        out.Word(0);
+        out.Word(im.GetWidth());
+        out.Word(im.GetHeight());
+        if (localColourTables) {
+            out.Byte(uint8_t(0x80 | (bits - 1)));
+            WriteColourTable(out, im, bits);
+        } else {
+            out.Byte(0);
+        }
+        WriteLzw(out, im, std::max(2, bits));
+    }
+    out.Byte(0x3B);
+    if (!out.ok) {
+        SetLastError("error writing file");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct MemReader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+int ReadMem(GifFileType* gif, GifByteType* buf, int len) {
+    auto* r = static_cast<MemReader*>(gif->UserData);
+    size_t k = std::min<size_t>(size_t(std::max(len, 0)), r->size - r->pos);
+    std::memcpy(buf, r->data + r->pos, k);
+    r->pos += k;
+    return int(k);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* g) const {
+        int err = 0;
+        DGifCloseFile(g, &err);
+    }
+};
+
+}  // namespace
+
+bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
+    numFrames_ = 0;
+    const char* corrupt = "corrupted GIF file";
+    MemReader reader{data, size};
+    int err = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMem, &err));
+    if (!gif) {
+        SetLastError("not a GIF file");
+        return false;
+    }
+    const int W = gif->SWidth, H = gif->SHeight;
+    if (W <= 0 || H <= 0) {
+        SetLastError(corrupt);
+        return false;
+    }
+    // The screen and every frame decoded are counted against the cap.
+    uint64_t pixels = uint64_t(W) * uint64_t(H);
+    if (pixels > kMaxPixels) {
+        SetLastError("image too large");
+        return false;
+    }
+    const int wanted = frame_;
+    if (wanted < 0) {
+        SetLastError("frame not found");
+        return false;
+    }
+    std::vector<uint8_t> canvas, saved;  // 24-bit RGB of the screen, rows from the top
+    uint8_t bg[3] = {0, 0, 0};
+    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+        GifColorType c = gif->SColorMap->Colors[gif->SBackGroundColor];
+        bg[0] = c.Red, bg[1] = c.Green, bg[2] = c.Blue;
+    }
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        for (int y = std::max(y0, 0); y < std::min(y1, H); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, W); ++x)
+                std::memcpy(&canvas[(size_t(y) * W + x) * 3], bg, 3);
+    };
+    std::vector<GifPixelType> line;
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    bool haveGcb = false;
+    int index = 0;
+    bool done = false;  // the wanted frame is composed; the rest is only counted
+    uint32_t delay = 0;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif.get(), &type) != GIF_OK) {
+            // A missing trailer after whole frames is common and harmless.
+            if (done) break;
+            SetLastError(corrupt);
+            return false;
+        }
+        if (type == TERMINATE_RECORD_TYPE) break;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &ext) != GIF_OK) {
+                if (done) break;
+                SetLastError(corrupt);
+                return false;
+            }
+            if (ext && code == GRAPHICS_EXT_FUNC_CODE && ext[0] >= 4) {
+                DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+                haveGcb = true;
+            }
+            while (ext) {
+                if (DGifGetExtensionNext(gif.get(), &ext) != GIF_OK) {
+                    if (done) break;
+                    SetLastError(corrupt);
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif.get()) != GIF_OK) {
+            if (done) break;
+            SetLastError(corrupt);
+            return false;
+        }
+        GifImageDesc desc = gif->Image;
+        if (done) {
+            // Counted, not decoded.
+            int codeSize = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetCode(gif.get(), &codeSize, &block) != GIF_OK) break;
+            while (block)
+                if (DGifGetCodeNext(gif.get(), &block) != GIF_OK) break;
+            if (block) break;
+            ++index;
+            continue;
+        }
+        ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (desc.Width <= 0 || desc.Height <= 0 || !map) {
+            SetLastError(corrupt);
+            return false;
+        }
+        pixels += uint64_t(desc.Width) * uint64_t(desc.Height);
+        if (pixels > kMaxPixels) {
+            SetLastError("image too large");
+            return false;
+        }
+        if (canvas.empty()) {
+            canvas.resize(size_t(W) * size_t(H) * 3);
+            fill(0, 0, W, H);
+        }
+        line.resize(size_t(desc.Width));
+        int disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
+        int transparent = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
+        if (index < wanted && disposal == DISPOSE_PREVIOUS) saved = canvas;
+        auto drawRow = [&](int row) {
+            int y = desc.Top + row;
+            if (y < 0 || y >= H) return;
+            for (int x = 0; x < desc.Width; ++x) {
+                int cx = desc.Left + x;
+                if (cx < 0 || cx >= W) continue;
+                int idx = line[size_t(x)];
+                if (idx == transparent) continue;
+                GifColorType c = idx < map->ColorCount ? map->Colors[idx] : GifColorType{0, 0, 0};
+                uint8_t* p = &canvas[(size_t(y) * W + cx) * 3];
+                p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
+            }
+        };
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < (desc.Interlace ? 4 : 1); ++pass)
+            for (int row = desc.Interlace ? start[pass] : 0; row < desc.Height;
+                 row += desc.Interlace ? step[pass] : 1) {
+                if (DGifGetLine(gif.get(), line.data(), desc.Width) != GIF_OK) {
+                    SetLastError(corrupt);
+                    return false;
+                }
+                drawRow(row);
+            }
+        if (index == wanted) {
+            done = true;
+            delay = haveGcb ? uint32_t(std::max(gcb.DelayTime, 0)) : 0;
+        } else if (disposal == DISPOSE_BACKGROUND) {
+            fill(desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height);
+        } else if (disposal == DISPOSE_PREVIOUS && saved.size() == canvas.size()) {
+            canvas.swap(saved);
+        }
+        ++index;
+        haveGcb = false;
+        gcb = GraphicsControlBlock{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    }
+    numFrames_ = index;
+    if (!done) {
+        SetLastError(index == 0 ? corrupt : "frame not found");
+        return false;
+    }
+    CxImage out;
+    if (!out.Create(uint32_t(W), uint32_t(H), 24)) {
+        SetLastError(out.GetLastError());
+        return false;
+    }
+    for (int y = 0; y < H; ++y) {
+        uint8_t* row = out.GetBits(uint32_t(H - 1 - y));
+        const uint8_t* src = &canvas[size_t(y) * W * 3];
+        for (int x = 0; x < W; ++x) {
+            row[3 * x] = src[3 * x + 2];
+            row[3 * x + 1] = src[3 * x + 1];
+            row[3 * x + 2] = src[3 * x];
+        }
+    }
+    TakePixels(out);
+    frameDelay_ = delay;
+    type_ = CXIMAGE_FORMAT_GIF;
+    return true;
+}

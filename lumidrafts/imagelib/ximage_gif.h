@@ -1,0 +1,32 @@
+// CxImageGIF: the GIF codec of the image library. It writes one or many 8-bit (or fewer) images
+// as one GIF89a file with a global colour table, loop, graphic control and comment extensions,
+// and decodes one chosen frame of a GIF composed over the frames before it.
+#pragma once
+
+#include "lumidrafts/imagelib/ximage.h"
+
+#include <cstdio>
+#include <string>
+
+class CxImageGIF : public CxImage {
+public:
+    CxImageGIF() : CxImage(CXIMAGE_FORMAT_GIF) {}
+
+    // Writes the images as one file; the file stays open. Images of more than 8 bits are written
+    // through a copy reduced to the standard palette.
+    bool Encode(FILE* file, CxImage** images, int count, bool localColourTables = false);
+    // Decodes frame GetFrame() of the bytes into this image; GetNumFrames() gives the file's count.
+    bool Decode(const uint8_t* data, size_t size);
+
+    void SetComment(const char* text);
+    const char* GetComment() const { return comment_.c_str(); }
+    void SetDisposalMethod(int method) { disposal_ = method; }
+    int GetDisposalMethod() const { return disposal_; }
+    void SetLoops(int loops) { loops_ = loops; }
+    int GetLoops() const { return loops_; }
+
+private:
+    std::string comment_;
+    int disposal_ = 0;
+    int loops_ = 0;
+};
