@@ -116,6 +116,11 @@ uint8_t* CxImage::GetBits(uint32_t row) {
     return dib_.data() + bitsOffset_ + size_t(row) * GetEffWidth();
 }
 
+const uint8_t* CxImage::GetBits(uint32_t row) const {
+    if (!IsValid() || row >= GetHeight()) return nullptr;
+    return dib_.data() + bitsOffset_ + size_t(row) * GetEffWidth();
+}
+
 uint8_t CxImage::GetPixelIndex(int32_t x, int32_t y) const {
     if (!IsValid() || GetBpp() > 8 || x < 0 || y < 0 || uint32_t(x) >= GetWidth() || uint32_t(y) >= GetHeight())
         return 0;

@@ -72,6 +72,7 @@ public:
     RGBQUAD* GetPalette();
     const RGBQUAD* GetPalette() const;
     uint8_t* GetBits(uint32_t row = 0);  // row counted from the bottom, as stored
+    const uint8_t* GetBits(uint32_t row = 0) const;
 
     // Pixels by (x, y) from the top-left corner.
     RGBQUAD GetPixelColor(int32_t x, int32_t y) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -71,7 +72,8 @@ void WriteLzw(Writer& out, const CxImage& image, int minCodeSize) {
     const uint32_t clear = 1u << minCodeSize, end = clear + 1;
     constexpr uint32_t kMaxCode = 4095;  // the last code is never assigned, as decoders expect
     // Open-addressed table of (prefix code, next index) -> code.
-    constexpr size_t kTableSize = 8192;
+    constexpr int kTableBits = 13;
+    constexpr size_t kTableSize = size_t(1) << kTableBits;
     std::vector<uint32_t> keys(kTableSize), codes(kTableSize);
     std::vector<uint8_t> used(kTableSize);
     CodePacker packer(out);
@@ -87,16 +89,24 @@ void WriteLzw(Writer& out, const CxImage& image, int minCodeSize) {
     const uint32_t mask = (1u << minCodeSize) - 1;
     bool have = false;
     uint32_t prefix = 0;
+    const uint32_t bpp = image.GetBpp();
+    std::vector<uint8_t> indexes(static_cast<size_t>(w));
     for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = image.GetBits(uint32_t(h - 1 - y));
+        for (int32_t x = 0; x < w; ++x)
+            indexes[size_t(x)] = bpp == 8   ? row[x]
+                                 : bpp == 4 ? uint8_t((x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4)
+                                            : uint8_t((row[x >> 3] >> (7 - (x & 7))) & 1);
         for (int32_t x = 0; x < w; ++x) {
-            uint32_t k = image.GetPixelIndex(x, y) & mask;
+            uint32_t k = indexes[size_t(x)] & mask;
             if (!have) {
                 prefix = k;
                 have = true;
                 continue;
             }
             uint32_t key = prefix << 8 | k;
-            size_t slot = (key * 2654435761u) & (kTableSize - 1);
+            // The product's high bits: the low ones only mix the key's low bits.
+            size_t slot = (key * 2654435761u) >> (32 - kTableBits);
             while (used[slot] && keys[slot] != key) slot = (slot + 1) & (kTableSize - 1);
             if (used[slot]) {
                 prefix = codes[slot];
@@ -130,6 +140,33 @@ void WriteColourTable(Writer& out, const CxImage& image, int bits) {
     }
 }
 
+// An 8-bit copy with an exact palette when the picture has at most 256 colours.
+bool ReduceExactly(const CxImage& im, CxImage& out) {
+    const int32_t w = int32_t(im.GetWidth()), h = int32_t(im.GetHeight());
+    std::unordered_map<uint32_t, uint8_t> colours;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            RGBQUAD c = im.GetPixelColor(x, y);
+            uint32_t key = uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+            if (colours.count(key)) continue;
+            if (colours.size() == 256) return false;
+            colours.emplace(key, uint8_t(colours.size()));
+        }
+    if (!out.Create(uint32_t(w), uint32_t(h), 8)) return false;
+    RGBQUAD* pal = out.GetPalette();
+    std::fill(pal, pal + 256, RGBQUAD{});
+    for (auto& [key, i] : colours) {
+        pal[i].rgbRed = BYTE(key >> 16), pal[i].rgbGreen = BYTE(key >> 8), pal[i].rgbBlue = BYTE(key);
+    }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            RGBQUAD c = im.GetPixelColor(x, y);
+            out.SetPixelIndex(x, y, colours[uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue]);
+        }
+    out.SetFrameDelay(im.GetFrameDelay());
+    return true;
+}
+
 }  // namespace
 
 void CxImageGIF::SetComment(const char* text) { comment_ = text ? std::string(text).substr(0, 255) : std::string(); }
@@ -158,14 +195,14 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
     std::vector<const CxImage*> list(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         list[size_t(i)] = images[i];
-        if (images[i]->GetBpp() > 8) {
+        if (images[i]->GetBpp() > 8 && !ReduceExactly(*images[i], reduced[size_t(i)])) {
             reduced[size_t(i)].Copy(*images[i]);
             if (!reduced[size_t(i)].DecreaseBpp(8, true)) {
                 SetLastError(reduced[size_t(i)].GetLastError());
                 return false;
             }
-            list[size_t(i)] = &reduced[size_t(i)];
         }
+        if (images[i]->GetBpp() > 8) list[size_t(i)] = &reduced[size_t(i)];
     }
     auto depthOf = [](const CxImage& im) { return int(im.GetBpp()); };
     Writer out{file};

@@ -13,7 +13,8 @@ public:
     CxImageGIF() : CxImage(CXIMAGE_FORMAT_GIF) {}
 
     // Writes the images as one file; the file stays open. Images of more than 8 bits are written
-    // through a copy reduced to the standard palette.
+    // through an 8-bit copy: on their own colours when they have at most 256, else on the
+    // standard palette with error diffusion.
     bool Encode(FILE* file, CxImage** images, int count, bool localColourTables = false);
     // Decodes frame GetFrame() of the bytes into this image; GetNumFrames() gives the file's count.
     bool Decode(const uint8_t* data, size_t size);

@@ -1,0 +1,260 @@
+#include "lumidrafts/imagelib/ximage_gif.h"
+
+#include "support/temp_dir.h"
+#include "test_images.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using test_images::Rgb;
+using test_images::Same;
+
+namespace {
+
+// Three 8-bit frames of 10 x 6 on one 256-entry palette, frame i holding index (x + y + i * 40) & 0xFF.
+struct ThreeFrames {
+    std::vector<RGBQUAD> pal = std::vector<RGBQUAD>(256);
+    CxImage frames[3];
+    CxImage* list[3] = {&frames[0], &frames[1], &frames[2]};
+    ThreeFrames() {
+        for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, 255 - i, (i * 3) & 0xFF);
+        for (int f = 0; f < 3; ++f) {
+            frames[f].Create(10, 6, 8);
+            std::memcpy(frames[f].GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 10; ++x) frames[f].SetPixelIndex(x, y, uint8_t((x + y * 10 + f * 40) & 0xFF));
+            frames[f].SetFrameDelay(uint32_t(10 + f * 5));
+        }
+    }
+};
+
+std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr) {
+    support::temp_dir dir;
+    std::string path = dir / "out.gif";
+    FILE* f = std::fopen(path.c_str(), "w+b");
+    bool result = gif.Encode(f, list, count, false);
+    std::fclose(f);
+    if (ok) *ok = result;
+    return support::temp_dir::read(path);
+}
+
+struct MemReader {
+    const std::string* bytes;
+    size_t pos = 0;
+};
+int Read(GifFileType* gif, GifByteType* buf, int len) {
+    auto* r = static_cast<MemReader*>(gif->UserData);
+    size_t k = std::min(size_t(len), r->bytes->size() - r->pos);
+    std::memcpy(buf, r->bytes->data() + r->pos, k);
+    r->pos += k;
+    return int(k);
+}
+
+}  // namespace
+
+TEST(GifEncode, ThreeFramesDecodeWithGiflibToTheSameFrames) {
+    ThreeFrames t;
+    CxImageGIF gif;
+    gif.SetComment("Lumidrafts");
+    gif.SetLoops(0);
+    gif.SetDisposalMethod(5);
+    bool ok = false;
+    std::string bytes = Encode(gif, t.list, 3, &ok);
+    ASSERT_TRUE(ok) << gif.GetLastError();
+    MemReader reader{&bytes};
+    int err = 0;
+    GifFileType* g = DGifOpen(&reader, Read, &err);
+    ASSERT_NE(g, nullptr);
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(g, [](GifFileType* p) {
+        int e = 0;
+        DGifCloseFile(p, &e);
+    });
+    ASSERT_EQ(DGifSlurp(g), GIF_OK) << GifErrorString(g->Error);
+    EXPECT_EQ(g->SWidth, 10);
+    EXPECT_EQ(g->SHeight, 6);
+    ASSERT_NE(g->SColorMap, nullptr);
+    ASSERT_EQ(g->SColorMap->ColorCount, 256);
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(g->SColorMap->Colors[i].Red, t.pal[size_t(i)].rgbRed);
+        EXPECT_EQ(g->SColorMap->Colors[i].Blue, t.pal[size_t(i)].rgbBlue);
+    }
+    ASSERT_EQ(g->ImageCount, 3);
+    bool loopSeen = false, commentSeen = false;
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const SavedImage& im = g->SavedImages[f];
+        EXPECT_EQ(im.ImageDesc.Width, 10);
+        EXPECT_EQ(im.ImageDesc.Height, 6);
+        EXPECT_EQ(im.ImageDesc.ColorMap, nullptr);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) ASSERT_EQ(im.RasterBits[y * 10 + x], (x + y * 10 + f * 40) & 0xFF);
+        GraphicsControlBlock gcb;
+        ASSERT_EQ(DGifSavedExtensionToGCB(g, f, &gcb), GIF_OK);
+        EXPECT_EQ(gcb.DisposalMode, 5);
+        EXPECT_EQ(gcb.DelayTime, 10 + f * 5);
+        EXPECT_EQ(gcb.TransparentColor, NO_TRANSPARENT_COLOR);
+        for (int e = 0; e < im.ExtensionBlockCount; ++e) {
+            const ExtensionBlock& b = im.ExtensionBlocks[e];
+            if (b.Function == COMMENT_EXT_FUNC_CODE) {
+                EXPECT_EQ(f, 0);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(b.Bytes), size_t(b.ByteCount)), "Lumidrafts");
+                commentSeen = true;
+            }
+            if (b.Function == APPLICATION_EXT_FUNC_CODE) {
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(b.Bytes), size_t(b.ByteCount)), "NETSCAPE2.0");
+                ASSERT_LT(e + 1, im.ExtensionBlockCount);
+                const ExtensionBlock& sub = im.ExtensionBlocks[e + 1];
+                ASSERT_EQ(sub.ByteCount, 3);
+                EXPECT_EQ(sub.Bytes[0], 1);
+                EXPECT_EQ(sub.Bytes[1] | sub.Bytes[2] << 8, 0) << "endless";
+                loopSeen = true;
+            }
+        }
+    }
+    EXPECT_TRUE(loopSeen);
+    EXPECT_TRUE(commentSeen);
+}
+
+TEST(GifEncode, BytesFollowTheLayout) {
+    ThreeFrames t;
+    CxImageGIF gif;
+    gif.SetComment("hi");
+    gif.SetLoops(3);
+    gif.SetDisposalMethod(5);
+    std::string b = Encode(gif, t.list, 3);
+    ASSERT_GT(b.size(), 13u + 768u);
+    auto at = [&](size_t i) { return uint8_t(b[i]); };
+    EXPECT_EQ(b.substr(0, 6), "GIF89a");
+    EXPECT_EQ(at(6) | at(7) << 8, 10);
+    EXPECT_EQ(at(8) | at(9) << 8, 6);
+    EXPECT_EQ(at(10), 0xF7) << "global table of 256, colour resolution 8";
+    EXPECT_EQ(at(11), 0);
+    EXPECT_EQ(at(12), 0);
+    EXPECT_EQ(at(13), 0);    // palette entry 0: red 0
+    EXPECT_EQ(at(14), 255);  // green 255
+    size_t p = 13 + 768;
+    const std::string loop("\x21\xFF\x0B"
+                           "NETSCAPE2.0\x03\x01\x02\x00\x00",
+                           19);
+    EXPECT_EQ(b.substr(p, 19), loop) << "loop count 3 - 1";
+    p += 19;
+    const std::string gce("\x21\xF9\x04\x14\x0A\x00\x00\x00", 8);
+    EXPECT_EQ(b.substr(p, 8), gce) << "disposal 5, delay 10";
+    p += 8;
+    EXPECT_EQ(b.substr(p, 6), std::string("\x21\xFE\x02hi\x00", 6));
+    p += 6;
+    EXPECT_EQ(b.substr(p, 10), std::string("\x2C\x00\x00\x00\x00\x0A\x00\x06\x00\x00", 10));
+    p += 10;
+    EXPECT_EQ(at(p), 8) << "LZW minimum code size";
+    EXPECT_EQ(at(b.size() - 1), 0x3B);
+    // The second frame's control extension follows the first frame's data, with no comment after it.
+    size_t second = b.find(std::string("\x21\xF9\x04\x14\x0F\x00", 6));
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(b.substr(second + 8, 1), "\x2C");
+}
+
+TEST(GifEncode, OptionsChangeTheirBytesOnly) {
+    ThreeFrames t;
+    struct Case {
+        int loops;
+        const char* comment;
+        bool loopExtension;
+        bool commentExtension;
+    } cases[] = {{1, "", false, false}, {0, "", true, false}, {1, "x", false, true}};
+    for (const Case& c : cases) {
+        CxImageGIF gif;
+        gif.SetLoops(c.loops);
+        gif.SetComment(c.comment);
+        std::string b = Encode(gif, t.list, 1);
+        EXPECT_EQ(b.find("NETSCAPE2.0") != std::string::npos, c.loopExtension);
+        EXPECT_EQ(b.find("\x21\xFE") != std::string::npos, c.commentExtension);
+        EXPECT_EQ(uint8_t(b[13 + 768 + (c.loopExtension ? 19 : 0) + 3]), 0) << "disposal 0 by default";
+    }
+    CxImageGIF gif;
+    gif.SetComment(std::string(300, 'c').c_str());
+    EXPECT_EQ(std::strlen(gif.GetComment()), 255u);
+    gif.SetDisposalMethod(9);  // (9 x 4) & 0x1F = 4: disposal 1
+    std::string b = Encode(gif, t.list, 1);
+    size_t gce = b.find("\x21\xF9\x04");
+    ASSERT_NE(gce, std::string::npos);
+    EXPECT_EQ(uint8_t(b[gce + 3]), 0x04);
+}
+
+TEST(GifEncode, RefusesMissingImagesWithItsTexts) {
+    ThreeFrames t;
+    CxImageGIF gif;
+    bool ok = true;
+    EXPECT_EQ(Encode(gif, nullptr, 3, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(gif.GetLastError(), "multipage GIF, no images!");
+    Encode(gif, t.list, 0, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(gif.GetLastError(), "multipage GIF, no images!");
+    CxImage empty;
+    CxImage* withHole[3] = {&t.frames[0], nullptr, &t.frames[2]};
+    EXPECT_EQ(Encode(gif, withHole, 3, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(gif.GetLastError(), "Bad image pointer");
+    CxImage* withEmpty[1] = {&empty};
+    Encode(gif, withEmpty, 1, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(gif.GetLastError(), "Bad image pointer");
+}
+
+TEST(GifDecode, ChosenFrameDelayAndCount) {
+    ThreeFrames t;
+    CxImageGIF gif;
+    gif.SetDisposalMethod(1);
+    support::temp_dir dir;
+    std::string path = dir / "three.gif";
+    support::temp_dir::write(path, Encode(gif, t.list, 3));
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        CxImage im;
+        im.SetFrame(f);
+        ASSERT_TRUE(im.Load(path.c_str(), CXIMAGE_FORMAT_GIF)) << im.GetLastError();
+        EXPECT_EQ(im.GetNumFrames(), 3);
+        EXPECT_EQ(im.GetFrameDelay(), uint32_t(10 + f * 5));
+        EXPECT_EQ(im.GetType(), uint32_t(CXIMAGE_FORMAT_GIF));
+        EXPECT_EQ(test_images::MaxDifference(im, t.frames[f]), 0);
+    }
+    CxImage beyond;
+    beyond.SetFrame(3);
+    EXPECT_FALSE(beyond.Load(path.c_str()));
+    EXPECT_STREQ(beyond.GetLastError(), "frame not found");
+    EXPECT_EQ(beyond.GetNumFrames(), 3);
+}
+
+TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
+    // A 16 x 16 screen with three frames of 7000 x 7000 in one colour: each fits under the cap,
+    // the first two and the screen do, all three do not.
+    CxImage big;
+    ASSERT_TRUE(big.Create(7000, 7000, 1));
+    CxImage* one[1] = {&big};
+    CxImageGIF gif;
+    gif.SetLoops(1);
+    std::string single = Encode(gif, one, 1);
+    ASSERT_FALSE(single.empty());
+    // Header, screen and table (13 + 6), then the frame (control extension onward), then the trailer.
+    const size_t head = 13 + 6;
+    std::string frame = single.substr(head, single.size() - head - 1);
+    std::string file = single.substr(0, head);
+    file[6] = 16, file[7] = 0, file[8] = 16, file[9] = 0;
+    file += frame + frame + frame + "\x3B";
+    EXPECT_LT(file.size(), 300000u);
+    CxImage first;
+    first.SetFrame(0);
+    ASSERT_TRUE(first.Decode(reinterpret_cast<const uint8_t*>(file.data()), file.size())) << first.GetLastError();
+    EXPECT_EQ(first.GetWidth(), 16u);
+    EXPECT_EQ(first.GetNumFrames(), 3);
+    CxImage last;
+    last.SetFrame(2);
+    EXPECT_FALSE(last.Decode(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    EXPECT_STREQ(last.GetLastError(), "image too large");
+    EXPECT_FALSE(last.IsValid());
+}
