@@ -258,3 +258,35 @@ TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
     EXPECT_STREQ(last.GetLastError(), "image too large");
     EXPECT_FALSE(last.IsValid());
 }
+
+TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
+    // A 6 x 4 frame of index 7, then a 2 x 2 frame of index 9 at the top left.
+    std::vector<RGBQUAD> pal(256);
+    for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, i / 2, 255 - i);
+    CxImage big, small;
+    big.Create(6, 4, 8);
+    small.Create(2, 2, 8);
+    for (CxImage* im : {&big, &small}) std::memcpy(im->GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) big.SetPixelIndex(x, y, 7);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) small.SetPixelIndex(x, y, 9);
+    CxImage* list[2] = {&big, &small};
+    struct Case {
+        int disposal;
+        RGBQUAD outside;  // what the second frame shows beside its own pixels
+    } cases[] = {{1, pal[7]}, {2, pal[0]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disposal);
+        CxImageGIF gif;
+        gif.SetDisposalMethod(c.disposal);
+        std::string bytes = Encode(gif, list, 2);
+        CxImage im;
+        im.SetFrame(1);
+        ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+        ASSERT_EQ(im.GetWidth(), 6u);
+        EXPECT_TRUE(Same(im.GetPixelColor(1, 1), pal[9]));
+        EXPECT_TRUE(Same(im.GetPixelColor(2, 1), c.outside));
+        EXPECT_TRUE(Same(im.GetPixelColor(5, 3), c.outside));
+    }
+}
