@@ -311,16 +311,26 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
         SetLastError("frame not found");
         return false;
     }
-    std::vector<uint8_t> canvas, saved;  // 24-bit RGB of the screen, rows from the top
-    uint8_t bg[3] = {0, 0, 0};
+    // The screen, composed frame by frame straight into the result's bits.
+    CxImage out;
+    std::vector<uint8_t> saved;
+    auto row = [&](int y) { return out.GetBits(uint32_t(H - 1 - y)); };
+    uint8_t bg[3] = {0, 0, 0};  // blue, green, red
     if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
         GifColorType c = gif->SColorMap->Colors[gif->SBackGroundColor];
-        bg[0] = c.Red, bg[1] = c.Green, bg[2] = c.Blue;
+        bg[0] = c.Blue, bg[1] = c.Green, bg[2] = c.Red;
     }
     auto fill = [&](int x0, int y0, int x1, int y1) {
-        for (int y = std::max(y0, 0); y < std::min(y1, H); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, W); ++x)
-                std::memcpy(&canvas[(size_t(y) * W + x) * 3], bg, 3);
+        if (bg[0] == 0 && bg[1] == 0 && bg[2] == 0 && x0 <= 0 && y0 <= 0 && x1 >= W && y1 >= H) {
+            std::memset(row(H - 1), 0, size_t(out.GetEffWidth()) * size_t(H));
+            return;
+        }
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, W), y1 = std::min(y1, H);
+        if (x0 >= x1 || y0 >= y1) return;
+        // One row of the span, then copies of it.
+        uint8_t* first = row(y0) + size_t(x0) * 3;
+        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + size_t(x) * 3, bg, 3);
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y) + size_t(x0) * 3, first, size_t(x1 - x0) * 3);
     };
     std::vector<GifPixelType> line;
     GraphicsControlBlock gcb{};
@@ -387,44 +397,49 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
             SetLastError("image too large");
             return false;
         }
-        if (canvas.empty()) {
-            canvas.resize(size_t(W) * size_t(H) * 3);
+        if (!out.IsValid()) {
+            if (!out.Create(uint32_t(W), uint32_t(H), 24)) {
+                SetLastError(out.GetLastError());
+                return false;
+            }
             fill(0, 0, W, H);
         }
+        uint8_t* const bits = row(H - 1);
+        const size_t bitsSize = size_t(out.GetEffWidth()) * size_t(H);
         line.resize(size_t(desc.Width));
         int disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
         int transparent = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
-        if (index < wanted && disposal == DISPOSE_PREVIOUS) saved = canvas;
-        auto drawRow = [&](int row) {
-            int y = desc.Top + row;
+        if (index < wanted && disposal == DISPOSE_PREVIOUS) saved.assign(bits, bits + bitsSize);
+        auto drawRow = [&](int frameRow) {
+            int y = desc.Top + frameRow;
             if (y < 0 || y >= H) return;
+            uint8_t* target = row(y);
             for (int x = 0; x < desc.Width; ++x) {
                 int cx = desc.Left + x;
                 if (cx < 0 || cx >= W) continue;
                 int idx = line[size_t(x)];
                 if (idx == transparent) continue;
                 GifColorType c = idx < map->ColorCount ? map->Colors[idx] : GifColorType{0, 0, 0};
-                uint8_t* p = &canvas[(size_t(y) * W + cx) * 3];
-                p[0] = c.Red, p[1] = c.Green, p[2] = c.Blue;
+                uint8_t* p = target + size_t(cx) * 3;
+                p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red;
             }
         };
         static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
         for (int pass = 0; pass < (desc.Interlace ? 4 : 1); ++pass)
-            for (int row = desc.Interlace ? start[pass] : 0; row < desc.Height;
-                 row += desc.Interlace ? step[pass] : 1) {
+            for (int r = desc.Interlace ? start[pass] : 0; r < desc.Height; r += desc.Interlace ? step[pass] : 1) {
                 if (DGifGetLine(gif.get(), line.data(), desc.Width) != GIF_OK) {
                     SetLastError(corrupt);
                     return false;
                 }
-                drawRow(row);
+                drawRow(r);
             }
         if (index == wanted) {
             done = true;
             delay = haveGcb ? uint32_t(std::max(gcb.DelayTime, 0)) : 0;
         } else if (disposal == DISPOSE_BACKGROUND) {
             fill(desc.Left, desc.Top, desc.Left + desc.Width, desc.Top + desc.Height);
-        } else if (disposal == DISPOSE_PREVIOUS && saved.size() == canvas.size()) {
-            canvas.swap(saved);
+        } else if (disposal == DISPOSE_PREVIOUS && saved.size() == bitsSize) {
+            std::memcpy(bits, saved.data(), bitsSize);
         }
         ++index;
         haveGcb = false;
@@ -435,20 +450,6 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
     if (!done) {
         SetLastError(index == 0 ? corrupt : "frame not found");
         return false;
-    }
-    CxImage out;
-    if (!out.Create(uint32_t(W), uint32_t(H), 24)) {
-        SetLastError(out.GetLastError());
-        return false;
-    }
-    for (int y = 0; y < H; ++y) {
-        uint8_t* row = out.GetBits(uint32_t(H - 1 - y));
-        const uint8_t* src = &canvas[size_t(y) * W * 3];
-        for (int x = 0; x < W; ++x) {
-            row[3 * x] = src[3 * x + 2];
-            row[3 * x + 1] = src[3 * x + 1];
-            row[3 * x + 2] = src[3 * x];
-        }
     }
     TakePixels(out);
     frameDelay_ = delay;

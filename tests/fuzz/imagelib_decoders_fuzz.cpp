@@ -16,7 +16,8 @@ namespace {
 
 void Exercise(CxImage& im) {
     if (!im.IsValid() || im.GetWidth() == 0 || im.GetHeight() == 0) std::abort();
-    if (uint64_t(im.GetWidth()) * im.GetHeight() > 1 << 14) return;
+    // Turns of long thin pictures grow to their square; keep each run short.
+    if (im.GetWidth() > 128 || im.GetHeight() > 128) return;
     CxImage turned;
     if (!im.Rotate2(33.0f, &turned, CxImage::IM_BICUBIC, CxImage::OM_MIRROR)) std::abort();
     CxImage small;
