@@ -16,6 +16,8 @@ std::function<int(const std::string&, UINT)> s_messageBoxHook;
 }  // namespace
 
 void AfxSetDialogTestHook(std::function<int(CDialog&)> hook) { s_dialogHook = std::move(hook); }
+const std::function<int(CDialog&)>& afx::detail::DialogTestHook() { return s_dialogHook; }
+
 void AfxSetMessageBoxTestHook(std::function<int(const std::string&, UINT)> hook) { s_messageBoxHook = std::move(hook); }
 
 int AfxMessageBox(const std::string& text, UINT type) {

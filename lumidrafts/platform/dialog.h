@@ -72,3 +72,8 @@ void AfxSetDialogTestHook(std::function<int(CDialog&)> hook);
 // The test hook of message boxes: given the text and style, it gives the answer.
 void AfxSetMessageBoxTestHook(std::function<int(const std::string&, UINT)> hook);
 int AfxMessageBox(const std::string& text, UINT type = MB_OK);
+
+namespace afx::detail {
+// The dialog test hook in force; empty outside the test mode. The common dialogs answer through it.
+const std::function<int(CDialog&)>& DialogTestHook();
+}  // namespace afx::detail
