@@ -1,6 +1,8 @@
 // File operations the user can undo: copy, move, rename and delete to the trash.
 #pragma once
 
+#include "lumidrafts/platform/win_defs.h"
+
 #include <string>
 #include <vector>
 
@@ -13,11 +15,8 @@ constexpr int FO_COPY = 2;
 constexpr int FO_DELETE = 3;
 constexpr int FO_RENAME = 4;
 
-// Show commands; accepted for the callers' sake, the desktop decides how a program shows.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_SHOW = 5;
+// Show commands (SW_*, the window framework's) are accepted for the callers' sake; the desktop
+// decides how a program shows.
 
 // One source; for copy and move the target is a folder (created when missing), for rename the
 // new path. False without doing anything for an empty source.
