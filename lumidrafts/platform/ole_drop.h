@@ -1,5 +1,6 @@
 // Drag and drop over GTK's: the data of a drag by format (COleDataObject), the drop target a
-// window registers (COleDropTarget) and a source of data for the clipboard (COleDataSource).
+// window registers (COleDropTarget) and a source of data for the clipboard and for drags
+// (COleDataSource).
 #pragma once
 
 #include "lumidrafts/platform/clipboard.h"
@@ -73,6 +74,12 @@ public:
     // clipboard could not be opened (the source keeps its data).
     BOOL SetClipboard();
     void Empty();
+    // Drags the cached formats from the widget under the current mouse event (else the focus
+    // window) and runs until the drag ends: the effect the drop target took, one of the allowed
+    // ones, or DROPEFFECT_NONE when the drag was cancelled, refused or could not start. The
+    // source keeps its data.
+    DROPEFFECT DoDragDrop(DWORD allowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
+                          const RECT* startRect = nullptr, void* dropSource = nullptr);
 
 private:
     std::map<UINT, HGLOBAL> m_cache;
