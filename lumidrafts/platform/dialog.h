@@ -45,6 +45,10 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // The dialog's keys: Escape presses Cancel and Enter the default button (the one with
+    // BS_DEFPUSHBUTTON, else IDOK) unless the focused control wants Enter itself. A dialog that
+    // is a child of another window leaves its keys to the chain.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     virtual void DoDataExchange(CDataExchange* dx);

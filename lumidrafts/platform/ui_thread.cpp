@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "lumidrafts/platform/handle_table.h"
+#include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <glib.h>
@@ -337,7 +338,9 @@ bool DispatchOne() {
             m = MSG{it->window, WM_TIMER, it->id, 0};
         }
     }
-    deliver(m);
+    // Posted messages and timers are queued messages: the application and the window chain see
+    // them first, as they see input.
+    if (!AfxPreTranslateMessage(&m)) deliver(m);
     return true;
 }
 

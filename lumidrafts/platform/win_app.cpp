@@ -74,6 +74,14 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
+BOOL CWinApp::PreTranslateMessage(MSG* msg) { return CWnd::WalkPreTranslateTree(nullptr, msg); }
+
+BOOL AfxPreTranslateMessage(MSG* msg) {
+    if (msg == nullptr) return FALSE;
+    if (CWinApp* app = AfxGetApp()) return app->PreTranslateMessage(msg);
+    return CWnd::WalkPreTranslateTree(nullptr, msg);
+}
+
 void CWinApp::SetCommandLine(int argc, char** argv) {
     m_args.clear();
     m_rawCommandLine.clear();

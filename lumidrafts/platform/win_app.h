@@ -37,6 +37,9 @@ public:
     virtual int ExitInstance();
     // Runs the message loop until PostQuitMessage or the main window is destroyed.
     virtual int Run();
+    // Every queued message (input, posted, timer) passes here before it is dispatched; the
+    // default walks its window's chain (CWnd::WalkPreTranslateTree). True consumes it.
+    virtual BOOL PreTranslateMessage(MSG* msg);
 
     void SetCommandLine(int argc, char** argv);
     void ParseCommandLine(CCommandLineInfo& info) const;
@@ -60,6 +63,8 @@ private:
 };
 
 CWinApp* AfxGetApp();
+// The application's PreTranslateMessage, or the window chain's without an application.
+BOOL AfxPreTranslateMessage(MSG* msg);
 CWnd* AfxGetMainWnd();
 // Starts the one application object: sets the command line, runs InitInstance and, when it
 // asks, the message loop; then ExitInstance. Gives the exit code.

@@ -723,6 +723,21 @@ void CWnd::DragAcceptFiles(BOOL accept) {
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    if (msg == nullptr) return FALSE;
+    // The chain is taken first and each window looked up again: a handler may destroy windows.
+    std::vector<HWND> chain;
+    for (CWnd* w = FromHandle(msg->hwnd); w != nullptr; w = w->m_parent) {
+        chain.push_back(w->m_hWnd);
+        if (w->m_hWnd == stop) break;
+    }
+    for (HWND handle : chain) {
+        CWnd* w = FromHandle(handle);
+        if (w != nullptr && w->PreTranslateMessage(msg)) return TRUE;
+    }
+    return FALSE;
+}
+
 void CWnd::SendMouse(UINT message, UINT flags, CPoint point) {
     CWnd* previous = s_mouseWindow;
     s_mouseWindow = this;
@@ -731,7 +746,8 @@ void CWnd::SendMouse(UINT message, UINT flags, CPoint point) {
             applyCursor(this, m_classCursor != nullptr ? m_classCursor : LoadCursor(nullptr, IDC_ARROW));
     }
     MSG msg{m_hWnd, message, flags, MAKELPARAM(point.x, point.y)};
-    if (m_hWnd != nullptr && !PreTranslateMessage(&msg)) SendMessage(message, flags, MAKELPARAM(point.x, point.y));
+    if (m_hWnd != nullptr && !AfxPreTranslateMessage(&msg) && m_hWnd != nullptr)
+        SendMessage(message, flags, MAKELPARAM(point.x, point.y));
     if (s_mouseWindow == this) s_mouseWindow = previous;
 }
 
@@ -793,7 +809,7 @@ bool CWnd::HandleGdkEvent(GdkEvent* event) {
         LPARAM lParam = 1 | (static_cast<LPARAM>(k->hardware_keycode & 0xFF) << 16) | (press ? 0 : (3L << 30));
         if (vk != 0) {
             MSG msg{m_hWnd, press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP), vk, lParam};
-            if (PreTranslateMessage(&msg)) return true;
+            if (AfxPreTranslateMessage(&msg)) return true;
             if (m_hWnd == nullptr) return true;
             SendMessage(msg.message, vk, lParam);
         }

@@ -177,7 +177,11 @@ public:
     // synthetic events.
     bool HandleGdkEvent(GdkEvent* event);
 
+    // Sees a queued message (input, posted, timer) before it is dispatched; true consumes it.
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // Offers the message to its window and then each parent up to the top-level window, or to
+    // stop; true when one consumed it.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
 
 protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
