@@ -233,6 +233,42 @@ LRESULT CListControlBase::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPar
 
 // --- combo box
 
+struct ComboEntrySignals {
+    static void Connect(CComboBox* self, GtkWidget* combo) {
+        self->m_entry = gtk_bin_get_child(GTK_BIN(combo));
+        g_signal_connect(self->m_entry, "changed", G_CALLBACK(Changed), self);
+        // Keys reach the entry before the combo box: the window sees them there, once.
+        g_signal_connect(self->m_entry, "key-press-event", G_CALLBACK(EntryKey), self);
+        g_signal_connect(self->m_entry, "key-release-event", G_CALLBACK(EntryKey), self);
+        g_signal_connect(combo, "key-press-event", G_CALLBACK(ComboKey), self);
+        g_signal_connect(combo, "key-release-event", G_CALLBACK(ComboKey), self);
+    }
+    static void Changed(GtkEditable* entry, gpointer data) {
+        auto* self = static_cast<CComboBox*>(data);
+        if (self->m_setting || self->m_hWnd == nullptr) return;
+        self->m_text = gtk_entry_get_text(GTK_ENTRY(entry));
+        // Picking an item writes its text here first; that is the selection, not typing.
+        int active = gtk_combo_box_get_active(GTK_COMBO_BOX(self->m_widget));
+        if (active >= 0 && active < self->GetCount() && self->m_items[static_cast<size_t>(active)].text == self->m_text)
+            return;
+        self->m_selected = -1;
+        if (CWnd* parent = self->GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(self->m_id), static_cast<int>(CBN_EDITCHANGE)),
+                                reinterpret_cast<LPARAM>(self->m_hWnd));
+    }
+    static gboolean EntryKey(GtkWidget*, GdkEvent* event, gpointer data) {
+        auto* self = static_cast<CComboBox*>(data);
+        self->m_entryKey = event;
+        return self->HandleGdkEvent(event) ? TRUE : FALSE;
+    }
+    static gboolean ComboKey(GtkWidget*, GdkEvent* event, gpointer data) {
+        auto* self = static_cast<CComboBox*>(data);
+        bool seen = self->m_entryKey == event;
+        self->m_entryKey = nullptr;
+        return seen ? TRUE : FALSE;
+    }
+};
+
 CComboBox::~CComboBox() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
@@ -244,12 +280,20 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 GtkWidget* CComboBox::CreateWidget() {
     GtkListStore* store = gtk_list_store_new(2, G_TYPE_INT, G_TYPE_STRING);
     m_store = store;
-    GtkWidget* combo = gtk_combo_box_new_with_model(GTK_TREE_MODEL(store));
+    GtkWidget* combo = IsEditable() ? gtk_combo_box_new_with_model_and_entry(GTK_TREE_MODEL(store))
+                                    : gtk_combo_box_new_with_model(GTK_TREE_MODEL(store));
     g_object_unref(store);  // the widget holds it
-    g_signal_connect(combo, "destroy",
-                     G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<CComboBox*>(data)->m_store = nullptr; }),
+    g_signal_connect(combo, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* self = static_cast<CComboBox*>(data);
+                         self->m_store = nullptr;
+                         self->m_entry = nullptr;
+                     }),
                      this);
-    if (IsOwnerDraw()) {
+    if (IsEditable()) {
+        // The entry shows the text column; owner draw is not offered for an editable box.
+        gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 1);
+        ComboEntrySignals::Connect(this, combo);
+    } else if (IsOwnerDraw()) {
         GtkCellRenderer* cell = gtk_cell_renderer_pixbuf_new();
         gtk_cell_renderer_set_padding(cell, 0, 0);
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
@@ -260,7 +304,11 @@ GtkWidget* CComboBox::CreateWidget() {
         gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(combo), cell, "text", 1, nullptr);
     }
     g_signal_connect(combo, "changed", G_CALLBACK(+[](GtkComboBox* c, gpointer data) {
-                         static_cast<CComboBox*>(data)->UserSelected(gtk_combo_box_get_active(c));
+                         auto* self = static_cast<CComboBox*>(data);
+                         int index = gtk_combo_box_get_active(c);
+                         // Typing leaves the list: the entry's own handler tells the parent.
+                         if (index < 0 && self->IsEditable()) return;
+                         self->UserSelected(index);
                      }),
                      this);
     return combo;
@@ -272,6 +320,32 @@ void CComboBox::ShowSelection() {
     m_setting = true;
     gtk_combo_box_set_active(GTK_COMBO_BOX(m_widget), m_selected);
     m_setting = false;
+    if (m_entry != nullptr) SetEntryText(m_text);
+}
+
+void CComboBox::SetEntryText(const std::string& text) {
+    m_text = text;
+    if (m_entry == nullptr) return;
+    bool was = m_setting;
+    m_setting = true;
+    gtk_entry_set_text(GTK_ENTRY(m_entry), text.c_str());
+    m_setting = was;
+}
+
+BOOL CComboBox::SetEditSel(int start, int end) {
+    if (m_entry == nullptr) return CB_ERR;
+    gtk_editable_select_region(GTK_EDITABLE(m_entry), start, end);
+    return TRUE;
+}
+
+void CComboBox::LimitText(int maxChars) {
+    if (m_entry == nullptr) return;
+    // A text cut to the new limit is the program's change, not the user's.
+    bool was = m_setting;
+    m_setting = true;
+    gtk_entry_set_max_length(GTK_ENTRY(m_entry), std::max(0, maxChars));
+    m_setting = was;
+    m_text = gtk_entry_get_text(GTK_ENTRY(m_entry));
 }
 
 int CComboBox::GetLBText(int index, std::string& text) const {
@@ -289,6 +363,16 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     bool handled = false;
     LRESULT r = ItemMessage(message, wParam, lParam, &handled);
     if (handled) return r;
+    if (message == CB_SETEDITSEL) return SetEditSel(LOWORD(lParam), static_cast<short>(HIWORD(lParam)));
+    if (message == CB_LIMITTEXT) {
+        LimitText(static_cast<int>(wParam));
+        return TRUE;
+    }
+    if (message == WM_SETTEXT && IsEditable()) {
+        // The entry takes any text; the list's selection stays as it is.
+        SetEntryText(lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+        return TRUE;
+    }
     if (message == WM_SETTEXT) {
         // A drop-down list shows only its items: the text selects the item that has it.
         int found = FindStringExact(-1, lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");

@@ -27,6 +27,8 @@ enum : DWORD {
     LBS_HASSTRINGS = 0x40,
 };
 enum : UINT {
+    CB_LIMITTEXT = 0x0141,
+    CB_SETEDITSEL = 0x0142,
     CB_GETCOUNT = 0x0146,
     CB_ADDSTRING = 0x0143,
     CB_DELETESTRING = 0x0144,
@@ -118,9 +120,18 @@ class CComboBox : public CListControlBase {
 public:
     // The widget's teardown reaches this object, so the window goes while it is still whole.
     ~CComboBox() override;
+    // CBS_DROPDOWN (and CBS_SIMPLE) make an editable combo box: an entry with the list, its
+    // text the window text; typing tells the parent CBN_EDITCHANGE and clears the selection,
+    // picking an item puts its text in the entry and tells CBN_SELCHANGE.
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetLBText(int index, std::string& text) const;
     int GetLBTextLen(int index) const;
+    bool IsEditable() const { return (m_style & 0x3) == CBS_DROPDOWN || (m_style & 0x3) == CBS_SIMPLE; }
+    // The entry of an editable combo box; null for a drop-down list.
+    GtkWidget* GetEntryWidget() const { return m_entry; }
+    // Selects characters start to end of the entry's text (-1 to the end).
+    BOOL SetEditSel(int start, int end);
+    void LimitText(int maxChars);
 
 protected:
     GtkWidget* CreateWidget() override;
@@ -129,6 +140,12 @@ protected:
     UINT SelChangeCode() const override { return CBN_SELCHANGE; }
     bool Sorted() const override { return (m_style & CBS_SORT) != 0; }
     void ShowSelection() override;
+
+private:
+    friend struct ComboEntrySignals;
+    void SetEntryText(const std::string& text);
+    GtkWidget* m_entry = nullptr;
+    const void* m_entryKey = nullptr;  // the key event the entry passed on, not to be taken twice
 };
 
 class CListBox : public CListControlBase {
