@@ -3,6 +3,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/file_dialog.h"
 #include "lumidrafts/platform/html_tooltip.h"
 #include "lumidrafts/platform/list_controls.h"
 #include "lumidrafts/platform/menu.h"
@@ -114,6 +115,8 @@ public:
     CTransparentStatic note;
     CFontPreviewCombo faces;
     CPPToolTip tip;
+    CComboBox dpi;
+    CButton openButton;
 
     BOOL Make() {
         SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
@@ -135,7 +138,11 @@ public:
         for (const char* n : {"sunset.jpg", "harbour.png", "forest.tif"}) names.AddString(n);
         names.SetCurSel(1);
         menuButton.Create("Menu...", BS_PUSHBUTTON, CRect(16, 306, 200, 336), this, 17);
-        status.Create("Ready", 0, CRect(16, 364, 424, 394), this);
+        dpi.Create(CBS_DROPDOWN, CRect(16, 346, 200, 376), this, 18);
+        for (const char* d : {"72 DPI", "150 DPI", "300 DPI"}) dpi.AddString(d);
+        dpi.SetCurSel(2);
+        openButton.Create("Open...", BS_PUSHBUTTON, CRect(220, 356, 424, 386), this, 19);
+        status.Create("Ready", 0, CRect(16, 390, 424, 414), this);
         upright.Create("Kits", 0, CRect(436, 12, 444, 394), this);
         rule.Create("Published controls", 0, CRect(456, 12, 724, 28), this);
         rule.SetBevel(true);
@@ -185,6 +192,15 @@ protected:
             menuButton.GetWindowRect(&r);
             int chosen = menu.TrackPopupMenu(TPM_RETURNCMD, r.left, r.bottom, this);
             status.SetWindowText("Menu chose " + std::to_string(chosen));
+        } else if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 19) {
+            CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                             "Images (*.jpg;*.png)|*.jpg;*.png|All files (*.*)|*.*||", this);
+            int count = 0;
+            if (open.DoModal() == IDOK)
+                for (POSITION pos = open.GetStartPosition(); pos != nullptr; ++count) open.GetNextPathName(pos);
+            status.SetWindowText("Opened " + std::to_string(count) + " file(s)");
+        } else if (HIWORD(w) == CBN_EDITCHANGE && LOWORD(w) == 18) {
+            status.SetWindowText("Resolution typed: " + dpi.GetWindowText());
         } else if (HIWORD(w) == CBN_SELCHANGE && LOWORD(w) == 15) {
             std::string text;
             colours.GetLBText(colours.GetCurSel(), text);
