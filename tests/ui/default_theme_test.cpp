@@ -1,0 +1,69 @@
+// The shipped default theme: its file parses without an error, every texture it and the
+// built-in rules name is there and decodes, and every image is an 8-bit RGB or RGBA PNG.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/io/url_registry.h"
+#include "package_fixture.h"
+#include "px/texture.h"
+#include "support/recording_listener.h"
+#include "support/test_data.h"
+#include "ui/resource_protocol.h"
+#include "ui/theme_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path shipped_theme() { return fs::path(support::test_data_dir()) / ".." / ".." / "packages" / "Theme - Default"; }
+
+TEST(default_theme, every_image_is_an_8_bit_rgb_or_rgba_png) {
+    int32_t images = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(shipped_theme())) {
+        if (e.path().extension() != ".png") continue;
+        SCOPED_TRACE(e.path().string());
+        ++images;
+        std::ifstream in(e.path(), std::ios::binary);
+        unsigned char header[26] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        ASSERT_EQ(in.gcount(), 26);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 12), 4), "IHDR");
+        EXPECT_EQ(header[24], 8);                         // bit depth
+        EXPECT_TRUE(header[25] == 2 || header[25] == 6);  // RGB or RGBA, never grey or palette
+    }
+    EXPECT_GE(images, 16);
+}
+
+class default_theme_load : public packages {
+protected:
+    void SetUp() override {
+        packages::SetUp();
+        fs::copy(shipped_theme(), folders() + "/Theme - Default", fs::copy_options::recursive);
+        mount();
+        url_registry::register_protocol(new resource_protocol(main.get()));
+        add_log_listener(&log);
+    }
+    void TearDown() override {
+        remove_log_listener(&log);
+        url_registry::clear();
+        packages::TearDown();
+    }
+    recording_listener log;
+};
+
+TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
+    SP<theme> t(new theme);
+    int32_t done = 0;
+    t->load(
+        "Default.quillet-theme", main.get(), nullptr, [](void* d, theme*) { ++*static_cast<int32_t*>(d); }, &done);
+    ASSERT_TRUE(loop.run_until([&] { return done == 1; }));
+    EXPECT_EQ(log.texts(), std::vector<std::string>{});  // no parse error, no undecodable image
+    EXPECT_GT(t->rules.size(), 12u);
+    // A missing or refused image would have logged and become the placeholder.
+    EXPECT_EQ(t->textures.size(), 14u + 4u);
+    for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
+}
+
+}  // namespace
