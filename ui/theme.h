@@ -39,7 +39,8 @@ public:
     void apply_rules(control* c, bool animate) const;
 
     // Loads and merges the file of that name from every package, with the built-in rules first;
-    // settings decide the rules' "settings" conditions. The completion runs on the UI thread.
+    // settings decide the rules' "settings" conditions. The completion runs on the UI thread. The
+    // caller holds a reference: the load holds the theme only until the file is parsed.
     void load(substring file_name, resource_loader* loader, SP<::settings> settings, theme_completion completion,
               void* completion_data);
     // Parses rules into the theme and counts the file as loaded; errors are logged, and the rest

@@ -327,6 +327,21 @@ TEST_F(theme_loading, a_top_level_that_is_no_array_gives_no_rules_at_all) {
     EXPECT_EQ(parse_errors(log), std::vector<std::string>{"top level value must be an array"});
 }
 
+// Texture paths stay inside the packages: one that climbs out reads nothing.
+TEST_F(theme_loading, a_texture_path_out_of_the_packages_gives_the_placeholder) {
+    file(dir / "data/outside.png", png_of(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; }));
+    SP<theme> t(new theme);
+    t->completion = completed;
+    t->completion_data = this;
+    t->pending = 1;
+    theme::load_from_value(t.get(), json(R"([{"class": "x", "layer0.texture": "Theme - Default/../../outside.png"}])"),
+                           nullptr);
+    ASSERT_TRUE(loop.run_until([&] { return completions == 1; }));
+    ASSERT_EQ(t->textures.size(), 1u);
+    EXPECT_EQ(px_texture_size(t->textures[0]), (ipoint{16, 16}));
+    EXPECT_NE(px_texture_pixels(t->textures[0], px_texture_1x).pixels[0], 0xFF0000FFu);
+}
+
 // A theme that goes while its textures still load is not called back.
 TEST_F(theme_loading, a_theme_released_while_textures_load_is_not_touched) {
     int32_t calls = 0;
