@@ -1,6 +1,7 @@
 #include "vantrel/text/token_storage.h"
 
 #include "core/critical_section.h"
+#include "vantrel/text/unicode_font.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,10 +42,11 @@ TokenStorage::iterator& TokenStorage::iterator::operator--() {
 
 // Construction and settings.
 
-TokenStorage::TokenStorage(SP<Syntax> syntax)
-    : syntax_(std::move(syntax)), spelling_selector_(parse_selector(kDefaultSpellingSelector)),
-      spelling_selector_text_(kDefaultSpellingSelector) {
+TokenStorage::TokenStorage(SP<Syntax> syntax, SP<Styler> styler)
+    : LayoutTracker(std::move(syntax), std::move(styler)), spelling_selector_(parse_selector(kDefaultSpellingSelector)),
+      spelling_selector_text_(kDefaultSpellingSelector), code_selector_(parse_selector("source - comment")) {
     token_arena_.set_block_size(8192);
+    tree_.first->styler_at_start = tree_.first->styler_at_end = styler_.get();
 }
 
 TokenStorage::~TokenStorage() = default;
@@ -99,12 +101,14 @@ Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
     auto* t = static_cast<Token*>(token_arena_.alloc_aligned(8, bytes));
     t->scope = item.scopes;
     t->line_state = item.line_state;
-    t->width = 0.0f;  // measured by the layout tracker's font once one is registered
     t->length = static_cast<uint8_t>(length);
     char32_t* chars = const_cast<char32_t*>(t->chars());
     std::memcpy(chars, item.begin, length * sizeof(char32_t));
     chars[length] = 0;
+    // Tab widths depend on where the tab stands.
+    t->width = measuring_font_ && chars[0] != U'\t' ? measuring_font_->measure(t->text()) : 0.0f;
     t->flags = std::all_of(item.begin, item.end, [](char32_t c) { return c == U' ' || c == U'\t'; }) ? token_blank : 0;
+    if (std::find(item.begin, item.end, U'\t') != item.end) t->flags |= token_has_tab;
     t->misspelt = spellingMask(t->scope, t->text());
     token_set_.insert(t, h);
     return t;

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "core/arena.h"
+#include "core/geometry.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "core/usubstring.h"
+#include "vantrel/text/layout_tracker.h"
 #include "vantrel/text/lexer/interned_string.h"
 #include "vantrel/text/lexer/lexer.h"
 #include "vantrel/text/lexer/scope_selector.h"
@@ -33,6 +35,7 @@ enum token_flag_bits : uint8_t {
     token_blank = 1,       // every character is a blank or a tab
     token_code_known = 2,  // token_code has been computed
     token_code = 4,        // the scope matches "source - comment"
+    token_has_tab = 8,     // a tab stands among the characters (its width depends on where it stands)
 };
 
 // One distinct token, shared by every place in the text where it occurs and immutable once
@@ -109,6 +112,7 @@ struct TokenNode {
     int32_t colour;  // 1 black, 0 red
     Token* tokens[kTokensPerNode];
     uint32_t count;
+    std::vector<NodeLayout> layouts;  // one per registered layout, in layout index order
     TokenStorage* owner;
     int64_t chars;
     int32_t newlines;
@@ -120,6 +124,8 @@ struct TokenNode {
     uint8_t sums_dirty;  // the child_* sums are stale
     uint8_t layout_below_dirty;
     uint8_t layout_sums_dirty;
+    Styler* styler_at_start;
+    Styler* styler_at_end;
 
     // Valid once the sums are brought up to date.
     int64_t subtreeChars() const { return chars + child_chars; }
@@ -162,6 +168,8 @@ public:
     void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
     // After a node's own sums changed.
     void markSums(TokenNode* node);
+    // The node's layouts must be computed again.
+    void markLayout(TokenNode* node);
 
 private:
     TokenNode* makeNode();
@@ -177,7 +185,12 @@ private:
     size_t node_count_ = 0;
 };
 
-class TokenStorage {
+// A rectangle in layout coordinates.
+struct LayoutRect {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class TokenStorage : public LayoutTracker {
 public:
     // A bidirectional character iterator; equal and ordered by offset.
     class iterator {
@@ -219,14 +232,17 @@ public:
         uint32_t char_index = 0;
     };
 
-    explicit TokenStorage(SP<Syntax> syntax);
-    ~TokenStorage();
+    explicit TokenStorage(SP<Syntax> syntax, SP<Styler> styler = SP<Styler>());
+    ~TokenStorage() override;
     TokenStorage(const TokenStorage&) = delete;
     TokenStorage& operator=(const TokenStorage&) = delete;
 
     // Settings.
-    const SP<Syntax>& syntax() const { return syntax_; }
     void setSyntax(SP<Syntax> syntax);
+    // Takes the styler when it resolves from another colour scheme than the current one.
+    void setStyler(SP<Styler> styler);
+    // The style of a scope text, interned in the lexer's scope pool; null without a styler.
+    const TokenStyle* styleForScope(substring scope);
     void setSpelling(SP<SpellChecker> checker, const std::string& selector);
     const SP<SpellChecker>& spellChecker() const { return spell_checker_; }
     void recheckSpelling();
@@ -320,6 +336,42 @@ public:
     // False, with nothing set, when the offset lies in no misspelt word.
     bool misspeltWordAt(int64_t offset, std::vector<std::u32string>& suggestions, Region& region);
 
+    // Layouts. Registering one measures every token in its font when that font is not the
+    // measuring font yet, and lays out the whole text for it.
+    LayoutHandle addLayout(const LayoutSettings& settings) override;
+    void removeLayout(int32_t index) override;
+    UnicodeFont* measuringFont() const { return measuring_font_; }
+    // How many times a node was laid out for a layout, for checks that edits stay local.
+    uint64_t nodeLayoutCount() const { return node_layout_count_; }
+    // Lays out the nodes whose tokens or start state changed, then recomputes the subtree sums
+    // along the changed paths.
+    void bringUpToDate();
+    // Width and height of the whole text in a layout (the height includes the last row).
+    vec2 layoutExtent(int32_t layout);
+    // The point of an offset: x in its row, y the row's top plus the top padding.
+    vec2 layoutPosition(int32_t layout, int64_t offset);
+    // As layoutPosition; at a wrap the offset may also stand at the end of the row above, and of
+    // the two the one nearer preferred_x is taken (-1: no preference).
+    vec2 layoutPositionNear(int32_t layout, int64_t offset, double preferred_x);
+    // The offset whose point is nearest to the point.
+    int64_t hitTest(int32_t layout, vec2 point);
+    // From the first character of the first node that meets the rectangle to the end of the
+    // last one.
+    Region rectangleToRegion(int32_t layout, const LayoutRect& rect);
+
+    // One visited node of a layout walk: what lies before it.
+    struct LayoutVisit {
+        TokenNode* node;
+        double y;
+        int64_t chars;
+        int64_t newlines;
+    };
+    // Calls visit, in text order, for every node that meets the rectangle vertically (one row of
+    // slack above it) and, when region is given, overlaps the region; everything else is passed
+    // over by its sums. Text is lexed up to lex_to first.
+    template <class Visit>
+    void walkLayout(int32_t layout, const LayoutRect& rect, const Region* region, int64_t lex_to, Visit&& visit);
+
     // The tree and the token set, for the layout tracker and for checks.
     TokenTree& tree() { return tree_; }
     const TokenSet& tokenSet() const { return token_set_; }
@@ -351,7 +403,20 @@ private:
     template <class Emit>
     void walkSelectorRuns(const selector_list& selectors, const selector_list& exclusions, Emit emit);
 
-    SP<Syntax> syntax_;
+    // Layout upkeep.
+    void layoutNode(TokenNode* node, size_t layout, int64_t start);
+    void relayoutFrom(TokenNode* node);
+    void relayoutDirty(TokenNode* node);
+    void updateExtents(TokenNode* node);
+    void computeExtents(TokenNode* node, size_t layout);
+    int64_t nodeStart(const TokenNode* node) const;
+    bool anyFolds() const;
+    // The node whose rows reach y (the last node when none does), with the y and the characters
+    // before it.
+    TokenNode* nodeAtY(int32_t layout, double y, double& before, int64_t& chars);
+    struct PositionHit;
+    PositionHit positionWalk(int32_t layout, int64_t offset);
+
     TokenSet token_set_;
     arena token_arena_{4096};
     TokenTree tree_{this};
@@ -368,11 +433,55 @@ private:
     iterator offset_cache_;
     bool offset_cache_valid_ = false;
     std::vector<int64_t> pending_offsets_;
+    UnicodeFont* measuring_font_ = nullptr;
+    uint64_t node_layout_count_ = 0;
+    std::unique_ptr<selector_node> code_selector_;  // "source - comment": wrapped rows of code indent
     // The append in progress: the held start of the last line and the state it starts in.
     bool appending_ = false;
     std::u32string append_tail_;
     LexerFrame* append_state_ = nullptr;
 };
+
+template <class Visit>
+void TokenStorage::walkLayout(int32_t layout, const LayoutRect& rect, const Region* region, int64_t lex_to,
+                              Visit&& visit) {
+    ensureLexed(lex_to);
+    bringUpToDate();
+    TokenNode* root = tree_.root;
+    if (!root || (root->subtreeChars() == 0 && root->count == 0 && !root->left && !root->right)) return;
+    const size_t li = size_t(layout);
+    const double slack = layoutSettings(layout).lineHeight();
+    const int64_t lo = region ? region->begin() : 0, hi = region ? region->end() : 0;
+    double y = 0.0;
+    int64_t chars = 0, newlines = 0;
+    auto meets = [&](double height, int64_t count) {
+        if (!(y < rect.bottom && y + height >= rect.top - slack)) return false;
+        return !region || (chars < hi && chars + count >= lo);
+    };
+    auto skip = [&](const TokenNode* n) {
+        y += n->layouts[li].height + n->layouts[li].subtree_height;
+        chars += n->subtreeChars();
+        newlines += n->subtreeNewlines();
+    };
+    auto walk = [&](auto& self, TokenNode* n) -> void {
+        for (; n; n = n->right) {
+            if (TokenNode* l = n->left) {
+                if (meets(l->layouts[li].height + l->layouts[li].subtree_height, l->subtreeChars())) self(self, l);
+                else skip(l);
+            }
+            if (meets(n->layouts[li].height, n->chars)) visit(LayoutVisit{n, y, chars, newlines});
+            y += n->layouts[li].height;
+            chars += n->chars;
+            newlines += n->newlines;
+            TokenNode* r = n->right;
+            if (r && !meets(r->layouts[li].height + r->layouts[li].subtree_height, r->subtreeChars())) {
+                skip(r);
+                return;
+            }
+        }
+    };
+    walk(walk, root);
+}
 
 // The spelling selector a storage starts with.
 extern const char* const kDefaultSpellingSelector;

@@ -453,6 +453,8 @@ void TokenStorage::relexAll() {
 void TokenStorage::setSyntax(SP<Syntax> syntax) {
     if (syntax.get() == syntax_.get()) return;
     spelling_cache_.clear();
+    // Style answers are cached by scope id, and ids belong to one lexer's pool.
+    if (styler_) styler_->clearCache();
     // The old lexer stays alive until no token refers to its scopes and states.
     SP<Syntax> old = std::move(syntax_);
     syntax_ = std::move(syntax);

@@ -123,13 +123,18 @@ TokenTree::~TokenTree() {
 TokenNode* TokenTree::makeNode() {
     auto* node = static_cast<TokenNode*>(std::malloc(4096));
     std::memset(static_cast<void*>(node), 0, sizeof(TokenNode));
+    new (&node->layouts) std::vector<NodeLayout>(owner->layoutCount());
     node->colour = kRed;
     node->owner = owner;
+    node->styler_at_start = node->styler_at_end = owner->styler().get();
+    node->layout_dirty = 1;  // nothing is laid out in a new node
     ++node_count_;
     return node;
 }
 
 void TokenTree::freeNode(TokenNode* node) {
+    using layout_vector = std::vector<NodeLayout>;
+    node->layouts.~layout_vector();
     std::free(node);
     --node_count_;
 }
@@ -159,6 +164,12 @@ void TokenTree::markSums(TokenNode* node) {
         node->layout_dirty = 1;
         for (TokenNode* p = node->parent; p && !p->layout_below_dirty; p = p->parent) p->layout_below_dirty = 1;
     }
+}
+
+void TokenTree::markLayout(TokenNode* node) {
+    if (node->layout_dirty) return;
+    node->layout_dirty = 1;
+    for (TokenNode* p = node->parent; p && !p->layout_below_dirty; p = p->parent) p->layout_below_dirty = 1;
 }
 
 void TokenTree::updateSums(TokenNode* node) {
@@ -249,6 +260,8 @@ TokenNode* TokenTree::insertAfter(TokenNode* position) {
     }
     markStructure(n->parent);
     insertFixup(n);
+    n->layout_dirty = 0;
+    markLayout(n);
     return n;
 }
 
@@ -303,6 +316,7 @@ void TokenTree::transplant(TokenNode* u, TokenNode* v) {
 }
 
 void TokenTree::remove(TokenNode* z) {
+    TokenNode* following = z->next;  // starts where z started now
     if (z->prev) z->prev->next = z->next;
     else first = z->next;
     if (z->next) z->next->prev = z->prev;
@@ -340,6 +354,10 @@ void TokenTree::remove(TokenNode* z) {
     }
     markStructure(x_parent ? x_parent : x);
     if (removed_colour == kBlack) eraseFixup(x, x_parent);
+    if (following) {
+        following->layout_dirty = 0;
+        markLayout(following);
+    }
     freeNode(z);
 }
 
