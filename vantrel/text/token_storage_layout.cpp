@@ -33,6 +33,9 @@ const TokenStyle* TokenStorage::styleForScope(substring scope) {
 // Registration.
 
 LayoutHandle TokenStorage::addLayout(const LayoutSettings& settings) {
+    // The layouts there are first come up to date, so that the whole pass below leaves every
+    // node clean.
+    bringUpToDate();
     auto entry = registerLayout(settings);
     const size_t index = size_t(*entry);
     if (settings.font && settings.font != measuring_font_) {
@@ -47,6 +50,7 @@ LayoutHandle TokenStorage::addLayout(const LayoutSettings& settings) {
         n->layouts[index].start = n->prev ? n->prev->layouts[index].end : LayoutState::zero();
         layoutNode(n, index, start);
         start += n->chars;
+        n->layout_dirty = n->layout_below_dirty = n->layout_sums_dirty = 0;
     }
     computeExtents(tree_.root, index);
     return LayoutHandle(this, entry);

@@ -197,7 +197,9 @@ TEST_F(LayoutFixture, AnEditRelaysItsNodeOnly) {
     load(many_lines(3000), settings(40.0f, 400.0f));
     ASSERT_GT(storage.tree().nodeCount(), 10u);
     const int64_t middle = storage.textPoint(1500, 2);
+    const uint64_t after_adding = storage.nodeLayoutCount();
     storage.bringUpToDate();
+    EXPECT_EQ(storage.nodeLayoutCount(), after_adding) << "registering leaves every node laid out";
     const uint64_t before = storage.nodeLayoutCount();
     storage.insert(middle, std::u32string(U"z"));
     storage.ensureLexed(storage.size());
