@@ -7,6 +7,7 @@
 #include "vantrel/text/object_id.h"
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/text_buffer_selection.h"
+#include "vantrel/text/text_buffer_view.h"
 
 const char32_t* const kDefaultWordSeparators = U"\n\t ./\\()\"'-:,.;<>~!@#$%^&*|+=[]{}`~?";
 
@@ -23,6 +24,35 @@ TextBuffer::TextBuffer(SyntaxLoader* syntax_loader, StylerManager* styler_manage
 
 TextBuffer::~TextBuffer() {
     if (spell_checker_) spell_checker_->removeSpellingListener(this);
+}
+
+// Views.
+
+SP<TextBufferView> TextBuffer::createView(Canvas* canvas, ViewServices* services) {
+    SP<TextBufferView> view(new TextBufferView(this, canvas, services));
+    views_.push_back(view.get());
+    return view;
+}
+
+void TextBuffer::removeView(TextBufferView* view) { std::erase(views_, view); }
+
+void TextBuffer::foldsChanged(TextBufferSelection* selection) {
+    std::vector<TextBufferView*> sharing;
+    for (TextBufferView* v : views_)
+        if (v->selection() == selection) sharing.push_back(v);
+    // All first let go of the renderer built with the old set, so that they share a new one.
+    for (TextBufferView* v : sharing) v->releaseRenderer();
+    for (TextBufferView* v : sharing) {
+        v->ensureRenderer();
+        v->notifyLayout();
+    }
+}
+
+void TextBuffer::refreshMovedFolds() {
+    std::vector<TextBufferSelection*> moved;
+    moved.swap(moved_folds_);
+    for (TextBufferSelection* selection : moved)
+        if (std::find(selections_.begin(), selections_.end(), selection) != selections_.end()) foldsChanged(selection);
 }
 
 // Selections.
@@ -100,6 +130,7 @@ int64_t TextBuffer::insertCharacters(int64_t point, const std::u32string& text, 
     markTransformations(Region(point, point));
     adjustSelections(point, n);
     storage_->insert(point, usubstring(inserted));
+    refreshMovedFolds();
     recordModification(Region(point, point + n), std::u32string());
     endEdit(false, false);
     ++edit_count_;
@@ -116,6 +147,7 @@ void TextBuffer::eraseCharacters(const Region& region) {
     markTransformations(Region(lo, hi));
     adjustSelections(lo, -(hi - lo));
     storage_->erase(Region(lo, hi));
+    refreshMovedFolds();
     endEdit(false, false);
     ++edit_count_;
 }
@@ -133,6 +165,7 @@ int64_t TextBuffer::replaceCharacters(const Region& region, const std::u32string
     const int64_t d = n - (hi - lo);
     adjustSelections(lo, d);
     storage_->replace(Region(lo, hi), usubstring(replacement));
+    refreshMovedFolds();
     endEdit(false, false);
     ++edit_count_;
     return d;
@@ -156,6 +189,7 @@ void TextBuffer::clear(bool notify) {
     // Folds, fields and transformations must not outlive the text they lay on.
     adjustSelections(0, -length);
     storage_->erase(Region(0, length));
+    refreshMovedFolds();
     if (length > 0 && notify) {
         notifyModified();
         notifyUndo();
@@ -189,7 +223,11 @@ void shift_for_erase(Region& r, int64_t lo, int64_t hi) {
 
 void TextBuffer::adjustSelections(int64_t point, int64_t delta) {
     if (delta == 0) return;
-    for (TextBufferSelection* selection : selections_) selection->adjust(point, delta, applying_transformations_);
+    for (TextBufferSelection* selection : selections_) {
+        const FoldData* folds = selection->foldData().get();
+        selection->adjust(point, delta, applying_transformations_);
+        if (selection->foldData().get() != folds) moved_folds_.push_back(selection);
+    }
     for (FieldTransformation& t : transformations_) {
         if (delta < 0) {
             shift_for_erase(t.source, point, point - delta);

@@ -30,7 +30,10 @@
 class MetaInfoManager;
 class StylerManager;
 class SyntaxLoader;
+class Canvas;
 class TextBufferSelection;
+class TextBufferView;
+class ViewServices;
 class settings;
 
 // Bits of TextBuffer::displayName.
@@ -67,6 +70,14 @@ public:
     MetaInfoManager* metaInfoManager() const { return meta_info_; }
     CachedSelector& sourceSelector() { return source_selector_; }
     IndentationRules& indentationRules() { return indentation_rules_; }
+
+    // Views: the buffer keeps plain pointers, which the views' destructors remove. The canvas
+    // makes the view's fonts; the services compute its style and load its icons.
+    SP<TextBufferView> createView(Canvas* canvas, ViewServices* services = nullptr);
+    void removeView(TextBufferView* view);
+    const std::vector<TextBufferView*>& views() const { return views_; }
+    // A selection's fold set was replaced: every view on it lays the text out again.
+    void foldsChanged(TextBufferSelection* selection);
 
     // Selections.
     SP<TextBufferSelection> createSelection();
@@ -333,7 +344,12 @@ private:
     int32_t fallback_encoding_ = 1;
     bool read_only_ = false;
     bool scratch_ = false;
+    std::vector<TextBufferView*> views_;
     std::vector<TextBufferSelection*> selections_;
+    // Selections whose folds an edit moved into a new set; their views relay once the text
+    // changed.
+    std::vector<TextBufferSelection*> moved_folds_;
+    void refreshMovedFolds();
     uint64_t next_selection_serial_ = 1;
     std::unique_ptr<TokenStorage> storage_;
     std::u32string word_separators_;

@@ -13,6 +13,8 @@
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
 #include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_view.h"
+#include "vantrel/text/view_state.h"
 
 namespace {
 
@@ -76,7 +78,14 @@ void TextBuffer::loadFinished(std::unique_ptr<TokenStorage> storage) {
     load_failed_ = !storage;
     if (storage) {
         storage->setSpelling(storage_->spellChecker(), storage_->spellingSelectorText());
+        storage->setStyler(storage_->styler());
+        // Layouts belong to the storage they were made in: renderers let go of the old one's
+        // before it goes and make theirs in the new one on their next question.
+        for (TextBufferView* view : views_)
+            if (view->renderer()) view->renderer()->releaseLayout();
         storage_ = std::move(storage);
+        for (TextBufferView* view : views_)
+            if (view->renderer()) view->renderer()->attach(storage_.get());
         if (revert_group_ && undo_.contains(revert_group_)) {
             // Undoing the revert first takes the reloaded text away, then puts the old one back.
             revert_group_->modifications.push_back(Modification{Region(0, size()), compact_text()});
@@ -148,6 +157,15 @@ void TextBuffer::revert() {
     if (!buffer_source_ || loading_ || open_) return;
     LOG << "reloading " << buffer_source_->path();
     revert_save_point_ = save_point_;
+    // Each view comes back with its selection and scroll position once the text is reloaded,
+    // whatever its length then.
+    std::vector<SP<settings>> states;
+    for (TextBufferView* view : views_) {
+        SP<settings> state(new settings());
+        saveState(*view, *state, true);
+        state->set("force_read_selection", value(true));
+        states.push_back(state);
+    }
     // A read-only buffer reverts too; without its group the history would point into text
     // that is no longer there.
     const bool read_only = read_only_;
@@ -156,6 +174,7 @@ void TextBuffer::revert() {
     eraseCharacters(Region(0, size()));
     endEdit(false, false);
     read_only_ = read_only;
+    for (size_t i = 0; i < states.size() && i < views_.size(); ++i) restoreState(*views_[i], *states[i]);
     UndoGroup* top = undo_.top();
     revert_group_ = top && top->modifies() && top->command.text() == substring(kRevertCommand) ? top : nullptr;
     save_point_ = undo_.modifyingCount();

@@ -232,6 +232,7 @@ Region fold_span(const Region& r, int64_t size) {
 bool TextBufferSelection::installFolds(SP<FoldData> fold_data) {
     if (same_ends(fold_data->folds, fold_data_->folds)) return false;
     setFoldData(std::move(fold_data));
+    buffer_->foldsChanged(this);
     return true;
 }
 

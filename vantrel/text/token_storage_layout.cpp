@@ -252,6 +252,7 @@ TokenStorage::PositionHit TokenStorage::positionWalk(int32_t layout, int64_t off
 }
 
 vec2 TokenStorage::layoutPosition(int32_t layout, int64_t offset) {
+    if (!layoutSettings(layout).font) return vec2{};
     ensureLexed(offset);
     bringUpToDate();
     const LayoutSettings& settings = layoutSettings(layout);
@@ -268,6 +269,7 @@ vec2 TokenStorage::layoutPosition(int32_t layout, int64_t offset) {
 }
 
 vec2 TokenStorage::layoutPositionNear(int32_t layout, int64_t offset, double preferred_x) {
+    if (!layoutSettings(layout).font) return vec2{};
     offset = std::max<int64_t>(offset, 0);
     if (preferred_x == -1.0 || offset >= size()) return layoutPosition(layout, offset);
     ensureLexed(offset);
@@ -361,6 +363,7 @@ struct HitAction : NullLayoutAction {
 }  // namespace
 
 int64_t TokenStorage::hitTest(int32_t layout, vec2 point) {
+    if (!layoutSettings(layout).font) return 0;
     bringUpToDate();
     const int64_t total = size();
     const size_t li = size_t(layout);
