@@ -127,3 +127,23 @@ bool operator==(substring a, substring b) {
 std::ostream& operator<<(std::ostream& os, substring s) {
     return os.write(s.data(), static_cast<std::streamsize>(s.size()));
 }
+
+std::vector<substring> substring::split_any(substring text, substring separators) {
+    std::vector<substring> pieces;
+    auto is_separator = [&](char c) {
+        for (char s : separators)
+            if (s == c) return true;
+        return false;
+    };
+    const char* start = nullptr;
+    for (const char* p = text.begin(); p != text.end(); ++p) {
+        if (is_separator(*p)) {
+            if (start) pieces.emplace_back(start, p);
+            start = nullptr;
+        } else if (!start) {
+            start = p;
+        }
+    }
+    if (start) pieces.emplace_back(start, text.end());
+    return pieces;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class arena;
 
@@ -21,6 +22,8 @@ public:
     const char* begin() const { return begin_; }
     const char* end() const { return end_; }
     const char* data() const { return begin_; }
+    // The maximal runs of characters that are none of the separators; no piece is empty.
+    static std::vector<substring> split_any(substring text, substring separators);
     size_t size() const { return static_cast<size_t>(end_ - begin_); }
     bool empty() const { return begin_ == end_; }
     char operator[](size_t i) const { return begin_[i]; }

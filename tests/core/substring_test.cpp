@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,18 @@ TEST(Substring, StreamsAllBytes) {
     std::string text = "a\0b"s;
     os << substring(text);
     EXPECT_EQ(os.str(), text);
+}
+
+TEST(Substring, SplitAny) {
+    auto texts = [](const std::vector<substring>& pieces) {
+        std::vector<std::string> out;
+        for (substring p : pieces) out.push_back(p.str());
+        return out;
+    };
+    EXPECT_EQ(texts(substring::split_any(", a,,b c ,", ", ")), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(texts(substring::split_any("abc", ",")), (std::vector<std::string>{"abc"}));
+    EXPECT_TRUE(substring::split_any(",,,", ",").empty());
+    EXPECT_TRUE(substring::split_any("", ",").empty());
 }
 
 }  // namespace

@@ -100,3 +100,20 @@ void append_json_escaped(substring text, inline_buffer& out) {
     out.resize(at + n);
     std::memcpy(out.data() + at, quoted.data() + 1, n);
 }
+
+void replaceAll(std::u32string& text, usubstring pattern, usubstring replacement) {
+    if (pattern.empty()) return;
+    const std::u32string_view needle(pattern.data(), pattern.size());
+    for (size_t at = text.find(needle); at != std::u32string::npos; at = text.find(needle, at + replacement.size())) {
+        text.replace(at, pattern.size(), replacement.data(), replacement.size());
+    }
+}
+
+std::vector<std::u32string> splitAtClass(usubstring text, uint32_t class_mask) {
+    std::vector<std::u32string> pieces(1);
+    for (char32_t c : text) {
+        if (unicode_isctype(c, class_mask)) pieces.emplace_back();
+        else pieces.back() += c;
+    }
+    return pieces;
+}

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/inline_buffer.h"
 #include "core/substring.h"
@@ -42,6 +43,13 @@ const char32_t* find(usubstring text, usubstring needle);
 const char32_t* find_first_of(usubstring text, const char32_t* set);
 // Without the code points below 128 that belong to the ASCII set, at both ends.
 usubstring trim(usubstring text, const char* ascii_set);
+
+// Replaces every occurrence of a non-empty pattern, searching on after each inserted
+// replacement (a replacement that holds the pattern is not replaced again).
+void replaceAll(std::u32string& text, usubstring pattern, usubstring replacement);
+// The text between code points of the class (unicode_class_mask bits): n separators give n + 1
+// pieces, empty ones included.
+std::vector<std::u32string> splitAtClass(usubstring text, uint32_t class_mask);
 
 // A copy in the arena, optionally followed by a 0 that the range does not include.
 usubstring copy_to_arena(usubstring text, arena& a, bool terminate);

@@ -4,6 +4,7 @@
 
 #include "core/arena.h"
 #include "core/command.h"
+#include "core/unicode_tables.h"
 
 namespace {
 
@@ -59,6 +60,26 @@ TEST(Utf32Text, JsonEscapedTextReadsBack) {
     value args;
     ASSERT_TRUE(parse_command("insert {\"characters\": \"" + out.str() + "\"}", name, args));
     EXPECT_EQ(args.as_object().at("characters").as_string(), text);
+}
+
+TEST(Utf32Text, ReplaceAllAndSplitAtClass) {
+    struct Case {
+        std::u32string text, pattern, replacement, result;
+    };
+    const Case cases[] = {
+        {U"a.b.c", U".", U"::", U"a::b::c"}, {U"aaa", U"a", U"aa", U"aaaaaa"},  // the replacement is not searched again
+        {U"abab", U"ab", U"", U""},          {U"text", U"", U"x", U"text"},    {U"", U"a", U"b", U""},
+    };
+    for (const Case& c : cases) {
+        std::u32string text = c.text;
+        replaceAll(text, c.pattern, c.replacement);
+        EXPECT_EQ(text, c.result);
+    }
+    const uint32_t space = unicode_class_mask(std::u32string(U"space"));
+    ASSERT_NE(space, 0u);
+    EXPECT_EQ(splitAtClass(std::u32string(U"a b  c"), space), (std::vector<std::u32string>{U"a", U"b", U"", U"c"}));
+    EXPECT_EQ(splitAtClass(std::u32string(U" "), space), (std::vector<std::u32string>{U"", U""}));
+    EXPECT_EQ(splitAtClass(std::u32string(U""), space), (std::vector<std::u32string>{U""}));
 }
 
 }  // namespace
