@@ -5,9 +5,9 @@
 #include <map>
 #include <tuple>
 
-#include "core/default_directory.h"
 #include "core/path.h"
 #include "core/settings.h"
+#include "core/stream_source.h"
 #include "vantrel/text/object_id.h"
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/text_buffer.h"
@@ -188,10 +188,11 @@ void TextBufferView::activate() {
     // Only the dialogs' start folder changes: workers resolve relative paths against the
     // working directory.
     if (BufferSource* source = buffer_->source(); source && !source->path().empty()) {
-        set_default_directory(std::string(path_dirname(substring(source->path())).str()));
+        set_default_directory(path_dirname(substring(source->path())));
     } else if (settings_) {
         const value* folder = settings_->get("default_dir");
-        if (folder && folder->is_string() && !folder->as_string().empty()) set_default_directory(folder->as_string());
+        if (folder && folder->is_string() && !folder->as_string().empty())
+            set_default_directory(substring(folder->as_string()));
     }
     notify(activation_);
 }

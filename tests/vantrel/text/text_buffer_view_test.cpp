@@ -3,7 +3,7 @@
 #include "memory_source.h"
 #include "view_fixture.h"
 
-#include "core/default_directory.h"
+#include "core/stream_source.h"
 
 #include <gtest/gtest.h>
 
@@ -182,21 +182,21 @@ TEST_F(ViewTest, StatusEntries) {
 TEST_F(ViewTest, ActivationSetsTheDialogFolderOnly) {
     char before[PATH_MAX];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
-    const std::string saved = default_directory();
+    const std::string saved = get_default_dir();
     SP<TextBufferView> view = makeView({{"default_dir", value("/srv/projects")}});
     int told = 0;
     view->addActivationListener(nullptr, [&] { ++told; });
     view->activate();
-    EXPECT_EQ(default_directory(), "/srv/projects");
+    EXPECT_EQ(get_default_dir(), "/srv/projects");
     memory_file file;
     buffer->setSource(std::make_unique<memory_source>(&file, "/mem/docs/file.txt"));
     view->activate();
-    EXPECT_EQ(default_directory(), "/mem/docs");
+    EXPECT_EQ(get_default_dir(), "/mem/docs");
     EXPECT_EQ(told, 2);
     char after[PATH_MAX];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(before, after) << "the working directory never changes";
-    set_default_directory(saved);
+    set_default_directory(substring(saved));
 }
 
 TEST_F(ViewTest, RedrawPostedWhenSettingsApply) {
