@@ -214,8 +214,9 @@ private:
             }
             int64_t value = 0;
             int digits = 0;
-            while (m_pos < m_in.size() && IsDigit(m_in[m_pos]) && digits < kMaxDigits) {
-                value = value * 10 + (m_in[m_pos] - '0');
+            // Every digit belongs to the parameter; the value stops growing at its bound.
+            while (m_pos < m_in.size() && IsDigit(m_in[m_pos])) {
+                if (digits < kMaxDigits) value = value * 10 + (m_in[m_pos] - '0');
                 ++m_pos;
                 ++digits;
             }
