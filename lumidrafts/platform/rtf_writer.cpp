@@ -9,7 +9,7 @@ namespace {
 
 // Text as RTF: the three special characters escaped, tabs as words, controls left out and
 // everything outside ASCII as \uN with a question mark for readers without Unicode.
-void AppendText(std::string& out, std::string_view text) {
+void AppendText(std::string& out, std::string_view text, bool inTable = false) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t length = 0;
@@ -19,7 +19,9 @@ void AppendText(std::string& out, std::string_view text) {
             length = 1;
         }
         pos += length;
-        if (cp == '\\' || cp == '{' || cp == '}') {
+        if (inTable && cp == ';') {
+            out += "\\'3b";  // a bare one would end the table entry
+        } else if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);
         } else if (cp == '\t') {
@@ -66,7 +68,7 @@ std::string WriteRtf(const RtfDocument& document, const std::string& defaultFace
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
         out += "{\\f" + std::to_string(i) + "\\fnil ";
-        AppendText(out, fonts[i]);
+        AppendText(out, fonts[i], true);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";

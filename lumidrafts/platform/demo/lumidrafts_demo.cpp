@@ -9,12 +9,14 @@
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/published_statics.h"
+#include "lumidrafts/platform/rich_edit.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +98,21 @@ protected:
     }
 };
 
+// Streams RTF in as the editor's dialogs do, block by block from the front of the text.
+void SetRichText(CRichEditCtrl& rich, std::string rtf) {
+    EDITSTREAM stream;
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&rtf);
+    stream.pfnCallback = [](DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) -> DWORD {
+        auto* rest = reinterpret_cast<std::string*>(cookie);
+        size_t n = std::min(rest->size(), static_cast<size_t>(cb));
+        std::memcpy(buffer, rest->data(), n);
+        rest->erase(0, n);
+        *pcb = static_cast<LONG>(n);
+        return 0;
+    };
+    rich.StreamIn(SF_RTF, stream);
+}
+
 class DemoWindow : public CWnd {
 public:
     CStatic label;
@@ -114,6 +131,7 @@ public:
     CStaticFilespec path;
     CTransparentStatic note;
     CFontPreviewCombo faces;
+    CRichEditCtrl rich;
     CPPToolTip tip;
     CComboBox dpi;
     CButton openButton;
@@ -164,6 +182,12 @@ public:
         note.Create("A transparent label over the window's face", 0, CRect(456, 140, 724, 176), this);
         faces.Create(0, CRect(456, 186, 724, 214), this, 24);
         faces.Init();
+        rich.Create(WS_VSCROLL, CRect(456, 224, 724, 394), this, 25);
+        SetRichText(rich, "{\\rtf1{\\fonttbl{\\f0 Sans;}{\\f1 Serif;}}{\\colortbl ;\\red192\\green48\\blue32;"
+                          "\\red32\\green96\\blue192;}\\qc\\f1\\fs32\\b Rich text\\b0\\par"
+                          "\\pard\\f0\\fs20 Plain, \\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ulnone , "
+                          "\\cf1 red\\cf0  and \\cf2\\fs28 big blue\\cf0\\fs20 .\\par"
+                          "\\qr Caf\\u233?, \\u8364? 12 \\endash  right\\par}");
         tip.Create(this);
         tip.AddTool(&canvas, "<b>Canvas</b><br>clicks are <font color=\"#c03020\">counted</font>");
         canvas.tip = &tip;
