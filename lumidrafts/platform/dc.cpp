@@ -426,6 +426,15 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     return 2;
 }
 
+int CDC::GetClipBox(RECT* rect) const {
+    if (m_hDC == nullptr || rect == nullptr) return 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(m_hDC->cr, &x1, &y1, &x2, &y2);
+    *rect = CRect(static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)), static_cast<int>(std::ceil(x2)),
+                  static_cast<int>(std::ceil(y2)));
+    return x2 > x1 && y2 > y1 ? 2 : 1;
+}
+
 CPoint CDC::SetViewportOrg(int x, int y) {
     if (m_hDC == nullptr) return CPoint();
     CPoint old = m_hDC->viewport;

@@ -163,6 +163,9 @@ public:
     int IntersectClipRect(const RECT* rect) {
         return IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom);
     }
+    // The smallest rectangle around the clip region, in logical units: 1 when it is empty,
+    // 2 otherwise, 0 without a context.
+    int GetClipBox(RECT* rect) const;
     CPoint SetViewportOrg(int x, int y);
     CPoint OffsetViewportOrg(int dx, int dy);
 

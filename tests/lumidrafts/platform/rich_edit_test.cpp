@@ -1,3 +1,4 @@
+#include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/rich_edit.h"
 #include "lumidrafts/platform/rtf_reader.h"
 
@@ -423,6 +424,49 @@ TEST_F(RichEditTest, BackgroundIsTheWindowsOwn) {
     auto* pixel = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
     EXPECT_EQ(pixel[20 * 40 + 20] & 0xFFFFFF, 0x649664u);
     cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+namespace {
+
+// A subclass that paints its own background, as the editor's rich-edit wrapper does.
+class Painted : public CRichEditCtrl {
+public:
+    CRect clipSeen;
+    int clipKind = -1;
+
+protected:
+    BOOL OnEraseBkgnd(CDC* dc) override {
+        CRect client, clip;
+        GetClientRect(&client);
+        clipKind = dc->GetClipBox(&clip);
+        clipSeen = clip;
+        clip.IntersectRect(clip, client);
+        dc->FillSolidRect(&clip, RGB(0, 0, 0));
+        return TRUE;
+    }
+};
+
+TEST_F(RichEditTest, ASubclassPaintsTheBackgroundWithinTheClip) {
+    Painted painted;
+    ASSERT_TRUE(painted.Create(0, CRect(0, 0, 40, 40), &parent, 3));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 0, 20, 40);
+    cairo_clip(cr);
+    painted.PaintInto(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto* pixel = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    EXPECT_EQ(painted.clipKind, 2);
+    EXPECT_EQ(painted.clipSeen, CRect(0, 0, 20, 40));
+    EXPECT_EQ(pixel[20 * 40 + 5] & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixel[20 * 40 + 30] & 0xFFFFFF, 0xFFFFFFu);
+    cairo_surface_destroy(surface);
+    painted.DestroyWindow();
 }
 
 }  // namespace
