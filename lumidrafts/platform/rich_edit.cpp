@@ -83,7 +83,7 @@ struct CRichEditCtrl::Access {
         long replaced = gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&start);
         if (self->GetTextLength() - replaced + characters > self->m_limit) {
             g_signal_stop_emission_by_name(buffer, "insert-text");
-            gtk_widget_error_bell(self->m_view != nullptr ? self->m_view : nullptr);
+            if (self->m_view != nullptr) gtk_widget_error_bell(self->m_view);
             return;
         }
         self->m_pendingAlign = self->AlignOfLine(gtk_text_iter_get_line(location));
