@@ -5,6 +5,8 @@
 #include "px/platform.h"
 #include "ui/control.h"
 #include "ui/drag_enabler.h"
+#include "ui/input_automaton.h"
+#include "ui/pointer_automaton_aspect.h"
 #include "ui/window_aspect_basic.h"
 #include "ui/window_impl.h"
 
@@ -32,18 +34,18 @@ window_impl* default_window_factory::create_window(window_impl* parent, double w
     if (parent) {
         w->set_binding_source(parent->binding_source());
         w->set_tooltip_source(parent->tooltip_source());
+        w->set_mouse_bindings(parent->mouse_bindings());
     }
     return w;
 }
 
 void default_window_factory::add_aspects(window_impl* w) {
-    // The pointer automaton aspect is made first, for the drag enabler; the tool-tip, input
-    // automaton and pointer automaton aspects are not built yet, and their places in the order
-    // (second, fourth and fifth) stay empty until they are.
-    window_aspect* pointer_aspect = nullptr;
+    // The pointer automaton aspect is made first, for the drag enabler; the tool-tip aspect is
+    // not built yet, and its place in the order (second) stays empty until it is.
+    auto* pointer_aspect = new window_pointer_automata_aspect(w);
     w->add_aspect(new window_drag_enabler(w, pointer_aspect));
     // tool-tip aspect: (w, timers(), this)
     w->add_aspect(new window_basic_aspect(w, timers()));
-    // input automaton aspect: (w)
-    // pointer automaton aspect: pointer_aspect
+    w->add_aspect(new window_input_automata_aspect(w));
+    w->add_aspect(pointer_aspect);
 }

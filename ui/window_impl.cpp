@@ -12,6 +12,7 @@
 #include "ui/control.h"
 #include "ui/drag.h"
 #include "ui/drag_enabler.h"
+#include "ui/input_automaton.h"
 #include "ui/window_aspect.h"
 #include "ui/window_aspect_basic.h"
 
@@ -245,8 +246,7 @@ void window_impl::end_drag() {
 bool window_impl::is_dragging() const { return drag_enabler && drag_enabler->is_dragging(); }
 
 void window_impl::end_pending_keys() {
-    // The input automaton aspect's reset of a pending key sequence goes here once that aspect
-    // exists; until then a window has no pending keys.
+    if (input_aspect) input_aspect->reset_pending();
 }
 
 bool window_impl::is_active() { return platform_window_ && px_window_has_focus(platform_window_); }

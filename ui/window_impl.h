@@ -16,6 +16,7 @@
 class binding_map;
 class control;
 class drag_handler;
+class pointer_binding_map;
 class tooltip_source;
 class window_aspect;
 class window_basic_aspect;
@@ -78,6 +79,9 @@ public:
     binding_map* binding_source() const { return binding_source_; }
     void set_tooltip_source(::tooltip_source* source) { tooltip_source_ = source; }
     ::tooltip_source* tooltip_source() const { return tooltip_source_; }
+    // The mouse bindings of the pointer automaton aspect.
+    void set_mouse_bindings(const pointer_binding_map* map) { mouse_bindings_ = map; }
+    const pointer_binding_map* mouse_bindings() const { return mouse_bindings_; }
 
     // Posts the 8 ms tick unless it is posted; it goes on while a control animates or a drag runs.
     void start_ticks();
@@ -118,4 +122,5 @@ private:
     SP<self_handle> self_;
     binding_map* binding_source_ = nullptr;
     ::tooltip_source* tooltip_source_ = nullptr;
+    const pointer_binding_map* mouse_bindings_ = nullptr;
 };

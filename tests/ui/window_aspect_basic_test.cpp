@@ -71,13 +71,14 @@ TEST_F(basic_aspect_test, events_reach_the_right_controls_in_the_right_order) {
         journal expected;
     };
     const routing_case cases[] = {
-        {"key down: the preview pass only",
+        {"key down: the preview pass only (then the input automaton hands the unbound key to the handle entries)",
          key(true),
          nullptr,
          0,
          false,
          false,
-         {"leaf:preview event(key down)", "panel:preview event(key down)", "root:preview event(key down)"}},
+         {"leaf:preview event(key down)", "panel:preview event(key down)", "root:preview event(key down)",
+          "leaf:event(key down)", "panel:event(key down)", "root:event(key down)"}},
         {"key down taken in the preview pass",
          key(true),
          panel.get(),
@@ -93,7 +94,7 @@ TEST_F(basic_aspect_test, events_reach_the_right_controls_in_the_right_order) {
          true,
          {"leaf:preview event(key up)", "panel:preview event(key up)", "root:preview event(key up)",
           "leaf:event(key up)", "panel:event(key up)"}},
-        {"character: the preview pass only",
+        {"character: the preview pass only (then the input automaton hands it to the handle entries)",
          [&] {
              px_event e = simple_event(pw, px_event_character);
              e.character.code_point = 'x';
@@ -102,8 +103,9 @@ TEST_F(basic_aspect_test, events_reach_the_right_controls_in_the_right_order) {
          leaf.get(),
          msg_key,
          false,
-         false,
-         {"leaf:preview event(character)", "panel:preview event(character)", "root:preview event(character)"}},
+         true,
+         {"leaf:preview event(character)", "panel:preview event(character)", "root:preview event(character)",
+          "leaf:event(character)"}},
         {"button at the leaf: previews outside in, handles inside out",
          at(px_event_button, 35, 35),
          leaf.get(),

@@ -9,6 +9,8 @@
 #include "support/recording_listener.h"
 #include "ui/control_animation.h"
 #include "ui/drag_enabler.h"
+#include "ui/input_automaton.h"
+#include "ui/pointer_automaton_aspect.h"
 #include "ui/window_aspect_basic.h"
 #include "window_fixture.h"
 
@@ -38,9 +40,11 @@ TEST_F(window_impl_test, the_factory_makes_the_aspects_in_event_order_and_sizes_
     ASSERT_TRUE(w);
     EXPECT_EQ(root->window_, w);
     EXPECT_EQ(root->frame, (rect{0, 0, 320, 240}));
-    ASSERT_EQ(w->aspects().size(), 2u);
+    ASSERT_EQ(w->aspects().size(), 4u);
     EXPECT_EQ(w->aspects()[0].get(), static_cast<window_aspect*>(w->drag_enabler));
     EXPECT_EQ(w->aspects()[1].get(), static_cast<window_aspect*>(w->basic_aspect));
+    EXPECT_EQ(w->aspects()[2].get(), static_cast<window_aspect*>(w->input_aspect));
+    EXPECT_TRUE(dynamic_cast<window_pointer_automata_aspect*>(w->aspects()[3].get()));
     EXPECT_NE(px_window_handler(w->platform_window()), nullptr);
 }
 
