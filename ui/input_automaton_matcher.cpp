@@ -79,6 +79,8 @@ bool key_sequence_matcher::match(const event_head& head, std::vector<key_match_r
             bool any = false;
             chord_match m = compare(*it, pending_, any);
             if (m == chord_match::no || !it->contexts_hold(context_test_, window_)) continue;
+            // A control that answered a condition may have ended the sequence.
+            if (pending_.empty() || (m == chord_match::full && pending_.size() < size_t(it->key_count))) return answer;
             if (m == chord_match::prefix) return true;
             full = &*it;
             full_any = any;
