@@ -1,0 +1,164 @@
+// BitmapEx: the photo editor's image object (one owned imaging-layer bitmap, an optional effect
+// area and progress listener), DrawOptions and the cached-drawing companion CachedBitmapEx.
+#pragma once
+
+#include "lumidrafts/effects/progress_listener.h"
+#include "lumidrafts/platform/gdi.h"
+#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/win_types.h"
+
+#include <cstdint>
+#include <string>
+
+class CWnd;
+class PropertyItemList;
+
+// How a picture is drawn: translucent, gamma-corrected, grey, inverted or mirrored; a null
+// pointer means none of these.
+struct DrawOptions {
+    int32_t alpha = 255;
+    float gamma = 1.0f;
+    bool grayscale = false;
+    bool negative = false;
+    bool mirror = false;  // honoured by DrawAt only
+};
+
+// Sets smoothing and interpolation by a quality code 0..6; other codes leave both alone.
+void SetGraphicsQuality(int quality, Gdiplus::Graphics* graphics);
+// The image attributes the draw options ask for (nothing when options is null). The colour
+// matrices of alpha, grey and negative are composed, so that every flag set takes effect.
+void ApplyDrawOptions(Gdiplus::ImageAttributes& attributes, const DrawOptions* options);
+// The imaging layer's gamma value for a draw options gamma (1 means none).
+float DrawOptionsGammaValue(float gamma);
+
+// Number of row slices the row-parallel frame uses for an image of that height: the
+// processor count, at most 16, at most one per 200 rows, at least 1.
+int RowSliceCount(int height, int processors);
+
+class BitmapEx {
+public:
+    BitmapEx() = default;
+    BitmapEx(int width, int height);
+    BitmapEx(const BitmapEx& other);
+    BitmapEx& operator=(const BitmapEx& other);
+    virtual ~BitmapEx();
+
+    void Clear();
+    BitmapEx& TakeFrom(BitmapEx& source);
+    bool Create(int width, int height, Gdiplus::PixelFormat format = Gdiplus::PixelFormat32bppARGB);
+
+    bool IsValid() const;
+    int GetWidth() const;
+    int GetHeight() const;
+    Gdiplus::Size GetSize() const { return Gdiplus::Size(GetWidth(), GetHeight()); }
+    bool IsPortrait() const { return GetHeight() >= GetWidth(); }
+    bool IsSquare() const { return GetHeight() == GetWidth(); }
+    // With create, an empty image first gets a placeholder without pixels, so that the result
+    // is never null; IsValid stays false.
+    Gdiplus::Bitmap* GetGdiplusBitmap(bool create = false);
+    const Gdiplus::Bitmap* GetGdiplusBitmap() const { return m_bitmap; }
+    // A new GDI bitmap of the image over opaque white; null when invalid.
+    HBITMAP CreateHBITMAP() const;
+    Gdiplus::Rect GetBounds() const;
+
+    void SetArea(const RECT& r);
+    void ClearArea() { m_areaSet = false; }
+    bool IsAreaSet() const { return m_areaSet; }
+    const RECT& GetAreaRect() const { return m_area; }
+    Gdiplus::Rect GetArea() const;
+    Gdiplus::Rect GetOpaqueBounds();
+
+    void SetProgressListener(ProgressListener* listener) { m_progressListener = listener; }
+    ProgressListener* GetProgressListener() const { return m_progressListener; }
+
+    uint32_t GetPixelRgb(int x, int y) const;
+    uint32_t GetPixelArgb(int x, int y) const;
+
+    int DrawRounded(Gdiplus::Graphics* graphics, int x, int y, int radiusX, int radiusY);
+    bool Save(const std::string& path, bool backup, int jpegQuality, PropertyItemList* items);
+
+    // Geometry: turns and flips in place; the effect area is switched off.
+    bool RotateLeft();
+    bool RotateRight();
+    bool Rotate180();
+    bool Mirror();
+    bool Flip();
+    bool RotateByAngle(float angle, int interpolation, int overflow, const RGBQUAD* fillColor, bool optimizeRightAngles,
+                       bool keepSize);
+
+    // Tone tables over the whole image on parallel row slices; processors 0 asks the machine.
+    bool ApplyChannelTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, int processors = 0);
+    bool ApplyTable(const uint8_t* table, int processors = 0) {
+        return ApplyChannelTables(table, table, table, processors);
+    }
+
+    // Creation and loading: the old bitmap goes and the effect area is switched off.
+    bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
+    bool LoadFromMemory(const void* data, size_t size);
+    bool LoadResource(const std::string& name, const std::string& type, void* module = nullptr);
+    bool LoadBitmapResource(uint16_t id);
+    bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette);
+    bool FromHBITMAP(HBITMAP bitmap, HPALETTE palette) { return CreateFromHBITMAP(bitmap, palette); }
+    bool CreateArgb(int width, int height);
+    bool Attach(Gdiplus::Bitmap* bitmap);
+    void Swap(BitmapEx& other);
+    bool EnsureArgb32();
+
+    // Drawing.
+    bool DrawStretched(Gdiplus::Graphics* graphics, float x, float y, float width, float height,
+                       const DrawOptions* options = nullptr);
+    bool DrawStretchedRect(Gdiplus::Graphics* graphics, const Gdiplus::Rect& rect,
+                           const DrawOptions* options = nullptr);
+    void DrawAt(Gdiplus::Graphics* graphics, float x, float y, float width = -1, float height = -1,
+                const DrawOptions* options = nullptr);
+    void FillRectWithTexture(Gdiplus::Graphics* graphics, const RECT* rect, float scale, bool align,
+                             Gdiplus::WrapMode wrapMode);
+    bool FillColor(Gdiplus::ARGB color);
+
+    // Device bitmaps, clipboard and wallpaper.
+    HBITMAP CreateDdb(CWnd* window) const;
+    bool CopyToClipboard(CWnd* window) const;
+    bool SetAsWallpaper(int style, bool fitToScreen);
+
+private:
+    void Install(Gdiplus::Bitmap* bitmap);
+    bool RotateFlip(Gdiplus::RotateFlipType type);
+    bool ReportsProgress(const Gdiplus::Rect& r) const {
+        return m_progressListener && (long long)r.Width * r.Height > kProgressPixelThreshold;
+    }
+
+    Gdiplus::Bitmap* m_bitmap = nullptr;
+    bool m_areaSet = false;
+    RECT m_area{};
+    ProgressListener* m_progressListener = nullptr;
+};
+
+// result[i] = outer[inner[i]]; result may be inner.
+void ComposeTables(const uint8_t* inner, const uint8_t* outer, uint8_t* result);
+
+// True while the clipboard offers a bitmap or an enhanced metafile.
+bool IsClipboardImageAvailable();
+
+void DrawBitmapExWithAlpha(Gdiplus::Graphics* graphics, const RECT& rect, BitmapEx* image, int opacity);
+void DrawBitmapExSilhouette(Gdiplus::Graphics* graphics, const RECT& rect, BitmapEx* image, int opacity,
+                            uint32_t colorref);
+
+// A cached copy of an image made for one graphics surface, for fast repeated drawing.
+class CachedBitmapEx {
+public:
+    CachedBitmapEx() = default;
+    virtual ~CachedBitmapEx() { Clear(); }
+    CachedBitmapEx(const CachedBitmapEx&) = delete;
+    CachedBitmapEx& operator=(const CachedBitmapEx&) = delete;
+
+    void Clear();
+    bool Create(BitmapEx* image, Gdiplus::Graphics* graphics);
+    void Draw(Gdiplus::Graphics* graphics, int x, int y);
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    bool IsEmpty() const { return m_cached == nullptr; }
+
+private:
+    Gdiplus::CachedBitmap* m_cached = nullptr;
+    int m_width = 0, m_height = 0;
+};

@@ -1,0 +1,388 @@
+#include "lumidrafts/effects/image_io.h"
+
+#include "lumidrafts/common/file_util.h"
+#include "lumidrafts/common/image_metadata.h"
+#include "lumidrafts/common/path_util.h"
+#include "lumidrafts/effects/quantizer.h"
+#include "lumidrafts/imagelib/ximage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace Gdiplus;
+
+void StartGdiplus() {}
+void ShutdownGdiplus() {}
+
+bool GetEncoderClsid(const wchar_t* mimeType, CLSID* clsid) {
+    if (!mimeType || !clsid) return false;
+    uint32_t n = 0, size = 0;
+    if (GetImageEncodersSize(&n, &size) != Ok || n == 0 || size == 0) return false;
+    std::vector<uint64_t> buffer((size + 7) / 8);
+    auto* info = reinterpret_cast<ImageCodecInfo*>(buffer.data());
+    if (GetImageEncoders(n, size, info) != Ok) return false;
+    for (uint32_t i = 0; i < n; ++i)
+        if (info[i].MimeType && std::wcscmp(info[i].MimeType, mimeType) == 0) {
+            *clsid = info[i].Clsid;
+            return true;
+        }
+    return false;
+}
+
+bool GetEncoderForExt(const std::string& ext, CLSID* clsid, bool* isJpeg, bool* isGif) {
+    std::string e;
+    for (char c : ext) e.push_back(char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    const wchar_t* mime = nullptr;
+    bool jpeg = false, gif = false;
+    if (e == "jpg" || e == "jpeg") mime = L"image/jpeg", jpeg = true;
+    else if (e == "png") mime = L"image/png";
+    else if (e == "gif") mime = L"image/gif", gif = true;
+    else if (e == "bmp") mime = L"image/bmp";
+    else if (e == "tif" || e == "tiff") mime = L"image/tiff";
+    else return false;
+    CLSID found;
+    if (!GetEncoderClsid(mime, &found)) return false;
+    if (clsid) *clsid = found;
+    if (isJpeg) *isJpeg = jpeg;
+    if (isGif) *isGif = gif;
+    return true;
+}
+
+bool ImageHasSize(Image* image) { return image && image->GetWidth() != 0 && image->GetHeight() != 0; }
+
+int GetImageFrameCount(Image* image) {
+    if (!image) return 0;
+    uint32_t count = image->GetFrameDimensionsCount();
+    if (count == 0) return 0;
+    std::vector<GUID> dims(count);
+    if (image->GetFrameDimensionsList(dims.data(), count) != Ok) return 0;
+    return int(image->GetFrameCount(&dims[0]));
+}
+
+bool RotateFlipByOrientation(Image* image, int orientation) {
+    if (!image) return false;
+    RotateFlipType type;
+    switch (orientation) {
+    case 2: type = RotateNoneFlipX; break;
+    case 3: type = Rotate180FlipNone; break;
+    case 4: type = Rotate180FlipX; break;
+    case 5: type = Rotate90FlipX; break;
+    case 6: type = Rotate90FlipNone; break;
+    case 7: type = Rotate270FlipX; break;
+    case 8: type = Rotate270FlipNone; break;
+    default: return true;
+    }
+    return image->RotateFlip(type) == Ok;
+}
+
+namespace {
+
+// Seconds since 1970: the birth time where the file system keeps one, else the last write
+// (the status-change time is no creation time here).
+int64_t CreationTimeOf(const std::string& path) {
+    struct statx sx;
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return 0;
+    if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec != 0) return sx.stx_btime.tv_sec;
+    return sx.stx_mtime.tv_sec;
+}
+
+// A decoded file with a size within the pixel cap, or null.
+Bitmap* DecodeFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto* bitmap = new Bitmap(path.c_str());
+    if (!ImageHasSize(bitmap) || uint64_t(bitmap->GetWidth()) * bitmap->GetHeight() > kMaxLoadPixels) {
+        delete bitmap;
+        return nullptr;
+    }
+    return bitmap;
+}
+
+// A 32-bit ARGB copy of the image's active frame; two attempts at the draw.
+Bitmap* CopyToArgb(Image* image) {
+    auto* copy = new Bitmap(int32_t(image->GetWidth()), int32_t(image->GetHeight()), PixelFormat32bppARGB);
+    if (copy->GetWidth() == 0) {
+        delete copy;
+        return nullptr;
+    }
+    Graphics g(copy);
+    g.SetCompositingMode(CompositingModeSourceCopy);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (g.DrawImage(image, 0, 0, int32_t(image->GetWidth()), int32_t(image->GetHeight())) == Ok) break;
+        g.Flush(FlushIntentionSync);
+    }
+    return copy;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = 022;
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = mode_t(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+// The file a path names after following symbolic links: a save replaces that file and leaves
+// the link a link. A path that names nothing yet is itself the target.
+std::string ResolveTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
+// A temporary file beside the target with the target's mode (a new file's mode when there is
+// none); removed unless committed.
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) : m_target(target) {
+        std::string folder = GetFileFolder(target);
+        m_path = JoinPath(folder.empty() ? "./" : folder, ".lmsave-XXXXXX");
+        m_fd = ::mkstemp(m_path.data());
+        if (m_fd < 0) {
+            m_path.clear();
+            return;
+        }
+        struct stat st;
+        mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+        m_mode = mode;
+        if (::fchmod(m_fd, mode) != 0) Discard();
+    }
+    ~TempFile() { Discard(); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    const std::string& Path() const { return m_path; }
+    bool CloseFile() {
+        if (m_fd < 0) return false;
+        bool ok = ::fsync(m_fd) == 0;
+        ok = ::close(m_fd) == 0 && ok;
+        m_fd = -1;
+        return ok;
+    }
+    // Puts the mode back after a writer that may have recreated the file.
+    bool RestoreMode() { return !m_path.empty() && ::chmod(m_path.c_str(), m_mode) == 0; }
+    bool Commit() {
+        if (m_path.empty()) return false;
+        if (m_fd >= 0 && !CloseFile()) return false;
+        if (::rename(m_path.c_str(), m_target.c_str()) != 0) return false;
+        m_path.clear();
+        return true;
+    }
+    void Discard() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+        m_path.clear();
+    }
+
+private:
+    std::string m_target;
+    std::string m_path;
+    int m_fd = -1;
+    mode_t m_mode = 0644;
+};
+
+bool EncodeToBytes(Image* image, const CLSID& clsid, bool jpeg, int quality, MemoryStream& out) {
+    EncoderParameters params{};
+    uint32_t value = uint32_t(quality < 0 ? 0 : quality > 100 ? 100 : quality);
+    params.Count = 1;
+    params.Parameter[0].Guid = EncoderQuality;
+    params.Parameter[0].NumberOfValues = 1;
+    params.Parameter[0].Type = EncoderParameterValueTypeLong;
+    params.Parameter[0].Value = &value;
+    return image->Save(&out, &clsid, jpeg ? &params : nullptr) == Ok;
+}
+
+// The GIF palette path: the picture over white, quantized to 256 colours of 6 bits per channel,
+// reduced with error diffusion and written by the image library.
+bool SaveGifThroughPalette(Image* image, const std::string& path) {
+    auto* bitmap = dynamic_cast<Bitmap*>(image);
+    if (!bitmap) return false;
+    HBITMAP handle = nullptr;
+    if (bitmap->GetHBITMAP(Color(0xFFFFFFFF), &handle) != Ok || !handle) return false;
+    CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
+    bool ok = picture.CreateFromHBITMAP(handle);
+    DeleteObject(handle);
+    if (!ok || !picture.GetDIB()) return false;
+    CQuantizer quantizer(256, 6);
+    if (!quantizer.ProcessImage(picture.GetDIB(), picture.GetSize())) return false;
+    RGBQUAD palette[256] = {};
+    int filled = quantizer.GetColorTable(palette);
+    if (filled <= 0) return false;
+    // Entries the quantizer left free repeat its last colour, so the reduction picks no colour
+    // the picture does not have.
+    for (int i = filled; i < 256; ++i) palette[i] = palette[filled - 1];
+    if (!picture.DecreaseBpp(8, true, palette, 0)) return false;
+    return picture.Save(path.c_str(), CXIMAGE_FORMAT_GIF);
+}
+
+}  // namespace
+
+bool CImageFileSink::Write(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += size_t(w);
+    }
+    return true;
+}
+
+Bitmap* LoadImageFile(const std::string& path, PropertyItemList* items, bool convert) {
+    if (path.empty()) return nullptr;
+    int64_t created = CreationTimeOf(path);
+    Bitmap* bitmap = DecodeFile(path);
+    if (!bitmap) return nullptr;
+    PropertyItemList temporary;
+    PropertyItemList* list = items ? items : &temporary;
+    list->LoadFromImage(bitmap, GetFileTitle(path), created);
+    RotateFlipByOrientation(bitmap, list->GetOrientation());
+    if (!convert) return bitmap;
+    Bitmap* copy = CopyToArgb(bitmap);
+    delete bitmap;
+    return copy;
+}
+
+bool LoadImageFrames(const std::string& path, std::vector<Bitmap*>& frames) {
+    Bitmap* bitmap = DecodeFile(path);
+    if (!bitmap) return false;
+    int n = GetImageFrameCount(bitmap);
+    if (n <= 1) {
+        PropertyItemList list;
+        list.LoadFromImage(bitmap, GetFileTitle(path), 0);
+        RotateFlipByOrientation(bitmap, list.GetOrientation());
+    }
+    int count = n > 1 ? n : 1;
+    for (int i = 1; i <= count; ++i) {
+        if (Bitmap* copy = CopyToArgb(bitmap)) frames.push_back(copy);
+        if (i < count) {
+            bitmap->SelectActiveFrame(&FrameDimensionTime, uint32_t(i));
+            bitmap->SelectActiveFrame(&FrameDimensionPage, uint32_t(i));
+        }
+    }
+    delete bitmap;
+    return true;
+}
+
+bool SaveImageFile(Image* image, const std::string& path, bool backup, int jpegQuality, PropertyItemList* items,
+                   CImageMetadata* metadata) {
+    CImageFileSink sink;
+    return SaveImageFile(image, path, backup, jpegQuality, items, metadata, sink);
+}
+
+bool SaveImageFile(Image* image, const std::string& path, bool backup, int jpegQuality, PropertyItemList* items,
+                   CImageMetadata* metadata, CImageFileSink& sink) {
+    if (!ImageHasSize(image)) return false;
+    CLSID clsid;
+    bool jpeg = false, gif = false;
+    if (!GetEncoderForExt(GetFileExt(path), &clsid, &jpeg, &gif)) return false;
+    std::string folder = GetFileFolder(path);
+    if (!folder.empty()) CreateFolderPath(folder);
+    if (backup) BackupFileToSubfolder(path, "Originals");
+    if (items) items->ApplyToImage(image);
+
+    std::string target = ResolveTarget(path);
+    if (gif) {
+        TempFile temp(target);
+        if (!temp.IsOpen()) return false;
+        temp.CloseFile();
+        // The metadata object is not asked to write into a GIF.
+        if (SaveGifThroughPalette(image, temp.Path()) && temp.RestoreMode()) return temp.Commit();
+        // Otherwise the imaging layer's own GIF encoder writes it, below.
+    }
+    TempFile temp(target);
+    if (!temp.IsOpen()) return false;
+    MemoryStream bytes;
+    if (!EncodeToBytes(image, clsid, jpeg, jpegQuality, bytes)) return false;
+    if (!sink.Write(temp.Fd(), bytes.Data().data(), bytes.Data().size())) return false;
+    if (!temp.CloseFile()) return false;
+    if (metadata) {
+        metadata->WriteFile(temp.Path(), false);
+        temp.RestoreMode();
+    }
+    return temp.Commit();
+}
+
+MemoryStream* SaveImageToStream(Image* image, const std::string& path, int jpegQuality, PropertyItemList* items) {
+    if (!ImageHasSize(image)) return nullptr;
+    CLSID clsid;
+    bool jpeg = false, gif = false;
+    if (!GetEncoderForExt(GetFileExt(path), &clsid, &jpeg, &gif)) return nullptr;
+    if (items) items->ApplyToImage(image);
+    auto* stream = new MemoryStream();
+    if (!EncodeToBytes(image, clsid, jpeg, jpegQuality, *stream)) {
+        stream->Release();
+        return nullptr;
+    }
+    return stream;
+}
+
+uint64_t GetEncodedImageSize(Image* image, const std::string& path, int jpegQuality, PropertyItemList* items) {
+    MemoryStream* stream = SaveImageToStream(image, path, jpegQuality, items);
+    if (!stream) return 0;
+    uint64_t end = 0;
+    stream->Seek(0, STREAM_SEEK_END, &end);
+    stream->Release();
+    return end;
+}
+
+bool TransformImageFile(const std::string& path, int code, bool backup) {
+    RotateFlipType type;
+    switch (code) {
+    case EncoderValueTransformRotate90: type = Rotate90FlipNone; break;
+    case EncoderValueTransformRotate180: type = Rotate180FlipNone; break;
+    case EncoderValueTransformRotate270: type = Rotate270FlipNone; break;
+    case EncoderValueTransformFlipHorizontal: type = RotateNoneFlipX; break;
+    case EncoderValueTransformFlipVertical: type = Rotate180FlipX; break;
+    default: return false;
+    }
+    CLSID clsid;
+    bool jpeg = false, gif = false;
+    if (!GetEncoderForExt(GetFileExt(path), &clsid, &jpeg, &gif)) return false;
+    // A read-only photo stays as it is: its owner made it so.
+    if (IsFileReadOnly(path)) return false;
+    std::unique_ptr<Image> image(Image::FromFile(path.c_str()));
+    if (!ImageHasSize(image.get()) || uint64_t(image->GetWidth()) * image->GetHeight() > kMaxLoadPixels) return false;
+    if (backup) BackupFileToSubfolder(path, "Originals");
+
+    MemoryStream bytes;
+    if (jpeg) {
+        uint32_t value = uint32_t(code);
+        EncoderParameters params{};
+        params.Count = 1;
+        params.Parameter[0].Guid = EncoderTransformation;
+        params.Parameter[0].NumberOfValues = 1;
+        params.Parameter[0].Type = EncoderParameterValueTypeLong;
+        params.Parameter[0].Value = &value;
+        if (image->Save(&bytes, &clsid, &params) != Ok) return false;
+    } else {
+        if (image->RotateFlip(type) != Ok) return false;
+        if (image->Save(&bytes, &clsid, nullptr) != Ok) return false;
+    }
+    image.reset();
+    TempFile temp(ResolveTarget(path));
+    if (!temp.IsOpen()) return false;
+    CImageFileSink sink;
+    if (!sink.Write(temp.Fd(), bytes.Data().data(), bytes.Data().size())) return false;
+    // The new file replaces the old one in one step; the old one is never deleted first.
+    return temp.Commit();
+}
