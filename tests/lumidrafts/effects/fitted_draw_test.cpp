@@ -70,6 +70,28 @@ TEST(FittedDraw, RectanglesByStretchTypeAndAlignment) {
     }
 }
 
+TEST(FittedDraw, EveryAlignmentPlacesTheImage) {
+    std::unique_ptr<Bitmap> image(Solid(50, 50, 0xFF0000FF));
+    for (int alignment = 0; alignment <= 9; ++alignment) {
+        Bitmap canvas(160, 160);
+        Rect got;
+        {
+            Graphics g(&canvas);
+            g.Clear(Color(0xFFFFFFFF));
+            got = DrawBitmapFitted(&g, image.get(), Rect(5, 5, 150, 150), 3, alignment, false, nullptr, -1, 1, 1);
+        }
+        EXPECT_TRUE(got.Equals(Rect(55, 55, 50, 50))) << alignment;
+        int a = alignment > 8 ? 8 : alignment;
+        int x = 5 + (a % 3) * 50 + 25, y = 5 + (a / 3) * 50 + 25;
+        for (int cell = 0; cell < 9; ++cell) {
+            Color p;
+            canvas.GetPixel(5 + (cell % 3) * 50 + 25, 5 + (cell / 3) * 50 + 25, &p);
+            bool here = 5 + (cell % 3) * 50 + 25 == x && 5 + (cell / 3) * 50 + 25 == y;
+            EXPECT_EQ(p.GetValue(), here ? 0xFF0000FFu : 0xFFFFFFFFu) << alignment << " cell " << cell;
+        }
+    }
+}
+
 TEST(FittedDraw, FloodIsClippedToTheTarget) {
     std::unique_ptr<Bitmap> image(Solid(400, 300, 0xFF0000FF));
     Bitmap canvas(300, 300);
