@@ -295,6 +295,8 @@ bool SaveImageFile(Image* image, const std::string& path, bool backup, int jpegQ
     CLSID clsid;
     bool jpeg = false, gif = false;
     if (!GetEncoderForExt(GetFileExt(path), &clsid, &jpeg, &gif)) return false;
+    // Replacing by rename would get past a read-only photo; it fails as writing into it would.
+    if (IsFileReadOnly(path)) return false;
     std::string folder = GetFileFolder(path);
     if (!folder.empty()) CreateFolderPath(folder);
     if (backup) BackupFileToSubfolder(path, "Originals");

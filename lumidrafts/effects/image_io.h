@@ -43,6 +43,8 @@ public:
     virtual bool Write(int fd, const uint8_t* data, size_t size);
 };
 
+// False, writing nothing, for an image without size, an extension outside the list or a
+// read-only photo.
 bool SaveImageFile(Gdiplus::Image* image, const std::string& path, bool backup, int jpegQuality,
                    PropertyItemList* items, CImageMetadata* metadata);
 // The same, writing through the given sink.

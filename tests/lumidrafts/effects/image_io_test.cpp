@@ -312,7 +312,7 @@ TEST(ImageIo, TransformTurnsJpegAndOtherFiles) {
     EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"Originals", "p.jpg", "p.png"}));
 }
 
-TEST(ImageIo, ReadOnlyPhotoIsNotTransformed) {
+TEST(ImageIo, ReadOnlyPhotoIsNotTransformedNorSavedOver) {
     temp_dir dir;
     std::string path = dir / "locked.jpg";
     BitmapEx image = Solid(8, 4, 0xFF336699);
@@ -322,6 +322,11 @@ TEST(ImageIo, ReadOnlyPhotoIsNotTransformed) {
     EXPECT_FALSE(TransformImageFile(path, 13, true));
     EXPECT_EQ(temp_dir::read(path), before);
     EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Originals"));
+    // Nor saved over.
+    BitmapEx other = Solid(8, 4, 0xFF000000);
+    EXPECT_FALSE(other.Save(path, true, 90, nullptr));
+    EXPECT_EQ(temp_dir::read(path), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "Originals"));
 }
 
