@@ -1,6 +1,7 @@
 // BitmapEx drawing: draw options, stretched and unscaled drawing, textures, fills, wallpaper.
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/draw_helpers.h"
@@ -9,10 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-// From lumidrafts/common/shell_util.h, whose show-command constants clash with the framework's
-// win_defs.h that the imaging headers bring in.
-bool SetDesktopWallpaper(const char* path, int style);
 
 using namespace Gdiplus;
 
