@@ -7,6 +7,7 @@
 #include "ui/drag_enabler.h"
 #include "ui/input_automaton.h"
 #include "ui/pointer_automaton_aspect.h"
+#include "ui/tooltip.h"
 #include "ui/window_aspect_basic.h"
 #include "ui/window_impl.h"
 
@@ -40,11 +41,10 @@ window_impl* default_window_factory::create_window(window_impl* parent, double w
 }
 
 void default_window_factory::add_aspects(window_impl* w) {
-    // The pointer automaton aspect is made first, for the drag enabler; the tool-tip aspect is
-    // not built yet, and its place in the order (second) stays empty until it is.
+    // The pointer automaton aspect is made first, for the drag enabler.
     auto* pointer_aspect = new window_pointer_automata_aspect(w);
     w->add_aspect(new window_drag_enabler(w, pointer_aspect));
-    // tool-tip aspect: (w, timers(), this)
+    w->add_aspect(new window_tooltip_aspect(w, timers(), this));
     w->add_aspect(new window_basic_aspect(w, timers()));
     w->add_aspect(new window_input_automata_aspect(w));
     w->add_aspect(pointer_aspect);

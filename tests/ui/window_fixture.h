@@ -61,14 +61,12 @@ public:
     journal_control(const char* name, journal* j, rect f = {}) : label(name), log(j) { frame = f; }
 
     bool preview_message(int32_t code, void* payload) override {
-        if (log && code != msg_cursor_at)
+        if (log && journalled(code))
             log->push_back(label + ":preview " + message_name(code) + event_suffix(code, payload));
         return preview_takes.count(code) != 0;
     }
     bool handle_message(int32_t code, void* payload) override {
-        // Cursor queries come whenever the platform updates the cursor; they are not journalled.
-        if (log && code != msg_cursor_at)
-            log->push_back(label + ":" + message_name(code) + event_suffix(code, payload));
+        if (log && journalled(code)) log->push_back(label + ":" + message_name(code) + event_suffix(code, payload));
         if (code == msg_run_command && takes.count(code))
             last_command = std::string(static_cast<command_message*>(payload)->name.begin(),
                                        static_cast<command_message*>(payload)->name.end());
@@ -93,6 +91,10 @@ public:
         if (log) log->push_back(label + ":begin_drag " + std::to_string(id));
         return make_handler ? make_handler(id) : nullptr;
     }
+
+    // Cursor queries come whenever the platform updates the cursor, and tool-tip queries with
+    // every move; they are not journalled.
+    static bool journalled(int32_t code) { return code != msg_cursor_at && code != msg_has_tooltip; }
 
     std::string label;
     journal* log;

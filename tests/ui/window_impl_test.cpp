@@ -11,6 +11,7 @@
 #include "ui/drag_enabler.h"
 #include "ui/input_automaton.h"
 #include "ui/pointer_automaton_aspect.h"
+#include "ui/tooltip.h"
 #include "ui/window_aspect_basic.h"
 #include "window_fixture.h"
 
@@ -40,11 +41,12 @@ TEST_F(window_impl_test, the_factory_makes_the_aspects_in_event_order_and_sizes_
     ASSERT_TRUE(w);
     EXPECT_EQ(root->window_, w);
     EXPECT_EQ(root->frame, (rect{0, 0, 320, 240}));
-    ASSERT_EQ(w->aspects().size(), 4u);
+    ASSERT_EQ(w->aspects().size(), 5u);
     EXPECT_EQ(w->aspects()[0].get(), static_cast<window_aspect*>(w->drag_enabler));
-    EXPECT_EQ(w->aspects()[1].get(), static_cast<window_aspect*>(w->basic_aspect));
-    EXPECT_EQ(w->aspects()[2].get(), static_cast<window_aspect*>(w->input_aspect));
-    EXPECT_TRUE(dynamic_cast<window_pointer_automata_aspect*>(w->aspects()[3].get()));
+    EXPECT_EQ(w->aspects()[1].get(), static_cast<window_aspect*>(w->tooltip_aspect));
+    EXPECT_EQ(w->aspects()[2].get(), static_cast<window_aspect*>(w->basic_aspect));
+    EXPECT_EQ(w->aspects()[3].get(), static_cast<window_aspect*>(w->input_aspect));
+    EXPECT_TRUE(dynamic_cast<window_pointer_automata_aspect*>(w->aspects()[4].get()));
     EXPECT_NE(px_window_handler(w->platform_window()), nullptr);
 }
 
