@@ -1,11 +1,13 @@
 #include "ui/button.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/clock.h"
 #include "px/event.h"
 #include "px/keys.h"
 #include "px/platform.h"
+#include "ui/key_binding.h"
 #include "ui/label.h"
 #include "ui/tooltip.h"
 #include "ui/window_impl.h"
@@ -65,7 +67,15 @@ bool button_control::has_tooltip() { return !tooltip_text_.empty() || !tooltip_c
 
 SP<control> button_control::tooltip() { return make_tool_tip_control(theme_, tip_text()); }
 
-std::string button_control::tip_text() { return tooltip_text_; }
+std::string button_control::tip_text() {
+    auto* w = dynamic_cast<window_impl*>(window_);
+    binding_map* bindings = w ? w->binding_source() : nullptr;
+    if (tooltip_command_.empty() || !bindings) return tooltip_text_;
+    const key_binding* b = bindings->binding_for_command(tooltip_command_.c_str());
+    if (!b) return tooltip_text_;
+    std::string keys = px_key_chords_text(std::vector<key_chord>(b->keys, b->keys + b->key_count));
+    return tooltip_text_.empty() ? keys : tooltip_text_ + " (" + keys + ")";
+}
 
 ::size_hints button_control::size_hints() {
     ::size_hints h;

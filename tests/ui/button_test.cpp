@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "px/keys.h"
+#include "ui/key_binding.h"
 #include "ui/label.h"
 #include "window_fixture.h"
 
@@ -148,17 +149,32 @@ TEST_F(button_test, size_hints_take_the_caption_the_scaled_minimum_and_the_margi
     EXPECT_EQ(label->next_sibling, nullptr);
 }
 
-TEST_F(button_test, the_tool_tip_shows_its_text_when_the_command_has_no_binding) {
+TEST_F(button_test, the_tool_tip_names_the_command_binding) {
     EXPECT_FALSE(button->has_tooltip());
     button->set_tooltip_command("save");
     EXPECT_TRUE(button->has_tooltip());
+    // Without bindings there are no keys to show, and an empty text makes no tip.
     EXPECT_EQ(button->tip_text(), "");
     EXPECT_FALSE(button->tooltip());
+    binding_map bindings;
+    key_binding b;
+    b.key_count = 1;
+    ASSERT_TRUE(key_match_from_string("ctrl+s", b.keys[0]));
+    b.command = "save";
+    bindings.add(b);
+    w->set_binding_source(&bindings);
+    const std::string keys = "Ctrl+S";
+    EXPECT_EQ(button->tip_text(), keys);
     button->set_tooltip_text("Save");
-    EXPECT_EQ(button->tip_text(), "Save");
+    EXPECT_EQ(button->tip_text(), "Save (" + keys + ")");
     SP<control> tip = button->tooltip();
     ASSERT_TRUE(tip);
-    EXPECT_EQ(dynamic_cast<label_control*>(tip->first_child)->text(), "Save");
+    EXPECT_EQ(dynamic_cast<label_control*>(tip->first_child)->text(), "Save (" + keys + ")");
+
+    // A command without a binding shows the text alone.
+    button->set_tooltip_command("close");
+    EXPECT_EQ(button->tip_text(), "Save");
+    w->set_binding_source(nullptr);
 }
 
 }  // namespace
