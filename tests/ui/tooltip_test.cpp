@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/label.h"
 #include "ui/theme.h"
@@ -16,7 +17,14 @@ public:
     tip_control(rect f, std::string text) : text(std::move(text)) { frame = f; }
     bool has_tooltip() override { return true; }
     SP<control> tooltip() override { return make_tool_tip_control(nullptr, text); }
+    void collect_drag_areas(std::vector<drag_area>& areas) override {
+        if (draggable) areas.push_back({{0, 0, frame.width(), frame.height()}, this, 0, 1});
+    }
+    SP<drag_handler> begin_drag(int32_t, const px_event&) override {
+        return SP<drag_handler>(new scripted_drag_handler({drag_handler::goes_on}));
+    }
     std::string text;
+    bool draggable = false;
 };
 
 // A focused 200 x 100 window at screen (100, 100) holding two tip controls side by side.
@@ -115,6 +123,18 @@ TEST_F(tooltip_test, a_click_closes_the_tip_and_the_next_needs_the_full_delay) {
     // Leaving the window or losing the focus hides too.
     w->handle_event(simple_event(pw, px_event_leave));
     EXPECT_EQ(shown(), "");
+}
+
+TEST_F(tooltip_test, a_press_the_drag_enabler_takes_hides_the_tip) {
+    first->draggable = true;
+    move(20, 20);
+    advance_ms(650);
+    ASSERT_EQ(shown(), "First");
+    EXPECT_TRUE(w->handle_event(button_event(pw, 20, 20, px_button_left, 1)));
+    EXPECT_TRUE(w->is_dragging());
+    EXPECT_EQ(shown(), "");
+    EXPECT_FALSE(aspect->tip_mode());
+    w->end_drag();
 }
 
 TEST_F(tooltip_test, no_tip_without_the_focus_or_without_content) {
