@@ -1,7 +1,6 @@
 #include "px/texture.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <memory>
 #include <string>
@@ -11,41 +10,14 @@
 #include "core/io/url_registry.h"
 #include "core/log.h"
 #include "px/render_context.h"
+#include "support/png_file.h"
 #include "support/recording_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 
 namespace {
 
-// An 8-bit RGBA PNG of the given straight-alpha pixels (0xAARRGGBB), rows top-down.
-std::string encode_rgba(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        ADD_FAILURE() << "encoding failed";
-        return {};
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> bytes;
-    for (uint32_t v : argb)
-        bytes.insert(bytes.end(), {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)});
-    std::vector<png_bytep> rows(height);
-    for (uint32_t y = 0; y < height; ++y) rows[y] = bytes.data() + size_t(y) * width * 4;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using support::encode_rgba_png;
 
 struct load_record {
     int calls = 0;
@@ -101,7 +73,7 @@ TEST_F(texture_loader_test, an_empty_path_is_refused_without_touching_the_loader
 }
 
 TEST_F(texture_loader_test, one_path_one_id_counted_per_load) {
-    write("a.png", encode_rgba(1, 1, {0xFF102030}));
+    write("a.png", encode_rgba_png(1, 1, {0xFF102030}));
     load_record first, second;
     const int32_t id = load("a.png", first);
     EXPECT_EQ(first.calls, 1);
@@ -127,11 +99,11 @@ TEST_F(texture_loader_test, two_x_images_read_or_synthesised) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> pixels;
         for (uint32_t i = 0; i < c.width * c.height; ++i) pixels.push_back(0xFF000000u | (i * 0x101010u + 0x40));
-        write(c.name, encode_rgba(c.width, c.height, pixels));
+        write(c.name, encode_rgba_png(c.width, c.height, pixels));
         std::vector<uint32_t> big(c.width * c.height * 4, 0xFF00FF00u);
         if (c.with_2x)
             write(std::string(c.name).replace(std::string(c.name).find(".png"), 4, "@2x.png"),
-                  encode_rgba(c.width * 2, c.height * 2, big));
+                  encode_rgba_png(c.width * 2, c.height * 2, big));
         load_record r;
         const int32_t id = load(c.name, r);
         const px_pixel_record one = px_texture_pixels(id, px_texture_1x), two = px_texture_pixels(id, px_texture_2x);
@@ -165,7 +137,7 @@ TEST_F(texture_loader_test, a_missing_1x_file_gives_the_logged_placeholder) {
 
     // A 2x file that is there but cannot be decoded is silent.
     log.lines.clear();
-    write("bad.png", encode_rgba(1, 1, {0xFFFFFFFF}));
+    write("bad.png", encode_rgba_png(1, 1, {0xFFFFFFFF}));
     load_record s;
     const int32_t bad = load("bad.png", s);
     EXPECT_EQ(px_texture_pixels(bad, px_texture_2x).width, 2);
@@ -174,7 +146,7 @@ TEST_F(texture_loader_test, a_missing_1x_file_gives_the_logged_placeholder) {
 }
 
 TEST_F(texture_loader_test, released_before_its_reads_arrive_frees_on_the_last_read) {
-    write("early.png", encode_rgba(2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}));
+    write("early.png", encode_rgba_png(2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}));
     load_record r;
     const int32_t id = px_load_texture(url("early.png"), on_loaded, &r);
     px_release_texture(id);
@@ -215,12 +187,12 @@ TEST_F(texture_loader_test, tinted_copies_go_with_release_and_reload) {
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(fresh)), 0xFF000000u);
     px_release_texture(reused);
 
-    write("r.png", encode_rgba(1, 1, {0xFFFFFFFF}));
+    write("r.png", encode_rgba_png(1, 1, {0xFFFFFFFF}));
     load_record r;
     const int32_t loaded = load("r.png", r);
     cairo_surface_t* before = px_texture_tinted_surface(loaded, px_texture_2x, half_red);
     EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(before)), 0xFF80FFFFu);
-    write("r.png", encode_rgba(1, 1, {0xFF0000FF}));
+    write("r.png", encode_rgba_png(1, 1, {0xFF0000FF}));
     load_record again;
     px_reload_texture(url("r.png"), on_loaded, &again);
     ASSERT_TRUE(loop.run_until([&] { return again.calls > 0; }));
@@ -231,8 +203,8 @@ TEST_F(texture_loader_test, tinted_copies_go_with_release_and_reload) {
 }
 
 TEST_F(texture_loader_test, scale_two_contexts_draw_the_2x_image) {
-    write("s.png", encode_rgba(1, 1, {0xFFFF0000}));
-    write("s@2x.png", encode_rgba(2, 2, {0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00}));
+    write("s.png", encode_rgba_png(1, 1, {0xFFFF0000}));
+    write("s@2x.png", encode_rgba_png(2, 2, {0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF00FF00}));
     load_record r;
     const int32_t id = load("s.png", r);
     std::vector<uint32_t> pixels(4);

@@ -9,10 +9,10 @@
 
 #include "core/io/url_registry.h"
 #include "package_fixture.h"
-#include "png_maker.h"
 #include "px/platform.h"
 #include "px/render_context.h"
 #include "px/texture.h"
+#include "support/png_file.h"
 #include "ui/resource_protocol.h"
 
 namespace {
@@ -41,7 +41,7 @@ uint32_t opaque(uint32_t rgb) { return 0xFF000000u | rgb; }
 
 // Cells of cell_size pixels, three by three.
 std::string patch_png(int32_t cell_size, bool twice) {
-    return png_of(cell_size * 3, cell_size * 3, [&](int32_t x, int32_t y) {
+    return support::png_of(cell_size * 3, cell_size * 3, [&](int32_t x, int32_t y) {
         const int32_t cell = (y / cell_size) * 3 + x / cell_size;
         return opaque(twice && cell == 4 ? centre_2x : cells[cell]);
     });

@@ -2,34 +2,19 @@
 // which keeps every path inside the mounted packages.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <string>
 
 #include "core/io/url_registry.h"
 #include "package_fixture.h"
 #include "px/texture.h"
+#include "support/png_file.h"
 #include "ui/resource_protocol.h"
 
 namespace {
 
-// A PNG of one opaque colour (0xRRGGBB), encoded by cairo.
+// A PNG of one opaque colour (0xRRGGBB).
 std::string solid_png(int32_t width, int32_t height, uint32_t rgb) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
+    return support::png_of(width, height, [rgb](int32_t, int32_t) { return 0xFF000000u | rgb; });
 }
 
 class texture_resources : public packages {

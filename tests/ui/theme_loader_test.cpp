@@ -10,9 +10,9 @@
 #include "core/io/url_registry.h"
 #include "core/json.h"
 #include "package_fixture.h"
-#include "png_maker.h"
 #include "px/render_context.h"
 #include "px/texture.h"
+#include "support/png_file.h"
 #include "support/recording_listener.h"
 #include "ui/resource_protocol.h"
 #include "ui/themed_control.h"
@@ -213,7 +213,7 @@ class theme_loading : public packages {
 protected:
     void SetUp() override {
         packages::SetUp();
-        const std::string red = png_of(2, 2, [](int32_t, int32_t) { return 0xFFFF0000u; });
+        const std::string red = support::png_of(2, 2, [](int32_t, int32_t) { return 0xFFFF0000u; });
         file(folders() + "/Theme - Default/Default.quillet-theme", R"([
             // comments and trailing commas are fine
             {"class": "themed_control", "layer0.texture": "Theme - Default/red.png", "layer0.opacity": 1.0,
@@ -224,7 +224,8 @@ protected:
             {"class": "tab", "settings": ["!plain_tabs"], "blur": true},
         ])");
         file(folders() + "/Theme - Default/red.png", red);
-        file(folders() + "/Theme - Default/blue.png", png_of(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; }));
+        file(folders() + "/Theme - Default/blue.png",
+             support::png_of(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; }));
         file(folders() + "/User/Default.quillet-theme", R"([
             {"class": "themed_control", "content_margin": [3, 4]},
         ])");
@@ -329,7 +330,7 @@ TEST_F(theme_loading, a_top_level_that_is_no_array_gives_no_rules_at_all) {
 
 // Texture paths stay inside the packages: one that climbs out reads nothing.
 TEST_F(theme_loading, a_texture_path_out_of_the_packages_gives_the_placeholder) {
-    file(dir / "data/outside.png", png_of(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; }));
+    file(dir / "data/outside.png", support::png_of(2, 2, [](int32_t, int32_t) { return 0xFF0000FFu; }));
     SP<theme> t(new theme);
     t->completion = completed;
     t->completion_data = this;
