@@ -124,6 +124,20 @@ struct Utf32Text {
         if (p != base + pos) prev = static_cast<uint32_t>(p[-1]);
         return p - base;
     }
+
+    // The first position from pos on whose character is not ASCII of keep, or is one of stops
+    // (null for none); prev becomes the character before it when it moves.
+    int64_t runAhead(int64_t pos, int64_t limit, const RegexCandidates& keep, const RegexCandidates* stops,
+                     uint32_t& prev) const {
+        int64_t p = pos;
+        while (p < limit) {
+            const uint32_t c = static_cast<uint32_t>(base[p]);
+            if (c >= 128 || !keep.contains(c) || (stops && stops->contains(c))) break;
+            ++p;
+        }
+        if (p != pos) prev = static_cast<uint32_t>(base[p - 1]);
+        return p;
+    }
 };
 
 struct Utf8Text {
@@ -165,6 +179,19 @@ struct Utf8Text {
                 if (b >= 0x80 || s.elsewhere.contains(b)) break;
                 ++p;
             }
+        }
+        if (p != pos) prev = static_cast<unsigned char>(base[p - 1]);
+        return p;
+    }
+
+    // As for UTF-32: only ASCII bytes are run over.
+    int64_t runAhead(int64_t pos, int64_t limit, const RegexCandidates& keep, const RegexCandidates* stops,
+                     uint32_t& prev) const {
+        int64_t p = pos;
+        while (p < limit) {
+            const unsigned char c = static_cast<unsigned char>(base[p]);
+            if (c >= 128 || !keep.contains(c) || (stops && stops->contains(c))) break;
+            ++p;
         }
         if (p != pos) prev = static_cast<unsigned char>(base[p - 1]);
         return p;
@@ -255,6 +282,20 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
                 // nothing runs after the final step.
                 if (pos == searchEnd_ && skip.active) break;
                 continue;
+            }
+        }
+        // A lone thread resting where its step changes nothing runs ahead over such characters,
+        // as far as no new thread would start beside it.
+        if (currentCount == 1 && current[0].pc < skip.loopAt.size() && pos < searchEnd_ && pos != from) {
+            const int32_t k = skip.loopAt[current[0].pc];
+            const bool starts = !match.matched && !anchored;
+            if (k >= 0 && (!starts || (skipping && skip.active))) {
+                int64_t to = text_.runAhead(pos, searchEnd_, skip.loops[static_cast<size_t>(k)],
+                                            starts ? &skip.elsewhere : nullptr, prev);
+                if (to != pos) {
+                    pos = to;
+                    prevCategory = -1;
+                }
             }
         }
         const bool final = pos >= searchEnd_;

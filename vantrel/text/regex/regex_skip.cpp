@@ -2,6 +2,12 @@
 // by walking the instructions it may run before its first consuming one.
 #include "vantrel/text/regex/regex_program.h"
 
+#include "core/unicode_category.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +94,246 @@ RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<
     return s;
 }
 
+// Programs up to this size get run-ahead sets; the derivation walks every resting pc once per
+// ASCII character.
+constexpr size_t kLoopCodeLimit = 4096;
+constexpr int kLoopWalkLimit = 48;      // instructions one walk may visit
+constexpr int kLoopWalkBudget = 12000;  // walks one program may take; later pcs get no set
+
+// The pc a consuming thread rests at: the step's jump hops, as the search takes them.
+uint32_t restingPc(const std::vector<uint32_t>& code, uint32_t pc) {
+    for (int hops = 0; hops < 4 && pc < code.size() && regexOp(code[pc]) == RegexOpJump; ++hops)
+        pc = regexOperand(code[pc]);
+    return pc;
+}
+
+// Whether some consuming instruction reachable in one step from start, every test assumed to
+// pass, leaves its thread at start again: without one no character can run ahead there.
+bool mayLoop(const std::vector<uint32_t>& code, uint32_t start, std::vector<uint32_t>& seen, uint32_t mark,
+             std::vector<uint32_t>& work) {
+    const size_t n = code.size();
+    work.assign(1, start);
+    auto go = [&](uint64_t pc) {
+        if (pc < n && seen[pc] != mark) {
+            seen[pc] = mark;
+            work.push_back(static_cast<uint32_t>(pc));
+        }
+    };
+    seen[start] = mark;
+    for (int visited = 0; !work.empty() && visited <= kLoopWalkLimit; ++visited) {
+        const uint32_t pc = work.back();
+        work.pop_back();
+        const uint32_t w = code[pc];
+        switch (regexOp(w)) {
+        case RegexOpChar:
+        case RegexOpAny:
+        case RegexOpAnyButNewline:
+        case RegexOpSet:
+            if (pc + 1 < n && restingPc(code, pc + 1) == start) return true;
+            break;
+        case RegexOpRangeStep:
+        case RegexOpRangeStepOr:
+            for (uint32_t k = 0; k < regexSecond(w); ++k)
+                if (uint64_t(pc) + 1 + k < n && restingPc(code, pc + 1 + k) == start) return true;
+            if (regexOp(w) == RegexOpRangeStepOr) go(uint64_t(pc) + 1 + regexSecond(w));
+            break;
+        case RegexOpTable:
+        case RegexOpTableOr:
+            for (uint32_t k = 0; k <= regexSecond(w); ++k)
+                if (k < regexSecond(w) || regexOp(w) == RegexOpTableOr) go(uint64_t(pc) + 1 + k);
+            break;
+        case RegexOpTestChar:
+        case RegexOpTestNotNewline:
+        case RegexOpTestSet:
+        case RegexOpAssert:
+        case RegexOpSave:
+        case RegexOpMarkEnd: go(uint64_t(pc) + 1); break;
+        case RegexOpJump: go(regexOperand(w)); break;
+        case RegexOpSplit:
+            go(uint64_t(pc) + 1);
+            go(regexOperand(w));
+            break;
+        default: break;  // a match, a look-ahead, a failure: nothing consumes past them
+        }
+    }
+    return false;
+}
+
+// Whether one step of a lone thread at pc on ASCII character c (not a newline, not the final
+// step) has exactly one surviving branch, which consumes back to pc without a save or end mark
+// on its way, while every other branch dies without a match. Anything the walk cannot decide
+// (a look-ahead, an assert that may hold, an instruction met twice, a long walk) says no.
+bool loopsOn(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, uint32_t start, uint32_t c,
+             std::vector<uint32_t>& seen, uint32_t mark) {
+    const size_t n = code.size();
+    struct Branch {
+        uint32_t pc;
+        bool changed;  // a save or end mark ran on the way here
+    };
+    Branch work[kLoopWalkLimit + 2];
+    int top = 0, visited = 0, survivors = 0;
+    work[top++] = {start, false};
+    while (top > 0) {
+        const Branch b = work[--top];
+        if (b.pc >= n || seen[b.pc] == mark || ++visited > kLoopWalkLimit) return false;
+        seen[b.pc] = mark;
+        const uint32_t w = code[b.pc];
+        auto go = [&](uint64_t pc, bool changed) {
+            work[top++] = {static_cast<uint32_t>(std::min<uint64_t>(pc, n)), changed};
+        };
+        uint64_t consumed = n;  // where the branch consumes to; n for a branch that dies or goes on
+        bool consumes = false;
+        switch (regexOp(w)) {
+        case RegexOpChar:
+            consumes = c == regexOperand(w);
+            consumed = uint64_t(b.pc) + 1;
+            break;
+        case RegexOpTestChar:
+            if (c == regexOperand(w)) go(uint64_t(b.pc) + 1, b.changed);
+            break;
+        case RegexOpAny:
+        case RegexOpAnyButNewline:
+            consumes = true;
+            consumed = uint64_t(b.pc) + 1;
+            break;
+        case RegexOpTestNotNewline: go(uint64_t(b.pc) + 1, b.changed); break;
+        case RegexOpSet:
+            if (regexOperand(w) >= sets.size()) return false;
+            consumes = sets[regexOperand(w)].contains(c, ucat_Cn);
+            consumed = uint64_t(b.pc) + 1;
+            break;
+        case RegexOpTestSet:
+            if (regexOperand(w) >= sets.size()) return false;
+            if (sets[regexOperand(w)].contains(c, ucat_Cn)) go(uint64_t(b.pc) + 1, b.changed);
+            break;
+        case RegexOpRangeStep:
+        case RegexOpRangeStepOr:
+            if (c - regexFirst(w) < regexSecond(w)) {
+                consumes = true;
+                consumed = uint64_t(b.pc) + 1 + (c - regexFirst(w));
+            } else if (regexOp(w) == RegexOpRangeStepOr) {
+                go(uint64_t(b.pc) + 1 + regexSecond(w), b.changed);
+            }
+            break;
+        case RegexOpTable:
+        case RegexOpTableOr:
+            if (c - regexFirst(w) < regexSecond(w)) go(uint64_t(b.pc) + 1 + (c - regexFirst(w)), b.changed);
+            else if (regexOp(w) == RegexOpTableOr) go(uint64_t(b.pc) + 1 + regexSecond(w), b.changed);
+            break;
+        case RegexOpAssert:
+            // Away from the range end and a newline, no line end or text end holds: an assert
+            // that wants one fails. Any other may hold.
+            if (!(regexSecond(w) & (RegexAtLineEnd | RegexAtTextEnd))) return false;
+            break;
+        case RegexOpSave:
+        case RegexOpMarkEnd: go(uint64_t(b.pc) + 1, true); break;
+        case RegexOpJump: go(regexOperand(w), b.changed); break;
+        case RegexOpSplit:
+            go(uint64_t(b.pc) + 1, b.changed);
+            go(regexOperand(w), b.changed);
+            break;
+        case RegexOpFail: break;
+        default: return false;  // a match, a look-ahead
+        }
+        if (consumes) {
+            if (b.changed || ++survivors > 1 || consumed >= n) return false;
+            if (restingPc(code, static_cast<uint32_t>(consumed)) != start) return false;
+        }
+    }
+    return survivors == 1;
+}
+
+void deriveLoops(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, RegexStartSkip& s) {
+    const size_t n = code.size();
+    if (n > kLoopCodeLimit) return;
+    // Resting pcs: where a consuming instruction leaves its thread.
+    std::vector<bool> resting(n, false);
+    for (uint32_t pc = 0; pc < n; ++pc) {
+        const uint32_t w = code[pc];
+        switch (regexOp(w)) {
+        case RegexOpChar:
+        case RegexOpAny:
+        case RegexOpAnyButNewline:
+        case RegexOpSet:
+            if (pc + 1 < n) resting[restingPc(code, pc + 1)] = true;
+            break;
+        case RegexOpRangeStep:
+        case RegexOpRangeStepOr:
+            for (uint32_t k = 0; k < regexSecond(w); ++k)
+                if (uint64_t(pc) + 1 + k < n) resting[restingPc(code, pc + 1 + k)] = true;
+            break;
+        default: break;
+        }
+    }
+    // Characters no instruction tells apart walk alike: one walk per class of them. Classes
+    // are split by each distinct test in turn.
+    int classOf[128] = {};
+    auto refine = [&](auto&& value) {
+        std::array<std::pair<uint64_t, uint32_t>, 128> keyed;  // (class, value), character
+        for (uint32_t c = 0; c < 128; ++c) keyed[c] = {uint64_t(classOf[c]) << 32 | value(c), c};
+        std::sort(keyed.begin(), keyed.end());
+        int next = -1;
+        for (size_t i = 0; i < 128; ++i) {
+            if (i == 0 || keyed[i].first != keyed[i - 1].first) ++next;
+            classOf[keyed[i].second] = next;
+        }
+    };
+    std::vector<bool> charTested(128, false), setTested(sets.size(), false);
+    std::set<std::pair<uint32_t, uint32_t>> rangesTested;
+    for (uint32_t pc = 0; pc < n; ++pc) {
+        const uint32_t w = code[pc];
+        switch (regexOp(w)) {
+        case RegexOpChar:
+        case RegexOpTestChar:
+            if (regexOperand(w) < 128) charTested[regexOperand(w)] = true;
+            break;
+        case RegexOpSet:
+        case RegexOpTestSet:
+            if (regexOperand(w) < sets.size()) setTested[regexOperand(w)] = true;
+            break;
+        case RegexOpRangeStep:
+        case RegexOpRangeStepOr:
+        case RegexOpTable:
+        case RegexOpTableOr: rangesTested.insert({regexFirst(w), regexSecond(w)}); break;
+        default: break;
+        }
+    }
+    refine([&](uint32_t c) { return charTested[c] ? c + 1 : 0; });
+    refine([](uint32_t c) { return c == 10 ? 1u : 0u; });
+    for (size_t k = 0; k < sets.size(); ++k)
+        if (setTested[k]) refine([&](uint32_t c) { return sets[k].contains(c, ucat_Cn) ? 1u : 0u; });
+    // Each entry of a range leads elsewhere.
+    for (auto [first, count] : rangesTested) refine([&](uint32_t c) { return c - first < count ? c - first + 1 : 0; });
+    std::vector<uint32_t> firstOf;  // per class its first character
+    for (uint32_t c = 0; c < 128; ++c) {
+        if (static_cast<size_t>(classOf[c]) >= firstOf.size()) firstOf.resize(static_cast<size_t>(classOf[c]) + 1, 128);
+        if (firstOf[static_cast<size_t>(classOf[c])] == 128) firstOf[static_cast<size_t>(classOf[c])] = c;
+    }
+    std::vector<uint32_t> seen(n, 0), work;
+    uint32_t mark = 0;
+    int walks = 0;
+    std::vector<bool> loops(firstOf.size());
+    for (uint32_t pc = 0; pc < n; ++pc) {
+        if (!resting[pc] || !mayLoop(code, pc, seen, ++mark, work)) continue;
+        bool any = false;
+        walks += static_cast<int>(firstOf.size());
+        if (walks > kLoopWalkBudget) break;
+        for (size_t k = 0; k < firstOf.size(); ++k) {
+            // The newline's class holds it alone and never runs ahead.
+            loops[k] = firstOf[k] != 10 && loopsOn(code, sets, pc, firstOf[k], seen, ++mark);
+            any = any || loops[k];
+        }
+        if (!any) continue;
+        RegexCandidates loop;
+        for (uint32_t c = 0; c < 128; ++c)
+            if (c != 10 && loops[static_cast<size_t>(classOf[c])]) loop.ascii[c >> 5] |= 1u << (c & 31);
+        if (loop.empty()) continue;
+        if (s.loopAt.empty()) s.loopAt.assign(n, -1);
+        s.loopAt[pc] = static_cast<int32_t>(s.loops.size());
+        s.loops.push_back(loop);
+    }
+}
+
 }  // namespace
 
 void RegexProgram::deriveStartSkip() {
@@ -106,5 +352,6 @@ void RegexProgram::deriveStartSkip() {
         }
     if (count != 1 || s.elsewhere.nonAscii) s.single = -1;
     s.none = s.elsewhere.empty();
-    startSkip = s;
+    deriveLoops(code, sets, s);
+    startSkip = std::move(s);
 }

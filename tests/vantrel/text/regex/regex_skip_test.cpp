@@ -73,6 +73,47 @@ TEST(RegexStartSkip, DerivedFromTheProgram) {
     }
 }
 
+// The characters a lone thread runs ahead over, at any of its resting places.
+std::string loopMembers(const RegexStartSkip& s) {
+    RegexCandidates all;
+    for (const RegexCandidates& loop : s.loops)
+        for (int k = 0; k < 4; ++k) all.ascii[k] |= loop.ascii[k];
+    return members(all) + (all.contains('\n') ? "\n" : "");
+}
+
+TEST(RegexStartSkip, LoneThreadsRunAheadOnlyWhereTheirStepChangesNothing) {
+    std::string printable;
+    for (char c = 32; c < 127; ++c) printable += c;
+    auto without = [&](const std::string& drop) {
+        std::string out;
+        for (char c : printable)
+            if (drop.find(c) == std::string::npos) out += c;
+        return out;
+    };
+    const struct {
+        const char* pattern;
+        std::string members;
+    } cases[] = {
+        {"\"[^\"]*\"", without("\"")},
+        {"a.*b", without("b")},  // a b could end the match
+        {"x[a-c]*?y", "abc"},    // lazy, the tail tested first
+        {"\\w+x", without(printable.substr(0, 16) + ":;<=>?@[\\]^`{|}~x")},
+        {"//.*$", printable},  // the line end fails on every other character
+        {"(a)[0-9]+", ""},     // every digit ends a longer match
+        {"a(.)*b", ""},        // the group saves on every character
+        {"\\|", ""},
+        {"a(?:(?=[a-z]).)*1", ""},   // a look-ahead on the way is not decided
+        {"a(?:.\\B)*1", ""},         // nor is a word boundary
+        {"a.*?\\b1", without("1")},  // an assert behind a failed test is not reached
+        {"(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$", printable},
+    };
+    for (const auto& c : cases) {
+        const RegexStartSkip s = compiled(c.pattern).startSkip;
+        EXPECT_EQ(loopMembers(s), c.members) << c.pattern;
+        EXPECT_EQ(s.loopAt.empty(), s.loops.empty()) << c.pattern;
+    }
+}
+
 TEST(RegexStartSkip, NothingIsSkippedWhereAMatchCanBeEmptyOrStartAnywhere) {
     for (const char* pattern : {"a*", "x?", "$", "\\b", "(?!a)", "a|", "(?m:.)"}) {
         const RegexStartSkip s = compiled(pattern).startSkip;
@@ -84,7 +125,7 @@ TEST(RegexStartSkip, NothingIsSkippedWhereAMatchCanBeEmptyOrStartAnywhere) {
 
 TEST(RegexStartSkip, AStoredProgramReadBackDerivesTheSameSkip) {
     std::mt19937 rng(77);
-    int active = 0;
+    int active = 0, looped = 0;
     for (int i = 0; i < 400; ++i) {
         std::vector<RegexPatternSpec> list;
         for (int k = 0; k < 1 + i % 3; ++k) list.push_back({generatePattern(rng), 0, -1});
@@ -93,8 +134,10 @@ TEST(RegexStartSkip, AStoredProgramReadBackDerivesTheSameSkip) {
         const RegexProgram back = readBack(p);
         EXPECT_EQ(back.startSkip, p.startSkip) << list[0].text;
         active += p.startSkip.active;
+        looped += !p.startSkip.loops.empty();
     }
     EXPECT_GT(active, 40);  // the comparison covers real skips, not only the default
+    EXPECT_GT(looped, 40);
     // Single-pattern programs and the plain translation, stored the same way.
     for (const char* pattern : {"\\|", "\\A(?=(-{3,}))", "(#{6})\\s+(.*?)$", "a*"}) {
         RegexProgram p;
@@ -167,8 +210,17 @@ TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
                                             "(a)|b",
                                             "_\\b",
                                             "\\Bb",
-                                            "(?m)^\\s*1"};
-    int skipped = 0;
+                                            "(?m)^\\s*1",
+                                            "a[^b]*b",
+                                            "a.*?b$",
+                                            "\\w+-",
+                                            "_[a-c]*?1",
+                                            "(a(b)*)*c",
+                                            "a\\b.*c",
+                                            "(?=.*1)a.*",
+                                            "b[^\\n]*\\z",
+                                            "a\\s+(.*?)(?:\\s+(b+))?\\s*$"};
+    int skipped = 0, looped = 0;
     for (int i = 0; i < 1200; ++i) {
         std::vector<RegexPatternSpec> list;
         if (static_cast<size_t>(i) < fixed.size()) list.push_back({fixed[static_cast<size_t>(i)], 0, -1});
@@ -180,6 +232,7 @@ TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
         RegexProgram plain = p;
         plain.startSkip = RegexStartSkip();
         skipped += p.startSkip.active || p.startSkip.beginActive;
+        looped += !p.startSkip.loops.empty();
         for (int k = 0; k < 3; ++k) {
             std::string subject =
                 generateSubject(rng) + "|#-" + generateSubject(rng) + "\xC3\xA9" + generateSubject(rng);
@@ -203,6 +256,7 @@ TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
         }
     }
     EXPECT_GT(skipped, 150);
+    EXPECT_GT(looped, 100);
 }
 
 }  // namespace
