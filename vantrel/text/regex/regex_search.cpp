@@ -104,20 +104,35 @@ struct Utf32Text {
             p = e;
         } else if (s.single >= 0) {
             const uint32_t c = static_cast<uint32_t>(s.single);
-            // Eight characters at a time, then one at a time up to the one found.
+            // Eight characters at a time; the last eight of the range are looked at again when
+            // fewer are left and the range is long enough, since those before the rest hold no
+            // candidate. A mask of the hits gives the first one.
             using Lanes = uint32_t __attribute__((vector_size(16)));
             const Lanes wanted = {c, c, c, c};
-            while (e - p >= 8) {
+            auto hits = [&wanted](const char32_t* at) -> uint32_t {
                 Lanes x, y;
-                std::memcpy(&x, p, sizeof x);
-                std::memcpy(&y, p + 4, sizeof y);
-                const Lanes hit = (x == wanted) | (y == wanted);
-                uint64_t halves[2];
-                std::memcpy(halves, &hit, sizeof halves);
-                if (halves[0] | halves[1]) break;
-                p += 8;
+                std::memcpy(&x, at, sizeof x);
+                std::memcpy(&y, at + 4, sizeof y);
+                const Lanes m = ((x == wanted) & Lanes{1, 2, 4, 8}) | ((y == wanted) & Lanes{16, 32, 64, 128});
+                return m[0] | m[1] | m[2] | m[3];
+            };
+            const char32_t* first = p;
+            for (;;) {
+                if (e - p >= 8) {
+                    if (const uint32_t m = hits(p)) {
+                        p += __builtin_ctz(m);
+                        break;
+                    }
+                    p += 8;
+                } else if (p != e && e - first >= 8) {
+                    const uint32_t m = hits(e - 8) >> (8 - (e - p));
+                    p = m ? p + __builtin_ctz(m) : e;
+                    break;
+                } else {
+                    while (p < e && static_cast<uint32_t>(*p) != c) ++p;
+                    break;
+                }
             }
-            while (p < e && static_cast<uint32_t>(*p) != c) ++p;
         } else {
             while (p < e && !s.elsewhere.contains(static_cast<uint32_t>(*p))) ++p;
         }

@@ -194,6 +194,24 @@ std::string findAll(const RegexProgram& p, const std::string& text) {
     return out;
 }
 
+// The scan for a single candidate looks at eight characters at a time and at the last eight
+// again: every length, candidate place and range end around those steps.
+TEST(RegexStartSkip, SingleCandidateScanFindsEveryPlace) {
+    const RegexProgram p = compiled("\\|x?");
+    ASSERT_EQ(p.startSkip.single, '|');
+    RegexProgram plain = p;
+    plain.startSkip = RegexStartSkip();
+    for (size_t length = 0; length <= 26; ++length) {
+        for (size_t at = 0; at <= length; ++at) {
+            std::u32string text(length, U'a');
+            if (at < length) text[at] = U'|';
+            if (at + 3 < length) text[at + 3] = U'|';  // a second one after the first
+            for (size_t end : {length, length > 0 ? length - 1 : 0, length / 2})
+                ASSERT_EQ(scan(p, text, end), scan(plain, text, end)) << length << " " << at << " " << end;
+        }
+    }
+}
+
 TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
     std::mt19937 rng(4711);
     const std::vector<std::string> fixed = {"\\|",
