@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -229,11 +230,59 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The heap blocks a tree holds, in the order the reader makes them: map nodes, keys and strings
+// past the short-string buffer, array storage. value's payloads are std::map, std::vector and
+// std::string with the standard allocator, so each is a block of its own.
+void tree_blocks(const value& v, std::vector<size_t>& sizes) {
+    constexpr size_t node = sizeof(std::_Rb_tree_node<value::object_t::value_type>);
+    auto string_block = [&](const std::string& s) {
+        if (s.capacity() > 15) sizes.push_back(s.capacity() + 1);
+    };
+    switch (v.kind()) {
+    case kind_string: string_block(v.as_string()); break;
+    case kind_array:
+        for (const value& e : v.as_array()) tree_blocks(e, sizes);
+        if (v.as_array().capacity()) sizes.push_back(v.as_array().capacity() * sizeof(value));
+        break;
+    case kind_object:
+        for (const auto& [key, member] : v.as_object()) {
+            sizes.push_back(node);
+            string_block(key);
+            tree_blocks(member, sizes);
+        }
+        break;
+    default: break;
+    }
+}
+
+// Only allocating and freeing those blocks, each written once as construction does: what
+// the tree costs before any text is read.
+double allocation_floor(const std::vector<size_t>& sizes) {
+    std::vector<void*> blocks(sizes.size());
+    return seconds_of([&] {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            blocks[i] = std::malloc(sizes[i]);
+            std::memset(blocks[i], 0, std::min<size_t>(sizes[i], 64));
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        for (void* b : blocks) std::free(b);
+        settle_heap();
+    });
+}
+
 // Interleaved rounds: each round times, per document, both sides' parse and free, and their
 // parse alone (the free untimed), so that load on a shared machine falls on both alike.
 void report_rounds(int rounds) {
     std::vector<document>& docs = documents();
-    std::vector<std::vector<double>> full(docs.size()), parse(docs.size()), ours_ms(docs.size()), peer_ms(docs.size());
+    std::vector<std::vector<double>> full(docs.size()), parse(docs.size()), ours_ms(docs.size()), peer_ms(docs.size()),
+        floor(docs.size());
+    std::vector<std::vector<size_t>> blocks(docs.size());
+    for (size_t i = 0; i < docs.size(); ++i) {
+        value v;
+        parse_ours(docs[i].text, v);
+        tree_blocks(v, blocks[i]);
+    }
+    settle_heap();
     for (int round = 0; round < rounds; ++round) {
         for (size_t i = 0; i < docs.size(); ++i) {
             const std::string& text = docs[i].text;
@@ -261,6 +310,7 @@ void report_rounds(int rounds) {
                 peer_parse = seconds_of([&] { parse_peer(text, d); });
             }
             settle_heap();
+            floor[i].push_back(allocation_floor(blocks[i]) / peer_full);
             full[i].push_back(ours_full / peer_full);
             parse[i].push_back(ours_parse / peer_parse);
             ours_ms[i].push_back(ours_full * 1000);
@@ -277,6 +327,12 @@ void report_rounds(int rounds) {
         std::printf("  parse %.2f [%.2f-%.2f]  (%.0f ms / %.0f ms)\n", median(parse[i]), *plo, *phi, median(ours_ms[i]),
                     median(peer_ms[i]));
     }
+    std::printf("allocating and freeing only the blocks of our tree (%s), / RapidJSON's parse and free:\n",
+                "std::map, std::vector, std::string payloads");
+    for (size_t i = 0; i < docs.size(); ++i)
+        std::printf("  %-9s %zu blocks  %.2f [%.2f-%.2f]\n", docs[i].name, blocks[i].size(), median(floor[i]),
+                    *std::min_element(floor[i].begin(), floor[i].end()),
+                    *std::max_element(floor[i].begin(), floor[i].end()));
 }
 
 // The heap each finished tree holds, measured the same way for both sides.
