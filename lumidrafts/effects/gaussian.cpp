@@ -1,0 +1,283 @@
+#include "lumidrafts/effects/gaussian.h"
+
+#include "lumidrafts/common/system_info.h"
+#include "lumidrafts/effects/parallel_slices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr long long kBlurProgressPixels = 64001;
+
+uint8_t ToByte(double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); }
+
+bool ValidGeometry(const uint8_t* source, const uint8_t* target, int width, int height, int stride) {
+    return source && target && width > 0 && height > 0 && int64_t(stride) >= int64_t(width) * 4;
+}
+
+}  // namespace
+
+int BlurThreadCount(int width, int height, int processors) {
+    int n = std::min(processors, 16);
+    n = std::min(n, height / 200);
+    n = std::min(n, width / 200);
+    return std::max(n, 1);
+}
+
+// ---- sampled kernel ----------------------------------------------------------------------------
+
+std::vector<double> MakeSampledGaussian(double radius) {
+    const double s = std::min(std::fabs(radius), kMaxBlurRadius) + 1;
+    const double reach = 2 * s;
+    const int length = std::max(1, 2 * int(std::ceil(reach - 0.5)) + 1);
+    const int c = length / 2;
+    auto f = [&](double x) { return std::exp(-x * x / (2 * s * s)); };
+    std::vector<double> kernel(size_t(length), 0.0);
+    for (int i = c + 1; i < length; ++i) {
+        const double base = i - c - 0.5;
+        double sum = 0;
+        for (int j = 1; j <= 50; ++j) {
+            const double x = base + 0.02 * j;
+            if (x <= reach) sum += f(x);
+        }
+        kernel[size_t(i)] = sum / 50;
+        kernel[size_t(2 * c - i)] = kernel[size_t(i)];
+    }
+    double centre = 0;
+    for (int j = 0; j <= 50; ++j) centre += f(0.5 + 0.02 * j);
+    kernel[size_t(c)] = centre / 51;
+    double total = 0;
+    for (double w : kernel) total += w;
+    for (double& w : kernel) w /= total;
+    return kernel;
+}
+
+std::vector<double> MakeKernelLookup(const std::vector<double>& kernel) {
+    std::vector<double> lookup(kernel.size() * 256);
+    for (size_t i = 0; i < kernel.size(); ++i)
+        for (int v = 0; v < 256; ++v) lookup[i * 256 + size_t(v)] = v * kernel[i];
+    return lookup;
+}
+
+void BlurLine(const double* lookup, const double* kernel, int taps, const uint8_t* source, uint8_t* target, int length,
+              bool alphaOnly) {
+    const int c = taps / 2;
+    const int firstChannel = alphaOnly ? 3 : 0;
+    // Taps [j0, j1) over the values from position from, renormalised by their kernel sum.
+    auto partial = [&](int p, int j0, int j1, int from) {
+        double scale = 0;
+        for (int j = j0; j < j1; ++j) scale += kernel[j];
+        for (int ch = firstChannel; ch < 4; ++ch) {
+            double sum = 0;
+            for (int j = j0; j < j1; ++j) sum += source[size_t(from + j - j0) * 4 + size_t(ch)] * kernel[j];
+            target[size_t(p) * 4 + size_t(ch)] = ToByte(sum / scale + 0.5);
+        }
+    };
+    if (taps > length) {
+        // Each position takes the taps that land inside the line.
+        for (int p = 0; p < length; ++p) {
+            const int j0 = std::max(0, c - p), j1 = std::min(taps, length + c - p);
+            partial(p, j0, j1, p - c + j0);
+        }
+        return;
+    }
+    for (int p = 0; p < c; ++p) partial(p, c - p, taps, 0);
+    for (int p = c; p < length - c; ++p) {
+        const uint8_t* at = source + size_t(p - c) * 4;
+        for (int ch = firstChannel; ch < 4; ++ch) {
+            double sum = 0;
+            for (int j = 0; j < taps; ++j) sum += lookup[size_t(j) * 256 + at[size_t(j) * 4 + size_t(ch)]];
+            target[size_t(p) * 4 + size_t(ch)] = ToByte(sum + 0.5);
+        }
+    }
+    for (int p = std::max(c, length - c); p < length; ++p) partial(p, 0, length - p + c, p - c);
+}
+
+// ---- integer kernel ----------------------------------------------------------------------------
+
+void IntegerGaussianBlur(const uint8_t* source, uint8_t* target, int width, int height, int stride, int radius,
+                         ProgressListener* listener, void* owner, int progressStep, int passCount) {
+    const int b = std::clamp(radius, 0, kMaxIntegerBlurRadius);
+    const int f = 2 * b + 1;
+    const double sigma = std::exp(0.11325 * f - 0.5447);
+    const double scale = std::exp(0.15404 * f + 2.7081);
+    std::vector<int64_t> weight(static_cast<size_t>(f));
+    for (int k = 0; k < f; ++k) {
+        const double o = std::abs(k - b) / sigma;
+        weight[size_t(k)] = int64_t(std::exp(-0.5 * o * o) * scale / (sigma * std::sqrt(2 * M_PI)));
+    }
+    const int step = std::max(1, progressStep);
+    std::vector<uint8_t> scratch(size_t(width) * size_t(height) * 4);
+    const size_t packed = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        if (listener && y % step == 0) listener->OnProgress(owner, height * passCount, y);
+        const uint8_t* in = source + size_t(y) * size_t(stride);
+        uint8_t* out = scratch.data() + size_t(y) * packed;
+        for (int x = 0; x < width; ++x) {
+            int64_t sum[3] = {0, 0, 0}, total = 0;
+            for (int k = std::max(0, b - x); k < f && x + k - b < width; ++k) {
+                const uint8_t* p = in + size_t(x + k - b) * 4;
+                for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] * weight[size_t(k)];
+                total += weight[size_t(k)];
+            }
+            if (total == 0) total = 1;
+            for (int ch = 0; ch < 3; ++ch)
+                out[size_t(x) * 4 + size_t(ch)] = uint8_t(std::min<int64_t>(255, sum[ch] / total));
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        if (listener && y % step == 0) listener->OnProgress(owner, height * passCount, height + y);
+        uint8_t* out = target + size_t(y) * size_t(stride);
+        const uint8_t* in = source + size_t(y) * size_t(stride);
+        for (int x = 0; x < width; ++x) {
+            int64_t sum[3] = {0, 0, 0}, total = 0;
+            for (int k = std::max(0, b - y); k < f && y + k - b < height; ++k) {
+                const uint8_t* p = scratch.data() + size_t(y + k - b) * packed + size_t(x) * 4;
+                for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] * weight[size_t(k)];
+                total += weight[size_t(k)];
+            }
+            if (total == 0) total = 1;
+            for (int ch = 0; ch < 3; ++ch)
+                out[size_t(x) * 4 + size_t(ch)] = uint8_t(std::min<int64_t>(255, sum[ch] / total));
+            out[size_t(x) * 4 + 3] = in[size_t(x) * 4 + 3];
+        }
+    }
+}
+
+// ---- the engine --------------------------------------------------------------------------------
+
+bool BlurFilter::Run(bool sharpen, const uint8_t* source, uint8_t* target, int width, int height, int stride,
+                     double radius, double amount, int threshold) {
+    if (!ValidGeometry(source, target, width, height, stride) || !std::isfinite(radius) || !std::isfinite(amount))
+        return false;
+    const int W = width, H = height;
+    const bool progress = progressListener && (long long)W * H >= kBlurProgressPixels;
+    const int rowStep = std::max(1, H / 5), columnStep = std::max(1, W / 5);
+    const int passes = sharpen ? 3 : 2;
+    if (progress) progressListener->OnProgress(this, -1, 0);
+
+    if (integerKernel) {
+        // Rounded half away from zero; a negative radius blurs as 0.
+        const int b = int(std::clamp(std::round(radius), 0.0, double(kMaxIntegerBlurRadius)));
+        IntegerGaussianBlur(source, target, W, H, stride, b, progress ? progressListener : nullptr, this, rowStep,
+                            passes);
+        if (progress) progressListener->OnProgress(this, -1, 1);
+        return true;
+    }
+
+    const std::vector<double> kernel = MakeSampledGaussian(radius);
+    const std::vector<double> lookup = MakeKernelLookup(kernel);
+    const int taps = int(kernel.size());
+    const int n = BlurThreadCount(W, H, processors > 0 ? processors : GetProcessorCount());
+    auto row = [&](uint8_t* base, int y) { return base + size_t(y) * size_t(stride); };
+    for (int y = 0; y < H; ++y) std::memcpy(row(target, y), row(const_cast<uint8_t*>(source), y), size_t(W) * 4);
+
+    const int everyRow = std::max(1, rowStep / n);
+    RunSlices(H, n, [&](int first, int end, bool onCaller) {
+        std::vector<uint8_t> line(size_t(W) * 4), result(size_t(W) * 4);
+        for (int y = first, k = 0; y < end; ++y, ++k) {
+            if (onCaller && progress && k % everyRow == 0) progressListener->OnProgress(this, H * passes, k * n);
+            std::memcpy(line.data(), row(target, y), line.size());
+            if (alphaOnly) result = line;
+            BlurLine(lookup.data(), kernel.data(), taps, line.data(), result.data(), W, alphaOnly);
+            std::memcpy(row(target, y), result.data(), result.size());
+        }
+    });
+
+    const int everyColumn = std::max(1, columnStep / n);
+    RunSlices(W, n, [&](int first, int end, bool onCaller) {
+        std::vector<uint8_t> line(size_t(H) * 4), result(size_t(H) * 4);
+        for (int x = first, k = 0; x < end; ++x, ++k) {
+            if (onCaller && progress && k % everyColumn == 0) progressListener->OnProgress(this, W * passes, W + k * n);
+            for (int y = 0; y < H; ++y) std::memcpy(&line[size_t(y) * 4], row(target, y) + size_t(x) * 4, 4);
+            if (alphaOnly) result = line;
+            BlurLine(lookup.data(), kernel.data(), taps, line.data(), result.data(), H, alphaOnly);
+            for (int y = 0; y < H; ++y) std::memcpy(row(target, y) + size_t(x) * 4, &result[size_t(y) * 4], 4);
+        }
+    });
+
+    if (sharpen) {
+        RunSlices(H, n, [&](int first, int end, bool onCaller) {
+            for (int y = first, k = 0; y < end; ++y, ++k) {
+                if (onCaller && progress && k % everyRow == 0)
+                    progressListener->OnProgress(this, H * passes, k * n + 2 * H);
+                const uint8_t* in = row(const_cast<uint8_t*>(source), y);
+                uint8_t* out = row(target, y);
+                for (size_t i = 0; i < size_t(W) * 4; ++i) {
+                    const int d = int(in[i]) - int(out[i]);
+                    if (threshold != 0 && std::abs(2 * d) < threshold) out[i] = in[i];
+                    else out[i] = ToByte(in[i] + amount * d);
+                }
+            }
+        });
+    }
+    if (progress) progressListener->OnProgress(this, -1, 1);
+    return true;
+}
+
+// ---- recursive Gaussian ------------------------------------------------------------------------
+
+void RecursiveGaussian::SetPowerTable(double e) {
+    exponent = e;
+    inverseExponent = e != 0 ? 1 / e : 0;
+    powerTable[0] = 0;
+    for (int i = 1; i < 255; ++i) powerTable[i] = float(std::pow(i / 255.0, e));
+    powerTable[255] = 1;
+}
+
+void RecursiveGaussian::SetRecursiveGaussianSigma(double s) {
+    if (s == sigma) return;
+    sigma = s;
+    const double q = s >= 2.5 ? 0.98711 * s - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1 - 0.26891 * s);
+    const double q2 = q * q, q3 = q2 * q;
+    const double b0 = 1.57825 + 2.44413 * q + 1.4281 * q2 + 0.422205 * q3;
+    b1 = (2.44413 * q + 2.85619 * q2 + 1.26661 * q3) / b0;
+    b2 = -(1.4281 * q2 + 1.26661 * q3) / b0;
+    b3 = 0.422205 * q3 / b0;
+    B = 1 - (b1 + b2 + b3);
+}
+
+void RecursiveGaussian::RecursiveGaussianLine(int length, float* target, float* source, double sigmaIn, int mode) {
+    if (length <= 0 || !source) return;
+    if (!target) target = source;
+    const double clamped = std::isfinite(sigmaIn) ? std::clamp(sigmaIn, 0.0, kMaxBlurRadius) : 0.0;
+    const double s = std::floor((clamped + 0.1) * 2) / 2;
+    const int d = std::max(1, int(s));
+    if (s < 0.25) {
+        if (target != source) std::memcpy(target, source, size_t(length) * sizeof(float));
+        return;
+    }
+    SetRecursiveGaussianSigma(s);
+    const size_t L = size_t(length);
+    std::vector<double> y(L);
+    if (mode == 2) {
+        std::vector<double> x(L);
+        for (size_t n = 0; n < L; ++n) x[n] = double(source[std::min(n + size_t(d), L - 1)]) - source[n];
+        double y1 = 0, y2 = 0, y3 = 0;
+        for (size_t n = 0; n < L; ++n) {
+            y[n] = B * x[n] + b1 * y1 + b2 * y2 + b3 * y3;
+            y3 = y2, y2 = y1, y1 = y[n];
+        }
+        double z1 = 0, z2 = 0, z3 = 0;
+        for (size_t n = L; n-- > 0;) {
+            const double z = B * y[n] + b1 * z1 + b2 * z2 + b3 * z3;
+            z3 = z2, z2 = z1, z1 = z;
+            target[n] = float(std::fabs(z));
+        }
+        return;
+    }
+    if (target != source) std::memcpy(target, source, L * sizeof(float));
+    double y1 = target[0], y2 = y1, y3 = y1;
+    for (size_t n = 0; n < L; ++n) {
+        y[n] = B * target[n] + b1 * y1 + b2 * y2 + b3 * y3;
+        y3 = y2, y2 = y1, y1 = y[n];
+    }
+    double z1 = y[L - 1], z2 = z1, z3 = z1;
+    for (size_t n = L; n-- > 0;) {
+        const double z = B * y[n] + b1 * z1 + b2 * z2 + b3 * z3;
+        z3 = z2, z2 = z1, z1 = z;
+        target[n] = float(z);
+    }
+}
