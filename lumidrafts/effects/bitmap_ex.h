@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class CAbstractImageFilter;
 class CWnd;
 class PropertyItemList;
 
@@ -91,6 +92,36 @@ public:
     bool ApplyTable(const uint8_t* table, int processors = 0) {
         return ApplyChannelTables(table, table, table, processors);
     }
+
+    // Neighbourhood filters over the whole image, reading an unchanged copy (neighbourhood.cpp).
+    // A window of size n covers offsets -n/2 .. n - n/2 - 1; colours are filtered, alpha stays.
+    bool Dilate(int size);
+    bool Erode(int size);
+    bool FindEdges(int size);
+    bool SobelEdges();
+    // kernel[(dx + size/2) * size + (dy + size/2)]; edge pixels repeat; a divisor of 0 divides by 1.
+    bool Convolve(const int32_t* kernel, int size, int divisor, int offset);
+    bool Blur3x3();
+    bool Gaussian3x3();
+    bool Gaussian5x5();
+    bool SharpenKernel();
+    bool SoftenKernel();
+
+    // Blurs, sharpening and painterly smoothing (blurs.cpp). Motion blur and oil painting work on
+    // the effect area, the others on the whole image. processors 0 asks the machine.
+    bool MotionBlur(int length, bool reverse);
+    bool ZoomBlur(int samples);
+    bool RadialBlur(int angle);
+    bool GaussianBlur(float radius, bool integerKernel, int processors = 0);
+    bool Sharpen(float radius, float amount, float unused = 0, int processors = 0);
+    bool Blur(int level);
+    bool SmartBlur(float radius, int threshold, int processors = 0);
+    // Runs the filter from the image into a new bitmap of the same size, which replaces the old
+    // one when the filter succeeds.
+    bool ApplyFilterToCopy(CAbstractImageFilter& filter);
+    bool Median(int size);
+    bool OilPainting(int size);
+    bool WaterPainting(int level);
 
     // Creation and loading: the old bitmap goes and the effect area is switched off.
     bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
