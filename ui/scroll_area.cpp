@@ -53,8 +53,12 @@ scroll_area_control::scroll_area_control(control* content, scroll_target* target
 scroll_area_control::~scroll_area_control() {
     target_->set_scroller(nullptr);
     // A bar someone else still holds must not reach back into this area.
-    if (vertical_bar_) vertical_bar_->forget_target();
-    if (horizontal_bar_) horizontal_bar_->forget_target();
+    // A bar that is not a child was given the window directly; it leaves it here.
+    for (scroll_bar_control* bar : {vertical_bar_.get(), horizontal_bar_.get()}) {
+        if (!bar) continue;
+        bar->forget_target();
+        if (bar->parent != this) control::set_window(bar, nullptr);
+    }
     vertical_bar_ = nullptr;
     horizontal_bar_ = nullptr;
     corner_ = nullptr;

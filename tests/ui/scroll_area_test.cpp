@@ -59,6 +59,42 @@ TEST_F(scroll_area_test, bars_appear_at_the_pixel_boundary) {
     }
 }
 
+TEST_F(scroll_area_test, edges_take_their_sides_and_the_bars_go_outside_the_right_edge) {
+    open({400, 400});
+    SP<test_content> left(new test_content({20, 0})), top(new test_content({0, 10})), right(new test_content({15, 0}));
+    area->set_edge(0, left.get());
+    area->set_edge(1, top.get());
+    area->set_edge(2, right.get());
+    relayout();
+    EXPECT_EQ(show(left->frame), show({0, 0, 20, 100}));
+    EXPECT_EQ(show(top->frame), show({20, 0, 200, 10}));
+    EXPECT_EQ(show(right->frame), show({175, 10, 190, 90}));  // moved in by the vertical bar
+    EXPECT_EQ(show(area->viewport()->frame), show({20, 10, 175, 90}));
+    EXPECT_EQ(show(area->vertical_bar()->frame), show({190, 10, 200, 90}));
+    EXPECT_EQ(show(area->horizontal_bar()->frame), show({20, 90, 175, 100}));
+    area->set_edge(0, nullptr);
+    relayout();
+    EXPECT_EQ(left->parent, nullptr);
+    EXPECT_EQ(area->viewport()->frame.left, 0);
+}
+
+TEST_F(scroll_area_test, size_hints_bound_the_content_and_make_room_for_the_bar) {
+    open({150, 300});
+    area->set_max_size({1000, 120});
+    area->set_min_size({0, 50});
+    ::size_hints h = area->size_hints();
+    EXPECT_EQ(h.preferred.y, 120);
+    EXPECT_EQ(h.preferred.x, 160);  // the vertical bar's width beside the content
+    area->set_overlay(true);
+    EXPECT_EQ(area->size_hints().preferred.x, 150);
+    content->preferred = {150, 20};
+    EXPECT_EQ(area->size_hints().preferred.y, 50);
+    area->set_target_size({80, 90});
+    h = area->size_hints();
+    EXPECT_EQ(h.preferred.x, 80);
+    EXPECT_EQ(h.preferred.y, 90);
+}
+
 TEST_F(scroll_area_test, bars_follow_the_content_and_the_switches) {
     open({150, 300});
     ASSERT_TRUE(is_child(area->vertical_bar()));
@@ -311,12 +347,13 @@ TEST_F(scroll_area_test, overlay_bars_fade_after_activity_and_stay_while_hovered
 TEST_F(scroll_area_test, target_size_animation_moves_the_content_size_and_then_asks_the_content) {
     open({190, 300});
     const double t0 = now();
-    area->animate_target_size({{t0, {190, 300}}, {t0 + 0.15, {190, 600}}});
+    // A second point at a time replaces the first one's size.
+    area->animate_target_size({{t0, {190, 300}}, {t0 + 0.15, {190, 5000}}, {t0 + 0.15, {190, 600}}});
     advance_ms(72);  // an 8 ms tick at or just before the middle
     relayout();
     const double h = area->content_size().y;
-    EXPECT_GT(h, 300);
-    EXPECT_LT(h, 600);
+    const double f = 0.072 / 0.15, eased = f * f * (3 - 2 * f);
+    EXPECT_NEAR(h, 300 + eased * 300, 1e-3);  // times near 8e8 s keep about 1e-7 s
     advance_ms(200);
     relayout();
     EXPECT_EQ(area->target_size().x, -1);
