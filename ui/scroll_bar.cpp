@@ -10,9 +10,9 @@
 
 namespace {
 
-property_class themed_descriptor(const char* name) {
+property_class descriptor(const char* name, const property_class& parent) {
     property_class d;
-    property_class::init(d, name, nullptr, &themed_control::class_properties());
+    property_class::init(d, name, nullptr, &parent);
     return d;
 }
 
@@ -27,7 +27,7 @@ puck_control::puck_control(int32_t axis) : axis_(axis) {
 }
 
 const property_class& puck_control::class_properties() {
-    static const ::property_class d = themed_descriptor("puck_control");
+    static const ::property_class d = descriptor("puck_control", button_control::class_properties());
     return d;
 }
 
@@ -46,14 +46,14 @@ bool puck_control::on_key(const px_event& event) {
 }
 
 bool puck_control::mouse_enter() {
-    themed_control::mouse_enter();
+    button_control::mouse_enter();
     if (scroll_bar_control* b = bar())
         if (b->target()) b->target()->bar_hover_changed(b, true);
     return false;
 }
 
 bool puck_control::mouse_leave() {
-    themed_control::mouse_leave();
+    button_control::mouse_leave();
     if (scroll_bar_control* b = bar())
         if (b->target()) b->target()->bar_hover_changed(b, false);
     return false;
@@ -78,7 +78,7 @@ void scroll_bar_control::forget_target() {
 }
 
 const property_class& scroll_bar_control::class_properties() {
-    static const ::property_class d = themed_descriptor("scroll_bar_control");
+    static const ::property_class d = descriptor("scroll_bar_control", themed_control::class_properties());
     return d;
 }
 
@@ -217,7 +217,7 @@ int32_t puck_drag_handler::handle_event(const px_event& event) {
 // ---- corner
 
 const property_class& scroll_corner_control::class_properties() {
-    static const ::property_class d = themed_descriptor("scroll_corner_control");
+    static const ::property_class d = descriptor("scroll_corner_control", themed_control::class_properties());
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/geometry.h"
+#include "ui/button.h"
 #include "ui/drag.h"
 #include "ui/scroll_target.h"
 #include "ui/themed_control.h"
@@ -13,7 +14,7 @@
 class scroll_bar_control;
 
 // The thumb. A press on it starts a puck_drag_handler through the window's drag handling.
-class puck_control : public themed_control {
+class puck_control : public button_control {
 public:
     // axis 1 horizontal (theme attribute "horizontal"), 0 vertical.
     explicit puck_control(int32_t axis);
