@@ -62,6 +62,8 @@ void control::destroy() {
 }
 
 control::~control() {
+    // A window must never keep a pointer to a destroyed control in its animated list.
+    if (window_ && !animations.empty()) window_->remove_animated_control(this);
     delete commands;
     for (size_t i = 0; i < animations.size(); ++i) delete animations[i];
     for (auto it = listeners.begin(); it != listeners.end(); ++it) (*it)->control_destroyed(this);

@@ -95,6 +95,21 @@ TEST(animations, a_control_keeps_one_animation_per_property_and_drops_finished_o
     EXPECT_TRUE(w.animated.empty());
 }
 
+TEST(animations, a_control_destroyed_while_animating_leaves_its_window_list) {
+    recording_window w;
+    SP<probe_control> root(new probe_control);
+    w.attach(root.get());
+    auto* child = new probe_control;
+    control::add_child(root.get(), child);
+    control::add_animation(child, new property_animation(t0, 1, 0, child, prop("ratio"), value(2.0)));
+    ASSERT_EQ(w.animated, (std::vector<control*>{child}));
+    // Destroyed without leaving the tree first: the parent lets go of its children.
+    root->first_child = nullptr;
+    child->parent = nullptr;
+    child->release();
+    EXPECT_TRUE(w.animated.empty());
+}
+
 theme_rule rule_for(const char* cls, uint64_t attributes = 0) {
     theme_rule r;
     r.selector.class_name = cls;
