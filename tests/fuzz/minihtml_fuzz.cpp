@@ -1,0 +1,75 @@
+// links: ui
+// max_len: 8192
+// The mini HTML parser, style resolution and layout on any bytes: the first byte splits the
+// input into an extra style sheet and the HTML text. No crash, finite geometry, fonts released.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ui/minihtml_document.h"
+#include "ui/minihtml_layout.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+struct face : minihtml::font_face {
+    explicit face(float s) : size(s) {}
+    double ascent() override { return size * 0.75; }
+    double descent() override { return size * 0.25; }
+    double underline_offset() override { return 0; }
+    double measure(substring t) override { return double(t.size()) * size / 2; }
+    float size;
+};
+
+struct fonts : minihtml::font_factory {
+    minihtml::font_face* make_font(substring, float size, int32_t) override {
+        check(std::isfinite(size) && size >= 0 && size <= 1024);
+        ++live;
+        return new face(size);
+    }
+    void release_font(minihtml::font_face* f) override {
+        --live;
+        delete f;
+    }
+    int live = 0;
+};
+
+struct images : minihtml::image_loader {
+    vec2 image_size(substring src) override { return {double(src.size()), 7}; }
+};
+
+const char builtin[] = "* {display:inline} html {display:block} body {display: block; margin: 8px; font-size: 16px}"
+                       "ul {display:block; padding-left: 40px} li {display: list-item} p {display:block; margin: 1em 0}"
+                       "big {font-size: 1.2em} a {text-decoration: underline} style {display:none}";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const size_t split = std::min<size_t>(data[0], size - 1);
+    const std::string sheet(reinterpret_cast<const char*>(data + 1), split);
+    const std::string html(reinterpret_cast<const char*>(data + 1 + split), size - 1 - split);
+    fonts f;
+    images im;
+    {
+        minihtml::document doc(&f, &im);
+        minihtml::build_document(html, doc);
+        check(doc.root() != nullptr);
+        doc.apply_styles(builtin, sheet, minihtml::computed_style{});
+        const minihtml::layout_result r = minihtml::layout_document(doc, 300);
+        check(std::isfinite(r.size.x) && std::isfinite(r.size.y));
+        for (const auto& line : r.lines) {
+            check(std::isfinite(line.top) && std::isfinite(line.bottom) && line.top <= line.bottom);
+            for (const auto& fr : line.fragments) {
+                check(std::isfinite(fr.left) && std::isfinite(fr.right));
+                r.node_at({fr.left, fr.top});
+            }
+        }
+    }
+    check(f.live == 0);
+    return 0;
+}
