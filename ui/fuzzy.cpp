@@ -1,0 +1,393 @@
+#include "ui/fuzzy.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "core/unicode_tables.h"
+#include "core/utf.h"
+
+namespace {
+
+char32_t lower(char32_t c) { return c < 128 ? char32_t(unicode_ascii_fold[c]) : char32_t(unicode_tolower(c)); }
+bool is_upper(char32_t c) { return lower(c) != c; }
+bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_slash(char32_t c) { return c == '/' || c == '\\'; }
+bool is_word_separator(char32_t c) { return is_blank(c) || c == '-' || c == ':' || c == '_'; }
+
+// Bounds of the search, so that a hostile query or item cannot make a keystroke slow.
+constexpr int stack_size = 64;
+constexpr int max_pops = 1024;
+constexpr int max_complete = 256;
+
+struct partial {
+    int32_t j;         // the query character to place
+    int32_t pos;       // where it goes
+    int32_t prev;      // the candidate position of query character j - 1
+    int32_t cost;      // cost before placing it
+    int32_t run;       // adjacent steps in the current run, at most 3
+    int32_t run_from;  // where the current run began
+    fuzzy_match_mask mask;
+};
+
+struct scorer {
+    const std::u32string& q;
+    const std::u32string& c;
+    const std::vector<int8_t>& w;
+    int32_t flags;
+    size_t n;
+
+    bool equal(char32_t a, char32_t b) const {
+        return a == b || ((flags & fuzzy_case_insensitive) && lower(a) == lower(b));
+    }
+    int32_t case_cost(char32_t a, char32_t b) const { return (flags & fuzzy_case_insensitive) && a != b ? 15 : 0; }
+    int32_t weight(size_t i) const { return i < w.size() ? w[i] : 0; }
+    int32_t find(char32_t ch, size_t from) const {
+        for (size_t i = from; i < n; ++i)
+            if (equal(c[i], ch)) return int32_t(i);
+        return -1;
+    }
+    bool start_allowed(size_t i) const { return !(flags & fuzzy_word_start) || weight(i) <= -40; }
+    int32_t start_cost(size_t i) const { return weight(i) + 250 + case_cost(c[i], q[0]); }
+
+    // The cost of placing query character e.j at e.pos; updates the run.
+    int32_t step(partial& e) const {
+        int32_t s;
+        if (c[size_t(e.prev)] == '.' && q[0] != '.') {
+            s = 250;
+            e.run = 0;
+            e.run_from = e.pos;
+        } else if (e.pos == e.prev + 1) {
+            const bool from_start = (flags & fuzzy_prefix_bonus) && e.run_from == 0;
+            s = from_start ? 160 - 20 * e.run : 190 - 15 * e.run;
+            e.run = std::min(e.run + 1, 3);
+        } else {
+            s = 250;
+            e.run = 0;
+            e.run_from = e.pos;
+        }
+        s += weight(size_t(e.pos)) + case_cost(c[size_t(e.pos)], q[size_t(e.j)]);
+        return std::max(s, 0);
+    }
+
+    int32_t run(fuzzy_match_mask* best_mask) {
+        const size_t qn = q.size();
+        if (qn == 0) return 0;
+        if (qn == 1) {
+            int64_t best = INT64_MAX;
+            for (size_t i = 0; i < c.size(); ++i) {
+                if (!equal(c[i], q[0]) || !start_allowed(i)) continue;
+                const int64_t cost = std::max(start_cost(i), 0);
+                if (cost < best) {
+                    best = cost;
+                    if (best_mask) {
+                        best_mask->reset();
+                        if (i < 192) best_mask->set(i);
+                    }
+                }
+            }
+            return best == INT64_MAX ? fuzzy_no_match : int32_t(best - 250);
+        }
+        // Nothing after the last occurrence of the last query character can be used.
+        n = 0;
+        for (size_t i = c.size(); i-- > 0;)
+            if (equal(c[i], q[qn - 1])) {
+                n = i + 1;
+                break;
+            }
+        if (n == 0) return fuzzy_no_match;
+        for (int32_t p = -1, j = 0; j < int32_t(qn); ++j)
+            if ((p = find(q[size_t(j)], size_t(p + 1))) < 0) return fuzzy_no_match;
+
+        std::vector<partial> stack;
+        stack.reserve(stack_size);
+        for (size_t i = 0; i < n && int(stack.size()) < stack_size; ++i) {
+            if (!equal(c[i], q[0]) || !start_allowed(i)) continue;
+            partial e{1, -1, int32_t(i), start_cost(i), 0, int32_t(i), {}};
+            if (i < 192) e.mask.set(i);
+            stack.push_back(e);
+            const size_t k = stack.size();
+            if (k >= 2 && stack[k - 1].cost > stack[k - 2].cost) std::swap(stack[k - 1], stack[k - 2]);
+        }
+        int64_t best = INT64_MAX;
+        int pops = 0, complete = 0;
+        while (!stack.empty() && pops < max_pops && complete <= max_complete) {
+            partial e = stack.back();
+            stack.pop_back();
+            ++pops;
+            while (e.cost < best) {
+                if (e.j == int32_t(qn)) {
+                    ++complete;
+                    best = e.cost;
+                    if (best_mask) *best_mask = e.mask;
+                    break;
+                }
+                if (e.pos < 0) e.pos = find(q[size_t(e.j)], size_t(e.prev + 1));
+                if (e.pos < 0) break;
+                const int32_t alternative = find(q[size_t(e.j)], size_t(e.pos + 1));
+                if (alternative >= 0 && int(stack.size()) < stack_size) {
+                    partial alt = e;
+                    alt.pos = alternative;
+                    stack.push_back(alt);
+                }
+                e.cost += step(e);
+                if (e.pos < 192) e.mask.set(size_t(e.pos));
+                e.prev = e.pos;
+                e.pos = -1;
+                ++e.j;
+            }
+        }
+        return best == INT64_MAX ? fuzzy_no_match : int32_t(best - 250 * int64_t(qn));
+    }
+};
+
+int32_t item_score(const std::u32string& query, const fuzzy_candidate& item, int32_t flags, fuzzy_match_mask* mask) {
+    fuzzy_match_mask m;
+    int64_t best = scorer{query, item.folded, item.weights, flags, 0}.run(mask ? &m : nullptr);
+    if (mask && best != fuzzy_no_match) *mask = m;
+    for (size_t i = 1; i + 1 < query.size(); ++i) {
+        if (query[i] == query[i + 1]) continue;
+        std::u32string v = query;
+        std::swap(v[i], v[i + 1]);
+        const int32_t s = scorer{v, item.folded, item.weights, flags, 0}.run(mask ? &m : nullptr);
+        if (s != fuzzy_no_match && int64_t(s) + 50 < best) {
+            best = int64_t(s) + 50;
+            if (mask) *mask = m;
+        }
+    }
+    if (best == fuzzy_no_match || (query.size() >= 3 && best > 50)) return fuzzy_no_match;
+    return int32_t(best);
+}
+
+}  // namespace
+
+std::u32string fuzzy_code_points(substring text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const char* p = text.begin();
+    while (p < text.end()) {
+        char32_t buf[1];
+        char32_t* o = buf;
+        const int r = utf8_decode_utf32(p, text.end(), o, buf + 1, false);
+        if (o == buf + 1) {
+            out.push_back(buf[0]);
+        } else if (r != utf_done) {
+            out.push_back(U'\uFFFD');
+            ++p;
+        }
+    }
+    return out;
+}
+
+std::u32string fuzzy_fold_text(substring text, bool fold_case, bool drop_blanks) {
+    std::u32string out;
+    for (char32_t c : fuzzy_code_points(text)) {
+        if (c == '\\') c = '/';
+        if (is_blank(c)) {
+            if (drop_blanks) continue;
+            c = ' ';
+        }
+        out.push_back(fold_case ? lower(c) : c);
+    }
+    return out;
+}
+
+std::vector<int8_t> fuzzy_char_weights(substring text) {
+    const std::u32string t = fuzzy_code_points(text);
+    const size_t n = t.size();
+    int32_t slashes = 0;
+    size_t name_start = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (is_slash(t[i])) ++slashes, name_start = i + 1;
+    int32_t word_starts = 0;
+    for (size_t i = name_start; i < n; ++i) {
+        const bool after_separator = i == name_start || is_word_separator(t[i - 1]) || t[i - 1] == '.';
+        if ((after_separator && !is_word_separator(t[i])) || (is_upper(t[i]) && (i == 0 || !is_upper(t[i - 1]))))
+            ++word_starts;
+    }
+    std::vector<int8_t> out(n);
+    int32_t directory = slashes + 40;
+    int32_t separators = 0;
+    int64_t boundary = -1;  // the last slash
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t ch = t[i];
+        if (is_blank(ch)) {
+            out[i] = 0;
+        } else {
+            int64_t w = slashes;
+            const char32_t prev = i ? t[i - 1] : 0;
+            int32_t start_bonus = 0;
+            if (i == 0 || is_word_separator(prev) || is_slash(prev)) start_bonus = -85;
+            else if (prev == '.') start_bonus = -40;
+            w += !is_upper(ch) || (i && is_upper(prev)) ? start_bonus : -85;
+            w += i < name_start ? directory : word_starts;
+            w += 3 * separators + (int64_t(i) - boundary);
+            const bool last = i + 1 == n;
+            const char32_t next = last ? 0 : t[i + 1];
+            if (last || (is_upper(next) && !is_upper(ch)) || is_word_separator(next) || next == '.' || is_slash(next))
+                w -= 1;
+            out[i] = int8_t(std::clamp<int64_t>(w, -128, 127));
+        }
+        if (is_slash(ch)) {
+            --directory;
+            separators = 0;
+            boundary = int64_t(i);
+        } else if (ch == '-' || ch == ':' || ch == '_' || ch == '.') {
+            ++separators;
+        }
+    }
+    return out;
+}
+
+fuzzy_candidate fuzzy_prepare_candidate(substring text, arena& storage, bool fold_case) {
+    fuzzy_candidate c;
+    c.text = text.copy(storage);
+    c.folded = fuzzy_fold_text(c.text, fold_case, false);
+    c.weights = fuzzy_char_weights(c.text);
+    return c;
+}
+
+int32_t fuzzy_score(const std::u32string& query, const std::u32string& candidate, const std::vector<int8_t>& weights,
+                    int32_t flags) {
+    return scorer{query, candidate, weights, flags, 0}.run(nullptr);
+}
+
+int32_t fuzzy_match_positions(const std::u32string& query, const std::u32string& candidate,
+                              const std::vector<int8_t>& weights, int32_t flags, fuzzy_match_mask& positions) {
+    positions.reset();
+    return scorer{query, candidate, weights, flags, 0}.run(&positions);
+}
+
+int32_t fuzzy_item_score(const std::u32string& query, const fuzzy_candidate& item, int32_t flags) {
+    return item_score(query, item, flags, nullptr);
+}
+
+fuzzy_match_mask fuzzy_item_match_mask(const std::u32string& query, const fuzzy_candidate& item, int32_t flags) {
+    fuzzy_match_mask m;
+    item_score(query, item, flags, &m);
+    return m;
+}
+
+bool fuzzy_subsequence(substring a, substring b) {
+    const std::u32string x = fuzzy_fold_text(a, true, false), y = fuzzy_fold_text(b, true, false);
+    size_t j = 0;
+    for (size_t i = 0; i < y.size() && j < x.size(); ++i)
+        if (y[i] == x[j]) ++j;
+    return j == x.size();
+}
+
+void selection_history::remember(const std::string& query, const std::string& item_text) {
+    std::erase_if(pairs_, [&](const auto& p) { return p.first == query; });
+    pairs_.emplace_front(query, item_text);
+    while (pairs_.size() > capacity_) pairs_.pop_back();
+}
+
+void selection_history::load(const value& settings) {
+    pairs_.clear();
+    const value::array_t* items = nullptr;
+    if (!settings.get_array("selected_items", items)) return;
+    for (const value& p : *items) {
+        if (pairs_.size() >= capacity_) break;
+        if (!p.is_array() || p.as_array().size() != 2) continue;
+        const value& q = p.as_array()[0];
+        const value& t = p.as_array()[1];
+        if (q.is_string() && t.is_string()) pairs_.emplace_back(q.as_string(), t.as_string());
+    }
+}
+
+value selection_history::save() const {
+    value::array_t items;
+    for (const auto& [q, t] : pairs_) items.emplace_back(value::array_t{value(q), value(t)});
+    return value(value::object_t{{"selected_items", value(std::move(items))}});
+}
+
+filter_source::filter_source(std::vector<fuzzy_candidate> items) : items_(std::move(items)) { refilter(); }
+
+void filter_source::set_filter(substring query) {
+    std::u32string folded = fuzzy_fold_text(query, fold_case, true);
+    if (folded == query_) return;
+    const bool extends =
+        !folded.empty() && folded.size() > query_.size() && folded.compare(0, query_.size(), query_) == 0;
+    query_ = std::move(folded);
+    if (extends) narrow();
+    else refilter();
+}
+
+void filter_source::refilter() {
+    rows_.clear();
+    if (query_.empty()) {
+        for (size_t i = 0; i < items_.size(); ++i) rows_.push_back({0, int32_t(i)});
+    } else {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const int32_t s = fuzzy_item_score(query_, items_[i], score_flags);
+            if (s != fuzzy_no_match) rows_.push_back({s, int32_t(i)});
+        }
+        sort_rows();
+    }
+    count_visible();
+}
+
+void filter_source::narrow() {
+    for (size_t r = rows_.size(); r-- > 0;) {
+        const int32_t s = fuzzy_item_score(query_, items_[size_t(rows_[r].item)], score_flags);
+        if (s == fuzzy_no_match) {
+            rows_[r] = rows_.back();
+            rows_.pop_back();
+        } else {
+            rows_[r].score = s;
+        }
+    }
+    sort_rows();
+    count_visible();
+}
+
+void filter_source::sort_rows() {
+    // Stable least-significant-digit radix passes: by item index, then by score.
+    scratch_.resize(rows_.size());
+    auto pass = [&](auto key) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            size_t counts[257] = {};
+            for (const row& r : rows_) ++counts[((key(r) >> shift) & 0xFF) + 1];
+            for (int i = 0; i < 256; ++i) counts[i + 1] += counts[i];
+            for (const row& r : rows_) scratch_[counts[(key(r) >> shift) & 0xFF]++] = r;
+            rows_.swap(scratch_);
+        }
+    };
+    pass([](const row& r) { return uint32_t(r.item); });
+    pass([](const row& r) { return uint32_t(int64_t(r.score) + (int64_t(1) << 30)); });
+}
+
+void filter_source::count_visible() {
+    visible_ = int32_t(rows_.size());
+    if (!strong_matches_only || query_.size() < 2) return;
+    const int64_t cut = -20 * int64_t(query_.size());
+    visible_ = int32_t(std::count_if(rows_.begin(), rows_.end(), [&](const row& r) { return r.score < cut; }));
+}
+
+int32_t filter_source::row_of_item(int32_t item) const {
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].item == item) return int32_t(r);
+    return -1;
+}
+
+fuzzy_match_mask filter_source::match_mask(int32_t r) const {
+    return fuzzy_item_match_mask(query_, items_[size_t(rows_[size_t(r)].item)], score_flags);
+}
+
+int32_t filter_source::preferred_row(const selection_history& history) const {
+    int32_t best_row = 0;
+    size_t best_length = SIZE_MAX;
+    const int32_t first_rows = std::min(32, row_count());
+    for (const auto& [query, text] : history.pairs()) {
+        const std::u32string q = fuzzy_fold_text(query, fold_case, true);
+        if (q.size() >= best_length || q.size() > query_.size() || query_.compare(0, q.size(), q) != 0) continue;
+        for (int32_t r = 0; r < first_rows; ++r) {
+            if (items_[size_t(rows_[size_t(r)].item)].text == substring(text)) {
+                best_row = r;
+                best_length = q.size();
+                break;
+            }
+        }
+    }
+    return best_row;
+}
