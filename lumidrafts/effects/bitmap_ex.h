@@ -151,6 +151,18 @@ public:
     bool CopyToClipboard(CWnd* window) const;
     bool SetAsWallpaper(int style, bool fitToScreen);
 
+    // Masked compositing (blend_modes.cpp). Transitions: 0 left/right, 1 top/bottom, 2 circle,
+    // 6 vertical band, 7 horizontal band; the other image is taken outside, this one kept inside.
+    bool BlendWithMask(BitmapEx& other, int type, float centreX, float centreY, float size, float feather);
+    bool ShiftChannels(int greenDx, int greenDy, int blueDx, int blueDy);
+    // Brush stamps of one stroke: source is the picture as the stroke began; coverage (one byte
+    // per pixel of this image) keeps the strongest coverage already applied.
+    bool StampImageMasked(BitmapEx& source, int sourceX, int sourceY, int maskWidth, int maskHeight, int destX,
+                          int destY, int maskWidth2, int maskHeight2, uint8_t* coverage, const uint8_t* mask,
+                          int opacity);
+    bool StampColourMasked(BitmapEx& source, int x, int y, int maskWidth, int maskHeight, uint8_t* coverage,
+                           const uint8_t* mask, Gdiplus::ARGB colour, int opacity);
+
 private:
     void Install(Gdiplus::Bitmap* bitmap);
     bool RotateFlip(Gdiplus::RotateFlipType type);
