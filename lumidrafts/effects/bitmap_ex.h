@@ -13,6 +13,7 @@
 class CAbstractImageFilter;
 class CWnd;
 class PropertyItemList;
+struct WindowPanesParams;
 
 // How a picture is drawn: translucent, gamma-corrected, grey, inverted or mirrored; a null
 // pointer means none of these.
@@ -162,6 +163,9 @@ public:
                           int opacity);
     bool StampColourMasked(BitmapEx& source, int x, int y, int maskWidth, int maskHeight, uint8_t* coverage,
                            const uint8_t* mask, Gdiplus::ARGB colour, int opacity);
+
+    // Panes separated by bars with rounded corners (window_panes.cpp).
+    bool WindowPanes(const WindowPanesParams& params);
 
 private:
     void Install(Gdiplus::Bitmap* bitmap);
