@@ -167,6 +167,29 @@ public:
     // Panes separated by bars with rounded corners (window_panes.cpp).
     bool WindowPanes(const WindowPanesParams& params);
 
+    // Crop, resample and canvas geometry (crop_canvas.cpp). A null destination replaces this
+    // image's bitmap; a given one receives the result and this image stays. Results are 32-bit
+    // ARGB and every replaced bitmap switches the receiver's effect area off.
+    bool Crop(const RECT* rect, BitmapEx* destination = nullptr);
+    bool CopyRectTo(const Gdiplus::Rect& rect, BitmapEx* destination);
+    bool CropAndScale(const RECT* rect, int width, int height, BitmapEx* destination, int quality);
+    // Shape 1 paints the area outside the inscribed ellipse with the colour.
+    bool CropEllipse(const RECT* rect, int shape, Gdiplus::ARGB colour, BitmapEx* destination = nullptr);
+    // Area averaging in fixed point (1/10000 pixel), all four channels.
+    bool ResampleArea(int width, int height, BitmapEx* destination = nullptr);
+    // Turns by -15..15 degrees about the centre, zoomed so that no empty corner shows.
+    bool RotatePrecise(float angle, int quality);
+    // Corners top-left, top-right, bottom-right, bottom-left.
+    bool WarpToCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                       Gdiplus::ARGB background);
+    bool DrawOutline(int penWidth, int inset, int radiusX, int radiusY, Gdiplus::ARGB colour, const float* dashes,
+                     int dashCount);
+    bool RoundCorners(int radiusX, int radiusY, Gdiplus::ARGB colour);
+    // margins: left, top, right and bottom widths.
+    bool AddMarginAndBorder(const RECT& margins, int radius, Gdiplus::ARGB marginColour, int borderWidth,
+                            Gdiplus::ARGB borderColour);
+    bool FitIntoCanvas(int width, int height, Gdiplus::ARGB colour);
+
 private:
     void Install(Gdiplus::Bitmap* bitmap);
     bool RotateFlip(Gdiplus::RotateFlipType type);

@@ -23,6 +23,8 @@ public:
     uint32_t* Row(int y) const {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m_data.Scan0) + size_t(y) * size_t(m_data.Stride));
     }
+    // Pixels from one row to the next.
+    size_t RowPixels() const { return size_t(m_data.Stride) / 4; }
     uint8_t* Pixel(int x, int y) const { return reinterpret_cast<uint8_t*>(Row(y) + x); }
 
 private:
