@@ -124,6 +124,18 @@ public:
     bool OilPainting(int size);
     bool WaterPainting(int level);
 
+    // Colour matrices, HSL tables and per-pixel colour adjustments (colour_matrix.cpp).
+    bool ApplyColorMatrix(const Gdiplus::ColorMatrix* matrix);
+    bool Negative();
+    bool GrayScale();
+    bool ApplyHslTables(const uint8_t* hue, const uint8_t* saturation, const uint8_t* lightness, int processors = 0);
+    bool Colorize(int hue, int saturation, float amount, bool keepSaturation);
+    bool GraduatedTint(int unused, float position, float feather, float shade, int flag);
+    bool StretchLuminance(float clip);
+    bool StretchChannels(float clip);
+    float AverageLuminance();
+    bool WhiteBalanceFromColour(const Gdiplus::ARGB* colour);
+
     // Creation and loading: the old bitmap goes and the effect area is switched off.
     bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
     bool LoadFromMemory(const void* data, size_t size);

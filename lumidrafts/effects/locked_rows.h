@@ -1,0 +1,66 @@
+// A locked rectangle of an image's 32-bit ARGB pixels for the tone and colour operations: unlocked
+// on every path, rows reached by the lock's stride, and the progress reports of one operation.
+#pragma once
+
+#include "lumidrafts/effects/bitmap_ex.h"
+
+#include <cstdint>
+
+class LockedRows {
+public:
+    // Converts to 32-bit ARGB and locks rect; Ok() is false when any step fails or rect is empty.
+    LockedRows(BitmapEx& image, const Gdiplus::Rect& rect, bool write) : m_rect(rect) {
+        if (!image.IsValid() || !image.EnsureArgb32() || rect.Width <= 0 || rect.Height <= 0) return;
+        m_bitmap = image.GetGdiplusBitmap(false);
+        const uint32_t mode =
+            write ? Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite : Gdiplus::ImageLockModeRead;
+        if (m_bitmap->LockBits(&m_rect, mode, Gdiplus::PixelFormat32bppARGB, &m_data) != Gdiplus::Ok)
+            m_bitmap = nullptr;
+    }
+    ~LockedRows() {
+        if (m_bitmap) m_bitmap->UnlockBits(&m_data);
+    }
+    LockedRows(const LockedRows&) = delete;
+    LockedRows& operator=(const LockedRows&) = delete;
+
+    bool Ok() const { return m_bitmap != nullptr; }
+    int Width() const { return m_rect.Width; }
+    int Height() const { return m_rect.Height; }
+    int Stride() const { return m_data.Stride; }
+    uint8_t* Scan0() const { return static_cast<uint8_t*>(m_data.Scan0); }
+    // Bytes blue, green, red, alpha of each pixel.
+    uint8_t* Row(int y) const { return Scan0() + size_t(y) * size_t(m_data.Stride); }
+
+private:
+    Gdiplus::Bitmap* m_bitmap = nullptr;
+    Gdiplus::Rect m_rect;
+    Gdiplus::BitmapData m_data{};
+};
+
+// The progress of one operation over a rectangle: silent unless a listener is set and the
+// rectangle holds more than kProgressPixelThreshold pixels.
+class RowProgress {
+public:
+    RowProgress(BitmapEx& image, const Gdiplus::Rect& rect) : m_image(&image) {
+        if (image.GetProgressListener() && (long long)rect.Width * rect.Height > kProgressPixelThreshold)
+            m_listener = image.GetProgressListener();
+        if (m_listener) m_listener->OnProgress(m_image, -1, 0);
+    }
+    ~RowProgress() { End(); }
+    RowProgress(const RowProgress&) = delete;
+    RowProgress& operator=(const RowProgress&) = delete;
+
+    bool On() const { return m_listener != nullptr; }
+    // Reports (total, done) when row is a multiple of every.
+    void Step(int row, int every, int total, int done) {
+        if (m_listener && row % every == 0) m_listener->OnProgress(m_image, total, done);
+    }
+    void End() {
+        if (m_listener) m_listener->OnProgress(m_image, -1, 1);
+        m_listener = nullptr;
+    }
+
+private:
+    BitmapEx* m_image;
+    ProgressListener* m_listener = nullptr;
+};
