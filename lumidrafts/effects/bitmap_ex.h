@@ -136,6 +136,24 @@ public:
     float AverageLuminance();
     bool WhiteBalanceFromColour(const Gdiplus::ARGB* colour);
 
+    // Tone and colour adjustments (adjustments.cpp).
+    bool BrightnessContrast(int brightness, int contrast);
+    bool AdjustSaturation(int brightness, int contrast);
+    bool BlackAndWhite();
+    bool Gamma(float gamma);
+    bool Exposure(float exposure);
+    bool Levels(Gdiplus::ARGB inputBlack, Gdiplus::ARGB inputWhite, Gdiplus::ARGB outputBlack,
+                Gdiplus::ARGB outputWhite, float gammaRed, float gammaGreen, float gammaBlue);
+    bool Sepia();
+    bool AdjustRgb(int red, int green, int blue);
+    bool AdjustHsl(int hue, int saturationBrightness, int lightnessBrightness, int saturationContrast,
+                   int lightnessContrast);
+    bool ColorTemperature(int kelvin);
+    bool AutoLevel(float clip);
+    bool AutoContrast(float clip);
+    bool TiltShift(int level, Gdiplus::ARGB colour);
+    bool ColorEnhance();
+
     // Creation and loading: the old bitmap goes and the effect area is switched off.
     bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
     bool LoadFromMemory(const void* data, size_t size);
