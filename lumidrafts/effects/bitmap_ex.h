@@ -154,6 +154,16 @@ public:
     bool TiltShift(int level, Gdiplus::ARGB colour);
     bool ColorEnhance();
 
+    // Tone curves, ACV curve data, presets and film looks (tone_curve.cpp).
+    bool ApplyCurveString(const std::string& text, double strength);
+    bool ApplyCurveStrings(const std::string& master, const std::string& red, const std::string& green,
+                           const std::string& blue, double strength);
+    bool ApplyAcv(const void* data, size_t size, double strength);
+    bool ApplyCurvePreset(int preset, int strengthIndex);
+    bool ApplyCurvePresetByName(const std::string& name, int strengthIndex);
+    bool ApplyFilmLook(int strengthIndex, int filmId);
+    bool GrayScaleWithDefaultCurve();
+
     // Creation and loading: the old bitmap goes and the effect area is switched off.
     bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
     bool LoadFromMemory(const void* data, size_t size);
