@@ -1,10 +1,15 @@
 #include "ui/catalogue_source.h"
 
 #include "ui/control.h"
+#include "ui/label.h"
 
 namespace {
 
-SP<control> make_name_label(substring) { return nullptr; }
+SP<control> make_name_label(substring name) {
+    SP<label_control> label = new label_control(name.str());
+    control::size_to_minimum(label.get());
+    return label;
+}
 
 int32_t subtree_rows(const catalogue_dir* d) { return d->folder_count + d->file_count; }
 

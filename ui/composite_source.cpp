@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ui/control.h"
+#include "ui/label.h"
 
 group_table_data_source::group_table_data_source(const SP<table_data_source>& source, std::string heading)
     : source_(source), heading_(std::move(heading)), has_heading_(source->row_count() > 0) {
@@ -12,7 +13,12 @@ group_table_data_source::group_table_data_source(const SP<table_data_source>& so
 
 group_table_data_source::~group_table_data_source() { source_->set_subscriber(nullptr); }
 
-SP<control> group_table_data_source::make_heading_row() { return nullptr; }
+SP<control> group_table_data_source::make_heading_row() {
+    SP<label_control> label = new label_control(heading_);
+    control::set_theme_class(label.get(), "sidebar_heading");
+    control::size_to_minimum(label.get());
+    return label;
+}
 
 SP<control> group_table_data_source::make_row(int32_t row) {
     if (row < 0) return nullptr;

@@ -50,7 +50,12 @@ TEST(GroupSource, SourceRowsAreChildrenOfTheHeading) {
         EXPECT_EQ(group->has_children(r.row), r.has_children);
         EXPECT_EQ(row_tag(group->make_row(r.row)), r.tag);
     }
-    // The heading holds every row of the source.
+    // The heading is a label of its own class, sized to its text, and holds every row of the source.
+    SP<control> heading = group->make_row(0);
+    EXPECT_EQ(row_tag(heading), "[Folders]");
+    EXPECT_STREQ(control::theme_class(heading.get()), "sidebar_heading");
+    EXPECT_GT(heading->frame.width(), 0);
+    EXPECT_EQ(heading->frame.width(), heading->size_hints().min.x);
     EXPECT_EQ(group->depth(0), 0);
     EXPECT_EQ(group->child_count(0), 3);
     EXPECT_EQ(group->parent(0), -1);
@@ -75,7 +80,7 @@ TEST(GroupSource, ChangesAreToldOneRowDown) {
     group->set_heading("Other");
     group->set_heading("Open files");
     EXPECT_EQ(log.take(), (strings{"begin", "~2,1", "end", "~0,1"}));
-    EXPECT_EQ(group->heading(), "Open files");
+    EXPECT_EQ(row_tag(group->make_row(0)), "[Open files]");
     group->set_subscriber(nullptr);
     group = nullptr;
     EXPECT_EQ(source->subscriber_, nullptr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/control.h"
+#include "ui/label.h"
 #include "ui/table_data_source.h"
 
 // A row control that remembers which row of which source made it.
@@ -18,9 +19,11 @@ public:
     std::string tag;
 };
 
+// A tagged row's tag, a label's text in brackets, else "none".
 inline std::string row_tag(const SP<control>& c) {
-    auto* t = dynamic_cast<tagged_row*>(c.get());
-    return t ? t->tag : "none";
+    if (auto* t = dynamic_cast<tagged_row*>(c.get())) return t->tag;
+    if (auto* l = dynamic_cast<label_control*>(c.get())) return "[" + l->text() + "]";
+    return "none";
 }
 
 // Writes "begin", "end", "+first,count", "-first,count" (with " a" when animated), "~first,count".
