@@ -88,12 +88,14 @@ public:
     void set_subscriber(subscriber* s) override { subscriber_ = s; }
     SP<control> make_row(int32_t row) override {
         if (row < 0 || row >= row_count()) return nullptr;
-        return new tagged_row(items[size_t(row)].name);
+        SP<control> c = new tagged_row(items[size_t(row)].name);
+        control::set_frame(c.get(), {0, 0, row_size.x, row_size.y});
+        return c;
     }
     int32_t row_count() override { return int32_t(items.size()); }
     bool move_row(int32_t from, int32_t to, int32_t parent) override {
         moves.push_back({from, to, parent});
-        return true;
+        return !refuse_moves;
     }
     bool can_drag(int32_t row, vec2) override {
         drags.push_back(row);
@@ -139,6 +141,8 @@ public:
         bool operator==(const move&) const = default;
     };
     std::vector<item> items;
+    vec2 row_size{40, 18};  // the frame of each row control
+    bool refuse_moves = false;
     std::vector<move> moves;
     std::vector<int32_t> drags;
     subscriber* subscriber_ = nullptr;
