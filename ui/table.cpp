@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/command.h"
+#include "core/ui_post.h"
 #include "px/event.h"
 #include "px/keys.h"
 #include "px/platform.h"
+#include "ui/control_animation.h"
 #include "ui/index_gap.h"
 #include "ui/property.h"
 #include "ui/window_impl.h"
@@ -65,6 +68,54 @@ public:
 private:
     table_control* table_;
 };
+
+// A row sliding along one axis, eased with smoothstep, after a wait.
+class row_slide : public control_animation {
+public:
+    row_slide(control* c, bool vertical, double from, double to, double start, double duration)
+        : control_(c), vertical_(vertical), from_(from), to_(to), start_(start), duration_(duration) {}
+    const char* property_name() const override { return vertical_ ? "position.y" : "position.x"; }
+    bool step(double now) override {
+        double t = duration_ > 0 ? std::clamp((now - start_) / duration_, 0.0, 1.0) : 1.0;
+        double v = from_ + (to_ - from_) * t * t * (3 - 2 * t);
+        vec2 p{control_->frame.left, control_->frame.top};
+        (vertical_ ? p.y : p.x) = v;
+        control::set_position(control_, p);
+        return t < 1;
+    }
+    double to() const { return to_; }
+
+private:
+    control* control_;
+    bool vertical_;
+    double from_, to_, start_, duration_;
+};
+
+// Takes a row that slid out away from its table once the slide is over.
+class row_removal : public control_animation {
+public:
+    row_removal(control* row, double end) : row_(row), end_(end) {}
+    const char* property_name() const override { return "_remove"; }
+    bool step(double now) override {
+        if (now < end_) return true;
+        SP<control> row(row_);
+        px_post_function(
+            [row] {
+                if (row->parent) control::remove_child(row->parent, row.get());
+            },
+            0);
+        return false;
+    }
+
+private:
+    control* row_;
+    double end_;
+};
+
+void slide(control* c, bool vertical, double to, double start, double duration) {
+    double from = vertical ? c->frame.top : c->frame.left;
+    control::add_animation(c, new row_slide(c, vertical, from, to, start, duration));
+}
 
 }  // namespace
 
@@ -227,6 +278,7 @@ void table_control::make_missing_rows() {
         live& e = live_rows_[i];
         int32_t r = window_first_ + int32_t(i);
         if (e.row || r >= n) continue;
+        const bool fresh = e.fresh;
         SP<control> content = source_->make_row(r);
         if (!content) continue;
         SP<table_row> row = make_row_control(r, content);
@@ -244,6 +296,18 @@ void table_control::make_missing_rows() {
         }
         control::add_child(this, row.get());
         control::set_frame(row.get(), slot(r));
+        if (fresh && animating() && measured > 0) {
+            if (moving_) {
+                // Slides down from under the row the block opens below.
+                const rect s = slot(r);
+                control::set_position(row.get(), {s.left, std::max(0, move_row_) * row_height_});
+                slide(row.get(), true, s.top, update_time_, 0.15);
+            } else {
+                const rect s = slot(r);
+                control::set_position(row.get(), {frame.width(), s.top});
+                slide(row.get(), false, s.left, update_time_ + 0.1, 0.1);
+            }
+        }
     }
     if (measured != row_height_) {
         row_height_ = measured;
@@ -281,7 +345,32 @@ void table_control::place_rows() {
     }
 }
 
-void table_control::set_row_widths() { place_rows(); }
+void table_control::set_row_widths() {
+    for (size_t i = 0; i < live_rows_.size(); ++i) {
+        table_row* row = live_rows_[i].row.get();
+        if (!row || window_first_ + int32_t(i) == drag_row_) continue;
+        rect s = slot(window_first_ + int32_t(i));
+        control::set_frame(row, {row->frame.left, row->frame.top, row->frame.left + s.width(), row->frame.bottom});
+    }
+}
+
+bool table_control::animating() const { return animate_update_ && animate_rows && control::window_; }
+
+void table_control::slide_rows_to_slots() {
+    for (size_t i = 0; i < live_rows_.size(); ++i) {
+        table_row* row = live_rows_[i].row.get();
+        const int32_t r = window_first_ + int32_t(i);
+        if (!row || r == drag_row_ || live_rows_[i].fresh) continue;
+        const rect s = slot(r);
+        control::set_frame(row,
+                           {row->frame.left, row->frame.top, row->frame.left + s.width(), row->frame.top + s.height()});
+        if (row->frame.top == s.top) continue;
+        if (row->frame.top > s.top)  // closes a gap
+            slide(row, true, s.top, moving_ ? update_time_ : update_time_ + 0.1, moving_ ? 0.15 : 0.1);
+        else  // makes room
+            slide(row, true, s.top, update_time_, moving_ ? 0.15 : 0.1);
+    }
+}
 
 void table_control::refresh_selected_looks() {
     for (size_t i = 0; i < live_rows_.size(); ++i) {
@@ -369,7 +458,10 @@ vec2 table_control::scroll_position() {
 // ---- subscriber
 
 void table_control::begin_update() {
-    if (update_depth_++ == 0) animate_update_ = false;
+    if (update_depth_++ == 0) {
+        animate_update_ = false;
+        update_time_ = now_seconds();
+    }
 }
 
 void table_control::end_update() {
@@ -382,7 +474,8 @@ void table_control::end_update() {
     if (dirty_widest_) recompute_widest();
     if (dirty_positions_) {
         dirty_positions_ = false;
-        place_rows();
+        if (animating()) slide_rows_to_slots();
+        else place_rows();
     }
     if (dirty_window_) {
         dirty_window_ = false;
@@ -399,7 +492,13 @@ void table_control::end_update() {
     if (dirty_content_size_) {
         dirty_content_size_ = false;
         ::size_hints h = size_hints();
-        if (h.preferred.x != frame.width() || h.preferred.y != frame.height()) tell_size_changed();
+        const vec2 size{frame.width(), frame.height()};
+        if (h.preferred != size) {
+            // A block opening or closing under a row grows or shrinks the content with its rows.
+            if (moving_ && animating() && scroller_)
+                scroller_->animate_target_size({{update_time_, size}, {update_time_ + 0.15, h.preferred}});
+            else tell_size_changed();
+        }
     }
     animate_update_ = false;
     moving_ = false;
@@ -433,14 +532,27 @@ void table_control::rows_inserted(int32_t first, int32_t count, bool animate) {
     dirty_window_ = true;
 }
 
-void table_control::rows_removed(int32_t first, int32_t count, bool) {
+void table_control::rows_removed(int32_t first, int32_t count, bool animate) {
     if (count <= 0) return;
+    if (animate) animate_update_ = true;
     const int32_t last = first + count;
     const vec2 pixel_position = scroll_position();
     int32_t window_end = window_first_ + int32_t(live_rows_.size());
     int32_t from = std::max(first, window_first_), to = std::min(last, window_end);
     if (from < to) {
-        for (int32_t r = from; r < to; ++r) drop_live_row(live_rows_[size_t(r - window_first_)]);
+        for (int32_t r = from; r < to; ++r) {
+            live& e = live_rows_[size_t(r - window_first_)];
+            if (animate && animating() && e.row && e.row != dragged_) {
+                // Slides away and goes when the slide ends.
+                table_row* row = e.row.get();
+                const double duration = moving_ ? 0.15 : 0.1;
+                if (moving_) slide(row, true, row->frame.top - move_count_ * row_height_, update_time_, duration);
+                else slide(row, false, row->frame.left + frame.width(), update_time_, duration);
+                control::add_animation(row, new row_removal(row, update_time_ + duration));
+                e.row = nullptr;
+            }
+            drop_live_row(e);
+        }
         live_rows_.erase(live_rows_.begin() + (from - window_first_), live_rows_.begin() + (to - window_first_));
     }
     if (window_first_ >= last) {

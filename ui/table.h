@@ -206,6 +206,7 @@ protected:
     bool dirty_positions_ = false, dirty_content_size_ = false, dirty_window_ = false, dirty_missing_ = false,
          dirty_widest_ = false, dirty_widths_ = false;
     double y_shift_ = 0;
+    double update_time_ = 0;  // seconds, when the outermost update began
     int32_t drag_row_ = -1;
     int32_t drop_row_ = -1;
     SP<table_row> dragged_;
@@ -217,6 +218,9 @@ private:
     rect slot(int32_t row) const;
     void place_rows();
     void set_row_widths();
+    // The current update asked for animation, which is allowed and runs (in a window).
+    bool animating() const;
+    void slide_rows_to_slots();
     void refresh_selected_looks();
     void make_missing_rows();
     void drop_live_row(live& entry);

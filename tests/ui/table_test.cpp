@@ -273,6 +273,45 @@ TEST_F(Table, RowsOfHeightZeroAreNotMeasured) {
     flat->set_scroller(nullptr);
 }
 
+TEST_F(Table, AnimatedChangesSlideRowsUnderTheTestClock) {
+    open(5);
+    auto run_ms = [&](int32_t ms) {
+        for (int32_t t = 0; t < ms; t += 8) advance_ms(8);
+    };
+    table_row* gone = table->live_row(1);
+    SP<table_row> keep(gone);
+    table_row* next = table->live_row(2);
+    source->remove(1, 1, true);
+    // The removed row slides right and the rows below wait 0.1 s before closing the gap.
+    EXPECT_EQ(gone->parent, table.get());
+    EXPECT_EQ(table->live_row(1), next);
+    EXPECT_EQ(next->frame.top, 40);
+    run_ms(96);
+    EXPECT_EQ(next->frame.top, 40);
+    EXPECT_GT(gone->frame.left, 100);
+    run_ms(120);
+    EXPECT_EQ(next->frame.top, 20);
+    EXPECT_EQ(gone->parent, nullptr);
+    EXPECT_TRUE(next->animations.empty());
+    // A row inserted with animation waits beyond the right edge and slides in; the rows below
+    // make room at once.
+    source->insert(1, {{"n", 0}}, true);
+    table_row* added = table->live_row(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->frame.left, 200);
+    run_ms(96);
+    EXPECT_GT(next->frame.top, 39);  // nearly there: it did not wait
+    EXPECT_EQ(added->frame.left, 200);
+    run_ms(112);
+    EXPECT_EQ(next->frame.top, 40);
+    EXPECT_EQ(added->frame.left, 0);
+    EXPECT_EQ(added->frame.top, 20);
+    // Without animation the rows jump.
+    table->animate_rows = false;
+    source->remove(0, 1, true);
+    EXPECT_EQ(added->frame.top, 0);
+}
+
 TEST_F(Table, AViewportShorterThanARowShowsTheRowAtTheNextLayout) {
     open(5);
     table->viewport_changed({0, 0, 200, 10}, {0, 0, 200, 10});

@@ -13,6 +13,19 @@ using strings = std::vector<std::string>;
 // A holds a1 (which holds x, which holds deep) and a2; B stands alone.
 SP<tree_source> folders() { return new tree_source({{"A", 0}, {"a1", 1}, {"x", 2}, {"deep", 3}, {"a2", 1}, {"B", 0}}); }
 
+// Keeps the target-size animations a tree asks of its scroll area.
+struct size_scroller : scroller {
+    void scroll_to(vec2, bool, bool) override {}
+    void scroll_by(vec2, bool) override {}
+    void show_rect(const rect&, bool) override {}
+    void show_point(vec2, bool) override {}
+    void target_appearance_changed() override {}
+    void animate_target_size(const std::vector<scroll_size_keyframe>& k) override { keyframes.push_back(k); }
+    void cancel_target_size_animation() override { ++cancels; }
+    std::vector<std::vector<scroll_size_keyframe>> keyframes;
+    int32_t cancels = 0;
+};
+
 class Tree : public headless_window_test {
 protected:
     void open() {
@@ -138,6 +151,27 @@ TEST_F(Tree, AltOnTheButtonOpensTheWholeSubtreeAndRevealingOpensTheAncestors) {
     tree->reveal_item(2, false);
     EXPECT_EQ(shown(), (strings{"A", "a1", "x", "a2", "B"}));
     EXPECT_EQ(tree->row_for_item(2), 2);
+}
+
+TEST_F(Tree, AnAnimatedExpansionSlidesTheRowsAndGrowsTheContentWithThem) {
+    open();
+    size_scroller area;
+    tree->set_scroller(&area);
+    control::set_frame(tree.get(), {0, 0, 200, 40});
+    tree->expand(0, true);
+    ASSERT_EQ(area.keyframes.size(), 1u);
+    ASSERT_EQ(area.keyframes[0].size(), 2u);
+    EXPECT_EQ(area.keyframes[0][0].size.y, 40);
+    EXPECT_EQ(area.keyframes[0][1].size.y, 80);
+    EXPECT_NEAR(area.keyframes[0][1].time - area.keyframes[0][0].time, 0.15, 1e-6);
+    // The first new row comes out from under A and reaches its slot in 0.15 s.
+    EXPECT_EQ(row(1)->frame.top, 0);
+    for (int32_t t = 0; t < 160; t += 8) advance_ms(8);
+    EXPECT_EQ(row(1)->frame.top, 20);
+    EXPECT_EQ(row(2)->frame.top, 40);
+    EXPECT_EQ(row(3)->frame.top, 60);
+    EXPECT_EQ(row_tag(row(3)->content), "B");
+    tree->set_scroller(nullptr);
 }
 
 TEST_F(Tree, ADropBelowAnOpenFolderMakesItsFirstChild) {
