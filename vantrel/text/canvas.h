@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/geometry.h"
 #include "core/substring.h"
@@ -22,4 +23,11 @@ public:
     // Not owned by the caller.
     virtual UnicodeFont* make_font(substring face, float size, int32_t options) = 0;
     virtual double scale() = 0;
+    // The platform's texture id for a resource path ("Packages/..."), loaded on first use and
+    // kept by the canvas; 0 when there is none.
+    virtual int32_t load_texture(std::string_view resource_path) = 0;
+    // Fills the rectangle with the texture stretched over it, tinted by the colour (opaque white
+    // leaves it as it is). Nothing for texture 0.
+    virtual void fill_rect_texture(double left, double top, double right, double bottom, int32_t texture,
+                                   ColorF tint) = 0;
 };

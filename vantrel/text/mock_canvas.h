@@ -22,6 +22,8 @@ public:
     // Every face and size is the one mock font.
     UnicodeFont* make_font(substring, float, int32_t) override { return &font_; }
     double scale() override { return 1.0; }
+    int32_t load_texture(std::string_view) override { return 0; }
+    void fill_rect_texture(double, double, double, double, int32_t, ColorF) override {}
 
 private:
     MockUnicodeFont font_;

@@ -16,6 +16,12 @@ uint32_t UnicodeFont::probe(uint32_t code_point) const {
     return slot;
 }
 
+int64_t UnicodeFont::widthTableSlotOf(uint32_t code_point) const {
+    if (!entries_ || code_point == kEmpty) return -1;
+    const uint32_t slot = probe(code_point);
+    return entries_[slot].key == code_point ? int64_t(slot) : -1;
+}
+
 float UnicodeFont::charWidth(uint32_t code_point) {
     if (code_point >= kAsciiFirst && code_point < kAsciiFirst + kAsciiCount) {
         const float w = ascii_widths_[code_point - kAsciiFirst];

@@ -32,6 +32,12 @@ public:
     // The width stored for the key, inserted with width 0 when missing.
     float& widthSlot(uint32_t code_point);
 
+    // The width table as it stands, for checks of its growth and probing.
+    uint32_t widthTableCapacity() const { return capacity_; }
+    uint32_t widthTableCount() const { return count_; }
+    // The slot holding the code point, or -1 when it is not in the table.
+    int64_t widthTableSlotOf(uint32_t code_point) const;
+
 private:
     struct width_entry {
         uint32_t key;  // kEmpty for a free slot
