@@ -6,11 +6,26 @@
 #include "vantrel/text/color_f.h"
 #include "vantrel/text/lexer/interned_string.h"
 
-// What the buffer side reads of a scope's style.
+enum : int32_t {
+    underline_none = 0,
+    underline_solid = 1,
+    underline_squiggly = 2,
+    underline_stippled = 3,
+};
+
+// A scope's resolved style: black on white, no underline, until a scheme says otherwise.
 struct TokenStyle {
-    ColorF foreground;
-    ColorF background;
+    ColorF foreground{0, 0, 0, 1};
+    ColorF background{1, 1, 1, 1};
+    ColorF underline_color{0, 0, 0, 1};
+    int32_t underline = underline_none;
+    // Text of this style gets no background of its own.
+    bool background_is_scheme_background = true;
+    bool bold = false;
+    bool italic = false;
     bool inverted = false;  // draw the foreground as the background
+
+    void reset() { *this = TokenStyle(); }
 };
 
 class Styler : public ref_counted {
