@@ -161,6 +161,7 @@ px_canvas::~px_canvas() {
     fonts_.clear();
     for (const auto& [path, id] : textures_)
         if (id > 0) px_release_texture(id);
+    for (int32_t id : owned_textures_) px_release_texture(id);
 }
 
 void px_canvas::fill(rect r, ColorF colour) {
@@ -248,3 +249,55 @@ void px_canvas::fill_rect_texture(double left, double top, double right, double 
     f.colour = packed(tint);
     render_context_->fill_rect(rect{left * s, top * s, right * s, bottom * s}, f);
 }
+
+namespace {
+
+void texture_loaded(int32_t id, void* user_data) {
+    std::unique_ptr<std::function<void(uint32_t)>> loaded(static_cast<std::function<void(uint32_t)>*>(user_data));
+    (*loaded)(id > 0 ? uint32_t(id) : 0);
+}
+
+}  // namespace
+
+void px_canvas::load(const std::string& resource_path, std::function<void(uint32_t texture)> loaded) {
+    auto* callback = new std::function<void(uint32_t)>(std::move(loaded));
+    const int32_t id = px_load_texture(resource_path, texture_loaded, callback);
+    if (id <= 0) {
+        texture_loaded(0, callback);
+        return;
+    }
+    owned_textures_.push_back(id);
+}
+
+bool px_canvas::size(uint32_t texture, int32_t& width, int32_t& height) {
+    const ipoint s = px_texture_size(int32_t(texture));
+    if (s.x <= 0 || s.y <= 0) return false;
+    width = s.x;
+    height = s.y;
+    return true;
+}
+
+uint32_t px_canvas::create(int32_t width, int32_t height) {
+    const int32_t id = px_texture_create(width, height, true);
+    if (id <= 0) return 0;
+    owned_textures_.push_back(id);
+    return uint32_t(id);
+}
+
+void px_canvas::fill(uint32_t target, uint32_t source) {
+    const ipoint target_size = px_texture_size(int32_t(target)), source_size = px_texture_size(int32_t(source));
+    if (source_size.x <= 0 || source_size.y <= 0) return;
+    std::unique_ptr<px_render_context> context(texture_render_context_new(int32_t(target), 1.0));
+    if (!context) return;
+    context->fill_rect(rect{0, 0, double(target_size.x), double(target_size.y)},
+                       px_fill(int32_t(source), 0, vec2{double(source_size.x), double(source_size.y)}));
+}
+
+uint32_t* px_canvas::lock(uint32_t texture, int32_t& stride) {
+    const px_pixel_record pixels = px_texture_pixels(int32_t(texture), px_texture_1x);
+    if (!pixels.pixels) return nullptr;
+    stride = pixels.stride * int32_t(sizeof(uint32_t));
+    return pixels.pixels;
+}
+
+void px_canvas::unlock(uint32_t texture) { px_texture_pixels_changed(int32_t(texture)); }

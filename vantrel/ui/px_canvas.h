@@ -1,6 +1,7 @@
 // The platform canvas of the text engine: it makes and keeps the fonts of every face, size and
 // option set, and forwards drawing to the render context attached for a paint, scaled when the
-// minimap draws. One exists per process; without a render context it only measures.
+// minimap draws. One exists per process; without a render context it only measures. It also
+// serves the textures of gutter icons.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,15 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "vantrel/text/canvas.h"
 #include "vantrel/text/unicode_font.h"
+#include "vantrel/text/view_services.h"
 
 class px_render_context;
 
-class px_canvas : public Canvas {
+class px_canvas : public Canvas, public GutterTextures {
 public:
     px_canvas() = default;
     ~px_canvas() override;
@@ -38,6 +41,14 @@ public:
     int32_t load_texture(std::string_view resource_path) override;
     void fill_rect_texture(double left, double top, double right, double bottom, int32_t texture, ColorF tint) override;
 
+    // Gutter icons. Textures loaded or created here are released with the canvas.
+    void load(const std::string& resource_path, std::function<void(uint32_t texture)> loaded) override;
+    bool size(uint32_t texture, int32_t& width, int32_t& height) override;
+    uint32_t create(int32_t width, int32_t height) override;
+    void fill(uint32_t target, uint32_t source) override;
+    uint32_t* lock(uint32_t texture, int32_t& stride) override;
+    void unlock(uint32_t texture) override;
+
 private:
     void fill(rect r, ColorF colour);
 
@@ -45,6 +56,7 @@ private:
     float draw_scale_ = 1.0f;
     std::map<std::tuple<std::string, float, int32_t>, std::unique_ptr<UnicodeFont>> fonts_;
     std::map<std::string, int32_t, std::less<>> textures_;
+    std::vector<int32_t> owned_textures_;
 };
 
 // The platform font flags of font option bits.

@@ -12,6 +12,7 @@
 
 #include "px/font.h"
 #include "px/render_context.h"
+#include "px/texture.h"
 #include "vantrel/ui/gamma.h"
 #include "vantrel/ui/mini_glyph_cache.h"
 #include "vantrel/ui/px_unicode_font.h"
@@ -284,6 +285,43 @@ TEST(gamma, TablesOfGamma18) {
     EXPECT_EQ(inv[128], 174);
     EXPECT_EQ(inv[1], 12);
     EXPECT_EQ(inv[255], 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(px_canvas_textures, CreatedTexturesAreLockedFilledAndReleased) {
+    const size_t before = px_texture_count();
+    {
+        px_canvas canvas;
+        GutterTextures& textures = canvas;
+        const uint32_t source = textures.create(4, 4);
+        ASSERT_NE(source, 0u);
+        int32_t w = 0, h = 0;
+        ASSERT_TRUE(textures.size(source, w, h));
+        EXPECT_EQ(w, 4);
+        EXPECT_EQ(h, 4);
+        int32_t stride = 0;
+        uint32_t* pixels = textures.lock(source, stride);
+        ASSERT_TRUE(pixels);
+        EXPECT_GE(stride, 16);
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x) pixels[y * stride / 4 + x] = 0xFF00FF00u;
+        textures.unlock(source);
+
+        const uint32_t target = textures.create(8, 8);
+        textures.fill(target, source);
+        uint32_t* filled = textures.lock(target, stride);
+        ASSERT_TRUE(filled);
+        EXPECT_EQ(filled[0], 0xFF00FF00u);
+        EXPECT_EQ(filled[7 * stride / 4 + 7], 0xFF00FF00u);
+        textures.unlock(target);
+        EXPECT_FALSE(textures.size(0, w, h));
+        EXPECT_EQ(textures.lock(0, stride), nullptr);
+        EXPECT_EQ(canvas.load_texture(""), 0);
+    }
+    EXPECT_EQ(px_texture_count(), before);
 }
 
 }  // namespace
