@@ -3,12 +3,15 @@
 // reported once, and schemes read again after their file changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/log.h"
 #include "core/settings.h"
 #include "core/value.h"
+#include "support/recording_listener.h"
 #include "support/test_packages.h"
 #include "vantrel/text/color_scheme.h"
 #include "vantrel/text/lexer/interned_string.h"
@@ -234,6 +237,39 @@ TEST(ColorTexts, PackedAndOverForms) {
     parse_colorf("#FFFFFF40", kept);
     EXPECT_EQ(kept.a, 64 / 255.0f);
     EXPECT_EQ(blend_packed_over(0x80FFFFFFu, ColorF{0, 0, 0, 1}), color::from_rgba(128, 128, 128).rgba);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
+    recording_target reports;
+    set_notification_target(&reports);
+    recording_listener log;
+    add_log_listener(&log);
+    {
+        test_packages packages;
+        std::filesystem::create_directories(packages.disk_path("Packages"));
+        packages.add_shipped_package("Default");
+        StylerManager manager(&packages);
+        SP<SchemeStyler> s = manager.stylerForScheme("Packages/Default/Default.tmTheme");
+        EXPECT_TRUE(reports.errors.empty()) << reports.errors[0];
+        EXPECT_EQ(s->selectorStyler()->ruleCount(), 14u);
+        EXPECT_EQ(s->globals().background.to_color(), color::from_rgba(0xFA, 0xFA, 0xF7));
+        arena text{4096};
+        InternedStringPool pool{text};
+        const TokenStyle* keyword = s->styleForScope(pool.intern("source.c keyword.control.c"));
+        EXPECT_TRUE(keyword->bold);
+        const TokenStyle* op = s->styleForScope(pool.intern("source.c keyword.operator.c"));
+        EXPECT_FALSE(op->bold);
+        EXPECT_NE(op->foreground, keyword->foreground);
+        EXPECT_TRUE(s->styleForScope(pool.intern("source.c comment.line"))->italic);
+        EXPECT_FALSE(s->styleForScope(pool.intern("source.c invalid.illegal"))->background_is_scheme_background);
+    }
+    remove_log_listener(&log);
+    set_notification_target(nullptr);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{});
 }
 
 }  // namespace
