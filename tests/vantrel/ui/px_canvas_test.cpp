@@ -325,3 +325,23 @@ TEST(px_canvas_textures, CreatedTexturesAreLockedFilledAndReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(mini_glyphs, FontsShorterThanTheGlyphAreNotScaledUp) {
+    px_font* font = px_create_font("DejaVu Sans", 2, 0);
+    ASSERT_TRUE(font);
+    {
+        mini_glyph_cache cache(font);
+        const int32_t line_height = int32_t(px_font_height(font));
+        const mini_glyph& g = cache.glyph(U'W', 4);
+        const int32_t full = int32_t(std::ceil(px_measure_text(font, "W")));
+        if (line_height < 4) {
+            EXPECT_EQ(g.width, full);  // the factor stays at 1
+        }
+        EXPECT_LE(g.width, std::max(full, 1));
+    }
+    px_font_release(font);
+}
+
+}  // namespace
