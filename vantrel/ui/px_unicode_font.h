@@ -1,8 +1,9 @@
-// The platform font of the text engine: measures and draws code-point text with a Pango font
-// of the platform layer, at full size into the canvas's render context, or as tiny glyphs when
-// the canvas draws scaled down.
+// The platform font of the text engine: measures and draws code-point text through the glyph
+// cache of a Pango font of the platform layer, at full size into the canvas's render context,
+// or as tiny glyphs when the canvas draws scaled down.
 #pragma once
 
+#include "ui/glyph_cache.h"
 #include "vantrel/text/unicode_font.h"
 #include "vantrel/ui/mini_glyph_cache.h"
 
@@ -25,5 +26,6 @@ public:
 private:
     px_font* font_;
     px_canvas* canvas_;
+    glyph_cache glyphs_;
     mini_glyph_cache mini_glyphs_;
 };
