@@ -1,0 +1,86 @@
+#include "ui/filter_label.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace {
+
+// The shortened text with matched characters in brackets.
+std::string shown_string(const std::vector<filter_label_control::shown_character>& shown) {
+    std::string out;
+    for (const auto& c : shown) out += c.matched ? "[" + c.bytes + "]" : c.bytes;
+    return out;
+}
+
+fuzzy_match_mask mask_of(std::initializer_list<size_t> bits) {
+    fuzzy_match_mask m;
+    for (size_t b : bits) m.set(b);
+    return m;
+}
+
+using filter_label_test = headless_window_test;
+
+TEST_F(filter_label_test, a_text_that_fits_shows_whole_with_its_matches_bold) {
+    std::unique_ptr<filter_label_control> label(new_filter_label());
+    label->set_text("src/main.cpp");
+    const ::size_hints plain = label->size_hints();
+    EXPECT_GT(plain.preferred.x, 0);
+    EXPECT_EQ(plain.preferred.x, std::ceil(plain.preferred.x));
+    label->set_matches(mask_of({4, 5, 6, 7}));
+    const ::size_hints bold = label->size_hints();
+    // The matched characters are measured in the wider bold face; the height is the regular line's.
+    EXPECT_GT(bold.preferred.x, plain.preferred.x);
+    EXPECT_EQ(bold.preferred.y, plain.preferred.y);
+    EXPECT_EQ(shown_string(label->shorten(bold.preferred.x)), "src/[m][a][i][n].cpp");
+    EXPECT_STREQ(label->property_class().name, "filter_label_control");
+}
+
+TEST_F(filter_label_test, narrow_rows_drop_unmatched_directory_characters_first_into_one_ellipsis) {
+    // Every character of the monospace face has the same advance.
+    std::unique_ptr<filter_label_control> label(new_monospace_filter_label());
+    label->set_text("x");
+    const double a = label->size_hints().preferred.x;
+    ASSERT_GT(a, 0);
+    struct row {
+        const char* text;
+        fuzzy_match_mask matches;
+        int width;  // in characters
+        const char* expected;
+    };
+    const row rows[] = {
+        {"alpha/beta/file.txt", mask_of({11, 12, 13, 14}), 19, "alpha/beta/[f][i][l][e].txt"},
+        {"alpha/beta/file.txt", mask_of({11, 12, 13, 14}), 16, "al\u2026/beta/[f][i][l][e].txt"},
+        // Once the ellipsis itself scores highest, shortening stops even though the row overflows.
+        {"alpha/beta/file.txt", mask_of({11, 12, 13, 14}), 12, "a\u2026/beta/[f][i][l][e].txt"},
+        {"ab", {}, 1, "a\u2026"},
+    };
+    for (const row& r : rows) {
+        label->set_text(r.text);
+        label->set_matches(r.matches);
+        const auto shown = label->shorten(a * r.width + 0.5);
+        EXPECT_EQ(shown_string(shown), r.expected) << r.text << " at " << r.width;
+        for (size_t i = 1; i < shown.size(); ++i)
+            EXPECT_FALSE(shown[i].bytes == "\u2026" && shown[i - 1].bytes == "\u2026") << r.text;
+    }
+}
+
+TEST_F(filter_label_test, only_the_first_192_characters_show_as_matched) {
+    std::unique_ptr<filter_label_control> label(new_small_monospace_filter_label());
+    label->set_text(std::string(200, 'a'));
+    fuzzy_match_mask all;
+    all.set();
+    label->set_matches(all);
+    const auto shown = label->shorten(1e9);
+    ASSERT_EQ(shown.size(), 200u);
+    EXPECT_TRUE(shown[191].matched);
+    EXPECT_FALSE(shown[192].matched);
+    EXPECT_FALSE(shown[199].matched);
+}
+
+}  // namespace
