@@ -134,7 +134,9 @@ TEST(filter_source, narrowing_keeps_refiltered_rows_that_matched_before) {
             if (std::find(old.begin(), old.end(), r) != old.end()) expected.push_back(r);
         }
         EXPECT_EQ(rows(narrowed), expected) << s.after;
-        if (std::string(s.before).size() < 3) EXPECT_EQ(rows(narrowed), rows(fresh)) << s.after;
+        if (std::string(s.before).size() < 3) {
+            EXPECT_EQ(rows(narrowed), rows(fresh)) << s.after;
+        }
     }
     filter_source fresh(it.list);
     fresh.set_filter("abcd");
