@@ -161,10 +161,7 @@ void window_input_automata_aspect::deliver(const std::vector<key_match_result>& 
             if (command_logging) LOG << "command: " << text;
             substring name;
             value args;
-            if (!parse_command(text, name, args)) {
-                LOG << "Unable to parse command: " << text;
-                continue;
-            }
+            if (!parse_command_to_run(text, name, args)) continue;
             if (r.head.type == px_event_character && r.any_character) {
                 if (args.is_null()) args = value(value::object_t{});
                 if (args.is_object()) args.object_ref()["character"] = value(utf8_of(r.head.code_point));

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/command.h"
-#include "core/log.h"
 #include "px/event.h"
 #include "ui/mouse_binding.h"
+#include "ui/window_aspect.h"
 
 namespace {
 
@@ -105,10 +105,7 @@ pointer_command pointer_automaton::wheel(const px_event& event) {
 bool make_command_with_arg(substring command, const char* name, const value& arg, inline_buffer& out) {
     substring command_name;
     value args;
-    if (!parse_command(command, command_name, args)) {
-        LOG << "Unable to parse command: " << command;
-        return false;
-    }
+    if (!parse_command_to_run(command, command_name, args)) return false;
     if (args.is_null()) args = value(value::object_t{});
     if (args.is_object()) args.object_ref()[name] = arg;
     // The name points into the command text, which may be out itself.

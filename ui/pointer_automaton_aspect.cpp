@@ -16,10 +16,7 @@ bool window_pointer_automata_aspect::handle_event(const px_event& event) {
     std::string text = produced.text.str();
     substring name;
     value args;
-    if (!parse_command(text, name, args)) {
-        LOG << "Unable to parse command: " << text;
-        return false;
-    }
+    if (!parse_command_to_run(text, name, args)) return false;
     vec2 point =
         event.type == px_event_button ? vec2{event.button.x, event.button.y} : vec2{event.scroll.x, event.scroll.y};
     for (int32_t i = 0; i < produced.repeat; ++i) {

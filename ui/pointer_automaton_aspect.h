@@ -1,5 +1,6 @@
-// The last window aspect: runs the mouse-binding commands of button and wheel events that no
-// earlier aspect took, at the pointer position.
+// The mouse-binding aspect of a window: a button press or release, or a wheel movement, that
+// nothing before it used runs its bound command on the control under the pointer, once per
+// wheel notch.
 #pragma once
 
 #include "ui/pointer_automaton.h"

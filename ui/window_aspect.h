@@ -1,8 +1,12 @@
 // The interface of the pluggable handlers a window offers every platform event to, in a fixed
-// order, and the process-wide switch that logs the commands they run.
+// order; the process-wide switch that logs the commands they run; and the parsing of a command
+// text they share.
 #pragma once
 
 #include <atomic>
+
+#include "core/substring.h"
+#include "core/value.h"
 
 struct px_event;
 
@@ -17,3 +21,7 @@ public:
 
 // Command logging ("command: " lines), off by default; set through the plugin bridge.
 extern std::atomic<bool> command_logging;
+
+// Splits a command text into its name and arguments for running. A text that does not parse is
+// logged as "Unable to parse command: " and the text, and answers false.
+bool parse_command_to_run(substring text, substring& name, value& args);

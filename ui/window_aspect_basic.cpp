@@ -80,10 +80,7 @@ bool window_basic_aspect::handle_event(const px_event& event) {
         if (command_logging.load()) LOG << "command: " << text;
         substring name;
         value args;
-        if (!parse_command(substring(text), name, args)) {
-            LOG << "Unable to parse command: " << text;
-            return false;
-        }
+        if (!parse_command_to_run(substring(text), name, args)) return false;
         command_message m{name, &args};
         return dispatch_to_focus_chain(msg_run_command, &m, root.get()) != nullptr;
     }
