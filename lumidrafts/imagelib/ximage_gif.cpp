@@ -2,6 +2,8 @@
 // giflib that composes the chosen frame over those before it.
 #include "lumidrafts/imagelib/ximage_gif.h"
 
+#include "lumidrafts/platform/gif_memory.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -260,37 +262,12 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
     return true;
 }
 
-namespace {
-
-struct MemReader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-};
-
-int ReadMem(GifFileType* gif, GifByteType* buf, int len) {
-    auto* r = static_cast<MemReader*>(gif->UserData);
-    size_t k = std::min<size_t>(size_t(std::max(len, 0)), r->size - r->pos);
-    std::memcpy(buf, r->data + r->pos, k);
-    r->pos += k;
-    return int(k);
-}
-
-struct GifCloser {
-    void operator()(GifFileType* g) const {
-        int err = 0;
-        DGifCloseFile(g, &err);
-    }
-};
-
-}  // namespace
-
 bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
     numFrames_ = 0;
     const char* corrupt = "corrupted GIF file";
-    MemReader reader{data, size};
+    GifMemoryReader reader{data, size};
     int err = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMem, &err));
+    GifFilePtr gif = OpenGifMemory(reader, &err);
     if (!gif) {
         SetLastError("not a GIF file");
         return false;

@@ -1,6 +1,7 @@
 // GIF files through giflib: every frame is composed onto the logical screen as 32-bit ARGB; a
 // single frame is written with an exact palette when it has at most 256 colours.
 #include "lumidrafts/platform/codec_detail.h"
+#include "lumidrafts/platform/gif_memory.h"
 
 #include <gif_lib.h>
 
@@ -11,39 +12,18 @@ namespace Gdiplus::detail {
 
 namespace {
 
-struct MemReader {
-    const uint8_t* d;
-    size_t n;
-    size_t pos = 0;
-};
-
-int ReadMem(GifFileType* gif, GifByteType* buf, int len) {
-    auto* r = static_cast<MemReader*>(gif->UserData);
-    size_t k = std::min<size_t>(size_t(std::max(len, 0)), r->n - r->pos);
-    std::memcpy(buf, r->d + r->pos, k);
-    r->pos += k;
-    return int(k);
-}
-
 int WriteMem(GifFileType* gif, const GifByteType* buf, int len) {
     auto* out = static_cast<Bytes*>(gif->UserData);
     out->insert(out->end(), buf, buf + len);
     return len;
 }
 
-struct GifCloser {
-    void operator()(GifFileType* g) const {
-        int err = 0;
-        DGifCloseFile(g, &err);
-    }
-};
-
 }  // namespace
 
 Status DecodeGif(const uint8_t* d, size_t n, Decoded& out) {
-    MemReader reader{d, n};
+    GifMemoryReader reader{d, n};
     int err = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadMem, &err));
+    GifFilePtr gif = OpenGifMemory(reader, &err);
     if (!gif) return UnknownImageFormat;
     int W = gif->SWidth, H = gif->SHeight;
     if (W <= 0 || H <= 0 || uint64_t(W) * uint64_t(H) > kMaxPixels) return UnknownImageFormat;

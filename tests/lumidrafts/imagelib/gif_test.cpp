@@ -1,5 +1,6 @@
 #include "lumidrafts/imagelib/ximage_gif.h"
 
+#include "lumidrafts/platform/gif_memory.h"
 #include "support/temp_dir.h"
 #include "test_images.h"
 
@@ -43,18 +44,6 @@ std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullpt
     return support::temp_dir::read(path);
 }
 
-struct MemReader {
-    const std::string* bytes;
-    size_t pos = 0;
-};
-int Read(GifFileType* gif, GifByteType* buf, int len) {
-    auto* r = static_cast<MemReader*>(gif->UserData);
-    size_t k = std::min(size_t(len), r->bytes->size() - r->pos);
-    std::memcpy(buf, r->bytes->data() + r->pos, k);
-    r->pos += k;
-    return int(k);
-}
-
 }  // namespace
 
 TEST(GifEncode, ThreeFramesDecodeWithGiflibToTheSameFrames) {
@@ -66,14 +55,11 @@ TEST(GifEncode, ThreeFramesDecodeWithGiflibToTheSameFrames) {
     bool ok = false;
     std::string bytes = Encode(gif, t.list, 3, &ok);
     ASSERT_TRUE(ok) << gif.GetLastError();
-    MemReader reader{&bytes};
+    GifMemoryReader reader{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
     int err = 0;
-    GifFileType* g = DGifOpen(&reader, Read, &err);
-    ASSERT_NE(g, nullptr);
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(g, [](GifFileType* p) {
-        int e = 0;
-        DGifCloseFile(p, &e);
-    });
+    GifFilePtr file = OpenGifMemory(reader, &err);
+    ASSERT_NE(file, nullptr);
+    GifFileType* g = file.get();
     ASSERT_EQ(DGifSlurp(g), GIF_OK) << GifErrorString(g->Error);
     EXPECT_EQ(g->SWidth, 10);
     EXPECT_EQ(g->SHeight, 6);
