@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+class BitmapEx;
 class CAbstractImageFilter;
 class CWnd;
 class PropertyItemList;
@@ -24,6 +25,25 @@ struct DrawOptions {
     bool negative = false;
     bool mirror = false;  // honoured by DrawAt only
 };
+
+// An enhanced-metafile handle; this platform has no enhanced metafiles, so none is ever valid.
+struct EnhMetaFile;
+typedef EnhMetaFile* HENHMETAFILE;
+
+// The argument of BitmapEx::Resize. With a destination the image stays and the result goes
+// there; without one the image itself is replaced. Quality 6 selects area averaging.
+struct ResizeRequest {
+    int width = 0;
+    int height = 0;
+    BitmapEx* destination = nullptr;
+    int quality = 2;
+    bool stepwise = false;
+};
+
+// How many halvings a resize draws through before the target size: with stepwise and a target
+// smaller in both directions, the largest e of 2 and 1 for which target x 2^e stays below the
+// source in both directions, else 0.
+int ResizeStepExponent(int sourceWidth, int sourceHeight, int width, int height, bool stepwise);
 
 // Sets smoothing and interpolation by a quality code 0..6; other codes leave both alone.
 void SetGraphicsQuality(int quality, Gdiplus::Graphics* graphics);
@@ -229,6 +249,18 @@ public:
     bool AddMarginAndBorder(const RECT& margins, int radius, Gdiplus::ARGB marginColour, int borderWidth,
                             Gdiplus::ARGB borderColour);
     bool FitIntoCanvas(int width, int height, Gdiplus::ARGB colour);
+
+    // Resampling, filled images and clipboard paste (resize_paste.cpp). A failed draw or fill
+    // reports false and leaves the receiver as it was.
+    bool Resize(ResizeRequest request);
+    // Shrinks to fit maxWidth x maxHeight keeping the aspect; never enlarges.
+    bool ResizeToFit(int maxWidth, int maxHeight, BitmapEx* destination = nullptr);
+    bool CreateAndFill(int width, int height, Gdiplus::ARGB colour);
+    bool CreateFilled(int width, int height, Gdiplus::ARGB colour) { return CreateAndFill(width, height, colour); }
+    // A bitmap on the clipboard becomes the image; an owner of null stands for the desktop.
+    bool PasteFromClipboard(CWnd* owner = nullptr);
+    // Always false here: there are no enhanced metafiles to play.
+    bool FromEnhMetaFile(HENHMETAFILE metafile);
 
 private:
     void Install(Gdiplus::Bitmap* bitmap);
