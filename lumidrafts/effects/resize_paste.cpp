@@ -20,17 +20,21 @@ std::unique_ptr<Bitmap> NewArgb(int width, int height) {
     return b;
 }
 
-// The whole source drawn into the whole target. The target's pixels are replaced rather than
-// composited, so that translucent pixels keep their alpha.
+// The whole source drawn once into the whole new, transparent target, which so receives the
+// source's pixels with their alpha (a second draw over the first would thicken translucent
+// pixels).
 bool DrawWhole(Bitmap* source, Bitmap* target, int quality) {
     Graphics g(target);
     SetGraphicsQuality(quality, &g);
-    g.SetCompositingMode(CompositingModeSourceCopy);
-    // Edge pixels are sampled from mirrored neighbours instead of transparency.
+    // Edge pixels are sampled from mirrored neighbours instead of transparency. The imaging
+    // layer's own high-quality resampler repeats edge pixels itself, and serves draws without
+    // attributes only.
+    const bool ownResampler = g.GetInterpolationMode() == InterpolationModeHighQualityBicubic;
     ImageAttributes attributes;
-    attributes.SetWrapMode(WrapModeTileFlipXY, Color(0xFF000000));
-    const Status drawn = g.DrawImage(source, Rect(0, 0, int(target->GetWidth()), int(target->GetHeight())), 0, 0,
-                                     int(source->GetWidth()), int(source->GetHeight()), UnitPixel, &attributes);
+    if (!ownResampler) attributes.SetWrapMode(WrapModeTileFlipXY, Color(0xFF000000));
+    const Status drawn =
+        g.DrawImage(source, Rect(0, 0, int(target->GetWidth()), int(target->GetHeight())), 0, 0,
+                    int(source->GetWidth()), int(source->GetHeight()), UnitPixel, ownResampler ? nullptr : &attributes);
     g.Flush(FlushIntentionSync);
     return drawn == Ok;
 }
