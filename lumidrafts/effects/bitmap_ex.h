@@ -224,6 +224,14 @@ public:
     bool StampColourMasked(BitmapEx& source, int x, int y, int maskWidth, int maskHeight, uint8_t* coverage,
                            const uint8_t* mask, Gdiplus::ARGB colour, int opacity);
 
+    // One dab of an effect stroke (effect_stroke.cpp): kinds 1 grayscale, 2 sepia, 3 lighten,
+    // 4 contrast, 5 burn, 6 dodge, 7 darken, 8 negative, 9 mosaic, 10 jitter, 11 crystallize,
+    // 12-14 blur, 15-16 smart blur, computed from source (the picture as the stroke began, this
+    // image's size) and blended in by the mask under the coverage rule of the stamps. True when
+    // a pixel now differs from the source.
+    bool PaintEffectStroke(int kind, BitmapEx& source, int x, int y, int maskWidth, int maskHeight, uint8_t* coverage,
+                           const uint8_t* mask, int opacity, int brushSize);
+
     // Panes separated by bars with rounded corners (window_panes.cpp).
     bool WindowPanes(const WindowPanesParams& params);
 
