@@ -6,6 +6,9 @@
 
 #include "core/unicode_tables.h"
 #include "core/utf.h"
+#include "ui/filter_label.h"
+#include "ui/grid_container.h"
+#include "ui/label.h"
 
 namespace {
 
@@ -301,7 +304,11 @@ value selection_history::save() const {
     return value(value::object_t{{"selected_items", value(std::move(items))}});
 }
 
-filter_source::filter_source(std::vector<fuzzy_candidate> items) : items_(std::move(items)) { refilter(); }
+filter_source::filter_source(std::vector<fuzzy_candidate> items, const std::string& column_prefix)
+    : items_(std::move(items)), label_class_(column_prefix + "_label"),
+      path_label_class_(column_prefix + "_path_label"), score_label_class_(column_prefix + "_score_label") {
+    refilter();
+}
 
 void filter_source::set_filter(substring query) {
     std::u32string folded = fuzzy_fold_text(query, fold_case, true);
@@ -313,7 +320,16 @@ void filter_source::set_filter(substring query) {
     else refilter();
 }
 
+void filter_source::announce(int32_t old_visible) {
+    if (!subscriber_) return;
+    subscriber_->begin_update();
+    subscriber_->rows_removed(0, old_visible, false);
+    subscriber_->rows_inserted(0, visible_, false);
+    subscriber_->end_update();
+}
+
 void filter_source::refilter() {
+    const int32_t old_visible = visible_;
     rows_.clear();
     if (query_.empty()) {
         for (size_t i = 0; i < items_.size(); ++i) rows_.push_back({0, int32_t(i)});
@@ -325,9 +341,11 @@ void filter_source::refilter() {
         sort_rows();
     }
     count_visible();
+    announce(old_visible);
 }
 
 void filter_source::narrow() {
+    const int32_t old_visible = visible_;
     for (size_t r = rows_.size(); r-- > 0;) {
         const int32_t s = fuzzy_item_score(query_, items_[size_t(rows_[r].item)], score_flags);
         if (s == fuzzy_no_match) {
@@ -339,6 +357,7 @@ void filter_source::narrow() {
     }
     sort_rows();
     count_visible();
+    announce(old_visible);
 }
 
 void filter_source::sort_rows() {
@@ -390,4 +409,24 @@ int32_t filter_source::preferred_row(const selection_history& history) const {
         }
     }
     return best_row;
+}
+
+SP<control> filter_source::make_row(int32_t r) {
+    if (r < 0 || r >= visible_) return nullptr;
+    const std::string text = items_[size_t(rows_[size_t(r)].item)].text.str();
+    if (use_filter_labels) {
+        SP<filter_label_control> label = new_filter_label();
+        control::set_theme_class(label.get(), label_class_.c_str());
+        label->set_text(text);
+        label->set_matches(match_mask(r));
+        control::size_to_minimum(label.get());
+        return label;
+    }
+    SP<grid_container_control> row = new grid_container_control(1, 1);
+    SP<label_control> label = new label_control(text);
+    control::set_theme_class(label.get(), label_class_.c_str());
+    control::size_to_minimum(label.get());
+    row->add_child_at(label.get(), 0, 0, grid_align_left);
+    control::size_to_minimum(row.get());
+    return row;
 }

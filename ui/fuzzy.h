@@ -1,5 +1,6 @@
 // Fuzzy matching of typed queries against item texts: candidate preparation, per-character
-// weights, scoring (lower is better), match positions, and the recent-selection history.
+// weights, scoring (lower is better), match positions, the recent-selection history, and the
+// filtered rows as a table source.
 #pragma once
 
 #include <bitset>
@@ -12,6 +13,7 @@
 #include "core/arena.h"
 #include "core/substring.h"
 #include "core/value.h"
+#include "ui/table_data_source.h"
 
 constexpr int32_t fuzzy_no_match = 2147483647;
 
@@ -63,18 +65,22 @@ private:
     std::deque<std::pair<std::string, std::string>> pairs_;
 };
 
-// The rows of a fuzzy-filtered list over fixed items, best first.
-class filter_source {
+// The rows of a fuzzy-filtered list over fixed items, best first, as a table source: each query
+// change tells the subscriber, in one update, that the shown rows were removed and the new ones
+// inserted. Row controls name their theme classes by pointers into the source, which therefore
+// outlives them (the table that shows them holds it).
+class filter_source : public table_data_source {
 public:
     struct row {
         int32_t score;
         int32_t item;
     };
 
-    explicit filter_source(std::vector<fuzzy_candidate> items);
+    // The column prefix names the theme classes of the row parts: prefix + "_label",
+    // "_path_label" and "_score_label".
+    filter_source(std::vector<fuzzy_candidate> items, const std::string& column_prefix);
 
     void set_filter(substring query);
-    int32_t row_count() const { return visible_; }
     int32_t matching_count() const { return int32_t(rows_.size()); }
     const row& row_at(int32_t r) const { return rows_[size_t(r)]; }
     const fuzzy_candidate& item(int32_t index) const { return items_[size_t(index)]; }
@@ -83,6 +89,19 @@ public:
     int32_t row_of_item(int32_t item) const;
     fuzzy_match_mask match_mask(int32_t r) const;
 
+    const std::string& label_class() const { return label_class_; }
+    const std::string& path_label_class() const { return path_label_class_; }
+    const std::string& score_label_class() const { return score_label_class_; }
+
+    // table_data_source: the visible rows. A row is a filter label of the label class with the
+    // matched characters bold when use_filter_labels is set, else a container holding a label of
+    // the label class with the item text.
+    void set_subscriber(subscriber* s) override { subscriber_ = s; }
+    SP<control> make_row(int32_t row) override;
+    int32_t row_count() override { return visible_; }
+    int32_t row_count() const { return visible_; }
+
+    bool use_filter_labels = false;
     bool fold_case = true;
     bool strong_matches_only = false;
     int32_t score_flags = 0;
@@ -92,10 +111,14 @@ private:
     void narrow();
     void sort_rows();
     void count_visible();
+    // Tells the subscriber the shown rows were replaced: removed (old count), inserted (new).
+    void announce(int32_t old_visible);
 
     std::vector<fuzzy_candidate> items_;
     std::vector<row> rows_;
     std::vector<row> scratch_;
     int32_t visible_ = 0;
     std::u32string query_;
+    std::string label_class_, path_label_class_, score_label_class_;
+    subscriber* subscriber_ = nullptr;
 };

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "px/headless/headless.h"
+#include "px/platform.h"
 #include "window_fixture.h"
 
 namespace {
@@ -81,6 +85,68 @@ TEST_F(filter_label_test, only_the_first_192_characters_show_as_matched) {
     EXPECT_TRUE(shown[191].matched);
     EXPECT_FALSE(shown[192].matched);
     EXPECT_FALSE(shown[199].matched);
+}
+
+// Ink of one colour in the painted window: the leftmost and rightmost columns holding a pixel
+// whose strongest channel is that one (premultiplied ARGB, blue lowest).
+struct ink_span {
+    int left = -1, right = -1;
+    bool any() const { return left >= 0; }
+};
+ink_span ink(cairo_surface_t* s, int channel_shift) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    ink_span span;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row[x];
+            const int c[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};  // r, g, b
+            const int mine = int(p >> channel_shift & 0xFF);
+            const int others = c[0] + c[1] + c[2] - mine;
+            if (mine < 96 || others > mine) continue;  // background or another colour
+            if (span.left < 0 || x < span.left) span.left = x;
+            span.right = std::max(span.right, x);
+        }
+    }
+    return span;
+}
+
+TEST_F(filter_label_test, painted_matches_in_the_match_colour_and_the_selected_colours_when_selected) {
+    SP<filter_label_control> label = new_filter_label();
+    label->set_text("abcdefgh");
+    label->set_matches(mask_of({4, 5, 6, 7}));
+    label->set_colour_at<filter_label_control::fg>(color::from_rgba(0, 0, 255));
+    label->set_colour_at<filter_label_control::match_fg>(color::from_rgba(255, 0, 0));
+    label->set_colour_at<filter_label_control::selected_fg>(color::from_rgba(0, 255, 0));
+    label->set_colour_at<filter_label_control::selected_match_fg>(color::from_rgba(255, 0, 0));
+    SP<control> root = new control();
+    root->frame = {0, 0, 200, 40};
+    control::add_child(root.get(), label.get());
+    control::size_to_minimum(label.get());
+    control::set_position(label.get(), {10, 5});
+    window_impl* w = make_window(root.get(), nullptr, 200, 40);
+    ASSERT_TRUE(w);
+    px_window* pw = w->platform_window();
+    px_show_window(pw);
+    ASSERT_TRUE(px_headless_paint(pw));
+
+    const ink_span blue = ink(px_headless_surface(pw), 0), red = ink(px_headless_surface(pw), 16);
+    ASSERT_TRUE(blue.any()) << "the unmatched characters";
+    ASSERT_TRUE(red.any()) << "the matched characters";
+    EXPECT_GE(blue.left, 10) << "drawn inside the label";
+    EXPECT_LT(blue.right, red.left) << "abcd before the matched efgh";
+    EXPECT_LE(red.right, int(label->frame.right));
+    EXPECT_FALSE(ink(px_headless_surface(pw), 8).any()) << "no selected colour while not selected";
+
+    control::add_theme_attributes(label.get(), attribute_selected, false);
+    control::invalidate(label.get());
+    ASSERT_TRUE(px_headless_paint(pw));
+    const ink_span green = ink(px_headless_surface(pw), 8);
+    ASSERT_TRUE(green.any()) << "the selected colour";
+    EXPECT_LT(green.right, ink(px_headless_surface(pw), 16).left);
+    EXPECT_FALSE(ink(px_headless_surface(pw), 0).any());
 }
 
 }  // namespace

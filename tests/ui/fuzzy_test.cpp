@@ -103,7 +103,7 @@ TEST(fuzzy_subsequence, folded_order) {
 
 TEST(filter_source, empty_query_no_match_and_ties_in_item_order) {
     items it({"b/x.cc", "a/x.cc", "main.cc", "c/x.cc"});
-    filter_source f(it.list);
+    filter_source f(it.list, "test");
     EXPECT_EQ(rows(f), (std::vector<std::string>{"b/x.cc", "a/x.cc", "main.cc", "c/x.cc"}));
     f.set_filter("qqq");
     EXPECT_EQ(f.row_count(), 0);
@@ -121,12 +121,12 @@ TEST(filter_source, narrowing_keeps_refiltered_rows_that_matched_before) {
         const char* after;
     } steps[] = {{"a", "ab"}, {"ab", "abc"}, {"abc", "abcd"}};
     for (auto& s : steps) {
-        filter_source narrowed(it.list);
+        filter_source narrowed(it.list, "test");
         narrowed.set_filter(s.before);
         narrowed.set_filter(s.after);
-        filter_source fresh(it.list);
+        filter_source fresh(it.list, "test");
         fresh.set_filter(s.after);
-        filter_source before(it.list);
+        filter_source before(it.list, "test");
         before.set_filter(s.before);
         std::vector<std::string> expected;
         for (const std::string& r : rows(fresh)) {
@@ -138,27 +138,27 @@ TEST(filter_source, narrowing_keeps_refiltered_rows_that_matched_before) {
             EXPECT_EQ(rows(narrowed), rows(fresh)) << s.after;
         }
     }
-    filter_source fresh(it.list);
+    filter_source fresh(it.list, "test");
     fresh.set_filter("abcd");
-    filter_source narrowed(it.list);
+    filter_source narrowed(it.list, "test");
     narrowed.set_filter("abc");
     narrowed.set_filter("abcd");
     EXPECT_EQ(narrowed.row_count() + 1, fresh.row_count());  // ".accb/daX" only refiltering finds
     // Deleting a character refilters every item.
     narrowed.set_filter("ab");
-    filter_source ab(it.list);
+    filter_source ab(it.list, "test");
     ab.set_filter("ab");
     EXPECT_EQ(rows(narrowed), rows(ab));
 }
 
 TEST(filter_source, strong_matches_count_characters) {
     items it({"main.cc", "domain/x.cc"});
-    filter_source f(it.list);
+    filter_source f(it.list, "test");
     f.strong_matches_only = true;
     f.set_filter("main");
     EXPECT_EQ(f.matching_count(), 2);
     EXPECT_EQ(f.row_count(), 1);
-    filter_source g(it.list);
+    filter_source g(it.list, "test");
     g.strong_matches_only = true;
     g.set_filter("\xC3\xA9");  // one character: every match shows
     EXPECT_EQ(g.row_count(), g.matching_count());
@@ -168,7 +168,7 @@ TEST(filter_source, preferred_row_from_history) {
     std::vector<std::string> texts;
     for (int i = 0; i < 40; ++i) texts.push_back("mai" + std::to_string(i) + ".cc");
     items it(texts);
-    filter_source f(it.list);
+    filter_source f(it.list, "test");
     f.set_filter("mai");
     selection_history h(10);
     h.remember("ma", "mai7.cc");
