@@ -9,6 +9,7 @@
 #include "px/event.h"
 #include "px/keys.h"
 #include "px/platform.h"
+#include "px/render_context.h"
 #include "ui/control_animation.h"
 #include "ui/index_gap.h"
 #include "ui/property.h"
@@ -145,8 +146,12 @@ bool table_row::on_key(const px_event& event) {
 }
 
 void table_row::paint(px_render_context* context, const rect& dirty) {
-    // The line is a clip for a row sliding out from under another; nothing slides here.
-    reveal_line = 0;
+    if (reveal_line != 0 && !control::find_animation(this, "position.y")) reveal_line = 0;
+    if (reveal_line != 0) {
+        // The clip holds for the content too: children paint inside this row's saved state.
+        const double top = reveal_line - frame.top;
+        context->intersect_clip({0, top, frame.width(), std::max(top, frame.height())});
+    }
     themed_control::paint(context, dirty);
 }
 
@@ -295,18 +300,24 @@ void table_control::make_missing_rows() {
             dirty_content_size_ = true;
         }
         control::add_child(this, row.get());
-        control::set_frame(row.get(), slot(r));
+        const rect s = slot(r);
+        control::set_frame(row.get(), s);
         if (fresh && animating() && measured > 0) {
             if (moving_) {
-                // Slides down from under the row the block opens below.
-                const rect s = slot(r);
-                control::set_position(row.get(), {s.left, std::max(0, move_row_) * row_height_});
+                // Slides down from under the row the block opens below, by the block's height.
+                control::set_position(row.get(), {s.left, s.top - std::max(1, inserted_block_) * measured});
+                row->reveal_line = (move_row_ + 1) * measured;
                 slide(row.get(), true, s.top, update_time_, 0.15);
             } else {
-                const rect s = slot(r);
                 control::set_position(row.get(), {frame.width(), s.top});
                 slide(row.get(), false, s.left, update_time_ + 0.1, 0.1);
             }
+        } else if (old_window_size_ >= 0 && int32_t(i) >= old_window_size_ && animating() && measured > 0) {
+            // Enters from below after an animated rebuild: stacked under the old window's end,
+            // it moves along with the rows above it.
+            control::set_position(row.get(), {s.left, old_window_end_ + (int32_t(i) - old_window_size_) * measured});
+            if (moving_) slide(row.get(), true, s.top, update_time_, 0.15);
+            else slide(row.get(), true, s.top, update_time_ + 0.1, 0.1);
         }
     }
     if (measured != row_height_) {
@@ -398,6 +409,33 @@ void table_control::recompute_widest() {
     dirty_widest_ = false;
 }
 
+void table_control::slide_leaving_rows() {
+    if (leaving_.empty()) return;
+    double top = leaving_.front()->frame.top;
+    for (const SP<table_row>& row : leaving_) top = std::min(top, row->frame.top);
+    // Down by the distance from the topmost to just below the window, then gone.
+    const double below = (window_first_ + int32_t(live_rows_.size())) * row_height_;
+    const double distance = std::max(0.0, below - top);
+    const double duration = moving_ ? 0.15 : 0.1;
+    for (const SP<table_row>& row : leaving_) {
+        slide(row.get(), true, row->frame.top + distance, update_time_, duration);
+        control::add_animation(row.get(), new row_removal(row.get(), update_time_ + duration));
+    }
+    leaving_.clear();
+}
+
+void table_control::remove_sliding_out_rows() {
+    std::vector<SP<control>> gone;
+    for (control* c = first_child; c; c = c->next_sibling)
+        if (control::find_animation(c, "_remove")) gone.push_back(c);
+    for (const SP<control>& c : gone) {
+        control::remove_animation(c.get(), "_remove");
+        control::remove_animation(c.get(), "position.x");
+        control::remove_animation(c.get(), "position.y");
+        control::remove_child(this, c.get());
+    }
+}
+
 void table_control::tell_size_changed() {
     if (scroller_) scroller_->cancel_target_size_animation();
     if (parent) parent->child_size_hints_changed(this);
@@ -460,6 +498,7 @@ vec2 table_control::scroll_position() {
 void table_control::begin_update() {
     if (update_depth_++ == 0) {
         animate_update_ = false;
+        inserted_block_ = 0;
         update_time_ = now_seconds();
     }
 }
@@ -467,6 +506,7 @@ void table_control::begin_update() {
 void table_control::end_update() {
     if (update_depth_ <= 0) return;
     if (--update_depth_ > 0) return;
+    slide_leaving_rows();
     if (y_shift_ != 0) {
         y_shift_ = 0;
         dirty_positions_ = true;
@@ -479,7 +519,14 @@ void table_control::end_update() {
     }
     if (dirty_window_) {
         dirty_window_ = false;
+        if (window_first_ != first_visible_) remove_sliding_out_rows();
+        if (animating()) {
+            old_window_size_ = int32_t(live_rows_.size());
+            old_window_end_ = (window_first_ + old_window_size_) * row_height_;
+            if (!live_rows_.empty() && live_rows_.back().row) old_window_end_ = live_rows_.back().row->frame.bottom;
+        }
         build_window();
+        old_window_size_ = -1;
     }
     if (dirty_missing_) {
         dirty_missing_ = false;
@@ -502,17 +549,22 @@ void table_control::end_update() {
     }
     animate_update_ = false;
     moving_ = false;
+    inserted_block_ = 0;
 }
 
 void table_control::rows_inserted(int32_t first, int32_t count, bool animate) {
     if (count <= 0) return;
     if (animate) animate_update_ = true;
+    if (moving_) inserted_block_ += count;
     int32_t window_end = window_first_ + int32_t(live_rows_.size());
     if (first > window_first_ && first < window_end) {
         size_t size = live_rows_.size();
         live_rows_.insert(live_rows_.begin() + (first - window_first_), size_t(count), live{animate, nullptr});
         while (live_rows_.size() > size) {
-            drop_live_row(live_rows_.back());
+            live& pushed = live_rows_.back();
+            // Pushed past the window's end: slides away at the update's end.
+            if (animate && animating() && pushed.row && pushed.row != dragged_) leaving_.push_back(pushed.row);
+            else drop_live_row(pushed);
             live_rows_.pop_back();
         }
         dirty_missing_ = true;
@@ -546,8 +598,13 @@ void table_control::rows_removed(int32_t first, int32_t count, bool animate) {
                 // Slides away and goes when the slide ends.
                 table_row* row = e.row.get();
                 const double duration = moving_ ? 0.15 : 0.1;
-                if (moving_) slide(row, true, row->frame.top - move_count_ * row_height_, update_time_, duration);
-                else slide(row, false, row->frame.left + frame.width(), update_time_, duration);
+                if (moving_) {
+                    // Goes in under the row the block closes below.
+                    row->reveal_line = (move_row_ + 1) * row_height_;
+                    slide(row, true, row->frame.top - move_count_ * row_height_, update_time_, duration);
+                } else {
+                    slide(row, false, row->frame.left + frame.width(), update_time_, duration);
+                }
                 control::add_animation(row, new row_removal(row, update_time_ + duration));
                 e.row = nullptr;
             }
@@ -771,22 +828,46 @@ void table_control::move_row_drag(double pointer_y) {
         if (!row || r == drag_row_) continue;
         int32_t place = r > drag_row_ ? r - 1 : r;
         if (drop >= 0 && (drag_row_ < drop ? r > drop : r >= drop)) ++place;
-        control::set_frame(row, slot(place));
+        slide_row_to(row, slot(place).top, 0.12);
     }
+}
+
+void table_control::slide_row_to(table_row* row, double y, double duration) {
+    if (!animate_rows || !control::window_) {
+        control::remove_animation(row, "position.y");
+        control::set_position(row, {row->frame.left, y});
+        return;
+    }
+    if (row->frame.top == y && !control::find_animation(row, "position.y")) return;
+    slide(row, true, y, now_seconds(), duration);
+}
+
+void table_control::return_rows_to_slots() {
+    for (size_t i = 0; i < live_rows_.size(); ++i)
+        if (table_row* row = live_rows_[i].row.get()) slide_row_to(row, slot(window_first_ + int32_t(i)).top, 0.12);
 }
 
 void table_control::end_row_drag(bool drop) {
     if (drag_row_ < 0) return;
     const int32_t from = drag_row_, to = drop_row_;
+    const double let_go = dragged_ ? dragged_->frame.top : slot(from).top;
     if (dragged_) control::set_z_order(dragged_.get(), 0);
     dragged_ = nullptr;
     drag_row_ = drop_row_ = -1;
+    bool moved = false;
     if (drop && to >= 0 && to != from) {
         const bool was_selected = is_selected(from);
-        if (source_->move_row(from, to, parent_for_drop(to)) && was_selected)
-            select_row(to, select_clear | select_anchor | select_no_animation);
+        moved = source_->move_row(from, to, parent_for_drop(to));
+        if (moved && was_selected) select_row(to, select_clear | select_anchor | select_no_animation);
     }
-    place_rows();
+    if (moved) {
+        // The row now at the drop place lands from where it was let go.
+        if (table_row* landed = live_row(to)) {
+            control::remove_animation(landed, "position.y");
+            control::set_position(landed, {landed->frame.left, let_go});
+        }
+    }
+    return_rows_to_slots();
 }
 
 table_row_drag_handler::table_row_drag_handler(table_control* table, int32_t row, table_row* control, vec2 press_point,

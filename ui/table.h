@@ -57,6 +57,8 @@ public:
 
     table_control* table;  // not owning
     SP<control> content;   // a child
+    // In the table's coordinates; 0 for none. While set and the row slides vertically, only the
+    // part below it is painted: the row comes out from under, or goes in under, the row above.
     double reveal_line = 0;
     bool selected = false;
 };
@@ -187,6 +189,8 @@ protected:
         SP<table_row> row;
     };
     std::vector<live> live_rows_;
+    // Rows pushed past the window's end by an animated insertion, slid away at the update's end.
+    std::vector<SP<table_row>> leaving_;
     double row_height_ = 0;
     double widest_ = 0;
     int32_t widest_row_ = -1;
@@ -206,7 +210,10 @@ protected:
     bool dirty_positions_ = false, dirty_content_size_ = false, dirty_window_ = false, dirty_missing_ = false,
          dirty_widest_ = false, dirty_widths_ = false;
     double y_shift_ = 0;
-    double update_time_ = 0;  // seconds, when the outermost update began
+    double update_time_ = 0;        // seconds, when the outermost update began
+    int32_t old_window_size_ = -1;  // the window's size before a rebuild in an animated update
+    double old_window_end_ = 0;     // where its last row ended then
+    int32_t inserted_block_ = 0;    // rows inserted in the current moving update
     int32_t drag_row_ = -1;
     int32_t drop_row_ = -1;
     SP<table_row> dragged_;
@@ -224,6 +231,14 @@ private:
     void refresh_selected_looks();
     void make_missing_rows();
     void drop_live_row(live& entry);
+    // Slides the row vertically to y in the duration from now, or puts it there without a window or
+    // with animation off.
+    void slide_row_to(table_row* row, double y, double duration);
+    // After a drag: the live rows back to their slots in 0.12 s.
+    void return_rows_to_slots();
+    // Children still sliding out to be removed; gone at once when the window jumps.
+    void remove_sliding_out_rows();
+    void slide_leaving_rows();
     // The widest preferred row width of the live rows.
     void recompute_widest();
     void tell_size_changed();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "px/keys.h"
+#include "px/render_context.h"
 #include "table_source_fixture.h"
+#include "ui/control_animation.h"
 #include "window_fixture.h"
 
 namespace {
@@ -77,6 +79,11 @@ protected:
     SP<table_control> table;
     recording_handler handler;
     recording_scroller scroll;
+    // Moves the test clock on in animation frames.
+    void run_ms(int32_t ms) {
+        for (int32_t t = 0; t < ms; t += 8) advance_ms(8);
+    }
+
     window_impl* win = nullptr;
     uint32_t time_ = 0;
 };
@@ -219,15 +226,28 @@ TEST_F(Table, ARowDraggedToAnotherPlaceMovesInTheSource) {
     EXPECT_EQ(table->drag_row(), 0);
     EXPECT_EQ(table->drop_row(), 3);
     EXPECT_EQ(source->drags, rows{0});
-    // The rows after the dragged one close up to the gap at the drop row.
+    // The rows after the dragged one close up to the gap at the drop row in 0.12 s.
+    EXPECT_EQ(table->live_row(1)->frame.top, 20);
+    EXPECT_EQ(table->live_row(0)->frame.top, 60) << "the dragged row follows the pointer";
+    run_ms(64);
+    EXPECT_GT(table->live_row(1)->frame.top, 0);
+    EXPECT_LT(table->live_row(1)->frame.top, 20);
+    run_ms(64);
     EXPECT_EQ(table->live_row(1)->frame.top, 0);
+    EXPECT_EQ(table->live_row(3)->frame.top, 40);
     EXPECT_EQ(table->live_row(4)->frame.top, 80);
-    px_headless_button(pw, {50, 70.5}, px_button_left, false, 1030);
+    px_headless_motion(pw, {50, 75.5}, 1025, px_state_left);
+    px_headless_button(pw, {50, 75.5}, px_button_left, false, 1030);
     px_headless_dispatch();
     EXPECT_EQ(source->moves, (std::vector<tree_source::move>{{0, 3, -1}}));
     EXPECT_EQ(table->drag_row(), -1);
     EXPECT_EQ(selected(*table), rows{3});
     EXPECT_EQ(handler.events, std::vector<std::string>{"press 0"});
+    // The row at the drop place lands from where the dragged row was let go (65), the others
+    // go back to their slots, in 0.12 s.
+    EXPECT_EQ(table->live_row(3)->frame.top, 65);
+    run_ms(128);
+    for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(table->live_row(r)->frame.top, r * 20) << r;
 }
 
 TEST_F(Table, EscapePutsTheDraggedRowBack) {
@@ -237,10 +257,14 @@ TEST_F(Table, EscapePutsTheDraggedRowBack) {
     px_headless_motion(pw, {50, 50.5}, 1010, px_state_left);
     px_headless_dispatch();
     ASSERT_EQ(table->drag_row(), 0);
+    run_ms(128);
+    EXPECT_EQ(table->live_row(1)->frame.top, 0) << "the gap at the drop row";
     px_headless_key(pw, true, px_key_escape, 0);
     px_headless_dispatch();
     EXPECT_EQ(table->drag_row(), -1);
     EXPECT_TRUE(source->moves.empty());
+    EXPECT_EQ(table->live_row(1)->frame.top, 0) << "back to the slots in 0.12 s";
+    run_ms(128);
     for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(table->live_row(r)->frame.top, r * 20) << r;
 }
 
@@ -275,9 +299,6 @@ TEST_F(Table, RowsOfHeightZeroAreNotMeasured) {
 
 TEST_F(Table, AnimatedChangesSlideRowsUnderTheTestClock) {
     open(5);
-    auto run_ms = [&](int32_t ms) {
-        for (int32_t t = 0; t < ms; t += 8) advance_ms(8);
-    };
     table_row* gone = table->live_row(1);
     SP<table_row> keep(gone);
     table_row* next = table->live_row(2);
@@ -324,6 +345,102 @@ TEST_F(Table, AViewportShorterThanARowShowsTheRowAtTheNextLayout) {
     table->set_scroll_position({0, 45});
     source->insert(0, {{"n", 0}});
     EXPECT_EQ(table->scroll_position().y, 65);
+}
+
+TEST_F(Table, RowsPushedPastTheWindowSlideAwayBelowIt) {
+    open(10);  // rows 0 to 5 live
+    SP<table_row> pushed(table->live_row(5));
+    source->insert(2, {{"n", 0}}, true);
+    EXPECT_NE(table->live_row(5), pushed.get());
+    EXPECT_EQ(pushed->parent, table.get()) << "still shown while it slides";
+    EXPECT_EQ(pushed->frame.top, 100);
+    run_ms(48);
+    EXPECT_GT(pushed->frame.top, 100);
+    run_ms(64);
+    EXPECT_EQ(pushed->frame.top, 120) << "just below the window";
+    EXPECT_EQ(pushed->parent, nullptr) << "gone once the slide ends";
+
+    SP<table_row> dropped(table->live_row(5));
+    source->insert(2, {{"m", 0}}, false);
+    EXPECT_EQ(dropped->parent, nullptr) << "without animation it goes at once";
+}
+
+TEST_F(Table, RowsEnteringFromBelowAfterAnAnimatedRebuildStartStackedUnderTheOldWindow) {
+    open(10);
+    source->remove(0, 2, true);
+    // The four rows left close the gap after 0.1 s; the two new ones start under the old
+    // window's end (120) and move with them.
+    ASSERT_NE(table->live_row(5), nullptr);
+    EXPECT_EQ(row_tag(table->live_row(4)->content), "r6");
+    EXPECT_EQ(table->live_row(3)->frame.top, 100);
+    EXPECT_EQ(table->live_row(4)->frame.top, 120);
+    EXPECT_EQ(table->live_row(5)->frame.top, 140);
+    run_ms(96);
+    EXPECT_EQ(table->live_row(4)->frame.top, 120);
+    run_ms(112);
+    for (int32_t r = 0; r < 6; ++r) EXPECT_EQ(table->live_row(r)->frame.top, r * 20) << r;
+}
+
+TEST_F(Table, RowsSlidingOutGoAtOnceWhenTheWindowJumps) {
+    open(10);
+    SP<table_row> going(table->live_row(1));
+    source->remove(1, 1, true);
+    ASSERT_EQ(going->parent, table.get());
+    source->insert(3, {{"n", 0}}, false);  // the window stays: the row slides on
+    EXPECT_EQ(going->parent, table.get());
+    source->insert(0, {{"a", 0}, {"b", 0}, {"c", 0}}, false);  // the window moves
+    EXPECT_EQ(going->parent, nullptr);
+    EXPECT_TRUE(going->animations.empty());
+    run_ms(240);  // nothing left to remove twice
+    EXPECT_EQ(going->parent, nullptr);
+}
+
+// Fills its whole frame red.
+class red_block : public control {
+public:
+    void paint(px_render_context* context, const rect&) override {
+        context->fill_rect({0, 0, frame.width(), frame.height()}, px_fill(color::from_rgba(255, 0, 0)));
+    }
+};
+
+// Keeps a row sliding vertically for as long as the test wants.
+class held_slide : public control_animation {
+public:
+    const char* property_name() const override { return "position.y"; }
+    bool step(double) override { return true; }
+};
+
+TEST_F(Table, TheRevealLineClipsTheRowAndItsContentWhileItSlides) {
+    open(1);
+    SP<control> content = new red_block();
+    SP<table_row> row = new table_row(table.get(), content);
+    row->frame = {0, 30, 40, 50};
+    content->frame = {0, 0, 40, 20};
+    row->reveal_line = 40;  // the table's y: 10 into the row
+    control::add_animation(row.get(), new held_slide());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
+    auto paint = [&] {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_render_context context(surface, {0, 0, 40, 20});
+        const rect all{0, 0, 40, 20};
+        control::paint_tree(&context, row.get(), all, {0, 0}, &all, 1);
+        cairo_surface_flush(surface);
+    };
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                 y * cairo_image_surface_get_stride(surface))[x];
+    };
+    paint();
+    EXPECT_EQ(pixel(20, 5), 0u) << "above the line: not painted";
+    EXPECT_EQ(pixel(20, 15), 0xFFFF0000u) << "below it";
+    control::remove_animation(row.get(), "position.y");
+    paint();
+    EXPECT_EQ(row->reveal_line, 0) << "cleared once the slide is over";
+    EXPECT_EQ(pixel(20, 5), 0xFFFF0000u);
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace

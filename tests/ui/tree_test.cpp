@@ -164,8 +164,12 @@ TEST_F(Tree, AnAnimatedExpansionSlidesTheRowsAndGrowsTheContentWithThem) {
     EXPECT_EQ(area.keyframes[0][0].size.y, 40);
     EXPECT_EQ(area.keyframes[0][1].size.y, 80);
     EXPECT_NEAR(area.keyframes[0][1].time - area.keyframes[0][0].time, 0.15, 1e-6);
-    // The first new row comes out from under A and reaches its slot in 0.15 s.
-    EXPECT_EQ(row(1)->frame.top, 0);
+    // The new row comes out from under A, the block's height higher, painted only below A's
+    // bottom, and reaches its slot in 0.15 s. a2 enters below the old two-row window, stacked
+    // at its end (its slot here).
+    EXPECT_EQ(row(1)->frame.top, -20);
+    EXPECT_EQ(row(1)->reveal_line, 20);
+    EXPECT_EQ(row(2)->frame.top, 40);
     for (int32_t t = 0; t < 160; t += 8) advance_ms(8);
     EXPECT_EQ(row(1)->frame.top, 20);
     EXPECT_EQ(row(2)->frame.top, 40);
