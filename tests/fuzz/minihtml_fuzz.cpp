@@ -1,13 +1,18 @@
 // links: ui
 // max_len: 8192
-// The mini HTML parser, style resolution and layout on any bytes: the first byte splits the
-// input into an extra style sheet and the HTML text. No crash, finite geometry, fonts released.
+// The mini HTML parser, style resolution and layout on any bytes, under the HTML control's
+// built-in style sheet: the first byte splits the input into an extra style sheet and the HTML
+// text; data: URLs of images are decoded as the control decodes them. No crash, finite geometry,
+// images within the cap, fonts and textures released.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "px/texture.h"
+#include "ui/minihtml_control.h"
 #include "ui/minihtml_document.h"
+#include "ui/minihtml_images.h"
 #include "ui/minihtml_layout.h"
 
 namespace {
@@ -39,12 +44,15 @@ struct fonts : minihtml::font_factory {
 };
 
 struct images : minihtml::image_loader {
-    vec2 image_size(substring src) override { return {double(src.size()), 7}; }
+    vec2 image_size(substring src) override {
+        if (!src.starts_with("data:")) return {double(src.size()), 7};
+        const html_image image = decode_data_url(src);
+        check((image.texture == 0) == (image.size == ipoint{}));
+        check(uint64_t(image.size.x) * uint64_t(image.size.y) <= html_image_max_pixels);
+        if (image.texture) px_release_texture(image.texture);
+        return {double(image.size.x), double(image.size.y)};
+    }
 };
-
-const char builtin[] = "* {display:inline} html {display:block} body {display: block; margin: 8px; font-size: 16px}"
-                       "ul {display:block; padding-left: 40px} li {display: list-item} p {display:block; margin: 1em 0}"
-                       "big {font-size: 1.2em} a {text-decoration: underline} style {display:none}";
 
 }  // namespace
 
@@ -59,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         minihtml::document doc(&f, &im);
         minihtml::build_document(html, doc);
         check(doc.root() != nullptr);
-        doc.apply_styles(builtin, sheet, minihtml::computed_style{});
+        doc.apply_styles(html_control_builtin_sheet, sheet, minihtml::computed_style{});
         const minihtml::layout_result r = minihtml::layout_document(doc, 300);
         check(std::isfinite(r.size.x) && std::isfinite(r.size.y));
         for (const auto& line : r.lines) {
@@ -71,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     check(f.live == 0);
+    check(px_texture_count() == 0);
     return 0;
 }
