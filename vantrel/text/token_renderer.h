@@ -1,10 +1,10 @@
-// The layout side of a view's renderer: it registers one layout in the buffer's token storage
-// for a layout style, a wrap width and a fold set, and answers the view's geometric questions
-// from it. Views of one buffer with the same layout share one renderer. Drawing is the text
-// view's.
+// A view's renderer: it registers one layout in the buffer's token storage for a layout style,
+// a wrap width and a fold set, answers the view's geometric questions from it and draws the
+// visible text through a canvas. Views of one buffer with the same layout share one renderer.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/ref_counted.h"
@@ -13,8 +13,28 @@
 #include "vantrel/text/region.h"
 #include "vantrel/text/view_style.h"
 
+class Canvas;
 class TokenStorage;
 struct LayoutRect;
+
+// A named region set of the view to be drawn.
+struct RegionSetDraw {
+    const TokenStyle* style = nullptr;  // background: the region colour; foreground: text in fills
+    bool shape = true;
+    bool mark_all = false;
+    bool mark = false;
+    bool mark_as_underline = false;
+    bool outline = false;
+    bool fill = false;
+    int32_t underline = underline_none;
+    const RegionSet* regions = nullptr;
+};
+
+enum : uint32_t {
+    draw_focused = 0x01,
+    draw_find_highlight = 0x04,
+    draw_zoomed = 0x08,
+};
 
 class TokenRenderer : public ref_counted {
 public:
@@ -45,6 +65,13 @@ public:
     int64_t layoutToText(vec2 position);
     // The text of the nodes that meet the rectangle.
     Region visibleRange(const LayoutRect& clip);
+
+    // Paints the part of the layout inside clip (layout coordinates): token backgrounds, the
+    // line highlights, rulers, text with underlines, indentation guides and fold markers.
+    // viewport.y lengthens the rulers; flags: draw_*.
+    void draw(Canvas* canvas, uint32_t flags, const LayoutRect& clip, vec2 viewport, const RegionSet& selection,
+              const std::vector<RegionSetDraw>& region_sets, const Region& brackets, const Region& open_tag,
+              const Region& close_tag, const ViewStyle& style, const std::vector<LayoutRect>& line_highlights);
 
 private:
     TokenStorage* storage_;

@@ -341,6 +341,8 @@ public:
     LayoutHandle addLayout(const LayoutSettings& settings) override;
     void removeLayout(int32_t index) override;
     UnicodeFont* measuringFont() const { return measuring_font_; }
+    // "source - comment": the rows a wrapped token of code continues on are indented.
+    const selector_node& codeSelector() const { return *code_selector_; }
     // How many times a node was laid out for a layout, for checks that edits stay local.
     uint64_t nodeLayoutCount() const { return node_layout_count_; }
     // Lays out the nodes whose tokens or start state changed, then recomputes the subtree sums

@@ -1,0 +1,281 @@
+// The renderer's drawing through a recording canvas and a font of table widths: the line walk
+// replays the layout (tab stops, code wrap, clusters, folds), underlines skip trailing blanks and
+// squiggles stay within their buffer, wrapped backgrounds reach the edges, debug colours, indent
+// guides and fold markers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "recording_canvas.h"
+#include "support/demo_grammar.h"
+#include "vantrel/text/color_scheme.h"
+#include "vantrel/text/render_batch.h"
+#include "vantrel/text/token_renderer.h"
+#include "vantrel/text/token_storage.h"
+
+namespace {
+
+constexpr double kRow = 16.0;  // the table font's line height, no paddings
+
+// Styles by a part of the scope text; the plain style elsewhere.
+class ScopeStyler : public Styler {
+public:
+    const TokenStyle* styleForScope(InternedString scope) override {
+        const substring text = scope.text();
+        const std::string_view s(text.begin(), text.size());
+        for (const auto& [part, style] : rules)
+            if (s.find(part) != std::string_view::npos) return &style;
+        return &plain;
+    }
+    void clearCache() override {}
+    const void* scheme() const override { return this; }
+
+    std::vector<std::pair<std::string, TokenStyle>> rules;
+    TokenStyle plain;
+};
+
+uint32_t packed(ColorF c) {
+    auto byte = [](float v) { return uint32_t(v <= 0 ? 0 : v >= 1 ? 255 : uint32_t(v * 255)); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+struct DrawFixture : testing::Test {
+    void load(const std::u32string& text, float tab_width = 30.0f, float wrap = 0.0f, RegionSet folds = {}) {
+        renderer = nullptr;
+        storage = std::make_unique<TokenStorage>(make_demo_syntax(), styler);
+        storage->insert(0, text);
+        LayoutParams p;
+        p.font = &canvas.font;
+        for (UnicodeFont*& f : p.fonts) f = &canvas.font;
+        p.tab_width = tab_width;
+        p.word_wrap = wrap > 0.0f;
+        style.layout = p;
+        renderer = new TokenRenderer(storage.get(), wrap, p, SP<FoldData>(new FoldData(folds)));
+    }
+    void draw(uint32_t flags = draw_focused, LayoutRect clip = LayoutRect{0, 0, 1000, 1000}) {
+        const RegionSet selection(Region(0, 0));
+        renderer->draw(&canvas, flags, clip, vec2{0, 0}, selection, {}, Region(), Region(), Region(), style, {});
+    }
+    vec2 origin(const std::u32string& text) {
+        const DrawnText* d = canvas.font.find(text);
+        EXPECT_TRUE(d) << "not drawn";
+        return d ? d->origin : vec2{-1, -1};
+    }
+
+    RecordingCanvas canvas;
+    SP<ScopeStyler> styler{new ScopeStyler};
+    ViewStyle style;
+    std::unique_ptr<TokenStorage> storage;
+    SP<TokenRenderer> renderer;  // released before the storage
+};
+
+TEST_F(DrawFixture, TabJustShortOfAStopGoesToTheNextOne) {
+    canvas.font.setWidth(U'a', 29.9995f);
+    load(U"a\tb", 30.0f);
+    draw();
+    EXPECT_EQ(origin(U"b").x, 60.0);
+}
+
+struct WrapCase {
+    const char* name;
+    std::u32string text;
+    float wrap;
+    std::u32string piece;
+    vec2 at;
+};
+
+TEST_F(DrawFixture, WrappedTokensContinueAtTheirRowStart) {
+    const WrapCase cases[] = {
+        // "aaaaa" does not fit after "int ": code continues one tab in.
+        {"code", U"int aaaaa", 80.0f, U"aaaaa", {10, kRow}},
+        {"comment", U"/*aaaaa*/", 60.0f, U"aaaaa", {0, kRow}},
+        {"comment end", U"/*aaaaa*/", 60.0f, U"*/", {0, 2 * kRow}},
+        // Wider than a row: cluster by cluster, the first staying where the line is.
+        {"long word, first", U"aaaaaaaa", 50.0f, U"a", {0, 0}},
+    };
+    for (const WrapCase& c : cases) {
+        canvas.font.drawn.clear();
+        load(c.text, 10.0f, c.wrap);
+        draw();
+        const vec2 at = origin(c.piece);
+        EXPECT_EQ(at.x, c.at.x) << c.name;
+        EXPECT_EQ(at.y, c.at.y) << c.name;
+    }
+}
+
+TEST_F(DrawFixture, FirstClusterWiderThanTheRowNeverMoves) {
+    canvas.font.setWidth(U'W', 70.0f);
+    load(U"WW", 10.0f, 50.0f);
+    draw();
+    ASSERT_EQ(canvas.font.drawn.size(), 2u);
+    EXPECT_EQ(canvas.font.drawn[0].origin.x, 0.0);
+    EXPECT_EQ(canvas.font.drawn[0].origin.y, 0.0);
+    EXPECT_EQ(canvas.font.drawn[1].origin.x, 0.0);
+    EXPECT_EQ(canvas.font.drawn[1].origin.y, kRow);
+
+    // Eight letters of 10 in rows of 50: four on the first row, four on the second.
+    canvas.font.drawn.clear();
+    load(U"aaaaaaaa", 10.0f, 50.0f);
+    draw();
+    int first_row = 0;
+    for (const DrawnText& d : canvas.font.drawn) first_row += d.origin.y == 0.0;
+    EXPECT_EQ(first_row, 4);
+}
+
+struct SquiggleCase {
+    double end;
+    size_t points;
+};
+
+TEST(RenderBatchUnderline, SquiggleHasAtMost128PointsEndingAtTheRunEnd) {
+    const SquiggleCase cases[] = {{300.0, 128}, {256.0, 128}, {20.0, 10}, {1.0, 1}};
+    for (const SquiggleCase& c : cases) {
+        RecordingCanvas canvas;
+        const std::u32string text = U"word";
+        RenderBatch::drawUnderline(canvas, 0.0, 0.0, c.end, underline_squiggly, ColorF{1, 0, 0, 1}, canvas.font,
+                                   text.data(), text.data() + text.size());
+        if (c.points < 2) {
+            EXPECT_TRUE(canvas.polylines.empty()) << c.end;
+            continue;
+        }
+        ASSERT_EQ(canvas.polylines.size(), 1u) << c.end;
+        const std::vector<vec2>& p = canvas.polylines[0];
+        ASSERT_EQ(p.size(), c.points) << c.end;
+        EXPECT_EQ(p[0].y, kRow - 2) << "starts above the line";
+        EXPECT_EQ(p[1].y, kRow);
+        for (const vec2& q : p) EXPECT_LE(q.x, c.end);
+        if (c.points == 128) {
+            EXPECT_EQ(p.back().x, c.end) << "the last point moves to the end";
+            EXPECT_EQ(p.back().y, p[126].y);
+        }
+    }
+}
+
+TEST_F(DrawFixture, UnderlinesLeaveTrailingBlanksBare) {
+    TokenStyle underlined;
+    underlined.underline = underline_solid;
+    underlined.underline_color = ColorF{0, 0, 1, 1};
+    styler->rules.emplace_back("string", underlined);
+    load(U"\"abc   \"");
+    draw();
+    // The quote, "abc   " and the quote, each underlined; the blanks are left out.
+    std::vector<std::pair<double, double>> spans;
+    for (const RecordingCanvas::Line& l : canvas.lines) {
+        EXPECT_EQ(l.from.y, kRow);
+        spans.emplace_back(l.from.x, l.to.x);
+    }
+    EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{0, 10}, {10, 40}, {70, 80}}));
+
+    // A zoomed view draws every kind solid.
+    styler->rules[0].second.underline = underline_squiggly;
+    canvas.lines.clear();
+    load(U"\"abc\"");
+    draw(draw_focused | draw_zoomed);
+    EXPECT_TRUE(canvas.polylines.empty());
+    EXPECT_EQ(canvas.lines.size(), 3u);
+}
+
+TEST_F(DrawFixture, WrappedBackgroundFillsToTheEdgeAndFromTheRowStart) {
+    TokenStyle shaded;
+    shaded.background = ColorF{1, 0, 0, 1};
+    shaded.background_is_scheme_background = false;
+    styler->rules.emplace_back("comment", shaded);
+    load(U"/*aaaaa*/", 10.0f, 60.0f);
+    draw(draw_focused, LayoutRect{0, 0, 500, 1000});
+    auto has = [&](double l, double t, double r, double b) {
+        for (const RecordingCanvas::Rect& x : canvas.rects)
+            if (x.left == l && x.top == t && x.right == r && x.bottom == b && x.colour == shaded.background)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(0, 0, 20, kRow - 1)) << "the run's own background";
+    EXPECT_TRUE(has(0, kRow, 50, 2 * kRow - 1));
+    EXPECT_TRUE(has(20, 0, 500, kRow - 1)) << "the rest of the first row";
+    EXPECT_TRUE(has(50, kRow, 500, 2 * kRow - 1)) << "the rest of the second row";
+}
+
+TEST_F(DrawFixture, FoldDrawsVisibleEndsAPlaceholderAndItsMarker) {
+    RegionSet folds;
+    folds.add(Region(1, 4));  // from inside "ab" to inside "cd"
+    load(U"ab\"cd\"ef", 30.0f, 0.0f, folds);
+    draw();
+    std::vector<std::pair<std::u32string, double>> drawn;
+    for (const DrawnText& d : canvas.font.drawn) drawn.emplace_back(d.text, d.origin.x);
+    std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(drawn, (std::vector<std::pair<std::u32string, double>>{{U"a", 0}, {U"d", 30}, {U"\"", 40}, {U"ef", 50}}));
+    ASSERT_EQ(canvas.texture_fills.size(), 1u);
+    EXPECT_EQ(canvas.texture_paths, std::vector<std::string>{"Packages/Theme - Default/fold.png"});
+    const RecordingCanvas::TextureFill& f = canvas.texture_fills[0];
+    EXPECT_EQ(f.left, 12.0);  // centred on the placeholder from x 10 to 30
+    EXPECT_EQ(f.top, 1.0);
+    EXPECT_EQ(f.right - f.left, 16.0);
+    EXPECT_EQ(f.bottom - f.top, 16.0);
+
+    canvas.texture_fills.clear();
+    draw(draw_focused | draw_zoomed);
+    EXPECT_TRUE(canvas.texture_fills.empty()) << "no fold markers when zoomed";
+}
+
+TEST_F(DrawFixture, PlaceholderThatDoesNotFitMovesToTheNextRow) {
+    RegionSet folds;
+    folds.add(Region(4, 6));
+    load(U"aaaa\"bb\"", 10.0f, 55.0f, folds);
+    draw();
+    ASSERT_EQ(canvas.texture_fills.size(), 1u);
+    // x 40 + 20 would reach the limit: the placeholder starts the second row at 0.
+    EXPECT_EQ(canvas.texture_fills[0].left, 2.0);
+    EXPECT_EQ(canvas.texture_fills[0].top, kRow + 1);
+}
+
+TEST_F(DrawFixture, DebugStylesAlternateByTokenAndIgnoreTheScheme) {
+    style.draw_debug = true;
+    load(U"int x");
+    draw();
+    ColorF blue, sky;
+    parse_colorf("cornflowerblue", blue);
+    parse_colorf("deepskyblue", sky);
+    ASSERT_NE(packed(blue), packed(sky));
+    // Three tokens: "int", " " and "x".
+    const DrawnText* first = canvas.font.find(U"int");
+    const DrawnText* second = canvas.font.find(U" ");
+    const DrawnText* third = canvas.font.find(U"x");
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->colour, packed(blue));
+    EXPECT_EQ(second->colour, packed(sky));
+    EXPECT_EQ(third->colour, packed(blue));
+}
+
+struct GuideCase {
+    const char* name;
+    std::u32string text;
+    std::vector<std::pair<vec2, vec2>> lines;
+};
+
+TEST_F(DrawFixture, IndentGuidesPerLevelAndBlankLinesTakeTheNextLine) {
+    const GuideCase cases[] = {
+        {"deepening",
+         U"a\n\tb\n\t\tc\n",
+         {{{0, kRow + 2}, {0, 2 * kRow}}, {{0, 2 * kRow}, {0, 3 * kRow}}, {{30, 2 * kRow + 2}, {30, 3 * kRow}}}},
+        {"blank line between",
+         U"\tb\n\n\tc",
+         {{{0, 2}, {0, kRow}}, {{0, kRow}, {0, 2 * kRow}}, {{0, 2 * kRow}, {0, 3 * kRow}}}},
+    };
+    style.indent_guides = indent_guide_normal;
+    for (const GuideCase& c : cases) {
+        canvas.lines.clear();
+        load(c.text, 30.0f);
+        draw();
+        std::vector<std::pair<vec2, vec2>> lines;
+        for (const RecordingCanvas::Line& l : canvas.lines) {
+            EXPECT_FALSE(l.dotted) << c.name;
+            lines.emplace_back(l.from, l.to);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+}  // namespace
