@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "recording_canvas.h"
 #include "support/demo_grammar.h"
 #include "vantrel/text/color_scheme.h"
+#include "vantrel/text/line_walk.h"
 #include "vantrel/text/render_batch.h"
 #include "vantrel/text/token_renderer.h"
 #include "vantrel/text/token_storage.h"
@@ -56,8 +58,8 @@ struct DrawFixture : testing::Test {
         style.layout = p;
         renderer = new TokenRenderer(storage.get(), wrap, p, SP<FoldData>(new FoldData(folds)));
     }
-    void draw(uint32_t flags = draw_focused, LayoutRect clip = LayoutRect{0, 0, 1000, 1000}) {
-        const RegionSet selection(Region(0, 0));
+    void draw(uint32_t flags = draw_focused, LayoutRect clip = LayoutRect{0, 0, 1000, 1000}, int64_t caret = 0) {
+        const RegionSet selection(Region(caret, caret));
         renderer->draw(&canvas, flags, clip, vec2{0, 0}, selection, {}, Region(), Region(), Region(), style, {});
     }
     vec2 origin(const std::u32string& text) {
@@ -276,6 +278,40 @@ TEST_F(DrawFixture, IndentGuidesPerLevelAndBlankLinesTakeTheNextLine) {
         }
         EXPECT_EQ(lines, c.lines) << c.name;
     }
+}
+
+TEST_F(DrawFixture, ActiveGuideMarksTheCaretsBlockOnly) {
+    style.indent_guides = indent_guide_active;
+    style.globals.active_guide = ColorF{1, 0, 0, 1};
+    // Rows 2 and 3 are one block at depth 2; leaving it for row 4 starts a new block for row 5.
+    const std::u32string text = U"a\n\tb\n\t\tc\n\t\td\n\te\n\t\tf\n";
+    load(text, 30.0f);
+    const int64_t row2 = int64_t(text.find(U"\t\tc"));
+    draw(draw_focused, LayoutRect{0, 0, 1000, 1000}, row2);
+    std::vector<double> rows;
+    for (const RecordingCanvas::Line& l : canvas.lines) {
+        EXPECT_EQ(l.from.x, 30.0) << "the guide of the block's own level";
+        EXPECT_EQ(l.colour, style.globals.active_guide);
+        rows.push_back(l.to.y / kRow - 1);
+    }
+    EXPECT_EQ(rows, (std::vector<double>{2, 3}));
+
+    canvas.lines.clear();
+    draw(0, LayoutRect{0, 0, 1000, 1000}, row2);
+    EXPECT_TRUE(canvas.lines.empty()) << "an unfocused view has no caret block";
+}
+
+TEST_F(DrawFixture, RangeWalkHandsOverTheInsideOfEachPiece) {
+    struct Collect : LineWalkAction {
+        void piece(const LayoutPiece& p) { pieces.emplace_back(std::u32string(p.begin, p.end), p.x, p.x_end); }
+        std::vector<std::tuple<std::u32string, double, double>> pieces;
+    } collect;
+    // "abcdef" does not fit after "int " in rows of 80: it continues one tab in on row 1.
+    load(U"int abcdef\nxy", 10.0f, 80.0f);
+    LineWalk<Collect> walk(*storage, renderer->layoutIndex(), collect);
+    walk.runRange(LineWalk<Collect>::everywhere(), Region(6, 12));
+    using P = std::tuple<std::u32string, double, double>;
+    EXPECT_EQ(collect.pieces, (std::vector<P>{{U"cdef", 30, 70}, {U"\n", 70, 80}, {U"x", 0, 10}}));
 }
 
 }  // namespace
