@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -38,6 +39,27 @@ public:
 
     std::vector<std::pair<std::string, TokenStyle>> rules;
     TokenStyle plain;
+};
+
+// Marks the listed words as misspelt.
+class WordListChecker : public SpellChecker {
+public:
+    explicit WordListChecker(std::set<std::u32string> wrong) : wrong_(std::move(wrong)) {}
+    uint16_t misspelledMask(usubstring text) const override {
+        uint16_t mask = 0;
+        usubstring rest = text;
+        for (int i = 0; i < 16; ++i) {
+            const usubstring word = next_spell_word(rest);
+            if (word.empty()) break;
+            if (wrong_.count(word.str())) mask |= uint16_t(1u << i);
+            rest = usubstring(word.end(), text.end());
+        }
+        return mask;
+    }
+    void suggestions(usubstring, std::vector<std::u32string>&) const override {}
+
+private:
+    std::set<std::u32string> wrong_;
 };
 
 uint32_t packed(ColorF c) {
@@ -200,6 +222,43 @@ TEST_F(DrawFixture, WrappedBackgroundFillsToTheEdgeAndFromTheRowStart) {
     EXPECT_TRUE(has(50, kRow, 500, 2 * kRow - 1)) << "the rest of the second row";
 }
 
+TEST_F(DrawFixture, LineFeedBackgroundReachesTheClipEdge) {
+    TokenStyle shaded;
+    shaded.background = ColorF{0, 1, 0, 1};
+    shaded.background_is_scheme_background = false;
+    styler->rules.emplace_back("comment", shaded);
+    load(U"/*a\n*/");
+    draw(draw_focused, LayoutRect{0, 0, 400, 1000});
+    std::vector<std::vector<double>> rects;
+    for (const RecordingCanvas::Rect& r : canvas.rects) rects.push_back({r.left, r.top, r.right, r.bottom});
+    EXPECT_EQ(rects,
+              (std::vector<std::vector<double>>{
+                  {0, 0, 20, kRow - 1}, {20, 0, 30, kRow - 1}, {30, 0, 400, kRow - 1}, {0, kRow, 20, 2 * kRow - 1}}));
+}
+
+TEST_F(DrawFixture, LineHighlightsFollowTheFocusAndRulersRunPastTheText) {
+    style.globals.line_highlight = ColorF{1, 1, 0, 0.5f};
+    style.globals.line_highlight_blended = ColorF{0.5f, 0.5f, 0, 1};
+    style.globals.faint_foreground = ColorF{0, 0, 1, 1};
+    style.rulers = {80.6f};
+    load(U"a\nb");
+    for (bool focused : {true, false}) {
+        canvas.rects.clear();
+        canvas.lines.clear();
+        const RegionSet selection(Region(0, 0));
+        renderer->draw(&canvas, focused ? draw_focused : 0, LayoutRect{0, 0, 500, 500}, vec2{300, 100}, selection, {},
+                       Region(), Region(), Region(), style, {LayoutRect{0, kRow, 500, 2 * kRow - 1}});
+        ASSERT_EQ(canvas.rects.size(), 1u);
+        EXPECT_EQ(canvas.rects[0].colour,
+                  focused ? style.globals.line_highlight : style.globals.line_highlight_blended);
+        EXPECT_EQ(canvas.rects[0].top, kRow);
+        ASSERT_EQ(canvas.lines.size(), 1u);
+        // The layout's two rows, then the viewport's height.
+        EXPECT_EQ(canvas.lines[0].from, (vec2{80, 0}));
+        EXPECT_EQ(canvas.lines[0].to, (vec2{80, 2 * kRow + 100}));
+    }
+}
+
 TEST_F(DrawFixture, FoldDrawsVisibleEndsAPlaceholderAndItsMarker) {
     RegionSet folds;
     folds.add(Region(1, 4));  // from inside "ab" to inside "cd"
@@ -277,6 +336,29 @@ TEST_F(DrawFixture, IndentGuidesPerLevelAndBlankLinesTakeTheNextLine) {
             lines.emplace_back(l.from, l.to);
         }
         EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST_F(DrawFixture, MisspeltWordsTakeASquiggleOfTheirOwn) {
+    for (bool debug : {false, true}) {
+        canvas.font.drawn.clear();
+        canvas.polylines.clear();
+        style.draw_debug = debug;
+        load(U"/*ok,teh,ok*/");
+        storage->setSpelling(SP<SpellChecker>(new WordListChecker({U"teh"})), kDefaultSpellingSelector);
+        draw();
+        if (debug) {
+            EXPECT_TRUE(canvas.polylines.empty()) << "debug drawing ignores misspellings";
+            EXPECT_TRUE(canvas.font.find(U"ok,teh,ok"));
+            continue;
+        }
+        // One token cut around the word.
+        EXPECT_EQ(origin(U"ok,").x, 20.0);
+        EXPECT_EQ(origin(U"teh").x, 50.0);
+        EXPECT_EQ(origin(U",ok").x, 80.0);
+        ASSERT_EQ(canvas.polylines.size(), 1u);
+        EXPECT_EQ(canvas.polylines[0].front().x, 50.0);
+        EXPECT_LT(canvas.polylines[0].back().x, 80.0);
     }
 }
 
