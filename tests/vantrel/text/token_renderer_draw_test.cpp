@@ -246,8 +246,8 @@ TEST_F(DrawFixture, LineHighlightsFollowTheFocusAndRulersRunPastTheText) {
         canvas.rects.clear();
         canvas.lines.clear();
         const RegionSet selection(Region(0, 0));
-        renderer->draw(&canvas, focused ? draw_focused : 0, LayoutRect{0, 0, 500, 500}, vec2{300, 100}, selection, {},
-                       Region(), Region(), Region(), style, {LayoutRect{0, kRow, 500, 2 * kRow - 1}});
+        renderer->draw(&canvas, focused ? uint32_t(draw_focused) : 0u, LayoutRect{0, 0, 500, 500}, vec2{300, 100},
+                       selection, {}, Region(), Region(), Region(), style, {LayoutRect{0, kRow, 500, 2 * kRow - 1}});
         ASSERT_EQ(canvas.rects.size(), 1u);
         EXPECT_EQ(canvas.rects[0].colour,
                   focused ? style.globals.line_highlight : style.globals.line_highlight_blended);
