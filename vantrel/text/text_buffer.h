@@ -153,6 +153,8 @@ public:
     std::vector<std::string> stopMacroRecording();
 
     void markUndoGroupsForGluing();
+    // As markUndoGroupsForGluing, but a mark already set stays where it is.
+    void maybeMarkUndoGroupsForGluing();
     void unmarkUndoGroupsForGluing() { glue_mark_ = -1; }
     void glueMarkedUndoGroups();
 

@@ -253,6 +253,11 @@ void TextBuffer::markUndoGroupsForGluing() {
     glue_mark_ = undo_.size() + pending_.size();
 }
 
+void TextBuffer::maybeMarkUndoGroupsForGluing() {
+    coalescing_ = false;
+    if (glue_mark_ == -1) glue_mark_ = undo_.size() + pending_.size();
+}
+
 void TextBuffer::glueMarkedUndoGroups() {
     coalescing_ = false;
     if (glue_mark_ == -1) return;

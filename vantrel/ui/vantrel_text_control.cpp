@@ -1,0 +1,243 @@
+#include "vantrel/ui/vantrel_text_control.h"
+
+#include "core/clock.h"
+#include "core/path.h"
+#include "core/settings.h"
+#include "core/utf.h"
+#include "px/clipboard.h"
+#include "ui/settings_loader.h"
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_selection.h"
+#include "vantrel/text/text_buffer_view.h"
+
+// ---- handler defaults
+
+void vantrel_text_control::handler::add_commands(vantrel_text_control*, std::vector<command*>&) {}
+void vantrel_text_control::handler::buffer_modified(vantrel_text_control*) {}
+void vantrel_text_control::handler::undo_group_closed(vantrel_text_control*) {}
+void vantrel_text_control::handler::buffer_loaded(vantrel_text_control*) {}
+void vantrel_text_control::handler::buffer_about_to_save(vantrel_text_control*) {}
+void vantrel_text_control::handler::buffer_saved(vantrel_text_control*) {}
+void vantrel_text_control::handler::focus_gained(vantrel_text_control*) {}
+void vantrel_text_control::handler::focus_lost(vantrel_text_control*) {}
+std::pair<std::string, value> vantrel_text_control::handler::rewrite_command(vantrel_text_control*, substring,
+                                                                             const value&) {
+    return {};
+}
+void vantrel_text_control::handler::command_ran(vantrel_text_control*, substring, const value&) {}
+bool vantrel_text_control::handler::query_context(vantrel_text_control*, const binding_context_entry&) { return false; }
+int32_t vantrel_text_control::handler::query_completions(vantrel_text_control*, const std::string&,
+                                                         const std::vector<int64_t>&,
+                                                         std::vector<handler_completion>&) {
+    return 0;
+}
+
+// ---- construction and destruction
+
+vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
+                                           ViewServices* services)
+    : application_context_(environment.application_context), environment_(environment),
+      auto_complete_context_(environment.auto_complete_context) {
+    TextBuffer* b = buffer.get();
+    b->addLoadedListener(this, [this] { content_changed(); });
+    b->addLoadedListener(this, [this] { refresh_carets(); });
+    b->addModifiedListener(this, [this] { content_changed(); });
+    b->addUndoListener(this, [this] { selection_changed(); });
+    b->addModifiedListener(this, [this] { completion_check(); });
+    b->addUndoListener(this, [this] { completion_check(); });
+    b->addPostSaveListener(this, [this] { hide_auto_complete(); });
+
+    view_ = b->createView(canvas, services);
+    view_->viewport_callback = [this](vec2, bool) { control::invalidate(this); };
+
+    view_->addRedrawListener(this, [this] { appearance_changed(); });
+    view_->addLayoutListener(this, [this] { layout_changed(); });
+    view_->selection()->addListener(this, [this] { appearance_changed(); });
+}
+
+// The buffer's and the view's lists are let go while the object is still whole, before the
+// control base lets go of the children.
+void vantrel_text_control::tear_down() {
+    if (torn_down_) return;
+    torn_down_ = true;
+    hide_auto_complete();
+    hide_popup();
+    view_->viewport_callback = nullptr;
+    TextBuffer* b = view_->buffer();
+    if (handler_) {
+        b->removeListener(handler_.get());
+        handler_.reset();
+    }
+    b->removeListener(this);
+    view_->removeListener(this);
+    view_->selection()->removeListener(this);
+}
+
+void vantrel_text_control::destroy() {
+    tear_down();
+    control::destroy();
+}
+
+vantrel_text_control::~vantrel_text_control() { tear_down(); }
+
+const ::property_class& vantrel_text_control::class_properties() {
+    static ::property_class descriptor = [] {
+        ::property_class d;
+        ::property_class::init(d, "vantrel_text_control", property_map::create(), &control::class_properties());
+        return d;
+    }();
+    return descriptor;
+}
+
+const ::property_class& vantrel_text_control::property_class() const { return class_properties(); }
+
+TextBuffer* vantrel_text_control::buffer() const { return view_->buffer(); }
+
+// ---- handler
+
+void vantrel_text_control::setHandler(std::unique_ptr<handler> h) {
+    TextBuffer* b = view_->buffer();
+    if (handler_) {
+        b->removeListener(handler_.get());
+        handler_.reset();
+    }
+    handler_ = std::move(h);
+    if (handler_) register_handler_callbacks();
+}
+
+void vantrel_text_control::register_handler_callbacks() {
+    TextBuffer* b = view_->buffer();
+    handler* h = handler_.get();
+    b->addModifiedListener(h, [this, h] { h->buffer_modified(this); });
+    b->addUndoListener(h, [this, h] { h->undo_group_closed(this); });
+    b->addPreSaveListener(h, [this, h] { h->buffer_about_to_save(this); });
+    b->addPostSaveListener(h, [this, h] { h->buffer_saved(this); });
+    b->addLoadedListener(h, [this, h] { h->buffer_loaded(this); });
+}
+
+// ---- settings
+
+void vantrel_text_control::load_view_settings(settings& s, const std::string& syntax_path) {
+    s.clear_parents();
+    if (settings_loader* loader = environment_.settings_loader) {
+        s.add_parent(loader->load_settings("Base File.quillet-settings"));
+        s.add_parent(loader->load_settings("Preferences.quillet-settings"));
+        const std::string own = replace_extension(path_filename(syntax_path), "quillet-settings");
+        s.add_parent(loader->load_settings(own.c_str()));
+    }
+    s.set("syntax", value(syntax_path));
+}
+
+bool vantrel_text_control::syntax_is(const settings& s, const std::string& syntax_path) {
+    const value* v = s.get("syntax");
+    const std::string& current = v && v->is_string() ? v->as_string() : std::string();
+    return current == syntax_path;
+}
+
+std::u32string vantrel_text_control::all_text() const { return view_->buffer()->allText(); }
+
+void vantrel_text_control::toggle_overwrite() {
+    view_->overwrite = !view_->overwrite;
+    caret_blink_start_ = now_seconds();
+    refresh_carets();
+}
+
+// ---- callbacks
+
+void vantrel_text_control::tell_parent_size_changed() {
+    if (parent) parent->child_size_hints_changed(this);
+}
+
+void vantrel_text_control::content_changed() {
+    control::invalidate(this);
+    if (minimap) control::invalidate(minimap);
+    tell_parent_size_changed();
+}
+
+void vantrel_text_control::layout_changed() {
+    control::invalidate(this);
+    if (minimap) control::invalidate(minimap);
+    refresh_carets();
+    tell_parent_size_changed();
+}
+
+void vantrel_text_control::appearance_changed() {
+    control::invalidate(this);
+    if (minimap) control::invalidate(minimap);
+    const bool inverse = view_->style().inverse_caret_state;
+    if (inverse != remembered_caret_inversion_) {
+        caret_blink_start_ = now_seconds();
+        remembered_caret_inversion_ = inverse;
+    }
+    refresh_carets();
+    check_background_color();
+    tell_parent_size_changed();
+}
+
+void vantrel_text_control::selection_changed() {
+    if (window_) {
+        const RegionSet& sel = view_->sel();
+        bool some_selected = false;
+        for (const Region& r : sel)
+            if (!r.empty()) some_selected = true;
+        if (some_selected) {
+            TextBufferSelection* selection = view_->selection();
+            NamedRegions& primary = selection->mutableNamedRegions()[buffer()->regionName("primary")];
+            primary.regions = sel;
+            px_set_primary_selection(this);
+        }
+    }
+    caret_blink_start_ = now_seconds();
+    refresh_carets();
+    control::invalidate(this);
+}
+
+void vantrel_text_control::completion_check() {
+    // The auto-complete popup and the text control popup are not made yet.
+}
+
+void vantrel_text_control::primary_text(std::string* text) {
+    if (!text) return;
+    text->clear();
+    const NamedRegions* primary = view_->selection()->findNamedRegions("primary");
+    if (!primary) return;
+    bool first = true;
+    for (const Region& r : primary->regions) {
+        if (r.empty()) continue;
+        if (!first) *text += '\n';
+        first = false;
+        *text += utf32_to_utf8(buffer()->substr(r));
+    }
+}
+
+// ---- auto-complete steering (the popup comes with auto-completion)
+
+void vantrel_text_control::hide_auto_complete() {}
+
+void vantrel_text_control::commit_auto_complete() {
+    if (!isAutoCompleteVisible()) return;
+    hide_auto_complete();
+}
+
+void vantrel_text_control::show_auto_complete(int32_t) {}
+
+void vantrel_text_control::run_insert_best_completion(const std::u32string&, int32_t, int32_t) {}
+
+// ---- control
+
+bool vantrel_text_control::preview_key(const px_event&) { return false; }
+
+// ---- scroll_target
+
+void vantrel_text_control::viewport_changed(const rect& visible, const rect&) {
+    view_->viewport_size = vec2{visible.width(), visible.height()};
+}
+
+void vantrel_text_control::set_scroll_position(vec2 position) { view_->setViewportPosition(position, false); }
+
+vec2 vantrel_text_control::scroll_position() { return view_->viewportPosition(); }
+
+vec2 vantrel_text_control::line_size() {
+    const double h = view_->lineHeight();
+    return vec2{h, h};
+}

@@ -1,0 +1,207 @@
+// The text control: one view of one buffer inside a control tree, the services it was made with,
+// the handler through which plugins observe and steer it, its commands and its binding contexts.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/ref_counted.h"
+#include "core/substring.h"
+#include "core/value.h"
+#include "px/event.h"
+#include "ui/control.h"
+#include "ui/scroll_target.h"
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_view.h"
+
+class Canvas;
+class MetaInfoManager;
+class SnippetManager;
+class SyntaxLoader;
+class ViewServices;
+class completion_loader;
+class resource_loader;
+class settings;
+class settings_loader;
+class vantrel_text_control;
+
+// The shared services a text control is made with; none is owned.
+struct text_control_environment {
+    resource_loader* resources = nullptr;
+    ::settings_loader* settings_loader = nullptr;
+    void* auto_complete_context = nullptr;  // from the window that makes the control
+    SyntaxLoader* syntax_manager = nullptr;
+    SnippetManager* snippet_manager = nullptr;
+    MetaInfoManager* meta_info_manager = nullptr;
+    completion_loader* completions = nullptr;
+    void* application_context = nullptr;
+};
+
+// One completion a handler offers.
+struct handler_completion {
+    std::string trigger;
+    std::string completion;
+    std::string snippet;
+};
+
+enum : int32_t {
+    handler_completions_no_buffer_words = 0x8,
+    handler_completions_no_files = 0x10,
+};
+
+class vantrel_text_control : public control,
+                             public scroll_target,
+                             public px_input_client,
+                             public px_selection_callback {
+public:
+    // What plugins see of a control and how they steer it. Every operation defaults to doing
+    // nothing, so a handler overrides only what it hears.
+    class handler {
+    public:
+        virtual ~handler() = default;
+        // Asked before the built-in commands are added, so that those replace handler commands
+        // of the same name.
+        virtual void add_commands(vantrel_text_control* c, std::vector<command*>& commands);
+        virtual void buffer_modified(vantrel_text_control* c);
+        virtual void undo_group_closed(vantrel_text_control* c);
+        virtual void buffer_loaded(vantrel_text_control* c);
+        virtual void buffer_about_to_save(vantrel_text_control* c);
+        virtual void buffer_saved(vantrel_text_control* c);
+        virtual void focus_gained(vantrel_text_control* c);
+        virtual void focus_lost(vantrel_text_control* c);
+        // The command to run instead; an empty name leaves the command unchanged.
+        virtual std::pair<std::string, value> rewrite_command(vantrel_text_control* c, substring name,
+                                                              const value& args);
+        virtual void command_ran(vantrel_text_control* c, substring name, const value& args);
+        // Context keys the control does not know.
+        virtual bool query_context(vantrel_text_control* c, const binding_context_entry& query);
+        // The prefix is UTF-8; answers handler_completions_* flags.
+        virtual int32_t query_completions(vantrel_text_control* c, const std::string& prefix,
+                                          const std::vector<int64_t>& carets, std::vector<handler_completion>& out);
+    };
+
+    // The buffer reference is taken over. Views measure through the canvas; the services give
+    // them their style (both outlive the control).
+    vantrel_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
+                         ViewServices* services = nullptr);
+    ~vantrel_text_control() override;
+
+    static const ::property_class& class_properties();
+
+    // The view never changes; the buffer is the view's.
+    const SP<TextBufferView>& view() const { return view_; }
+    TextBuffer* buffer() const;
+    const text_control_environment& environment() const { return environment_; }
+
+    // Replaces (and deletes) the installed handler; null removes it.
+    void setHandler(std::unique_ptr<handler> h);
+    handler* currentHandler() const { return handler_.get(); }
+
+    // Rebuilds the parents of the settings: base file, preferences, then the syntax's own file,
+    // so that later ones win; then sets "syntax".
+    virtual void load_view_settings(settings& s, const std::string& syntax_path);
+    virtual bool is_multi_line() { return true; }
+
+    bool isAutoCompleteVisible() const { return false; }
+    bool isPopupVisible() const { return false; }
+    void set_auto_complete_context(void* context) { auto_complete_context_ = context; }
+    void* auto_complete_context() const { return auto_complete_context_; }
+    void toggle_overwrite();
+    static bool syntax_is(const settings& s, const std::string& syntax_path);
+    std::u32string all_text() const;
+
+    // Auto-complete steering of the completion and caret commands.
+    void hide_auto_complete();
+    void commit_auto_complete();
+    void show_auto_complete(int32_t flags);
+    void run_insert_best_completion(const std::u32string& default_text, int32_t row, int32_t flags);
+    bool completion_first_selected() const { return false; }
+    bool completion_last_selected() const { return false; }
+    void select_next_completion() {}
+    void select_prev_completion() {}
+
+    // The context menu at a window point; (-1, -1) puts it below the last caret.
+    void show_context_menu(vec2 point);
+
+    // Called by the owning window with (file path, line, column) of a chosen result.
+    std::function<void(const std::string&, int32_t, int32_t)> result_callback;
+    // Drawn while the buffer is empty.
+    std::u32string placeholder_text;
+    // Invalidated together with this control.
+    control* minimap = nullptr;
+
+    // control
+    bool preview_key(const px_event& event) override;
+    bool query_context(const binding_context_entry& query) override;
+    bool try_run_command(substring name, const value& args) override;
+    px_input_client* input_client() override { return this; }
+    const ::property_class& property_class() const override;
+    void add_commands(std::vector<command*>& commands) override;
+
+    // scroll_target
+    void set_scroller(scroller* s) override { scroller_ = s; }
+    void viewport_changed(const rect& visible, const rect& target_visible) override;
+    void set_scroll_position(vec2 position) override;
+    vec2 scroll_position() override;
+    vec2 line_size() override;
+
+    // px_selection_callback: the text of the "primary" regions.
+    void primary_text(std::string* text) override;
+    void add_ref() override { ref_counted::add_ref(); }
+    void release() override { ref_counted::release(); }
+
+    // The most rewrites one command request may go through.
+    static constexpr int32_t max_command_rewrites = 1000;
+
+protected:
+    void destroy() override;
+
+private:
+    void tear_down();
+    void content_changed();
+    void layout_changed();
+    void appearance_changed();
+    void selection_changed();
+    void completion_check();
+    void register_handler_callbacks();
+    void tell_parent_size_changed();
+    // Filled by the caret, fold-button, popup and auto-complete work; nothing yet.
+    void refresh_carets() {}
+    void check_background_color() {}
+    void hide_popup() {}
+
+    SP<TextBufferView> view_;
+    void* application_context_;
+    std::unique_ptr<handler> handler_;
+    scroller* scroller_ = nullptr;
+    vec2 scroll_anchor_offset_;
+    text_control_environment environment_;
+    void* auto_complete_context_;
+    double caret_blink_start_ = 0.0;
+    bool remembered_caret_inversion_ = false;
+    bool drop_hovering_ = false;
+    vec2 drop_point_;
+    int32_t fold_button_state_ = 3;
+    double fold_button_state_time_ = 0.0;
+    int32_t popup_flags_ = 0;
+    uint32_t remembered_background_ = 0xFFFFFFFFu;
+    bool torn_down_ = false;
+};
+
+// The text field of panels, overlays and dialogs: single-line unless made multi-line.
+class vantrel_widget_control : public vantrel_text_control {
+public:
+    vantrel_widget_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas, bool multi_line,
+                           ViewServices* services = nullptr)
+        : vantrel_text_control(std::move(buffer), environment, canvas, services), multi_line_(multi_line) {}
+    bool is_multi_line() override { return multi_line_; }
+
+private:
+    bool multi_line_;
+};
