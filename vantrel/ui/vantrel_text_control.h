@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/menu_item.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "core/value.h"
@@ -20,6 +21,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 
+class arena;
 class Canvas;
 class MetaInfoManager;
 class SnippetManager;
@@ -128,6 +130,11 @@ public:
 
     // The context menu at a window point; (-1, -1) puts it below the last caret.
     void show_context_menu(vec2 point);
+    // Where the menu for the point goes: the point, or for (-1, -1) one line height (less one
+    // pixel) below the top of the last caret's line.
+    vec2 context_menu_point(vec2 point);
+    // The menu's items for a point, spelling suggestions first; false when no menu file loads.
+    bool context_menu_items(vec2 point, px_menu_item& root, arena& texts);
 
     // Called by the owning window with (file path, line, column) of a chosen result.
     std::function<void(const std::string&, int32_t, int32_t)> result_callback;
@@ -171,6 +178,8 @@ private:
     void completion_check();
     void register_handler_callbacks();
     void tell_parent_size_changed();
+    // The text area's top-left point in the window; the gutter comes with painting.
+    vec2 text_area_origin() const;
     // Filled by the caret, fold-button, popup and auto-complete work; nothing yet.
     void refresh_carets() {}
     void check_background_color() {}
@@ -205,3 +214,7 @@ public:
 private:
     bool multi_line_;
 };
+
+// Gives every command of the menu (an array, with its children) the event in its arguments: an
+// item without arguments gets {"event": event}, object arguments get the member; others stay.
+void add_event_to_menu(value& menu, const value& event);
