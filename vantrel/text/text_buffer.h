@@ -141,6 +141,7 @@ public:
     void clearUndo();
     void breakCoalescing() { coalescing_ = false; }
     bool coalescingAllowed() const { return coalescing_; }
+    // An undo step took text back since the last edit closed (or the history was cleared).
     bool undoReplayed() const { return replayed_; }
     int32_t undoSize() const { return undo_.size(); }
     int32_t pendingSize() const { return pending_.size(); }

@@ -126,6 +126,7 @@ void TextBuffer::endEdit(bool allow_coalescing, bool record_unchanged) {
     open_.reset();
     open_from_ = nullptr;
     coalescing_ = allow_coalescing;
+    replayed_ = false;
     if (had_modifications) notifyModified();
     if (changed) notifyUndo();
 }
@@ -134,7 +135,6 @@ void TextBuffer::applyBackwards(const UndoGroup& group) {
     for (size_t i = group.modifications.size(); i-- > 0;) {
         const Modification& m = group.modifications[i];
         replaceCharacters(m.region, m.text.text(), true);
-        replayed_ = true;
     }
     restore(group.begin_state);
 }
@@ -170,7 +170,9 @@ void TextBuffer::softUndo() {
         movePendingToUndo();
         redo_.clear();
     }
-    step(undo_, redo_);
+    // Only an undo step that takes text back sets the flag; redo leaves it as it is.
+    const bool reverts_text = !undo_.empty() && undo_.top()->modifies();
+    if (step(undo_, redo_) && reverts_text) replayed_ = true;
     if (undo_.size() < macro_mark_) macro_mark_ = -1;
     if (undo_.size() < glue_mark_) glue_mark_ = -1;
     notifyUndo();

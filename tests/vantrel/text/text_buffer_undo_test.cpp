@@ -395,3 +395,33 @@ TEST_F(Undo, ClearUndoForgetsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flag that keeps "redo_or_repeat" from repeating right after an undo.
+TEST_F(Undo, UndoneFlagIsSetByUndoingTextAndClearedByTheNextEdit) {
+    auto edit = [&](const char* name, const std::u32string& text) {
+        buffer->beginEdit(name);
+        buffer->insertCharacters(buffer->size(), text);
+        buffer->endEdit(false, false);
+    };
+    edit("one", U"a");
+    edit("two", U"b");
+    EXPECT_FALSE(buffer->undoReplayed());
+    buffer->undo();
+    EXPECT_TRUE(buffer->undoReplayed());
+    buffer->redo();
+    EXPECT_TRUE(buffer->undoReplayed());  // redo leaves it
+    edit("three", U"c");
+    EXPECT_FALSE(buffer->undoReplayed());
+    buffer->undo();
+    // Any closing edit clears it, also one that changed nothing.
+    buffer->beginEdit("nothing");
+    buffer->endEdit(false, false);
+    EXPECT_FALSE(buffer->undoReplayed());
+    buffer->undo();
+    buffer->clearUndo();
+    EXPECT_FALSE(buffer->undoReplayed());
+}
+
+}  // namespace
