@@ -5,6 +5,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/text_command.h"
+#include "vantrel/ui/undo_commands.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 namespace {
@@ -21,7 +22,18 @@ command* glue_command(vantrel_text_control* c, const char* name) {
     return new xbound_command(c, name, [](const SP<TextBufferView>& view) { (view->buffer()->*operation)(); });
 }
 
+template <class C>
+command* make(vantrel_text_control* c) {
+    return new C(c);
+}
+
 const registry_entry registry[] = {
+    {make<undo_command>, false},
+    {make<redo_command>, false},
+    {make<soft_undo_command>, false},
+    {make<soft_redo_command>, false},
+    {make<redo_or_repeat_command>, false},
+    {make<repeat_command>, false},
     {[](vantrel_text_control* c) -> command* {
          return new bound_text_command(c, "toggle_overwrite",
                                        [c](const SP<TextBufferView>&) { c->toggle_overwrite(); });

@@ -171,7 +171,8 @@ TEST_F(text_commands, WidgetsGoWithoutTheCommandsMarkedSo) {
     // None of the built-in commands made so far is left out of widgets.
     for (bool widget : {false, true}) {
         text_control_fixture g(value::object_t{{"is_widget", value(widget)}});
-        for (const char* name : {"toggle_overwrite", "mark_undo_groups_for_gluing", "maybe_mark_undo_groups_for_gluing",
+        for (const char* name : {"undo", "redo", "soft_undo", "soft_redo", "redo_or_repeat", "repeat",
+                                 "toggle_overwrite", "mark_undo_groups_for_gluing", "maybe_mark_undo_groups_for_gluing",
                                  "unmark_undo_groups_for_gluing", "glue_marked_undo_groups"})
             EXPECT_NE(g.control->find_command(name), nullptr) << name << " widget " << widget;
     }
