@@ -5,6 +5,8 @@
 #include "core/inline_buffer.h"
 #include "core/log.h"
 #include "vantrel/text/text_buffer.h"
+#include "vantrel/ui/notification_manager.h"
+#include "vantrel/ui/show_region.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 std::optional<std::string> recorded_caption(vantrel_text_control* control, substring command_text) {
@@ -20,17 +22,11 @@ std::optional<std::string> recorded_caption(vantrel_text_control* control, subst
 
 namespace {
 
-std::function<void(const std::string&)>& status_sink() {
-    static std::function<void(const std::string&)> sink;
-    return sink;
-}
-
 void history_status(const std::string& text) {
-    if (status_sink()) status_sink()(text);
+    if (NotificationManager::exists()) NotificationManager::instance()->statusMessage(text);
 }
 
-// Brings the selection into view, centred, once the view can be scrolled to a point.
-void history_show_selection(vantrel_text_control*) {}
+void history_show_selection(vantrel_text_control* control) { show_selection(control->view().get(), true); }
 
 const char* write_caption(const std::string& text, inline_buffer& buf) {
     buf.resize(text.size() + 1);
@@ -66,8 +62,6 @@ void repeat(vantrel_text_control* control) {
 }
 
 }  // namespace
-
-void set_history_status_sink(std::function<void(const std::string&)> sink) { status_sink() = std::move(sink); }
 
 // ---- undo and redo
 

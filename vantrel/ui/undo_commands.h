@@ -3,7 +3,6 @@
 // their own; their captions name the change by asking that change's own command.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,10 +14,6 @@ class vantrel_text_control;
 // The caption of a recorded command text through the control's own command of that name; none
 // when the text does not parse or no such command is registered.
 std::optional<std::string> recorded_caption(vantrel_text_control* control, substring command_text);
-
-// Where undo and redo show their status texts: the process-wide status channel, which is a
-// plain sink until the notification manager exists; null drops the texts.
-void set_history_status_sink(std::function<void(const std::string&)> sink);
 
 class history_command : public command {
 public:

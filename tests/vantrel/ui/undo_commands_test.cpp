@@ -5,6 +5,7 @@
 
 #include "support/recording_listener.h"
 #include "text_control_fixture.h"
+#include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/undo_commands.h"
 
 namespace {
@@ -14,9 +15,10 @@ struct undo_commands : ::testing::Test {
         f.set_text(U"abc");
         f.select({Region(3, 3)});
         f.install_handler();
-        set_history_status_sink([this](const std::string& text) { status.push_back(text); });
+        NotificationManager::setInstance(new NotificationManager(true));
+        NotificationManager::instance()->setStatusHandler([this](const std::string& text) { status.push_back(text); });
     }
-    ~undo_commands() override { set_history_status_sink(nullptr); }
+    ~undo_commands() override { NotificationManager::destroyInstance(); }
 
     void insert(const char* chars) {
         ASSERT_TRUE(f.control->try_run_command("test_insert", value(value::object_t{{"characters", value(chars)}})));
