@@ -269,6 +269,17 @@ public:
     bool PasteFromClipboard(CWnd* owner = nullptr);
     // Always false here: there are no enhanced metafiles to play.
     bool FromEnhMetaFile(HENHMETAFILE metafile);
+    // Blend-based effects (blend_effects.cpp); modes are the numbered BlendMode values and a
+    // strength of 100 or more takes the whole blend.
+    // The other image tiled over this one.
+    bool BlendImage(BitmapEx& other, int mode, int strength);
+    // The other image placed with its top-left corner at (x, y), clipped; true when it misses.
+    bool BlendImageAt(BitmapEx& other, int mode, int strength, int x, int y);
+    // Gray: a grey copy blended on; otherwise each channel blended with itself.
+    bool BlendSelf(int mode, int strength, bool gray);
+    bool BlendModesChain(int count, const int* modes, const int* strengths);
+    bool SoftGlow(int mode, int strength, float radius, int contrast);
+    bool Cartoon(float radius, int edgeSize, int levelOffset);
 
 private:
     void Install(Gdiplus::Bitmap* bitmap);
