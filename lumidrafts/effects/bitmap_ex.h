@@ -280,6 +280,21 @@ public:
     bool BlendModesChain(int count, const int* modes, const int* strengths);
     bool SoftGlow(int mode, int strength, float radius, int contrast);
     bool Cartoon(float radius, int edgeSize, int levelOffset);
+    // Jitter, emboss and edges in place; with colour the original is darkened in again.
+    bool Pencil(bool colour, int jitterRadius, int embossDepth, int edgeSize);
+
+    // Texture effects (textures.cpp). The random ones repeat for the same image and arguments.
+    // Jitter works on the effect area, the others on the whole image.
+    bool Jitter(int radius);
+    bool AddNoise(int amount);
+    bool Impressionist(int diameter);
+    bool RandomStrokes(int maxLength, int lineCount, int stepX, int stepY);
+    bool PenStrokes(int maxLength, int stepX, int stepY);
+    // A cell size of -1 picks one from the image size.
+    bool Crystallize(int cellSize);
+    bool Cellophane(int amount);
+    bool Emboss(int depth);
+    bool Newsprint(int dotSize, int sampling);
 
 private:
     void Install(Gdiplus::Bitmap* bitmap);

@@ -99,3 +99,14 @@ bool BitmapEx::Cartoon(float radius, int edgeSize, int levelOffset) {
     if (!copy.TiltShift(int(std::clamp<int64_t>(int64_t(levelOffset) + average, 1, 254)), 0xFF000000)) return false;
     return BlendImage(copy, Darken, 100);
 }
+
+bool BitmapEx::Pencil(bool colour, int jitterRadius, int embossDepth, int edgeSize) {
+    if (!IsValid() || !EnsureArgb32()) return false;
+    BitmapEx original;
+    if (colour) {
+        original = *this;
+        if (!original.IsValid()) return false;
+    }
+    if (!Jitter(jitterRadius) || !Emboss(embossDepth) || !FindEdges(edgeSize)) return false;
+    return !colour || BlendImage(original, Darken, 100);
+}
