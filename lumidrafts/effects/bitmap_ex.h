@@ -45,6 +45,15 @@ struct ResizeRequest {
 // source in both directions, else 0.
 int ResizeStepExponent(int sourceWidth, int sourceHeight, int width, int height, bool stepwise);
 
+// The reflection below a photo: its height and fade as fractions of the photo's height, the turn
+// about the vertical axis (-1..1) and the colour the reflection fades into.
+struct ReflectionParams {
+    float heightFraction = 0.3f;
+    float fadeFraction = 0.5f;
+    float turnAmount = 0;
+    Gdiplus::ARGB colour = 0xFFFFFFFF;
+};
+
 // Sets smoothing and interpolation by a quality code 0..6; other codes leave both alone.
 void SetGraphicsQuality(int quality, Gdiplus::Graphics* graphics);
 // The image attributes the draw options ask for (nothing when options is null). The colour
@@ -295,6 +304,26 @@ public:
     bool Cellophane(int amount);
     bool Emboss(int depth);
     bool Newsprint(int dotSize, int sampling);
+
+    // Geometric distortions (distortions.cpp); the sampling ones read an unchanged copy and keep
+    // the destination's alpha where they mix channels.
+    bool Wave(int amplitude, int wavelength);
+    // Types 0 fisheye, 1 inverse fisheye, 2 swirl, 3 polar; radius 0 is half the diagonal.
+    bool RadialDistort(int type, int radius, float strength);
+    bool Illusion(int divisions);
+    bool GlassTile(bool horizontal, int size);
+    bool GlassTileOffset(int tileWidth, int tileHeight);
+    // Amounts -1..1, 1 a quarter turn; the uncovered area gets the background.
+    bool TurnAboutVerticalAxis(float amount, Gdiplus::ARGB background);
+    bool TurnAboutHorizontalAxis(float amount, Gdiplus::ARGB background);
+    // Axis 0 vertical, 1 horizontal.
+    bool PerspectiveTurn(int axis, float amount, Gdiplus::ARGB background);
+    bool Reflection(const ReflectionParams& params);
+    // Sides 0 left, 1 top, 2 right, 3 bottom: the colour at that edge turning into the photo over
+    // the fraction of the size, with an optional margin of the colour on that side.
+    bool FadeEdge(int side, Gdiplus::ARGB colour, float fraction, int margin);
+    // The photo as the front of a box; depth levels 0, 1, 2 make it shallower.
+    bool MakeBox(bool leftSide, int depthLevel);
 
 private:
     void Install(Gdiplus::Bitmap* bitmap);
