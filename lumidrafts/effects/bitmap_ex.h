@@ -325,6 +325,19 @@ public:
     // The photo as the front of a box; depth levels 0, 1, 2 make it shallower.
     bool MakeBox(bool leftSide, int depthLevel);
 
+    // Retouch tools inside the effect area (retouch.cpp); alpha never changes.
+    bool RemoveRedEye(int tolerance);
+    // Dark spots take the skin colour around them; without hard, feathered toward the edge.
+    bool RemoveMole(bool hard);
+    // Blocks of the effect area (the whole image when it is empty) become their mean colour;
+    // sizes not above 0 default to 20.
+    bool Mosaic(int blockWidth, int blockHeight);
+
+    // A star of rays painted around the centre (lens_flare.cpp); seed -1 draws a new star each
+    // time, any other seed repeats it. The colour's alpha is the flare's opacity.
+    bool LensFlare(int centreX, int centreY, int rayCount, int radius, int thickness, Gdiplus::ARGB colour,
+                   bool negative, int seed, bool regular, bool equalLength);
+
 private:
     void Install(Gdiplus::Bitmap* bitmap);
     bool RotateFlip(Gdiplus::RotateFlipType type);
