@@ -278,6 +278,7 @@ public:
     bool PasteFromClipboard(CWnd* owner = nullptr);
     // Always false here: there are no enhanced metafiles to play.
     bool FromEnhMetaFile(HENHMETAFILE metafile);
+
     // Blend-based effects (blend_effects.cpp); modes are the numbered BlendMode values and a
     // strength of 100 or more takes the whole blend.
     // The other image tiled over this one.
@@ -289,6 +290,15 @@ public:
     bool BlendModesChain(int count, const int* modes, const int* strengths);
     bool SoftGlow(int mode, int strength, float radius, int contrast);
     bool Cartoon(float radius, int edgeSize, int levelOffset);
+    // Backlight correction: an inverted grey, small and blurred copy overlaid; -1 means 50 and
+    // strengths above 100 overlay more than once. With upperHalf only the dark parts brighten.
+    bool ContrastMask(int strength, bool upperHalf);
+    // Levels 0..2 (-1 means 1): each channel pushed away from a small blurred copy.
+    bool LocalContrastEnhancement(int level);
+    // A light colour of the hue screened on; amount 0..100.
+    bool FadeStyle(uint8_t hue, int amount);
+    // Sharpened at half size and grey; with colour darkened onto the photo.
+    bool Engraving(bool colour);
     // Jitter, emboss and edges in place; with colour the original is darkened in again.
     bool Pencil(bool colour, int jitterRadius, int embossDepth, int edgeSize);
 

@@ -50,10 +50,6 @@ void ReplaceWith(BitmapEx& image, BitmapEx& result) {
     image.ClearArea();
 }
 
-bool CreateFilledImage(BitmapEx& image, int width, int height, ARGB colour) {
-    return image.Create(width, height) && image.IsValid() && image.FillColor(colour);
-}
-
 void HighQuality(Graphics& g) {
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     g.SetSmoothingMode(SmoothingModeHighQuality);
@@ -237,7 +233,7 @@ bool BitmapEx::FadeEdge(int side, ARGB colour, float fraction, int margin) {
     if (side < 0 || side > 3 || !IsValid() || !EnsureArgb32()) return false;
     const int W = GetWidth(), H = GetHeight();
     BitmapEx filled;
-    if (!CreateFilledImage(filled, W, H, colour)) return false;
+    if (!filled.CreateFilled(W, H, colour)) return false;
     const int type = side == 0 || side == 2 ? 0 : 1;
     const float along = side < 2 ? fraction / 2 : 1 - fraction / 2;
     const float centreX = type == 0 ? along : 0.5f, centreY = type == 1 ? along : 0.5f;
@@ -260,7 +256,7 @@ bool BitmapEx::Reflection(const ReflectionParams& params) {
     const int e = int(TruncInto(std::round(double(H) * params.heightFraction), 0, H));
     if (e == 0) return false;
     BitmapEx result, part;
-    if (!CreateFilledImage(result, W, H + e, 0xFFFFFFFF)) return false;
+    if (!result.CreateFilled(W, H + e, 0xFFFFFFFF)) return false;
     if (!CopyRectTo(Rect(0, H - e, W, e), &part) || !part.Flip() ||
         !part.FadeEdge(3, params.colour, params.fadeFraction, 0))
         return false;
@@ -314,7 +310,7 @@ bool BitmapEx::MakeBox(bool leftSide, int depthLevel) {
     const float sw = std::round(projectX(W) - W), th = std::round(-projectY(0)), bo = std::round(projectX(0));
     const float s = std::round(H - projectY(H));
     BitmapEx result;
-    if (!CreateFilledImage(result, int(W + sw), int(H + th), 0xFFFFFFFF)) return false;
+    if (!result.CreateFilled(int(W + sw), int(H + th), 0xFFFFFFFF)) return false;
     {
         Graphics g(result.GetGdiplusBitmap(false));
         HighQuality(g);

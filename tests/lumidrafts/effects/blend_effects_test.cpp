@@ -1,10 +1,12 @@
 #include "effects_test_util.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/blend_modes.h"
+#include "lumidrafts/effects/colour_space.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 using namespace Gdiplus;
@@ -186,6 +188,106 @@ TEST(Cartoon, EdgesTurnBlackAndFlatAreasStay) {
 
     BitmapEx empty;
     EXPECT_FALSE(empty.Cartoon(0, 1, 0));
+}
+
+// The backlight correction by hand: a small inverted grey copy, grown back and overlaid.
+std::vector<uint32_t> ManualContrastMask(int w, int h, int smallW, int smallH, std::initializer_list<int> overlays) {
+    BitmapEx image = Pattern(w, h), copy = Pattern(w, h);
+    EXPECT_TRUE(copy.Resize({smallW, smallH, nullptr, 5, false}));
+    EXPECT_TRUE(copy.GrayScale());
+    EXPECT_TRUE(copy.Negative());
+    EXPECT_TRUE(copy.Resize({w, h, nullptr, 5, false}));
+    for (int strength : overlays) EXPECT_TRUE(image.BlendImageAt(copy, Overlay, strength, 0, 0));
+    return Pixels(image.GetGdiplusBitmap());
+}
+
+TEST(ContrastMask, WorksOnATenthSizedCopyWithoutBlurForSmallImages) {
+    struct Case {
+        int w, h, strength;
+        std::initializer_list<int> overlays;
+        int smallW, smallH;
+    };
+    const Case cases[] = {
+        {30, 30, 100, {100}, 3, 3},
+        {30, 30, -1, {50}, 3, 3},
+        {30, 30, 150, {100, 50}, 3, 3},
+        {80, 20, 40, {40}, 8, 3},  // a side of 20 is raised to 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " strength " << c.strength);
+        BitmapEx image = Pattern(c.w, c.h);
+        ASSERT_TRUE(image.ContrastMask(c.strength, false));
+        EXPECT_EQ(Pixels(image.GetGdiplusBitmap()), ManualContrastMask(c.w, c.h, c.smallW, c.smallH, c.overlays));
+    }
+    BitmapEx none = Pattern(30, 30), same = Pattern(30, 30), empty;
+    ASSERT_TRUE(none.ContrastMask(0, true));
+    EXPECT_EQ(Pixels(none.GetGdiplusBitmap()), Pixels(same.GetGdiplusBitmap()));
+    EXPECT_FALSE(empty.ContrastMask(50, false));
+
+    // With the upper-half flag bright areas about stay (the inverted copy there is raised to the
+    // middle); without it they darken.
+    BitmapEx upper(30, 30), whole(30, 30);
+    Fill(upper, 0xFFE0E0E0);
+    Fill(whole, 0xFFE0E0E0);
+    ASSERT_TRUE(upper.ContrastMask(100, true));
+    ASSERT_TRUE(whole.ContrastMask(100, false));
+    EXPECT_EQ(upper.GetPixelArgb(15, 15), 0xFFE1E1E1u);  // overlay of 128 on 224
+    EXPECT_EQ(whole.GetPixelArgb(15, 15), 0xFFC9C9C9u);  // overlay of 31 on 224
+}
+
+TEST(LocalContrastEnhancement, LevelsAreClampedAndFlatAreasStay) {
+    struct Case {
+        int level, same;
+    };
+    for (const Case& c : {Case{-1, 1}, Case{5, 2}, Case{-7, 0}}) {
+        SCOPED_TRACE(c.level);
+        BitmapEx a = Pattern(50, 40), b = Pattern(50, 40);
+        ASSERT_TRUE(a.LocalContrastEnhancement(c.level));
+        ASSERT_TRUE(b.LocalContrastEnhancement(c.same));
+        EXPECT_EQ(Pixels(a.GetGdiplusBitmap()), Pixels(b.GetGdiplusBitmap()));
+    }
+    BitmapEx flat(50, 40);
+    Fill(flat, 0xFF6080A0);
+    ASSERT_TRUE(flat.LocalContrastEnhancement(2));
+    for (uint32_t p : Pixels(flat.GetGdiplusBitmap())) EXPECT_EQ(p, 0xFF6080A0u);
+    BitmapEx empty;
+    EXPECT_FALSE(empty.LocalContrastEnhancement(1));
+}
+
+TEST(FadeStyle, ScreensALightColourOfTheHue) {
+    struct Case {
+        int amount, strength;
+    };
+    for (const Case& c : {Case{0, 10}, Case{-20, 10}, Case{94, 19}, Case{95, 20}, Case{300, 20}}) {
+        SCOPED_TRACE(c.amount);
+        BitmapEx image = Pattern(7, 5);
+        const std::vector<uint32_t> before = Pixels(image.GetGdiplusBitmap());
+        ASSERT_TRUE(image.FadeStyle(40, c.amount));
+        uint8_t r, g, b;
+        HslToRgb(40, 255, 200, &r, &g, &b);
+        const uint32_t colour = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        const std::vector<uint32_t> after = Pixels(image.GetGdiplusBitmap());
+        for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], Blended(Screen, colour, before[i], c.strength));
+    }
+}
+
+TEST(Engraving, GreyOnItsOwnAndDarkenedOntoThePhotoInColour) {
+    BitmapEx grey = Pattern(21, 15), colour = Pattern(21, 15);
+    const std::vector<uint32_t> original = Pixels(colour.GetGdiplusBitmap());
+    ASSERT_TRUE(grey.Engraving(false));
+    ASSERT_EQ(grey.GetWidth(), 21);
+    ASSERT_EQ(grey.GetHeight(), 15);
+    for (uint32_t p : Pixels(grey.GetGdiplusBitmap())) {
+        EXPECT_EQ((p >> 16) & 255, p & 255);
+        EXPECT_EQ((p >> 8) & 255, p & 255);
+    }
+    ASSERT_TRUE(colour.Engraving(true));
+    const std::vector<uint32_t> after = Pixels(colour.GetGdiplusBitmap());
+    ASSERT_EQ(after.size(), original.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) EXPECT_LE((after[i] >> shift) & 255, (original[i] >> shift) & 255);
+    BitmapEx empty;
+    EXPECT_FALSE(empty.Engraving(true));
 }
 
 }  // namespace
