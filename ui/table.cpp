@@ -85,6 +85,10 @@ public:
         return t < 1;
     }
     double to() const { return to_; }
+    void shift(double d) {
+        from_ += d;
+        to_ += d;
+    }
 
 private:
     control* control_;
@@ -508,6 +512,14 @@ void table_control::end_update() {
     if (--update_depth_ > 0) return;
     slide_leaving_rows();
     if (y_shift_ != 0) {
+        // Rows inserted or removed above the window move every live row by the same amount at
+        // once, running slides included, so only rows whose slot really changed slide.
+        for (live& entry : live_rows_) {
+            table_row* row = entry.row.get();
+            if (!row || row == dragged_.get()) continue;
+            control::set_position(row, {row->frame.left, row->frame.top + y_shift_});
+            if (auto* s = dynamic_cast<row_slide*>(control::find_animation(row, "position.y"))) s->shift(y_shift_);
+        }
         y_shift_ = 0;
         dirty_positions_ = true;
     }

@@ -381,6 +381,22 @@ TEST_F(Table, RowsEnteringFromBelowAfterAnAnimatedRebuildStartStackedUnderTheOld
     for (int32_t r = 0; r < 6; ++r) EXPECT_EQ(table->live_row(r)->frame.top, r * 20) << r;
 }
 
+TEST_F(Table, RowsInsertedAboveTheWindowMoveTheLiveRowsAndTheirSlidesAtOnce) {
+    open(100);
+    table->viewport_changed({0, 210, 200, 310}, {0, 210, 200, 310});
+    table_row* still = table->live_row(10);
+    table_row* sliding = table->live_row(12);
+    source->remove(11, 1, true);  // r12 waits 0.1 s at 240, then closes the gap to 220
+    run_ms(48);
+    source->insert(0, {{"a", 0}, {"b", 0}, {"c", 0}}, true);
+    EXPECT_EQ(still->frame.top, 260) << "its slot moved by three rows: no slide";
+    EXPECT_EQ(control::find_animation(still, "position.y"), nullptr);
+    EXPECT_EQ(sliding->frame.top, 300);
+    run_ms(240);
+    EXPECT_EQ(sliding->frame.top, 280) << "its slide landed on the moved slot";
+    EXPECT_EQ(still->frame.top, 260);
+}
+
 TEST_F(Table, RowsSlidingOutGoAtOnceWhenTheWindowJumps) {
     open(10);
     SP<table_row> going(table->live_row(1));
