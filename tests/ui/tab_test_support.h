@@ -8,6 +8,7 @@
 #include "px/fill.h"
 #include "px/render_context.h"
 #include "ui/control.h"
+#include "ui/tab_control.h"
 #include "ui/tab_set.h"
 #include "ui/table_data_source.h"
 
