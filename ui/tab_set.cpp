@@ -224,6 +224,8 @@ void tabset_control::viewport_changed(const rect& visible, const rect&) {
     else strip_.set_visible_range(0, 0);
     rebuild_layout_inputs();
     place_tabs(false);
+    // Overflowing the range (or no longer) changes the width the strip needs.
+    if (!(preview_ && drag_source_index_ >= 0)) report_width(false);
 }
 
 void tabset_control::scroll_strip_by(double dx) {
@@ -361,11 +363,15 @@ void tabset_control::end_update() {
         place_tabs(animate_ && animating());
     }
     if (preview_ && drag_source_index_ >= 0) return;  // a tab is being dragged
+    report_width(animating());
+}
+
+void tabset_control::report_width(bool animate) {
     const double total = strip_.total_width();
     if (!differs(total, shown_width_)) return;
     const double old = shown_width_;
     shown_width_ = total;
-    if (animating() && scroller_ && differs(old, total)) {
+    if (animate && scroller_) {
         const double h = size_hints().preferred.y;
         scroller_->animate_target_size({{animation_start_, {old, h}}, {animation_start_ + move_seconds, {total, h}}});
     } else if (parent) {

@@ -207,6 +207,8 @@ private:
     void make_missing_tabs();
     void rebuild_layout_inputs();
     void place_tabs(bool animate);
+    // Tells the scroll area (animated) or the parent when the strip's width changed.
+    void report_width(bool animate);
     int32_t z_order_of(int32_t index);
     void renumber_tabs();
     void take_out(const SP<tab_control>& tab, bool animate);

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "px/keys.h"
 #include "tab_test_support.h"
+#include "ui/scroll_area.h"
 #include "ui/tab_control.h"
 #include "window_fixture.h"
 
@@ -411,6 +412,36 @@ TEST_F(tab_drag_test, a_tab_dropped_back_on_its_strip_moves_to_the_drop_index) {
     EXPECT_EQ(tab_names(*set), source->names);
     EXPECT_EQ(source->names.back(), "b");
     EXPECT_EQ(source->current_subscriber(), set.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Eight tabs of 100 (overlap 17: 681 wide) in a 400-wide scroll area.
+TEST(tab_set_scrolling, a_scroll_area_shows_the_overflowing_tabs_with_stacks_at_its_edges) {
+    recording_tab_handler handler;
+    SP<named_tab_source> source(new named_tab_source({"a", "b", "c", "d", "e", "f", "g", "h"}));
+    SP<tabset_control> set(new tabset_control(&handler, source));
+    SP<scroll_area_control> area(new scroll_area_control(set.get(), set.get()));
+    control::set_frame(area.get(), {0, 0, 400, 35});
+    control::layout_if_needed(area.get());
+    EXPECT_DOUBLE_EQ(set->size_hints().preferred.x, 681);
+    ASSERT_TRUE(set->strip().has_visible_range());
+    EXPECT_EQ(set->strip().left_stack_last(), 0);
+    const int32_t first_right = set->strip().right_stack_first();
+    ASSERT_GT(first_right, 0);
+    EXPECT_TRUE(set->strip().slot(first_right)->stacked);
+    EXPECT_LE(set->tab_rect(7).right, 400 + 1e-9);
+
+    area->scroll_to({281, 0}, false, true);
+    control::layout_if_needed(area.get());
+    EXPECT_GT(set->strip().left_stack_last(), 0);
+    EXPECT_NEAR(set->tab_rect(0).left, 281, 1e-9);
+    EXPECT_NEAR(set->tab_rect(7).right, 681, 1e-9);
+    for (int32_t i = 0; i < set->tab_count(); ++i) EXPECT_EQ(set->tab(i)->frame, set->tab_rect(i)) << i;
+    area = nullptr;
+    EXPECT_FALSE(set->strip().has_visible_range());
 }
 
 }  // namespace
