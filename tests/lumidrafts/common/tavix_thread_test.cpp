@@ -1,0 +1,162 @@
+#include "lumidrafts/common/registered_messages.h"
+#include "lumidrafts/common/tavix_thread.h"
+
+#include "notice_window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// A count that one thread raises and another waits for.
+class Counter {
+public:
+    void Raise() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_value;
+        m_changed.notify_all();
+    }
+    bool WaitFor(int value) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_value >= value; });
+    }
+    int Value() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_value = 0;
+};
+
+// Work that holds until it is released, by the test or by a stop.
+class HeldWorker : public CTavixThread {
+public:
+    ~HeldWorker() override {
+        releases.Raise();
+        Stop();
+    }
+    Counter started;
+    Counter releases;
+    std::atomic<int> stopRequests{0};
+    bool refuseStop = false;
+
+protected:
+    void Run() override {
+        const int run = started.Value();
+        started.Raise();
+        releases.WaitFor(run + 1);
+    }
+    bool RequestStop() override {
+        ++stopRequests;
+        if (refuseStop) return false;
+        releases.Raise();
+        return true;
+    }
+};
+
+class TavixThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override { REQUIRE_NOTICE_WINDOW(); }
+};
+
+TEST_F(TavixThreadTest, ASecondStartIsRefusedAndAFinishedRunPostsOnceWithItsValues) {
+    NoticeWindow owner(WM_THREAD_END);
+    HeldWorker worker;
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 3, 7));
+    ASSERT_TRUE(worker.started.WaitFor(1));
+    EXPECT_FALSE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 1, 1));
+    EXPECT_TRUE(worker.IsRunning());
+    EXPECT_FALSE(worker.CloseThreadHandle());
+    worker.releases.Raise();
+    ASSERT_TRUE(PumpUntil([&] { return !owner.got.empty(); }));
+    EXPECT_EQ(worker.started.Value(), 1);  // the refused start ran nothing
+    EXPECT_EQ(owner.got[0].wParam, 3u);
+    EXPECT_EQ(owner.got[0].lParam, 7);
+    // The handle stays open until closed: a start before that is refused too.
+    EXPECT_FALSE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 1, 1));
+    EXPECT_TRUE(worker.CloseThreadHandle());
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 4, 0));
+    worker.releases.Raise();
+    ASSERT_TRUE(PumpUntil([&] { return owner.got.size() == 2; }));
+    EXPECT_EQ(owner.got[1].wParam, 4u);
+    EXPECT_TRUE(worker.CloseThreadHandle());
+    AfxPumpPending();
+    EXPECT_EQ(owner.got.size(), 2u);
+    EXPECT_EQ(worker.stopRequests, 0);
+}
+
+TEST_F(TavixThreadTest, AWorkerStoppedWhileRunningPostsNothing) {
+    NoticeWindow owner(WM_THREAD_END);
+    HeldWorker worker;
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 0, 0));
+    ASSERT_TRUE(worker.started.WaitFor(1));
+    EXPECT_TRUE(worker.Stop());
+    EXPECT_EQ(worker.stopRequests, 1);
+    EXPECT_FALSE(worker.IsRunning());
+    // Stop waited for the thread, so anything it posted would be queued by now.
+    AfxPumpPending();
+    EXPECT_TRUE(owner.got.empty());
+    // Stopped is idle: the object starts again at once, and that run posts as usual.
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 5, 0));
+    worker.releases.Raise();
+    ASSERT_TRUE(PumpUntil([&] { return owner.got.size() == 1; }));
+    EXPECT_EQ(owner.got[0].wParam, 5u);
+}
+
+TEST_F(TavixThreadTest, WithoutAnOwnerOrAMessageTheWorkRunsAndNothingIsPosted) {
+    NoticeWindow owner(WM_THREAD_END);
+    HeldWorker worker;
+    ASSERT_TRUE(worker.Start(nullptr, WM_THREAD_END, 0, 0));
+    worker.releases.Raise();
+    ASSERT_TRUE(worker.started.WaitFor(1));
+    ASSERT_TRUE(PumpUntil([&] { return worker.CloseThreadHandle(); }));
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), 0, 0, 0));
+    worker.releases.Raise();
+    ASSERT_TRUE(worker.started.WaitFor(2));
+    ASSERT_TRUE(PumpUntil([&] { return worker.CloseThreadHandle(); }));
+    AfxPumpPending();
+    EXPECT_TRUE(owner.got.empty());
+}
+
+TEST_F(TavixThreadTest, StopOnAnIdleObjectAsksNothingAndARefusedStopLeavesTheRunAlone) {
+    NoticeWindow owner(WM_THREAD_END);
+    HeldWorker worker;
+    EXPECT_TRUE(worker.Stop());
+    EXPECT_EQ(worker.stopRequests, 0);
+
+    worker.refuseStop = true;
+    ASSERT_TRUE(worker.Start(owner.GetSafeHwnd(), WM_THREAD_END, 9, 0));
+    ASSERT_TRUE(worker.started.WaitFor(1));
+    EXPECT_FALSE(worker.Stop());
+    EXPECT_EQ(worker.stopRequests, 1);
+    EXPECT_TRUE(worker.IsRunning());
+    worker.releases.Raise();
+    ASSERT_TRUE(PumpUntil([&] { return owner.got.size() == 1; }));
+    EXPECT_EQ(owner.got[0].wParam, 9u);
+}
+
+// A worker that finishes after its owner window was closed posts to a handle that no longer
+// names a window: the post fails without effect.
+TEST_F(TavixThreadTest, AWorkerThatOutlivesItsOwnerWindowPostsToNothing) {
+    HeldWorker worker;
+    HWND gone = nullptr;
+    {
+        NoticeWindow owner(WM_THREAD_END);
+        gone = owner.GetSafeHwnd();
+        ASSERT_TRUE(worker.Start(gone, WM_THREAD_END, 0, 0));
+        ASSERT_TRUE(worker.started.WaitFor(1));
+    }
+    worker.releases.Raise();
+    ASSERT_TRUE(PumpUntil([&] { return worker.CloseThreadHandle(); }));
+    AfxPumpPending();
+    EXPECT_FALSE(::IsWindow(gone));
+}
+
+}  // namespace
