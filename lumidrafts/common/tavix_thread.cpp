@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 
 struct CTavixThread::Run_ {
@@ -81,6 +82,7 @@ bool CTavixThread::Launch(std::function<void()> work, bool detachable) {
 }
 
 void CTavixThread::ThreadProc(std::shared_ptr<Run_> run, std::function<void()> work) {
+    pthread_setname_np(pthread_self(), kThreadName);
     run->running = true;
     work();
     work = nullptr;  // what the work holds goes with the work
@@ -97,10 +99,12 @@ void CTavixThread::ThreadProc(std::shared_ptr<Run_> run, std::function<void()> w
 
 bool CTavixThread::Stop() {
     if (!m_thread.joinable()) return true;
-    if (!RequestStop()) return false;
     std::shared_ptr<Run_> run = m_run;
     {
+        // Asked under the run's lock, so that work that ends because of the request cannot post
+        // before the stop is marked.
         std::lock_guard<std::mutex> lock(run->mutex);
+        if (!RequestStop()) return false;
         run->stopped = true;
     }
     auto ended = [&] {

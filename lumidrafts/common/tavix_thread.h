@@ -27,10 +27,14 @@ public:
     bool CloseThreadHandle();
     bool IsRunning() const;
 
+    // The name every worker thread carries (as the system lists threads).
+    static constexpr const char* kThreadName = "tavix-worker";
+
 protected:
     // The work, on the worker thread.
     virtual void Run() = 0;
-    // Asked on the owner's thread by Stop: makes Run end soon; false refuses the stop.
+    // Asked on the owner's thread by Stop: makes Run end soon; false refuses the stop. It must
+    // not wait for the work: the work's notice waits for it.
     virtual bool RequestStop() = 0;
 
     // Starts work that keeps everything it touches in a block of its own rather than in this
