@@ -20,6 +20,13 @@ CWnd* s_focus = nullptr;
 CWnd* s_capture = nullptr;
 CWnd* s_mouseWindow = nullptr;  // the window of the mouse message being handled
 HCURSOR s_cursor = nullptr;
+bool s_pointerSeen = false;
+CPoint s_pointer;  // screen position of the last pointer event
+
+void notePointer(double xRoot, double yRoot) {
+    s_pointerSeen = true;
+    s_pointer = CPoint(static_cast<int>(xRoot), static_cast<int>(yRoot));
+}
 
 const char* cursorName(const char* id) {
     switch (reinterpret_cast<uintptr_t>(id)) {
@@ -118,6 +125,14 @@ bool AfxHasDisplay() {
 
 CWnd* AfxGetFocusWindow() { return s_focus; }
 
+CWnd* AfxWindowOfWidget(GtkWidget* widget) {
+    for (GtkWidget* w = widget; w != nullptr; w = gtk_widget_get_parent(w)) {
+        auto handle = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "afx-hwnd"));
+        if (handle != nullptr) return CWnd::FromHandle(handle);
+    }
+    return nullptr;
+}
+
 HCURSOR LoadCursor(void*, const char* id) {
     if (reinterpret_cast<uintptr_t>(id) < 0x10000) return reinterpret_cast<HCURSOR>(const_cast<char*>(cursorName(id)));
     return reinterpret_cast<HCURSOR>(const_cast<char*>(id));  // a theme cursor name
@@ -128,6 +143,23 @@ HCURSOR SetCursor(HCURSOR cursor) {
     s_cursor = cursor;
     applyCursor(s_capture != nullptr ? s_capture : s_mouseWindow, cursor);
     return old;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (point == nullptr) return FALSE;
+    if (s_pointerSeen) {
+        *point = s_pointer;
+        return TRUE;
+    }
+    if (!AfxHasDisplay()) return FALSE;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return FALSE;
+    gint x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    *point = CPoint(x, y);
+    return TRUE;
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
@@ -188,6 +220,8 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
     ConnectInput(m_widget);
     g_signal_connect(m_widget, "draw", G_CALLBACK(onDraw), this);
     m_hWnd = afx::detail::AddWindowHandle(this);
+    // The handle, not the object, so that a widget outliving its window finds nothing.
+    g_object_set_data(G_OBJECT(m_widget), "afx-hwnd", m_hWnd);
     Attach((style & WS_CHILD) || parent == nullptr ? parent : parent, rect);
     if (!m_enabled) gtk_widget_set_sensitive(m_widget, FALSE);
     if (SendMessage(WM_CREATE, 0, 0) == -1) {
@@ -766,6 +800,7 @@ bool CWnd::HandleGdkEvent(GdkEvent* event) {
     case GDK_2BUTTON_PRESS:
     case GDK_BUTTON_RELEASE: {
         GdkEventButton* b = &event->button;
+        notePointer(b->x_root, b->y_root);
         CPoint p = clientPoint(b->window, b->x, b->y, b->x_root, b->y_root);
         UINT flags = keyFlags(b->state);
         bool press = event->type != GDK_BUTTON_RELEASE;
@@ -786,6 +821,7 @@ bool CWnd::HandleGdkEvent(GdkEvent* event) {
     }
     case GDK_MOTION_NOTIFY: {
         GdkEventMotion* m = &event->motion;
+        notePointer(m->x_root, m->y_root);
         SendMouse(WM_MOUSEMOVE, keyFlags(m->state), clientPoint(m->window, m->x, m->y, m->x_root, m->y_root));
         return !native;
     }
@@ -819,6 +855,7 @@ bool CWnd::HandleGdkEvent(GdkEvent* event) {
         return !native && vk != VK_TAB;
     }
     case GDK_LEAVE_NOTIFY:
+        notePointer(event->crossing.x_root, event->crossing.y_root);
         if (event->crossing.detail != GDK_NOTIFY_INFERIOR && m_trackLeave) {
             m_trackLeave = false;
             SendMessage(WM_MOUSELEAVE);

@@ -39,6 +39,10 @@ HCURSOR LoadCursor(void* instance, const char* id);
 // Sets the cursor of the window that receives the current mouse message (or has the capture);
 // gives the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
+// The pointer's screen position: where the last pointer event the program's windows got put it
+// (so that controls and synthetic input agree), or the pointer device's position before any;
+// false when neither is known.
+BOOL GetCursorPos(POINT* point);
 
 struct TRACKMOUSEEVENT {
     DWORD cbSize = sizeof(TRACKMOUSEEVENT);
@@ -276,5 +280,7 @@ private:
 
 // The window with the keyboard focus, and the one that has the mouse capture.
 CWnd* AfxGetFocusWindow();
+// The live window whose widget is the given one or holds it; null for a widget of no window.
+CWnd* AfxWindowOfWidget(GtkWidget* widget);
 // Process-wide: true when GTK could open a display; windows need it.
 bool AfxHasDisplay();
