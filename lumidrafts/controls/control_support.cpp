@@ -1,0 +1,65 @@
+#include "lumidrafts/controls/control_support.h"
+
+#include <glib.h>
+
+#include <cstring>
+
+bool IsApplicationActive(const CWnd* control) {
+    CWnd* focus = CWnd::GetFocus();
+    if (control == nullptr || focus == nullptr || focus->GetSafeHwnd() == nullptr) return false;
+    CWnd* top = control->GetTopLevelParent();
+    return focus == control || focus == top || focus->GetTopLevelParent() == top;
+}
+
+bool GetCursorClientPos(const CWnd* control, POINT& point) {
+    if (control == nullptr || !GetCursorPos(&point)) return false;
+    control->ScreenToClient(&point);
+    return true;
+}
+
+std::wstring ControlFontFace(const char* face) {
+    // Faces of the other desktop the controls were drawn for, and the installed faces that
+    // match their metrics best.
+    static const struct {
+        const char* named;
+        const wchar_t* installed;
+    } kFaces[] = {{"Tahoma", L"DejaVu Sans"}, {"Verdana", L"DejaVu Sans"}, {"Arial", L"Liberation Sans"}};
+    for (const auto& f : kFaces)
+        if (std::strcmp(f.named, face) == 0) return f.installed;
+    return ToWideText(face);
+}
+
+std::wstring ToWideText(const std::string& text) {
+    // Text is UTF-8; a byte that starts no valid sequence stands as U+FFFD.
+    std::wstring out;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        gunichar c = g_utf8_get_char_validated(p, end - p);
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+            out.push_back(L'\xFFFD');
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(c));
+        p = g_utf8_next_char(p);
+    }
+    return out;
+}
+
+PaintBuffer::PaintBuffer(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    m_bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, Gdiplus::PixelFormat32bppARGB);
+    if (m_bitmap->GetLastStatus() != Gdiplus::Ok) {
+        m_bitmap.reset();
+        return;
+    }
+    m_graphics = std::make_unique<Gdiplus::Graphics>(m_bitmap.get());
+}
+
+void PaintBuffer::Present(cairo_t* cr) {
+    if (cr == nullptr || !IsValid()) return;
+    m_graphics.reset();  // finishes the drawing into the bitmap
+    Gdiplus::Graphics screen(cr);
+    screen.DrawImage(m_bitmap.get(), 0, 0);
+}
