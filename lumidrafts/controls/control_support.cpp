@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstring>
 
 bool IsApplicationActive(const CWnd* control) {
@@ -62,4 +63,34 @@ void PaintBuffer::Present(cairo_t* cr) {
     m_graphics.reset();  // finishes the drawing into the bitmap
     Gdiplus::Graphics screen(cr);
     screen.DrawImage(m_bitmap.get(), 0, 0);
+}
+
+int MulDivRound(int a, int b, int c) {
+    if (c == 0) return -1;
+    long long n = static_cast<long long>(a) * b;
+    long long q = (2 * (n < 0 ? -n : n) + (c < 0 ? -c : c)) / (2LL * (c < 0 ? -c : c));
+    return static_cast<int>((n < 0) != (c < 0) ? -q : q);
+}
+
+void MeasureTitleText(Gdiplus::Graphics& g, const std::string& text, float pixelSize, int& width, int& height) {
+    Gdiplus::Font font(ControlFontFace("Tahoma").c_str(), pixelSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    std::wstring wide = ToWideText(text);
+    Gdiplus::RectF box;
+    g.MeasureString(wide.c_str(), static_cast<int>(wide.size()), &font, Gdiplus::PointF(0, 0), &format, &box);
+    width = std::max(1, static_cast<int>(box.Width));
+    height = std::max(1, static_cast<int>(box.Height));
+}
+
+void DrawTitleText(Gdiplus::Graphics& g, const std::string& text, float pixelSize, const Gdiplus::RectF& layout,
+                   Gdiplus::ARGB colour) {
+    Gdiplus::Font font(ControlFontFace("Tahoma").c_str(), pixelSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format;
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
+    std::wstring wide = ToWideText(text);
+    g.DrawString(wide.c_str(), static_cast<int>(wide.size()), &font, layout, &format, &brush);
 }
