@@ -1,5 +1,7 @@
 #include "lumidrafts/controls/control_support.h"
 
+#include "lumidrafts/platform/bitmap_bridge.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -61,8 +63,15 @@ PaintBuffer::PaintBuffer(int width, int height) {
 void PaintBuffer::Present(cairo_t* cr) {
     if (cr == nullptr || !IsValid()) return;
     m_graphics.reset();  // finishes the drawing into the bitmap
-    Gdiplus::Graphics screen(cr);
-    screen.DrawImage(m_bitmap.get(), 0, 0);
+    // Straight through cairo, in the context's own coordinates (a child window's paint is
+    // translated to where the child sits).
+    cairo_surface_t* surface = CreateCairoSurface(*m_bitmap);
+    if (surface == nullptr) return;
+    cairo_save(cr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
 }
 
 int MulDivRound(int a, int b, int c) {

@@ -1,5 +1,12 @@
-// A small window with each control of the window framework. With --screenshot PATH it saves
-// its own picture (taken in-process) as a PNG once painted, and ends.
+// A small window with each control of the window framework and the photo editor's own
+// controls. With --screenshot PATH it saves its own picture (taken in-process) as a PNG once
+// painted, and ends.
+#include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/controls/curve_ctrl.h"
+#include "lumidrafts/controls/flat_tab_ctrl.h"
+#include "lumidrafts/controls/hmenu_ctrl.h"
+#include "lumidrafts/controls/omenu_ctrl.h"
+#include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
@@ -98,6 +105,18 @@ protected:
     }
 };
 
+// A rounded tile of one colour with a lighter band, standing for the pictures of the menus.
+BitmapEx Tile(int w, int h, Gdiplus::ARGB colour) {
+    BitmapEx b(w, h);
+    Gdiplus::Graphics g(b.GetGdiplusBitmap());
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::SolidBrush fill{Gdiplus::Color(colour)};
+    g.FillEllipse(&fill, 1, 1, w - 2, h - 2);
+    Gdiplus::SolidBrush band{Gdiplus::Color(0x60FFFFFF)};
+    g.FillEllipse(&band, w / 4, h / 6, w / 2, h / 3);
+    return b;
+}
+
 // Streams RTF in as the editor's dialogs do, block by block from the front of the text.
 void SetRichText(CRichEditCtrl& rich, std::string rtf) {
     EDITSTREAM stream;
@@ -113,8 +132,13 @@ void SetRichText(CRichEditCtrl& rich, std::string rtf) {
     rich.StreamIn(SF_RTF, stream);
 }
 
-class DemoWindow : public CWnd {
+class DemoWindow : public CWnd, public CActionListener {
 public:
+    FlatTabCtrl tabs;
+    CCurveCtrl curve;
+    HmenuCtrl strip;
+    OmenuCtrl launcher;
+
     CStatic label;
     CEdit edit;
     CButton push, check;
@@ -138,7 +162,7 @@ public:
 
     BOOL Make() {
         SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 50, 740, 470), nullptr, 0)) return FALSE;
+        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 30, 790, 730), nullptr, 0)) return FALSE;
         label.Create("Name:", 0, CRect(16, 18, 80, 40), this);
         edit.Create(0, CRect(90, 12, 300, 42), this, 10);
         edit.SetWindowText("sunset.jpg");
@@ -191,8 +215,63 @@ public:
         tip.Create(this);
         tip.AddTool(&canvas, "<b>Canvas</b><br>clicks are <font color=\"#c03020\">counted</font>");
         canvas.tip = &tip;
+        MakePhotoControls();
         for (CWnd* w : GetChildren()) w->ShowWindow(SW_SHOW);
         return TRUE;
+    }
+
+    void MakePhotoControls() {
+        tabs.Create("tavix.FlatTabCtrl", "", WS_CHILD | WS_TABSTOP, CRect(16, 424, 724, 444), this, 30);
+        BitmapEx icon = Tile(14, 14, 0xFF2E7D32);
+        for (const char* name : {"Home", "Viewer", "Editor", "Batch", "Combine", "Print"})
+            tabs.AddTab(name, name == std::string("Home") ? &icon : nullptr, nullptr, name, "");
+        tabs.SelectTabByName("Editor");
+        tabs.m_actionListener = this;
+        tabs.EnableFileDrop();
+        tabs.EnableContextMenu();
+
+        curve.Create("tavix.CurveCtrl", "", WS_CHILD, CRect(16, 452, 236, 672), this, 31);
+        curve.SetChannelCount(3);
+        curve.SetChannelColor(0, 0xC0FF0000);
+        curve.SetChannelColor(1, 0xC000A000);
+        curve.SetChannelColor(2, 0xC00000FF);
+        curve.SetPoint(0, 70, 100);
+        curve.SetPoint(1, 180, 150);
+        curve.SetPoint(2, 120, 90);
+        curve.DeactivateChannel(2);
+        curve.m_actionListener = this;
+
+        strip.Create("tavix.HmenuCtrl", "", WS_CHILD, CRect(252, 452, 712, 508), this, 32);
+        const Gdiplus::ARGB colours[] = {0xFF1565C0, 0xFFEF6C00, 0xFF6A1B9A, 0xFF00838F};
+        for (int i = 0; i < 3; ++i) {
+            BitmapEx picture = Tile(38, 38, colours[i]), hover = Tile(38, 38, colours[i] & 0xB0FFFFFF);
+            strip.AddItem("slot" + std::to_string(i), 43, 38, &picture, &hover, "Tool " + std::to_string(i + 1), "");
+            BitmapEx gap;
+            strip.AddImage(15, 30, &gap);
+        }
+        BitmapEx last = Tile(38, 38, colours[3]), alternative = Tile(38, 38, 0xFFC62828);
+        strip.AddItem("rotating", 43, 38, &last, nullptr, "Rotating slot", "");
+        strip.AddAlternative("second", &alternative, nullptr, "Its alternative");
+        strip.CenterItems();
+        strip.SetAnimation(40, 44, 0);
+        strip.m_actionListener = this;
+
+        launcher.Create("tavix.OmenuCtrl", "", WS_CHILD, CRect(252, 512, 472, 712), this, 33);
+        launcher.SetConnectLines(true);
+        const char* names[] = {"Edit", "Batch", "Print", "Collage", "Frames"};
+        for (int i = 0; i < 5; ++i) {
+            BitmapEx picture = Tile(36, 36, colours[i % 4]), hover = Tile(40, 40, colours[i % 4]);
+            launcher.AddItem(names[i], 0, 0, &picture, &hover, names[i], "");
+        }
+        BitmapEx background = Tile(90, 90, 0xFFFFE082);
+        launcher.SetBackground(&background, OmenuCtrl::Area{20, 20, 50, 50});
+        launcher.SetBackgroundOpacity(100);
+        launcher.LayoutCircle(0);
+        launcher.m_actionListener = this;
+    }
+
+    void OnAction(CWnd*, const std::string& event, const std::string& argument) override {
+        status.SetWindowText("Control said " + event + (argument.empty() ? "" : " (" + argument + ")"));
     }
 
 protected:
@@ -206,15 +285,16 @@ protected:
     }
     BOOL OnCommand(WPARAM w, LPARAM) override {
         if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 17) {
-            CMenu menu;
-            menu.CreatePopupMenu();
-            menu.AppendMenu(MF_STRING, 1, "Rotate left");
-            menu.AppendMenu(MF_STRING | MF_CHECKED, 2, "Keep aspect");
-            menu.AppendMenu(MF_SEPARATOR);
-            menu.AppendMenu(MF_STRING | MF_GRAYED, 3, "Undo");
-            CRect r;
-            menuButton.GetWindowRect(&r);
-            int chosen = menu.TrackPopupMenu(TPM_RETURNCMD, r.left, r.bottom, this);
+            CPopupMenu menu;
+            menu.AppendItem(1, "Rotate left");
+            menu.AppendItem(2, "Keep aspect", true, true);
+            menu.AppendSeparator();
+            menu.AppendItem(3, "Undo", false);
+            menu.BeginSubMenu("Frames");
+            BitmapEx frame = Tile(48, 32, 0xFF1565C0);
+            menu.AppendImageItem(4, &frame, true, true);
+            menu.EndSubMenu();
+            int chosen = menu.TrackAtWindow(&menuButton, this);
             status.SetWindowText("Menu chose " + std::to_string(chosen));
         } else if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 19) {
             CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
@@ -246,9 +326,11 @@ public:
             std::fprintf(stderr, "lumidrafts-demo: no display\n");
             return FALSE;
         }
+        InstallFrameworkSeams();
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
+        window.strip.StartAnimation();
         return TRUE;
     }
 };

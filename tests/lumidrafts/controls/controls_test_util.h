@@ -119,11 +119,13 @@ protected:
             return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
         }
     };
-    static void Paint(CWnd& control, Picture& picture) {
+    // offset: where the context puts the control, as a window's paint of a child does.
+    static void Paint(CWnd& control, Picture& picture, int offset = 0) {
         CRect r;
         control.GetClientRect(&r);
-        picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.Width(), r.Height());
+        picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.Width() + offset, r.Height() + offset);
         cairo_t* cr = cairo_create(picture.surface);
+        cairo_translate(cr, offset, offset);
         control.PaintInto(cr);
         cairo_destroy(cr);
     }

@@ -144,4 +144,11 @@ TEST_F(FlatTabWindowTest, DisabledStripKeepsTheSelectedTabLookAndGreysTheOthers)
     EXPECT_TRUE(differs);
 }
 
+TEST_F(FlatTabWindowTest, PaintsWhereThePaintContextPutsIt) {
+    Picture moved;
+    Paint(tabs, moved, 7);
+    EXPECT_EQ(moved.Pixel(7, 17), 0xFFFFFFFFu);  // the selected tab's left highlight
+    EXPECT_EQ(moved.Pixel(0, 17), 0u);           // nothing left of the control
+}
+
 }  // namespace
