@@ -85,7 +85,7 @@ struct DrawFixture : testing::Test {
         renderer->draw(&canvas, flags, clip, vec2{0, 0}, selection, {}, Region(), Region(), Region(), style, {});
     }
     vec2 origin(const std::u32string& text) {
-        const DrawnText* d = canvas.font.find(text);
+        const RecordingFont::Draw* d = canvas.font.find(text);
         EXPECT_TRUE(d) << "not drawn";
         return d ? d->origin : vec2{-1, -1};
     }
@@ -122,7 +122,7 @@ TEST_F(DrawFixture, WrappedTokensContinueAtTheirRowStart) {
         {"long word, first", U"aaaaaaaa", 50.0f, U"a", {0, 0}},
     };
     for (const WrapCase& c : cases) {
-        canvas.font.drawn.clear();
+        canvas.font.draws.clear();
         load(c.text, 10.0f, c.wrap);
         draw();
         const vec2 at = origin(c.piece);
@@ -135,18 +135,18 @@ TEST_F(DrawFixture, FirstClusterWiderThanTheRowNeverMoves) {
     canvas.font.setWidth(U'W', 70.0f);
     load(U"WW", 10.0f, 50.0f);
     draw();
-    ASSERT_EQ(canvas.font.drawn.size(), 2u);
-    EXPECT_EQ(canvas.font.drawn[0].origin.x, 0.0);
-    EXPECT_EQ(canvas.font.drawn[0].origin.y, 0.0);
-    EXPECT_EQ(canvas.font.drawn[1].origin.x, 0.0);
-    EXPECT_EQ(canvas.font.drawn[1].origin.y, kRow);
+    ASSERT_EQ(canvas.font.draws.size(), 2u);
+    EXPECT_EQ(canvas.font.draws[0].origin.x, 0.0);
+    EXPECT_EQ(canvas.font.draws[0].origin.y, 0.0);
+    EXPECT_EQ(canvas.font.draws[1].origin.x, 0.0);
+    EXPECT_EQ(canvas.font.draws[1].origin.y, kRow);
 
     // Eight letters of 10 in rows of 50: four on the first row, four on the second.
-    canvas.font.drawn.clear();
+    canvas.font.draws.clear();
     load(U"aaaaaaaa", 10.0f, 50.0f);
     draw();
     int first_row = 0;
-    for (const DrawnText& d : canvas.font.drawn) first_row += d.origin.y == 0.0;
+    for (const RecordingFont::Draw& d : canvas.font.draws) first_row += d.origin.y == 0.0;
     EXPECT_EQ(first_row, 4);
 }
 
@@ -167,7 +167,7 @@ TEST(RenderBatchUnderline, SquiggleHasAtMost128PointsEndingAtTheRunEnd) {
             continue;
         }
         ASSERT_EQ(canvas.polylines.size(), 1u) << c.end;
-        const std::vector<vec2>& p = canvas.polylines[0];
+        const std::vector<vec2>& p = canvas.polylines[0].points;
         ASSERT_EQ(p.size(), c.points) << c.end;
         EXPECT_EQ(p[0].y, kRow - 2) << "starts above the line";
         EXPECT_EQ(p[1].y, kRow);
@@ -211,9 +211,8 @@ TEST_F(DrawFixture, WrappedBackgroundFillsToTheEdgeAndFromTheRowStart) {
     load(U"/*aaaaa*/", 10.0f, 60.0f);
     draw(draw_focused, LayoutRect{0, 0, 500, 1000});
     auto has = [&](double l, double t, double r, double b) {
-        for (const RecordingCanvas::Rect& x : canvas.rects)
-            if (x.left == l && x.top == t && x.right == r && x.bottom == b && x.colour == shaded.background)
-                return true;
+        for (const RecordingCanvas::Fill& x : canvas.fills)
+            if (x.box == rect{l, t, r, b} && x.colour == shaded.background) return true;
         return false;
     };
     EXPECT_TRUE(has(0, 0, 20, kRow - 1)) << "the run's own background";
@@ -230,7 +229,8 @@ TEST_F(DrawFixture, LineFeedBackgroundReachesTheClipEdge) {
     load(U"/*a\n*/");
     draw(draw_focused, LayoutRect{0, 0, 400, 1000});
     std::vector<std::vector<double>> rects;
-    for (const RecordingCanvas::Rect& r : canvas.rects) rects.push_back({r.left, r.top, r.right, r.bottom});
+    for (const RecordingCanvas::Fill& r : canvas.fills)
+        rects.push_back({r.box.left, r.box.top, r.box.right, r.box.bottom});
     EXPECT_EQ(rects,
               (std::vector<std::vector<double>>{
                   {0, 0, 20, kRow - 1}, {20, 0, 30, kRow - 1}, {30, 0, 400, kRow - 1}, {0, kRow, 20, 2 * kRow - 1}}));
@@ -243,15 +243,15 @@ TEST_F(DrawFixture, LineHighlightsFollowTheFocusAndRulersRunPastTheText) {
     style.rulers = {80.6f};
     load(U"a\nb");
     for (bool focused : {true, false}) {
-        canvas.rects.clear();
+        canvas.fills.clear();
         canvas.lines.clear();
         const RegionSet selection(Region(0, 0));
         renderer->draw(&canvas, focused ? uint32_t(draw_focused) : 0u, LayoutRect{0, 0, 500, 500}, vec2{300, 100},
                        selection, {}, Region(), Region(), Region(), style, {LayoutRect{0, kRow, 500, 2 * kRow - 1}});
-        ASSERT_EQ(canvas.rects.size(), 1u);
-        EXPECT_EQ(canvas.rects[0].colour,
+        ASSERT_EQ(canvas.fills.size(), 1u);
+        EXPECT_EQ(canvas.fills[0].colour,
                   focused ? style.globals.line_highlight : style.globals.line_highlight_blended);
-        EXPECT_EQ(canvas.rects[0].top, kRow);
+        EXPECT_EQ(canvas.fills[0].box.top, kRow);
         ASSERT_EQ(canvas.lines.size(), 1u);
         // The layout's two rows, then the viewport's height.
         EXPECT_EQ(canvas.lines[0].from, (vec2{80, 0}));
@@ -265,20 +265,21 @@ TEST_F(DrawFixture, FoldDrawsVisibleEndsAPlaceholderAndItsMarker) {
     load(U"ab\"cd\"ef", 30.0f, 0.0f, folds);
     draw();
     std::vector<std::pair<std::u32string, double>> drawn;
-    for (const DrawnText& d : canvas.font.drawn) drawn.emplace_back(d.text, d.origin.x);
+    for (const RecordingFont::Draw& d : canvas.font.draws) drawn.emplace_back(d.text, d.origin.x);
     std::sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_EQ(drawn, (std::vector<std::pair<std::u32string, double>>{{U"a", 0}, {U"d", 30}, {U"\"", 40}, {U"ef", 50}}));
-    ASSERT_EQ(canvas.texture_fills.size(), 1u);
+    ASSERT_EQ(canvas.textures.size(), 1u);
     EXPECT_EQ(canvas.texture_paths, std::vector<std::string>{"Packages/Theme - Default/fold.png"});
-    const RecordingCanvas::TextureFill& f = canvas.texture_fills[0];
-    EXPECT_EQ(f.left, 12.0);  // centred on the placeholder from x 10 to 30
-    EXPECT_EQ(f.top, 1.0);
-    EXPECT_EQ(f.right - f.left, 16.0);
-    EXPECT_EQ(f.bottom - f.top, 16.0);
+    const RecordingCanvas::TextureFill& f = canvas.textures[0];
+    EXPECT_EQ(f.texture, RecordingCanvas::kLoadedTexture);
+    EXPECT_EQ(f.box.left, 12.0);  // centred on the placeholder from x 10 to 30
+    EXPECT_EQ(f.box.top, 1.0);
+    EXPECT_EQ(f.box.width(), 16.0);
+    EXPECT_EQ(f.box.height(), 16.0);
 
-    canvas.texture_fills.clear();
+    canvas.textures.clear();
     draw(draw_focused | draw_zoomed);
-    EXPECT_TRUE(canvas.texture_fills.empty()) << "no fold markers when zoomed";
+    EXPECT_TRUE(canvas.textures.empty()) << "no fold markers when zoomed";
 }
 
 TEST_F(DrawFixture, PlaceholderThatDoesNotFitMovesToTheNextRow) {
@@ -286,10 +287,10 @@ TEST_F(DrawFixture, PlaceholderThatDoesNotFitMovesToTheNextRow) {
     folds.add(Region(4, 6));
     load(U"aaaa\"bb\"", 10.0f, 55.0f, folds);
     draw();
-    ASSERT_EQ(canvas.texture_fills.size(), 1u);
+    ASSERT_EQ(canvas.textures.size(), 1u);
     // x 40 + 20 would reach the limit: the placeholder starts the second row at 0.
-    EXPECT_EQ(canvas.texture_fills[0].left, 2.0);
-    EXPECT_EQ(canvas.texture_fills[0].top, kRow + 1);
+    EXPECT_EQ(canvas.textures[0].box.left, 2.0);
+    EXPECT_EQ(canvas.textures[0].box.top, kRow + 1);
 }
 
 TEST_F(DrawFixture, DebugStylesAlternateByTokenAndIgnoreTheScheme) {
@@ -301,9 +302,9 @@ TEST_F(DrawFixture, DebugStylesAlternateByTokenAndIgnoreTheScheme) {
     parse_colorf("deepskyblue", sky);
     ASSERT_NE(packed(blue), packed(sky));
     // Three tokens: "int", " " and "x".
-    const DrawnText* first = canvas.font.find(U"int");
-    const DrawnText* second = canvas.font.find(U" ");
-    const DrawnText* third = canvas.font.find(U"x");
+    const RecordingFont::Draw* first = canvas.font.find(U"int");
+    const RecordingFont::Draw* second = canvas.font.find(U" ");
+    const RecordingFont::Draw* third = canvas.font.find(U"x");
     ASSERT_TRUE(first && second && third);
     EXPECT_EQ(first->colour, packed(blue));
     EXPECT_EQ(second->colour, packed(sky));
@@ -341,7 +342,7 @@ TEST_F(DrawFixture, IndentGuidesPerLevelAndBlankLinesTakeTheNextLine) {
 
 TEST_F(DrawFixture, MisspeltWordsTakeASquiggleOfTheirOwn) {
     for (bool debug : {false, true}) {
-        canvas.font.drawn.clear();
+        canvas.font.draws.clear();
         canvas.polylines.clear();
         style.draw_debug = debug;
         load(U"/*ok,teh,ok*/");
@@ -357,8 +358,8 @@ TEST_F(DrawFixture, MisspeltWordsTakeASquiggleOfTheirOwn) {
         EXPECT_EQ(origin(U"teh").x, 50.0);
         EXPECT_EQ(origin(U",ok").x, 80.0);
         ASSERT_EQ(canvas.polylines.size(), 1u);
-        EXPECT_EQ(canvas.polylines[0].front().x, 50.0);
-        EXPECT_LT(canvas.polylines[0].back().x, 80.0);
+        EXPECT_EQ(canvas.polylines[0].points.front().x, 50.0);
+        EXPECT_LT(canvas.polylines[0].points.back().x, 80.0);
     }
 }
 
