@@ -8,6 +8,8 @@
 #include "core/path.h"
 #include "core/settings.h"
 #include "core/stream_source.h"
+#include "vantrel/text/canvas.h"
+#include "vantrel/text/gutter_drawing.h"
 #include "vantrel/text/object_id.h"
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/text_buffer.h"
@@ -181,6 +183,27 @@ vec2 TextBufferView::textToLayout(int64_t offset) { return renderer_->textToLayo
 vec2 TextBufferView::layoutAtX(int64_t offset, double x) { return renderer_->layoutAtX(offset, x); }
 int64_t TextBufferView::layoutToText(vec2 layout_point) { return renderer_->layoutToText(layout_point); }
 vec2 TextBufferView::layoutExtent() { return renderer_->layoutExtent(); }
+
+// Gutter and text area.
+
+double TextBufferView::gutterWidth() {
+    if (!style_.gutter) return double(style_.margin);
+    const double scale = canvas_ ? canvas_->scale() : 1.0;
+    return double(line_number_width(*renderer_, style_.line_numbers, scale)) + double(style_.margin) +
+           fold_column_width(style_.fold_buttons, scale);
+}
+
+rect TextBufferView::text_area_rect(rect area) {
+    area.left += gutterWidth();
+    if (style_.draw_centered) {
+        const double column = style_.layout.word_wrap && style_.layout.wrap_width > 0.0f
+                                  ? double(style_.layout.wrap_width)
+                                  : layoutExtent().x;
+        const double room = area.right - area.left;
+        if (column < room) area.left += std::floor((room - column) * 0.5);
+    }
+    return area;
+}
 
 // Activation and status.
 

@@ -89,6 +89,13 @@ public:
     int64_t layoutToText(vec2 layout_point);
     vec2 layoutExtent();
 
+    // The gutter's width: the margin alone without a gutter, else the line-number column, the
+    // margin and the fold-button column.
+    double gutterWidth();
+    // The text area of a control rectangle: right of the gutter, and with draw_centered the
+    // text column centred in what remains.
+    rect text_area_rect(rect area);
+
     float effectiveWrapWidth() const;
     float autoWrapWidth() const { return auto_wrap_width_; }
     void setAutoWrapWidth(float width);
