@@ -66,4 +66,32 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 }
 
+// The fold marker and the bookmark icon the text view draws 16 pixels square; the bookmark is
+// white where it is opaque, so that tinting gives the region's colour.
+TEST_F(default_theme_load, text_view_images_decode_sixteen_pixels_square) {
+    struct Case {
+        const char* url;
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    const Case cases[] = {
+        {"res://Packages/Theme - Default/fold.png", 8, 4, 0xFF808080u},
+        {"res://Packages/Theme - Default/bookmark.png", 8, 6, 0xFFFFFFFFu},
+        {"res://Packages/Theme - Default/bookmark.png", 8, 14, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        int32_t done = 0;
+        const int32_t id = px_load_texture(
+            c.url, [](int32_t, void* d) { ++*static_cast<int32_t*>(d); }, &done);
+        ASSERT_TRUE(loop.run_until([&] { return done == 1; }));
+        EXPECT_EQ(px_texture_size(id), (ipoint{16, 16}));
+        const px_pixel_record pixels = px_texture_pixels(id, px_texture_1x);
+        ASSERT_EQ(pixels.width, 16);
+        EXPECT_EQ(pixels.pixels[size_t(c.y * 16 + c.x)], c.pixel);
+        px_release_texture(id);
+    }
+    EXPECT_EQ(log.texts(), std::vector<std::string>{});  // neither is the placeholder
+}
+
 }  // namespace
