@@ -5,6 +5,7 @@
 
 #include "vantrel/text/canvas.h"
 #include "vantrel/text/layout_walk.h"
+#include "vantrel/text/render_batch.h"
 #include "vantrel/text/token_renderer.h"
 #include "vantrel/text/token_storage.h"
 #include "vantrel/text/unicode_font.h"
@@ -22,9 +23,9 @@ struct RegionGlyph {
     const TokenStyle* style;
 };
 
-// Hands the parts of the laid-out pieces that lie inside [lo, hi) to take(x, line top, end x,
-// begin, end, token). The walk places every token exactly as the storage's layout does and cuts
-// the placed runs to the range afterwards, so a region is drawn where its text stands.
+// Hands the parts of the laid-out pieces that lie inside [lo, hi) to take, each as a piece of its
+// own (y the line's top). The walk places every token exactly as the storage's layout does and
+// cuts the placed runs to the range afterwards, so a region is drawn where its text stands.
 template <class Take>
 struct RangeAction {
     int64_t lo, hi;
@@ -36,7 +37,7 @@ struct RangeAction {
     void piece(const LayoutPiece& p) {
         if (p.kind == layout_piece_kind::placeholder) {
             // The placeholder stands for the fold; it belongs to the region holding its start.
-            if (lo <= p.offset && p.offset < hi) take(p.x, p.y, p.x_end, nullptr, nullptr, p.token);
+            if (lo <= p.offset && p.offset < hi) take(p);
             return;
         }
         const int64_t n = p.end - p.begin;
@@ -45,13 +46,16 @@ struct RangeAction {
         if ((a == p.offset && b == p.offset + n) || p.kind != layout_piece_kind::text) {
             // Tabs, line feeds and clusters go whole, by where they start.
             if (p.kind != layout_piece_kind::text && p.offset < lo) return;
-            take(p.x, p.y, p.x_end, p.begin, p.end, p.token);
+            take(p);
             return;
         }
-        const char32_t* first = p.begin + (a - p.offset);
-        const char32_t* last = p.begin + (b - p.offset);
-        const double x = p.x + (first != p.begin ? double(font.measure(usubstring(p.begin, first))) : 0.0);
-        take(x, p.y, x + double(font.measure(usubstring(first, last))), first, last, p.token);
+        LayoutPiece q = p;
+        q.begin = p.begin + (a - p.offset);
+        q.end = p.begin + (b - p.offset);
+        q.offset = a;
+        q.x = p.x + (q.begin != p.begin ? double(font.measure(usubstring(p.begin, q.begin))) : 0.0);
+        q.x_end = q.x + double(font.measure(usubstring(q.begin, q.end)));
+        take(q);
     }
 };
 
@@ -69,6 +73,13 @@ void walk_range(TokenRenderer& renderer, const LayoutRect& clip, const Region& r
                                                storage.codeSelector(), cached, action);
         for (uint32_t i = 0; i < v.node->count && cursor.offset < hi; ++i) cursor.token(v.node->tokens[i]);
     });
+}
+
+// The piece as the batch takes it: y at the glyph top.
+LayoutPiece at_glyph_top(const LayoutPiece& p, double padding_top) {
+    LayoutPiece q = p;
+    q.y += padding_top;
+    return q;
 }
 
 uint32_t packed(ColorF c) { return c.to_color().rgba; }
@@ -211,12 +222,11 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
         for (size_t i = first; i < last; ++i) {
             if (regions[i].empty()) continue;
             glyphs.clear();
-            walk_range(renderer, clip, regions[i],
-                       [&](double x, double top, double x_end, const char32_t* b, const char32_t* e, const Token*) {
-                           const double glyph_top = top + padding_top;
-                           if (clip.top > glyph_top + line_height || glyph_top > clip.bottom) return;
-                           glyphs.push_back(RegionGlyph{x, top, x_end, b, e, &style});
-                       });
+            walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
+                const double glyph_top = p.y + padding_top;
+                if (clip.top > glyph_top + line_height || glyph_top > clip.bottom) return;
+                glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+            });
             for (const RegionGlyph& g : glyphs)
                 canvas.fill_rect(std::floor(g.x0), g.y, std::ceil(float(g.x1)), g.y + line_height - 1, style.background,
                                  0);
@@ -227,31 +237,72 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
     }
 
     const bool visible_white_space = view_style.white_space_in_selection;
+    if (token_colours) {
+        // The selection keeps the tokens' colours, fonts and underlines: its text goes through a
+        // batch of its own, without token backgrounds, over the shape's fill.
+        const uint32_t flags = batch_no_token_backgrounds | (visible_white_space ? batch_visible_white_space : 0u);
+        for (size_t i = first; i < last; ++i) {
+            if (regions[i].empty()) continue;
+            rows.clear();
+            RenderBatch batch(&canvas, flags, clip, settings, view_style.globals, 0, styler, false);
+            const Token* current = nullptr;
+            walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
+                add_region_row(rows, p.y, p.x, p.x_end);
+                if (!p.token) return;
+                if (p.token != current) batch.token(p.token, 0, 0);
+                current = p.token;
+                batch.piece(at_glyph_top(p, padding_top));
+            });
+            const std::vector<vec2> shape = draw_region_shape(canvas, rows, line_height, style.background, fill);
+            batch.drawText();
+            if (outline && !shape.empty()) canvas.draw_polyline(shape.data(), int32_t(shape.size()), border);
+        }
+        return;
+    }
     for (size_t i = first; i < last; ++i) {
         if (regions[i].empty()) continue;
         rows.clear();
         glyphs.clear();
-        walk_range(renderer, clip, regions[i],
-                   [&](double x, double top, double x_end, const char32_t* b, const char32_t* e, const Token* t) {
-                       add_region_row(rows, top, x, x_end);
-                       const TokenStyle* s = &style;
-                       if (token_colours && styler && t) s = styler->styleForScope(t->scope);
-                       glyphs.push_back(RegionGlyph{x, top, x_end, b, e, s});
-                   });
+        walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
+            add_region_row(rows, p.y, p.x, p.x_end);
+            glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+        });
         const std::vector<vec2> shape = draw_region_shape(canvas, rows, line_height, style.background, fill);
-        if (token_colours) {
-            // The text keeps its syntax colours and fonts; no backgrounds of its own.
-            for (const RegionGlyph& g : glyphs) {
-                UnicodeFont* f = settings.fonts[(g.style->bold ? 1 : 0) + (g.style->italic ? 2 : 0)];
-                draw_glyph(canvas, f ? *f : font, g, padding_top, line_height, g.style->foreground,
-                           visible_white_space);
-            }
-        } else if (fill) {
+        if (fill) {
             for (const RegionGlyph& g : glyphs)
                 draw_glyph(canvas, font, g, padding_top, line_height, style.foreground, visible_white_space);
         }
         if (outline && !shape.empty()) canvas.draw_polyline(shape.data(), int32_t(shape.size()), border);
     }
+}
+
+void draw_decoration(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& clip, const Region& range,
+                     const DecorationStyle& decoration, bool zoomed) {
+    if (range.empty()) return;
+    renderer.ensureLayout();
+    const LayoutSettings& settings = renderer.storage()->layoutSettings(renderer.layoutIndex());
+    if (!settings.font) return;
+    UnicodeFont& font = *settings.font;
+    const double line_height = settings.lineHeight(), padding_top = settings.line_padding_top;
+    Styler* styler = renderer.storage()->styler().get();
+    // The batch only lends its run painting; it collects nothing.
+    const SchemeGlobals unused;
+    RenderBatch painter(&canvas, zoomed ? uint32_t(batch_zoomed) : 0u, clip, settings, unused, 0, nullptr, false);
+    walk_range(renderer, clip, range, [&](const LayoutPiece& p) {
+        const double glyph_top = p.y + padding_top;
+        if (clip.top > glyph_top + line_height || glyph_top > clip.bottom) return;
+        const GlyphRun run{p.x, glyph_top, float(p.x_end), p.begin, p.end};
+        if (decoration.foreground) {
+            static const TokenStyle plain;
+            TokenStyle recoloured = styler && p.token ? *styler->styleForScope(p.token->scope) : plain;
+            recoloured.foreground = decoration.color;
+            painter.drawRunBackground(recoloured, run);
+            painter.drawRun(recoloured, run);
+        }
+        if (decoration.underline != underline_none && !run.isLineFeed())
+            RenderBatch::drawUnderline(canvas, std::floor(run.x0), std::floor(run.y), std::ceil(run.x1),
+                                       decoration.underline, decoration.color, font, run.begin, run.end);
+    });
 }
 
 void draw_region_markers(TokenRenderer& renderer, Canvas& canvas, const Region& visible, const RegionSet& regions,

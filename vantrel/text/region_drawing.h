@@ -1,6 +1,7 @@
 // Drawing sets of regions over a renderer's laid-out text: the selection and the view's region
 // sets as stacks of row rectangles with small chamfered corners, filled and outlined, the text
-// inside a filled region drawn again on top, and the position markers at region ends.
+// inside a filled region drawn again on top, the decorations of ranges (region-set underlines,
+// matching brackets and tags) and the position markers at region ends.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "core/geometry.h"
 #include "vantrel/text/color_f.h"
+#include "vantrel/text/color_scheme.h"
 #include "vantrel/text/region.h"
 #include "vantrel/text/styler.h"
 
@@ -58,6 +60,12 @@ std::pair<size_t, size_t> regions_meeting(const Region& range, const RegionSet& 
 void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& clip, const Region& visible,
                   const RegionSet& regions, const TokenStyle& style, bool outline, bool fill, bool token_colours,
                   bool zoomed, ColorF border, const ViewStyle& view_style);
+
+// Walks the range with a decoration: with its foreground flag the pieces are drawn again as main
+// text in the decoration's colour (the token's background and underline kept), and with an
+// underline kind a line of that kind under them, not forced solid in zoomed views.
+void draw_decoration(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& clip, const Region& range,
+                     const DecorationStyle& decoration, bool zoomed);
 
 // Markers at the ends of the empty regions meeting the visible range (of every one with
 // mark_all): a vertical bar two pixels wide, or a bar under the character at the end.

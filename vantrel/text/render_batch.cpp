@@ -63,7 +63,7 @@ void RenderBatch::token(const Token* t, uint32_t index, uint32_t node) {
         misspelt_style_ = nullptr;
     }
     span_count_ = 0;
-    if (!debug_ && t->misspelt) {
+    if (!debug_ && t->misspelt && !(flags & batch_no_token_backgrounds)) {
         span_count_ = misspelled_word_spans(t->text(), t->misspelt, spans_);
         if (span_count_ && !misspelt_style_) misspelt_style_ = misspeltVariant(style);
     }
@@ -107,7 +107,8 @@ void RenderBatch::piece(const LayoutPiece& p) {
         emit(*group_, at, g);
     }
     const double line_top = top - pad_top_;
-    if (!style_->background_is_scheme_background && previous_top_ != -1.0 && previous_top_ != line_top) {
+    if (!style_->background_is_scheme_background && !(flags & batch_no_token_backgrounds) && previous_top_ != -1.0 &&
+        previous_top_ != line_top) {
         // The token wrapped: its background runs to the edge and on from the row's start.
         group_->fills.push_back(LayoutRect{previous_end_, previous_top_, clip.right, previous_top_ + line_height_});
         group_->fills.push_back(LayoutRect{0.0, line_top, p.x, line_top + line_height_});
@@ -121,17 +122,16 @@ void RenderBatch::lineRecord(double y, const IndentState& indent, bool blank) {
     line_records.push_back(LineRecord{y, float(line_height_), layout_.tab_width, uint8_t(blank ? 1 : 0), indent});
 }
 
+void RenderBatch::drawRunBackground(const TokenStyle& style, const GlyphRun& run) {
+    if (style.background_is_scheme_background || (flags & batch_no_token_backgrounds)) return;
+    const double top = run.y - pad_top_;
+    const double right = run.isLineFeed() && (flags & batch_line_feed_to_edge) ? clip.right : std::ceil(run.x1);
+    canvas_->fill_rect(std::floor(run.x0), top, right, top + line_height_ - 1, style.background, 0);
+}
+
 void RenderBatch::drawBackgrounds() {
-    if (flags & batch_no_token_backgrounds) return;
-    for (const auto& group : groups_) {
-        const TokenStyle& style = *group->style;
-        if (style.background_is_scheme_background) continue;
-        for (const GlyphRun& run : group->runs) {
-            const double top = run.y - pad_top_;
-            const double right = run.isLineFeed() && (flags & batch_line_feed_to_edge) ? clip.right : std::ceil(run.x1);
-            canvas_->fill_rect(std::floor(run.x0), top, right, top + line_height_ - 1, style.background, 0);
-        }
-    }
+    for (const auto& group : groups_)
+        for (const GlyphRun& run : group->runs) drawRunBackground(*group->style, run);
 }
 
 void RenderBatch::drawUnderline(Canvas& canvas, double x, double y, double end, int32_t kind, ColorF colour,

@@ -17,10 +17,11 @@
 class Canvas;
 
 enum : uint32_t {
-    batch_zoomed = 0x01,                // underlines all solid; misspellings in the plain style
-    batch_line_feed_to_edge = 0x02,     // a line feed's background reaches the clip's right edge
-    batch_visible_white_space = 0x04,   // blanks and tabs are drawn visibly
-    batch_no_token_backgrounds = 0x08,  // the selection's re-render paints no token backgrounds
+    batch_zoomed = 0x01,               // underlines all solid; misspellings in the plain style
+    batch_line_feed_to_edge = 0x02,    // a line feed's background reaches the clip's right edge
+    batch_visible_white_space = 0x04,  // blanks and tabs are drawn visibly
+    // The selection's re-render: no token backgrounds, wrap fills or misspelling underlines.
+    batch_no_token_backgrounds = 0x08,
 };
 
 // What the walk handed over in one piece: a whole token, a visible part of one, or a cluster.
@@ -74,6 +75,11 @@ public:
     static void drawUnderline(Canvas& canvas, double x, double y, double end, int32_t kind, ColorF colour,
                               UnicodeFont& font, const char32_t* begin, const char32_t* last);
 
+    // One run in a style: its background box (none for the scheme background or with
+    // batch_no_token_backgrounds), and its underline and text.
+    void drawRunBackground(const TokenStyle& style, const GlyphRun& run);
+    void drawRun(const TokenStyle& style, const GlyphRun& run);
+
     uint32_t flags;
     LayoutRect clip;
     std::vector<FoldMarker> fold_markers;
@@ -91,7 +97,6 @@ private:
     Group& groupFor(const TokenStyle* style);
     const TokenStyle* misspeltVariant(const TokenStyle* style);
     void addRun(Group& group, double x0, double y, double x1, const char32_t* b, const char32_t* e);
-    void drawRun(const TokenStyle& style, const GlyphRun& run);
 
     Canvas* canvas_;
     const LayoutSettings& layout_;

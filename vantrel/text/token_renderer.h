@@ -67,7 +67,8 @@ public:
     Region visibleRange(const LayoutRect& clip);
 
     // Paints the part of the layout inside clip (layout coordinates): token backgrounds, the
-    // line highlights, rulers, text with underlines, indentation guides and fold markers.
+    // line highlights, rulers, text with underlines, the region sets, the selection, position
+    // markers, indentation guides, fold markers and (focused) bracket and tag matches.
     // viewport.y lengthens the rulers; flags: draw_*.
     void draw(Canvas* canvas, uint32_t flags, const LayoutRect& clip, vec2 viewport, const RegionSet& selection,
               const std::vector<RegionSetDraw>& region_sets, const Region& brackets, const Region& open_tag,

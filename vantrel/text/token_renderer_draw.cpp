@@ -1,10 +1,12 @@
-// TokenRenderer::draw: the painting order of one draw over the batch the line walk fills.
+// TokenRenderer::draw: the painting order of one draw over the batch the line walk fills, then
+// the region painters and decorations.
 #include <algorithm>
 #include <cmath>
 
 #include "vantrel/text/canvas.h"
 #include "vantrel/text/color_scheme.h"
 #include "vantrel/text/line_walk.h"
+#include "vantrel/text/region_drawing.h"
 #include "vantrel/text/render_batch.h"
 #include "vantrel/text/token_renderer.h"
 #include "vantrel/text/token_storage.h"
@@ -40,8 +42,9 @@ void set_debug_colours() {
 }  // namespace
 
 void TokenRenderer::draw(Canvas* canvas, uint32_t flags, const LayoutRect& clip, vec2 viewport,
-                         const RegionSet& selection, const std::vector<RegionSetDraw>&, const Region&, const Region&,
-                         const Region&, const ViewStyle& style, const std::vector<LayoutRect>& line_highlights) {
+                         const RegionSet& selection, const std::vector<RegionSetDraw>& region_sets,
+                         const Region& brackets, const Region& open_tag, const Region& close_tag,
+                         const ViewStyle& style, const std::vector<LayoutRect>& line_highlights) {
     ensureLayout();
     const int32_t layout = layout_.index();
     const LayoutSettings& settings = storage_->layoutSettings(layout);
@@ -79,6 +82,42 @@ void TokenRenderer::draw(Canvas* canvas, uint32_t flags, const LayoutRect& clip,
     }
     batch.drawText();
 
+    const SchemeGlobals& globals = style.globals;
+    for (const RegionSetDraw& set : region_sets) {
+        if (!set.style || !set.regions) continue;
+        const ColorF colour = set.style->background;
+        // Filled shapes take an outline a little towards the background, in every channel.
+        ColorF border = colour;
+        if (!((set.outline && !set.fill) || set.underline != underline_none)) {
+            const ColorF& bg = globals.background;
+            border = ColorF{0.75f * colour.r + 0.25f * bg.r, 0.75f * colour.g + 0.25f * bg.g,
+                            0.75f * colour.b + 0.25f * bg.b, 0.75f * colour.a + 0.25f * bg.a};
+        }
+        if (set.shape)
+            draw_regions(*this, *canvas, clip, visible, *set.regions, *set.style, set.outline, set.fill, false, zoomed,
+                         border, style);
+        if (set.underline != underline_none) {
+            const DecorationStyle underline{border, set.underline, false};
+            const auto [first, last] = regions_meeting(visible, *set.regions);
+            for (size_t i = first; i < last; ++i)
+                draw_decoration(*this, *canvas, clip, (*set.regions)[i], underline, zoomed);
+        }
+    }
+
+    const bool find = (flags & draw_find_highlight) != 0;
+    const TokenStyle& selected = find      ? globals.find_highlight
+                                 : focused ? globals.selection
+                                           : globals.inactive_selection;
+    draw_regions(*this, *canvas, clip, visible, selection, selected, true, true,
+                 globals.selection_uses_token_colors && !find, zoomed,
+                 focused ? globals.selection_border : globals.inactive_selection.background, style);
+
+    for (const RegionSetDraw& set : region_sets) {
+        if (set.mark && set.style && set.regions)
+            draw_region_markers(*this, *canvas, visible, *set.regions, set.style->background, set.mark_all,
+                                set.mark_as_underline);
+    }
+
     if (style.indent_guides & (indent_guide_normal | indent_guide_active | indent_guide_active_enclosing)) {
         // The lines below the last visible text show the guides of the line after them.
         bool ran_out = false;
@@ -92,4 +131,19 @@ void TokenRenderer::draw(Canvas* canvas, uint32_t flags, const LayoutRect& clip,
     }
     batch.drawIndentGuides();
     if (!zoomed) batch.drawFoldMarkers();
+
+    if (!focused) return;
+    if (!brackets.empty()) {
+        const int64_t a = brackets.begin(), b = brackets.end();
+        bool touching = false;
+        if (selection.size() == 1 && selection[0].empty()) {
+            const int64_t c = selection[0].b;
+            touching = c == a || c == a + 1 || c == b - 1 || c == b;
+        }
+        const DecorationStyle& mark = touching ? globals.brackets : globals.bracket_contents;
+        draw_decoration(*this, *canvas, clip, Region(a, a + 1), mark, zoomed);
+        draw_decoration(*this, *canvas, clip, Region(b - 1, b), mark, zoomed);
+    }
+    if (!open_tag.empty()) draw_decoration(*this, *canvas, clip, open_tag, globals.tags, zoomed);
+    if (!close_tag.empty()) draw_decoration(*this, *canvas, clip, close_tag, globals.tags, zoomed);
 }

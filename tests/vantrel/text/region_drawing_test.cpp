@@ -16,15 +16,14 @@ namespace {
 class OneColourStyler : public Styler {
 public:
     explicit OneColourStyler(ColorF colour) {
-        style_.foreground = colour;
-        style_.bold = true;
+        style.foreground = colour;
+        style.bold = true;
     }
-    const TokenStyle* styleForScope(InternedString) override { return &style_; }
+    const TokenStyle* styleForScope(InternedString) override { return &style; }
     void clearCache() override {}
     const void* scheme() const override { return this; }
 
-private:
-    TokenStyle style_;
+    TokenStyle style;
 };
 
 struct RegionDrawing : testing::Test {
@@ -184,14 +183,28 @@ TEST_F(RegionDrawing, OutlineOnlyDrawsNoFillAndNoText) {
     EXPECT_EQ(canvas.polylines[0].points.front(), (vec2{108, 0}));
 }
 
-TEST_F(RegionDrawing, TokenColoursKeepSyntaxColoursAndFonts) {
+TEST_F(RegionDrawing, TokenColoursKeepSyntaxColoursFontsAndUnderlines) {
     load(U"int x\n");
-    const ColorF orange{1.0f, 0.5f, 0.0f, 1.0f};
-    storage.setStyler(SP<Styler>(new OneColourStyler(orange)));
+    const ColorF orange{1.0f, 0.5f, 0.0f, 1.0f}, green{0.0f, 1.0f, 0.0f, 1.0f};
+    auto* styler = new OneColourStyler(orange);
+    styler->style.underline = underline_solid;
+    styler->style.underline_color = green;
+    styler->style.background = ColorF{1.0f, 0.0f, 0.0f, 1.0f};
+    styler->style.background_is_scheme_background = false;
+    storage.setStyler(SP<Styler>(styler));
     draw(RegionSet(Region(0, 5)), true, true, true);
-    // The shape keeps the region colour; the text takes the token style's colour and bold font.
+    // The shape keeps the region colour and the tokens' backgrounds stay out; the text takes the
+    // token style's colour, bold font and underline.
     ASSERT_FALSE(canvas.fills.empty());
     for (const auto& f : canvas.fills) EXPECT_EQ(f.colour, style.background);
+    ASSERT_FALSE(canvas.lines.empty());
+    double underlined = 0;
+    for (const auto& l : canvas.lines) {
+        EXPECT_EQ(l.colour, green);
+        EXPECT_EQ(l.from.y, 16.0) << "at the bottom of the glyph box";
+        underlined += l.to.x - l.from.x;
+    }
+    EXPECT_EQ(underlined, 40.0) << "\"int\" and \"x\", the blank bare";
     EXPECT_TRUE(canvas.font.draws.empty()) << "the regular font draws nothing";
     ASSERT_FALSE(bold.draws.empty());
     std::u32string text;

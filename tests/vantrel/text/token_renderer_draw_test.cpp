@@ -398,3 +398,117 @@ TEST_F(DrawFixture, RangeWalkHandsOverTheInsideOfEachPiece) {
 }
 
 }  // namespace
+
+struct RegionPaintFixture : DrawFixture {
+    void paint(uint32_t flags, const RegionSet& selection, const std::vector<RegionSetDraw>& sets,
+               Region brackets = Region(), Region open_tag = Region(), Region close_tag = Region()) {
+        canvas.clear();
+        renderer->draw(&canvas, flags, LayoutRect{0, 0, 1000, 1000}, vec2{0, 0}, selection, sets, brackets, open_tag,
+                       close_tag, style, {});
+    }
+    const RegionSet caret{Region(0, 0)};
+};
+
+TEST_F(RegionPaintFixture, RegionSetsTakeTheirBorderUnderlineAndMarkers) {
+    style.globals.background = ColorF{1, 1, 1, 1};
+    load(U"abc def");
+    TokenStyle blue, clear, red;
+    blue.background = ColorF{0, 0, 1, 0.5f};
+    clear.background = ColorF{0, 0, 0, 0};
+    red.background = ColorF{1, 0, 0, 1};
+    const RegionSet first(Region(0, 3)), second(Region(4, 7)), empty(Region(2, 2));
+
+    RegionSetDraw outlined{&blue, true, false, false, false, true, false, underline_none, &first};
+    paint(draw_focused, caret, {outlined});
+    ASSERT_EQ(canvas.polylines.size(), 1u);
+    EXPECT_EQ(canvas.polylines[0].colour, blue.background) << "outline only: the region colour itself";
+    EXPECT_TRUE(canvas.fills.empty());
+
+    RegionSetDraw filled{&clear, true, false, false, false, true, true, underline_none, &first};
+    paint(draw_focused, caret, {filled});
+    ASSERT_EQ(canvas.polylines.size(), 1u);
+    EXPECT_EQ(canvas.polylines[0].colour, (ColorF{0.25f, 0.25f, 0.25f, 0.25f})) << "0.75 over the background";
+
+    RegionSetDraw underlined{&red, false, false, true, false, false, false, underline_solid, &second};
+    RegionSetDraw marked{&red, false, false, true, false, false, false, underline_none, &empty};
+    paint(draw_focused, caret, {underlined, marked});
+    EXPECT_TRUE(canvas.polylines.empty() && canvas.fills.empty()) << "no shape asked";
+    std::vector<std::tuple<vec2, vec2>> lines;
+    for (const RecordingCanvas::Line& l : canvas.lines) {
+        EXPECT_EQ(l.colour, red.background);
+        lines.emplace_back(l.from, l.to);
+    }
+    // "def" underlined at the glyph box's bottom; the empty region's two-pixel bar at x 20.
+    EXPECT_EQ(lines, (std::vector<std::tuple<vec2, vec2>>{
+                         {{40, kRow}, {70, kRow}}, {{20, 0}, {20, kRow}}, {{19, 0}, {19, kRow}}}));
+}
+
+TEST_F(RegionPaintFixture, SelectionColoursFollowTheFocusAndTheFindHighlight) {
+    ViewStyle& s = style;
+    s.globals.selection.background = ColorF{1, 0, 0, 1};
+    s.globals.inactive_selection.background = ColorF{0, 1, 0, 1};
+    s.globals.find_highlight.background = ColorF{0, 0, 1, 1};
+    s.globals.selection_border = ColorF{1, 1, 0, 1};
+    s.globals.selection_uses_token_colors = false;
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        ColorF fill, border;
+    };
+    const Case cases[] = {
+        {"focused", draw_focused, s.globals.selection.background, s.globals.selection_border},
+        {"unfocused", 0u, s.globals.inactive_selection.background, s.globals.inactive_selection.background},
+        {"find", draw_focused | draw_find_highlight, s.globals.find_highlight.background, s.globals.selection_border},
+    };
+    load(U"abc def");
+    for (const Case& c : cases) {
+        paint(c.flags, RegionSet(Region(0, 3)), {});
+        ASSERT_FALSE(canvas.fills.empty()) << c.name;
+        for (const RecordingCanvas::Fill& f : canvas.fills) EXPECT_EQ(f.colour, c.fill) << c.name;
+        ASSERT_EQ(canvas.polylines.size(), 1u) << c.name;
+        EXPECT_EQ(canvas.polylines[0].colour, c.border) << c.name;
+    }
+    paint(draw_focused, caret, {});
+    EXPECT_TRUE(canvas.fills.empty() && canvas.polylines.empty()) << "a caret alone draws no selection";
+}
+
+TEST_F(RegionPaintFixture, BracketsAndTagsAreMarkedOnlyWithTheFocus) {
+    const ColorF red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    style.globals.brackets = DecorationStyle{red, underline_solid, true};
+    style.globals.bracket_contents = DecorationStyle{blue, underline_stippled, false};
+    style.globals.tags = DecorationStyle{green, underline_solid, false};
+    load(U"f(a) tag");
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int64_t caret;
+        ColorF colour;
+        bool dotted, redrawn;
+    };
+    const Case cases[] = {
+        {"caret after the opening bracket", draw_focused, 2, red, false, true},
+        {"caret after the closing bracket", draw_focused, 4, red, false, true},
+        {"caret away from both", draw_focused, 7, blue, true, false},
+    };
+    for (const Case& c : cases) {
+        paint(c.flags, RegionSet(Region(c.caret, c.caret)), {}, Region(1, 4), Region(5, 6), Region(7, 8));
+        std::vector<std::pair<double, double>> brackets, tags;
+        for (const RecordingCanvas::Line& l : canvas.lines) {
+            EXPECT_EQ(l.from.y, kRow) << c.name;
+            if (l.colour == green) tags.emplace_back(l.from.x, l.to.x);
+            else {
+                EXPECT_EQ(l.colour, c.colour) << c.name;
+                EXPECT_EQ(l.dotted, c.dotted) << c.name;
+                brackets.emplace_back(l.from.x, l.to.x);
+            }
+        }
+        EXPECT_EQ(brackets, (std::vector<std::pair<double, double>>{{10, 20}, {30, 40}})) << c.name;
+        EXPECT_EQ(tags, (std::vector<std::pair<double, double>>{{50, 60}, {70, 80}})) << c.name;
+        int redrawn = 0;
+        for (const RecordingFont::Draw& d : canvas.font.draws)
+            redrawn += d.colour == packed(red) && (d.text == U"(" || d.text == U")");
+        EXPECT_EQ(redrawn, c.redrawn ? 2 : 0) << c.name << ": the foreground decoration draws the brackets again";
+    }
+    paint(0u, RegionSet(Region(2, 2)), {}, Region(1, 4), Region(5, 6), Region(7, 8));
+    EXPECT_TRUE(canvas.lines.empty()) << "unfocused: no matches";
+}
