@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/ref_counted.h"
@@ -106,6 +107,16 @@ public:
     void setFolds(SP<FoldData> folds);
     // Uses the other view's selection from now on, releasing its own.
     void shareSelection(TextBufferView* other);
+
+    // Paints the text: the bracket and tag matches around a caret, the drawn named sets and the
+    // selection-match highlights go to the renderer with the selection. line_highlights come
+    // from drawGutter.
+    void draw(Canvas& canvas, bool focused, const std::vector<LayoutRect>& line_highlights);
+    // Paints the gutter of the lines meeting clip: the caret lines highlighted (or marked),
+    // the lines ending a selection marked, the icons of the named sets; appends the text-area
+    // part of every highlighted line.
+    void drawGutter(Canvas& canvas, const LayoutRect& clip, bool line_numbers, bool focused,
+                    std::vector<LayoutRect>& line_highlights);
 
     // The texture of a gutter icon tinted in the scope's colour; 0 while loading.
     uint32_t gutterIconTexture(substring icon, substring scope);

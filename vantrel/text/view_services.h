@@ -1,6 +1,6 @@
 // What a buffer view asks of the text view and the platform, which come later in the building
 // order: computing its style from settings, the colour scheme's styler, posting work to the UI
-// queue, and the textures of gutter icons.
+// queue, the textures of gutter icons, and the text commands' tag and word tests.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,14 @@
 #include <string>
 
 #include "core/ref_counted.h"
+#include "vantrel/text/region.h"
 #include "vantrel/text/styler.h"
 #include "vantrel/text/view_style.h"
 
 class Canvas;
 class StylerManager;
 class SyntaxLoader;
+class TextBuffer;
 class settings;
 
 // Texture ids are the platform's; 0 is no texture.
@@ -43,4 +45,9 @@ public:
     // Runs the work on the UI thread later, without delay.
     virtual void post(std::function<void()> work) = 0;
     virtual GutterTextures* gutterTextures() = 0;
+    // The text commands' answers, which come later: the regions of the two tag names of the tag
+    // pair around an offset (within radius characters), and the end of the word that starts at
+    // an offset (-1 when none starts there). Until they are there, nothing matches.
+    virtual bool matchTags(TextBuffer&, int64_t, int64_t, Region&, Region&) { return false; }
+    virtual int64_t wordEndAt(TextBuffer&, int64_t) { return -1; }
 };
