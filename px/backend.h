@@ -152,6 +152,11 @@ px_backend* px_current_backend();
 bool px_proc_key(px_window* window, bool pressed, int32_t key_code, int32_t modifiers);
 void px_proc_utf16_unit(px_window* window, uint16_t unit);
 void px_proc_code_point(px_window* window, int32_t code_point);
+// The input method's composition: shown through the input client of the focused control, which
+// answers where the candidate window goes (false when no client takes it).
+bool px_proc_preedit(px_window* window, const std::string& text, int64_t cursor_begin, int64_t cursor_end, rect* caret);
+// A committed composition: the composition is cleared, then the text arrives as characters.
+void px_proc_commit(px_window* window, const std::string& text);
 void px_proc_button(px_window* window, vec2 position, int32_t button, bool press, uint32_t time, int32_t state);
 void px_proc_motion(px_window* window, vec2 position, uint32_t time, int32_t state);
 void px_flush_motion(px_window* window);

@@ -125,10 +125,27 @@ public:
     virtual void set_text(const std::string& text) = 0;
 };
 
-// Implemented by the text control for input methods and the selection clipboard.
+// Implemented by the text control for input methods: positions are character offsets of its
+// text, the marked text is the composition not yet committed. Every operation defaults to a
+// client without text.
 class px_input_client {
 public:
     virtual ~px_input_client() = default;
+    virtual bool has_marked_text();
+    // (-1, -1) when there is no composition.
+    virtual void marked_range(int64_t& a, int64_t& b);
+    // Removes the composition.
+    virtual void unmark_text();
+    virtual void selected_range(int64_t& a, int64_t& b);
+    virtual void insert_text(const std::string& text, int64_t a, int64_t b);
+    // Shows the UTF-8 text as the composition with the sub-range [s, e) of it selected; an empty
+    // text ends the composition.
+    virtual void set_marked_text(const std::string& text, int64_t s, int64_t e);
+    virtual std::string text_in_range(int64_t a, int64_t b);
+    virtual int64_t offset_at_point(vec2 window_point);
+    // An empty rectangle at the bottom left of the offset's character cell, in window pixels.
+    virtual rect caret_rect(int64_t offset);
+    virtual void composition_font(std::string& face, double& size);
 };
 
 // The owner of the primary selection: asked for its text when a program pastes it; released when

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utf.h"
 #include "px/backend.h"
+#include "px/platform.h"
 #include "px/render_context.h"
 
 namespace {
@@ -117,6 +119,42 @@ void px_proc_code_point(px_window* w, int32_t cp) {
     e.character.code_point = cp;
     send(w, e);
     px_schedule_batch_end();
+}
+
+namespace {
+
+px_input_client* focused_input_client(px_window* w) {
+    px_window_event_handler* handler = live(w) ? px_window_handler(w) : nullptr;
+    return handler ? handler->input_client() : nullptr;
+}
+
+}  // namespace
+
+bool px_proc_preedit(px_window* w, const std::string& text, int64_t cursor_begin, int64_t cursor_end, rect* caret) {
+    if (!takes_input(w)) return false;
+    px_flush_motion(w);
+    px_input_client* client = focused_input_client(w);
+    if (!client) return false;
+    if (text.empty() && !client->has_marked_text()) return false;
+    client->set_marked_text(text, cursor_begin, cursor_end);
+    if (caret) {
+        int64_t a = -1, b = -1;
+        client->selected_range(a, b);
+        *caret = client->caret_rect(b < 0 ? 0 : b);
+    }
+    px_schedule_batch_end();
+    return true;
+}
+
+void px_proc_commit(px_window* w, const std::string& text) {
+    if (!takes_input(w)) return;
+    // The composition goes first, so that the committed text is typed once at every caret.
+    if (px_input_client* client = focused_input_client(w))
+        if (client->has_marked_text()) client->set_marked_text(std::string(), 0, 0);
+    for (char32_t cp : utf8_to_utf32(substring(text))) {
+        if (!live(w)) break;
+        px_proc_code_point(w, int32_t(cp));
+    }
 }
 
 void px_proc_utf16_unit(px_window* w, uint16_t unit) {

@@ -20,6 +20,7 @@ struct headless_window {
     cairo_surface_t* surface = nullptr;
     irect invalid;
     bool has_invalid = false;
+    rect candidates;  // where the last composition put the candidate window
 };
 
 headless_window* hw(px_window* w) { return static_cast<headless_window*>(w->native); }
@@ -243,6 +244,19 @@ void px_headless_utf16(px_window* w, const std::u16string& units) {
         for (char16_t u : units) px_proc_utf16_unit(w, uint16_t(u));
     });
 }
+
+void px_headless_preedit(px_window* w, const std::string& text, int64_t cursor_begin, int64_t cursor_end) {
+    queue_input([=] {
+        rect caret;
+        if (px_proc_preedit(w, text, cursor_begin, cursor_end, &caret) && live(w)) hw(w)->candidates = caret;
+    });
+}
+
+void px_headless_commit(px_window* w, const std::string& text) {
+    queue_input([=] { px_proc_commit(w, text); });
+}
+
+rect px_headless_candidate_location(px_window* w) { return current && live(w) ? hw(w)->candidates : rect{}; }
 
 void px_headless_scroll(px_window* w, vec2 p, const px_scroll_payload& scroll) {
     queue_input([=] {

@@ -31,6 +31,11 @@ void px_headless_button(px_window* window, vec2 position, int32_t button, bool p
 void px_headless_key(px_window* window, bool pressed, int32_t key_code, int32_t modifiers,
                      const std::u16string& text = {});
 void px_headless_utf16(px_window* window, const std::u16string& units);
+// The input method: a composition (UTF-8, with the cursor range in characters) and its commit.
+void px_headless_preedit(px_window* window, const std::string& text, int64_t cursor_begin, int64_t cursor_end);
+void px_headless_commit(px_window* window, const std::string& text);
+// Where the last composition asked the candidate window to go.
+rect px_headless_candidate_location(px_window* window);
 void px_headless_scroll(px_window* window, vec2 position, const px_scroll_payload& scroll);
 // A request of the window's scroll bar (px_scroll_bar_*), at the pointer's last position.
 void px_headless_scroll_bar(px_window* window, bool horizontal, int32_t request);

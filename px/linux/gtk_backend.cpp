@@ -193,9 +193,26 @@ gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
     return TRUE;
 }
 
-void on_commit(GtkIMContext*, const gchar* text, gpointer data) {
+// The candidate window follows the caret; GDK wants logical coordinates of the drawing area.
+void place_candidates(px_window* w, const rect& caret) {
+    const double s = window_scale(w);
+    GdkRectangle area{int(std::floor(caret.left / s)), int(std::floor(caret.top / s)), 0, 0};
+    gtk_im_context_set_cursor_location(gw(w)->im, &area);
+}
+
+void on_preedit_changed(GtkIMContext* im, gpointer data) {
     auto* w = static_cast<px_window*>(data);
-    for (const gchar* p = text; p && *p; p = g_utf8_next_char(p)) px_proc_code_point(w, int32_t(g_utf8_get_char(p)));
+    gchar* text = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(im, &text, nullptr, &cursor);
+    rect caret;
+    const bool shown = px_proc_preedit(w, text ? text : "", cursor, cursor, &caret);
+    g_free(text);
+    if (shown && px_windows_contains(w)) place_candidates(w, caret);
+}
+
+void on_commit(GtkIMContext*, const gchar* text, gpointer data) {
+    px_proc_commit(static_cast<px_window*>(data), text ? text : "");
 }
 
 gboolean on_focus(GtkWidget*, GdkEventFocus* e, gpointer data) {
@@ -298,6 +315,7 @@ public:
         d->normal_frame = d->frame;
         d->im = gtk_im_multicontext_new();
         g_signal_connect(d->im, "commit", G_CALLBACK(on_commit), w);
+        g_signal_connect(d->im, "preedit-changed", G_CALLBACK(on_preedit_changed), w);
         g_signal_connect(d->area, "draw", G_CALLBACK(on_draw), w);
         g_signal_connect(d->area, "button-press-event", G_CALLBACK(on_button), w);
         g_signal_connect(d->area, "button-release-event", G_CALLBACK(on_button), w);

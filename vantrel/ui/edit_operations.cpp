@@ -405,9 +405,10 @@ void join_lines(const SP<TextBufferView>& view) {
     }
 }
 
-void replace_region(const SP<TextBufferView>& view, const Region& r, const std::u32string& text) {
+void replace_region(const SP<TextBufferView>& view, const Region& region, const std::u32string& text) {
     TextBuffer* buffer = view->buffer();
     if (refused(buffer)) return;
+    const Region r = region;  // the caller's region may be one of the selection's, which the edit moves
     const RegionSet& sel = view->sel();
     int64_t found = -1;
     for (size_t i = 0; i < sel.size(); ++i)

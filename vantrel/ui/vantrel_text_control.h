@@ -145,6 +145,16 @@ public:
 
     // control
     bool preview_key(const px_event& event) override;
+    // Typing: a character event inserts its text at every caret as one edit named like the
+    // insert (or overwrite) command.
+    bool on_key(const px_event& event) override;
+    // Pending keys: characters that may still become part of a binding are shown and later kept
+    // or taken back out of the text and the history.
+    bool key_sequence_begin() override;
+    bool key_sequence_commit() override;
+    bool key_sequence_abort() override;
+    void focus_gained() override;
+    void focus_lost() override;
     bool query_context(const binding_context_entry& query) override;
     bool try_run_command(substring name, const value& args) override;
     px_input_client* input_client() override { return this; }
@@ -157,6 +167,19 @@ public:
     void set_scroll_position(vec2 position) override;
     vec2 scroll_position() override;
     vec2 line_size() override;
+
+    // px_input_client: the composition lives in the view's region set "input_client", one region
+    // per caret.
+    bool has_marked_text() override;
+    void marked_range(int64_t& a, int64_t& b) override;
+    void unmark_text() override;
+    void selected_range(int64_t& a, int64_t& b) override;
+    void insert_text(const std::string& text, int64_t a, int64_t b) override;
+    void set_marked_text(const std::string& text, int64_t s, int64_t e) override;
+    std::string text_in_range(int64_t a, int64_t b) override;
+    int64_t offset_at_point(vec2 window_point) override;
+    rect caret_rect(int64_t offset) override;
+    void composition_font(std::string& face, double& size) override;
 
     // px_selection_callback: the text of the "primary" regions.
     void primary_text(std::string* text) override;
