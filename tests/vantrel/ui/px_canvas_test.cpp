@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ui_post.h"
 #include "px/font.h"
 #include "px/render_context.h"
 #include "px/texture.h"
@@ -22,6 +25,24 @@ namespace {
 constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr ColorF red{1, 0, 0, 1};
 constexpr uint32_t red_pixel = 0xFFFF0000u;
+
+// Takes the UI work posted while it lives (the glyph cache's timed release of its scratch
+// context) and runs it when it goes: otherwise the work waits in the process for whichever test
+// installs the next poster.
+class held_posts : public ui_poster {
+public:
+    held_posts() { set_ui_poster(this); }
+    ~held_posts() override {
+        set_ui_poster(nullptr);
+        while (!posted.empty()) {
+            auto now = std::move(posted);
+            posted.clear();
+            for (auto& f : now) f();
+        }
+    }
+    void post(std::function<void()> fn, int32_t) override { posted.push_back(std::move(fn)); }
+    std::vector<std::function<void()>> posted;
+};
 
 // White pixels under a render context, and the canvas attached to it for the test's length.
 struct painted {
@@ -207,6 +228,7 @@ TEST(px_canvas, PolylinesDrawStraightAndDiagonalSegmentsOnly) {
 }
 
 TEST(px_canvas, TextDrawsAtFullSizeAndTinyWhenScaled) {
+    held_posts posts;  // destroyed last, after the canvases
     painted full(80, 30);
     UnicodeFont* font = full.canvas.make_font("Consolas", 10, 0);
     const std::u32string text = U"Hello";
@@ -229,6 +251,7 @@ TEST(px_canvas, TextDrawsAtFullSizeAndTinyWhenScaled) {
     // Without a render context nothing is drawn and nothing fails.
     px_canvas measuring;
     measuring.make_font("Consolas", 10, 0)->draw(vec2{0, 0}, 10, usubstring(text), 0, false);
+    EXPECT_FALSE(posts.posted.empty()) << "the glyph cache releases its context later";
 }
 
 TEST(mini_glyphs, CoverageSplitsAtFractionalPositions) {
