@@ -10,6 +10,7 @@
 #include "px/texture.h"
 #include "support/recording_listener.h"
 #include "support/test_data.h"
+#include "ui/icon_toggle_button.h"
 #include "ui/resource_protocol.h"
 #include "ui/theme_loader.h"
 
@@ -62,8 +63,29 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_EQ(log.texts(), std::vector<std::string>{});  // no parse error, no undecodable image
     EXPECT_GT(t->rules.size(), 12u);
     // A missing or refused image would have logged and become the placeholder.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u);
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
+
+    // Icon buttons take their icon from the container's class and the row's piece from its place.
+    bool_source regex, wrap, highlight;
+    SP<icon_button_panel> panel(new icon_button_panel);
+    control::set_theme(panel.get(), t);
+    icon_toggle_button_control* first = panel->add_button(&regex, "", value(), "icon_regex");
+    const int32_t single = first->layer(0).texture();
+    EXPECT_NE(single, 0);
+    icon_toggle_button_control* middle = panel->add_button(&wrap, "", value(), "icon_wrap");
+    icon_toggle_button_control* last = panel->add_button(&highlight, "", value(), "icon_highlight");
+    const int32_t pieces[] = {first->layer(0).texture(), middle->layer(0).texture(), last->layer(0).texture(), single};
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t j = i + 1; j < 4; ++j) EXPECT_NE(pieces[i], pieces[j]) << i << " " << j;
+    EXPECT_NE(first->layer(2).texture(), 0);
+    EXPECT_NE(first->layer(2).texture(), middle->layer(2).texture());
+    // The icon is drawn at its own size, 22 x 20.
+    EXPECT_EQ(first->size_hints().preferred, (vec2{22, 20}));
+    EXPECT_EQ(px_texture_size(first->layer(2).texture()).x, 22);
+    EXPECT_EQ(px_texture_size(first->layer(2).texture()).y, 20);
+    regex.set(true);
+    EXPECT_TRUE(first->attributes & attribute_selected);
 }
 
 // The fold marker and the bookmark icon the text view draws 16 pixels square; the bookmark is
