@@ -4,6 +4,7 @@
 
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/selection_commands.h"
 #include "vantrel/ui/text_command.h"
 #include "vantrel/ui/undo_commands.h"
 #include "vantrel/ui/vantrel_text_control.h"
@@ -28,17 +29,36 @@ command* make(vantrel_text_control* c) {
 }
 
 const registry_entry registry[] = {
+    {make<select_all_command>, false},
+    {make<invert_selection_command>, false},
+    {make<move_command>, false},
+    {make<move_to_command>, false},
+    {make<scroll_lines_command>, false},
+    {make<select_lines_command>, false},
     {make<undo_command>, false},
     {make<redo_command>, false},
     {make<soft_undo_command>, false},
     {make<soft_redo_command>, false},
     {make<redo_or_repeat_command>, false},
     {make<repeat_command>, false},
+    {make<expand_selection_command>, false},
+    {make_split_selection_into_lines_command, false},
+    {make_single_selection_command, false},
     {[](vantrel_text_control* c) -> command* {
          return new bound_text_command(c, "toggle_overwrite",
                                        [c](const SP<TextBufferView>&) { c->toggle_overwrite(); });
      },
      false},
+    {make<close_tag_command>, false},
+    {make_fold_tag_attributes_command, true},
+    {make<toggle_bookmark_command>, true},
+    {make<next_bookmark_command>, true},
+    {make<prev_bookmark_command>, true},
+    {make<clear_bookmarks_command>, true},
+    {make<select_all_bookmarks_command>, true},
+    {make<select_bookmark_command>, true},
+    {make<context_menu_command>, false},
+    {make<drag_select_command>, false},
     {[](vantrel_text_control* c) {
          return glue_command<&TextBuffer::markUndoGroupsForGluing>(c, "mark_undo_groups_for_gluing");
      },
