@@ -245,7 +245,7 @@ void close_tag(TextBufferView* view, bool insert_slash) {
             text.append(name);
             text.push_back(U'>');
         } else if (insert_slash) {
-            text = U"/";
+            text.push_back(U'/');
         }
         if (!text.empty() && b->insertCharacters(caret, text) > 0) inserted = true;
     }
