@@ -186,7 +186,9 @@ RegionSet vertical(TextBufferView* view, const RegionSet& from, int n, bool exte
         if (clamp && caret == 0 && n < 0) next = 0;
         else if (clamp && caret == size && n > 0) next = size;
         else {
-            vec2 pt = view->layoutAtX(caret, x == -1.0 ? view->textToLayout(caret).x : x);
+            // layoutAtX picks the caret's row; the column is the remembered one.
+            vec2 pt = view->layoutAtX(caret, x);
+            if (x != -1.0) pt.x = x;
             pt.y += height * n;
             if (pt.y >= 0) next = view->layoutToText(pt);
             if (clamp && next == caret) next = n <= 0 ? 0 : size;
@@ -344,7 +346,7 @@ void move_to_line_start(TextBufferView* view, bool soft, bool extend) {
             while (f < b->size() && (b->charAt(f) == U' ' || b->charAt(f) == U'\t')) ++f;
             c = r.b == f ? s : f;
         }
-        const double x = c == s ? 0.0 : view->layoutAtX(c, 0.0).x;
+        const double x = c == s ? 0.0 : view->textToLayout(view->layoutToText(vec2{0.0, view->textToLayout(c).y})).x;
         out.add(Region(extend ? r.a : c, c, x));
     }
     show_regions(view, out, false);
