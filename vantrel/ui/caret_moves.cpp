@@ -502,6 +502,11 @@ bool can_move_by_characters(TextBufferView* view, bool forward) {
 }
 
 bool would_move_by_lines(TextBufferView* view, bool forward, bool extend) {
+    // Only the carets count: a remembered column alone moves nothing.
     const RegionSet out = vertical(view, view->sel(), forward ? 1 : -1, extend, extend, false);
-    return !same_selection(view->sel(), out);
+    const RegionSet& sel = view->sel();
+    if (out.size() != sel.size()) return true;
+    for (size_t i = 0; i < sel.size(); ++i)
+        if (!sel[i].sameEnds(out[i])) return true;
+    return false;
 }

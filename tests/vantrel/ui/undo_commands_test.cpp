@@ -24,7 +24,7 @@ struct undo_commands : ::testing::Test {
         ASSERT_TRUE(f.control->try_run_command("test_insert", value(value::object_t{{"characters", value(chars)}})));
     }
     void move_caret(int64_t to) {
-        f.buffer->beginEdit("move_to");
+        f.buffer->beginEdit("test_caret_jump");
         f.select({Region(to, to)});
         f.buffer->endEdit(true, false);
     }
@@ -58,7 +58,7 @@ TEST_F(undo_commands, UndoRevertsTheCaretMoveAndTheEditInOneStepWithAStatusText)
     insert("xy");
     move_caret(0);
     EXPECT_EQ(caption("undo"), "Undo Test Insert xy");
-    // "move_to" is not registered in this control: the soft form falls back to its own caption.
+    // "test_caret_jump" is not registered in this control: the soft form falls back to its own caption.
     EXPECT_EQ(caption("soft_undo"), "Soft Undo");
     ASSERT_TRUE(run("undo"));
     EXPECT_EQ(status, std::vector<std::string>{"Undo: Test Insert xy"});
