@@ -114,23 +114,48 @@ Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
     return t;
 }
 
-// The lookups of a run are pipelined: every hash first, each asking for its home bucket, then
-// the finds, each asking ahead for the record a later find will compare against. The set is
-// far larger than the cache on big texts, and a lookup otherwise waits for two misses in turn.
+// The lookups of a run are pipelined: every cache entry asked for first, then for the tokens
+// the cache does not hold every hash, each asking for its home bucket, then their finds, each
+// asking ahead for the record a later find will compare against. The set is far larger than the
+// processor's caches on big texts, and a lookup otherwise waits for each miss in turn. The cache
+// starts once the set outgrows it: a smaller set stays in the processor's caches by itself.
 void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) {
     constexpr uint32_t kAhead = 8;
-    uint32_t hashes[kTokensPerNode];
+    constexpr uint32_t kNoSlot = ~0u;
+    uint32_t hashes[kTokensPerNode], missed[kTokensPerNode], slots[kTokensPerNode];
+    TokenCache::Key keys[kTokensPerNode];
+    const bool cached = token_set_.used() >= TokenCache::kEntries;
     for (uint32_t i = 0; i < n; ++i) {
         const LexedToken& item = items[i];
-        hashes[i] =
-            TokenSet::hash(item.begin, static_cast<uint32_t>(item.end - item.begin), item.scopes, item.line_state);
-        token_set_.prefetch(hashes[i]);
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            if (const Token* t = token_set_.homeRecord(hashes[i + kAhead])) __builtin_prefetch(t);
+        slots[i] = kNoSlot;
+        if (cached && TokenCache::key(item.begin, static_cast<uint32_t>(item.end - item.begin), keys[i])) {
+            slots[i] = TokenCache::slot(keys[i], item.scopes, item.line_state);
+            token_cache_.prefetch(slots[i]);
         }
-        out[i] = makeToken(items[i], hashes[i]);
+    }
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const LexedToken& item = items[i];
+        if (slots[i] != kNoSlot) {
+            if (Token* t = token_cache_.find(slots[i], keys[i], item.scopes, item.line_state)) {
+                out[i] = t;
+                continue;
+            }
+        }
+        missed[m] = i;
+        hashes[m] =
+            TokenSet::hash(item.begin, static_cast<uint32_t>(item.end - item.begin), item.scopes, item.line_state);
+        token_set_.prefetch(hashes[m]);
+        ++m;
+    }
+    for (uint32_t j = 0; j < m; ++j) {
+        if (j + kAhead < m) {
+            if (const Token* t = token_set_.homeRecord(hashes[j + kAhead])) __builtin_prefetch(t);
+        }
+        const uint32_t i = missed[j];
+        Token* t = makeToken(items[i], hashes[j]);
+        out[i] = t;
+        if (slots[i] != kNoSlot) token_cache_.put(slots[i], keys[i], t);
     }
 }
 
@@ -500,6 +525,7 @@ TokenPosition TokenStorage::eraseTokens(TokenPosition first, TokenPosition last)
 void TokenStorage::reset() {
     tree_.clear();
     token_set_.clear();
+    token_cache_.clear();
     token_arena_.clear();
     invalidateOffsetCache();
     pending_offsets_.clear();

@@ -100,6 +100,69 @@ private:
     uint32_t used_ = 0;
 };
 
+// Recently made tokens in front of the set, direct-mapped by their characters: a token that
+// recurs often is found without hashing it or probing the set, whose buckets and records lie far
+// beyond the processor's caches on a big text. Only tokens of at most kMaxLength characters below
+// U+0100 have a key, which holds all of them and the length; an entry also keeps the record's
+// scope and state, so that a hit reads nothing else. Every entry is a record of the set, so the
+// cache is cleared with it.
+class TokenCache {
+public:
+    static constexpr uint32_t kMaxLength = 15;
+    static constexpr uint32_t kEntryBits = 13;
+    static constexpr uint32_t kEntries = uint32_t(1) << kEntryBits;
+    struct Key {
+        uint64_t low, high;
+    };
+
+    // False when the characters have no key.
+    static bool key(const char32_t* chars, uint32_t length, Key& out) {
+        if (length == 0 || length > kMaxLength) return false;
+        uint64_t low = 0, high = uint64_t(length) << 56;
+        char32_t any = 0;
+        const uint32_t in_low = length < 8 ? length : 8;
+        for (uint32_t i = 0; i < in_low; ++i) {
+            any |= chars[i];
+            low |= uint64_t(chars[i] & 0xFF) << (8 * i);
+        }
+        for (uint32_t i = 8; i < length; ++i) {
+            any |= chars[i];
+            high |= uint64_t(chars[i] & 0xFF) << (8 * (i - 8));
+        }
+        out = Key{low, high};
+        return any < 0x100;
+    }
+    // The entry a key would take under a scope and state.
+    static uint32_t slot(const Key& k, InternedString scope, const LexerFrame* state) {
+        const uint64_t context =
+            reinterpret_cast<uintptr_t>(scope.record()) ^ (reinterpret_cast<uintptr_t>(state) << 1);
+        const uint64_t mixed = (k.low ^ context) * 0x9E3779B97F4A7C15ull + k.high * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<uint32_t>(mixed >> (64 - kEntryBits));
+    }
+    Token* find(uint32_t slot, const Key& k, InternedString scope, const LexerFrame* state) const {
+        if (!entries_) return nullptr;
+        const Entry& e = entries_[slot];
+        return e.low == k.low && e.high == k.high && e.scope == scope && e.state == state ? e.token : nullptr;
+    }
+    void prefetch(uint32_t slot) const {
+        if (entries_) __builtin_prefetch(&entries_[slot]);
+    }
+    void put(uint32_t slot, const Key& k, Token* token) {
+        if (!entries_) entries_ = std::make_unique<Entry[]>(kEntries);
+        entries_[slot] = Entry{k.low, k.high, token->scope, token->line_state, token};
+    }
+    void clear() { entries_.reset(); }
+
+private:
+    struct Entry {
+        uint64_t low = 0, high = 0;  // high is 0 in an empty entry, never in a key
+        InternedString scope;
+        const LexerFrame* state = nullptr;
+        Token* token = nullptr;
+    };
+    std::unique_ptr<Entry[]> entries_;
+};
+
 constexpr uint32_t kTokensPerNode = 494;
 
 // One node of the token tree, one 4096-byte block.
@@ -420,6 +483,7 @@ private:
     PositionHit positionWalk(int32_t layout, int64_t offset);
 
     TokenSet token_set_;
+    TokenCache token_cache_;
     arena token_arena_{4096};
     TokenTree tree_{this};
     SP<SpellChecker> spell_checker_;

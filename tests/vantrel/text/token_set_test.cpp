@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +111,135 @@ TEST(TokenSetStorage, LongRunsShareRecordsWithinABatch) {
         distinct.insert({std::u32string(t->chars(), t->length), {t->scope.record(), t->line_state}});
     EXPECT_EQ(distinct.size(), in_tree.size());
     EXPECT_GE(in_tree.size(), words.size());
+}
+
+// Keys exist exactly for 1 to 15 characters below U+0100 and tell apart every two texts that
+// differ in a character of either half or only in length.
+TEST(TokenCacheKey, HoldsEveryCharacterAndTheLength) {
+    struct key_case {
+        std::u32string text;
+        bool has_key;
+    };
+    const key_case cases[] = {
+        {U"", false},
+        {U"a", true},
+        {U"abcdefgh", true},
+        {U"abcdefghi", true},
+        {U"abcdefghijklmno", true},
+        {U"abcdefghijklmnop", false},
+        {U"\u0100", false},
+        {U"abcdefg\u0101", false},
+        {U"abcdefgh\u0100", false},
+        {U"abcdefghijklmn\U0001F600", false},
+        {U"\u00ff\u00fe", true},
+    };
+    for (const key_case& c : cases) {
+        TokenCache::Key k;
+        EXPECT_EQ(TokenCache::key(c.text.data(), static_cast<uint32_t>(c.text.size()), k), c.has_key)
+            << utf32_to_utf8(c.text);
+    }
+    const std::u32string distinct[] = {U"abcdefghijklmno",
+                                       U"Abcdefghijklmno",
+                                       U"abcdefgHijklmno",
+                                       U"abcdefghIjklmno",
+                                       U"abcdefghijklmnO",
+                                       U"abcdefghijklmn",
+                                       U"a",
+                                       std::u32string(U"a\0", 2),
+                                       std::u32string(U"\0", 1),
+                                       std::u32string(U"\0\0", 2)};
+    std::set<std::pair<uint64_t, uint64_t>> keys;
+    for (const std::u32string& text : distinct) {
+        TokenCache::Key k;
+        ASSERT_TRUE(TokenCache::key(text.data(), static_cast<uint32_t>(text.size()), k));
+        EXPECT_TRUE(keys.insert({k.low, k.high}).second) << "same key as another text";
+        EXPECT_NE(k.high, 0u) << "an empty entry would match";
+    }
+}
+
+// An entry answers only for its own characters, scope and line state, whatever slot is asked.
+TEST_F(TokenSetTest, CacheEntriesAnswerForTheirOwnTokenOnly) {
+    int frames[2];  // stand-ins: only their addresses are compared
+    auto* state = reinterpret_cast<const LexerFrame*>(&frames[0]);
+    auto* other_state = reinterpret_cast<const LexerFrame*>(&frames[1]);
+    Token* t = record(5);
+    const_cast<char32_t*>(t->chars())[2] = U'x';
+    t->line_state = const_cast<LexerFrame*>(state);
+    TokenCache::Key k, other;
+    ASSERT_TRUE(TokenCache::key(t->chars(), t->length, k));
+    ASSERT_TRUE(TokenCache::key(U"fay", 3, other));
+    TokenCache cache;
+    const uint32_t slot = TokenCache::slot(k, t->scope, state);
+    EXPECT_EQ(cache.find(slot, k, t->scope, state), nullptr);
+    cache.put(slot, k, t);
+    EXPECT_EQ(cache.find(slot, k, t->scope, state), t);
+    EXPECT_EQ(cache.find(slot, k, t->scope, other_state), nullptr);
+    EXPECT_EQ(cache.find(slot, other, t->scope, state), nullptr);
+    cache.clear();
+    EXPECT_EQ(cache.find(slot, k, t->scope, state), nullptr);
+}
+
+// Once the set outgrows the cache, every token still comes out as its own characters, scope and
+// line state as the lexer gives them, one record each: the same characters under another scope or
+// line state get their own record, and after a reset no record of the old text is handed out again.
+TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
+    const SP<Syntax> syntax = make_demo_syntax();
+    TokenStorage s(syntax);
+    for (int round = 0; round < 2; ++round) {
+        std::string text;
+        for (int i = 0; i < 3 * int(TokenCache::kEntries); ++i) {
+            const int word = (i + round) % (2 * int(TokenCache::kEntries));
+            text += "w" + std::to_string(word);
+            // Comments and strings give the same words other scopes; an open comment another
+            // line state.
+            switch (i % 29) {
+            case 3: text += " // w" + std::to_string(word) + " w1\n"; break;
+            case 11: text += " \"w" + std::to_string(word) + " w2\"\n"; break;
+            case 17: text += " /* w3\nw" + std::to_string(word) + " w4 */\n"; break;
+            default: text += i % 7 == 6 ? "\n" : " "; break;
+            }
+        }
+        const std::u32string all = utf8_to_utf32(text);
+        s.reset();
+        for (size_t at = 0; at < all.size(); at += 32768)
+            s.append(usubstring(all.data() + at, all.data() + std::min(all.size(), at + 32768)));
+        s.endAppend();
+        s.ensureLexed(s.size());
+        ASSERT_EQ(s.allText(), all);
+        ASSERT_EQ(tree_checks::check(s), "");
+
+        std::vector<LexedToken> expected;
+        LexerScratch scratch;
+        LexerFrame* state = syntax->lexer->initial_frame;
+        for (const char32_t* line = all.data(); line < all.data() + all.size();) {
+            const char32_t* end = std::find(line, all.data() + all.size(), U'\n');
+            if (end != all.data() + all.size()) ++end;
+            state = lex_line(scratch, state, line, end, expected);
+            line = end;
+        }
+        std::set<const Token*> in_set;
+        s.tokenSet().forEach([&](const Token* t) { in_set.insert(t); });
+        std::map<std::pair<std::u32string, std::pair<const void*, const void*>>, const Token*> by_content;
+        std::set<const void*> states;
+        size_t k = 0;
+        for (const TokenNode* n = s.tree().first; n; n = n->next)
+            for (uint32_t i = 0; i < n->count; ++i, ++k) {
+                const Token* t = n->tokens[i];
+                ASSERT_LT(k, expected.size());
+                const LexedToken& e = expected[k];
+                ASSERT_EQ(t->text(), usubstring(e.begin, e.end)) << "token " << k;
+                ASSERT_TRUE(t->scope == e.scopes && t->line_state == e.line_state) << "token " << k;
+                ASSERT_TRUE(in_set.count(t)) << "a record that is not in the set";
+                states.insert(t->line_state);
+                auto [at, made] =
+                    by_content.insert({{std::u32string(t->chars(), t->length), {t->scope.record(), t->line_state}}, t});
+                ASSERT_TRUE(made || at->second == t) << "one token with two records";
+            }
+        EXPECT_EQ(k, expected.size());
+        EXPECT_EQ(by_content.size(), in_set.size());
+        EXPECT_GE(in_set.size(), size_t(2 * TokenCache::kEntries));
+        EXPECT_GT(states.size(), 1u);
+    }
 }
 
 }  // namespace
