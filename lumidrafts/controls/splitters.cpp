@@ -14,6 +14,9 @@ using namespace Gdiplus;
 
 // ---- splitter bar
 
+// The bar shows the button face; it paints nothing else.
+CTavixSplitter::CTavixSplitter() { m_background = GetSysColor(COLOR_BTNFACE); }
+
 void CTavixSplitter::SetStyle(bool vertical, int minBefore, int minAfter) {
     m_vertical = vertical;
     m_minBefore = minBefore;
@@ -113,6 +116,8 @@ BOOL CTavixSplitter::PreTranslateMessage(MSG* msg) {
 }
 
 // ---- photo-splitting preview
+
+CSplitterCtrl::CSplitterCtrl() { m_background = GetSysColor(COLOR_WINDOW); }
 
 std::string TileFileName(const std::string& pattern, int number) {
     for (size_t i = 0; i + 1 < pattern.size(); ++i) {

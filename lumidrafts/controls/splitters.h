@@ -13,7 +13,7 @@
 class CTavixSplitter : public CWnd {
 public:
     static constexpr const char* kClassName = "tavix.SplitterCtrl";
-    CTavixSplitter() = default;
+    CTavixSplitter();
     ~CTavixSplitter() override = default;
 
     void SetContainer(CWnd* container) { m_container = container; }
@@ -52,7 +52,7 @@ private:
 class CSplitterCtrl : public CWnd {
 public:
     static constexpr const char* kClassName = "tavix.SplitterCtrl";
-    CSplitterCtrl() = default;
+    CSplitterCtrl();
     ~CSplitterCtrl() override = default;
 
     bool LoadPhoto(const std::string& path);
