@@ -1,5 +1,7 @@
 #include "lumidrafts/controls/bitmap_ex_ctrl.h"
 
+#include "lumidrafts/common/framework_window_system.h"
+#include "lumidrafts/controls/control_support.h"
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/web_address.h"
 #include "lumidrafts/platform/dc.h"
@@ -11,8 +13,6 @@ using namespace Gdiplus;
 
 namespace {
 
-constexpr int kHandCursor = 2231;
-constexpr int kCrossHairCursor = 2229;
 constexpr UINT_PTR kPictureTool = 1;
 
 int RoundAway(float v) { return static_cast<int>(std::lround(v)); }
@@ -90,14 +90,13 @@ void BitmapExCtrl::SetLinkText(const std::string& text) {
 
 void BitmapExCtrl::SetCursorId(int id) {
     m_cursorId = id;
-    // The program's hand and cross-hair cursors stand as the desktop's named ones.
-    const char* shape = (id & 0xFFFF) == kHandCursor ? IDC_HAND : (id & 0xFFFF) != 0 ? IDC_CROSS : IDC_ARROW;
-    SetCursor(LoadCursor(nullptr, shape));
+    SetCursor((id & 0xFFFF) != 0 ? LoadResourceCursor(id & 0xFFFF) : LoadCursor(nullptr, IDC_ARROW));
 }
 
 void BitmapExCtrl::UpdateCursor() {
-    // Inside when the position is not known.
-    bool inside = !m_pointerKnown || GetPictureRect().PtInRect(m_pointer);
+    // Inside when the position cannot be read.
+    POINT pointer;
+    bool inside = !GetCursorClientPos(this, pointer) || GetPictureRect().PtInRect(pointer);
     int id = 0;
     if (inside) id = !m_linkText.empty() || m_clickMode ? kHandCursor : m_pointMode ? kCrossHairCursor : 0;
     SetCursorId(id);
@@ -221,8 +220,6 @@ void BitmapExCtrl::PlaceMark(CPoint p) {
 }
 
 void BitmapExCtrl::OnLButtonDown(UINT flags, CPoint point) {
-    m_pointerKnown = true;
-    m_pointer = point;
     if (m_clickMode && OnPicture(point) && m_listener != nullptr) {
         Send("click");
     } else if (m_pointMode && m_width > 0 && m_height > 0) {
@@ -237,16 +234,12 @@ void BitmapExCtrl::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void BitmapExCtrl::OnMouseMove(UINT flags, CPoint point) {
-    m_pointerKnown = true;
-    m_pointer = point;
     if (m_dragging && m_pointMode && m_width > 0 && m_height > 0) PlaceMark(point);
     UpdateCursor();
     CWnd::OnMouseMove(flags, point);
 }
 
 void BitmapExCtrl::OnLButtonUp(UINT flags, CPoint point) {
-    m_pointerKnown = true;
-    m_pointer = point;
     if (m_dragging) {
         m_dragging = false;
         Invalidate(FALSE);

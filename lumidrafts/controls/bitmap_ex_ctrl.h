@@ -81,6 +81,4 @@ private:
     bool m_dragging = false;
     int m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     int m_cursorId = 0;
-    bool m_pointerKnown = false;
-    CPoint m_pointer;  // last pointer position seen, client coordinates
 };

@@ -1,12 +1,11 @@
 #include "lumidrafts/controls/scroll_banner.h"
 
+#include "lumidrafts/common/framework_window_system.h"
+#include "lumidrafts/controls/control_support.h"
 #include "lumidrafts/controls/double_buffer.h"
-#include "lumidrafts/controls/mul_div.h"
 #include "lumidrafts/controls/web_address.h"
 #include "lumidrafts/platform/gdiplus.h"
 #include "lumidrafts/platform/win_app.h"
-
-#include <glib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,23 +13,6 @@
 using namespace Gdiplus;
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    std::wstring out;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        gunichar c = g_utf8_get_char_validated(p, end - p);
-        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
-            out.push_back(L'\xFFFD');
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-        p = g_utf8_next_char(p);
-    }
-    return out;
-}
 
 int RoundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
@@ -81,8 +63,7 @@ void CScrollBannerCtrl::Stop() {
 
 void CScrollBannerCtrl::SetCursorId(int id) {
     m_cursorId = id;
-    // The program's hand cursor is the desktop's pointing hand.
-    SetCursor(LoadCursor(nullptr, (id & 0xFFFF) != 0 ? IDC_HAND : IDC_ARROW));
+    SetCursor((id & 0xFFFF) != 0 ? LoadResourceCursor(id & 0xFFFF) : LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CScrollBannerCtrl::OnTimer(UINT_PTR id) {
@@ -104,7 +85,7 @@ void CScrollBannerCtrl::DrawBanner(CDC* dc) {
     Graphics g(dc->GetCairo());
     g.SetTextRenderingHint(TextRenderingHintAntiAlias);
     if (!m_running || m_texts.empty() || m_bannerWidth <= 0 || m_bannerHeight <= 0) return;
-    Font font(L"Tahoma", 12, FontStyleRegular, UnitPixel);
+    Font font(ControlFontFace("Tahoma").c_str(), 12, FontStyleRegular, UnitPixel);
     if (font.GetLastStatus() != Ok) return;
     StringFormat format;
     format.SetAlignment(StringAlignmentNear);
@@ -116,7 +97,7 @@ void CScrollBannerCtrl::DrawBanner(CDC* dc) {
         g.MeasureString(text.c_str(), static_cast<int>(text.size()), &font, PointF(0, 0), &format, &box);
         return SizeF(box.Width, box.Height);
     };
-    std::wstring current = Wide(m_texts[m_index]);
+    std::wstring current = ToWideText(m_texts[m_index]);
     SizeF size = measure(current);
     int x = RoundHalfUp((m_bannerWidth - size.Width) * 0.5), y = RoundHalfUp((m_bannerHeight - size.Height) * 0.5);
     if (m_tick < m_hold || m_tick > m_end) {
@@ -125,11 +106,11 @@ void CScrollBannerCtrl::DrawBanner(CDC* dc) {
         m_textRect = CRect(x, y, RoundHalfUp(x + size.Width), RoundHalfUp(y + size.Height));
         return;
     }
-    int shift = MulDiv(RoundHalfUp(y + size.Height), m_tick - m_hold, std::max(1, m_end - m_gap - m_hold));
+    int shift = MulDivRound(RoundHalfUp(y + size.Height), m_tick - m_hold, std::max(1, m_end - m_gap - m_hold));
     g.DrawString(current.c_str(), static_cast<int>(current.size()), &font,
                  RectF(float(x), float(y - shift), 2 * size.Width, 2 * size.Height), &format, &brush);
     m_textRect = CRect(x, y - shift, RoundHalfUp(x + size.Width), RoundHalfUp(y - shift + size.Height));
-    std::wstring next = Wide(m_texts[(m_index + 1) % count]);
+    std::wstring next = ToWideText(m_texts[(m_index + 1) % count]);
     SizeF nextSize = measure(next);
     int nx = RoundHalfUp((m_bannerWidth - nextSize.Width) * 0.5);
     g.DrawString(next.c_str(), static_cast<int>(next.size()), &font,
@@ -170,7 +151,7 @@ void CScrollBannerCtrl::UpdateCursor(CPoint point) {
     CRect client;
     GetClientRect(&client);
     if (!client.PtInRect(point)) return;
-    SetCursorId(HitsCurrentItem(point) ? 2231 : 0);
+    SetCursorId(HitsCurrentItem(point) ? kHandCursor : 0);
 }
 
 void CScrollBannerCtrl::OnLButtonDown(UINT flags, CPoint point) {

@@ -10,7 +10,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VISIBLE, CRect(10, 10, 210, 40), &top, 3));
+        ASSERT_TRUE(combo.Create(CBS_DROPDOWN | kVisible, CRect(10, 10, 210, 40), &top, 3));
         ASSERT_TRUE(red.CreateAndFill(40, 20, 0xFFFF0000));
     }
     // Draws item 0 with the state into a fresh 200 x 22 memory surface.

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(parent.Create("tavix.Parent", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &top, 1));
+        ASSERT_TRUE(parent.Create("tavix.Parent", "", WS_CHILD | kVisible, CRect(0, 0, 400, 300), &top, 1));
     }
     void Pump() { AfxPumpPending(); }
     CommandParent parent;
@@ -33,7 +33,7 @@ using Clicks = std::vector<std::pair<int, int>>;
 
 TEST_F(ButtonTest, DropDownPressPostsOneCommandAndStaysPushedUntilReset) {
     CCoolButton button;
-    ASSERT_TRUE(button.Create("Presets", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 110, 40), &parent, 31));
+    ASSERT_TRUE(button.Create("Presets", BS_PUSHBUTTON | kVisible, CRect(10, 10, 110, 40), &parent, 31));
     button.SetCommand(31, 31);
     // The parent's popup menu takes the release of this press.
     Press(button, 95, 15);
@@ -59,7 +59,7 @@ TEST_F(ButtonTest, DropDownPressPostsOneCommandAndStaysPushedUntilReset) {
 
 TEST_F(ButtonTest, WithoutPostedIdTheDropDownPartIsPartOfTheButton) {
     CCoolButton button;
-    ASSERT_TRUE(button.Create("Go", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 110, 40), &parent, 32));
+    ASSERT_TRUE(button.Create("Go", BS_PUSHBUTTON | kVisible, CRect(10, 10, 110, 40), &parent, 32));
     EXPECT_FALSE(button.HitDropDown(CPoint(95, 15)));
     EXPECT_FALSE(button.PressDropDown());
     Press(button, 95, 15);
@@ -70,7 +70,7 @@ TEST_F(ButtonTest, WithoutPostedIdTheDropDownPartIsPartOfTheButton) {
 
 TEST_F(ButtonTest, AltDownOpensTheDropDownAndStyleSetsDefault) {
     CCoolButton button;
-    ASSERT_TRUE(button.Create("Presets", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 110, 40), &parent, 33));
+    ASSERT_TRUE(button.Create("Presets", BS_PUSHBUTTON | kVisible, CRect(10, 10, 110, 40), &parent, 33));
     button.SetCommand(33, 33);
     button.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
     Pump();
@@ -86,7 +86,7 @@ TEST_F(ButtonTest, SkinFromAStripOfFourFrames) {
     BitmapEx strip;
     ASSERT_TRUE(strip.CreateAndFill(40, 130, 0xFF102030));
     CxSkinButton button;
-    ASSERT_TRUE(button.Create("", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 50, 42), &parent, 34));
+    ASSERT_TRUE(button.Create("", BS_PUSHBUTTON | kVisible, CRect(10, 10, 50, 42), &parent, 34));
     EXPECT_FALSE(button.SetSkinFromStrip(&strip, 0));
     EXPECT_EQ(button.GetBitmap(CxSkinButton::kNormal), nullptr);
     ASSERT_TRUE(button.SetSkinFromStrip(&strip, 4));
@@ -120,11 +120,11 @@ TEST_F(ButtonTest, MaskRegionHoldsTheRunsOfNonWhitePixels) {
 
 TEST_F(ButtonTest, CheckingOneSkinnedRadioUnchecksTheOthersOfItsGroup) {
     CxSkinButton a, b, c, other;
-    ASSERT_TRUE(a.Create("a", BS_AUTORADIOBUTTON | kGroupStartStyle | WS_VISIBLE, CRect(0, 0, 20, 20), &parent, 41));
-    ASSERT_TRUE(b.Create("b", BS_AUTORADIOBUTTON | WS_VISIBLE, CRect(0, 30, 20, 50), &parent, 42));
-    ASSERT_TRUE(c.Create("c", BS_AUTORADIOBUTTON | WS_VISIBLE, CRect(0, 60, 20, 80), &parent, 43));
+    ASSERT_TRUE(a.Create("a", BS_AUTORADIOBUTTON | kGroupStartStyle | kVisible, CRect(0, 0, 20, 20), &parent, 41));
+    ASSERT_TRUE(b.Create("b", BS_AUTORADIOBUTTON | kVisible, CRect(0, 30, 20, 50), &parent, 42));
+    ASSERT_TRUE(c.Create("c", BS_AUTORADIOBUTTON | kVisible, CRect(0, 60, 20, 80), &parent, 43));
     ASSERT_TRUE(
-        other.Create("d", BS_AUTORADIOBUTTON | kGroupStartStyle | WS_VISIBLE, CRect(0, 90, 20, 110), &parent, 44));
+        other.Create("d", BS_AUTORADIOBUTTON | kGroupStartStyle | kVisible, CRect(0, 90, 20, 110), &parent, 44));
     EXPECT_EQ(a.GetKind(), CxSkinButton::kRadio);
     other.SendMessage(BM_SETCHECK, 1, 0);
     a.SendMessage(BM_SETCHECK, 1, 0);
@@ -140,7 +140,7 @@ TEST_F(ButtonTest, CheckingOneSkinnedRadioUnchecksTheOthersOfItsGroup) {
 
 TEST_F(ButtonTest, SkinnedCheckBoxTogglesAndADoubleClickIsASecondPress) {
     CxSkinButton box;
-    ASSERT_TRUE(box.Create("box", BS_AUTOCHECKBOX | WS_VISIBLE, CRect(0, 0, 40, 20), &parent, 45));
+    ASSERT_TRUE(box.Create("box", BS_AUTOCHECKBOX | kVisible, CRect(0, 0, 40, 20), &parent, 45));
     EXPECT_EQ(box.GetKind(), CxSkinButton::kCheckBox);
     Press(box, 5, 5);
     Release(box, 5, 5);
@@ -159,14 +159,14 @@ TEST_F(ButtonTest, SkinnedCheckBoxTogglesAndADoubleClickIsASecondPress) {
     box.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_EQ(box.GetChecked(), 0);
     CxSkinButton push;
-    ASSERT_TRUE(push.Create("push", BS_PUSHBUTTON | WS_VISIBLE, CRect(50, 0, 90, 20), &parent, 46));
+    ASSERT_TRUE(push.Create("push", BS_PUSHBUTTON | kVisible, CRect(50, 0, 90, 20), &parent, 46));
     push.SendMessage(BM_SETCHECK, 1, 0);
     EXPECT_EQ(push.GetChecked(), 0);  // a push button is never checked
 }
 
 TEST_F(ButtonTest, ToolTipTextCoversTheButton) {
     CTavixButton button;
-    ASSERT_TRUE(button.Create("Tip", BS_PUSHBUTTON | WS_VISIBLE, CRect(10, 10, 110, 40), &parent, 47));
+    ASSERT_TRUE(button.Create("Tip", BS_PUSHBUTTON | kVisible, CRect(10, 10, 110, 40), &parent, 47));
     button.SetToolTipText(nullptr, true);
     EXPECT_FALSE(button.GetToolTip().Exists());
     button.SetToolTipText("Saves the photo", true);

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// WS_VISIBLE as a plain style word, to combine with the controls' own style enums.
+constexpr DWORD kVisible = WS_VISIBLE;
+
 inline const bool kWithoutAccessibilityBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
 
 struct Heard {
