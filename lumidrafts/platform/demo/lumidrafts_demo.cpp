@@ -2,11 +2,21 @@
 // controls. With --screenshot PATH it saves its own picture (taken in-process) as a PNG once
 // painted, and ends.
 #include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/controls/bitmap_ex_combo.h"
+#include "lumidrafts/controls/bitmap_ex_ctrl.h"
+#include "lumidrafts/controls/bkg_images_popup.h"
+#include "lumidrafts/controls/buttons.h"
 #include "lumidrafts/controls/curve_ctrl.h"
+#include "lumidrafts/controls/double_buffer.h"
+#include "lumidrafts/controls/drop_targets.h"
 #include "lumidrafts/controls/flat_tab_ctrl.h"
+#include "lumidrafts/controls/gradient_ctrl.h"
 #include "lumidrafts/controls/hmenu_ctrl.h"
 #include "lumidrafts/controls/omenu_ctrl.h"
 #include "lumidrafts/controls/popup_menu.h"
+#include "lumidrafts/controls/rotate_tracker.h"
+#include "lumidrafts/controls/scroll_banner.h"
+#include "lumidrafts/controls/splitters.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
@@ -21,7 +31,9 @@
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,6 +129,49 @@ BitmapEx Tile(int w, int h, Gdiplus::ARGB colour) {
     return b;
 }
 
+// A photo-like picture: a sky, a sun and a hill.
+BitmapEx Landscape(int w, int h) {
+    BitmapEx b(w, h);
+    Gdiplus::Graphics g(b.GetGdiplusBitmap());
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::LinearGradientBrush sky(Gdiplus::Point(0, 0), Gdiplus::Point(0, h), Gdiplus::Color(0xFF4A90D9),
+                                     Gdiplus::Color(0xFFCFE8FF));
+    g.FillRectangle(&sky, 0, 0, w, h);
+    Gdiplus::SolidBrush sun{Gdiplus::Color(0xFFFFC107)}, hill{Gdiplus::Color(0xFF388E3C)};
+    g.FillEllipse(&sun, w * 2 / 3, h / 8, h / 4, h / 4);
+    g.FillEllipse(&hill, -w / 4, h * 3 / 5, w * 3 / 2, h);
+    return b;
+}
+
+// A drawing surface that shows a selected shape with the object tracker around it.
+class TrackerCanvas : public CDrawCtrl {
+protected:
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        DoubleBuffer buffer;
+        if (!buffer.Create(dc, r.Width(), r.Height())) return;
+        buffer.GetDC().FillSolidRect(&r, RGB(236, 239, 241));
+        {
+            Gdiplus::Graphics g(buffer.GetCairo());
+            g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+            Gdiplus::SolidBrush shape{Gdiplus::Color(0xFFE57373)}, turned{Gdiplus::Color(0xFF64B5F6)};
+            g.FillRectangle(&shape, 40, 70, 110, 70);
+            CRotateTracker(40, 70, 110, 70,
+                           CRotateTracker::kHandles | CRotateTracker::kRotate | CRotateTracker::kDelete |
+                               CRotateTracker::kAdd | CRotateTracker::kArrows,
+                           0)
+                .Draw(&g);
+            CRotateTracker star(250, 60, 100, 100, CRotateTracker::kHandles | CRotateTracker::kRotate, 20);
+            star.m_shape = CRotateTracker::kStar;
+            g.FillEllipse(&turned, 275, 85, 50, 50);
+            star.Draw(&g);
+        }
+        buffer.Flush(dc, 0, 0);
+    }
+};
+
 // Streams RTF in as the editor's dialogs do, block by block from the front of the text.
 void SetRichText(CRichEditCtrl& rich, std::string rtf) {
     EDITSTREAM stream;
@@ -138,6 +193,16 @@ public:
     CCurveCtrl curve;
     HmenuCtrl strip;
     OmenuCtrl launcher;
+    BitmapExCtrl view;
+    CSplitterCtrl splitPreview;
+    CTavixSplitter bar;
+    TrackerCanvas trackerCanvas;
+    CGradientCtrl rgbGradient, hslGradient;
+    CScrollBannerCtrl banner;
+    BitmapExComboBox pictures;
+    BitmapEx pictureImages[3];
+    CCoolButton presets;
+    CxSkinButton skin;
 
     CStatic label;
     CEdit edit;
@@ -162,7 +227,7 @@ public:
 
     BOOL Make() {
         SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
-        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(50, 30, 790, 730), nullptr, 0)) return FALSE;
+        if (!Create("tavix.Demo", "Framework demo", WS_POPUP, CRect(30, 30, 1210, 730), nullptr, 0)) return FALSE;
         label.Create("Name:", 0, CRect(16, 18, 80, 40), this);
         edit.Create(0, CRect(90, 12, 300, 42), this, 10);
         edit.SetWindowText("sunset.jpg");
@@ -216,6 +281,7 @@ public:
         tip.AddTool(&canvas, "<b>Canvas</b><br>clicks are <font color=\"#c03020\">counted</font>");
         canvas.tip = &tip;
         MakePhotoControls();
+        MakeMoreControls();
         for (CWnd* w : GetChildren()) w->ShowWindow(SW_SHOW);
         return TRUE;
     }
@@ -270,6 +336,73 @@ public:
         launcher.m_actionListener = this;
     }
 
+    void MakeMoreControls() {
+        bar.Create(CTavixSplitter::kClassName, "", WS_CHILD, CRect(732, 12, 736, 688), this, 40);
+        bar.SetStyle(true, 600, 300);
+        bar.m_listener = this;
+
+        view.Create(BitmapExCtrl::kClassName, "", WS_CHILD, CRect(748, 12, 988, 182), this, 41);
+        BitmapEx photo = Landscape(640, 400);
+        view.SetImage(&photo, false, true);
+        view.SetGridVisible(true);
+        view.SetMarkedPoint(0.7f, 0.3f);
+        view.m_listener = this;
+
+        splitPreview.Create(CSplitterCtrl::kClassName, "", WS_CHILD, CRect(1000, 12, 1164, 182), this, 42);
+        splitPreview.SetCounts(3, 2);
+        // The preview loads its photo from a file, as the splitting tool does.
+        gchar* file = nullptr;
+        int fd = g_file_open_tmp("demo-photo-XXXXXX.png", &file, nullptr);
+        if (fd >= 0) {
+            close(fd);
+            if (photo.Save(file, false, 90, nullptr)) splitPreview.LoadPhoto(file);
+            g_remove(file);
+            g_free(file);
+        }
+
+        trackerCanvas.Create(CDrawCtrl::kClassName, "", WS_CHILD, CRect(748, 192, 1164, 392), this, 43);
+
+        rgbGradient.Create(CGradientCtrl::kClassName, "", WS_CHILD, CRect(748, 402, 1164, 420), this, 44);
+        rgbGradient.SetColors(20, 40, 160, 250, 200, 40);
+        hslGradient.Create(CGradientCtrl::kClassName, "", WS_CHILD, CRect(748, 426, 1164, 444), this, 45);
+        hslGradient.SetMode(1);
+        hslGradient.SetColors(0, 220, 128, 255, 220, 128);
+
+        banner.Create(CScrollBannerCtrl::kClassName, "", WS_CHILD, CRect(748, 452, 1164, 476), this, 46);
+        banner.AddItem("New frames and borders are ready", "https://lumidrafts.example/news", "news");
+        banner.AddItem("Tip: drop photos on a tab to open them", "", "");
+        banner.SetTiming(45, 50, 1);
+        banner.m_listener = this;
+        banner.Start(true);
+
+        pictures.Create(WS_CHILD, CRect(748, 486, 938, 516), this, 47);
+        pictures.SetImageSize(40, 20);
+        const Gdiplus::ARGB swatches[] = {0xFF1565C0, 0xFFEF6C00, 0xFF6A1B9A};
+        const char* labels[] = {"Blue frame", "Orange frame", "Purple frame"};
+        for (int i = 0; i < 3; ++i) {
+            pictureImages[i] = Tile(40, 20, swatches[i]);
+            pictures.AddItem(labels[i], &pictureImages[i]);
+        }
+        pictures.SetCurSel(1);
+
+        presets.Create("Presets", BS_PUSHBUTTON, CRect(990, 486, 1090, 516), this, 48);
+        presets.SetCommand(48, 48);
+        presets.SetToolTipText("Saved settings", true);
+
+        skin.Create("Skin", BS_PUSHBUTTON, CRect(1100, 486, 1164, 516), this, 49);
+        BitmapEx strip(72, 120);
+        {
+            Gdiplus::Graphics g(strip.GetGdiplusBitmap());
+            const Gdiplus::ARGB faces[] = {0xFF26A69A, 0xFF00796B, 0xFF4DB6AC, 0xFFB0BEC5};
+            for (int i = 0; i < 4; ++i) {
+                Gdiplus::SolidBrush face{Gdiplus::Color(faces[i])};
+                g.FillRectangle(&face, 0, i * 30, 72, 30);
+            }
+        }
+        skin.SetSkinFromStrip(&strip, 4);
+        skin.m_textColor = RGB(255, 255, 255);
+    }
+
     void OnAction(CWnd*, const std::string& event, const std::string& argument) override {
         status.SetWindowText("Control said " + event + (argument.empty() ? "" : " (" + argument + ")"));
     }
@@ -283,7 +416,15 @@ protected:
         }
         return CWnd::OnMessage(message, wParam, lParam);
     }
-    BOOL OnCommand(WPARAM w, LPARAM) override {
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (LOWORD(w) == 48 && l == 0) {  // the drop-down part of the presets button
+            CBkgImagesPopupMenu menu(0);
+            menu.AddColorItems(true, 0x5E5E5E);
+            int chosen = menu.TrackAtWindow(&presets, this);
+            presets.ResetState();
+            status.SetWindowText("Background chose " + std::to_string(chosen));
+            return TRUE;
+        }
         if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 17) {
             CPopupMenu menu;
             menu.AppendItem(1, "Rotate left");
@@ -348,7 +489,10 @@ int main(int argc, char** argv) {
             800,
             +[](gpointer) -> gboolean {
                 GdkWindow* w = gtk_widget_get_window(theApp.window.GetTopLevelWidget());
-                if (w == nullptr) return G_SOURCE_CONTINUE;
+                // One more period after the window is there, so that its first paint is done
+                // however long the start took.
+                static int periodsShown = 0;
+                if (w == nullptr || ++periodsShown < 2) return G_SOURCE_CONTINUE;
                 gdk_display_sync(gdk_window_get_display(w));
                 GdkPixbuf* shot =
                     gdk_pixbuf_get_from_window(w, 0, 0, gdk_window_get_width(w), gdk_window_get_height(w));
