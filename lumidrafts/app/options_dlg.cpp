@@ -37,17 +37,19 @@ std::string Text(const char* key) {
 
 }  // namespace
 
-COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(236, 132); }
+COptionsDlg::COptionsDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(280, 140); }
 
 void COptionsDlg::CreateControls() {
+    // Visible from the start, as a dialog's own controls are.
+    constexpr DWORD kShown = WS_VISIBLE | WS_TABSTOP;
     for (int i = 0; i < kBoxCount; ++i)
-        m_boxes[i].Create("", BS_AUTOCHECKBOX, CRect(12, 12 + 26 * i, 340, 34 + 26 * i), this,
+        m_boxes[i].Create("", kShown | BS_AUTOCHECKBOX, CRect(12, 12 + 26 * i, 408, 34 + 26 * i), this,
                           UINT(kOptionBoxes[i].id));
-    m_default.Create("", BS_PUSHBUTTON, CRect(12, 148, 112, 174), this, kDefaultId);
-    m_association.Create("", BS_PUSHBUTTON, CRect(120, 148, 300, 174), this, kAssociationId);
-    m_help.Create("", BS_PUSHBUTTON, CRect(12, 182, 36, 206), this, kHelpId);
-    m_ok.Create("", BS_DEFPUSHBUTTON, CRect(160, 182, 250, 206), this, IDOK);
-    m_cancel.Create("", BS_PUSHBUTTON, CRect(258, 182, 348, 206), this, IDCANCEL);
+    m_default.Create("", kShown | BS_PUSHBUTTON, CRect(12, 148, 132, 174), this, kDefaultId);
+    m_association.Create("", kShown | BS_PUSHBUTTON, CRect(140, 148, 320, 174), this, kAssociationId);
+    m_help.Create("", kShown | BS_PUSHBUTTON, CRect(12, 186, 38, 212), this, kHelpId);
+    m_ok.Create("", kShown | BS_DEFPUSHBUTTON, CRect(220, 186, 310, 212), this, IDOK);
+    m_cancel.Create("", kShown | BS_PUSHBUTTON, CRect(318, 186, 408, 212), this, IDCANCEL);
 }
 
 BOOL COptionsDlg::OnInitDialog() {

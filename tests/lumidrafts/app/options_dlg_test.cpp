@@ -197,6 +197,7 @@ TEST_F(OptionsDialogTest, TheTextsComeFromTheLanguageTableAndHelpIsAFlatButton) 
         }
         EXPECT_EQ(d.GetWindowText(), "Options");
         EXPECT_EQ(d.GetDlgItem(COptionsDlg::kCircularMenuId)->GetWindowText(), "Circular menu");
+        EXPECT_EQ(d.GetDlgItem(COptionsDlg::kDefaultId)->GetWindowText(), "Default");
         EXPECT_EQ(d.GetDlgItem(COptionsDlg::kAssociationId)->GetWindowText(), "Association");
         EXPECT_EQ(d.GetDlgItem(IDOK)->GetWindowText(), "OK");
         EXPECT_EQ(d.GetDlgItem(IDCANCEL)->GetWindowText(), "Cancel");
