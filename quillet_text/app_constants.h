@@ -1,0 +1,9 @@
+// The editor's build constants: build number, channel and update addresses.
+#pragma once
+
+const char* get_build_number();  // "3114"
+const char* get_channel();       // "stable"
+const char* get_update_host();
+const char* get_update_check_path();
+// The crash reporter's platform tag: platform, architecture and build number.
+const char* get_platform_tag();  // "linux_x64_3114"
