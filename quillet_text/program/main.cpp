@@ -1,1 +1,105 @@
-int main() { return 0; }
+// The editor's entry: arguments, crash handler, options, folders, the hand-over to a running
+// instance, then the message loop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/arena.h"
+#include "core/file.h"
+#include "core/log.h"
+#include "core/log_message_router.h"
+#include "core/platform_name.h"
+#include "px/platform.h"
+#include "px/single_instance.h"
+#include "quillet_text/app_constants.h"
+#include "quillet_text/app_paths.h"
+#include "quillet_text/command_line_event_handler.h"
+#include "quillet_text/command_line_options.h"
+#include "quillet_text/crash_handler.h"
+
+namespace {
+
+bool has_argument(int32_t argc, char** argv, const char* name) {
+    for (int32_t i = 1; i < argc; ++i)
+        if (argv[i] && strcmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+std::string temporary_folder() {
+    std::error_code ec;
+    std::string t = std::filesystem::temp_directory_path(ec).string();
+    return ec || t.empty() ? std::string("/tmp") : t;
+}
+
+}  // namespace
+
+int main(int process_argc, char** process_argv) {
+    arena memory(512);
+    px_argument_list args = px_command_line_arguments(memory);
+    int32_t argc = args.values ? args.count : process_argc;
+    char** argv = args.values ? args.values : process_argv;
+
+    if (has_argument(argc, argv, "--crawl")) {
+        LOG << "main: the symbol index worker is not available in this build";
+        return 1;
+    }
+
+    // The folders decide whether a reporter may start; computing them creates nothing.
+    const app_folders layout = compute_app_folders(read_executable_path(), "Quillet Text 3");
+    install_crash_handler(temporary_folder(),
+                          layout.development ? std::string() : layout.executable_folder + "/crash_reporter");
+
+    if (has_argument(argc, argv, "--post_update")) LOG << "main: no updater in this build, going on";
+
+    command_line_options options;
+    parse_command_line(argc, argv, options);
+    if (options.help) {
+        print_usage("quillet_text");
+        return 0;
+    }
+    if (options.version) {
+        const std::string text = version_text();
+        fwrite(text.data(), 1, text.size(), stdout);
+        fflush(stdout);
+        return 0;
+    }
+    if (options.debug) debug_logging = true;
+
+    static log_message_router router;
+    add_log_listener(&router);
+
+    init_app_paths(argc, argv, "Quillet Text 3");
+
+    static command_line_event_handler handler;
+    px_set_application_event_handler(&handler);
+
+    if (!px_init("Quillet Text", "com.quillettext.three")) {
+        fputs("Unable to init px\n", stderr);
+        return 1;
+    }
+
+    std::string serialised;
+    serialise_command_line(options, serialised);
+    if (options.single_instance &&
+        px_hand_over_to_running_instance(serialised.data(), serialised.size(),
+                                         options.wait ? static_cast<int32_t>(options.files.size()) : 0)) {
+        LOG << "Passing command line to existing instance";
+        return 0;
+    }
+
+    LOG << "startup, version: " << get_build_number() << " " << platform_name::lower_name()
+        << " x64 channel: " << get_channel();
+    LOG << "executable: " << get_executable_path();
+    LOG << "working dir: " << current_directory();
+    LOG << "packages path: " << get_packages_path();
+    LOG << "state path: " << get_state_path();
+
+    set_current_directory(get_executable_folder().c_str());
+    px_run();
+    LOG << "shutdown";
+    fflush(stdout);
+    _exit(0);
+}

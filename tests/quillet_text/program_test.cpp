@@ -1,0 +1,60 @@
+// The real program under a temporary HOME.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "core/file.h"
+#include "program_run.h"
+#include "px/single_instance.h"
+#include "quillet_text/command_line_options.h"
+
+namespace {
+
+struct program_fixture : ::testing::Test {
+    support::temp_dir home;
+    std::vector<std::string> env() const {
+        return {
+            "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
+            "QUILLET_TEXT_DATA=",  "ASAN_OPTIONS=detect_leaks=0"};
+    }
+    program_fixture() { create_directory((home / "run").c_str()); }
+};
+
+TEST_F(program_fixture, help_and_version_print_and_make_no_folder) {
+    program_result r = run_program(QUILLET_TEXT_PROGRAM, {"--help", "--version"}, env(), home / "out");
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out, usage_text("quillet_text"));
+    r = run_program(QUILLET_TEXT_PROGRAM, {"-v"}, env(), home / "out");
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    EXPECT_EQ(r.out, "Quillet Text Build 3114\n");
+    EXPECT_FALSE(is_directory((home / ".config").c_str()));
+    EXPECT_FALSE(is_directory((home / ".cache").c_str()));
+}
+
+TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
+    const std::string socket = home / "run/" + px_single_instance_key(QUILLET_TEXT_PROGRAM, "Quillet Text") + ".socket";
+    pid_t first = start_program(QUILLET_TEXT_PROGRAM, {}, env(), home / "first");
+    ASSERT_GT(first, 0);
+    bool listening = false;
+    for (int i = 0; i < 20000 && !listening; ++i) {
+        struct stat st;
+        listening = lstat(socket.c_str(), &st) == 0;
+        if (!listening) usleep(1000);
+    }
+    ASSERT_TRUE(listening) << socket;
+    const std::string data = home / ".config/Quillet Text 3 Development";
+    for (const std::string& dir : {data, data + "/Local", data + "/Installed Packages",
+                                   home / ".cache/Quillet Text 3 Development/Cache/Default"})
+        EXPECT_TRUE(is_directory(dir.c_str())) << dir;
+
+    program_result second = run_program(QUILLET_TEXT_PROGRAM, {"a.txt"}, env(), home / "second");
+    ASSERT_TRUE(WIFEXITED(second.status));
+    EXPECT_EQ(WEXITSTATUS(second.status), 0);
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first instance runs on";
+
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+}
+
+}  // namespace
