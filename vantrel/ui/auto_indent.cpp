@@ -6,6 +6,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/caret_moves.h"
 #include "vantrel/ui/edit_operations.h"
 
 namespace {
@@ -158,7 +159,10 @@ void reindent_lines(const SP<TextBufferView>& view, bool single_line, bool force
         if (r.empty()) {
             lines.add(line_region(buffer, r.b));
         } else {
-            lines.addAll(split_into_lines(buffer, lines_cover(buffer, r)));
+            RegionSet pieces;
+            split_into_lines(view.get(), lines_cover(buffer, r), pieces);
+            for (const Region& piece : pieces)
+                if (!piece.empty()) lines.add(piece);
             all_empty = false;
         }
     }

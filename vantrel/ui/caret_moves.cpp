@@ -12,28 +12,12 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_indent.h"
+#include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/show_region.h"
 #include "vantrel/ui/tag_matching.h"
 
 namespace {
-
-// Line helpers over the buffer's text.
-int64_t line_start_of(TextBuffer* b, int64_t p) {
-    int32_t row = 0, col = 0;
-    b->rowcol(p, row, col);
-    return p - col;
-}
-
-int64_t line_end_of(TextBuffer* b, int64_t p) {
-    const int64_t n = b->size();
-    while (p < n && b->charAt(p) != U'\n') ++p;
-    return std::min(p, n);
-}
-
-int64_t full_line_end_of(TextBuffer* b, int64_t p) {
-    const int64_t e = line_end_of(b, p);
-    return e < b->size() ? e + 1 : e;
-}
 
 bool is_space(uint32_t c) { return c == 0 || c == U'\t' || c == U'\n' || c == U' '; }
 bool is_upper(uint32_t c) { return unicode_tolower(c) != c; }
@@ -53,7 +37,7 @@ bool view_flag(TextBufferView* view, const char* key) {
 struct stepper {
     explicit stepper(TextBufferView* view) : buffer(view->buffer()), folds(view->selection()->folds()) {}
 
-    int64_t step(int64_t p, bool forward) const {
+    int64_t step(int64_t p, bool forward, bool over_marks = true) const {
         const int64_t n = buffer->size();
         if (forward) {
             if (p >= n) return n;
@@ -65,7 +49,7 @@ struct stepper {
         }
         if (p <= 0) return 0;
         --p;
-        while (p > 0 && is_combining_mark(buffer->charAt(p))) --p;
+        while (over_marks && p > 0 && is_combining_mark(buffer->charAt(p))) --p;
         for (const Region& f : folds)
             if (f.begin() < p && p < f.end()) return std::max<int64_t>(f.begin(), 0);
         return p;
@@ -221,8 +205,8 @@ int64_t find_by_class(TextBufferView* view, int64_t p, bool forward, uint32_t ma
     return find_class(view, stepper(view), p, forward, mask, separators);
 }
 
-int64_t step_char(TextBufferView* view, int64_t p, bool forward) {
-    return std::clamp<int64_t>(stepper(view).step(p, forward), 0, view->buffer()->size());
+int64_t step_char(TextBufferView* view, int64_t p, bool forward, bool over_combining_marks) {
+    return std::clamp<int64_t>(stepper(view).step(p, forward, over_combining_marks), 0, view->buffer()->size());
 }
 
 Region word_region_at(TextBufferView* view, int64_t p) {
@@ -268,11 +252,11 @@ void move_by_line_boundaries(TextBufferView* view, bool forward, bool extend) {
     transform(view, [&](const Region& r) {
         int64_t c = r.b;
         if (forward) {
-            const int64_t e = line_end_of(b, c);
-            c = e != c ? e : line_end_of(b, std::min(c + 1, size));
+            const int64_t e = line_end(b, c);
+            c = e != c ? e : line_end(b, std::min(c + 1, size));
         } else {
-            const int64_t s = line_start_of(b, c);
-            c = s != c ? s : line_start_of(b, std::max<int64_t>(c - 1, 0));
+            const int64_t s = line_start(b, c);
+            c = s != c ? s : line_start(b, std::max<int64_t>(c - 1, 0));
         }
         return moved(r, c, extend);
     });
@@ -316,13 +300,13 @@ void move_by_whole_lines(TextBufferView* view, bool forward) {
     RegionSet out;
     for (const Region& r : view->sel()) {
         const Region probe = r.empty() ? r : Region(r.begin(), r.end() - 1);
-        const int64_t ls = line_start_of(b, probe.begin()), le = full_line_end_of(b, probe.end());
+        const int64_t ls = line_start(b, probe.begin()), le = full_line_end(b, probe.end());
         if (ls < r.begin() || le > r.end()) {
             out.add(forward ? Region(ls, le, r.x) : Region(le, ls, -1.0));
             continue;
         }
         const int64_t c = r.empty() ? r.b : r.b - 1;
-        const int64_t nb = forward ? full_line_end_of(b, full_line_end_of(b, c)) : line_start_of(b, c);
+        const int64_t nb = forward ? full_line_end(b, full_line_end(b, c)) : line_start(b, c);
         out.add(Region(r.a, nb, r.x));
     }
     show_regions(view, out, false);
@@ -332,12 +316,12 @@ void move_by_whole_lines(TextBufferView* view, bool forward) {
 void move_to_line_start(TextBufferView* view, bool soft, bool extend) {
     TextBuffer* b = view->buffer();
     if (!soft) {
-        transform(view, [&](const Region& r) { return moved(r, line_start_of(b, r.b), extend); });
+        transform(view, [&](const Region& r) { return moved(r, line_start(b, r.b), extend); });
         return;
     }
     RegionSet out;
     for (const Region& r : view->sel()) {
-        const int64_t s = line_start_of(b, r.b);
+        const int64_t s = line_start(b, r.b);
         const vec2 here = view->textToLayout(r.b);
         const int64_t row = view->layoutToText(vec2{0.0, here.y});
         int64_t c = row;
@@ -356,7 +340,7 @@ void move_to_line_start(TextBufferView* view, bool soft, bool extend) {
 void move_to_line_end(TextBufferView* view, bool soft, bool extend) {
     TextBuffer* b = view->buffer();
     if (!soft) {
-        transform(view, [&](const Region& r) { return moved(r, line_end_of(b, r.b), extend); });
+        transform(view, [&](const Region& r) { return moved(r, line_end(b, r.b), extend); });
         return;
     }
     const double far = std::numeric_limits<double>::max();
@@ -364,7 +348,7 @@ void move_to_line_end(TextBufferView* view, bool soft, bool extend) {
     for (const Region& r : view->sel()) {
         const vec2 here = view->textToLayout(r.b);
         int64_t c = view->layoutToText(vec2{far, here.y});
-        if (c == r.b) c = line_end_of(b, r.b);
+        if (c == r.b) c = line_end(b, r.b);
         out.add(Region(extend ? r.a : c, c, far));
     }
     show_regions(view, out, false);
@@ -383,8 +367,7 @@ void move_to_text_end(TextBufferView* view, bool extend) {
 void expand_to_lines(TextBufferView* view, bool with_line_end) {
     TextBuffer* b = view->buffer();
     transform(view, [&](const Region& r) {
-        return Region(line_start_of(b, r.begin()),
-                      with_line_end ? full_line_end_of(b, r.end()) : line_end_of(b, r.end()));
+        return Region(line_start(b, r.begin()), with_line_end ? full_line_end(b, r.end()) : line_end(b, r.end()));
     });
 }
 
@@ -406,6 +389,33 @@ void expand_to_scope(TextBufferView* view) {
     install_selection(view, out);
 }
 
+void expand_to_indentation(TextBufferView* view) {
+    TextBuffer* b = view->buffer();
+    const SP<TextBufferView> ref(view);
+    const int64_t size = b->size();
+    // Empty lines take the level of the next line with text, so blank lines inside a block belong to it.
+    auto level = [&](int64_t s) { return indent_level(ref, s, true); };
+    transform(
+        view,
+        [&](const Region& r) {
+            const int64_t s = line_start(b, r.empty() ? r.a : r.a - 1);
+            const int32_t lvl = level(s);
+            if (lvl == 0) return r;
+            int64_t t = s;
+            while (t > 0) {
+                const int64_t prev = line_start(b, t - 1);
+                if (level(prev) < lvl) break;
+                t = prev;
+            }
+            int64_t u = s;
+            for (int64_t next = full_line_end(b, u); next < size && next > u && level(next) >= lvl;
+                 next = full_line_end(b, u))
+                u = next;
+            return Region(t, full_line_end(b, u));
+        },
+        false);
+}
+
 void select_lines(TextBufferView* view, bool forward) {
     const RegionSet copy = view->sel();
     RegionSet out = vertical(view, copy, forward ? 1 : -1, false, false, false);
@@ -422,11 +432,25 @@ void split_into_lines(TextBufferView* view, const Region& region, RegionSet& out
         return;
     }
     int64_t s = lo;
-    for (int64_t e = line_end_of(b, s); e < hi; e = line_end_of(b, s)) {
+    for (int64_t e = line_end(b, s); e < hi; e = line_end(b, s)) {
         out.add(Region(s, e));
         s = e + 1;
     }
     if (s != hi) out.add(Region(s, hi, region.x));
+}
+
+void lines_of_region(TextBufferView* view, const Region& region, RegionSet& out) {
+    TextBuffer* b = view->buffer();
+    const int64_t s = line_start(b, region.begin()), hi = region.end();
+    const bool after_line_feed = hi != s && hi > 0 && hi <= b->size() && b->charAt(hi - 1) == U'\n';
+    split_into_lines(view, Region(s, after_line_feed ? hi : full_line_end(b, hi)), out);
+}
+
+void selection_lines(TextBufferView* view, RegionSet& out) {
+    TextBuffer* b = view->buffer();
+    RegionSet covers;
+    for (const Region& r : view->sel()) covers.add(lines_cover(b, r));
+    for (const Region& r : covers) split_into_lines(view, r, out);
 }
 
 void split_selection_into_lines(TextBufferView* view) {

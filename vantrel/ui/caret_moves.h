@@ -52,7 +52,8 @@ uint32_t classify(TextBufferView* view, int64_t p, const std::u32string* separat
 int64_t find_by_class(TextBufferView* view, int64_t p, bool forward, uint32_t mask,
                       const std::u32string* separators = nullptr);
 // One fold-aware step: over the combining marks that follow, and out of a fold it lands in.
-int64_t step_char(TextBufferView* view, int64_t p, bool forward);
+// Backspace steps back without over_combining_marks, so that it takes marks off one at a time.
+int64_t step_char(TextBufferView* view, int64_t p, bool forward, bool over_combining_marks = true);
 
 Region word_region_at(TextBufferView* view, int64_t p);
 Region word_region_inside(TextBufferView* view, int64_t p);
@@ -74,9 +75,16 @@ void move_to_text_end(TextBufferView* view, bool extend);
 void expand_to_lines(TextBufferView* view, bool with_line_end);
 void expand_to_words(TextBufferView* view);
 void expand_to_scope(TextBufferView* view);
+// Each region grows to the block of lines around it at its line's indentation level or deeper.
+void expand_to_indentation(TextBufferView* view);
 void select_lines(TextBufferView* view, bool forward);
 // Adds one region per line of the region to out.
 void split_into_lines(TextBufferView* view, const Region& region, RegionSet& out);
+// Adds one region per whole line the region touches; a region ending just after a line feed
+// leaves the next line out.
+void lines_of_region(TextBufferView* view, const Region& region, RegionSet& out);
+// Adds one region per line touched by the selection, each line once.
+void selection_lines(TextBufferView* view, RegionSet& out);
 void split_selection_into_lines(TextBufferView* view);
 void single_selection(TextBufferView* view);
 void select_all(TextBufferView* view);

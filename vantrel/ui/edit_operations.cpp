@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/unicode_tables.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/auto_indent.h"
+#include "vantrel/ui/caret_moves.h"
 #include "vantrel/ui/show_region.h"
 
 namespace {
@@ -27,22 +27,6 @@ int32_t row_of(TextBuffer* buffer, int64_t p) {
     int32_t row = 0, column = 0;
     buffer->rowcol(p, row, column);
     return row;
-}
-
-// One region per line of each region widened to whole lines, empty lines included.
-RegionSet lines_of_selection(TextBuffer* buffer, const RegionSet& selection) {
-    RegionSet lines;
-    for (const Region& r : selection) {
-        const Region cover = lines_cover(buffer, r);
-        int64_t s = cover.begin();
-        for (;;) {
-            const int64_t e = std::min(line_end(buffer, s), cover.end());
-            lines.add(Region(s, e));
-            if (e >= cover.end()) break;
-            s = e + 1;
-        }
-    }
-    return lines;
 }
 
 void show_if_any(const SP<TextBufferView>& view) {
@@ -117,18 +101,6 @@ int32_t indent_columns(const std::u32string& text, int32_t tab_size) {
     return columns;
 }
 
-RegionSet split_into_lines(TextBuffer* buffer, const Region& r) {
-    RegionSet out;
-    int64_t s = r.begin();
-    for (;;) {
-        const int64_t e = std::min(line_end(buffer, s), r.end());
-        if (e > s) out.add(Region(s, e));
-        if (e >= r.end()) break;
-        s = e + 1;
-    }
-    return out;
-}
-
 RegionSet& named_region_set(TextBufferView* view, substring key) {
     return view->selection()->mutableNamedRegions()[view->buffer()->regionName(key)].regions;
 }
@@ -138,25 +110,6 @@ RegionSet& cleared_named_region_set(TextBufferView* view, substring key) {
     set.countChanges(1);
     set.clear();
     return set;
-}
-
-int64_t step_back_over_folds(TextBufferView* view, int64_t c) {
-    if (c <= 0) return 0;
-    const int64_t prev = c - 1;
-    for (const Region& fold : view->selection()->folds())
-        if (fold.begin() < prev && prev < fold.end()) return fold.begin();
-    return prev;
-}
-
-int64_t step_forward_over_folds(TextBufferView* view, int64_t c) {
-    TextBuffer* buffer = view->buffer();
-    const int64_t size = buffer->size();
-    if (c >= size) return size;
-    int64_t n = c + 1;
-    while (n < size && is_combining_mark(buffer->charAt(n))) ++n;
-    for (const Region& fold : view->selection()->folds())
-        if (fold.begin() < n && n < fold.end()) return fold.end();
-    return n;
 }
 
 int64_t insert_typed_character(const SP<TextBufferView>& view, int64_t p, char32_t c) {
@@ -264,7 +217,7 @@ void left_delete(const SP<TextBufferView>& view, bool delete_to_tab_stop) {
             for (size_t i = sel.size(); i-- > 0;) {
                 const int64_t c = sel[i].b;
                 if (c > limit) continue;
-                const int64_t prev = step_back_over_folds(view.get(), c);
+                const int64_t prev = step_char(view.get(), c, false, false);
                 int64_t start = prev;
                 const int32_t col = column_of(buffer, c);
                 if (col > 0 && prev == c - 1) {
@@ -280,7 +233,7 @@ void left_delete(const SP<TextBufferView>& view, bool delete_to_tab_stop) {
         } else {
             for (size_t i = sel.size(); i-- > 0;) {
                 const int64_t c = sel[i].b;
-                buffer->eraseCharacters(Region(step_back_over_folds(view.get(), c), c));
+                buffer->eraseCharacters(Region(step_char(view.get(), c, false, false), c));
             }
         }
     }
@@ -298,7 +251,7 @@ void right_delete(const SP<TextBufferView>& view) {
     } else {
         for (size_t i = sel.size(); i-- > 0;) {
             const int64_t c = sel[i].b;
-            buffer->eraseCharacters(Region(c, step_forward_over_folds(view.get(), c)));
+            buffer->eraseCharacters(Region(c, step_char(view.get(), c, true)));
         }
     }
     finish_edit(view);
@@ -383,7 +336,8 @@ void join_lines(const SP<TextBufferView>& view) {
         sel.clear();
         sel.addAll(moved);
     }
-    const RegionSet lines = lines_of_selection(buffer, view->sel());
+    RegionSet lines;
+    selection_lines(view.get(), lines);
     for (size_t i = lines.size(); i-- > 0;) {
         const int64_t c = lines[i].end();
         if (c >= buffer->size()) continue;
@@ -396,7 +350,8 @@ void join_lines(const SP<TextBufferView>& view) {
         if (before != U'"' && before != U'\'' && before != U'(' && before != U'[' && before != U'{')
             buffer->insertCharacters(g, U" ");
     }
-    const RegionSet joined = lines_of_selection(buffer, view->sel());
+    RegionSet joined;
+    selection_lines(view.get(), joined);
     for (size_t i = joined.size(); i-- > 0;) {
         const int64_t e = joined[i].end();
         int64_t g = e;

@@ -42,8 +42,6 @@ std::u32string leading_whitespace(const std::u32string& text);
 std::u32string line_indentation_text(TextBuffer* buffer, int64_t p);
 // Columns of the leading blanks and tabs; a tab advances to the next multiple of the tab size.
 int32_t indent_columns(const std::u32string& text, int32_t tab_size);
-// The non-empty pieces of the region that lie on one line each (line breaks left out).
-RegionSet split_into_lines(TextBuffer* buffer, const Region& r);
 
 // The view's region set stored under the key, made empty on first use.
 RegionSet& named_region_set(TextBufferView* view, substring key);
@@ -73,8 +71,3 @@ void replace_region(const SP<TextBufferView>& view, const Region& r, const std::
 void replace_regions_with_text(const SP<TextBufferView>& view, RegionSet& regions, const std::u32string& text);
 // Drops automatic whitespace that no caret is on any more, erasing it from lines left blank.
 void trim_auto_whitespace(const SP<TextBufferView>& view);
-
-// The position one step back or forward, taking a fold whole; forward also takes the
-// combining marks after a character.
-int64_t step_back_over_folds(TextBufferView* view, int64_t c);
-int64_t step_forward_over_folds(TextBufferView* view, int64_t c);

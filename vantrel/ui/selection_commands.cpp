@@ -242,6 +242,7 @@ void expand_selection_command::run_(const SP<TextBufferView>& view_ref, const va
     else if (to == "scope") expand_to_scope(view);
     else if (to == "brackets") expand_selection_to_brackets(view, bracket_kinds_of(args, view->buffer()));
     else if (to == "tag") expand_selection_to_tag(view);
+    else if (to == "indentation") expand_to_indentation(view);
 }
 
 void scroll_lines_command::run_(const SP<TextBufferView>& view, const value& args) {

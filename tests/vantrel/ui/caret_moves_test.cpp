@@ -260,6 +260,57 @@ TEST_F(caret_moves, ExpansionsToLineWordAndScope) {
     EXPECT_TRUE(only().sameEnds(Region(17, 20))) << "the string is shorter than the bracket group";
 }
 
+TEST_F(caret_moves, IndentationExpansionGrowsBlockByBlock) {
+    // Levels at tab size 4: "a", the blank line and "b" and "d" are 1, "c" is 2.
+    load(U"top\n    a\n\n    b\n        c\n    d\nend");
+    f.buffer->setTabSize(4);
+    f.select({Region(25, 25)});
+    const std::vector<Region> expected = {Region(17, 27), Region(4, 33), Region(4, 33)};
+    for (const Region& e : expected) {
+        ASSERT_TRUE(f.control->try_run_command("expand_selection", args({{"to", value("indentation")}})));
+        EXPECT_TRUE(only().sameEnds(e)) << only().a << "," << only().b;
+    }
+    f.select({Region(1, 1)});
+    ASSERT_TRUE(f.control->try_run_command("expand_selection", args({{"to", value("indentation")}})));
+    EXPECT_TRUE(only().sameEnds(Region(1, 1))) << "a line at level 0 stays";
+}
+
+TEST_F(caret_moves, LinesOfARegionAndOfTheSelection) {
+    load(U"ab\ncd\n\nef");
+    struct row {
+        Region region;
+        std::vector<Region> lines;
+    };
+    const std::vector<row> rows = {
+        {Region(1, 1), {Region(0, 2)}},
+        {Region(1, 3), {Region(0, 2)}},  // ends just after a line feed: the next line is left out
+        {Region(4, 1), {Region(0, 2), Region(3, 5)}},
+        {Region(4, 7), {Region(3, 5), Region(6, 6)}},
+        {Region(8, 9), {Region(7, 9)}},
+    };
+    const auto ends = [](const RegionSet& set) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const Region& r : set) out.emplace_back(r.a, r.b);
+        return out;
+    };
+    const auto expected_ends = [](const std::vector<Region>& regions) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const Region& r : regions) out.emplace_back(r.a, r.b);
+        return out;
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.region.a) + "," + std::to_string(r.region.b));
+        RegionSet out;
+        lines_of_region(view(), r.region, out);
+        EXPECT_EQ(ends(out), expected_ends(r.lines));
+    }
+    f.select({Region(1, 4), Region(4, 8)});
+    RegionSet lines;
+    selection_lines(view(), lines);
+    EXPECT_EQ(ends(lines), expected_ends({Region(0, 2), Region(3, 5), Region(6, 6), Region(7, 9)}))
+        << "overlapping lines count once";
+}
+
 TEST_F(caret_moves, BracketExpansionGrowsOutwards) {
     load(U"a(b[c]d)e");
     f.buffer->setBracketKinds(brackets_round | brackets_square);
