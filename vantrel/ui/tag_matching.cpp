@@ -9,7 +9,9 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_indent.h"
 #include "vantrel/ui/caret_moves.h"
+#include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/show_region.h"
 
 namespace {
@@ -249,6 +251,9 @@ void close_tag(TextBufferView* view, bool insert_slash) {
         }
         if (!text.empty() && b->insertCharacters(caret, text) > 0) inserted = true;
     }
+    const SP<TextBufferView> ref(view);
+    trim_auto_whitespace(ref);
+    reindent_auto_whitespace(ref);
     if (inserted) show_selection(view, false);
 }
 

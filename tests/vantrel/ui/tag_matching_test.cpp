@@ -8,6 +8,7 @@
 #include "markup_grammar.h"
 #include "text_control_fixture.h"
 #include "vantrel/text/text_buffer_selection.h"
+#include "vantrel/ui/edit_operations.h"
 
 namespace {
 
@@ -87,6 +88,15 @@ TEST_F(tag_matching, CloseTagAtEveryCaret) {
     f.select({Region(4, 4), Region(9, 9)});
     ASSERT_TRUE(run_close_tag(false));
     EXPECT_EQ(f.text(), "<a>x</a>\n<b>y</b>");
+}
+
+TEST_F(tag_matching, CloseTagTrimsAutomaticWhitespaceNoCaretIsOn) {
+    load("text.html.mini", U"<a>\n  \n<b>x");
+    named_region_set(view(), auto_whitespace_key).add(Region(4, 6, 2.0));
+    f.select({Region(11, 11)});
+    ASSERT_TRUE(run_close_tag(false));
+    EXPECT_EQ(f.text(), "<a>\n\n<b>x</b>");
+    EXPECT_TRUE(named_region_set(view(), auto_whitespace_key).empty());
 }
 
 TEST_F(tag_matching, BadlyNestedMarkupStillFindsTheOuterElement) {
