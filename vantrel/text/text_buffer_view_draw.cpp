@@ -113,7 +113,7 @@ void TextBufferView::draw(Canvas& canvas, bool focused, const std::vector<Layout
             std::u32string pattern;
             const int64_t length = r.end() - r.begin();
             if (length >= 1 && length <= kMatchSelectionLimit && services_ &&
-                services_->wordEndAt(buffer, r.begin()) == r.end()) {
+                services_->wordEndAt(*this, r.begin()) == r.end()) {
                 pattern = U"\\b" + escape_regex(usubstring(buffer.substr(r))) + U"\\b";
             }
             selection_->setHighlightPattern(pattern);

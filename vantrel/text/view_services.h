@@ -16,6 +16,7 @@ class Canvas;
 class StylerManager;
 class SyntaxLoader;
 class TextBuffer;
+class TextBufferView;
 class settings;
 
 // Texture ids are the platform's; 0 is no texture.
@@ -47,7 +48,7 @@ public:
     virtual GutterTextures* gutterTextures() = 0;
     // The text commands' answers, which come later: the regions of the two tag names of the tag
     // pair around an offset (within radius characters), and the end of the word that starts at
-    // an offset (-1 when none starts there). Until they are there, nothing matches.
+    // an offset of the view (-1 when none starts there). Services without them match nothing.
     virtual bool matchTags(TextBuffer&, int64_t, int64_t, Region&, Region&) { return false; }
-    virtual int64_t wordEndAt(TextBuffer&, int64_t) { return -1; }
+    virtual int64_t wordEndAt(TextBufferView&, int64_t) { return -1; }
 };

@@ -82,7 +82,9 @@ bool find_tag(TextBuffer* b, int64_t p, bool forward, int64_t limit, tag_info& o
         start = storage.findBySelector(p - 1, tag_begin_selector(), false, std::max<int64_t>(limit - 1, 0));
     }
     if (start < 0) return false;
-    const int64_t bound = forward ? p + limit : start + limit;
+    // Backwards the limit bounds the start only: the end of a tag that holds p (a caret in a tag
+    // name) may lie past it, however near the text start p is.
+    const int64_t bound = forward ? p + limit : b->size();
     const int64_t e =
         storage.findBySelector(start + 1, tag_end_selector(), true, std::max<int64_t>(bound - start - 1, 1));
     if (e < 0) return false;

@@ -9,6 +9,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/text_view_services.h"
 
 // ---- handler defaults
 
@@ -35,7 +36,7 @@ int32_t vantrel_text_control::handler::query_completions(vantrel_text_control*, 
 // ---- construction and destruction
 
 vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
-                                           ViewServices* services)
+                                           text_view_services* services)
     : application_context_(environment.application_context), environment_(environment),
       auto_complete_context_(environment.auto_complete_context) {
     TextBuffer* b = buffer.get();

@@ -26,7 +26,7 @@ class Canvas;
 class MetaInfoManager;
 class SnippetManager;
 class SyntaxLoader;
-class ViewServices;
+class text_view_services;
 class completion_loader;
 class resource_loader;
 class settings;
@@ -89,9 +89,9 @@ public:
     };
 
     // The buffer reference is taken over. Views measure through the canvas; the services give
-    // them their style (both outlive the control).
+    // them their style and their tag and word matches (both outlive the control).
     vantrel_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
-                         ViewServices* services = nullptr);
+                         text_view_services* services = nullptr);
     ~vantrel_text_control() override;
 
     static const ::property_class& class_properties();
@@ -230,7 +230,7 @@ private:
 class vantrel_widget_control : public vantrel_text_control {
 public:
     vantrel_widget_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas, bool multi_line,
-                           ViewServices* services = nullptr)
+                           text_view_services* services = nullptr)
         : vantrel_text_control(std::move(buffer), environment, canvas, services), multi_line_(multi_line) {}
     bool is_multi_line() override { return multi_line_; }
 

@@ -18,9 +18,10 @@
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/view_services.h"
 #include "vantrel/ui/text_command.h"
+#include "vantrel/ui/text_view_services.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
-class mock_view_services : public ViewServices {
+class mock_view_services : public text_view_services {
 public:
     void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
         UnicodeFont* font = canvas->make_font("", 10.0f, 0);
