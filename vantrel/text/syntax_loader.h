@@ -67,6 +67,7 @@ public:
     // Gives the record its lexer; the caller holds the record's lock. Any thread.
     void realiseSyntax(Syntax& syntax);
     std::string scopeForPath(const std::string& path) const;
+    SyntaxManager* manager() const { return manager_; }
 
     void begin_changes() override;
     void end_changes() override;

@@ -4,6 +4,7 @@
 
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/clipboard_commands.h"
 #include "vantrel/ui/selection_commands.h"
 #include "vantrel/ui/text_command.h"
 #include "vantrel/ui/undo_commands.h"
@@ -41,6 +42,10 @@ const registry_entry registry[] = {
     {make<soft_redo_command>, false},
     {make<redo_or_repeat_command>, false},
     {make<repeat_command>, false},
+    {make<cut_command>, false},
+    {make<copy_command>, false},
+    {make<paste_command>, false},
+    {make<paste_and_indent_command>, false},
     {make<expand_selection_command>, false},
     {make_split_selection_into_lines_command, false},
     {make_single_selection_command, false},
@@ -59,6 +64,7 @@ const registry_entry registry[] = {
     {make<select_bookmark_command>, true},
     {make<context_menu_command>, false},
     {make<drag_select_command>, false},
+    {make<paste_selection_clipboard_command>, false},
     {[](vantrel_text_control* c) {
          return glue_command<&TextBuffer::markUndoGroupsForGluing>(c, "mark_undo_groups_for_gluing");
      },
