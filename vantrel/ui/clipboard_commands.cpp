@@ -68,7 +68,7 @@ std::u32string normalised(std::u32string text) {
     return text;
 }
 
-// An empty region set of the selection's own stands in for whole lines of its empty regions.
+// The selection with each empty region replaced by its whole line.
 RegionSet with_whole_lines(TextBuffer* buffer, const RegionSet& sel) {
     RegionSet out;
     for (const Region& r : sel) out.add(r.empty() ? full_line_region(buffer, r.b) : r);
