@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/path_pattern.h"
+#include "core/ui_post.h"
 #include "support/temp_dir.h"
 #include "support/test_data.h"
 #include "ui/name_order.h"
@@ -106,6 +108,18 @@ public:
         listeners_.push_back({owner, made.get(), made});
     }
     void remove_and_delete_listeners(void* owner) override { remove_listener(owner); }
+
+    // The read and on_data on a thread of their own, on_done posted to the UI thread.
+    void read_resource_async(substring path, uint64_t limit, std::function<void(const inline_buffer*)> on_data,
+                             std::function<void()> on_done) override {
+        const std::string p = path.str();
+        std::thread worker([&] {
+            inline_buffer data;
+            on_data(read_resource(p, data, limit) ? &data : nullptr);
+        });
+        worker.join();
+        px_post_function(std::move(on_done), 0);
+    }
 
 private:
     struct coalesced : change_listener {

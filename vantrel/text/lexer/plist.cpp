@@ -490,3 +490,5 @@ bool plist_get_bool(const plist_dict& dict, InternedString key, bool default_val
     if (!b) fail("Wrong type for key " + key.text().str() + " expected bool");
     return *b;
 }
+
+bool xml_too_deep(const char* text) { return xml_depth_scan(text).too_deep(); }

@@ -56,6 +56,10 @@ private:
 // Elements nested deeper than this are refused, in the XML and in the binary form.
 constexpr int max_plist_depth = 512;
 
+// Whether RapidXML, reading the NUL-terminated XML, would nest elements deeper than
+// max_plist_depth (and so recurse too deep for the stack).
+bool xml_too_deep(const char* text);
+
 // Reads the property list at a resource path into out, through its cache when use_cache is set.
 // Throws ParseException.
 void load_plist(resource_access& resources, substring path, boost::any& out, PlistStorage& storage, bool use_cache);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inline_buffer.h"
 #include "core/substring.h"
 #include "vantrel/text/lexer/resource_access.h"
 
@@ -36,4 +37,10 @@ public:
     virtual void add_coalesced_listener(void* owner, std::vector<std::string> patterns, std::function<void()> fn) = 0;
     // Unregisters every listener of the owner, deleting those that add_coalesced_listener made.
     virtual void remove_and_delete_listeners(void* owner) = 0;
+
+    // Reads a resource for work off the UI thread: on_data runs on an io worker with the bytes
+    // (null when the read failed or passed the limit), then on_done runs on the UI thread. The
+    // default reads on the calling thread and posts on_done.
+    virtual void read_resource_async(substring path, uint64_t limit, std::function<void(const inline_buffer*)> on_data,
+                                     std::function<void()> on_done);
 };
