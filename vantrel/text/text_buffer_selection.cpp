@@ -163,6 +163,7 @@ void TextBufferSelection::clearFields() {
     fields_.clear();
     marks_.marks.clear();
     marks_.counter = 0;
+    current_field_ = 0;
 }
 
 // Listeners.

@@ -50,7 +50,6 @@ public:
 
     // Snippet fields.
     void addFieldRegions(const RegionSet& set);
-    void setFieldRegions(const RegionSet& set) { field_regions_ = set; }
     // Makes the current field the selection and hands its transforms to the buffer.
     void enterField();
     // Clears the snippet state when a selection region has left every field region.

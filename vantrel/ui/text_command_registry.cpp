@@ -6,6 +6,7 @@
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/clipboard_commands.h"
 #include "vantrel/ui/selection_commands.h"
+#include "vantrel/ui/snippet_commands.h"
 #include "vantrel/ui/text_command.h"
 #include "vantrel/ui/undo_commands.h"
 #include "vantrel/ui/vantrel_text_control.h"
@@ -56,6 +57,10 @@ const registry_entry registry[] = {
      false},
     {make<close_tag_command>, false},
     {make_fold_tag_attributes_command, true},
+    {make<insert_snippet_command>, false},
+    {make<next_field_command>, false},
+    {make<prev_field_command>, false},
+    {make<clear_fields_command>, false},
     {make<toggle_bookmark_command>, true},
     {make<next_bookmark_command>, true},
     {make<prev_bookmark_command>, true},
