@@ -1,5 +1,6 @@
 #include "lumidrafts/app/options_dlg.h"
 
+#include "lumidrafts/app/file_associate_dlg.h"
 #include "lumidrafts/app/page_lookup.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
@@ -103,7 +104,13 @@ void COptionsDlg::OnDefault() {
     for (int i = 0; i < kBoxCount; ++i) m_boxes[i].SetCheck(checked[i] ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void COptionsDlg::OnFileAssociation() { OnCancel(); }
+void COptionsDlg::OnFileAssociation() {
+    OnCancel();
+    // Ended, it would otherwise stay on screen behind the association dialog until it returns.
+    ShowWindow(SW_HIDE);
+    CFileAssociateDlg association(nullptr);
+    association.DoModal();
+}
 
 void COptionsDlg::OnHelp() {
     COptions* options = COptions::GetInstance(true);

@@ -32,7 +32,8 @@ public:
     void OnOK() override;
     // Sets the boxes to their defaults; nothing is stored until OK.
     void OnDefault();
-    // Ends this dialog as cancelled, so that nothing of it is stored.
+    // Ends this dialog as cancelled, so that nothing of it is stored, then runs the file
+    // association dialog.
     void OnFileAssociation();
     // The on-line help of the options in the web browser.
     void OnHelp();

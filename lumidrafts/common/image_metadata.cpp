@@ -189,3 +189,5 @@ private:
 CImageMetadata* CreateImageMetadata() { return new CExivMetadata(); }
 
 #pragma GCC diagnostic pop
+
+void ShutDownImageMetadata() { Exiv2::XmpParser::terminate(); }

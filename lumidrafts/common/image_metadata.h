@@ -74,3 +74,7 @@ public:
 
 // A new, empty metadata object; the caller deletes it.
 CImageMetadata* CreateImageMetadata();
+
+// Frees what the metadata library keeps for XMP; the exit's clean-up runs it. A later read
+// sets the library up again.
+void ShutDownImageMetadata();

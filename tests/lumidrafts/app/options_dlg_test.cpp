@@ -70,6 +70,7 @@ protected:
         InstallFrameworkWindowSystem();  // the dialog's texts go through it
         CCleanUp::DeleteAll();
         setenv(kDataFolderEnv, dir.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);  // the association dialog's registry store
         SetPageWindowLookup([this](const std::string& name) -> CWnd* { return name == pageName ? &home : nullptr; });
     }
     void TearDown() override {
@@ -78,6 +79,7 @@ protected:
         SetWindowSystem(nullptr);
         CCleanUp::DeleteAll();
         unsetenv(kDataFolderEnv);
+        unsetenv("XDG_CONFIG_HOME");
     }
     support::temp_dir dir;
     FakeHomePage home;
@@ -175,6 +177,7 @@ TEST_F(OptionsDialogTest, TheAssociationButtonDiscardsTheChangedBoxes) {
     const std::vector<bool> before = Settings();
     COptionsDlg dialog;
     AfxSetDialogTestHook([&](CDialog& d) {
+        if (d.GetTemplateId() != COptionsDlg::IDD) return IDCANCEL;  // the association dialog
         for (int id : kBoxIds) Box(d, id).Click();
         Box(d, COptionsDlg::kAssociationId).Click();
         return IDOK;  // too late: the dialog has ended
