@@ -1,7 +1,10 @@
 // lex_line: one line of text to scoped tokens over the context stack.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/log.h"
 #include "vantrel/text/lexer/lexer.h"
@@ -31,6 +34,16 @@ bool breaks_before(char32_t c, const char32_t* next, const char32_t* end) {
     const char32_t n = *next;
     return (n >= U'a' && n <= U'z') || (n >= U'A' && n <= U'Z') || n == U'0' || n >= 0x80;
 }
+
+// What a character below U+0080 does to the run of a plain token after its first character.
+enum : uint8_t { kRunGoesOn, kRunEnds, kRunSpace, kRunMayBreak };
+constexpr std::array<uint8_t, 0x80> kRunClass = [] {
+    std::array<uint8_t, 0x80> t{};
+    t[U'\n'] = t[U'\t'] = kRunEnds;
+    t[U' '] = kRunSpace;
+    for (char c : std::string_view("()/<>[]")) t[static_cast<unsigned char>(c)] = kRunMayBreak;
+    return t;
+}();
 
 struct pending_token {
     const char32_t* begin;
@@ -218,15 +231,21 @@ size_t split_token(const char32_t* begin, const char32_t* end) {
         return n;
     }
     if (breaks_before(first, begin + 1, end)) return 1;
+    // One look-up per character: nearly all of them just go on with the run.
     size_t n = 1;
     while (n < limit) {
         const char32_t c = begin[n];
-        if (c == U'\n' || c == U'\t') break;
-        if (c == U' ') {
-            while (n < limit && begin[n] == U' ') ++n;
-            break;
+        if (c < 0x80) {
+            const uint8_t k = kRunClass[c];
+            if (k != kRunGoesOn) {
+                if (k == kRunEnds) break;
+                if (k == kRunSpace) {
+                    while (n < limit && begin[n] == U' ') ++n;
+                    break;
+                }
+                if (breaks_before(c, begin + n + 1, end)) break;
+            }
         }
-        if (breaks_before(c, begin + n + 1, end)) break;
         ++n;
     }
     return n;

@@ -35,6 +35,11 @@ TEST(SplitToken, Runs) {
         {U"f(x)(0", {U"f", U"(", U"x)", U"(", U"0"}},
         {U"a/\u00e9", {U"a", U"/", U"\u00e9"}},
         {U"  lead", {U"  ", U"lead"}},
+        // Inside a run: characters past U+007F go on with it whatever their low bits.
+        {U"a\u010Ab\u0120c\u0109d", {U"a\u010Ab\u0120c\u0109d"}},
+        {U"x\u00e9(y", {U"x\u00e9", U"(", U"y"}},
+        {U"a((-[0]", {U"a((-", U"[", U"0]"}},
+        {U"q>\u4e2d ", {U"q", U">", U"\u4e2d "}},
     };
     for (const Case& c : cases) EXPECT_EQ(runs(c.text), c.runs);
     std::u32string identifier(300, U'x');
