@@ -5,6 +5,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/clipboard_commands.h"
+#include "vantrel/ui/edit_commands.h"
 #include "vantrel/ui/selection_commands.h"
 #include "vantrel/ui/snippet_commands.h"
 #include "vantrel/ui/text_command.h"
@@ -31,6 +32,11 @@ command* make(vantrel_text_control* c) {
 }
 
 const registry_entry registry[] = {
+    {make<insert_command>, false},
+    {make<append_command>, false},
+    {make<overwrite_command>, false},
+    {make<left_delete_command>, false},
+    {make<right_delete_command>, false},
     {make<select_all_command>, false},
     {make<invert_selection_command>, false},
     {make<move_command>, false},
@@ -55,6 +61,10 @@ const registry_entry registry[] = {
                                        [c](const SP<TextBufferView>&) { c->toggle_overwrite(); });
      },
      false},
+    {make_indent_command, false},
+    {make_unindent_command, false},
+    {make<reindent_command>, false},
+    {make_join_lines_command, false},
     {make<close_tag_command>, false},
     {make_fold_tag_attributes_command, true},
     {make<insert_snippet_command>, false},
