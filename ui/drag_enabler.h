@@ -9,7 +9,7 @@
 #include "core/geometry.h"
 #include "core/ref_counted.h"
 #include "ui/drag.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 class control;
 class px_shared_data;

@@ -9,7 +9,7 @@
 
 #include "core/ref_counted.h"
 #include "ui/input_automaton_matcher.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 class control;
 class window_impl;

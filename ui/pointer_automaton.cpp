@@ -5,7 +5,7 @@
 #include "core/command.h"
 #include "px/event.h"
 #include "ui/mouse_binding.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 namespace {
 

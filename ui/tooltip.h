@@ -10,7 +10,7 @@
 #include "core/ref_counted.h"
 #include "core/timer_scheduler.h"
 #include "ui/drag_operation.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 class control;
 class default_window_factory;

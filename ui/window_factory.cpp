@@ -6,9 +6,9 @@
 #include "ui/control.h"
 #include "ui/drag_enabler.h"
 #include "ui/input_automaton.h"
-#include "ui/pointer_automaton_aspect.h"
+#include "ui/pointer_automaton_handler.h"
 #include "ui/tooltip.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
 #include "ui/window_impl.h"
 
 default_window_factory::default_window_factory() : timers_(px_ui_work_queue()) {}

@@ -13,8 +13,8 @@
 #include "ui/drag.h"
 #include "ui/drag_enabler.h"
 #include "ui/input_automaton.h"
-#include "ui/window_aspect.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
+#include "ui/window_event_handler.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/drag_enabler.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
 #include "window_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "automaton_fixture.h"
 #include "ui/drag_enabler.h"
-#include "ui/pointer_automaton_aspect.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/pointer_automaton_handler.h"
+#include "ui/window_basic_handler.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "px/platform.h"
 #include "ui/control.h"
 #include "ui/drag.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
 

@@ -10,9 +10,9 @@
 #include "ui/control_animation.h"
 #include "ui/drag_enabler.h"
 #include "ui/input_automaton.h"
-#include "ui/pointer_automaton_aspect.h"
+#include "ui/pointer_automaton_handler.h"
 #include "ui/tooltip.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
 #include "window_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "core/settings.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/text_command.h"

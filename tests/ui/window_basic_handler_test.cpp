@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "support/recording_listener.h"
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
 #include "window_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/pointer_automaton_aspect.h"
+#include "ui/pointer_automaton_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 #include "core/command.h"
 #include "core/log.h"

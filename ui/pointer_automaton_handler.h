@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/pointer_automaton.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 class window_impl;
 

@@ -1,4 +1,4 @@
-#include "ui/window_aspect_basic.h"
+#include "ui/window_basic_handler.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "core/geometry.h"
 #include "core/ref_counted.h"
-#include "ui/window_aspect.h"
+#include "ui/window_event_handler.h"
 
 class control;
 class timeout_work_proxy;
