@@ -20,6 +20,18 @@ bool GetCursorClientPos(const CWnd* control, POINT& point) {
     return true;
 }
 
+bool ItemCursorAtPointer(const CWnd* control, const std::function<int(int, int)>& hitTest, int& cursorId) {
+    POINT screen;
+    if (control == nullptr || !GetCursorPos(&screen)) return false;
+    CRect window;
+    control->GetWindowRect(&window);
+    if (!window.PtInRect(screen)) return false;
+    POINT p = screen;
+    control->ScreenToClient(&p);
+    cursorId = IsApplicationActive(control) && hitTest(p.x, p.y) >= 0 ? kHandCursor : 0;
+    return true;
+}
+
 std::wstring ControlFontFace(const char* face) {
     // Faces of the other desktop the controls were drawn for, and the installed faces that
     // match their metrics best.

@@ -6,6 +6,7 @@
 #include "lumidrafts/platform/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ bool IsApplicationActive(const CWnd* control);
 
 // The pointer in the control's client coordinates; false when it cannot be read.
 bool GetCursorClientPos(const CWnd* control, POINT& point);
+
+// The cursor of a control whose items can be pressed, for the pointer where it is: the hand over
+// an item (hitTest answers 0 or more) while the application is active, else the arrow (0). False,
+// leaving cursorId alone, while the pointer is outside the control or cannot be read.
+bool ItemCursorAtPointer(const CWnd* control, const std::function<int(int, int)>& hitTest, int& cursorId);
 
 // The installed face that stands for a face the controls name ("Tahoma").
 std::wstring ControlFontFace(const char* face);

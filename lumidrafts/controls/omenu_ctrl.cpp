@@ -180,15 +180,9 @@ void OmenuCtrl::OnPaint() {
 }
 
 void OmenuCtrl::UpdateCursor() {
-    POINT screen;
-    if (!GetCursorPos(&screen)) return;
-    CRect window;
-    GetWindowRect(&window);
-    if (!window.PtInRect(screen)) return;
-    POINT p = screen;
-    ScreenToClient(&p);
-    m_cursorId = IsApplicationActive(this) && HitTest(p.x, p.y) >= 0 ? kHandCursor : 0;
-    SetCursor(LoadResourceCursor(m_cursorId));
+    if (ItemCursorAtPointer(
+            this, [this](int x, int y) { return HitTest(x, y); }, m_cursorId))
+        SetCursor(LoadResourceCursor(m_cursorId));
 }
 
 BOOL OmenuCtrl::OnSetCursor(CWnd*, UINT, UINT) {
