@@ -44,7 +44,7 @@ protected:
         return p;
     }
     BitmapExCtrl view;
-    ActionRecorder actions;
+    RecordingActions actions;
     std::vector<std::string> opened;
 };
 
@@ -97,7 +97,7 @@ TEST_F(ImageViewTest, MarkerIsClampedToThePictureWhileDragging) {
     EXPECT_EQ(view.GetCursorId(), 2229);
     EXPECT_TRUE(actions.heard.empty());
     Release(view, 75, 150);
-    EXPECT_EQ(actions.heard, (std::vector<Heard>{{&view, "clickpos", ""}}));
+    EXPECT_EQ(actions.heard, (std::vector<HeardAction>{{&view, "clickpos", ""}}));
     // The marker: opaque orange bars around the point, the point itself left clear.
     EXPECT_EQ(PaintedPixel(75, 150 - 6), 0xFFA500u);
     EXPECT_EQ(PaintedPixel(75 + 6, 150), 0xFFA500u);
@@ -112,7 +112,7 @@ TEST_F(ImageViewTest, ClickModeReportsClicksOnThePictureEdgesIncluded) {
     Press(view, 150, 20);              // outside
     Button(view, GDK_BUTTON_PRESS, 3, 10, 100);
     Button(view, GDK_2BUTTON_PRESS, 1, 10, 100);
-    std::vector<Heard> expected = {{&view, "click", ""}, {&view, "rclick", ""}, {&view, "dblclick", ""}};
+    std::vector<HeardAction> expected = {{&view, "click", ""}, {&view, "rclick", ""}, {&view, "dblclick", ""}};
     // A double click arrives after its first press.
     ASSERT_GE(actions.heard.size(), 3u);
     EXPECT_EQ(actions.heard[0], expected[0]);
@@ -126,7 +126,7 @@ TEST_F(ImageViewTest, ClickModeWithTheMarkerShownDoesNotMoveIt) {
     view.ShowMarkedPoint();
     Press(view, 30, 100);
     Release(view, 30, 100);
-    EXPECT_EQ(actions.heard, (std::vector<Heard>{{&view, "click", ""}}));
+    EXPECT_EQ(actions.heard, (std::vector<HeardAction>{{&view, "click", ""}}));
     EXPECT_FLOAT_EQ(view.GetMarkedX(), 0.5f);
     EXPECT_EQ(PaintedPixel(150, 150 - 6), 0xFFA500u);  // still drawn
 }

@@ -32,6 +32,43 @@ public:
     }
 };
 
+// A synthetic event on the control's own GDK window, as the pointer device sends it.
+inline GdkEvent* NewControlEvent(CWnd& control, GdkEventType type) {
+    GdkEvent* e = gdk_event_new(type);
+    GdkWindow* w = gtk_widget_get_window(control.GetWidget());
+    e->any.window = GDK_WINDOW(g_object_ref(w));
+    e->any.send_event = TRUE;
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(w))));
+    return e;
+}
+
+// A press or release of a button at (x, y) in the control's client coordinates.
+inline GdkEvent* NewButtonEvent(CWnd& control, GdkEventType type, guint button, int x, int y) {
+    GdkEvent* e = NewControlEvent(control, type);
+    e->button.button = button;
+    e->button.x = x;
+    e->button.y = y;
+    CPoint screen(x, y);
+    control.ClientToScreen(&screen);
+    e->button.x_root = screen.x;
+    e->button.y_root = screen.y;
+    e->button.state = type == GDK_BUTTON_RELEASE ? (button == 1 ? GDK_BUTTON1_MASK : GDK_BUTTON3_MASK) : 0;
+    return e;
+}
+
+// A pointer move to (x, y), with the left button held or not.
+inline GdkEvent* NewMotionEvent(CWnd& control, int x, int y, bool leftHeld) {
+    GdkEvent* e = NewControlEvent(control, GDK_MOTION_NOTIFY);
+    e->motion.x = x;
+    e->motion.y = y;
+    CPoint screen(x, y);
+    control.ClientToScreen(&screen);
+    e->motion.x_root = screen.x;
+    e->motion.y_root = screen.y;
+    e->motion.state = leftHeld ? GDK_BUTTON1_MASK : 0;
+    return e;
+}
+
 inline bool PumpUntilTrue(bool (*done)(GtkWidget*), GtkWidget* widget) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done(widget)) {
@@ -60,38 +97,14 @@ protected:
             PumpUntilTrue([](GtkWidget* w) { return gtk_widget_get_realized(w) != FALSE; }, control.GetWidget()));
     }
 
-    // A synthetic event on the control's own GDK window, delivered as GTK delivers input.
-    static GdkEvent* NewEvent(CWnd& control, GdkEventType type) {
-        GdkEvent* e = gdk_event_new(type);
-        GdkWindow* w = gtk_widget_get_window(control.GetWidget());
-        e->any.window = GDK_WINDOW(g_object_ref(w));
-        e->any.send_event = TRUE;
-        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(w));
-        gdk_event_set_device(e, gdk_seat_get_pointer(seat));
-        return e;
-    }
+    // Synthetic input delivered as GTK delivers it.
     static void Button(CWnd& control, GdkEventType type, guint button, int x, int y) {
-        GdkEvent* e = NewEvent(control, type);
-        e->button.button = button;
-        e->button.x = x;
-        e->button.y = y;
-        CPoint screen(x, y);
-        control.ClientToScreen(&screen);
-        e->button.x_root = screen.x;
-        e->button.y_root = screen.y;
-        e->button.state = type == GDK_BUTTON_RELEASE ? (button == 1 ? GDK_BUTTON1_MASK : GDK_BUTTON3_MASK) : 0;
+        GdkEvent* e = NewButtonEvent(control, type, button, x, y);
         gtk_main_do_event(e);
         gdk_event_free(e);
     }
     static void Move(CWnd& control, int x, int y, bool leftHeld = false) {
-        GdkEvent* e = NewEvent(control, GDK_MOTION_NOTIFY);
-        e->motion.x = x;
-        e->motion.y = y;
-        CPoint screen(x, y);
-        control.ClientToScreen(&screen);
-        e->motion.x_root = screen.x;
-        e->motion.y_root = screen.y;
-        e->motion.state = leftHeld ? GDK_BUTTON1_MASK : 0;
+        GdkEvent* e = NewMotionEvent(control, x, y, leftHeld);
         gtk_main_do_event(e);
         gdk_event_free(e);
     }

@@ -124,7 +124,7 @@ protected:
         return r.CenterPoint();
     }
     CScrollBannerCtrl banner;
-    ActionRecorder actions;
+    RecordingActions actions;
     std::vector<std::string> opened;
 };
 
@@ -157,7 +157,7 @@ TEST_F(BannerTest, ClickOpensOnlyWebPagesAndReportsTheAction) {
     PaintOnce(banner);
     Press(banner, Centre().x, Centre().y);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://lumidrafts.example/news"}));
-    EXPECT_EQ(actions.heard, (std::vector<Heard>{{&banner, "click", "news"}}));
+    EXPECT_EQ(actions.heard, (std::vector<HeardAction>{{&banner, "click", "news"}}));
     EXPECT_EQ(banner.GetCursorId(), 2231);
 
     banner.Clear();

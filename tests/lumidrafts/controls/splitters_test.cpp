@@ -22,7 +22,7 @@ protected:
         Realise(bar);
     }
     CTavixSplitter bar;
-    ActionRecorder actions;
+    RecordingActions actions;
 };
 
 TEST_F(SplitterBarTest, DragStopsAtTheMinimumAfterHoweverFarTheMouseGoes) {
@@ -35,14 +35,14 @@ TEST_F(SplitterBarTest, DragStopsAtTheMinimumAfterHoweverFarTheMouseGoes) {
     Release(bar, 400, 10);
     EXPECT_FALSE(bar.IsDragging());
     EXPECT_TRUE(top.GetOverlays().empty());  // erased by drawing it again
-    EXPECT_EQ(actions.heard, (std::vector<Heard>{{&bar, "splitter", "20"}}));
+    EXPECT_EQ(actions.heard, (std::vector<HeardAction>{{&bar, "splitter", "20"}}));
 }
 
 TEST_F(SplitterBarTest, DragTowardTheStartReportsANegativeOffsetWithinTheMinimumBefore) {
     Press(bar, 2, 10);
     Move(bar, -1000, 10, true);
     Release(bar, -1000, 10);
-    EXPECT_EQ(actions.heard, (std::vector<Heard>{{&bar, "splitter", "-425"}}));
+    EXPECT_EQ(actions.heard, (std::vector<HeardAction>{{&bar, "splitter", "-425"}}));
 }
 
 TEST_F(SplitterBarTest, ReleaseWithoutMovingOrEscapeSendsNothing) {
