@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "loopback_listener.h"
+#include "support/self_signed_certificate.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,31 +31,16 @@ public:
     explicit self_signed_server(
         std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
         : reply_(std::move(reply)) {
-        EVP_PKEY* key = EVP_EC_gen("P-256");
-        X509* cert = X509_new();
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX v3;
-        X509V3_set_ctx_nodb(&v3);
-        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1")) {
-            X509_add_ext(cert, san, -1);
-            X509_EXTENSION_free(san);
-        }
-        X509_sign(cert, key, EVP_sha256());
-        if (BIO* pem = BIO_new(BIO_s_mem())) {
+        EVP_PKEY* key = nullptr;
+        X509* cert = nullptr;
+        const bool made = make_self_signed_certificate(key, cert);
+        if (BIO* pem = made ? BIO_new(BIO_s_mem()) : nullptr) {
             char* bytes = nullptr;
             if (PEM_write_bio_X509(pem, cert) == 1) pem_.assign(bytes, BIO_get_mem_data(pem, &bytes));
             BIO_free(pem);
         }
         ctx_ = SSL_CTX_new(TLS_server_method());
-        const bool ready = key && SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
+        const bool ready = made && SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
         X509_free(cert);
         EVP_PKEY_free(key);
 

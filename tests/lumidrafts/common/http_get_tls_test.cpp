@@ -3,6 +3,7 @@
 
 #include "loopback_server.h"
 #include "notice_window.h"
+#include "support/self_signed_certificate.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,9 @@ namespace {
 
 // Writes a fresh self-signed certificate for 127.0.0.1 and its key as PEM files.
 bool WriteSelfSigned(const std::string& certFile, const std::string& keyFile) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    bool ok = key != nullptr && cert != nullptr;
-    if (ok) {
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509V3_CTX v3;
-        X509V3_set_ctx_nodb(&v3);
-        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1")) {
-            X509_add_ext(cert, san, -1);
-            X509_EXTENSION_free(san);
-        }
-        ok = X509_sign(cert, key, EVP_sha256()) > 0;
-    }
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+    bool ok = make_self_signed_certificate(key, cert);
     FILE* c = ok ? std::fopen(certFile.c_str(), "w") : nullptr;
     FILE* k = ok ? std::fopen(keyFile.c_str(), "w") : nullptr;
     ok = c && k && PEM_write_X509(c, cert) == 1 && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
