@@ -91,7 +91,7 @@ void MosaicBrush::GetColor(int x, int y, uint8_t& r, uint8_t& g, uint8_t& b) {
 
 bool JitterBrush::Init(int w, int h, const uint8_t* p, int s, int r) {
     radius = r;
-    random = BrushRandom(0);
+    random = RandomSequence(0);
     return Attach(w, h, p, s);
 }
 
@@ -127,7 +127,7 @@ bool CrystallizeBrush::Init(int w, int h, const uint8_t* p, int s, int cell) {
         pixels = nullptr;
         return false;
     }
-    BrushRandom random(0);
+    RandomSequence random(0);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < columns; ++j) {
             Seed& seed = seeds[size_t(i) * size_t(columns) + size_t(j)];

@@ -2,24 +2,11 @@
 // pixels (bytes blue, green, red, alpha) that answer the effect colour of any of its pixels.
 #pragma once
 
+#include "lumidrafts/effects/random_sequence.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-// The classic C-runtime linear congruential generator. Each brush owns one, so that its results
-// depend only on its own seed and never on other users of random numbers in the process.
-class BrushRandom {
-public:
-    explicit BrushRandom(uint32_t seed = 0) : m_state(seed) {}
-    // 0..32767.
-    int Next() {
-        m_state = m_state * 214013u + 2531011u;
-        return int((m_state >> 16) & 0x7FFF);
-    }
-
-private:
-    uint32_t m_state;
-};
 
 class BaseFilterBrush {
 public:
@@ -67,7 +54,8 @@ public:
 
 private:
     int radius = 0;
-    BrushRandom random;
+    // Each brush owns its generator, so its results depend only on its own seed.
+    RandomSequence random{0};
 };
 
 // One seed point per cell at a random place in it (seed 0, so every preparation agrees); a

@@ -35,8 +35,8 @@ Rgb Ask(BaseFilterBrush& brush, int x, int y) {
     return c;
 }
 
-TEST(BrushRandom, FollowsTheClassicRuntimeSequence) {
-    BrushRandom random(0);
+TEST(FilterBrushRandom, FollowsTheClassicRuntimeSequence) {
+    RandomSequence random(0);
     EXPECT_EQ(random.Next(), 38);
     EXPECT_EQ(random.Next(), 7719);
     EXPECT_EQ(random.Next(), 21238);
