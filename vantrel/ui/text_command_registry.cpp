@@ -7,6 +7,7 @@
 #include "vantrel/ui/clipboard_commands.h"
 #include "vantrel/ui/edit_commands.h"
 #include "vantrel/ui/selection_commands.h"
+#include "vantrel/ui/setting_commands.h"
 #include "vantrel/ui/snippet_commands.h"
 #include "vantrel/ui/text_command.h"
 #include "vantrel/ui/undo_commands.h"
@@ -71,6 +72,14 @@ const registry_entry registry[] = {
     {make<next_field_command>, false},
     {make<prev_field_command>, false},
     {make<clear_fields_command>, false},
+    {make<set_option_command>, false},
+    {make<toggle_option_command>, false},
+    {make<set_file_type_command>, true},
+    {make<assign_file_type_command>, true},
+    {make<set_line_ending_command>, true},
+    {make<revert_command>, true},
+    {make<set_encoding_command>, true},
+    {make<reopen_command>, true},
     {make<toggle_bookmark_command>, true},
     {make<next_bookmark_command>, true},
     {make<prev_bookmark_command>, true},
