@@ -68,6 +68,8 @@ public:
     SyntaxLoader* syntaxLoader() const { return syntax_loader_; }
     StylerManager* stylerManager() const { return styler_manager_; }
     MetaInfoManager* metaInfoManager() const { return meta_info_; }
+    // The spell-check service the buffer was made with (it holds the word lists); may be null.
+    SpellChecker* spellChecker() const { return spell_checker_; }
     CachedSelector& sourceSelector() { return source_selector_; }
     IndentationRules& indentationRules() { return indentation_rules_; }
 
@@ -280,6 +282,7 @@ public:
         storage_->selectorScopeRegions(selectors, exclusions, out);
     }
     void misspeltRegions(RegionSet& out) { storage_->misspeltRegions(out); }
+    bool hasMisspellings() { return storage_->hasMisspellings(); }
 
     // Brackets.
     Region enclosingBrackets(int64_t point, uint32_t kinds, int64_t radius);

@@ -396,6 +396,7 @@ public:
     int64_t findBySelector(int64_t start, const selector_node& selector, bool forward, int64_t distance);
     Region scopeExtent(int64_t offset, bool at_offset);
     void misspeltRegions(RegionSet& out);
+    bool hasMisspellings();
     // False, with nothing set, when the offset lies in no misspelt word.
     bool misspeltWordAt(int64_t offset, std::vector<std::u32string>& suggestions, Region& region);
 

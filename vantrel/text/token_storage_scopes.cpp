@@ -175,6 +175,7 @@ Region TokenStorage::scopeExtent(int64_t offset, bool at_offset) {
 }
 
 void TokenStorage::misspeltRegions(RegionSet& out) {
+    ensureLexed(size());
     tree_.updateSums();
     out.reserve(out.size() + static_cast<size_t>(tree_.root->subtreeMisspelt()));
     int64_t o = 0;
@@ -193,6 +194,12 @@ void TokenStorage::misspeltRegions(RegionSet& out) {
             o += t->length;
         }
     }
+}
+
+bool TokenStorage::hasMisspellings() {
+    ensureLexed(size());
+    tree_.updateSums();
+    return tree_.root && tree_.root->subtreeMisspelt() > 0;
 }
 
 bool TokenStorage::misspeltWordAt(int64_t offset, std::vector<std::u32string>& suggestions, Region& region) {

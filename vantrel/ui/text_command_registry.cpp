@@ -9,6 +9,7 @@
 #include "vantrel/ui/selection_commands.h"
 #include "vantrel/ui/setting_commands.h"
 #include "vantrel/ui/snippet_commands.h"
+#include "vantrel/ui/spelling_commands.h"
 #include "vantrel/ui/text_command.h"
 #include "vantrel/ui/undo_commands.h"
 #include "vantrel/ui/vantrel_text_control.h"
@@ -89,6 +90,11 @@ const registry_entry registry[] = {
     {make<context_menu_command>, false},
     {make<drag_select_command>, false},
     {make<paste_selection_clipboard_command>, false},
+    {make<correct_spelling_command>, false},
+    {make<add_word_command>, false},
+    {make<ignore_word_command>, false},
+    {make<next_misspelling_command>, false},
+    {make<prev_misspelling_command>, false},
     {[](vantrel_text_control* c) {
          return glue_command<&TextBuffer::markUndoGroupsForGluing>(c, "mark_undo_groups_for_gluing");
      },
