@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         // Let folder rescans started by the test's writes finish before the file system stops.
-        if (loader)
+        if (loader) {
             ASSERT_TRUE(loop.run_until([&] {
                 for (const resource_mount& m : loader->resources().mounts()) {
                     auto* folder = dynamic_cast<catalogue_resource_volume*>(m.volume.get());
@@ -74,7 +74,10 @@ protected:
                 }
                 return true;
             }));
-        if (loader) ASSERT_TRUE(loop.drain());
+        }
+        if (loader) {
+            ASSERT_TRUE(loop.drain());
+        }
         loader.reset();
         clear_test_time();
         watch_folders = true;
