@@ -303,7 +303,10 @@ void deriveLoops(const std::vector<uint32_t>& code, const std::vector<RegexCharS
     for (size_t k = 0; k < sets.size(); ++k)
         if (setTested[k]) refine([&](uint32_t c) { return sets[k].contains(c, ucat_Cn) ? 1u : 0u; });
     // Each entry of a range leads elsewhere.
-    for (auto [first, count] : rangesTested) refine([&](uint32_t c) { return c - first < count ? c - first + 1 : 0; });
+    // Captured by value: clang before 16 cannot capture structured bindings.
+    for (const auto& range : rangesTested)
+        refine(
+            [first = range.first, count = range.second](uint32_t c) { return c - first < count ? c - first + 1 : 0; });
     std::vector<uint32_t> firstOf;  // per class its first character
     for (uint32_t c = 0; c < 128; ++c) {
         if (static_cast<size_t>(classOf[c]) >= firstOf.size()) firstOf.resize(static_cast<size_t>(classOf[c]) + 1, 128);
