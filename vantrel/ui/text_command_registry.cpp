@@ -6,6 +6,7 @@
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/clipboard_commands.h"
 #include "vantrel/ui/edit_commands.h"
+#include "vantrel/ui/macros.h"
 #include "vantrel/ui/selection_commands.h"
 #include "vantrel/ui/setting_commands.h"
 #include "vantrel/ui/snippet_commands.h"
@@ -63,6 +64,13 @@ const registry_entry registry[] = {
                                        [c](const SP<TextBufferView>&) { c->toggle_overwrite(); });
      },
      false},
+    {make_start_record_macro_command, true},
+    {make_stop_record_macro_command, true},
+    {make<toggle_record_macro_command>, true},
+    {make<run_macro_command>, true},
+    {make<save_macro_command>, true},
+    {make<run_macro_file_command>, false},
+    {make<run_inline_macro_command>, false},
     {make_indent_command, false},
     {make_unindent_command, false},
     {make<reindent_command>, false},

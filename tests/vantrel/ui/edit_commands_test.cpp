@@ -198,10 +198,20 @@ TEST_F(edit_commands, CommandsTakeTheirPlacesInTheFixedOrder) {
               (std::vector<std::string>{"insert", "append", "overwrite", "left_delete", "right_delete", "select_all"}));
     auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     const auto toggle = at("toggle_overwrite");
-    ASSERT_LT(toggle + 6, std::ptrdiff_t(names.size()));
-    EXPECT_EQ(std::vector<std::string>(names.begin() + toggle, names.begin() + toggle + 7),
-              (std::vector<std::string>{"toggle_overwrite", "indent", "unindent", "reindent", "join_lines", "close_tag",
-                                        "fold_tag_attributes"}));
+    const std::vector<std::string> from_toggle{
+        "toggle_overwrite", "start_record_macro", "stop_record_macro", "toggle_record_macro",
+        "run_macro",        "save_macro",         "run_macro_file",    "run_inline_macro",
+        "indent",           "unindent",           "reindent",          "join_lines",
+        "close_tag",        "fold_tag_attributes"};
+    ASSERT_LE(toggle + std::ptrdiff_t(from_toggle.size()), std::ptrdiff_t(names.size()));
+    EXPECT_EQ(std::vector<std::string>(names.begin() + toggle, names.begin() + toggle + from_toggle.size()),
+              from_toggle);
+    const std::vector<std::string> spelling{
+        "paste_selection_clipboard", "correct_spelling",           "add_word", "ignore_word", "next_misspelling",
+        "prev_misspelling",          "mark_undo_groups_for_gluing"};
+    const auto paste = at("paste_selection_clipboard");
+    ASSERT_LE(paste + std::ptrdiff_t(spelling.size()), std::ptrdiff_t(names.size()));
+    EXPECT_EQ(std::vector<std::string>(names.begin() + paste, names.begin() + paste + spelling.size()), spelling);
 }
 
 }  // namespace
