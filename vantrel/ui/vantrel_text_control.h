@@ -32,6 +32,7 @@ class resource_loader;
 class settings;
 class settings_loader;
 class vantrel_text_control;
+struct text_result;
 
 // The shared services a text control is made with; none is owned.
 struct text_control_environment {
@@ -138,6 +139,10 @@ public:
 
     // Called by the owning window with (file path, line, column) of a chosen result.
     std::function<void(const std::string&, int32_t, int32_t)> result_callback;
+    // Result navigation (result_navigation.cpp): selects the next or previous result line and
+    // opens its result, without wrapping; every distinct result of the text in order.
+    bool next_result(bool forward);
+    void find_all_results(std::vector<text_result>& out);
     // Drawn while the buffer is empty.
     std::u32string placeholder_text;
     // Invalidated together with this control.
