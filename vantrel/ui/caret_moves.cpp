@@ -389,29 +389,33 @@ void expand_to_scope(TextBufferView* view) {
     install_selection(view, out);
 }
 
-void expand_to_indentation(TextBufferView* view) {
+Region indentation_block_at(TextBufferView* view, int64_t point) {
     TextBuffer* b = view->buffer();
     const SP<TextBufferView> ref(view);
     const int64_t size = b->size();
     // Empty lines take the level of the next line with text, so blank lines inside a block belong to it.
     auto level = [&](int64_t s) { return indent_level(ref, s, true); };
+    const int64_t s = line_start(b, point);
+    const int32_t lvl = level(s);
+    if (lvl == 0) return Region(s, s);
+    int64_t t = s;
+    while (t > 0) {
+        const int64_t prev = line_start(b, t - 1);
+        if (level(prev) < lvl) break;
+        t = prev;
+    }
+    int64_t u = s;
+    for (int64_t next = full_line_end(b, u); next < size && next > u && level(next) >= lvl; next = full_line_end(b, u))
+        u = next;
+    return Region(t, full_line_end(b, u));
+}
+
+void expand_to_indentation(TextBufferView* view) {
     transform(
         view,
         [&](const Region& r) {
-            const int64_t s = line_start(b, r.empty() ? r.a : r.a - 1);
-            const int32_t lvl = level(s);
-            if (lvl == 0) return r;
-            int64_t t = s;
-            while (t > 0) {
-                const int64_t prev = line_start(b, t - 1);
-                if (level(prev) < lvl) break;
-                t = prev;
-            }
-            int64_t u = s;
-            for (int64_t next = full_line_end(b, u); next < size && next > u && level(next) >= lvl;
-                 next = full_line_end(b, u))
-                u = next;
-            return Region(t, full_line_end(b, u));
+            const Region block = indentation_block_at(view, r.empty() ? r.a : r.a - 1);
+            return block.empty() ? r : block;
         },
         false);
 }

@@ -75,6 +75,9 @@ void move_to_text_end(TextBufferView* view, bool extend);
 void expand_to_lines(TextBufferView* view, bool with_line_end);
 void expand_to_words(TextBufferView* view);
 void expand_to_scope(TextBufferView* view);
+// The whole lines around the point's line whose indentation level is at least that line's, with
+// the last line's newline; empty at the line start when the line has no indentation.
+Region indentation_block_at(TextBufferView* view, int64_t point);
 // Each region grows to the block of lines around it at its line's indentation level or deeper.
 void expand_to_indentation(TextBufferView* view);
 void select_lines(TextBufferView* view, bool forward);

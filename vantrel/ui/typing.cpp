@@ -50,8 +50,11 @@ void install_selection(TextBufferView* view, const RegionSet& regions) {
 }  // namespace
 
 bool vantrel_text_control::on_key(const px_event& event) {
-    // Selection-clipboard requests and pointer moves reach copy, paste and the fold buttons,
-    // which are not built yet.
+    if (event.type == px_event_move) {
+        fold_pointer_moved(event);
+        return false;
+    }
+    // Selection-clipboard requests reach copy and paste, which are not built yet.
     if (event.type != px_event_character) return false;
     TextBufferView* view = view_.get();
     if (typing_refused(view)) return false;

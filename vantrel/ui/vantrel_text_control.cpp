@@ -72,6 +72,7 @@ void vantrel_text_control::tear_down() {
     b->removeListener(this);
     view_->removeListener(this);
     view_->selection()->removeListener(this);
+    stop_blink_timer();
 }
 
 void vantrel_text_control::destroy() {

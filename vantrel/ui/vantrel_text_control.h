@@ -14,12 +14,15 @@
 #include "core/menu_item.h"
 #include "core/ref_counted.h"
 #include "core/substring.h"
+#include "core/ui_queue.h"
 #include "core/value.h"
 #include "px/event.h"
 #include "ui/control.h"
 #include "ui/scroll_target.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/carets.h"
+#include "vantrel/ui/fold_buttons.h"
 
 class arena;
 class Canvas;
@@ -116,6 +119,17 @@ public:
     void set_auto_complete_context(void* context) { auto_complete_context_ = context; }
     void* auto_complete_context() const { return auto_complete_context_; }
     void toggle_overwrite();
+    // Rebuilds the caret controls from the selection (or the drop point), restarts or stops the
+    // blink timer and updates the fold buttons.
+    void refresh_carets();
+    // The shown carets, sorted by region index; painting fills the empty blocks under the text.
+    const std::vector<caret_record>& carets() const { return carets_; }
+    bool blink_timer_running() const { return blink_timer_ != nullptr; }
+    // Places, reuses and removes the fold buttons of the lines in view, then fades them.
+    void update_fold_buttons();
+    // One step of the fold buttons' fade at time t (seconds); true while it goes on.
+    bool fold_fade_step(double t);
+    const std::vector<SP<fold_button_control>>& fold_buttons() const { return fold_buttons_; }
     static bool syntax_is(const settings& s, const std::string& syntax_path);
     std::u32string all_text() const;
 
@@ -158,6 +172,8 @@ public:
     bool key_sequence_begin() override;
     bool key_sequence_commit() override;
     bool key_sequence_abort() override;
+    // The pointer left the control: shown fold buttons fade out.
+    bool mouse_leave() override;
     void focus_gained() override;
     void focus_lost() override;
     bool query_context(const binding_context_entry& query) override;
@@ -208,8 +224,11 @@ private:
     void tell_parent_size_changed();
     // The text area's top-left point in the window; the gutter comes with painting.
     vec2 text_area_origin() const;
-    // Filled by the caret, fold-button, popup and auto-complete work; nothing yet.
-    void refresh_carets() {}
+    void blink_tick();
+    void start_blink_timer(double delay_seconds);
+    void stop_blink_timer();
+    void fold_pointer_moved(const px_event& event);
+    // Filled by the popup and auto-complete work; nothing yet.
     void check_background_color() {}
     void hide_popup() {}
 
@@ -224,6 +243,9 @@ private:
     bool remembered_caret_inversion_ = false;
     bool drop_hovering_ = false;
     vec2 drop_point_;
+    std::vector<caret_record> carets_;
+    std::vector<SP<fold_button_control>> fold_buttons_;
+    SP<px_timeout_work_proxy> blink_timer_;
     int32_t fold_button_state_ = 3;
     double fold_button_state_time_ = 0.0;
     int32_t popup_flags_ = 0;
