@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "px/platform.h"
 #include "text_control_window_fixture.h"
 #include "vantrel/text/view_style.h"
 
@@ -84,6 +85,53 @@ TEST(CaretOpacity, ChangeDelays) {
     EXPECT_EQ(caret_opacity_change_delay(s0, s0, 1.0, caret_solid), -1.0);
     EXPECT_EQ(caret_opacity_change_delay(s0, s0, 0.0, caret_blink), -1.0);
     EXPECT_LE(caret_opacity_change_delay(s0, s0, 1e12, caret_blink), 3600.0);
+}
+
+// Red strokes of three caret kinds in a plain parent, the line caret half behind the gutter edge.
+TEST(CaretControl, PaintsItsStrokesRightOfTheGutterEdge) {
+    px_headless_install();
+    {
+        default_window_factory factory;
+        SP<::control> root(new ::control);
+        root->frame = {0, 0, 100, 40};
+        auto caret = [&](rect frame, int32_t kind, int32_t thickness) {
+            SP<caret_control> c(new caret_control);
+            c->colour = color::from_rgba(255, 0, 0, 255);
+            c->gutter_edge = 21;
+            c->kind = kind;
+            c->thickness = thickness;
+            ::control::set_frame(c.get(), frame);
+            ::control::add_child(root.get(), c.get());
+        };
+        caret({20, 10, 22, 30}, caret_kind_line, 2);
+        caret({40, 10, 50, 12}, caret_kind_overwrite_bar, 1);
+        caret({60, 10, 70, 20}, caret_kind_block, 2);
+        std::unique_ptr<window_impl> w(factory.create_window(nullptr, 100, 40, "carets", 0, root.get()));
+        ASSERT_TRUE(w);
+        px_window* pw = w->platform_window();
+        px_show_window(pw);
+        ASSERT_TRUE(px_headless_paint(pw));
+        cairo_surface_t* surface = px_headless_surface(pw);
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        auto red = [&](int x, int y) {
+            const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + y * stride)[x];
+            return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 60;
+        };
+        EXPECT_FALSE(red(20, 15)) << "left of the gutter edge";
+        EXPECT_TRUE(red(21, 15));
+        EXPECT_TRUE(red(21, 29));
+        EXPECT_FALSE(red(22, 15));
+        EXPECT_TRUE(red(40, 10));
+        EXPECT_TRUE(red(49, 10));
+        EXPECT_FALSE(red(45, 11));
+        EXPECT_TRUE(red(65, 19));
+        EXPECT_TRUE(red(65, 18));
+        EXPECT_FALSE(red(65, 17));
+        EXPECT_FALSE(red(65, 12));
+    }
+    px_headless_uninstall();
+    px_ui_work_queue()->clear();
 }
 
 // ---- carets of a text control
