@@ -105,7 +105,10 @@ void vantrel_text_control::update_fold_buttons() {
         if (!lines[i].folded) button->attributes |= attribute_expanded;
         button->offset = lines[i].offset;
         fold_button_control* raw = button.get();
-        button->set_on_click([this, raw] { fold_button_clicked(view_.get(), *raw); });
+        // A button whose control let it go (or is gone) while it was held clicks nothing.
+        button->set_on_click([this, raw] {
+            if (raw->parent == this) fold_button_clicked(view_.get(), *raw);
+        });
         control::set_theme(raw, theme_);
         control::apply_theme(raw, false);
         control::size_to_minimum(raw);
