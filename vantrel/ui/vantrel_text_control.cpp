@@ -37,7 +37,7 @@ int32_t vantrel_text_control::handler::query_completions(vantrel_text_control*, 
 
 vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
                                            text_view_services* services)
-    : application_context_(environment.application_context), environment_(environment),
+    : canvas_(canvas), application_context_(environment.application_context), environment_(environment),
       auto_complete_context_(environment.auto_complete_context) {
     TextBuffer* b = buffer.get();
     b->addLoadedListener(this, [this] { content_changed(); });
@@ -49,7 +49,7 @@ vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_e
     b->addPostSaveListener(this, [this] { hide_auto_complete(); });
 
     view_ = b->createView(canvas, services);
-    view_->viewport_callback = [this](vec2, bool) { control::invalidate(this); };
+    view_->viewport_callback = [this](vec2 position, bool animate) { viewport_notification(position, animate); };
 
     view_->addRedrawListener(this, [this] { appearance_changed(); });
     view_->addLayoutListener(this, [this] { layout_changed(); });
@@ -172,7 +172,7 @@ void vantrel_text_control::appearance_changed() {
         remembered_caret_inversion_ = inverse;
     }
     refresh_carets();
-    check_background_color();
+    check_background();
     tell_parent_size_changed();
 }
 
@@ -228,18 +228,3 @@ void vantrel_text_control::run_insert_best_completion(const std::u32string&, int
 // ---- control
 
 bool vantrel_text_control::preview_key(const px_event&) { return false; }
-
-// ---- scroll_target
-
-void vantrel_text_control::viewport_changed(const rect& visible, const rect&) {
-    view_->viewport_size = vec2{visible.width(), visible.height()};
-}
-
-void vantrel_text_control::set_scroll_position(vec2 position) { view_->setViewportPosition(position, false); }
-
-vec2 vantrel_text_control::scroll_position() { return view_->viewportPosition(); }
-
-vec2 vantrel_text_control::line_size() {
-    const double h = view_->lineHeight();
-    return vec2{h, h};
-}

@@ -26,6 +26,7 @@
 
 class arena;
 class Canvas;
+class layer;
 class MetaInfoManager;
 class SnippetManager;
 class SyntaxLoader;
@@ -181,13 +182,26 @@ public:
     px_input_client* input_client() override { return this; }
     const ::property_class& property_class() const override;
     void add_commands(std::vector<command*>& commands) override;
+    // Painting, the layer and the size (text_control_paint.cpp): backgrounds, the gutter and text
+    // passes, the placeholder, the load line and the scroll-edge shadows.
+    void paint(px_render_context* context, const rect& dirty) override;
+    ::size_hints size_hints() override;
+    // A tiled layer for the control's window: tiles 16 lines high and as wide as viewport and
+    // gutter (a quarter of that beyond 1,024 pixels), one spare row.
+    virtual std::unique_ptr<layer> create_layer();
 
-    // scroll_target
+    // scroll_target (text_control_viewport.cpp): the position is anchored to the line at the top
+    // of the viewport, so that edits above it keep that line in place.
     void set_scroller(scroller* s) override { scroller_ = s; }
     void viewport_changed(const rect& visible, const rect& target_visible) override;
     void set_scroll_position(vec2 position) override;
     vec2 scroll_position() override;
     vec2 line_size() override;
+    bool scrolls_horizontally() override;
+    bool light_content() override;
+    bool bar_tint(color& out) override;
+    // Tells the scroller when the scheme background differs from the one last seen.
+    void check_background();
 
     // px_input_client: the composition lives in the view's region set "input_client", one region
     // per caret.
@@ -229,10 +243,14 @@ private:
     void stop_blink_timer();
     void fold_pointer_moved(const px_event& event);
     // Filled by the popup and auto-complete work; nothing yet.
-    void check_background_color() {}
     void hide_popup() {}
+    // The view's viewport callback: the parent and the scroller follow a new position.
+    void viewport_notification(vec2 position, bool animate);
+    // Block carets under the text, in the text pass's translated space; nothing yet.
+    void paint_block_carets(px_render_context* context, const rect& text_area);
 
     SP<TextBufferView> view_;
+    Canvas* canvas_;
     void* application_context_;
     std::unique_ptr<handler> handler_;
     scroller* scroller_ = nullptr;
