@@ -1,0 +1,298 @@
+// The text control's demo window: a few dozen lines of C++ in a real buffer, lexed by the C
+// grammar, coloured by the Default package's scheme and painted by the text control, with line
+// numbers in the gutter and one word selected. With --screenshot PATH it waits for the first
+// paint, saves the window as a PNG and ends.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/settings.h"
+#include "core/ui_post.h"
+#include "px/backend.h"
+#include "px/platform.h"
+#include "ui/window_factory.h"
+#include "ui/window_impl.h"
+#include "vantrel/text/lexer/lexer.h"
+#include "vantrel/text/lexer/quillet_lexer.h"
+#include "vantrel/text/lexer/resource_access.h"
+#include "vantrel/text/styler_manager.h"
+#include "vantrel/text/syntax/package_resources.h"
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_selection.h"
+#include "vantrel/text/text_buffer_view.h"
+#include "vantrel/text/token_storage.h"
+#include "vantrel/ui/px_canvas.h"
+#include "vantrel/ui/text_view_services.h"
+#include "vantrel/ui/vantrel_text_control.h"
+
+#ifndef TEXT_DEMO_PACKAGES_DIR
+#error "TEXT_DEMO_PACKAGES_DIR names the repository's packages folder"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t poll_interval_ms = 16;
+constexpr int32_t screenshot_timeout_ms = 20000;
+constexpr double window_width = 720, window_height = 560;
+
+const char* const source_text = R"(// A small ring buffer of fixed capacity.
+#include <array>
+#include <cstddef>
+#include <optional>
+
+namespace demo {
+
+template <class T, std::size_t N>
+class ring_buffer {
+public:
+    // False when the buffer is full.
+    bool push(const T& value) {
+        if (count_ == N) return false;
+        items_[(first_ + count_) % N] = value;
+        ++count_;
+        return true;
+    }
+
+    std::optional<T> pop() {
+        if (count_ == 0) return std::nullopt;
+        T value = items_[first_];
+        first_ = (first_ + 1) % N;
+        --count_;
+        return value;
+    }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    std::array<T, N> items_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+};
+
+}  // namespace demo
+
+int main() {
+    demo::ring_buffer<int, 4> ring;
+    for (int i = 0; i < 6; ++i) ring.push(i * 10);  /* the last two are refused */
+    int sum = 0;
+    while (auto v = ring.pop()) sum += *v;
+    return sum == 60 ? 0 : 1;
+}
+)";
+
+// A package tree in one folder: reads and stats only, no change notices.
+class folder_packages : public package_resources {
+public:
+    explicit folder_packages(std::string root) : files_(std::move(root)) {}
+    bool read_resource(substring path, inline_buffer& out, uint64_t limit) override {
+        return files_.read_resource(path, out, limit);
+    }
+    bool stat_resource(substring path, file_info& out) override { return files_.stat_resource(path, out); }
+    bool write_resource(substring, substring, uint32_t) override { return false; }
+    bool create_dir(substring, bool) override { return false; }
+    void find_resources(substring, std::vector<file_info>&, arena&) override {}
+    int32_t compare_names(substring a, substring b) override { return a.str().compare(b.str()); }
+    void add_listener(void*, change_listener*) override {}
+    void remove_listener(void*) override {}
+    void add_coalesced_listener(void*, std::vector<std::string>, std::function<void()>) override {}
+    void remove_and_delete_listeners(void*) override {}
+
+private:
+    folder_resources files_;
+};
+
+// The style from the view's settings, the scheme's styler from the manager.
+class demo_services : public text_view_services {
+public:
+    demo_services(StylerManager* stylers) : stylers_(stylers) {}
+    void applyStyle(ViewStyle& style, settings& from, Canvas* canvas, SyntaxLoader* syntaxes, StylerManager*) override {
+        style.canvas = canvas;
+        style.apply(from, syntaxes, stylers_);
+    }
+    SP<Styler> stylerForScheme(StylerManager*, const std::string& scheme) override {
+        return stylers_->stylerForScheme(scheme);
+    }
+    void post(std::function<void()> work) override { px_post_function(std::move(work), 0); }
+    GutterTextures* gutterTextures() override { return nullptr; }
+
+private:
+    StylerManager* stylers_;
+};
+
+class scratch_folder {
+public:
+    scratch_folder() {
+        std::string pattern = (fs::temp_directory_path() / "text_demo-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
+    ResolvedDefinition definition;
+    load_syntax_definition(packages, path, syntax_scope_map(), definition, nullptr, false);
+    LinkArena links;
+    SP<Syntax> syntax(new Syntax(path, "C", nullptr));
+    syntax->lexer = compile_lexer(load_quillet_lexer_contexts(definition, links), "", nullptr);
+    return syntax;
+}
+
+class demo : public window_handler {
+public:
+    explicit demo(std::string screenshot) : screenshot_(std::move(screenshot)) {}
+
+    bool open(const std::string& packages_root) {
+        packages_ = std::make_unique<folder_packages>(packages_root);
+        stylers_ = std::make_unique<StylerManager>(packages_.get());
+        services_ = std::make_unique<demo_services>(stylers_.get());
+        SP<TextBuffer> buffer(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+        buffer->storage().setSyntax(load_syntax(*packages_, "Packages/C/C.quillet-syntax"));
+        const std::string text = source_text;
+        buffer->insertCharacters(0, std::u32string(text.begin(), text.end()), true);
+        buffer->clearUndo();
+        control_ = new vantrel_text_control(buffer, text_control_environment{}, &canvas_, services_.get());
+        control_->view()->setSettings(SP<settings>(new settings(value(value::object_t{
+            {"font_face", value("DejaVu Sans Mono")},
+            {"font_size", value(11)},
+            {"line_numbers", value(true)},
+            {"word_wrap", value(false)},
+            {"line_padding_top", value(1)},
+            {"line_padding_bottom", value(1)},
+            {"color_scheme", value("Packages/Default/Default.tmTheme")},
+        }))));
+        // "ring_buffer" on its first line selected, so that the selection colour shows.
+        const int64_t word = int64_t(text.find("ring_buffer"));
+        RegionSet& sel = control_->view()->mutableSel();
+        sel.clear();
+        sel.add(Region(word, word + 11));
+
+        window_ = factory_.create_window(window_width, window_height, "Text control", 0, control_.get());
+        if (!window_) return false;
+        window_->set_handler(this);
+        control::set_frame(control_.get(), rect{0, 0, window_width, window_height});
+        const rect all{0, 0, window_width, window_height};
+        control_->viewport_changed(all, all);
+        window_->show();
+        if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
+        return true;
+    }
+
+    int32_t exit_code() const { return exit_code_; }
+    bool close_requested(window_impl*) override { return true; }
+    void window_destroyed(window_impl* w) override {
+        if (w == window_) window_ = nullptr;
+        delete w;
+        px_quit();
+    }
+    void release() { control_ = nullptr; }
+
+private:
+    void poll() {
+        if (!window_ || !window_->platform_window()) return;
+        waited_ms_ += poll_interval_ms;
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_->platform_window())));
+        if (waited_ms_ > screenshot_timeout_ms) {
+            std::fprintf(stderr, "text_demo: the window was not painted in time\n");
+            exit_code_ = 1;
+            window_->destroy();
+            return;
+        }
+        // Some polls after the window is mapped, for the first paint to reach the X server.
+        if (gdk && gdk_window_is_viewable(gdk) && ++settled_ > 10) {
+            save(gdk);
+            window_->destroy();
+            return;
+        }
+        px_post_function([this] { poll(); }, poll_interval_ms);
+    }
+
+    void save(GdkWindow* gdk) {
+        const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+        GError* error = nullptr;
+        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
+            std::fprintf(stderr, "text_demo: cannot save %s: %s\n", screenshot_.c_str(),
+                         error ? error->message : "no pixels");
+            g_clear_error(&error);
+            exit_code_ = 1;
+        } else {
+            std::printf("text_demo: saved %s (%dx%d), gutter %.0f px\n", screenshot_.c_str(), width, height,
+                        control_->view()->gutterWidth());
+        }
+        if (shot) g_object_unref(shot);
+    }
+
+    std::string screenshot_;
+    std::unique_ptr<folder_packages> packages_;
+    std::unique_ptr<StylerManager> stylers_;
+    std::unique_ptr<demo_services> services_;
+    px_canvas canvas_;
+    SP<vantrel_text_control> control_;
+    default_window_factory factory_;
+    window_impl* window_ = nullptr;
+    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) screenshot = argv[2];
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: text_demo [--screenshot PATH]\n");
+        return 2;
+    }
+    // The demo draws through cairo only; without this, opening the display probes GLX, whose
+    // software driver hangs in its configuration's regex calls under the sanitizers.
+    setenv("GDK_GL", "disable", 0);
+    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
+        std::fprintf(stderr, "text_demo: no display\n");
+        return 1;
+    }
+    scratch_folder scratch;
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "text_demo: cannot make a temporary folder\n");
+        return 1;
+    }
+    std::error_code error;
+    fs::create_directories(scratch.path() + "/Packages/C", error);
+    fs::copy(TEXT_DEMO_PACKAGES_DIR "/Default", scratch.path() + "/Packages/Default", fs::copy_options::recursive,
+             error);
+    fs::copy_file(TEXT_DEMO_GRAMMAR, scratch.path() + "/Packages/C/C.quillet-syntax", error);
+    if (error) {
+        std::fprintf(stderr, "text_demo: cannot copy the packages: %s\n", error.message().c_str());
+        return 1;
+    }
+    int32_t exit_code = 0;
+    {
+        demo d(screenshot);
+        if (!d.open(scratch.path())) {
+            std::fprintf(stderr, "text_demo: cannot create the window\n");
+            return 1;
+        }
+        px_run();
+        exit_code = d.exit_code();
+        d.release();
+    }
+    return exit_code;
+}
