@@ -26,6 +26,7 @@ class TextBuffer;
 class TextBufferSelection;
 class ViewServices;
 class settings;
+class vantrel_text_control;
 
 class TextBufferView : public ref_counted {
 public:
@@ -50,6 +51,9 @@ public:
     RegionSet& mutableSel();
 
     float lineHeight() const;
+
+    // The text control that shows this view, or none; set and cleared by the control.
+    vantrel_text_control* owner_control = nullptr;
 
     // Scrolling, in view units.
     std::function<void(vec2, bool)> viewport_callback;

@@ -43,6 +43,7 @@ void vantrel_text_control::viewport_changed(const rect& visible, const rect& tar
     const bool wraps_at_viewport = style.layout.word_wrap && style.layout.wrap_width == 0.0f;
     if (first || h != old_size.y || (wraps_at_viewport && w != old_size.x)) tell_parent_size_changed();
     refresh_carets();
+    place_popup();
     if (std::floor(w) != std::floor(old_size.x) || std::floor(h) != std::floor(old_size.y)) release_layers();
     control::invalidate(this);
 }

@@ -1,5 +1,7 @@
 #include "vantrel/ui/vantrel_text_control.h"
 
+#include <limits>
+
 #include "core/clock.h"
 #include "core/path.h"
 #include "core/settings.h"
@@ -9,6 +11,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/text_control_popup.h"
 #include "vantrel/ui/text_view_services.h"
 
 // ---- handler defaults
@@ -49,6 +52,7 @@ vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_e
     b->addPostSaveListener(this, [this] { hide_auto_complete(); });
 
     view_ = b->createView(canvas, services);
+    view_->owner_control = this;
     view_->viewport_callback = [this](vec2 position, bool animate) { viewport_notification(position, animate); };
 
     view_->addRedrawListener(this, [this] { appearance_changed(); });
@@ -63,6 +67,7 @@ void vantrel_text_control::tear_down() {
     torn_down_ = true;
     hide_auto_complete();
     hide_popup();
+    view_->owner_control = nullptr;
     view_->viewport_callback = nullptr;
     TextBuffer* b = view_->buffer();
     if (handler_) {
@@ -195,7 +200,9 @@ void vantrel_text_control::selection_changed() {
 }
 
 void vantrel_text_control::completion_check() {
-    // The auto-complete popup and the text control popup are not made yet.
+    // The auto-complete popup is not made yet.
+    check_popup_selection();
+    place_popup();
 }
 
 void vantrel_text_control::primary_text(std::string* text) {
@@ -222,6 +229,11 @@ void vantrel_text_control::commit_auto_complete() {
 }
 
 void vantrel_text_control::show_auto_complete(int32_t) {}
+
+rect vantrel_text_control::auto_complete_popup_rect() const {
+    constexpr double far = std::numeric_limits<double>::max();
+    return rect{far, far, -far, -far};
+}
 
 void vantrel_text_control::run_insert_best_completion(const std::u32string&, int32_t, int32_t) {}
 

@@ -35,6 +35,7 @@ class completion_loader;
 class resource_loader;
 class settings;
 class settings_loader;
+class text_control_popup_window;
 class vantrel_text_control;
 struct text_result;
 
@@ -55,6 +56,13 @@ struct handler_completion {
     std::string trigger;
     std::string completion;
     std::string snippet;
+};
+
+// Flags of a shown popup.
+enum : int32_t {
+    popup_hide_on_focus_loss = 0x1,
+    popup_hide_on_selection_change = 0x2,
+    popup_excludes_auto_complete = 0x4,
 };
 
 enum : int32_t {
@@ -116,7 +124,8 @@ public:
     virtual bool is_multi_line() { return true; }
 
     bool isAutoCompleteVisible() const { return false; }
-    bool isPopupVisible() const { return false; }
+    // A popup exists and its window shows.
+    bool isPopupVisible() const;
     void set_auto_complete_context(void* context) { auto_complete_context_ = context; }
     void* auto_complete_context() const { return auto_complete_context_; }
     void toggle_overwrite();
@@ -143,6 +152,20 @@ public:
     bool completion_last_selected() const { return false; }
     void select_next_completion() {}
     void select_prev_completion() {}
+
+    // The control's one popup: showing one hides the one before and remembers the selection in
+    // the region set "popup"; popup_* flags say what else hides it.
+    void show_popup(SP<text_control_popup_window> popup, int32_t flags);
+    // Empties and closes the popup, drops it and removes the region set "popup".
+    void hide_popup();
+    // Places the popup again, beside the auto-complete popup while that shows; hides it when its
+    // anchor is out of view.
+    void place_popup();
+    // With popup_hide_on_selection_change, hides the popup once the selection differs from the
+    // one it was shown with.
+    void check_popup_selection();
+    text_control_popup_window* popup() const;
+    int32_t popup_flags() const { return popup_flags_; }
 
     // The context menu at a window point; (-1, -1) puts it below the last caret.
     void show_context_menu(vec2 point);
@@ -242,8 +265,8 @@ private:
     void start_blink_timer(double delay_seconds);
     void stop_blink_timer();
     void fold_pointer_moved(const px_event& event);
-    // Filled by the popup and auto-complete work; nothing yet.
-    void hide_popup() {}
+    // The auto-complete popup's window frame while it shows, else an empty rectangle.
+    rect auto_complete_popup_rect() const;
     // The view's viewport callback: the parent and the scroller follow a new position.
     void viewport_notification(vec2 position, bool animate);
     // Block carets under the text, in the text pass's translated space; nothing yet.
@@ -266,6 +289,7 @@ private:
     SP<px_timeout_work_proxy> blink_timer_;
     int32_t fold_button_state_ = 3;
     double fold_button_state_time_ = 0.0;
+    SP<text_control_popup_window> popup_;
     int32_t popup_flags_ = 0;
     uint32_t remembered_background_ = 0xFFFFFFFFu;
     bool torn_down_ = false;
