@@ -72,6 +72,8 @@ public:
     void set_overlay(bool on);
     void set_min_size(vec2 s) { min_size_ = s; }
     void set_max_size(vec2 s) { max_size_ = s; }
+    vec2 min_size() const { return min_size_; }
+    vec2 max_size() const { return max_size_; }
 
     // The overlay bars' opacity at time t; false once no further step is needed.
     bool update_overlay_opacity(double t);

@@ -210,6 +210,16 @@ void px_canvas::draw_polyline(const vec2* points, int32_t count, ColorF colour) 
                                  draw_polyline_pixels);
 }
 
+px_font* px_canvas_platform_font(substring face, float size, int32_t options) {
+    int32_t flags = px_font_flags_for_options(options);
+    std::string platform_face = face.str();
+    if (face == substring("#System")) {
+        platform_face = "Segoe UI";
+        flags |= px_font_skia;
+    }
+    return px_create_font(platform_face, px_font_pixel_size(size), flags);
+}
+
 UnicodeFont* px_canvas::make_font(substring face, float size, int32_t options) {
     auto key = std::make_tuple(face.str(), size, options);
     std::unique_ptr<UnicodeFont>& font = fonts_[key];
@@ -218,13 +228,7 @@ UnicodeFont* px_canvas::make_font(substring face, float size, int32_t options) {
         font = std::make_unique<NullFont>();
         return font.get();
     }
-    int32_t flags = px_font_flags_for_options(options);
-    std::string platform_face = face.str();
-    if (face == substring("#System")) {
-        platform_face = "Segoe UI";
-        flags |= px_font_skia;
-    }
-    px_font* platform = px_create_font(platform_face, px_font_pixel_size(size), flags);
+    px_font* platform = px_canvas_platform_font(face, size, options);
     if (platform) font = std::make_unique<px_unicode_font>(platform, this);
     else font = std::make_unique<NullFont>();
     return font.get();

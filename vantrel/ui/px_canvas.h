@@ -15,6 +15,7 @@
 #include "vantrel/text/unicode_font.h"
 #include "vantrel/text/view_services.h"
 
+struct px_font;
 class px_render_context;
 
 class px_canvas : public Canvas, public GutterTextures {
@@ -63,3 +64,6 @@ private:
 int32_t px_font_flags_for_options(int32_t options);
 // A size in points as whole pixels at 96 dots per inch, rounded.
 float px_font_pixel_size(float points);
+// The platform font the canvas makes for a face, a size in points and option bits (a new
+// reference; null when none can be made).
+px_font* px_canvas_platform_font(substring face, float size, int32_t options);
