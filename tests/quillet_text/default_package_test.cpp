@@ -1,0 +1,212 @@
+// The Default package's own files: every one parses, every binding parses with the toolkit's
+// parsers, and every command they name is one that a text control, a window, a sheet or the
+// application answers to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/arena.h"
+#include "core/command.h"
+#include "core/file.h"
+#include "core/json.h"
+#include "core/value.h"
+#include "tests/vantrel/ui/text_control_fixture.h"
+#include "ui/key_binding.h"
+#include "ui/menu_loader.h"
+#include "ui/mouse_binding.h"
+
+namespace {
+
+const std::string package = std::string(SOURCE_ROOT) + "/packages/Default";
+
+// Window commands, the text sheet's own two, and the application commands.
+const std::set<std::string> application_commands = {
+    "toggle_full_screen", "toggle_distraction_free", "prompt_open_file", "open_file", "open_recent_file",
+    "clear_recent_files", "reopen_last_file", "new_file", "clone_file", "close_file", "close_window", "close",
+    "close_all", "close_by_indices", "close_by_index", "close_to_right_by_index", "close_others_by_index", "save_all",
+    "set_layout", "next_view", "prev_view", "next_view_in_stack", "prev_view_in_stack", "toggle_side_bar",
+    "toggle_status_bar", "toggle_menu", "show_panel", "hide_panel", "close_folder_list", "prompt_add_folder",
+    "remove_folder", "refresh_folder_list", "open_dir", "save_project_as", "close_project", "save_workspace_as",
+    "close_workspace", "prompt_select_workspace", "save_project_and_workspace_as", "next_result", "prev_result",
+    "focus_group", "move_to_group", "toggle_minimap", "toggle_tabs", "toggle_show_open_files", "select_by_index",
+    "reveal_in_side_bar", "resize_window", "focus_side_bar",
+    // the text sheet's container
+    "save", "prompt_save_as",
+    // the application
+    "prompt_open_folder", "open_recent_folder", "new_window", "show_about_window", "show_changelog", "update_check",
+    "exit", "hot_exit", "set_user_setting", "open_url", "prompt_open_project", "prompt_switch_project",
+    "clear_recent_projects", "open_recent_workspace", "prompt_open_workspace", "prompt_switch_workspace",
+    "clear_recent_workspaces", "prompt_open_project_or_workspace", "prompt_switch_project_or_workspace",
+    "open_recent_project_or_workspace", "clear_recent_projects_and_workspaces", "new_window_for_project"};
+
+// The text control's context keys, the window's and the pane's; "setting." keys read view settings.
+const std::set<std::string> context_keys = {"auto_complete_primed",
+                                            "auto_complete_visible",
+                                            "eol_selector",
+                                            "following_text",
+                                            "has_next_field",
+                                            "has_prev_field",
+                                            "is_recording_macro",
+                                            "last_command",
+                                            "last_modifying_command",
+                                            "num_selections",
+                                            "popup_visible",
+                                            "preceding_text",
+                                            "selection_empty",
+                                            "selector",
+                                            "text",
+                                            "panel_visible",
+                                            "panel_has_focus",
+                                            "panel",
+                                            "overlay_visible"};
+
+std::set<std::string> text_control_commands() {
+    text_control_fixture f;
+    std::vector<command*> commands;
+    add_text_commands(f.control.get(), false, commands);
+    std::set<std::string> names;
+    for (command* c : commands) {
+        names.insert(c->name());
+        delete c;
+    }
+    return names;
+}
+
+bool known_command(const std::string& name) {
+    static const std::set<std::string> text = text_control_commands();
+    return text.count(name) || application_commands.count(name);
+}
+
+// The name of a command text: up to the first blank.
+std::string command_name(const char* text) {
+    const std::string s = text ? text : "";
+    return s.substr(0, s.find(' '));
+}
+
+value read_package_file(const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(read_file((package + "/" + name).c_str(), bytes)) << name;
+    value v;
+    int32_t line = 0, column = 0;
+    EXPECT_TRUE(parse_json(bytes, v, &line, &column)) << name << ":" << line << ":" << column;
+    return v;
+}
+
+std::vector<std::string> package_files(const std::string& suffix) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(package)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(DefaultPackage, HoldsTheFilesTheLoadersAsk) {
+    for (const char* name : {"Default (Linux).quillet-keymap", "Default (Linux).quillet-mousemap", "Main.quillet-menu",
+                             "Context.quillet-menu", "Widget Context.quillet-menu", "Tab Context.quillet-menu",
+                             "Encoding.quillet-menu", "Line Endings.quillet-menu", "Indentation.quillet-menu",
+                             "Preferences.quillet-settings", "Widget.quillet-settings"})
+        EXPECT_TRUE(is_file((package + "/" + name).c_str())) << name;
+}
+
+TEST(DefaultPackage, EveryKeyBindingParsesAndNamesAKnownCommandAndContext) {
+    const std::vector<std::string> files = package_files(".quillet-keymap");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        const value v = read_package_file(file);
+        ASSERT_TRUE(v.is_array()) << file;
+        arena storage(4096);
+        for (const value& element : v.as_array()) {
+            key_binding binding;
+            ASSERT_TRUE(load_binding_from_value(element, binding, storage)) << file << ": " << element;
+            EXPECT_TRUE(known_command(command_name(binding.command))) << file << ": " << binding.command;
+            for (const binding_context_entry& c : binding.context) {
+                const std::string key = c.key.str();
+                EXPECT_TRUE(context_keys.count(key) || key.rfind("setting.", 0) == 0) << file << ": " << key;
+            }
+        }
+        binding_map map;
+        load_binding_map_from_value(v, map);
+        EXPECT_EQ(map.bindings().size(), v.as_array().size()) << file << ": two bindings share keys and context";
+    }
+}
+
+TEST(DefaultPackage, EveryMouseBindingParsesAndNamesAKnownCommand) {
+    const std::vector<std::string> files = package_files(".quillet-mousemap");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        const value v = read_package_file(file);
+        ASSERT_TRUE(v.is_array()) << file;
+        arena storage(4096);
+        for (const value& element : v.as_array()) {
+            pointer_binding binding;
+            ASSERT_TRUE(pointer_binding_from_value(element, binding, storage)) << file << ": " << element;
+            EXPECT_TRUE(binding.command || binding.press_command) << file << ": " << element;
+            for (const char* text : {binding.command, binding.press_command})
+                if (text) {
+                    EXPECT_TRUE(known_command(command_name(text))) << file << ": " << text;
+                }
+        }
+    }
+}
+
+// Every item with a command names a known one; every item is shown or is a separator.
+void check_menu(const std::string& file, const px_menu_item& parent, int32_t& commands) {
+    for (const px_menu_item& item : parent.children) {
+        const std::string name = command_name(item.command);
+        if (!name.empty()) {
+            ++commands;
+            EXPECT_TRUE(known_command(name)) << file << ": " << item.command;
+            EXPECT_TRUE(item.children.empty()) << file << ": " << item.command << " has a submenu";
+        } else {
+            EXPECT_TRUE(std::string(item.caption) == "-" || !item.children.empty())
+                << file << ": \"" << item.caption << "\" runs nothing and opens nothing";
+        }
+        check_menu(file, item, commands);
+    }
+}
+
+TEST(DefaultPackage, EveryMenuParsesAndNamesKnownCommands) {
+    const std::vector<std::string> files = package_files(".quillet-menu");
+    ASSERT_GE(files.size(), 7u);
+    for (const std::string& file : files) {
+        const value v = read_package_file(file);
+        ASSERT_TRUE(v.is_array()) << file;
+        px_menu_item root;
+        arena texts(4096);
+        menu_from_value(v, root, texts);
+        EXPECT_EQ(root.children.size(), v.as_array().size()) << file << ": an entry was left out";
+        int32_t commands = 0;
+        check_menu(file, root, commands);
+        EXPECT_GT(commands, 0) << file;
+    }
+}
+
+TEST(DefaultPackage, SettingsFilesAreObjectsWithTheDefaultsOtherPartsRelyOn) {
+    for (const std::string& file : package_files(".quillet-settings"))
+        EXPECT_TRUE(read_package_file(file).is_object()) << file;
+    const value prefs = read_package_file("Preferences.quillet-settings");
+    const value widget = read_package_file("Widget.quillet-settings");
+    const value* v = nullptr;
+    // Another program taking the primary selection must leave a view's selection alone.
+    ASSERT_TRUE(prefs.get_member("clear_selection", v));
+    EXPECT_EQ(*v, value(false));
+    ASSERT_TRUE(prefs.get_member("theme", v));
+    EXPECT_EQ(*v, value("Default.quillet-theme"));
+    ASSERT_TRUE(prefs.get_member("color_scheme", v));
+    ASSERT_TRUE(v->is_string());
+    EXPECT_TRUE(is_file((std::string(SOURCE_ROOT) + "/packages/" + v->as_string().substr(9)).c_str()))
+        << v->as_string();
+    ASSERT_TRUE(widget.get_member("is_widget", v));
+    EXPECT_EQ(*v, value(true));
+    EXPECT_FALSE(prefs.get_member("is_widget", v)) << "text views are no widgets";
+}
+
+}  // namespace
