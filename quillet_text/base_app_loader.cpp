@@ -14,12 +14,15 @@
 #include "core/value.h"
 #include "px/dialogs.h"
 #include "px/platform.h"
+#include "px/texture.h"
+#include "ui/animation_settings.h"
 #include "ui/error_reporter.h"
 #include "ui/load_value.h"
 #include "ui/name_order.h"
 #include "ui/package_mounts.h"
 #include "ui/resource_protocol.h"
 #include "ui/smooth_scroll.h"
+#include "ui/window_impl.h"
 
 namespace {
 
@@ -299,6 +302,11 @@ void base_app_loader::global_settings_changed() {
     read_number(global_settings_, "scroll_speed", speed);
     read_bool(global_settings_, "smooth_scroll", smooth);
     set_smooth_scroll_settings(speed, smooth && speed > 0);
+    bool rows = row_animations_enabled();
+    bool trees = tree_animations_enabled();
+    read_bool(global_settings_, "animation_enabled", rows);
+    read_bool(global_settings_, "tree_animation_enabled", trees);
+    set_animation_settings(rows, trees);
     read_bool(global_settings_, "ignore_inodes", ignore_inodes);
 
     if (widget_theme_settings_) {
@@ -373,6 +381,12 @@ void base_app_loader::resource_changed(substring path) {
     if (glob_match("*.quillet-keymap", path)) reload_keys_ = true;
     if (glob_match("*.quillet-mousemap", path)) reload_mouse_ = true;
     if (glob_match("*/Main.quillet-menu", path)) reload_menu_ = true;
+    if (glob_match("*.png", path)) {
+        // Reloaded in place, so the ids that controls hold show the new image.
+        px_reload_texture("res://" + path.str(), [](int32_t, void*) {
+            for (window_impl* w : window_impl::all_windows()) w->invalidate_all();
+        });
+    }
     if (glob_match("*/" + theme_setting(), path)) start_theme_load(false);
 }
 

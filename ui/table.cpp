@@ -10,6 +10,7 @@
 #include "px/keys.h"
 #include "px/platform.h"
 #include "px/render_context.h"
+#include "ui/animation_settings.h"
 #include "ui/control_animation.h"
 #include "ui/index_gap.h"
 #include "ui/property.h"
@@ -369,7 +370,9 @@ void table_control::set_row_widths() {
     }
 }
 
-bool table_control::animating() const { return animate_update_ && animate_rows && control::window_; }
+bool table_control::animating() const {
+    return animate_update_ && animate_rows && row_animations_enabled() && control::window_;
+}
 
 void table_control::slide_rows_to_slots() {
     for (size_t i = 0; i < live_rows_.size(); ++i) {
@@ -845,7 +848,7 @@ void table_control::move_row_drag(double pointer_y) {
 }
 
 void table_control::slide_row_to(table_row* row, double y, double duration) {
-    if (!animate_rows || !control::window_) {
+    if (!animate_rows || !row_animations_enabled() || !control::window_) {
         control::remove_animation(row, "position.y");
         control::set_position(row, {row->frame.left, y});
         return;

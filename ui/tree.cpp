@@ -6,6 +6,7 @@
 
 #include "px/event.h"
 #include "px/platform.h"
+#include "ui/animation_settings.h"
 #include "ui/property.h"
 
 // ---- disclosure_button_control
@@ -237,16 +238,18 @@ void tree_control::reveal_item(int32_t item, bool animate) {
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand(row_for_item(*it), animate);
 }
 
+bool tree_control::animates() const { return tree_animation && tree_animations_enabled(); }
+
 void tree_control::move_right() {
     int32_t row = current_row();
-    if (row >= 0) expand(row, tree_animation);
+    if (row >= 0) expand(row, animates());
 }
 
 void tree_control::move_left() {
     int32_t row = current_row();
     if (row < 0) return;
     if (expandable_->has_children(row) && expandable_->is_expanded(row)) {
-        toggle(row, tree_animation);
+        toggle(row, animates());
         return;
     }
     int32_t parent_row = expandable_->parent(row);
@@ -264,5 +267,5 @@ void tree_control::disclosure_clicked(disclosure_button_control* button, int32_t
     const int32_t row = row_at(y);
     if (row < 0) return;
     if (modifiers & px_mod_alt) toggle_recursively(row);
-    else toggle(row, tree_animation);
+    else toggle(row, animates());
 }

@@ -70,8 +70,9 @@ public:
     void set_indent(int32_t logical);
     bool indent_top_level() const { return indent_top_level_; }
     void set_indent_top_level(bool on);
-    // Whether keyboard and disclosure toggles animate.
+    // Whether keyboard and disclosure toggles animate (while the process-wide switch allows it).
     bool tree_animation = true;
+    bool animates() const;
 
 private:
     void begin_block_move(int32_t row);

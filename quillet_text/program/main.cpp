@@ -19,6 +19,7 @@
 #include "quillet_text/command_line_event_handler.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/crash_handler.h"
+#include "ui/startup_cache.h"
 
 namespace {
 
@@ -96,6 +97,13 @@ int main(int process_argc, char** process_argv) {
     LOG << "working dir: " << current_directory();
     LOG << "packages path: " << get_packages_path();
     LOG << "state path: " << get_state_path();
+
+    // Recorded until the application-ready step writes it back; these files have caches of their own
+    // or change every run.
+    read_startup_cache((get_cache_path() + "/Default/Startup.cache").c_str(),
+                       {"*.tmLanguage", "*.tmLanguage.cache", "*.tmPreferences", "*.tmPreferences.cache", "*.tmTheme",
+                        "*.xqTheme", "*.quillet_session", "*.quillet_metrics"},
+                       false);
 
     set_current_directory(get_executable_folder().c_str());
     px_run();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include "core/clock.h"
 #include "core/inline_buffer.h"
 #include "core/io/url_registry.h"
+#include "px/texture.h"
+#include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "ui/animation_settings.h"
 #include "ui/catalogue.h"
 #include "ui/error_reporter.h"
 #include "ui/resource_volume.h"
@@ -207,6 +211,63 @@ TEST_F(BaseAppLoader, AKeymapWithAnErrorKeepsTheOldBindings) {
     loader->end_changes();
     ASSERT_TRUE(loop.run_until([&] { return loader->key_reloads == 1; }));
     EXPECT_EQ(commands(), "second;");
+}
+
+TEST_F(BaseAppLoader, LoadsTheShippedPackagesWithoutAnError) {
+    paths.packages = std::string(SOURCE_ROOT) + "/packages";
+    paths.default_ignored_packages = {"Dudived"};
+    start();
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    EXPECT_GT(loader->key_bindings().bindings().size(), 50u);
+    EXPECT_FALSE(loader->mouse_bindings().bindings().empty());
+    EXPECT_GE(loader->main_menu().main_menu().children.size(), 5u);
+    ASSERT_TRUE(loader->global_settings());
+    const value* clear = loader->global_settings()->get("clear_selection");
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(*clear, value(false));
+    EXPECT_EQ(loader->theme_name(), "Default.quillet-theme");
+    EXPECT_TRUE(loader->current_theme());
+    // The shipped preferences name the default list, so the first start rewrites no cache.
+    EXPECT_EQ(loader->ignored_packages(), paths.default_ignored_packages);
+}
+
+TEST_F(BaseAppLoader, GlobalSettingsSetTheProcessWideSwitches) {
+    start();
+    struct row {
+        const char* key;
+        std::function<bool()> read;
+    };
+    const row rows[] = {{"animation_enabled", row_animations_enabled},
+                        {"tree_animation_enabled", tree_animations_enabled}};
+    for (const row& r : rows) {
+        ASSERT_TRUE(r.read()) << r.key << " is on by default";
+        loader->global_settings()->set(r.key, value(false));
+        loader->global_settings_changed();
+        EXPECT_FALSE(r.read()) << r.key;
+        // A value of another type leaves the switch as it is.
+        loader->global_settings()->set(r.key, value("true"));
+        loader->global_settings_changed();
+        EXPECT_FALSE(r.read()) << r.key;
+        loader->global_settings()->set(r.key, value(true));
+        loader->global_settings_changed();
+        EXPECT_TRUE(r.read()) << r.key;
+    }
+}
+
+TEST_F(BaseAppLoader, AChangedImageIsReadAgainIntoItsTexture) {
+    const std::string image = folders() + "/Foo/mark.png";
+    file(image, support::png_of(2, 1, [](int32_t, int32_t) { return 0xFF0000FFu; }));
+    start();
+    bool loaded = false;
+    const int32_t id = px_load_texture(
+        "res://Packages/Foo/mark.png", [](int32_t, void* flag) { *static_cast<bool*>(flag) = true; }, &loaded);
+    ASSERT_TRUE(loop.run_until([&] { return loaded; }));
+    EXPECT_EQ(px_texture_size(id).x, 2);
+
+    file(image, support::png_of(3, 1, [](int32_t, int32_t) { return 0xFF00FF00u; }));
+    loader->on_resource_modified("Packages/Foo/mark.png");
+    EXPECT_TRUE(loop.run_until([&] { return px_texture_size(id).x == 3; }));
+    px_release_texture(id);
 }
 
 TEST_F(BaseAppLoader, QuickIgnoredPackageChangesStopRescanningAfterTen) {
