@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/io/default_file_system.h"
 #include "px/watch_directory.h"
 #include "support/temp_dir.h"
+#include "support/thread_gate.h"
 #include "support/ui_loop.h"
 
 namespace fs = std::filesystem;
@@ -256,6 +259,65 @@ TEST_F(FileWatcher, ABurstOfFolderReportsGivesOneStatPerFileAfterTheDelay) {
     EXPECT_EQ(lb.count("b.txt check"), 2);
     EXPECT_EQ(lc.count("c.txt check"), 2);
     EXPECT_EQ(la.changes().size(), 1u);
+}
+
+// The io workers held busy until the test lets them go, so a stat stays outstanding.
+class held_workers {
+public:
+    held_workers(io_worker_pool* pool, int count) : count_(count) {
+        for (int i = 0; i < count; ++i) {
+            auto hold = [this] {
+                started_.open_one();
+                release_.wait();
+                finished_.open_one();
+            };
+            pool->post(SP<io_request>(new bound_io_request<decltype(hold)>(hold)), 0);
+        }
+        started_.wait_for(count);
+    }
+    // Waits for the workers to leave, since they use this object.
+    ~held_workers() {
+        release_.open();
+        finished_.wait_for(count_);
+    }
+
+private:
+    struct counter {
+        void open_one() {
+            std::lock_guard<std::mutex> g(m);
+            ++n;
+            c.notify_all();
+        }
+        void wait_for(int count) {
+            std::unique_lock<std::mutex> l(m);
+            EXPECT_TRUE(c.wait_for(l, thread_wait_bound, [&] { return n >= count; }));
+        }
+        std::mutex m;
+        std::condition_variable c;
+        int n = 0;
+    };
+    int count_;
+    counter started_, finished_;
+    gate release_;
+};
+
+TEST_F(FileWatcher, AnEntryWhoseStatIsOutWhenItsFolderReportsIsStatedAgainAfterIt) {
+    recorder la, lb;
+    watch(a(), la);
+    watch(b(), lb);
+    {
+        held_workers held(files.worker_pool(), 2);
+        watcher->check_now(a());
+        watcher->folder_changed(dir.path());
+        advance_ms(file_watcher::stat_delay_ms);
+        // b is stat'ed with the burst; a's stat is still out, so a waits for the next run.
+        EXPECT_EQ(la.count("a.txt check"), 2);
+        EXPECT_EQ(lb.count("b.txt check"), 2);
+    }
+    ASSERT_TRUE(settle([&] { return la.count("a.txt check") == 3; }));
+    ASSERT_TRUE(settle_idle());
+    EXPECT_EQ(la.count("a.txt check"), 3);
+    EXPECT_EQ(lb.count("b.txt check"), 2);
 }
 
 TEST_F(FileWatcher, ALateResultAfterTheLastRemoveIsIgnored) {
