@@ -193,7 +193,7 @@ TEST_F(FileWatcher, ListenersOfOnePathShareOneEntryAndOneStat) {
     EXPECT_EQ(second.count("a.txt removed"), 0);
 }
 
-TEST_F(FileWatcher, AListenerRemovedDuringANotificationIsSkippedAndTheOthersHearIt) {
+TEST_F(FileWatcher, ListenersRemovedDuringANotificationAreSkipped) {
     recorder leaving, staying;
     leaving.on_changed = [&](substring path) {
         watcher->remove(path, &leaving);
