@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "quillet_text/filter_window_state.h"
 #include "ui/fuzzy.h"
 #include "ui/history_list.h"
 
@@ -143,6 +144,12 @@ bool value_map_get_pair_ring(const value_map& m, const std::string& key, pair_ri
     return true;
 }
 
+bool value_map_get_filter_state(const value_map& m, const std::string& key, filter_window_state& out) {
+    const value* v = member(m, key);
+    if (!v || !v->is_object()) return false;
+    return out.read(*v);
+}
+
 bool value_map_set_int(value_map& m, const std::string& key, int32_t v) {
     m[key] = value(v);
     return true;
@@ -183,6 +190,11 @@ bool value_map_set_pair_ring(value_map& m, const std::string& key, const pair_ri
     value::array_t items;
     for (const auto& [q, t] : v) items.emplace_back(value::array_t{value(q), value(t)});
     m[key] = value(std::move(items));
+    return true;
+}
+
+bool value_map_set_filter_state(value_map& m, const std::string& key, const filter_window_state& v) {
+    m[key] = v.write();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/value.h"
 
 class history_list;
+struct filter_window_state;
 
 using value_map = value::object_t;
 using pair_ring = std::deque<std::pair<std::string, std::string>>;
@@ -38,6 +39,10 @@ bool value_map_get_object_copy(const value& object, const std::string& key, valu
 bool value_map_get_history(const value_map& m, const std::string& key, history_list& out);
 // An array of [query, item text] pairs, newest first; at most capacity pairs are kept.
 bool value_map_get_pair_ring(const value_map& m, const std::string& key, pair_ring& out, size_t capacity = 64);
+// A filter window's state object. A member that is an object is read as far as it goes (a state
+// that lacks keys keeps what it has); true only when "width", "height" and "selected_items" were
+// all there.
+bool value_map_get_filter_state(const value_map& m, const std::string& key, filter_window_state& out);
 
 // Setters store a new member under the key, replacing one of any kind, and answer true.
 bool value_map_set_int(value_map& m, const std::string& key, int32_t v);
@@ -48,6 +53,7 @@ bool value_map_set_cstring(value_map& m, const std::string& key, const char* v);
 bool value_map_set_object(value_map& m, const std::string& key, const value_map& v);
 bool value_map_set_history(value_map& m, const std::string& key, const history_list& v);
 bool value_map_set_pair_ring(value_map& m, const std::string& key, const pair_ring& v);
+bool value_map_set_filter_state(value_map& m, const std::string& key, const filter_window_state& v);
 bool value_map_set_patterns(value_map& m, const std::string& key, const std::vector<path_pattern>& v);
 
 // An array of pattern texts. False, with the list untouched, for anything but an array.
