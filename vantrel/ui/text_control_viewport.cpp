@@ -8,6 +8,7 @@
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/unicode_font.h"
+#include "vantrel/ui/minimap.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 namespace {
@@ -46,6 +47,7 @@ void vantrel_text_control::viewport_changed(const rect& visible, const rect& tar
     place_popup();
     if (std::floor(w) != std::floor(old_size.x) || std::floor(h) != std::floor(old_size.y)) release_layers();
     control::invalidate(this);
+    if (auto* m = dynamic_cast<vantrel_minimap_control*>(minimap)) m->sync();
 }
 
 vec2 vantrel_text_control::scroll_position() {

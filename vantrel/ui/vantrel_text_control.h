@@ -183,7 +183,8 @@ public:
     void find_all_results(std::vector<text_result>& out);
     // Drawn while the buffer is empty.
     std::u32string placeholder_text;
-    // Invalidated together with this control.
+    // Invalidated together with this control, and synced after each viewport change when it is
+    // a vantrel_minimap_control (which sets and clears this itself).
     control* minimap = nullptr;
 
     // control
