@@ -1,7 +1,8 @@
 // The text control's demo window: a few dozen lines of C++ in a real buffer, lexed by the C
 // grammar, coloured by the Default package's scheme and painted by the text control, with line
-// numbers in the gutter and one word selected. With --screenshot PATH it waits for the first
-// paint, saves the window as a PNG and ends.
+// numbers in the gutter and one word selected. With --minimap the text is longer, the control
+// sits in a scroll area scrolled part way down, and the minimap stands right of it. With
+// --screenshot PATH it waits for the first paint, saves the window as a PNG and ends.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -18,6 +19,7 @@
 #include "core/ui_post.h"
 #include "px/backend.h"
 #include "px/platform.h"
+#include "ui/scroll_area.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
 #include "vantrel/text/lexer/lexer.h"
@@ -29,6 +31,7 @@
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/token_storage.h"
+#include "vantrel/ui/minimap.h"
 #include "vantrel/ui/px_canvas.h"
 #include "vantrel/ui/text_view_services.h"
 #include "vantrel/ui/vantrel_text_control.h"
@@ -44,6 +47,9 @@ namespace {
 constexpr int32_t poll_interval_ms = 16;
 constexpr int32_t screenshot_timeout_ms = 20000;
 constexpr double window_width = 720, window_height = 560;
+// With the minimap: copies of the text, and the line the view scrolls to.
+constexpr int32_t minimap_copies = 4;
+constexpr int32_t minimap_top_line = 60;
 
 const char* const source_text = R"(// A small ring buffer of fixed capacity.
 #include <array>
@@ -159,7 +165,7 @@ SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
 
 class demo : public window_handler {
 public:
-    explicit demo(std::string screenshot) : screenshot_(std::move(screenshot)) {}
+    demo(std::string screenshot, bool minimap) : screenshot_(std::move(screenshot)), with_minimap_(minimap) {}
 
     bool open(const std::string& packages_root) {
         packages_ = std::make_unique<folder_packages>(packages_root);
@@ -167,7 +173,8 @@ public:
         services_ = std::make_unique<demo_services>(stylers_.get());
         SP<TextBuffer> buffer(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
         buffer->storage().setSyntax(load_syntax(*packages_, "Packages/C/C.quillet-syntax"));
-        const std::string text = source_text;
+        std::string text;
+        for (int32_t i = 0; i < (with_minimap_ ? minimap_copies : 1); ++i) text += source_text;
         buffer->insertCharacters(0, std::u32string(text.begin(), text.end()), true);
         buffer->clearUndo();
         control_ = new vantrel_text_control(buffer, text_control_environment{}, &canvas_, services_.get());
@@ -186,12 +193,16 @@ public:
         sel.clear();
         sel.add(Region(word, word + 11));
 
-        window_ = factory_.create_window(window_width, window_height, "Text control", 0, control_.get());
-        if (!window_) return false;
+        if (with_minimap_) {
+            if (!open_with_minimap()) return false;
+        } else {
+            window_ = factory_.create_window(window_width, window_height, "Text control", 0, control_.get());
+            if (!window_) return false;
+            control::set_frame(control_.get(), rect{0, 0, window_width, window_height});
+            const rect all{0, 0, window_width, window_height};
+            control_->viewport_changed(all, all);
+        }
         window_->set_handler(this);
-        control::set_frame(control_.get(), rect{0, 0, window_width, window_height});
-        const rect all{0, 0, window_width, window_height};
-        control_->viewport_changed(all, all);
         window_->show();
         if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
         return true;
@@ -204,9 +215,39 @@ public:
         delete w;
         px_quit();
     }
-    void release() { control_ = nullptr; }
+    void release() {
+        minimap_ = nullptr;
+        area_ = nullptr;
+        root_ = nullptr;
+        control_ = nullptr;
+    }
 
 private:
+    // The text control in a scroll area on the left, the minimap at its preferred width on the
+    // right, the view scrolled down so that the box sits part way down the minimap.
+    bool open_with_minimap() {
+        root_ = SP<control>(new control);
+        area_ = SP<scroll_area_control>(new scroll_area_control(control_.get(), control_.get()));
+        minimap_ =
+            SP<vantrel_minimap_control>(new vantrel_minimap_control(control_->view(), &canvas_, services_.get()));
+        control::add_child(root_.get(), area_.get());
+        control::add_child(root_.get(), minimap_.get());
+        control::set_frame(root_.get(), rect{0, 0, window_width, window_height});
+        control_->viewport_changed(rect{0, 0, window_width, window_height}, rect{0, 0, window_width, window_height});
+        const double width = minimap_->size_hints().preferred.x;
+        control::set_frame(area_.get(), rect{0, 0, window_width - width, window_height});
+        control::set_frame(minimap_.get(), rect{window_width - width, 0, window_width, window_height});
+        window_ = factory_.create_window(window_width, window_height, "Text control", 0, root_.get());
+        if (!window_) return false;
+        control::layout_if_needed(area_.get());
+        control::layout_if_needed(minimap_.get());
+        TextBufferView* view = control_->view().get();
+        view->setViewportPosition(vec2{0.0, double(minimap_top_line) * view->lineHeight()}, false);
+        control::layout_if_needed(area_.get());
+        minimap_->sync();
+        return true;
+    }
+
     void poll() {
         if (!window_ || !window_->platform_window()) return;
         waited_ms_ += poll_interval_ms;
@@ -238,16 +279,25 @@ private:
         } else {
             std::printf("text_demo: saved %s (%dx%d), gutter %.0f px\n", screenshot_.c_str(), width, height,
                         control_->view()->gutterWidth());
+            if (minimap_)
+                std::printf("text_demo: minimap %.0f px wide, zoom %.1f, scrolled %.0f, box %.0f..%.0f\n",
+                            minimap_->frame.width(), minimap_->zoom(), minimap_->mini_view()->displayedPosition().y,
+                            minimap_->main_viewport_rect(vec2{0, 0}).top,
+                            minimap_->main_viewport_rect(vec2{0, 0}).bottom);
         }
         if (shot) g_object_unref(shot);
     }
 
     std::string screenshot_;
+    bool with_minimap_;
     std::unique_ptr<folder_packages> packages_;
     std::unique_ptr<StylerManager> stylers_;
     std::unique_ptr<demo_services> services_;
     px_canvas canvas_;
     SP<vantrel_text_control> control_;
+    SP<control> root_;
+    SP<scroll_area_control> area_;
+    SP<vantrel_minimap_control> minimap_;
     default_window_factory factory_;
     window_impl* window_ = nullptr;
     int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
@@ -257,10 +307,16 @@ private:
 
 int main(int argc, char** argv) {
     std::string screenshot;
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0) screenshot = argv[2];
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: text_demo [--screenshot PATH]\n");
-        return 2;
+    bool minimap = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--minimap") == 0) {
+            minimap = true;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: text_demo [--minimap] [--screenshot PATH]\n");
+            return 2;
+        }
     }
     // The demo draws through cairo only; without this, opening the display probes GLX, whose
     // software driver hangs in its configuration's regex calls under the sanitizers.
@@ -285,7 +341,7 @@ int main(int argc, char** argv) {
     }
     int32_t exit_code = 0;
     {
-        demo d(screenshot);
+        demo d(screenshot, minimap);
         if (!d.open(scratch.path())) {
             std::fprintf(stderr, "text_demo: cannot create the window\n");
             return 1;
