@@ -344,7 +344,13 @@ TEST_F(Minimap, PaintDrawsTheBoxWithCutCornersAndTheBorderOnlyWhenOpaque) {
         EXPECT_TRUE(p.blue(39, 50)) << "not scrolled sideways: the control's last column";
         EXPECT_TRUE(p.grey(20, 50));
     }
-    map->set_viewport_opacity(0.0f);
+    // Themes set the box through the class's properties.
+    const property* opacity = map->property_class().find("viewport_opacity");
+    ASSERT_TRUE(opacity);
+    EXPECT_TRUE(opacity->is_default(map.get()));
+    EXPECT_TRUE(map->property_class().find("viewport_color")->is_default(map.get()));
+    opacity->set(map.get(), value(0.0));
+    EXPECT_EQ(map->viewport_opacity(), 0.0f);
     {
         painted_minimap p(map.get());
         for (int y : {39, 40, 50, 59, 60})
