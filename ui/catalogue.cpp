@@ -321,6 +321,8 @@ void catalogue_rescan_operation::merge_dir(substring path, std::vector<file_info
 void catalogue_rescan_operation::finish(catalogue_dir* d) {
     if (d && !d->merged) {
         d->merged = true;
+        std::vector<file_change_listener*> listeners = owner->listeners_;
+        for (file_change_listener* l : listeners) l->on_dir_loaded(d);
         if (callback) callback->dir_loaded(d);
     }
     if (--outstanding > 0) return;

@@ -85,6 +85,8 @@ public:
     virtual void on_file_added(catalogue_file*) {}
     virtual void on_file_removed(catalogue_file*) {}
     virtual void on_dir_added(catalogue_dir*) {}
+    // The folder's first listing has been merged (or it was found to be a duplicate, left empty).
+    virtual void on_dir_loaded(catalogue_dir*) {}
     // Reports every file of the folder's subtree as removed: its own files first, then each
     // subfolder in order, depth first.
     virtual void on_dir_removed(catalogue_dir* dir);

@@ -99,11 +99,16 @@ concat_table_data_source::~concat_table_data_source() {
 }
 
 void concat_table_data_source::add_source(const SP<table_data_source>& source, bool animate) {
-    int32_t offset = row_count();
-    sources_.push_back(source);
-    proxies_.push_back(std::make_unique<subscriber_proxy>(source, this));
-    source->set_subscriber(proxies_.back().get());
+    insert_source(sources_.size(), source, animate);
+}
+
+void concat_table_data_source::insert_source(size_t index, const SP<table_data_source>& source, bool animate) {
+    index = std::min(index, sources_.size());
+    sources_.insert(sources_.begin() + std::ptrdiff_t(index), source);
+    proxies_.insert(proxies_.begin() + std::ptrdiff_t(index), std::make_unique<subscriber_proxy>(source, this));
+    source->set_subscriber(proxies_[index].get());
     if (!subscriber_) return;
+    int32_t offset = source_offset(source.get());
     subscriber_->begin_update();
     subscriber_->rows_inserted(offset, source->row_count(), animate);
     subscriber_->end_update();

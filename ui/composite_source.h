@@ -74,6 +74,9 @@ public:
 
     // Appends the source; the subscriber hears of its rows inserted at the end.
     void add_source(const SP<table_data_source>& source, bool animate);
+    // Inserts the source before the one at index (at the end past the last); the subscriber hears
+    // of its rows inserted at its offset.
+    void insert_source(size_t index, const SP<table_data_source>& source, bool animate);
     // The subscriber hears of its rows removed at its offset; nothing when it is not a member.
     void remove_source(table_data_source* source, bool animate);
     // -1 when absent.

@@ -159,6 +159,22 @@ TEST_F(ConcatSource, AddingAndRemovingSourcesTellsTheWholeBlock) {
     EXPECT_EQ(row_tags(*concat), (strings{"c", "c1", "c2", "x", "a0", "a1"}));
 }
 
+TEST_F(ConcatSource, AnInsertedSourceTakesItsIndexAndItsNeighboursFollow) {
+    concat->remove_source(parts[0].get(), false);
+    log.take();
+    // Before the source at the index; an index past the end appends.
+    concat->insert_source(0, parts[0], true);
+    EXPECT_EQ(log.take(), (strings{"begin", "+0,2 a", "end"}));
+    SP<tree_source> d = flat_source("d", 1);
+    concat->insert_source(99, d, false);
+    EXPECT_EQ(log.take(), (strings{"begin", "+5,1", "end"}));
+    EXPECT_EQ(row_tags(*concat), (strings{"a0", "a1", "c", "c1", "c2", "d0"}));
+    // The proxies keep to their own sources: a change in the first lands at the offset of the first.
+    parts[0]->change(1, 1);
+    d->change(0, 1);
+    EXPECT_EQ(log.changes(), (strings{"~1,1", "~5,1"}));
+}
+
 TEST(ConcatSourceLife, DestructionReleasesEverySource) {
     SP<tree_source> a = flat_source("a", 1), b = flat_source("b", 1);
     {
