@@ -12,6 +12,7 @@
 #include "core/value.h"
 
 class control;
+struct px_window;
 class TextBuffer;
 class TextBufferView;
 
@@ -51,7 +52,7 @@ public:
     virtual uint32_t tab_background() const = 0;
     virtual uint32_t tab_foreground() const = 0;
     // parent: the window asking, for dialogs (may be null).
-    virtual bool save(void* parent) = 0;
+    virtual bool save(px_window* parent) = 0;
     virtual SP<sheet> clone() = 0;
     virtual bool is_loading() const = 0;
     virtual void add_loaded_callback(const void* owner, std::function<void()> callback) = 0;
@@ -67,7 +68,7 @@ public:
     virtual void read_session(const value& record, const std::vector<SP<TextBuffer>>& numbered) = 0;
     virtual void refresh_tab_state() = 0;
     virtual bool needs_save() const = 0;
-    virtual bool confirm_close(void* parent) = 0;
+    virtual bool confirm_close(px_window* parent) = 0;
 
     handler* get_handler() const { return handler_; }
     void set_handler(handler* h) { handler_ = h; }
