@@ -45,13 +45,13 @@ std::string relative_to(const std::string& base, const std::string& path) {
     return path;
 }
 
-// The deleted-file check of a restored sheet: closes a clean sheet whose file is gone.
+// The deleted-file check of a restored sheet: closes a clean sheet whose file is gone. The
+// file system deletes it after its answer.
 class session_restore_deleted_file_check : public stat_file_callback {
 public:
     session_restore_deleted_file_check(text_sheet* s, BufferSource* source) : sheet_(s), source_(source) {}
     void async_file_stat(substring, bool, const file_info&) override {}
     void file_stat(substring path, bool ok, const file_info&) override {
-        std::unique_ptr<session_restore_deleted_file_check> done(this);
         text_sheet* s = sheet_.get();
         if (ok || !s) return;
         // A stat can fail for other reasons than a missing file; those keep the sheet.

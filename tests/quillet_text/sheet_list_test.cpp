@@ -18,7 +18,7 @@ public:
     bool is_dirty() const override { return false; }
     uint32_t tab_background() const override { return 0; }
     uint32_t tab_foreground() const override { return 0; }
-    bool save(void*) override { return true; }
+    bool save(px_window*) override { return true; }
     SP<sheet> clone() override { return nullptr; }
     bool is_loading() const override { return false; }
     void add_loaded_callback(const void*, std::function<void()>) override {}
@@ -30,7 +30,7 @@ public:
     void read_session(const value&, const std::vector<SP<TextBuffer>>&) override {}
     void refresh_tab_state() override {}
     bool needs_save() const override { return false; }
-    bool confirm_close(void*) override { return true; }
+    bool confirm_close(px_window*) override { return true; }
 
 private:
     std::string label_, path_;
