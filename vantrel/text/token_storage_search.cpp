@@ -182,8 +182,10 @@ void TokenStorage::bufferWords(substring separators, int32_t minimum_length, int
     int64_t o = 0;
     int64_t piece_start = 0;
     auto finish_piece = [&](int64_t piece_end) {
-        // The run of tokens that holds the point gives no words.
-        if (!(piece_start <= point && point < piece_end)) {
+        // The run of tokens that holds the point gives no words; a point at the end of the text
+        // is in the last run, which ends there without a separator.
+        const bool holds_point = piece_start <= point && (point < piece_end || (point == total && piece_end == total));
+        if (!holds_point) {
             size_t b = 0, e = piece.size();
             while (b < e && (is_sep(piece[b]) || piece[b] == U'-')) ++b;
             while (e > b && (is_sep(piece[e - 1]) || piece[e - 1] == U'-')) --e;

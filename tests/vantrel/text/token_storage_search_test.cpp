@@ -163,6 +163,17 @@ TEST_F(SearchFixture, BufferWords) {
     EXPECT_EQ(texts, (std::vector<std::u32string>{U"one", U"four", U"two-three"}));
 }
 
+// The word being typed at the end of the text is no word of the buffer.
+TEST_F(SearchFixture, BufferWordsLeaveOutTheWordAtTheEnd) {
+    load(U"gamma ga");
+    std::vector<usubstring> words;
+    arena copies(256);
+    s.bufferWords(" ", 1, s.size(), words, copies);
+    std::vector<std::u32string> texts;
+    for (usubstring w : words) texts.push_back(w.str());
+    EXPECT_EQ(texts, (std::vector<std::u32string>{U"gamma"}));
+}
+
 // A NUL is a character like any other: it can stand alone as a word.
 TEST_F(SearchFixture, BufferWordsKeepANulWord) {
     load(std::u32string(U"ab \0 ab", 7));
