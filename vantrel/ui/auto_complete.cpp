@@ -8,11 +8,7 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "ui/fuzzy.h"
-// SEAM: the completion files join with their loader.
-#if __has_include("vantrel/text/completion_loader.h")
 #include "vantrel/text/completion_loader.h"
-#define HAVE_COMPLETION_LOADER 1
-#endif
 #include "vantrel/text/snippet_manager.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
@@ -239,7 +235,6 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         }
 
         // 13. Completion files.
-#ifdef HAVE_COMPLETION_LOADER
         if (!nonword && !exact && (!prefix.empty() || !insert_best) && !api_only && completions_ &&
             !(handler_flags & handler_completions_no_files)) {
             std::vector<completion_loader::entry> entries;
@@ -256,7 +251,6 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
                 snippet_contents_.push_back(e.contents.empty() ? trigger : e.contents.str());
             }
         }
-#endif
 
         // 14. The buffer's words, unless a completion that is no word is on offer.
         if (!nonword && !(handler_flags & handler_completions_no_buffer_words)) {

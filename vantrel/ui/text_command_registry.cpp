@@ -5,6 +5,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/clipboard_commands.h"
+#include "vantrel/ui/completion_commands.h"
 #include "vantrel/ui/edit_commands.h"
 #include "vantrel/ui/macros.h"
 #include "vantrel/ui/selection_commands.h"
@@ -89,6 +90,17 @@ const registry_entry registry[] = {
     {make<revert_command>, true},
     {make<set_encoding_command>, true},
     {make<reopen_command>, true},
+    {make<auto_complete_command>, false},
+    {make<auto_complete_prev_command>, false},
+    {make<commit_completion_command>, false},
+    {make<insert_completion_command>, false},
+    {make<hide_auto_complete_command>, false},
+    {make<insert_best_completion_command>, false},
+    {make<replace_completion_with_tab_command>, false},
+    {make<replace_completion_with_auto_complete_command>, false},
+    {make<replace_completion_with_next_completion_command>, false},
+    {make<replace_completion_with_prev_completion_command>, false},
+    {make<hide_popup_command>, false},
     {make<toggle_bookmark_command>, true},
     {make<next_bookmark_command>, true},
     {make<prev_bookmark_command>, true},

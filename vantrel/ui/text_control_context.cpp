@@ -11,6 +11,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/util/utf32_regex.h"
+#include "vantrel/ui/auto_complete.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 namespace {
@@ -110,7 +111,8 @@ bool evaluate(vantrel_text_control& c, const context_key& key, const entry& quer
     TextBuffer* b = c.buffer();
     const RegionSet& sel = c.view()->sel();
     switch (key.id) {
-    case key_id::auto_complete_primed: return compare(query, value(false));
+    case key_id::auto_complete_primed:
+        return compare(query, value(c.isAutoCompleteVisible() && c.auto_complete()->primed()));
     case key_id::auto_complete_visible: return compare(query, value(c.isAutoCompleteVisible()));
     case key_id::popup_visible: return compare(query, value(c.isPopupVisible()));
     case key_id::has_next_field:

@@ -12,6 +12,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_complete.h"
 #include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -73,7 +74,11 @@ bool vantrel_text_control::on_key(const px_event& event) {
         if (isAutoCompleteVisible() && ch != '-') {
             const std::u32string& separators = b->wordSeparators();
             const char32_t typed = char32_t(event.character.code_point);
-            if (separators.find(typed) != std::u32string::npos || ch == ' ' || ch == '\t') commit_auto_complete();
+            if (separators.find(typed) != std::u32string::npos || ch == ' ' || ch == '\t') {
+                // A list that opened while typing only goes away; one asked for takes its row.
+                if (auto_complete_->disable_auto_insert()) hide_auto_complete();
+                else commit_auto_complete();
+            }
         }
         const std::u32string typed = utf8_to_utf32(substring(utf8));
         if (view->overwrite) overwrite_at_selection(hold, typed);

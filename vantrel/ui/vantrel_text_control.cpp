@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "core/clock.h"
+#include "core/command.h"
+#include "core/inline_buffer.h"
 #include "core/path.h"
 #include "core/settings.h"
 #include "core/utf.h"
@@ -11,6 +13,8 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_complete.h"
+#include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/text_control_popup.h"
 #include "vantrel/ui/text_view_services.h"
 
@@ -58,6 +62,9 @@ vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_e
     view_->addRedrawListener(this, [this] { appearance_changed(); });
     view_->addLayoutListener(this, [this] { layout_changed(); });
     view_->selection()->addListener(this, [this] { appearance_changed(); });
+
+    auto_complete_ = std::make_unique<auto_complete_handler>(this, auto_complete_context_, environment_.snippet_manager,
+                                                             environment_.completions, nullptr, application_context_);
 }
 
 // The buffer's and the view's lists are let go while the object is still whole, before the
@@ -67,6 +74,8 @@ void vantrel_text_control::tear_down() {
     torn_down_ = true;
     hide_auto_complete();
     hide_popup();
+    // A list that never showed still holds its regions and rows.
+    auto_complete_->close();
     view_->owner_control = nullptr;
     view_->viewport_callback = nullptr;
     TextBuffer* b = view_->buffer();
@@ -78,6 +87,7 @@ void vantrel_text_control::tear_down() {
     view_->removeListener(this);
     view_->selection()->removeListener(this);
     stop_blink_timer();
+    auto_complete_.reset();
 }
 
 void vantrel_text_control::destroy() {
@@ -110,6 +120,7 @@ void vantrel_text_control::setHandler(std::unique_ptr<handler> h) {
     }
     handler_ = std::move(h);
     if (handler_) register_handler_callbacks();
+    if (auto_complete_) auto_complete_->set_handler(handler_.get());
 }
 
 void vantrel_text_control::register_handler_callbacks() {
@@ -200,7 +211,7 @@ void vantrel_text_control::selection_changed() {
 }
 
 void vantrel_text_control::completion_check() {
-    // The auto-complete popup is not made yet.
+    if (isAutoCompleteVisible() && !auto_complete_->still_valid()) hide_auto_complete();
     check_popup_selection();
     place_popup();
 }
@@ -219,23 +230,74 @@ void vantrel_text_control::primary_text(std::string* text) {
     }
 }
 
-// ---- auto-complete steering (the popup comes with auto-completion)
+// ---- auto-complete steering
 
-void vantrel_text_control::hide_auto_complete() {}
+bool vantrel_text_control::isAutoCompleteVisible() const { return auto_complete_ && auto_complete_->is_visible(); }
+
+void vantrel_text_control::set_auto_complete_context(selection_history* context) {
+    auto_complete_context_ = context;
+    if (auto_complete_) auto_complete_->set_history(context);
+}
+
+void vantrel_text_control::hide_auto_complete() {
+    if (!isAutoCompleteVisible()) return;
+    auto_complete_->close();
+    place_popup();
+}
 
 void vantrel_text_control::commit_auto_complete() {
     if (!isAutoCompleteVisible()) return;
+    auto_complete_->commit(true, -1);
     hide_auto_complete();
 }
 
-void vantrel_text_control::show_auto_complete(int32_t) {}
+void vantrel_text_control::show_auto_complete(int32_t flags) {
+    if (!auto_complete_ || isAutoCompleteVisible()) return;
+    if (auto_complete_->run(false, -1, flags) != auto_complete_handler::shown) hide_auto_complete();
+    else place_popup();
+}
+
+void vantrel_text_control::run_insert_best_completion(const std::u32string& default_text, int32_t row, int32_t flags) {
+    if (!auto_complete_) return;
+    if (isAutoCompleteVisible()) {
+        commit_auto_complete();
+        return;
+    }
+    const int32_t result = auto_complete_->run(true, row, flags);
+    if (result != auto_complete_handler::shown) hide_auto_complete();
+    else place_popup();
+    if (result != auto_complete_handler::nothing || default_text.empty()) return;
+    // Nothing to complete: the key types its default text, recorded as typing. The calling
+    // command's edit closing ends this one.
+    TextBuffer* b = buffer();
+    b->endEdit(false);
+    const value args(value::object_t{{"characters", value(utf32_to_utf8(usubstring(default_text)))}});
+    inline_buffer text;
+    b->beginEdit(format_command("insert", args, text));
+    insert_at_selection(view_, default_text);
+}
+
+bool vantrel_text_control::completion_first_selected() const {
+    return isAutoCompleteVisible() && auto_complete_->first_row_selected();
+}
+
+bool vantrel_text_control::completion_last_selected() const {
+    return isAutoCompleteVisible() && auto_complete_->last_row_selected();
+}
+
+void vantrel_text_control::select_next_completion() {
+    if (isAutoCompleteVisible()) auto_complete_->select_next();
+}
+
+void vantrel_text_control::select_prev_completion() {
+    if (isAutoCompleteVisible()) auto_complete_->select_previous();
+}
 
 rect vantrel_text_control::auto_complete_popup_rect() const {
+    if (isAutoCompleteVisible()) return auto_complete_->popup_rect();
     constexpr double far = std::numeric_limits<double>::max();
     return rect{far, far, -far, -far};
 }
-
-void vantrel_text_control::run_insert_best_completion(const std::u32string&, int32_t, int32_t) {}
 
 // ---- control
 

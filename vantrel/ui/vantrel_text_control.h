@@ -25,6 +25,7 @@
 #include "vantrel/ui/fold_buttons.h"
 
 class arena;
+class auto_complete_handler;
 class Canvas;
 class layer;
 class MetaInfoManager;
@@ -33,6 +34,7 @@ class SyntaxLoader;
 class text_view_services;
 class completion_loader;
 class resource_loader;
+class selection_history;
 class settings;
 class settings_loader;
 class text_control_popup_window;
@@ -43,7 +45,7 @@ struct text_result;
 struct text_control_environment {
     resource_loader* resources = nullptr;
     ::settings_loader* settings_loader = nullptr;
-    void* auto_complete_context = nullptr;  // from the window that makes the control
+    selection_history* auto_complete_context = nullptr;  // completion choices, from the window that makes the control
     SyntaxLoader* syntax_manager = nullptr;
     SnippetManager* snippet_manager = nullptr;
     MetaInfoManager* meta_info_manager = nullptr;
@@ -123,11 +125,13 @@ public:
     virtual void load_view_settings(settings& s, const std::string& syntax_path);
     virtual bool is_multi_line() { return true; }
 
-    bool isAutoCompleteVisible() const { return false; }
+    bool isAutoCompleteVisible() const;
     // A popup exists and its window shows.
     bool isPopupVisible() const;
-    void set_auto_complete_context(void* context) { auto_complete_context_ = context; }
-    void* auto_complete_context() const { return auto_complete_context_; }
+    void set_auto_complete_context(selection_history* context);
+    selection_history* auto_complete_context() const { return auto_complete_context_; }
+    // Null once the control is torn down.
+    auto_complete_handler* auto_complete() const { return auto_complete_.get(); }
     void toggle_overwrite();
     // Rebuilds the caret controls from the selection (or the drop point), restarts or stops the
     // blink timer and updates the fold buttons.
@@ -148,10 +152,11 @@ public:
     void commit_auto_complete();
     void show_auto_complete(int32_t flags);
     void run_insert_best_completion(const std::u32string& default_text, int32_t row, int32_t flags);
-    bool completion_first_selected() const { return false; }
-    bool completion_last_selected() const { return false; }
-    void select_next_completion() {}
-    void select_prev_completion() {}
+    // Row queries and moves of the list; false or nothing while it does not show.
+    bool completion_first_selected() const;
+    bool completion_last_selected() const;
+    void select_next_completion();
+    void select_prev_completion();
 
     // The control's one popup: showing one hides the one before and remembers the selection in
     // the region set "popup"; popup_* flags say what else hides it.
@@ -280,7 +285,8 @@ private:
     scroller* scroller_ = nullptr;
     vec2 scroll_anchor_offset_;
     text_control_environment environment_;
-    void* auto_complete_context_;
+    selection_history* auto_complete_context_;
+    std::unique_ptr<auto_complete_handler> auto_complete_;
     double caret_blink_start_ = 0.0;
     bool remembered_caret_inversion_ = false;
     bool drop_hovering_ = false;
