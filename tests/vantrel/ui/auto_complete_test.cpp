@@ -103,6 +103,12 @@ protected:
         return control->try_run_command(name, args);
     }
     std::string text() { return utf32_to_utf8(buffer->allText()); }
+    void type(char32_t c) {
+        px_event e;
+        e.type = px_event_character;
+        e.character.code_point = int32_t(c);
+        control->on_key(e);
+    }
     // The context key equals true.
     bool holds(const char* key) {
         binding_context_entry query;
@@ -446,6 +452,64 @@ TEST_F(auto_complete_test, the_context_keys_follow_the_list) {
     EXPECT_TRUE(holds("auto_complete_primed"));
     control->hide_auto_complete();
     EXPECT_FALSE(holds("auto_complete_visible"));
+}
+
+TEST_F(auto_complete_test, a_typed_separator_ends_the_list) {
+    // Opened while typing: the separator only closes it.
+    set_text(U"pear peach pea");
+    control->show_auto_complete(auto_complete_handler::disable_auto_insert_flag);
+    ASSERT_TRUE(control->isAutoCompleteVisible());
+    type(U' ');
+    EXPECT_FALSE(control->isAutoCompleteVisible());
+    EXPECT_EQ(text(), "pear peach pea ");
+    // Asked for: the separator takes the selected row first.
+    set_text(U"pear peach pea");
+    control->show_auto_complete(0);
+    ASSERT_TRUE(control->isAutoCompleteVisible());
+    const std::string row = labels()[0];
+    type(U'.');
+    EXPECT_FALSE(control->isAutoCompleteVisible());
+    EXPECT_EQ(text(), "pear peach " + row + ".");
+    // A hyphen belongs to the word and keeps the list.
+    set_text(U"pea-nut pea-pod pea");
+    control->show_auto_complete(0);
+    ASSERT_TRUE(control->isAutoCompleteVisible());
+    type(U'-');
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+}
+
+TEST_F(auto_complete_test, hide_auto_complete_waits_for_the_queue) {
+    set_text(U"pear peach pea");
+    control->show_auto_complete(0);
+    EXPECT_TRUE(command("hide_auto_complete"));
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+    ASSERT_TRUE(ui.drain());
+    EXPECT_FALSE(control->isAutoCompleteVisible());
+}
+
+TEST_F(auto_complete_test, a_released_click_on_a_row_commits_it) {
+    set_text(U"pear peach pea");
+    control->show_auto_complete(0);
+    ASSERT_TRUE(control->isAutoCompleteVisible());
+    px_event e;
+    e.type = px_event_button;
+    e.button = px_button_payload{0, 0, px_button_left, 1, 0};
+    EXPECT_FALSE(ac().row_event(0, e));  // the press selects
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+    e.button.clicks = 0;
+    EXPECT_TRUE(ac().row_event(0, e));
+    EXPECT_FALSE(control->isAutoCompleteVisible());
+    EXPECT_NE(text(), "pear peach pea");
+}
+
+TEST_F(auto_complete_test, replacing_a_completion_with_the_list) {
+    set_text(U"pear peach pea");
+    EXPECT_TRUE(command("insert_best_completion", R"({"exact": false})"));
+    EXPECT_NE(text(), "pear peach pea");
+    EXPECT_TRUE(command("replace_completion_with_auto_complete"));
+    EXPECT_EQ(text(), "pear peach pea");
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+    EXPECT_EQ(labels().size(), 2u);
 }
 
 }  // namespace
