@@ -7,12 +7,16 @@
 
 #include "core/settings.h"
 #include "core/utf.h"
+#include "px/platform.h"
 #include "ui/fuzzy.h"
+#include "ui/window_impl.h"
 #include "vantrel/text/completion_loader.h"
 #include "vantrel/text/snippet_manager.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_complete_source.h"
+#include "vantrel/ui/auto_complete_window.h"
 #include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/show_region.h"
@@ -195,12 +199,12 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
 
     triggers_.clear();
     snippet_contents_.clear();
-    rows_arena_ = std::make_unique<arena>(4096);
+    auto rows_arena = std::make_unique<arena>(4096);
     std::vector<fuzzy_candidate> rows;
     for (const SnippetRecord* s : snippets) {
         const std::string trigger = utf32_to_utf8(s->tab_trigger);
         const std::string label = utf32_to_utf8(s->description.empty() ? s->path : s->description);
-        rows.push_back(keyed_row(trigger + "\t" + label, trigger, *rows_arena_));
+        rows.push_back(keyed_row(trigger + "\t" + label, trigger, *rows_arena));
         triggers_.push_back(trigger);
         snippet_contents_.push_back(utf32_to_utf8(s->content));
         seen.insert(std::u32string(s->tab_trigger.begin(), s->tab_trigger.end()));
@@ -227,7 +231,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
                     if (!key.empty()) seen.insert(key);
                     else if (insert_best) continue;
                     if (!completion_trigger_head(key, separators).empty()) nonword = true;
-                    rows.push_back(keyed_row(e.completion.empty() ? e.trigger : e.completion, key8, *rows_arena_));
+                    rows.push_back(keyed_row(e.completion.empty() ? e.trigger : e.completion, key8, *rows_arena));
                     triggers_.push_back(key8);
                     snippet_contents_.push_back(e.snippet);
                 }
@@ -245,8 +249,8 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
                 seen.insert(trigger32);
                 if (!completion_trigger_head(trigger32, separators).empty()) nonword = true;
                 const std::string stripped = strip_leading_separators(trigger, separators);
-                if (stripped != trigger) rows.push_back(keyed_row(stripped + "\t" + trigger, stripped, *rows_arena_));
-                else rows.push_back(fuzzy_prepare_candidate(e.trigger, *rows_arena_, false));
+                if (stripped != trigger) rows.push_back(keyed_row(stripped + "\t" + trigger, stripped, *rows_arena));
+                else rows.push_back(fuzzy_prepare_candidate(e.trigger, *rows_arena, false));
                 triggers_.push_back(trigger);
                 snippet_contents_.push_back(e.contents.empty() ? trigger : e.contents.str());
             }
@@ -258,20 +262,22 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
                 const std::u32string w32(bw.begin(), bw.end());
                 if (seen.count(w32)) continue;
                 const std::string w8 = utf32_to_utf8(bw);
-                rows.push_back(fuzzy_prepare_candidate(substring(w8), *rows_arena_, false));
+                rows.push_back(fuzzy_prepare_candidate(substring(w8), *rows_arena, false));
                 triggers_.push_back(w8);
                 snippet_contents_.emplace_back();
             }
         }
     }
 
-    // 15. The list and its table.
-    source_ = new filter_source(std::move(rows), "auto_complete");
+    // 15. The list, its table and its popup.
+    source_ = new auto_complete_source(std::move(rows), std::move(rows_arena), "auto_complete", view_);
     source_->score_flags = nonword || exact ? 3 : 7;
     source_->use_filter_labels = true;
     source_->fold_case = false;
     source_->strong_matches_only = true;
-    table_ = new table_control(SP<table_data_source>(source_.get()), "auto_complete", nullptr, false);
+    table_ = new table_control(source_, "auto_complete", nullptr, false);
+    popup_ = new auto_complete_window(table_, view_, application_context_, w.a);
+    control::set_theme_class(popup_.get(), "popup_control");
     table_->select_row(0, select_first_flags);
     table_->fit_width = true;
     navigated_ = false;
@@ -313,7 +319,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
 
     // 21.
     table_->handler = this;
-    open_ = true;
+    popup_->show();
     show_point(view, caret, false, false);
     return shown;
 }
@@ -378,11 +384,12 @@ void auto_complete_handler::commit(bool remember, int32_t row) {
 }
 
 void auto_complete_handler::close() {
-    open_ = false;
     if (table_) table_->handler = nullptr;
+    // Hidden before it goes, so that its window lets go of it.
+    if (popup_) popup_->close();
+    popup_ = nullptr;
     table_ = nullptr;
     source_ = nullptr;
-    rows_arena_.reset();
     view_->selection()->mutableNamedRegions().erase(view_->buffer()->regionName(region_key));
     navigated_ = false;
     disable_auto_insert_ = false;
@@ -406,13 +413,19 @@ bool auto_complete_handler::still_valid() {
     return update_filter(true);
 }
 
-bool auto_complete_handler::is_visible() const { return open_; }
+filter_source* auto_complete_handler::source() const { return source_.get(); }
 
-bool auto_complete_handler::reshow() { return open_; }
+bool auto_complete_handler::is_visible() const { return popup_ && popup_->is_shown(); }
+
+bool auto_complete_handler::reshow() { return popup_ && popup_->show(); }
 
 rect auto_complete_handler::popup_rect() const {
-    const double big = std::numeric_limits<double>::max();
-    return rect{big, big, -big, -big};
+    if (is_visible()) {
+        const vec2 origin = px_window_screen_origin(popup_->popup_window_impl()->platform_window());
+        return rect{origin.x, origin.y, origin.x + popup_->frame.width(), origin.y + popup_->frame.height()};
+    }
+    const double far = std::numeric_limits<double>::max();
+    return rect{far, far, -far, -far};
 }
 
 void auto_complete_handler::select_next() {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/arena.h"
 #include "core/geometry.h"
 #include "core/ref_counted.h"
 #include "ui/table.h"
@@ -20,6 +19,8 @@ class MetaInfoManager;
 class SnippetManager;
 class TextBuffer;
 class TextBufferView;
+class auto_complete_source;
+class auto_complete_window;
 class completion_loader;
 class filter_source;
 class selection_history;
@@ -88,9 +89,10 @@ public:
     // The open list's candidates, one per item: what each replaces and its snippet.
     const std::vector<std::string>& triggers() const { return triggers_; }
     const std::vector<std::string>& snippet_contents() const { return snippet_contents_; }
-    // The open list's rows, best first; null while nothing is open.
-    filter_source* source() const { return source_.get(); }
+    // The open list's rows, best first, its table and its popup; null while nothing is open.
+    filter_source* source() const;
     table_control* table() const { return table_.get(); }
+    auto_complete_window* popup() const { return popup_.get(); }
 
     // table_control_handler: a release of button 1 commits the selected row through the control.
     bool row_event(int32_t item, const px_event& event) override;
@@ -108,11 +110,9 @@ private:
     selection_history* history_;
     SnippetManager* snippets_;
     completion_loader* completions_;
-    std::unique_ptr<arena> rows_arena_;
-    SP<filter_source> source_;
+    SP<auto_complete_window> popup_;
+    SP<auto_complete_source> source_;
     SP<table_control> table_;
-    // SEAM until the popup window joins: set while the list would show.
-    bool open_ = false;
     bool navigated_ = false;
     bool prefix_was_empty_ = false;
     bool disable_auto_insert_ = false;

@@ -8,6 +8,7 @@
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/unicode_font.h"
+#include "vantrel/ui/auto_complete.h"
 #include "vantrel/ui/minimap.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -44,6 +45,7 @@ void vantrel_text_control::viewport_changed(const rect& visible, const rect& tar
     const bool wraps_at_viewport = style.layout.word_wrap && style.layout.wrap_width == 0.0f;
     if (first || h != old_size.y || (wraps_at_viewport && w != old_size.x)) tell_parent_size_changed();
     refresh_carets();
+    if (isAutoCompleteVisible() && !auto_complete()->reshow()) hide_auto_complete();
     place_popup();
     if (std::floor(w) != std::floor(old_size.x) || std::floor(h) != std::floor(old_size.y)) release_layers();
     control::invalidate(this);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,15 +14,21 @@
 #include "core/json.h"
 #include "core/settings.h"
 #include "core/utf.h"
+#include "px/headless/headless.h"
+#include "px/platform.h"
 #include "support/test_packages.h"
 #include "support/ui_loop.h"
+#include "text_control_fixture.h"
 #include "ui/fuzzy.h"
+#include "ui/window_factory.h"
+#include "ui/window_impl.h"
 #include "vantrel/text/completion_loader.h"
 #include "vantrel/text/meta_info.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/snippet_manager.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/auto_complete_window.h"
 #include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -52,11 +59,36 @@ public:
     std::vector<int64_t> asked_carets;
 };
 
+// The headless platform with a fake monitor and the factory the popups' windows are made with.
+struct headless_platform {
+    headless_platform() { px_headless_install(); }
+    ~headless_platform() {
+        factory.reset();
+        px_headless_uninstall();
+    }
+    std::unique_ptr<default_window_factory> factory = std::make_unique<default_window_factory>();
+};
+
+// A text control filling a 500 x 300 window, with snippets, completion files, meta information
+// and a history of choices.
 class auto_complete_test : public ::testing::Test {
 protected:
-    auto_complete_test() { NotificationManager::setInstance(new NotificationManager(true)); }
+    auto_complete_test() {
+        NotificationManager::setInstance(new NotificationManager(true));
+        control->frame = {0, 0, 500, 300};
+        ::control::add_child(root.get(), control.get());
+        window.reset(platform.factory->create_window(nullptr, 500, 300, "completion", 0, root.get()));
+        px_move_window(window->platform_window(), {100, 100}, false);
+    }
     ~auto_complete_test() override {
+        if (control) {
+            control->hide_auto_complete();
+            ::control::remove_child(root.get(), control.get());
+        }
+        window.reset();
         control = nullptr;
+        root = nullptr;
+        px_ui_work_queue()->clear();
         NotificationManager::destroyInstance();
     }
 
@@ -111,20 +143,23 @@ protected:
     }
     // The context key equals true.
     bool holds(const char* key) {
+        static const value yes(true);
         binding_context_entry query;
         query.key = key;
-        query.operand = value(true);
+        query.operand = yes;
         return control->query_context(query);
     }
     std::string status() { return NotificationManager::instance()->status(); }
 
     test_ui_loop ui;
+    headless_platform platform;
     test_packages packages;
     SnippetManager snippets{&packages};
     std::unique_ptr<completion_loader> loader = std::make_unique<completion_loader>(&packages);
     MetaInfoManager meta{&packages};
     selection_history history{16};
     MockCanvas canvas;
+    mock_view_services services;
     SP<TextBuffer> buffer = [] {
         SP<TextBuffer> b(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
         b->setWordSeparators(kDefaultWordSeparators);
@@ -136,10 +171,13 @@ protected:
         env.completions = loader.get();
         env.meta_info_manager = &meta;
         env.auto_complete_context = &history;
-        SP<vantrel_text_control> c(new vantrel_text_control(buffer, env, &canvas));
+        env.application_context = platform.factory.get();
+        SP<vantrel_text_control> c(new vantrel_text_control(buffer, env, &canvas, &services));
         c->view()->setSettings(SP<settings>(new settings(value(value::object_t{}))));
         return c;
     }();
+    SP<::control> root{new ::control};
+    std::unique_ptr<window_impl> window;
 };
 
 // ---- words
@@ -510,6 +548,30 @@ TEST_F(auto_complete_test, replacing_a_completion_with_the_list) {
     EXPECT_EQ(text(), "pear peach pea");
     EXPECT_TRUE(control->isAutoCompleteVisible());
     EXPECT_EQ(labels().size(), 2u);
+}
+
+TEST_F(auto_complete_test, the_list_shows_in_its_popup_at_the_word) {
+    set_text(U"pear peach pea");
+    EXPECT_EQ(ac().popup_rect().left, std::numeric_limits<double>::max());
+    control->show_auto_complete(0);
+    ASSERT_TRUE(control->isAutoCompleteVisible());
+    ASSERT_TRUE(ac().popup());
+    EXPECT_EQ(ac().popup()->anchor_offset(), 11);  // the start of "pea"
+    const rect r = ac().popup_rect();
+    EXPECT_LT(r.left, r.right);
+    EXPECT_LT(r.top, r.bottom);
+    EXPECT_TRUE(ac().reshow());
+    // Destroying the control closes the list and its popup with it; an edit afterwards finds no
+    // callback of either.
+    SP<auto_complete_window> popup(ac().popup());
+    SP<TextBufferView> view = control->view();
+    ::control::remove_child(root.get(), control.get());
+    control = nullptr;
+    EXPECT_FALSE(popup->is_shown());
+    EXPECT_FALSE(view->selection()->findNamedRegions("auto_complete"));
+    buffer->beginEdit("x");
+    buffer->insertCharacters(0, U"p");
+    buffer->endEdit();
 }
 
 }  // namespace
