@@ -160,8 +160,8 @@ protected:
     selection_history history{16};
     MockCanvas canvas;
     mock_view_services services;
-    SP<TextBuffer> buffer = [] {
-        SP<TextBuffer> b(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+    SP<TextBuffer> buffer = [this] {
+        SP<TextBuffer> b(new TextBuffer(nullptr, nullptr, &meta, nullptr));
         b->setWordSeparators(kDefaultWordSeparators);
         return b;
     }();
@@ -572,6 +572,17 @@ TEST_F(auto_complete_test, the_list_shows_in_its_popup_at_the_word) {
     buffer->beginEdit("x");
     buffer->insertCharacters(0, U"p");
     buffer->endEdit();
+}
+
+TEST_F(auto_complete_test, a_line_that_cancels_completion_closes_a_typed_list) {
+    packages.write("Packages/P/cancel.tmPreferences",
+                   "<plist><dict><key>scope</key><string></string><key>settings</key><dict>"
+                   "<key>cancelCompletion</key><string>^\\s*#</string></dict></dict></plist>");
+    meta.reload();
+    set_text(U"pear peach\n# pea");
+    EXPECT_EQ(run(false, auto_complete_handler::disable_auto_insert_flag), auto_complete_handler::nothing);
+    // Asked for, the same line still completes.
+    EXPECT_EQ(run(false), auto_complete_handler::shown);
 }
 
 }  // namespace
