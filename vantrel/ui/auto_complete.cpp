@@ -141,6 +141,8 @@ std::u32string auto_complete_handler::prefix_at_start() {
 }
 
 int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flags) {
+    // A list left over from a run whose popup could not be placed goes first.
+    close();
     bool exact = flags & exact_flag;
     const bool api_only = flags & api_completions_only_flag;
     disable_auto_insert_ = flags & disable_auto_insert_flag;
