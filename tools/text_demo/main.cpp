@@ -2,7 +2,9 @@
 // grammar, coloured by the Default package's scheme and painted by the text control, with line
 // numbers in the gutter and one word selected. With --minimap the text is longer, the control
 // sits in a scroll area scrolled part way down, and the minimap stands right of it. With
-// --screenshot PATH it waits for the first paint, saves the window as a PNG and ends.
+// --complete PREFIX it types the prefix on a new line in push and opens the auto-complete list
+// there. With --screenshot PATH it waits for the first paint (and the list's), saves the screen
+// under the window as a PNG and ends.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -15,11 +17,13 @@
 #include <system_error>
 #include <vector>
 
+#include "core/json.h"
 #include "core/settings.h"
 #include "core/ui_post.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "ui/scroll_area.h"
+#include "ui/theme.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
 #include "vantrel/text/lexer/lexer.h"
@@ -31,6 +35,8 @@
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/token_storage.h"
+#include "vantrel/ui/auto_complete.h"
+#include "vantrel/ui/auto_complete_window.h"
 #include "vantrel/ui/minimap.h"
 #include "vantrel/ui/px_canvas.h"
 #include "vantrel/ui/text_view_services.h"
@@ -96,6 +102,15 @@ int main() {
     return sum == 60 ? 0 : 1;
 }
 )";
+
+// The few theme rules the auto-complete list needs to be seen: the repository ships no theme file.
+const char* const list_theme = R"([
+    {"class": "popup_control", "layer0.tint": [250, 250, 244], "layer0.opacity": 1.0,
+     "content_margin": [1, 1]},
+    {"class": "table_row", "attributes": ["selected"], "layer0.tint": [198, 216, 242], "layer0.opacity": 1.0},
+    {"class": "auto_complete_label", "fg": [50, 50, 50], "match_fg": [0, 0, 0], "selected_fg": [20, 20, 20],
+     "selected_match_fg": [0, 0, 0]},
+])";
 
 // A package tree in one folder: reads and stats only, no change notices.
 class folder_packages : public package_resources {
@@ -165,19 +180,30 @@ SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
 
 class demo : public window_handler {
 public:
-    demo(std::string screenshot, bool minimap) : screenshot_(std::move(screenshot)), with_minimap_(minimap) {}
+    demo(std::string screenshot, bool minimap, std::string prefix)
+        : screenshot_(std::move(screenshot)), with_minimap_(minimap), prefix_(std::move(prefix)) {}
 
     bool open(const std::string& packages_root) {
         packages_ = std::make_unique<folder_packages>(packages_root);
         stylers_ = std::make_unique<StylerManager>(packages_.get());
         services_ = std::make_unique<demo_services>(stylers_.get());
         SP<TextBuffer> buffer(new TextBuffer(nullptr, nullptr, nullptr, nullptr));
+        buffer->setWordSeparators(kDefaultWordSeparators);
         buffer->storage().setSyntax(load_syntax(*packages_, "Packages/C/C.quillet-syntax"));
         std::string text;
         for (int32_t i = 0; i < (with_minimap_ ? minimap_copies : 1); ++i) text += source_text;
         buffer->insertCharacters(0, std::u32string(text.begin(), text.end()), true);
         buffer->clearUndo();
-        control_ = new vantrel_text_control(buffer, text_control_environment{}, &canvas_, services_.get());
+        text_control_environment environment;
+        environment.application_context = &factory_;  // the auto-complete popup's windows
+        control_ = new vantrel_text_control(buffer, environment, &canvas_, services_.get());
+        SP<theme> look(new theme);
+        value rules;
+        if (parse_json(list_theme, rules)) {
+            look->pending = 1;  // the "file", counted down by the parse
+            theme::load_from_value(look.get(), rules, nullptr);
+            control::set_theme(control_.get(), look);
+        }
         control_->view()->setSettings(SP<settings>(new settings(value(value::object_t{
             {"font_face", value("DejaVu Sans Mono")},
             {"font_size", value(11)},
@@ -204,6 +230,7 @@ public:
         }
         window_->set_handler(this);
         window_->show();
+        if (!prefix_.empty()) px_post_function([this] { complete(); }, poll_interval_ms);
         if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
         return true;
     }
@@ -248,18 +275,62 @@ private:
         return true;
     }
 
+    static GdkWindow* gdk_window_of(window_impl* w) {
+        px_window* pw = w ? w->platform_window() : nullptr;
+        return pw ? gtk_widget_get_window(GTK_WIDGET(px_window_handle(pw))) : nullptr;
+    }
+
+    // Types the prefix on a new line after "++count_;" in push and opens the list for it, as the
+    // delayed check after typing would.
+    void complete() {
+        const std::u32string text = control_->buffer()->allText();
+        const std::u32string line = U"++count_;";
+        const size_t at = text.find(line);
+        if (at == std::u32string::npos) return;
+        // The line break and indentation go in directly: typing takes no control characters.
+        const int64_t caret = int64_t(at + line.size());
+        const std::u32string indent = U"\n        ";
+        TextBuffer* buffer = control_->buffer();
+        buffer->beginEdit("insert");
+        buffer->insertCharacters(caret, indent, true);
+        buffer->endEdit();
+        RegionSet& sel = control_->view()->mutableSel();
+        sel.clear();
+        sel.add(Region(caret + int64_t(indent.size()), caret + int64_t(indent.size())));
+        control::focus(control_.get());
+        for (unsigned char c : prefix_) type(char32_t(c));
+        control_->show_auto_complete(auto_complete_handler::disable_auto_insert_flag);
+        if (!control_->isAutoCompleteVisible())
+            std::fprintf(stderr, "text_demo: nothing completes %s\n", prefix_.c_str());
+    }
+
+    void type(char32_t c) {
+        px_event e{};
+        e.type = px_event_character;
+        e.window = window_->platform_window();
+        e.character.code_point = int32_t(c);
+        control_->on_key(e);
+    }
+
+    // The list's window when one is open.
+    GdkWindow* completion_window() const {
+        auto_complete_window* popup = control_->auto_complete() ? control_->auto_complete()->popup() : nullptr;
+        return popup && popup->is_shown() ? gdk_window_of(popup->popup_window_impl()) : nullptr;
+    }
+
     void poll() {
         if (!window_ || !window_->platform_window()) return;
         waited_ms_ += poll_interval_ms;
-        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_->platform_window())));
+        GdkWindow* gdk = gdk_window_of(window_);
         if (waited_ms_ > screenshot_timeout_ms) {
             std::fprintf(stderr, "text_demo: the window was not painted in time\n");
             exit_code_ = 1;
             window_->destroy();
             return;
         }
-        // Some polls after the window is mapped, for the first paint to reach the X server.
-        if (gdk && gdk_window_is_viewable(gdk) && ++settled_ > 10) {
+        // Some polls after the windows are mapped, for their first paints to reach the X server.
+        const bool list_ready = prefix_.empty() || (completion_window() && gdk_window_is_viewable(completion_window()));
+        if (gdk && gdk_window_is_viewable(gdk) && list_ready && ++settled_ > 10) {
             save(gdk);
             window_->destroy();
             return;
@@ -267,9 +338,12 @@ private:
         px_post_function([this] { poll(); }, poll_interval_ms);
     }
 
+    // The screen under the main window, so that the list's own window shows on it.
     void save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gdk, &x, &y);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
         GError* error = nullptr;
         if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
             std::fprintf(stderr, "text_demo: cannot save %s: %s\n", screenshot_.c_str(),
@@ -290,6 +364,7 @@ private:
 
     std::string screenshot_;
     bool with_minimap_;
+    std::string prefix_;
     std::unique_ptr<folder_packages> packages_;
     std::unique_ptr<StylerManager> stylers_;
     std::unique_ptr<demo_services> services_;
@@ -306,15 +381,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
+    std::string screenshot, prefix;
     bool minimap = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--minimap") == 0) {
             minimap = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--complete") == 0 && i + 1 < argc && argv[i + 1][0]) {
+            prefix = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: text_demo [--minimap] [--screenshot PATH]\n");
+            std::fprintf(stderr, "usage: text_demo [--minimap] [--complete PREFIX] [--screenshot PATH]\n");
             return 2;
         }
     }
@@ -341,7 +418,7 @@ int main(int argc, char** argv) {
     }
     int32_t exit_code = 0;
     {
-        demo d(screenshot, minimap);
+        demo d(screenshot, minimap, prefix);
         if (!d.open(scratch.path())) {
             std::fprintf(stderr, "text_demo: cannot create the window\n");
             return 1;

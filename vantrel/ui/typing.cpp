@@ -7,12 +7,14 @@
 #include "core/command.h"
 #include "core/inline_buffer.h"
 #include "core/settings.h"
+#include "core/ui_post.h"
 #include "core/utf.h"
 #include "vantrel/text/named_regions.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/auto_complete.h"
+#include "vantrel/ui/caret_moves.h"
 #include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -42,13 +44,84 @@ void remove_composition(TextBufferView* view) {
     view->selection()->mutableNamedRegions().erase(view->buffer()->regionName(composition_key));
 }
 
-void install_selection(TextBufferView* view, const RegionSet& regions) {
+void replace_selection(TextBufferView* view, const RegionSet& regions) {
     RegionSet& sel = view->mutableSel();
     sel.clear();
     for (const Region& r : regions) sel.add(r);
 }
 
+const value* setting(const SP<settings>& s, const char* key) { return s ? s->get(key) : nullptr; }
+
+bool bool_setting(const SP<settings>& s, const char* key, bool fallback) {
+    const value* v = setting(s, key);
+    return v && v->is_bool() ? v->as_bool() : fallback;
+}
+
+double number_setting(const SP<settings>& s, const char* key, double fallback) {
+    const value* v = setting(s, key);
+    if (v && v->is_int()) return double(v->as_int());
+    if (v && v->is_double()) return v->as_double();
+    return fallback;
+}
+
+// Whether one of "auto_complete_triggers" lists the typed character and applies at the caret.
+bool completion_triggered(const SP<settings>& s, const std::string& typed, TextBuffer* b, int64_t caret) {
+    const value* triggers = setting(s, "auto_complete_triggers");
+    if (!triggers || !triggers->is_array()) return false;
+    for (const value& entry : triggers->as_array()) {
+        if (!entry.is_object()) continue;
+        const value* characters = nullptr;
+        if (!entry.get_member("characters", characters) || !characters->is_string()) continue;
+        // The whole character, so that a character sharing only its first byte does not count.
+        if (characters->as_string().find(typed) == std::string::npos) continue;
+        const value* selector = nullptr;
+        if (!entry.get_member("selector", selector)) return true;
+        if (selector->is_string() && b->matchSelector(caret, selector->as_string()) > 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+// After a typed character: opens the list once typing has paused, when the character ends a
+// word in a scope that completes, or when a trigger lists it.
+void vantrel_text_control::schedule_auto_complete(const std::string& typed) {
+    TextBufferView* view = view_.get();
+    TextBuffer* b = view->buffer();
+    const SP<settings>& s = view->viewSettings();
+    if (!bool_setting(s, "auto_complete", true) || isAutoCompleteVisible()) return;
+    if (double(b->size()) >= number_setting(s, "auto_complete_size_limit", 1048576.0)) return;
+    const double delay = std::clamp(number_setting(s, "auto_complete_delay", 50.0), 10.0, 1000.0);
+    const RegionSet& sel = view->sel();
+    if (sel.empty()) return;
+    const int64_t caret = sel[sel.size() - 1].b;
+
+    const std::u32string& separators = b->wordSeparators();
+    const char32_t c = utf8_to_utf32(substring(typed))[0];
+    bool ok = separators.find(c) == std::u32string::npos && c != '\t' && c != ' ' && !(c >= '0' && c <= '9');
+    if (ok) {
+        const value* selector = setting(s, "auto_complete_selector");
+        const std::string selector_text = selector && selector->is_string() ? selector->as_string() : std::string();
+        const char32_t next = caret < b->size() ? b->charAt(caret) : 0;
+        ok = b->matchSelector(caret, selector_text) > 0 && (next == 0 || next == '\t' || next == '\n' || next == ' ' ||
+                                                            separators.find(next) != std::u32string::npos);
+    }
+    // A tab that commits would jump to the next snippet field instead.
+    if (ok && bool_setting(s, "auto_complete_commit_on_tab", false) &&
+        !bool_setting(s, "auto_complete_with_fields", false) && has_next_field(view))
+        ok = false;
+    if (!ok && !completion_triggered(s, typed, b, caret)) return;
+
+    const int32_t edits = b->editCount();
+    SP<vantrel_text_control> hold(this);
+    px_post_function(
+        [hold, edits] {
+            // More typing since, or the focus gone: this check is stale.
+            if (hold->buffer()->editCount() != edits || !::control::is_focused(hold.get())) return;
+            hold->show_auto_complete(auto_complete_handler::disable_auto_insert_flag);
+        },
+        int32_t(delay));
+}
 
 bool vantrel_text_control::on_key(const px_event& event) {
     if (event.type == px_event_move) {
@@ -85,6 +158,7 @@ bool vantrel_text_control::on_key(const px_event& event) {
         else insert_at_selection(hold, typed);
     }
     control::invalidate(this);
+    schedule_auto_complete(utf8);
     return true;
 }
 
@@ -147,7 +221,7 @@ void vantrel_text_control::unmark_text() {
     TextBuffer* b = view->buffer();
     b->beginEdit("");
     edit_guard guard(b);
-    install_selection(view, marked->regions);
+    replace_selection(view, marked->regions);
     delete_selection(hold);
     remove_composition(view);
 }
@@ -177,7 +251,7 @@ void vantrel_text_control::set_marked_text(const std::string& text, int64_t s, i
     const std::u32string marked_text = utf8_to_utf32(substring(text));
     b->beginEdit("");
     edit_guard guard(b);
-    if (const NamedRegions* marked = composition(view)) install_selection(view, marked->regions);
+    if (const NamedRegions* marked = composition(view)) replace_selection(view, marked->regions);
     for (size_t i = view->sel().size(); i-- > 0;)
         if (i < view->sel().size()) replace_region(hold, view->sel()[i], marked_text);
     if (marked_text.empty()) {

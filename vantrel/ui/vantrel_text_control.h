@@ -263,6 +263,8 @@ private:
     void appearance_changed();
     void selection_changed();
     void completion_check();
+    // After a typed character: posts the delayed opening of the list when it applies.
+    void schedule_auto_complete(const std::string& typed);
     void register_handler_callbacks();
     void tell_parent_size_changed();
     // The text area's top-left point in the window; the gutter comes with painting.

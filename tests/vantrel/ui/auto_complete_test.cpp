@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/json.h"
 #include "core/settings.h"
+#include "core/ui_post.h"
 #include "core/utf.h"
 #include "px/headless/headless.h"
 #include "px/platform.h"
@@ -583,6 +585,136 @@ TEST_F(auto_complete_test, a_line_that_cancels_completion_closes_a_typed_list) {
     EXPECT_EQ(run(false, auto_complete_handler::disable_auto_insert_flag), auto_complete_handler::nothing);
     // Asked for, the same line still completes.
     EXPECT_EQ(run(false), auto_complete_handler::shown);
+}
+
+// ---- opening the list while typing
+
+// Keeps what is posted, with its delay; the test runs it.
+class recording_poster : public ui_poster {
+public:
+    recording_poster() { set_ui_poster(this); }
+    ~recording_poster() override { set_ui_poster(nullptr); }
+    void post(std::function<void()> fn, int32_t delay_ms) override { posts.emplace_back(std::move(fn), delay_ms); }
+    std::vector<std::pair<std::function<void()>, int32_t>> posts;
+};
+
+class typed_auto_complete_test : public auto_complete_test {
+protected:
+    typed_auto_complete_test() {
+        root->focused_child = control.get();
+        ::control::focus(control.get());
+    }
+    // The view's settings replaced by these (a JSON object).
+    void use_settings(const std::string& json) {
+        value v;
+        ASSERT_TRUE(parse_json(json, v));
+        control->view()->setSettings(SP<settings>(new settings(v)));
+    }
+    recording_poster poster;
+};
+
+TEST_F(typed_auto_complete_test, what_typing_schedules) {
+    struct row {
+        const char* name;
+        const char* settings;
+        const char32_t* text;
+        int64_t caret;
+        char32_t typed;
+        bool scheduled;
+    };
+    const row rows[] = {
+        {"a letter at the end", "{}", U"pear pe", 7, U'a', true},
+        {"a letter before a blank", "{}", U"pe x", 2, U'a', true},
+        {"a letter before a separator", "{}", U"pe.x", 2, U'a', true},
+        {"a letter before a letter", "{}", U"pex", 2, U'a', false},
+        {"a digit", "{}", U"x", 1, U'7', false},
+        {"a blank", "{}", U"x", 1, U' ', false},
+        {"a separator", "{}", U"x", 1, U'.', false},
+        {"switched off", R"({"auto_complete": false})", U"pe", 2, U'a', false},
+        {"a switch of another type is on", R"({"auto_complete": 0})", U"pe", 2, U'a', true},
+        {"a buffer at the size limit", R"({"auto_complete_size_limit": 3})", U"pe", 2, U'a', false},
+        {"a buffer below the size limit", R"({"auto_complete_size_limit": 3.5})", U"p", 1, U'a', true},
+        {"a scope the selector leaves out", R"({"auto_complete_selector": "source"})", U"pe", 2, U'a', false},
+        {"a trigger lists the digit", R"({"auto_complete_triggers": [{"characters": "87"}]})", U"x", 1, U'7', true},
+        {"a trigger for the separator", R"({"auto_complete_triggers": [{"characters": "."}]})", U"x", 1, U'.', true},
+        {"a trigger whose selector fails", R"({"auto_complete_triggers": [{"characters": ".", "selector": "source"}]})",
+         U"x", 1, U'.', false},
+        {"a later trigger whose selector holds",
+         R"({"auto_complete_triggers": [{"characters": ".", "selector": "source"},
+                                         {"characters": ".", "selector": ""}]})",
+         U"x", 1, U'.', true},
+        {"a trigger rescues a letter before a letter", R"({"auto_complete_triggers": [{"characters": "a"}]})", U"pex",
+         2, U'a', true},
+        {"triggers that are no array", R"({"auto_complete_triggers": {"characters": "."}})", U"x", 1, U'.', false},
+        // Only the whole character counts, not its first byte (both begin with 0xC3).
+        {"a trigger of another character", R"({"auto_complete_triggers": [{"characters": "\u00e9"}]})", U"pex", 2,
+         U'\u00e8', false},
+        {"a trigger of that character", R"({"auto_complete_triggers": [{"characters": "\u00e8"}]})", U"pex", 2,
+         U'\u00e8', true},
+    };
+    for (const row& r : rows) {
+        use_settings(r.settings);
+        set_text(r.text, {r.caret});
+        poster.posts.clear();
+        type(r.typed);
+        EXPECT_EQ(poster.posts.size(), r.scheduled ? 1u : 0u) << r.name;
+    }
+}
+
+TEST_F(typed_auto_complete_test, the_delay_is_clamped) {
+    struct row {
+        const char* settings;
+        int32_t delay;
+    };
+    const row rows[] = {
+        {"{}", 50},
+        {R"({"auto_complete_delay": 5})", 10},
+        {R"({"auto_complete_delay": 5000})", 1000},
+        {R"({"auto_complete_delay": 120.9})", 120},
+        {R"({"auto_complete_delay": "fast"})", 50},
+    };
+    for (const row& r : rows) {
+        use_settings(r.settings);
+        set_text(U"pear pe");
+        poster.posts.clear();
+        type(U'a');
+        ASSERT_EQ(poster.posts.size(), 1u) << r.settings;
+        EXPECT_EQ(poster.posts[0].second, r.delay) << r.settings;
+    }
+}
+
+TEST_F(typed_auto_complete_test, the_list_opens_after_the_pause_unless_typing_went_on) {
+    set_text(U"pear pe");
+    type(U'a');
+    ASSERT_EQ(poster.posts.size(), 1u);
+    poster.posts[0].first();
+    // Opened while typing: even one row shows instead of going in.
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+    EXPECT_TRUE(ac().disable_auto_insert());
+    EXPECT_EQ(labels(), result{"pear"});
+    EXPECT_EQ(text(), "pear pea");
+    control->hide_auto_complete();
+
+    // A second key before the first check runs makes that check stale; the second still opens.
+    set_text(U"pear peach p");
+    poster.posts.clear();
+    type(U'e');
+    type(U'a');
+    ASSERT_EQ(poster.posts.size(), 2u);
+    poster.posts[0].first();
+    EXPECT_FALSE(control->isAutoCompleteVisible());
+    poster.posts[1].first();
+    EXPECT_TRUE(control->isAutoCompleteVisible());
+    control->hide_auto_complete();
+
+    // Without the focus nothing opens.
+    set_text(U"pear pe");
+    poster.posts.clear();
+    type(U'a');
+    ASSERT_EQ(poster.posts.size(), 1u);
+    root->focused_child = nullptr;
+    poster.posts[0].first();
+    EXPECT_FALSE(control->isAutoCompleteVisible());
 }
 
 }  // namespace
