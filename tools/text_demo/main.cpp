@@ -22,6 +22,7 @@
 #include "core/ui_post.h"
 #include "px/backend.h"
 #include "px/platform.h"
+#include "px/texture.h"
 #include "ui/scroll_area.h"
 #include "ui/theme.h"
 #include "ui/window_factory.h"
@@ -247,6 +248,8 @@ public:
         area_ = nullptr;
         root_ = nullptr;
         control_ = nullptr;
+        if (white_) px_release_texture(white_);
+        white_ = 0;
     }
 
 private:
@@ -300,8 +303,23 @@ private:
         control::focus(control_.get());
         for (unsigned char c : prefix_) type(char32_t(c));
         control_->show_auto_complete(auto_complete_handler::disable_auto_insert_flag);
+        // The theme's tint needs a texture to fill with, and the demo loads no theme textures.
+        if (auto_complete_window* popup = control_->auto_complete()->popup()) {
+            if (!white_) white_ = solid_white_texture();
+            popup->layer(0).set_texture(white_);
+            control::invalidate(popup);
+        }
         if (!control_->isAutoCompleteVisible())
             std::fprintf(stderr, "text_demo: nothing completes %s\n", prefix_.c_str());
+    }
+
+    static int32_t solid_white_texture() {
+        const int32_t id = px_texture_create(4, 4, false);
+        px_pixel_record p = px_texture_pixels(id, px_texture_1x);
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) p.pixels[y * p.stride + x] = 0xFFFFFFFFu;
+        px_texture_pixels_changed(id);
+        return id;
     }
 
     void type(char32_t c) {
@@ -376,6 +394,7 @@ private:
     default_window_factory factory_;
     window_impl* window_ = nullptr;
     int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+    int32_t white_ = 0;  // the list's background texture
 };
 
 }  // namespace
