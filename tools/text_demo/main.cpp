@@ -414,9 +414,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The demo draws through cairo only; without this, opening the display probes GLX, whose
-    // software driver hangs in its configuration's regex calls under the sanitizers.
-    setenv("GDK_GL", "disable", 0);
     if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
         std::fprintf(stderr, "text_demo: no display\n");
         return 1;

@@ -21,9 +21,6 @@ class clipboard_commands : public ::testing::Test {
 protected:
     void SetUp() override {
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        // GDK's GL probe at start-up can hang in the GL driver under the sanitizers; the
-        // clipboard needs no GL.
-        g_setenv("GDK_GL", "disable", FALSE);
         ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
         if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
         NotificationManager::setInstance(new NotificationManager(true));

@@ -1,7 +1,5 @@
 #include "vantrel/text/lexer/oniguruma_regex.h"
 
-#include <oniguruma.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "core/critical_section.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "vantrel/text/lexer/onig_library.h"
 
 namespace oniguruma {
 
@@ -22,10 +21,16 @@ critical_section& compile_lock() {
 
 const OnigUChar* bytes(const char32_t* p) { return reinterpret_cast<const OnigUChar*>(p); }
 
+// The loaded table; only reached where the library loaded (a compiled pattern, a match record).
+const library_functions& onig() {
+    static const library_functions* const table = library();
+    return *table;
+}
+
 std::string error_text(int code, OnigErrorInfo* info) {
     OnigUChar buffer[ONIG_MAX_ERROR_MESSAGE_LEN];
-    if (info) onig_error_code_to_str(buffer, code, info);
-    else onig_error_code_to_str(buffer, code);
+    if (info) onig().error_code_to_str(buffer, code, info);
+    else onig().error_code_to_str(buffer, code);
     return reinterpret_cast<const char*>(buffer);
 }
 
@@ -110,10 +115,10 @@ std::u32string rewrite_byte_escapes(const std::u32string& pattern) {
 }
 
 regex::regex(re_pattern_buffer* compiled, std::string pattern_utf8)
-    : group_count(onig_number_of_captures(compiled)), compiled_(compiled), pattern_(std::move(pattern_utf8)) {}
+    : group_count(onig().number_of_captures(compiled)), compiled_(compiled), pattern_(std::move(pattern_utf8)) {}
 
 regex::~regex() {
-    onig_free(compiled_);
+    onig().free(compiled_);
     std::free(cached_groups);
 }
 
@@ -121,19 +126,24 @@ void regex::release() const {
     if (count_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-match_result::match_result() : region(onig_region_new()), params(onig_new_match_param()) {
-    onig_initialize_match_param(params);
-    onig_set_retry_limit_in_match_of_match_param(params, retry_limit_in_match);
-    onig_set_retry_limit_in_search_of_match_param(params, retry_limit_in_search);
+match_result::match_result() : region(nullptr), params(nullptr) {
+    // Without the library no pattern compiles, so nothing searches with this record.
+    const library_functions* f = library();
+    if (!f) return;
+    region = f->region_new();
+    params = f->new_match_param();
+    f->initialize_match_param(params);
+    f->set_retry_limit_in_match(params, retry_limit_in_match);
+    f->set_retry_limit_in_search(params, retry_limit_in_search);
 }
 
 match_result::~match_result() {
-    onig_region_free(region, 1);
-    onig_free_match_param(params);
+    if (region) onig().region_free(region, 1);
+    if (params) onig().free_match_param(params);
 }
 
 usubstring match_result::group(int32_t i) const {
-    if (i < 0 || i >= region->num_regs || !base) return usubstring(base, base);
+    if (!region || i < 0 || i >= region->num_regs || !base) return usubstring(base, base);
     // Oniguruma counts bytes of the UTF-32 text; -1 (no part in the match) divides to 0.
     return usubstring(base + region->beg[i] / 4, base + region->end[i] / 4);
 }
@@ -144,10 +154,13 @@ regex_error::regex_error(const char* message) {
 }
 
 regex_ptr compile(usubstring pattern, int32_t flags) {
+    std::string missing;
+    const library_functions* f = library(&missing);
+    if (!f) throw regex_error("regex library unavailable (" + missing + ") in regex " + utf32_to_utf8(pattern));
     critical_section_lock hold(compile_lock());
-    static const bool initialised = [] {
-        OnigEncoding encodings[] = {ONIG_ENCODING_UTF32_LE};
-        return onig_initialize(encodings, 1) == ONIG_NORMAL;
+    static const bool initialised = [f] {
+        OnigEncoding encodings[] = {f->utf32_le};
+        return f->initialize(encodings, 1) == ONIG_NORMAL;
     }();
     (void)initialised;
 
@@ -156,10 +169,10 @@ regex_ptr compile(usubstring pattern, int32_t flags) {
     if (flags & 1) options |= ONIG_OPTION_FIND_NOT_EMPTY;
     OnigRegex compiled = nullptr;
     OnigErrorInfo info{};
-    const int code = onig_new(&compiled, bytes(text.data()), bytes(text.data() + text.size()), options,
-                              ONIG_ENCODING_UTF32_LE, ONIG_SYNTAX_DEFAULT, &info);
+    const int code = f->new_regex(&compiled, bytes(text.data()), bytes(text.data() + text.size()), options, f->utf32_le,
+                                  f->default_syntax, &info);
     if (code != ONIG_NORMAL) {
-        if (compiled) onig_free(compiled);
+        if (compiled) f->free(compiled);
         throw regex_error(error_text(code, &info) + " in regex " + utf32_to_utf8(pattern));
     }
     return regex_ptr(new regex(compiled, utf32_to_utf8(pattern)));
@@ -172,8 +185,8 @@ bool search(const char32_t* start, const char32_t* range, const char32_t* subjec
     OnigOptionType options = ONIG_OPTION_NONE;
     if (start != subject_begin) options |= ONIG_OPTION_NOTBOL;
     if (range != subject_end) options |= ONIG_OPTION_NOTEOL;
-    const int code = onig_search_with_param(pattern->compiled(), bytes(subject_begin), bytes(subject_end), bytes(start),
-                                            bytes(range), result.region, options, result.params);
+    const int code = onig().search_with_param(pattern->compiled(), bytes(subject_begin), bytes(subject_end),
+                                              bytes(start), bytes(range), result.region, options, result.params);
     if (code >= 0) return true;
     if (code == ONIG_MISMATCH) return false;
     if (code == ONIGERR_RETRY_LIMIT_IN_MATCH_OVER || code == ONIGERR_RETRY_LIMIT_IN_SEARCH_OVER) {

@@ -93,6 +93,11 @@ bool search(const char32_t* start, const char32_t* range, const char32_t* subjec
 // Capture groups plus one for the whole match; 1 for a null handle.
 int32_t group_count(const regex_ptr& pattern);
 
+// Opens an Oniguruma library file as compile opens its own (RTLD_LOCAL, every entry it uses
+// resolved); false with the reason when it does not load. compile throws regex_error with that
+// reason while the process's own library is missing.
+bool probe_library(const char* file, std::string& error);
+
 // Retry limits of every search: within one match attempt and over one whole search.
 constexpr unsigned long retry_limit_in_match = 1000000;
 constexpr unsigned long retry_limit_in_search = 4000000;
