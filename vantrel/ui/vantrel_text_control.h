@@ -204,6 +204,7 @@ public:
     bool key_sequence_abort() override;
     // The pointer left the control: shown fold buttons fade out.
     bool mouse_leave() override;
+    bool accepts_focus() override { return true; }
     void focus_gained() override;
     void focus_lost() override;
     bool query_context(const binding_context_entry& query) override;
