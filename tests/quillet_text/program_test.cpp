@@ -12,15 +12,10 @@ namespace {
 
 struct program_fixture : ::testing::Test {
     support::temp_dir home;
-    // The program links the text lexer, whose regcomp/regexec exports can hang GTK's GL set-up.
     std::vector<std::string> env() const {
-        return {"GDK_GL=disable",
-                "HOME=" + home.path(),
-                "XDG_CONFIG_HOME=",
-                "XDG_CACHE_HOME=",
-                "XDG_RUNTIME_DIR=" + home / "run",
-                "QUILLET_TEXT_DATA=",
-                "ASAN_OPTIONS=detect_leaks=0"};
+        return {
+            "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
+            "QUILLET_TEXT_DATA=",  "ASAN_OPTIONS=detect_leaks=0"};
     }
     program_fixture() { create_directory((home / "run").c_str()); }
 };
