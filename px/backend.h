@@ -13,6 +13,7 @@
 #include "core/geometry.h"
 #include "core/ui_queue.h"
 #include "px/dialogs.h"
+#include "px/drag.h"
 #include "px/event.h"
 #include "px/menu.h"
 #include "px/platform.h"
@@ -138,6 +139,10 @@ public:
     }
     // Shows a dialog (px/dialogs.h) modally until it is answered.
     virtual px_dialog_answer run_dialog(const px_dialog_request&) { return {}; }
+    // Drags the data out of the window (px/drag.h) until the drag ends, then tells the source.
+    virtual void do_drag(px_window*, px_shared_data*, px_drag_source* source, int32_t) {
+        if (source) source->finish(0);
+    }
 };
 
 // Installs the back end the free functions use (null removes it) and starts the loop's driver of

@@ -27,5 +27,5 @@ px_shared_data* px_create_shared_data();
 
 // Drags the data out of the window with the allowed effects (px_drop_copy | px_drop_move) until
 // it is dropped or cancelled, running the loop meanwhile, then tells the source the outcome.
-// Defined by the GTK back end.
+// The installed back end runs the drag; without one the source hears of no drop.
 void px_do_drag(px_window* window, px_shared_data* data, px_drag_source* source, int32_t allowed_effects);

@@ -1,6 +1,8 @@
 // Shared data held in memory: what a drag carries out of a window.
 #include "px/drag.h"
 
+#include "px/backend.h"
+
 namespace {
 
 class memory_shared_data : public px_shared_data {
@@ -20,3 +22,8 @@ private:
 }  // namespace
 
 px_shared_data* px_create_shared_data() { return new memory_shared_data; }
+
+void px_do_drag(px_window* window, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) {
+    if (px_backend* b = px_current_backend()) b->do_drag(window, data, source, allowed_effects);
+    else if (source) source->finish(px_drop_none);
+}

@@ -157,7 +157,34 @@ public:
     std::deque<std::function<void()>> input;
     guint input_source = 0;
 
+    void do_drag(px_window* source_window, px_shared_data* data, px_drag_source* source,
+                 int32_t allowed_effects) override {
+        const px_headless_drop_plan plan = drop_plan;
+        const bool planned = has_drop_plan;
+        has_drop_plan = false;
+        ++drag_record.drags;
+        drag_record.text = data && data->has_text() ? data->get_text() : std::string();
+        drag_record.allowed_effects = allowed_effects;
+        int32_t effect = px_drop_none;
+        if (planned && source_window && plan.target && live(plan.target)) {
+            if (px_window_event_handler* h = px_window_handler(plan.target)) {
+                const int32_t answer = h->platform_drag_enter(plan.point, data, allowed_effects) & allowed_effects;
+                if (answer != px_drop_none && h->platform_drop(plan.point, data, allowed_effects)) effect = answer;
+                else if (answer == px_drop_none) h->platform_drag_leave(data);
+            }
+        } else if (planned && source_window) {
+            effect = plan.outside_effect & allowed_effects;
+        }
+        drag_record.effect = effect;
+        if (source) source->finish(effect);
+    }
+
+    px_headless_drop_plan drop_plan;
+    bool has_drop_plan = false;
+    px_headless_drag_record drag_record;
+
 private:
+    static bool live(px_window* w);
     rect monitor_rect() const { return {0, 0, options_.monitor_width, options_.monitor_height}; }
 
     px_headless_options options_;
@@ -171,6 +198,8 @@ bool live(px_window* w) {
     const auto& list = px_windows();
     return std::find(list.begin(), list.end(), w) != list.end();
 }
+
+bool headless_backend::live(px_window* w) { return ::live(w); }
 
 gboolean on_input(gpointer) {
     if (current) current->input_source = 0;
@@ -303,3 +332,11 @@ irect px_headless_invalid_area(px_window* w) {
 std::string px_headless_title(px_window* w) { return current && live(w) ? hw(w)->title : std::string(); }
 
 int32_t px_headless_cursor(px_window* w) { return current && live(w) ? hw(w)->cursor : 0; }
+
+void px_headless_plan_drop(const px_headless_drop_plan& plan) {
+    if (!current) return;
+    current->drop_plan = plan;
+    current->has_drop_plan = true;
+}
+
+px_headless_drag_record px_headless_last_drag() { return current ? current->drag_record : px_headless_drag_record{}; }

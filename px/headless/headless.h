@@ -50,3 +50,23 @@ cairo_surface_t* px_headless_surface(px_window* window);
 irect px_headless_invalid_area(px_window* window);
 std::string px_headless_title(px_window* window);
 int32_t px_headless_cursor(px_window* window);
+
+// The in-process drag session. A drag out of a window (px_do_drag) goes where the plan says: with
+// a target it enters the target window at the point and drops there, as a platform drag would,
+// and the effect is what the target answered when it took the drop; without one it ends outside
+// with the planned effect (another program taking a copy, say). Either way the effect is one the
+// source allowed. Each plan serves one drag; with none a drag is cancelled.
+struct px_headless_drop_plan {
+    px_window* target = nullptr;
+    vec2 point;
+    int32_t outside_effect = 0;
+};
+void px_headless_plan_drop(const px_headless_drop_plan& plan);
+// What the last drag carried and how it ended.
+struct px_headless_drag_record {
+    int32_t drags = 0;  // since the back end was installed
+    std::string text;
+    int32_t allowed_effects = 0;
+    int32_t effect = 0;
+};
+px_headless_drag_record px_headless_last_drag();

@@ -492,6 +492,9 @@ public:
         return px_gtk_track_popup_menu(w, point.x / s, point.y / s, description, delegate);
     }
     px_dialog_answer run_dialog(const px_dialog_request& request) override { return px_gtk_run_dialog(request); }
+    void do_drag(px_window* w, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) override {
+        px_gtk_do_drag(w, data, source, allowed_effects);
+    }
     // An insensitive drawing area gets no pointer or key events from GTK.
     void set_enabled(px_window* w, bool on) override { gtk_widget_set_sensitive(gw(w)->area, on); }
 };

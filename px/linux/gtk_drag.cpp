@@ -277,7 +277,7 @@ std::vector<std::string> px_gtk_paths_from_uri_list(std::string_view uri_list) {
     return paths;
 }
 
-void px_do_drag(px_window* window, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) {
+void px_gtk_do_drag(px_window* window, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) {
     GtkWidget* area = window ? drawing_area(window) : nullptr;
     GdkDragAction actions = GdkDragAction((allowed_effects & px_drop_copy ? GDK_ACTION_COPY : 0) |
                                           (allowed_effects & px_drop_move ? GDK_ACTION_MOVE : 0));
