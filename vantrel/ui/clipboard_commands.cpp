@@ -332,9 +332,5 @@ void paste_selection_clipboard_command::run(const value& args) {
         if (event->get_member("x", n)) x = n->as_int();
         if (event->get_member("y", n)) y = n->as_int();
     }
-    // The paste at a window point belongs to the control's mouse handling, which does not
-    // exist yet; until then the point is read and nothing is pasted.
-    (void)control_;
-    (void)x;
-    (void)y;
+    control_->paste_selection_clipboard_at(vec2{double(x), double(y)});
 }

@@ -392,9 +392,20 @@ void drag_select_command::run(const value& args) {
     const bool additive = arg_bool(args, "additive", false), subtractive = arg_bool(args, "subtractive", false);
     const value::object_t* event = nullptr;
     if ((additive && subtractive) || !args.get_object("event", event)) return;
-    // The mouse drags of the control start here once they are built; until then nothing is
-    // started, whatever "by" asks for.
-    (void)control_;
+    const value& e = args.as_object().at("event");
+    double x = 0, y = 0, button = 0;
+    arg_number(e, "x", x);
+    arg_number(e, "y", y);
+    arg_number(e, "button", button);
+    std::string by;
+    const value* v = nullptr;
+    if (args.get_member("by", v) && v->is_string()) by = v->as_string();
+    const vec2 point{x, y};
+    if (by == "words") control_->drag_select_words(point, int32_t(button), additive, subtractive);
+    else if (by == "columns") control_->drag_select_columns(point, int32_t(button), additive, subtractive);
+    else
+        control_->drag_select(point, int32_t(button), additive, subtractive, arg_bool(args, "extend", false),
+                              by == "lines");
 }
 
 command* make_split_selection_into_lines_command(vantrel_text_control* control) {

@@ -202,7 +202,9 @@ void vantrel_text_control::selection_changed() {
             TextBufferSelection* selection = view_->selection();
             NamedRegions& primary = selection->mutableNamedRegions()[buffer()->regionName("primary")];
             primary.regions = sel;
-            px_set_primary_selection(this);
+            retaking_primary_ = true;
+            px_set_primary_selection(&primary_owner_);
+            retaking_primary_ = false;
         }
     }
     caret_blink_start_ = now_seconds();

@@ -72,10 +72,7 @@ enum : int32_t {
     handler_completions_no_files = 0x10,
 };
 
-class vantrel_text_control : public control,
-                             public scroll_target,
-                             public px_input_client,
-                             public px_selection_callback {
+class vantrel_text_control : public control, public scroll_target, public px_input_client {
 public:
     // What plugins see of a control and how they steer it. Every operation defaults to doing
     // nothing, so a handler overrides only what it hears.
@@ -180,6 +177,29 @@ public:
     // The menu's items for a point, spelling suggestions first; false when no menu file loads.
     bool context_menu_items(vec2 point, px_menu_item& root, arena& texts);
 
+    // Mouse selection (mouse_selection.cpp), at window points: a press selects and hands the
+    // window a drag that extends the selection until the button is released; the press's edit
+    // stays open for the whole drag. In no window the edit closes at once.
+    void drag_select(vec2 point, int32_t button, bool additive, bool subtractive, bool extend, bool by_lines);
+    void drag_select_words(vec2 point, int32_t button, bool additive, bool subtractive);
+    void drag_select_columns(vec2 point, int32_t button, bool additive, bool subtractive);
+    void paste_selection_clipboard_at(vec2 point);
+    // The control's rectangle in the window right of the gutter.
+    rect text_area_in_window() const;
+    // The text beam (1, or 2 over a dark background) over text, the arrow over the gutter and
+    // over a selection that can be dragged.
+    int32_t text_cursor_at(vec2 point);
+    bool cursor_at(vec2 point, int32_t* cursor) override;
+
+    // Drag and drop of text (text_drag_drop.cpp). A drop inserts the text and selects it; a drop
+    // onto the selection is refused.
+    bool platform_drop_data(px_shared_data* data, int32_t effect) override;
+    int32_t platform_drag_enter(vec2 point, px_shared_data* data) override;
+    int32_t platform_drag_over(vec2 point, px_shared_data* data) override;
+    void platform_drag_leave(px_shared_data* data) override;
+    bool platform_drop(vec2 point, px_shared_data* data) override;
+    bool drop_hovering() const { return drop_hovering_; }
+
     // Called by the owning window with (file path, line, column) of a chosen result.
     std::function<void(const std::string&, int32_t, int32_t)> result_callback;
     // Result navigation (result_navigation.cpp): selects the next or previous result line and
@@ -246,10 +266,11 @@ public:
     rect caret_rect(int64_t offset) override;
     void composition_font(std::string& face, double& size) override;
 
-    // px_selection_callback: the text of the "primary" regions.
-    void primary_text(std::string* text) override;
-    void add_ref() override { ref_counted::add_ref(); }
-    void release() override { ref_counted::release(); }
+    // The primary selection: the text of the "primary" regions. When another owner takes it, the
+    // selection collapses to its carets unless "clear_selection" is false; the control taking it
+    // again changes nothing.
+    void primary_text(std::string* text);
+    void primary_selection_lost();
 
     // The most rewrites one command request may go through.
     static constexpr int32_t max_command_rewrites = 1000;
@@ -280,6 +301,9 @@ private:
     void viewport_notification(vec2 position, bool animate);
     // Block carets under the text, in the text pass's translated space; nothing yet.
     void paint_block_carets(px_render_context* context, const rect& text_area);
+    // A press on the selection: the window follows it with a drag that deselects on release or
+    // drags the text out (text_drag_drop.cpp).
+    void start_text_drag_out(vec2 text_point, int32_t button);
 
     SP<TextBufferView> view_;
     Canvas* canvas_;
@@ -293,6 +317,21 @@ private:
     double caret_blink_start_ = 0.0;
     bool remembered_caret_inversion_ = false;
     bool drop_hovering_ = false;
+    int32_t drop_effects_ = 0;  // allowed by the drag over the control
+    bool retaking_primary_ = false;
+    // The control as the primary selection's owner; each reference the platform holds on it is
+    // one on the control.
+    class primary_owner : public px_selection_callback {
+    public:
+        explicit primary_owner(vantrel_text_control* c) : control_(c) {}
+        void primary_text(std::string* text) override { control_->primary_text(text); }
+        void add_ref() override { control_->add_ref(); }
+        void release() override;
+
+    private:
+        vantrel_text_control* control_;
+    };
+    primary_owner primary_owner_{this};
     vec2 drop_point_;
     std::vector<caret_record> carets_;
     std::vector<SP<fold_button_control>> fold_buttons_;
