@@ -171,6 +171,37 @@ TEST_F(MouseSelection, ADoublePressOnAResultLineOpensTheResult) {
     EXPECT_EQ(regions(view()->sel()), (std::vector<std::pair<int64_t, int64_t>>{{21, 26}}));
 }
 
+TEST_F(MouseSelection, ADragBelowTheViewKeepsExtendingOnFrameTicksWhileTheViewScrolls) {
+    std::u32string text;
+    for (int i = 0; i < 40; ++i) text += U"line\n";
+    set_text(text, {Region(0, 0)});
+    // As a scroll area does: the control is as tall as its text and moves up as the view scrolls.
+    control->frame = {0, 0, 200, 2000};
+    view()->viewport_callback = [this](vec2 p, bool) {
+        view()->setViewportPositions(p, p);
+        control->frame = {0, -p.y, 200, 2000 - p.y};
+    };
+    press(point_at(7));
+    const vec2 below{50, 120};
+    move(below);
+    ASSERT_TRUE(dragging());
+    // The move outside only remembers the point; the frames extend.
+    const int64_t start = view()->sel()[0].b;
+    EXPECT_EQ(start, 7);
+    std::vector<int64_t> ends;
+    for (int i = 0; i < 5; ++i) {
+        advance(0.008);
+        ends.push_back(view()->sel()[0].b);
+    }
+    // No pointer event came, yet every frame went further down.
+    EXPECT_GT(ends[0], start);
+    for (size_t i = 1; i < ends.size(); ++i) EXPECT_GT(ends[i], ends[i - 1]) << i;
+    EXPECT_GT(view()->viewportPosition().y, 0.0);
+    release(below);
+    EXPECT_EQ(view()->sel()[0].a, 7);
+    EXPECT_TRUE(one_undo_restores({{0, 0}}));
+}
+
 TEST_F(MouseSelection, AKeyPressEndsTheDragAndTheEdit) {
     press(point_at(1));
     move(point_at(3));
