@@ -154,7 +154,9 @@ void vantrel_text_control::primary_owner::release() {
 }
 
 void vantrel_text_control::primary_selection_lost() {
-    if (!torn_down_) {
+    // The platform may let go of a control long after it left its window, when what it was made
+    // with (canvas, view services) may be gone; such a control shows no selection to collapse.
+    if (!torn_down_ && window_) {
         const settings* s = view_->viewSettings().get();
         const value* v = s ? s->get("clear_selection") : nullptr;
         if (!(v && v->is_bool() && !v->as_bool())) {
