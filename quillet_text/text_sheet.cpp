@@ -222,7 +222,8 @@ void text_sheet::rebuild_settings_chain(settings& s, const std::string& syntax_p
     build_settings_chain(s, syntax_path, loader, layer_a_.get(), layer_b_.get());
 }
 
-void text_sheet::set_context(void* completion_history, SP<settings> layer_a, SP<settings> layer_b, control* window) {
+void text_sheet::set_context(selection_history* completion_history, SP<settings> layer_a, SP<settings> layer_b,
+                             control* window) {
     if (completion_history == completion_history_ && layer_a == layer_a_ && layer_b == layer_b_ &&
         window == window_control_)
         return;

@@ -24,6 +24,7 @@ class Canvas;
 class Syntax;
 class SyntaxLoader;
 class SyntaxManager;
+class selection_history;
 class TextEnvironment;
 class text_sheet;
 class text_view_services;
@@ -124,7 +125,8 @@ public:
     explicit text_sheet(text_sheet_services services);
     ~text_sheet() override;
 
-    void set_context(void* completion_history, SP<settings> layer_a, SP<settings> layer_b, control* window);
+    void set_context(selection_history* completion_history, SP<settings> layer_a, SP<settings> layer_b,
+                     control* window);
     void set_minimap_visible(bool visible) { minimap_visible_ = visible; }
     bool minimap_visible() const { return minimap_visible_; }
     // Shows the buffer; view_settings may be null (an empty object then).
@@ -178,7 +180,7 @@ private:
 
     text_sheet_services services_;
     int32_t plugin_id_ = -1;
-    void* completion_history_ = nullptr;
+    selection_history* completion_history_ = nullptr;
     std::unique_ptr<text_sheet_change_listener> change_listener_;
     SP<text_sheet_container_control> container_;
     SP<sheet_text_control> text_control_;
