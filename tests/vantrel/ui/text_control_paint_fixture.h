@@ -10,7 +10,7 @@
 #include "text_control_fixture.h"
 #include "vantrel/text/view_style.h"
 
-class styled_view_services : public mock_view_services {
+class painted_view_services : public mock_view_services {
 public:
     void applyStyle(ViewStyle& style, settings& from, Canvas* canvas, SyntaxLoader* syntaxes,
                     StylerManager* stylers) override {
@@ -55,7 +55,7 @@ struct styled_control {
     settings& view_settings() { return *view_settings_; }
     TextBufferView& view() { return *control->view(); }
 
-    styled_view_services services;
+    painted_view_services services;
     CanvasT canvas;
     SP<TextBuffer> buffer{new TextBuffer(nullptr, nullptr, nullptr, nullptr)};
     SP<vantrel_text_control> control;
