@@ -20,6 +20,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/unicode_font.h"
+#include "vantrel/ui/carets.h"
 #include "vantrel/ui/px_canvas.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -78,7 +79,17 @@ std::unique_ptr<layer> vantrel_text_control::create_layer() {
     return hints;
 }
 
-void vantrel_text_control::paint_block_carets(px_render_context*, const rect&) {}
+// Filled blocks of insert mode go under the text, so that the character stays readable on them.
+void vantrel_text_control::paint_block_carets(px_render_context* r, const rect& text_area) {
+    if (!view_->style().inverse_caret_state) return;
+    const uint32_t rgb = view_->style().globals.selection.background.to_color().rgba & 0x00FFFFFFu;
+    for (const caret_record& c : carets_) {
+        if (!c.control || c.control->kind != caret_kind_block_empty) continue;
+        const rect& f = c.control->frame;
+        const rect block{f.left - (text_area.left + 1.0) + 1.0, f.top, f.right - (text_area.left + 1.0), f.bottom};
+        r->fill_rect(block, px_fill(color{(c.control->colour.rgba & 0xFF000000u) | rgb}));
+    }
+}
 
 void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
     const ViewStyle& style = view_->style();

@@ -330,4 +330,41 @@ TEST_F(Carets, RegionsOutOfViewGetNoCaret) {
     EXPECT_EQ(caret_children(), 1);
 }
 
+// In insert mode with the inverse caret state, the empty region's block is filled under the text
+// in the selection background's colour; a block over a selection is only outlined.
+TEST_F(Carets, InsertModeBlocksAreFilledUnderTheText) {
+    styled_services.selection_background = ColorF{0, 0, 1, 1};
+    use_settings({{"inverse_caret_state", value(true)}, {"caret_style", value("solid")}});
+    set_text(U"abcdef", {Region(2, 2)});
+    ::control::focus(control.get());
+    caret_control* block = only_caret();
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->kind, caret_kind_block_empty);
+    auto paint = [&] {
+        ::control::invalidate(control.get());
+        ASSERT_TRUE(px_headless_paint(pw));
+    };
+    auto blue_at = [&](double x, double y) {
+        cairo_surface_t* surface = px_headless_surface(pw);
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const uint32_t p =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + int(y) * stride)[int(x)];
+        return (p & 0xFF) > 200 && (p >> 16 & 0xFF) < 60;
+    };
+    const rect f = block->frame;
+    const double mid_y = (f.top + f.bottom) / 2;
+    paint();
+    EXPECT_TRUE(blue_at(f.left + 1, mid_y));
+    EXPECT_TRUE(blue_at(f.right - 2, mid_y));
+    EXPECT_FALSE(blue_at(f.right + 2, mid_y));
+    // Over a selection the block is an outline: its inside is not filled.
+    select({Region(1, 3)});
+    view()->selection()->notifyListeners();
+    ASSERT_EQ(only_caret()->kind, caret_kind_block);
+    const rect g = only_caret()->frame;
+    paint();
+    EXPECT_FALSE(blue_at((g.left + g.right) / 2, (g.top + g.bottom) / 2));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/ui_queue.h"
@@ -23,8 +24,10 @@ public:
     void applyStyle(ViewStyle& style, settings& s, Canvas* canvas, SyntaxLoader* syntaxes,
                     StylerManager* stylers) override {
         style.apply(s, nullptr, nullptr);
+        if (selection_background) style.globals.selection.background = *selection_background;
         mock_view_services::applyStyle(style, s, canvas, syntaxes, stylers);
     }
+    std::optional<ColorF> selection_background;
 };
 
 struct text_control_window_fixture : edit_fixture, testing::Test {
