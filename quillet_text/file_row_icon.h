@@ -19,7 +19,7 @@ struct file_icon_services {
 };
 
 // A control of theme class "icon_file_type" for the file name; binary tells that the catalogue
-// matched the file against the binary patterns. Until the file type icons pick a picture per
-// file, the theme's rule for the class gives every file the same one.
+// matched the file against the binary patterns. With all three services it is a file type icon
+// that picks its picture per file; without them the theme's rule gives every file the same one.
 SP<control> make_file_row_icon(const file_icon_services& services, const SP<settings>& window_settings,
                                substring file_name, bool binary);
