@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -167,15 +168,120 @@ TEST_F(text_commands, GluingCommandsMergeTheMarkedGroups) {
     EXPECT_EQ(f.buffer->undoSize(), 3);
 }
 
-TEST_F(text_commands, WidgetsGoWithoutTheCommandsMarkedSo) {
-    // None of the built-in commands made so far is left out of widgets.
-    for (bool widget : {false, true}) {
-        text_control_fixture g(value::object_t{{"is_widget", value(widget)}});
-        for (const char* name : {"undo", "redo", "soft_undo", "soft_redo", "redo_or_repeat", "repeat",
-                                 "toggle_overwrite", "mark_undo_groups_for_gluing", "maybe_mark_undo_groups_for_gluing",
-                                 "unmark_undo_groups_for_gluing", "glue_marked_undo_groups"})
-            EXPECT_NE(g.control->find_command(name), nullptr) << name << " widget " << widget;
+// The built-in registry in its fixed order; the entries marked false are left out of widgets.
+const std::vector<std::pair<std::string, bool>> kRegistry = {
+    {"insert", true},
+    {"append", true},
+    {"overwrite", true},
+    {"left_delete", true},
+    {"right_delete", true},
+    {"select_all", true},
+    {"invert_selection", true},
+    {"move", true},
+    {"move_to", true},
+    {"scroll_lines", true},
+    {"select_lines", true},
+    {"undo", true},
+    {"redo", true},
+    {"soft_undo", true},
+    {"soft_redo", true},
+    {"redo_or_repeat", true},
+    {"repeat", true},
+    {"cut", true},
+    {"copy", true},
+    {"paste", true},
+    {"paste_and_indent", true},
+    {"expand_selection", true},
+    {"split_selection_into_lines", true},
+    {"single_selection", true},
+    {"toggle_overwrite", true},
+    {"start_record_macro", false},
+    {"stop_record_macro", false},
+    {"toggle_record_macro", false},
+    {"run_macro", false},
+    {"save_macro", false},
+    {"run_macro_file", true},
+    {"run_inline_macro", true},
+    {"indent", true},
+    {"unindent", true},
+    {"reindent", true},
+    {"join_lines", true},
+    {"close_tag", true},
+    {"fold_tag_attributes", false},
+    {"insert_snippet", true},
+    {"next_field", true},
+    {"prev_field", true},
+    {"clear_fields", true},
+    {"set_setting", true},
+    {"toggle_setting", true},
+    {"set_file_type", false},
+    {"assign_file_type", false},
+    {"set_line_ending", false},
+    {"revert", false},
+    {"set_encoding", false},
+    {"reopen", false},
+    {"auto_complete", true},
+    {"auto_complete_prev", true},
+    {"commit_completion", true},
+    {"insert_completion", true},
+    {"hide_auto_complete", true},
+    {"insert_best_completion", true},
+    {"replace_completion_with_tab", true},
+    {"replace_completion_with_auto_complete", true},
+    {"replace_completion_with_next_completion", true},
+    {"replace_completion_with_prev_completion", true},
+    {"hide_popup", true},
+    {"toggle_bookmark", false},
+    {"next_bookmark", false},
+    {"prev_bookmark", false},
+    {"clear_bookmarks", false},
+    {"select_all_bookmarks", false},
+    {"select_bookmark", false},
+    {"context_menu", true},
+    {"drag_select", true},
+    {"paste_selection_clipboard", true},
+    {"correct_spelling", true},
+    {"add_word", true},
+    {"ignore_word", true},
+    {"next_misspelling", true},
+    {"prev_misspelling", true},
+    {"mark_undo_groups_for_gluing", true},
+    {"maybe_mark_undo_groups_for_gluing", true},
+    {"unmark_undo_groups_for_gluing", true},
+    {"glue_marked_undo_groups", true},
+};
+
+std::vector<std::string> registered_names(text_control_fixture& g) {
+    std::vector<command*> commands;
+    g.control->add_commands(commands);
+    std::vector<std::string> names;
+    for (command* c : commands) {
+        names.push_back(c->name());
+        delete c;
     }
+    return names;
+}
+
+TEST_F(text_commands, TheRegistryHoldsEveryBuiltInCommandInItsOrderAndWidgetsLeaveOutTheMarkedOnes) {
+    std::vector<std::string> all, in_widgets;
+    for (const auto& [name, widget] : kRegistry) {
+        all.push_back(name);
+        if (widget) in_widgets.push_back(name);
+    }
+    ASSERT_EQ(all.size(), 79u);
+    ASSERT_EQ(in_widgets.size(), 61u);
+    // A value of another type than boolean counts as false.
+    for (const auto& [setting, expected] : std::vector<std::pair<value, std::vector<std::string>*>>{
+             {value(false), &all}, {value("yes"), &all}, {value(true), &in_widgets}}) {
+        text_control_fixture g(value::object_t{{"is_widget", setting}});
+        EXPECT_EQ(registered_names(g), *expected);
+    }
+}
+
+TEST_F(text_commands, AfterTypingUndoIsCaptionedByTheInsert) {
+    ASSERT_TRUE(f.control->try_run_command("insert", args_of(R"({"characters": "x"})")));
+    inline_buffer buf;
+    EXPECT_STREQ(f.control->find_command("undo")->description(value(), buf), "Undo Insert Characters");
 }
 
 }  // namespace
