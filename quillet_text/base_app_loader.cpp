@@ -23,6 +23,7 @@
 #include "ui/resource_protocol.h"
 #include "ui/smooth_scroll.h"
 #include "ui/window_impl.h"
+#include "vantrel/text/encodings.h"
 
 namespace {
 
@@ -307,6 +308,9 @@ void base_app_loader::global_settings_changed() {
     read_bool(global_settings_, "animation_enabled", rows);
     read_bool(global_settings_, "tree_animation_enabled", trees);
     set_animation_settings(rows, trees);
+    bool hexadecimal = hexadecimal_detection();
+    read_bool(global_settings_, "enable_hexadecimal_encoding", hexadecimal);
+    set_hexadecimal_detection(hexadecimal);
     read_bool(global_settings_, "ignore_inodes", ignore_inodes);
 
     if (widget_theme_settings_) {
@@ -332,6 +336,7 @@ void base_app_loader::global_settings_changed() {
     } else {
         list = paths_.default_ignored_packages;
     }
+    ignore_incompatible_packages(list);
 
     if (list != ignored_) {
         LOG << "ignored packages updated to: " << list_text(list);
@@ -360,6 +365,23 @@ void base_app_loader::global_settings_changed() {
         }
     }
     on_global_settings_changed();
+}
+
+void base_app_loader::ignore_incompatible_packages(std::vector<std::string>& list) {
+    const char name[] = "BracketHighlighter";
+    if (std::find(list.begin(), list.end(), name) != list.end()) return;
+    file_info info;
+    if (resources_->stat_resource("Packages/BracketHighlighter/bh_search.py", info)) {
+        // Versions that know this editor carry the flag file.
+        if (resources_->stat_resource("Packages/BracketHighlighter/.compat_flag_3067", info)) return;
+        LOG << "ignoring incompatible BracketHighlighter package, please update to a newer version of "
+               "BracketHighlighter";
+        list.push_back(name);
+        ignored_incompatible_ = true;
+    } else if (ignored_incompatible_) {
+        // Once ignored the package leaves the tree, so its file is no longer found.
+        list.push_back(name);
+    }
 }
 
 void base_app_loader::check_theme() {

@@ -83,6 +83,8 @@ private:
     void on_resources_scanned();
     void on_global_settings_loaded();
     void start_theme_load(bool first);
+    // Adds a package known to break this editor to the list, for the rest of the run.
+    void ignore_incompatible_packages(std::vector<std::string>& list);
     void check_theme();
     void resource_changed(substring path);
     void report(const std::vector<load_error>& errors);
@@ -114,5 +116,6 @@ private:
     error_reporter* errors_;
     int64_t last_ignore_change_ms_ = -1;
     int32_t ignore_change_count_ = 0;
+    bool ignored_incompatible_ = false;
     std::shared_ptr<base_app_loader*> alive_;  // cleared on destruction, for late callbacks
 };

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "../ui/zip_builder.h"
 #include "core/clock.h"
+#include "core/file.h"
 #include "core/inline_buffer.h"
 #include "core/io/url_registry.h"
+#include "core/log.h"
 #include "px/texture.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
@@ -19,6 +23,7 @@
 #include "ui/catalogue.h"
 #include "ui/error_reporter.h"
 #include "ui/resource_volume.h"
+#include "vantrel/text/encodings.h"
 
 namespace {
 
@@ -69,7 +74,12 @@ protected:
         paths.cache = cache();
     }
     void TearDown() override {
-        // Let folder rescans started by the test's writes finish before the file system stops.
+        finish();
+        clear_test_time();
+        watch_folders = true;
+    }
+    // Lets folder rescans started by the test's writes finish before the file system stops.
+    void finish() {
         if (loader) {
             ASSERT_TRUE(loop.run_until([&] {
                 for (const resource_mount& m : loader->resources().mounts()) {
@@ -83,8 +93,6 @@ protected:
             ASSERT_TRUE(loop.drain());
         }
         loader.reset();
-        clear_test_time();
-        watch_folders = true;
     }
 
     void file(const std::string& path, const std::string& bytes) {
@@ -235,22 +243,74 @@ TEST_F(BaseAppLoader, GlobalSettingsSetTheProcessWideSwitches) {
     start();
     struct row {
         const char* key;
+        bool by_default;
         std::function<bool()> read;
     };
-    const row rows[] = {{"animation_enabled", row_animations_enabled},
-                        {"tree_animation_enabled", tree_animations_enabled}};
+    const row rows[] = {{"animation_enabled", true, row_animations_enabled},
+                        {"tree_animation_enabled", true, tree_animations_enabled},
+                        {"enable_hexadecimal_encoding", true, hexadecimal_detection},
+                        {"ignore_inodes", false, [] { return ignore_inodes; }}};
     for (const row& r : rows) {
-        ASSERT_TRUE(r.read()) << r.key << " is on by default";
-        loader->global_settings()->set(r.key, value(false));
+        ASSERT_EQ(r.read(), r.by_default) << r.key;
+        loader->global_settings()->set(r.key, value(!r.by_default));
         loader->global_settings_changed();
-        EXPECT_FALSE(r.read()) << r.key;
+        EXPECT_EQ(r.read(), !r.by_default) << r.key;
         // A value of another type leaves the switch as it is.
         loader->global_settings()->set(r.key, value("true"));
         loader->global_settings_changed();
-        EXPECT_FALSE(r.read()) << r.key;
-        loader->global_settings()->set(r.key, value(true));
+        EXPECT_EQ(r.read(), !r.by_default) << r.key;
+        loader->global_settings()->set(r.key, value(r.by_default));
         loader->global_settings_changed();
-        EXPECT_TRUE(r.read()) << r.key;
+        EXPECT_EQ(r.read(), r.by_default) << r.key;
+    }
+}
+
+TEST_F(BaseAppLoader, AnIncompatibleBracketPackageIsIgnoredForTheRestOfTheRun) {
+    file(folders() + "/BracketHighlighter/bh_search.py", "");
+    file(folders() + "/BracketHighlighter/b.txt", "b");
+    struct : log_listener {
+        void log(const log_location&, const char* text) override {
+            std::lock_guard<std::mutex> hold(lock);
+            lines.push_back(text);
+        }
+        std::mutex lock;
+        std::vector<std::string> lines;
+    } log;
+    add_log_listener(&log);
+    start();
+    remove_log_listener(&log);
+    EXPECT_EQ(loader->ignored_packages(), std::vector<std::string>{"BracketHighlighter"});
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "ignoring incompatible BracketHighlighter package, please update to a newer version of "
+                        "BracketHighlighter"),
+              log.lines.end());
+    ASSERT_TRUE(loop.run_until([&] { return !listed("Packages/BracketHighlighter/b.txt"); }));
+    // Left out of the tree, the package is still remembered as incompatible.
+    loader->global_settings()->set("ignored_packages", value(value::array_t{value("Other")}));
+    loader->global_settings_changed();
+    EXPECT_EQ(loader->ignored_packages(), (std::vector<std::string>{"Other", "BracketHighlighter"}));
+}
+
+TEST_F(BaseAppLoader, ABracketPackageWithTheCompatibilityFlagOrAlreadyIgnoredIsLeftAsItIs) {
+    struct row {
+        const char* name;
+        bool flag;
+        const char* preferences;
+        std::vector<std::string> ignored;
+    };
+    const row rows[] = {
+        {"flagged", true, R"({"ignored_packages": []})", {}},
+        {"already ignored", false, R"({"ignored_packages": ["BracketHighlighter", "X"]})", {"BracketHighlighter", "X"}},
+    };
+    for (const row& r : rows) {
+        support::temp_dir fresh;
+        paths.packages = fresh / "Packages";
+        file(paths.packages + "/BracketHighlighter/bh_search.py", "");
+        if (r.flag) file(paths.packages + "/BracketHighlighter/.compat_flag_3067", "");
+        file(paths.packages + "/User/Preferences.quillet-settings", r.preferences);
+        start();
+        EXPECT_EQ(loader->ignored_packages(), r.ignored) << r.name;
+        finish();
     }
 }
 
