@@ -14,6 +14,7 @@
 #include "core/platform_name.h"
 #include "px/platform.h"
 #include "px/single_instance.h"
+#include "quillet_text/api_channels.h"
 #include "quillet_text/app_constants.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/command_line_event_handler.h"
@@ -98,6 +99,11 @@ int main(int process_argc, char** process_argv) {
     LOG << "packages path: " << get_packages_path();
     LOG << "state path: " << get_state_path();
 
+    if (!init_api_channels()) {
+        fputs("Unable to init shm\n", stderr);
+        return 1;
+    }
+
     // Recorded until the application-ready step writes it back; these files have caches of their own
     // or change every run.
     read_startup_cache((get_cache_path() + "/Default/Startup.cache").c_str(),
@@ -108,6 +114,7 @@ int main(int process_argc, char** process_argv) {
     set_current_directory(get_executable_folder().c_str());
     px_run();
     LOG << "shutdown";
+    stop_api();
     fflush(stdout);
     _exit(0);
 }

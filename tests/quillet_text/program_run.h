@@ -20,9 +20,11 @@ struct program_result {
     std::string out;
 };
 
-// Starts the program; its standard output goes to out_file. The process id, or -1.
+// Starts the program; its standard output goes to out_file, its standard error to err_file when
+// one is given. The process id, or -1.
 inline pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env, const std::string& out_file) {
+                           const std::vector<std::string>& env, const std::string& out_file,
+                           const std::string& err_file = {}) {
     std::vector<std::string> argv_text = {program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -43,6 +45,8 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!err_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);

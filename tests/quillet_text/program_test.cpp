@@ -34,7 +34,8 @@ TEST_F(program_fixture, help_and_version_print_and_make_no_folder) {
 
 TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
     const std::string socket = home / "run/" + px_single_instance_key(QUILLET_TEXT_PROGRAM, "Quillet Text") + ".socket";
-    pid_t first = start_program(QUILLET_TEXT_PROGRAM, {}, env(), home / "first");
+    // With --debug the log goes to standard error as well.
+    pid_t first = start_program(QUILLET_TEXT_PROGRAM, {"--debug"}, env(), home / "first", home / "first.log");
     ASSERT_GT(first, 0);
     bool listening = false;
     for (int i = 0; i < 20000 && !listening; ++i) {
@@ -52,6 +53,13 @@ TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
     ASSERT_TRUE(WIFEXITED(second.status));
     EXPECT_EQ(WEXITSTATUS(second.status), 0);
     EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first instance runs on";
+    // Having taken the hand-over, the first instance is in its message loop: past the start-up
+    // lines and the plugin channels.
+    const std::string log = support::temp_dir::read(home / "first.log");
+    for (const std::string& line : {std::string("startup, version: 3114 linux x64 channel: stable"),
+                                    "executable: " + std::string(QUILLET_TEXT_PROGRAM), std::string("state path: ")})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("Unable to init shm"), std::string::npos) << log;
 
     kill(first, SIGTERM);
     waitpid(first, nullptr, 0);
