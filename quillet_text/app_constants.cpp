@@ -11,6 +11,7 @@
 #error "QUILLET_TEXT_UPDATE_HOST comes from the top-level build"
 #endif
 
+const char* get_application_name() { return "Quillet Text"; }
 const char* get_build_number() { return QUILLET_TEXT_BUILD; }
 const char* get_channel() { return "stable"; }
 const char* get_update_host() { return QUILLET_TEXT_UPDATE_HOST; }

@@ -1,8 +1,10 @@
 // The editor's build constants: build number, channel and update addresses.
 #pragma once
 
-const char* get_build_number();  // "3114"
-const char* get_channel();       // "stable"
+// The editor's name as its windows show it.
+const char* get_application_name();  // "Quillet Text"
+const char* get_build_number();      // "3114"
+const char* get_channel();           // "stable"
 const char* get_update_host();
 const char* get_update_check_path();
 // The crash reporter's platform tag: platform, architecture and build number.
