@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include <cstdint>
+
 #include "core/value.h"
 
 class sheet;
+struct px_window;
 
 // What the title is made of; the main window fills it.
 struct window_title_source {
@@ -21,3 +24,12 @@ struct window_title_source {
 // The group name: the workspace's stem, else the project's, else the folder names; empty for none.
 std::string window_group_name(const window_title_source& source);
 std::string window_title_text(const window_title_source& source);
+
+// The same title as the platform layer's title pieces (name, path, title flags, extra text).
+struct window_title_pieces {
+    std::string name, path, extra;
+    int32_t flags = 0;
+};
+window_title_pieces window_title_pieces_of(const window_title_source& source);
+// Sets the platform window's title; nothing without a platform window.
+void update_window_title(px_window* window, const window_title_source& source);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "px/platform.h"
+#include "quillet_text/app_constants.h"
 #include "window_test_sheet.h"
 
 namespace {
@@ -31,6 +33,7 @@ TEST(window_title, pieces_in_order) {
          "", "N (team) - Quillet Text"},
         {"label detail", &no, "", "", nullptr, "x.txt", "/p/src/x.txt", false, "src",
          "x.txt \u2014 src - Quillet Text"},
+        {"dirty, no name", nullptr, "", "/p/proj.quillet-project", nullptr, "", "", true, "", "proj - Quillet Text"},
         {"dirty unsaved", nullptr, "", "", nullptr, "untitled", "", true, "", "untitled \u2022 - Quillet Text"},
         {"no sheet, project", nullptr, "", "/p/proj.quillet-project", nullptr, nullptr, "", false, "",
          "proj - Quillet Text"},
@@ -49,7 +52,16 @@ TEST(window_title, pieces_in_order) {
         source.has_folders = r.folders != nullptr;
         source.folder_names_text = r.folders ? r.folders : "";
         source.active_sheet = s.get();
-        EXPECT_EQ(window_title_text(source), r.title) << r.what;
+        const std::string title = window_title_text(source);
+        EXPECT_EQ(title, r.title) << r.what;
+        // The platform layer makes the same text from the pieces, up to its application name.
+        const window_title_pieces p = window_title_pieces_of(source);
+        const std::string platform = px_window_title_text(p.name.c_str(), p.path.c_str(), p.flags, p.extra.c_str());
+        const std::string own_name = get_application_name();
+        const std::string& px_name = px_application_name();
+        ASSERT_GE(platform.size(), px_name.size());
+        EXPECT_EQ(platform.substr(0, platform.size() - px_name.size()), title.substr(0, title.size() - own_name.size()))
+            << r.what;
     }
 }
 
