@@ -4,10 +4,15 @@
 // sits in a scroll area scrolled part way down, and the minimap stands right of it. With
 // --complete PREFIX it types the prefix on a new line in push and opens the auto-complete list
 // there. With --screenshot PATH it waits for the first paint (and the list's), saves the screen
-// under the window as a PNG and ends.
+// under the window as a PNG and ends. With --script the window takes the Default package's key
+// and mouse bindings and, once painted, prints "ready" and its X window id and answers command
+// lines on standard input (see run_command), so that a driver can send it real input through
+// the X server and read back the buffer and its selection.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +22,17 @@
 #include <system_error>
 #include <vector>
 
+#include "command_channel.h"
+#include "core/file.h"
 #include "core/json.h"
 #include "core/settings.h"
 #include "core/ui_post.h"
+#include "core/utf.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "px/texture.h"
+#include "ui/key_binding.h"
+#include "ui/mouse_binding.h"
 #include "ui/scroll_area.h"
 #include "ui/theme.h"
 #include "ui/window_factory.h"
@@ -181,8 +191,8 @@ SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
 
 class demo : public window_handler {
 public:
-    demo(std::string screenshot, bool minimap, std::string prefix)
-        : screenshot_(std::move(screenshot)), with_minimap_(minimap), prefix_(std::move(prefix)) {}
+    demo(std::string screenshot, bool minimap, std::string prefix, bool script)
+        : screenshot_(std::move(screenshot)), with_minimap_(minimap), prefix_(std::move(prefix)), script_(script) {}
 
     bool open(const std::string& packages_root) {
         packages_ = std::make_unique<folder_packages>(packages_root);
@@ -195,6 +205,9 @@ public:
         for (int32_t i = 0; i < (with_minimap_ ? minimap_copies : 1); ++i) text += source_text;
         buffer->insertCharacters(0, std::u32string(text.begin(), text.end()), true);
         buffer->clearUndo();
+        // Typing merges into one undo group only within a time window; a driver's keys arrive as
+        // fast as a loaded machine lets them, so scripted runs group by what was typed alone.
+        if (script_) buffer->setClock([]() -> int64_t { return 0; });
         text_control_environment environment;
         environment.application_context = &factory_;  // the auto-complete popup's windows
         control_ = new vantrel_text_control(buffer, environment, &canvas_, services_.get());
@@ -205,7 +218,7 @@ public:
             theme::load_from_value(look.get(), rules, nullptr);
             control::set_theme(control_.get(), look);
         }
-        control_->view()->setSettings(SP<settings>(new settings(value(value::object_t{
+        value::object_t view_settings{
             {"font_face", value("DejaVu Sans Mono")},
             {"font_size", value(11)},
             {"line_numbers", value(true)},
@@ -213,7 +226,10 @@ public:
             {"line_padding_top", value(1)},
             {"line_padding_bottom", value(1)},
             {"color_scheme", value("Packages/Default/Default.tmTheme")},
-        }))));
+        };
+        // A list opening on a pause in typing would take the driver's Return.
+        if (script_) view_settings["auto_complete"] = value(false);
+        control_->view()->setSettings(SP<settings>(new settings(value(std::move(view_settings)))));
         // "ring_buffer" on its first line selected, so that the selection colour shows.
         const int64_t word = int64_t(text.find("ring_buffer"));
         RegionSet& sel = control_->view()->mutableSel();
@@ -230,9 +246,10 @@ public:
             control_->viewport_changed(all, all);
         }
         window_->set_handler(this);
+        if (script_ && !load_bindings(packages_root)) return false;
         window_->show();
         if (!prefix_.empty()) px_post_function([this] { complete(); }, poll_interval_ms);
-        if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
+        if (!screenshot_.empty() || script_) px_post_function([this] { poll(); }, poll_interval_ms);
         return true;
     }
 
@@ -244,6 +261,7 @@ public:
         px_quit();
     }
     void release() {
+        commands_ = nullptr;
         minimap_ = nullptr;
         area_ = nullptr;
         root_ = nullptr;
@@ -349,6 +367,11 @@ private:
         // Some polls after the windows are mapped, for their first paints to reach the X server.
         const bool list_ready = prefix_.empty() || (completion_window() && gdk_window_is_viewable(completion_window()));
         if (gdk && gdk_window_is_viewable(gdk) && list_ready && ++settled_ > 10) {
+            if (script_) {
+                commands_ = std::make_unique<command_channel>([this](const std::string& line) { run_command(line); });
+                reply("ready " + std::to_string(x_window_id(gdk)));
+                return;
+            }
             save(gdk);
             window_->destroy();
             return;
@@ -356,19 +379,142 @@ private:
         px_post_function([this] { poll(); }, poll_interval_ms);
     }
 
+    // The key and mouse bindings of the copied Default package, as the editor's window has them.
+    bool load_bindings(const std::string& packages_root) {
+        const std::string folder = packages_root + "/Packages/Default/";
+        value keys, mice;
+        std::string text;
+        if (!read_file((folder + "Default (Linux).quillet-keymap").c_str(), text) || !parse_json(text, keys) ||
+            !read_file((folder + "Default (Linux).quillet-mousemap").c_str(), text) || !parse_json(text, mice)) {
+            std::fprintf(stderr, "text_demo: cannot read the Default package's key and mouse bindings\n");
+            return false;
+        }
+        load_binding_map_from_value(keys, key_bindings_);
+        mouse_bindings_.load_from_value(mice);
+        window_->set_binding_source(&key_bindings_);
+        window_->set_mouse_bindings(&mouse_bindings_);
+        return true;
+    }
+
+    static bool inside(const rect& r, vec2 p) {
+        return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    }
+
+    void reply(const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+    static std::string quoted(const std::u32string& text) {
+        inline_buffer out;
+        write_json(value(utf32_to_utf8(text)), out);
+        return out.str();
+    }
+
+    // One command line, one reply line:
+    //   locate "TEXT"      at OFFSET X Y: the first occurrence of TEXT (a JSON string), the point
+    //                      in the window at its start, halfway down its line; it must be in view
+    //   selection          selection A:B[,A:B...]
+    //   selected           selected "TEXT": the selected text, regions joined by line breaks
+    //   text A B           text "TEXT": the buffer's text from A to B
+    //   caret              caret OFFSET ROW COLUMN of the last region's caret
+    //   line ROW           line "TEXT" without its line break
+    //   screenshot PATH    saved PATH
+    //   quit               bye, and the window closes
+    // Anything else gets "error" and a reason.
+    void run_command(const std::string& line) {
+        if (!window_) return;
+        TextBufferView* view = control_->view().get();
+        TextBuffer* buffer = control_->buffer();
+        const size_t blank = line.find(' ');
+        const std::string name = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        if (name == "locate") {
+            value wanted;
+            if (!parse_json(rest, wanted) || !wanted.is_string() || wanted.as_string().empty())
+                return reply("error locate takes a JSON string");
+            const size_t at = buffer->allText().find(utf8_to_utf32(substring(wanted.as_string())));
+            if (at == std::u32string::npos) return reply("error not found");
+            const int64_t offset = int64_t(at);
+            const rect area = control_->text_area_in_window();
+            const vec2 layout = view->unscaleByZoom(view->textToLayout(offset));
+            const vec2 point{area.left + layout.x, area.top + layout.y + std::floor(view->lineHeight() / 2)};
+            if (!inside(control::visible_rect_in_window(control_.get()), point))
+                return reply("error the text is out of view");
+            // The press lands where the control's own hit test puts this offset, or not at all.
+            if (view->textAtPoint(vec2{point.x - area.left, point.y - area.top}) != offset)
+                return reply("error the point does not hit the text");
+            return reply("at " + std::to_string(offset) + " " + std::to_string(int64_t(std::lround(point.x))) + " " +
+                         std::to_string(int64_t(std::lround(point.y))));
+        }
+        if (name == "selection" || name == "selected") {
+            std::string regions;
+            std::u32string selected;
+            for (const Region& r : view->sel()) {
+                if (!regions.empty()) regions += ",";
+                regions += std::to_string(r.a) + ":" + std::to_string(r.b);
+                if (!selected.empty()) selected += U'\n';
+                selected += buffer->substr(r);
+            }
+            return reply(name == "selection" ? "selection " + regions : "selected " + quoted(selected));
+        }
+        if (name == "text") {
+            long long a = -1, b = -1;
+            if (std::sscanf(rest.c_str(), "%lld %lld", &a, &b) != 2 || a < 0 || b < a || b > buffer->size())
+                return reply("error text takes two offsets in the buffer");
+            return reply("text " + quoted(buffer->substr(Region(a, b))));
+        }
+        if (name == "caret") {
+            if (view->sel().empty()) return reply("error no selection");
+            const int64_t caret = view->sel()[view->sel().size() - 1].b;
+            const std::u32string before = buffer->substr(Region(0, caret));
+            const size_t row = size_t(std::count(before.begin(), before.end(), U'\n'));
+            const size_t line_start = before.rfind(U'\n');
+            const size_t column = line_start == std::u32string::npos ? before.size() : before.size() - line_start - 1;
+            return reply("caret " + std::to_string(caret) + " " + std::to_string(row) + " " + std::to_string(column));
+        }
+        if (name == "line") {
+            long long row = -1;
+            if (std::sscanf(rest.c_str(), "%lld", &row) != 1 || row < 0) return reply("error line takes a row");
+            const std::u32string all = buffer->allText();
+            size_t start = 0;
+            for (long long i = 0; i < row; ++i) {
+                start = all.find(U'\n', start);
+                if (start == std::u32string::npos) return reply("error no such line");
+                ++start;
+            }
+            const size_t end = all.find(U'\n', start);
+            return reply("line " + quoted(all.substr(start, end == std::u32string::npos ? end : end - start)));
+        }
+        if (name == "screenshot") {
+            if (rest.empty()) return reply("error screenshot takes a path");
+            GdkWindow* gdk = gdk_window_of(window_);
+            if (!gdk) return reply("error the window is gone");
+            screenshot_ = rest;
+            return reply(save(gdk) ? "saved " + rest : "error cannot save " + rest);
+        }
+        if (name == "quit") {
+            reply("bye");
+            window_->destroy();
+            return;
+        }
+        reply("error unknown command " + name);
+    }
+
     // The screen under the main window, so that the list's own window shows on it.
-    void save(GdkWindow* gdk) {
+    bool save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
         int x = 0, y = 0;
         gdk_window_get_origin(gdk, &x, &y);
         GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
         GError* error = nullptr;
-        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
+        const bool saved = shot && gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr);
+        if (!saved) {
             std::fprintf(stderr, "text_demo: cannot save %s: %s\n", screenshot_.c_str(),
                          error ? error->message : "no pixels");
             g_clear_error(&error);
             exit_code_ = 1;
-        } else {
+        } else if (!script_) {
             std::printf("text_demo: saved %s (%dx%d), gutter %.0f px\n", screenshot_.c_str(), width, height,
                         control_->view()->gutterWidth());
             if (minimap_)
@@ -378,11 +524,16 @@ private:
                             minimap_->main_viewport_rect(vec2{0, 0}).bottom);
         }
         if (shot) g_object_unref(shot);
+        return saved;
     }
 
     std::string screenshot_;
     bool with_minimap_;
     std::string prefix_;
+    bool script_;
+    binding_map key_bindings_;
+    pointer_binding_map mouse_bindings_;
+    std::unique_ptr<command_channel> commands_;
     std::unique_ptr<folder_packages> packages_;
     std::unique_ptr<StylerManager> stylers_;
     std::unique_ptr<demo_services> services_;
@@ -401,16 +552,18 @@ private:
 
 int main(int argc, char** argv) {
     std::string screenshot, prefix;
-    bool minimap = false;
+    bool minimap = false, script = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--minimap") == 0) {
             minimap = true;
+        } else if (std::strcmp(argv[i], "--script") == 0) {
+            script = true;
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--complete") == 0 && i + 1 < argc && argv[i + 1][0]) {
             prefix = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: text_demo [--minimap] [--complete PREFIX] [--screenshot PATH]\n");
+            std::fprintf(stderr, "usage: text_demo [--minimap] [--complete PREFIX] [--screenshot PATH] [--script]\n");
             return 2;
         }
     }
@@ -434,7 +587,7 @@ int main(int argc, char** argv) {
     }
     int32_t exit_code = 0;
     {
-        demo d(screenshot, minimap, prefix);
+        demo d(screenshot, minimap, prefix, script);
         if (!d.open(scratch.path())) {
             std::fprintf(stderr, "text_demo: cannot create the window\n");
             return 1;
