@@ -35,7 +35,10 @@ die() {
   exit 1
 }
 
-# The lexer's library and GTK's GL set-up do not get on; the demo draws without GL.
+# The lexer's library and GTK's GL set-up do not get on; the demo draws without GL. A sanitized
+# demo ends holding GTK's, Pango's and fontconfig's process-wide caches, which its leak check
+# would count: the libraries' own test programs check leaks, this test checks input.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 coproc DEMO { GDK_GL=disable exec "$demo" --script 2>"$scratch/stderr"; }
 demo_pid=$DEMO_PID
 exec {to_demo}>&"${DEMO[1]}" {from_demo}<&"${DEMO[0]}"
