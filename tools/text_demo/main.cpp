@@ -25,6 +25,7 @@
 #include "command_channel.h"
 #include "core/file.h"
 #include "core/json.h"
+#include "core/platform_name.h"
 #include "core/settings.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
@@ -384,8 +385,9 @@ private:
         const std::string folder = packages_root + "/Packages/Default/";
         value keys, mice;
         std::string text;
-        if (!read_file((folder + "Default (Linux).quillet-keymap").c_str(), text) || !parse_json(text, keys) ||
-            !read_file((folder + "Default (Linux).quillet-mousemap").c_str(), text) || !parse_json(text, mice)) {
+        const std::string variant = folder + "Default (" + platform_name::name() + ")";
+        if (!read_file((variant + ".quillet-keymap").c_str(), text) || !parse_json(text, keys) ||
+            !read_file((variant + ".quillet-mousemap").c_str(), text) || !parse_json(text, mice)) {
             std::fprintf(stderr, "text_demo: cannot read the Default package's key and mouse bindings\n");
             return false;
         }
