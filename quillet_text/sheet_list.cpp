@@ -735,6 +735,11 @@ void sheet_list::update_labels() {
     }
 }
 
+void sheet_list::notify_dragged_away(sheet* s) {
+    SP<sheet> hold(s);
+    each_handler([&](handler* h) { h->on_sheet_dragged_away(s); });
+}
+
 // ---- the sheets' reports
 
 void sheet_list::on_sheet_changed(sheet* s) {

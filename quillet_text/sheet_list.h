@@ -17,14 +17,22 @@
 class control;
 class sheet_list;
 
-// The OPEN FILES rows of a list: per group a header row and its listed sheets. Row controls
-// come from the side bar (make_row gives none here).
+// The OPEN FILES rows of a list: per group a header row and its listed sheets (a two-level
+// tree); sheet rows drag to reorder, also into other groups.
 class open_files_data_source : public table_data_source {
 public:
     explicit open_files_data_source(sheet_list* list) : list_(list) {}
     void set_subscriber(subscriber* s) override;
-    SP<control> make_row(int32_t) override { return nullptr; }
+    // A heading or a meta_info_control (sheet_rows.h); null out of range.
+    SP<control> make_row(int32_t row) override;
     int32_t row_count() override;
+    bool move_row(int32_t from, int32_t to, int32_t parent) override;
+    // True for a sheet row.
+    bool can_drag(int32_t row, vec2 grab_offset) override;
+    int32_t depth(int32_t row) override;
+    int32_t child_count(int32_t row) override;
+    int32_t parent(int32_t row) override;
+    bool has_children(int32_t row) override;
 
     subscriber* get_subscriber() const { return subscriber_; }
     sheet_list* list() const { return list_; }
@@ -35,13 +43,24 @@ private:
     subscriber* subscriber_ = nullptr;
 };
 
-// One group's tab rows: its stack, left to right.
+// One group's tab rows: its stack, left to right. A tab dragged out carries its sheet
+// ("quillet_text/sheet"); a dropped sheet joins this group at the drop index, selected.
 class group_data_source : public table_data_source {
 public:
     group_data_source(sheet_list* list, int32_t group) : list_(list), group_(group) {}
     void set_subscriber(subscriber* s) override;
-    SP<control> make_row(int32_t) override { return nullptr; }
+    // A tab label (sheet_rows.h); null out of range.
+    SP<control> make_row(int32_t row) override;
     int32_t row_count() override;
+    // Promotes the sheet (a transient tab becomes a normal one) and carries it.
+    SP<drag_data> make_drag_data(int32_t row) override;
+    void accept_drop(int32_t row, drag_data* data) override;
+    // The sheet left without close notices; the list's handlers hear on_sheet_dragged_away.
+    void drag_moved_out(int32_t row) override;
+    // The payload itself when it carries a sheet, else null.
+    SP<drag_data> drop_data_for(drag_data* data) override;
+    // A tab label for a sheet payload, else null.
+    SP<control> make_drag_label(drag_data* data);
 
     subscriber* get_subscriber() const { return subscriber_; }
     sheet_list* list() const { return list_; }
@@ -162,6 +181,8 @@ public:
     void cycle_sheets(int32_t offset);
     void cycle_recent(int32_t offset);
     void update_labels();
+    // Tells every handler that a tab of s was dragged out of its group.
+    void notify_dragged_away(sheet* s);
 
     // sheet::handler
     void on_promote_requested(sheet* s) override { promote_sheet(s); }
