@@ -740,6 +740,19 @@ void sheet_list::notify_dragged_away(sheet* s) {
     each_handler([&](handler* h) { h->on_sheet_dragged_away(s); });
 }
 
+bool sheet_list::offer_dropped_outside(vec2 screen_point, sheet* s) {
+    SP<sheet> hold(s);
+    const std::vector<handler*> copy = handlers_;
+    for (handler* h : copy) {
+        if (h->on_sheet_dropped_outside(screen_point, s)) return true;
+    }
+    return false;
+}
+
+void sheet_list::notify_new_sheet_requested(int32_t group) {
+    each_handler([&](handler* h) { h->on_new_sheet_requested(group); });
+}
+
 // ---- the sheets' reports
 
 void sheet_list::on_sheet_changed(sheet* s) {

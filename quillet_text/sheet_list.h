@@ -183,6 +183,10 @@ public:
     void update_labels();
     // Tells every handler that a tab of s was dragged out of its group.
     void notify_dragged_away(sheet* s);
+    // Offers a tab dropped outside every window to the handlers in order; true at the first
+    // that takes it.
+    bool offer_dropped_outside(vec2 screen_point, sheet* s);
+    void notify_new_sheet_requested(int32_t group);
 
     // sheet::handler
     void on_promote_requested(sheet* s) override { promote_sheet(s); }

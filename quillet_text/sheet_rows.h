@@ -22,12 +22,17 @@ inline constexpr const char* sheet_drag_type = "quillet_text/sheet";
 
 class sheet_drag_data : public drag_data {
 public:
-    explicit sheet_drag_data(SP<sheet> s) : sheet_(std::move(s)) {}
+    // group, index: where the tab was taken from.
+    explicit sheet_drag_data(SP<sheet> s, int32_t group = -1, int32_t index = -1)
+        : sheet_(std::move(s)), group_(group), index_(index) {}
     // The sheet for "quillet_text/sheet"; null for any other type.
     sheet* query(substring type) const;
+    int32_t origin_group() const { return group_; }
+    int32_t origin_index() const { return index_; }
 
 private:
     SP<sheet> sheet_;
+    int32_t group_, index_;
 };
 
 // The sheet a drag payload carries under "quillet_text/sheet", or null.

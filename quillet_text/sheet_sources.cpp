@@ -70,7 +70,7 @@ SP<drag_data> group_data_source::make_drag_data(int32_t row) {
     if (!s) return nullptr;
     // A transient tab that is dragged becomes a normal one.
     list_->promote_sheet(s.get());
-    return SP<drag_data>(new sheet_drag_data(s));
+    return SP<drag_data>(new sheet_drag_data(s, group_, row));
 }
 
 void group_data_source::accept_drop(int32_t row, drag_data* data) {

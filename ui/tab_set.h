@@ -183,6 +183,8 @@ public:
     tab_strip_layout& strip() { return strip_; }
 
     void set_listener(std::unique_ptr<tabset_listener> listener) { listener_ = std::move(listener); }
+    // Null: close requests go nowhere.
+    void set_handler(tabset_control_handler* handler) { handler_ = handler; }
     tabset_listener* listener() const { return listener_.get(); }
     // Scrolls the strip (animated) through its scroll area; nothing without one.
     void scroll_strip_by(double dx);
