@@ -60,11 +60,11 @@ public:
     // Null once the row has closed its sheet.
     sheet* row_sheet() const { return sheet_.get(); }
     button_control* close_button() const { return button_.get(); }
+    // What the close button's click does.
+    void close_clicked();
     label_control* label() const { return label_.get(); }
 
 private:
-    void close_clicked();
-
     sheet_list* list_;
     SP<sheet> sheet_;
     SP<button_control> button_;
