@@ -206,9 +206,13 @@ TEST_F(file_type_icon_test, an_icon_shows_its_picture_and_follows_the_theme_sett
     EXPECT_EQ(plain->layer(0).texture(), icon_texture("res://Packages/Late/icons/file_type_default.png"));
     EXPECT_NE(plain->layer(0).texture(), 0);
 
-    // The reads end before the loader goes.
-    for (int32_t id : {other, plain->layer(0).texture()})
-        EXPECT_TRUE(ui.run_until([&] { return px_texture_pixels(id, px_texture_1x).pixels != nullptr; }));
+    // Both reads of every picture end before the loader goes: the 2x image exists only once both
+    // have come in, whichever came first.
+    for (int32_t id : {image, other, icon->layer(0).texture(), plain->layer(0).texture()})
+        EXPECT_TRUE(ui.run_until([&] {
+            return px_texture_pixels(id, px_texture_1x).pixels != nullptr &&
+                   px_texture_pixels(id, px_texture_2x).pixels != nullptr;
+        }));
 }
 
 }  // namespace
