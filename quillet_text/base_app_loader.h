@@ -77,6 +77,16 @@ public:
     const SP<theme>& current_theme() const { return theme_; }
     const std::string& theme_name() const { return theme_name_; }
 
+protected:
+    // A load of the derived loader's own: each begin_load ends with exactly one finish_load.
+    void begin_load() { ++outstanding_; }
+    void finish_load() { load_finished(); }
+    const loader_paths& paths() const { return paths_; }
+    async_file_system& file_system() { return files_; }
+    // Null until the packages have been scanned.
+    settings_loader* settings_files() { return settings_loader_.get(); }
+    void show_error(const std::string& text);
+
 private:
     void join_step();
     void load_finished();
@@ -88,7 +98,6 @@ private:
     void check_theme();
     void resource_changed(substring path);
     void report(const std::vector<load_error>& errors);
-    void show_error(const std::string& text);
     std::string theme_setting() const;
 
     loader_paths paths_;

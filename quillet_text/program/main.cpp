@@ -1,5 +1,5 @@
 // The editor's entry: arguments, crash handler, options, folders, the hand-over to a running
-// instance, then the message loop.
+// instance, then the loader and the message loop.
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "px/single_instance.h"
 #include "quillet_text/api_channels.h"
 #include "quillet_text/app_constants.h"
+#include "quillet_text/app_loader.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/command_line_event_handler.h"
 #include "quillet_text/command_line_options.h"
@@ -110,6 +111,22 @@ int main(int process_argc, char** process_argv) {
                        {"*.tmLanguage", "*.tmLanguage.cache", "*.tmPreferences", "*.tmPreferences.cache", "*.tmTheme",
                         "*.xqTheme", "*.quillet_session", "*.quillet_metrics"},
                        false);
+
+    loader_paths paths;
+    paths.io_worker_count = 2;
+    paths.executable = get_executable_path();
+    paths.executable_folder = get_executable_folder();
+    paths.data = get_data_path();
+    paths.packages = get_packages_path();
+    paths.cache = get_cache_path();
+    paths.default_ignored_packages = {"Dudived"};
+    // Lives until the process ends; a normal run never destroys it.
+    auto* loader = new app_loader(paths, get_state_path(), &options, &handler.pending, &router);
+    if (!loader->init()) {
+        LOG << "Unable to init loader";
+        delete loader;
+        return 1;
+    }
 
     set_current_directory(get_executable_folder().c_str());
     px_run();

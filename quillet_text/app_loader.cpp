@@ -1,0 +1,258 @@
+#include "quillet_text/app_loader.h"
+
+#include <map>
+
+#include "core/clock.h"
+#include "core/file.h"
+#include "core/inline_buffer.h"
+#include "core/json.h"
+#include "core/log.h"
+#include "core/log_message_router.h"
+#include "core/path_pattern.h"
+#include "core/ui_post.h"
+#include "quillet_text/api_channels.h"
+#include "quillet_text/app_paths.h"
+#include "quillet_text/file_watcher.h"
+#include "ui/settings_loader.h"
+#include "ui/startup_cache.h"
+#include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/text_environment.h"
+
+namespace {
+
+constexpr uint64_t session_read_limit = 16ull << 20;
+// The size of a file that only an older major version ships; its package hides ours.
+constexpr int64_t old_comment_size = 8826;
+
+const char* const generated_patterns[] = {"*.tmTheme", "*.dic", "*.quillet-macro", "*.quillet-build"};
+
+// Parses on the io side; the value reaches the loader on the UI side.
+struct session_read : read_file_callback {
+    session_read(std::shared_ptr<app_loader*> alive, std::function<void(value&)> done)
+        : alive(std::move(alive)), done(std::move(done)) {}
+    void async_file_read(substring, const char* data, uint64_t size) override {
+        if (!data) return;
+        int32_t line = 0, column = 0;
+        const char* message = "";
+        if (!parse_json(substring(data, data + size), parsed, &line, &column, &message)) {
+            LOG << "error parsing session: " << message << " at: " << line << ":" << column;
+            // Half a session is no session: restoring it could drop what the other file holds.
+            parsed = value();
+        }
+    }
+    void file_read(substring, const char*, uint64_t) override {
+        if (*alive) done(parsed);
+    }
+    std::shared_ptr<app_loader*> alive;
+    std::function<void(value&)> done;
+    value parsed;
+};
+
+struct settings_done : load_settings_callback {
+    explicit settings_done(std::function<void()> fn) : fn(std::move(fn)) {}
+    void settings_loaded(SP<settings>) override { fn(); }
+    std::function<void()> fn;
+};
+
+}  // namespace
+
+std::string session_path(const std::string& state_folder) { return state_folder + "/Session.quillet_session"; }
+
+std::string auto_save_session_path(const std::string& state_folder) {
+    return state_folder + "/Auto Save Session.quillet_session";
+}
+
+app_loader::app_loader(const loader_paths& paths, const std::string& state_folder, const command_line_options* options,
+                       std::vector<pending_command_line>* pending, log_message_router* router,
+                       std::unique_ptr<app_extensions> extensions, error_reporter* errors)
+    : base_app_loader(paths, errors), state_folder_(state_folder),
+      watcher_(std::make_unique<file_watcher>(&file_system())), session_settings_(new settings),
+      window_factory_(std::make_unique<default_window_factory>()), menus_(&main_menu()),
+      extensions_(extensions ? std::move(extensions) : std::make_unique<app_extensions>()), options_(options),
+      pending_(pending), router_(router), alive_(std::make_shared<app_loader*>(this)) {}
+
+app_loader::~app_loader() {
+    *alive_ = nullptr;
+    if (px_get_menu_delegate() == menu_delegate_.get()) px_set_menu_delegate(nullptr);
+    if (window_list_ && px_get_application_event_handler() == window_list_.get())
+        px_set_application_event_handler(nullptr);
+    menu_delegate_.reset();
+    window_list_.reset();
+    extensions_->destroy_loaders();
+    stop_api();
+    text_.reset();
+    window_factory_.reset();
+    watcher_.reset();
+}
+
+void app_loader::main_menu_registry::set_menu(const char* name, px_menu_item* root, arena* texts) {
+    menu_->set_menu(name, root, texts);
+}
+
+void app_loader::read_session(const std::string& path, value* target) {
+    begin_load();
+    file_system().read_file_async(path,
+                                  new session_read(alive_,
+                                                   [this, target](value& v) {
+                                                       *target = std::move(v);
+                                                       finish_load();
+                                                   }),
+                                  session_read_limit, 0);
+}
+
+void app_loader::read_state_files() {
+    read_session(session_path(state_folder_), &session_);
+    read_session(auto_save_session_path(state_folder_), &auto_save_session_);
+    for (const char* name : {"/_Index", "/_Update"}) remove_tree((paths().cache + name).c_str());
+}
+
+void app_loader::archive_packages_found(const std::vector<std::string>& archive_paths) {
+    // The program's paths are already in native form here.
+    extensions_->archive_packages_found(archive_paths);
+}
+
+void app_loader::resources_scanned() {
+    text_ = std::make_unique<TextEnvironment>(&resources(), settings_files(), &menus_, window_factory_.get());
+    begin_load();
+    std::shared_ptr<app_loader*> alive = alive_;
+    settings_files()->load_settings_async("Minimap.quillet-settings", new settings_done([this, alive] {
+                                              if (*alive) finish_load();
+                                          }));
+    build_generated_menus();
+    extensions_->create_loaders(resources());
+    // The platform's application menu ("New Window") has no counterpart on this platform.
+}
+
+void app_loader::build_generated_menus() {
+    struct generated {
+        const char* name;
+        const char* pattern;
+        const char* command;
+        const char* argument_key;
+        const char* setting;  // null: no fixed arguments
+        uint32_t kind;
+    };
+    static const generated menus[] = {
+        {"color_schemes", "*.tmTheme", "set_user_setting", "value", "color_scheme", 1},
+        {"dictionaries", "*.dic", "set_user_setting", "value", "dictionary", 1},
+        {"macros", "*.quillet-macro", "run_macro_file", "file", nullptr, 4},
+        {"build_systems", "*.quillet-build", "set_build_system", "file", nullptr, 3},
+    };
+    menu_loader& menu = main_menu();
+    menu.begin_update();
+    for (const generated& g : menus) {
+        std::map<std::string, value> arguments;
+        if (g.setting) {
+            arguments["file"] = value("Preferences.quillet-settings");
+            arguments["setting"] = value(g.setting);
+        }
+        // Registering a list under its name replaces the one made before.
+        menu.add_resource_menu(g.name, &resources(), g.pattern, g.command, g.argument_key, arguments, g.kind);
+    }
+    menu.end_update();
+}
+
+void app_loader::flag_generated(substring path) {
+    for (const char* pattern : generated_patterns)
+        if (glob_match(pattern, path)) regenerate_menus_ = true;
+}
+
+void app_loader::on_resource_added(substring path) {
+    base_app_loader::on_resource_added(path);
+    flag_generated(path);
+}
+
+void app_loader::on_resource_deleted(substring path) {
+    base_app_loader::on_resource_deleted(path);
+    flag_generated(path);
+}
+
+void app_loader::end_changes() {
+    base_app_loader::end_changes();
+    if (regenerate_menus_) {
+        regenerate_menus_ = false;
+        build_generated_menus();
+    }
+}
+
+void app_loader::rebuild_key_bindings() {
+    combined_keys_.clear();
+    combined_keys_.merge(key_bindings());
+}
+
+void app_loader::key_bindings_reloaded() { rebuild_key_bindings(); }
+
+void app_loader::theme_loaded() {
+    if (window_list_) window_list_->set_theme(current_theme());
+}
+
+void app_loader::read_update_check() {
+    bool on = true;
+    const value* v = global_settings() ? global_settings()->get("update_check") : nullptr;
+    if (v && v->is_bool()) on = v->as_bool();
+    extensions_->set_update_check(on);
+}
+
+void app_loader::on_global_settings_changed() { read_update_check(); }
+
+void app_loader::on_app_ready() {
+    text_->connectPreferences();
+    write_startup_cache();
+    rebuild_key_bindings();
+
+    window_list_services services;
+    services.windows = window_factory_.get();
+    services.files = &file_system();
+    services.resources = &resources();
+    services.watcher = watcher_.get();
+    services.settings_files = settings_files();
+    services.main_menu = &main_menu();
+    services.router = router_;
+    services.text = text_.get();
+    services.global_settings = global_settings();
+    services.session_settings = session_settings_;
+    services.key_bindings = &combined_keys_;
+    services.mouse_bindings = &mouse_bindings();
+    services.current_theme = current_theme();
+    window_list_ = extensions_->create_window_list(services);
+    px_set_application_event_handler(window_list_.get());
+    menu_delegate_ = extensions_->create_menu_delegate(*window_list_, combined_keys_);
+    if (menu_delegate_) px_set_menu_delegate(menu_delegate_.get());
+
+    LOG << "pre session restore time: " << process_uptime_seconds();
+    read_update_check();
+
+    if (!window_list_->load_session(auto_save_session_, session_)) window_list_->new_window();
+    auto_save_session_ = value();
+    session_ = value();
+    if (options_) window_list_->apply_command_line(*options_);
+    if (!is_development_layout()) extensions_->start_update_check();
+    file_info info;
+    if (resources().stat_resource("Packages/Default/comment.py", info) && info.size == old_comment_size)
+        show_error("It appears core Quillet Text 3 packages are being overriden by older ones from Quillet Text 2.\n\n"
+                   "Quillet Text will not function correctly until these are removed.");
+
+    std::shared_ptr<app_loader*> alive = alive_;
+    px_post_function([] { start_file_loading(); }, 0);
+    px_post_function(
+        [this, alive] {
+            if (*alive) extensions_->start_plugin_host(*window_list_, *settings_files(), resources(), *text_);
+        },
+        200);
+    px_post_function(
+        [this, alive] {
+            if (*alive) text_->snippetManager()->load();
+        },
+        500);
+
+    const double startup = process_uptime_seconds();
+    if (router_) router_->stop_buffering();
+    LOG << "startup time: " << startup;
+
+    if (pending_) {
+        std::vector<pending_command_line> handed;
+        handed.swap(*pending_);
+        for (pending_command_line& p : handed)
+            window_list_->command_line_received(p.bytes.size(), p.bytes.data(), std::move(p.acknowledge));
+    }
+}
