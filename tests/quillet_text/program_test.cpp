@@ -7,6 +7,7 @@
 #include "program_run.h"
 #include "px/single_instance.h"
 #include "quillet_text/command_line_options.h"
+#include "ui/startup_cache.h"
 
 namespace {
 
@@ -63,6 +64,31 @@ TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
 
     kill(first, SIGTERM);
     waitpid(first, nullptr, 0);
+}
+
+TEST_F(program_fixture, reaches_the_ready_step_with_the_default_package) {
+    pid_t first = start_program(QUILLET_TEXT_PROGRAM, {"--debug"}, env(), home / "first", home / "first.log");
+    ASSERT_GT(first, 0);
+    std::string log;
+    for (int i = 0; i < 60000 && log.find("startup time: ") == std::string::npos; ++i) {
+        usleep(1000);
+        log = support::temp_dir::read(home / "first.log");
+    }
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+    const size_t restore = log.find("pre session restore time: ");
+    ASSERT_NE(restore, std::string::npos) << log;
+    EXPECT_GT(log.find("startup time: "), restore);
+    EXPECT_EQ(log.find("Unable to init loader"), std::string::npos) << log;
+    // The ready step writes the startup cache of what the loaders read: the Default package's files.
+    startup_cache_table table;
+    const std::string cache =
+        support::temp_dir::read(home / ".cache/Quillet Text 3 Development/Cache/Default/Startup.cache");
+    ASSERT_TRUE(parse_startup_cache(cache, table)) << cache.size();
+    std::string keys;
+    for (const auto& entry : table) keys += entry.first + "\n";
+    for (const char* key : {"Packages/Default/Main.quillet-menu", "Packages/Default/Preferences.quillet-settings"})
+        EXPECT_EQ(table.count(key), 1u) << key << " in\n" << keys;
 }
 
 }  // namespace
