@@ -229,6 +229,8 @@ TEST_F(side_bar_test, a_sheet_chosen_in_the_list_is_selected_in_the_tree_without
 
     // With group 0 collapsed, group 1's rows move up and still match.
     tree->toggle(0, false);
+    // The tree asks with visible rows: GROUP 2 is visible row 1 but item 3.
+    EXPECT_FALSE(handler->is_selectable(row_of("GROUP 2")));
     list->focus_sheet(c.get());
     EXPECT_EQ(shown()[size_t(selected().at(0))], "  c.c");
     // A sheet whose row is hidden leaves the selection as it was.
