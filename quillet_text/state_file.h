@@ -1,0 +1,16 @@
+// Writing the editor's own state files (projects, workspaces): whole or not at all, and through
+// a symbolic link onto the file it names, so that a link kept elsewhere stays a link.
+#pragma once
+
+#include <string>
+
+#include "core/substring.h"
+
+// The file a path finally names: each symbolic link in turn replaced by its target (relative
+// targets taken from the link's folder). The path itself when it is no link; empty when the
+// links run in a loop or deeper than the system allows.
+std::string resolve_link_target(const std::string& path);
+
+// Writes bytes into the file the path finally names, through a flushed temporary file renamed
+// over it: on failure the old file is left whole and no temporary file stays.
+bool write_state_file(const std::string& path, substring bytes);
