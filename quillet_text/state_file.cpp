@@ -18,7 +18,8 @@ constexpr int max_link_hops = 40;
 // where the link really lies; empty when it cannot be had.
 std::string link_folder(const std::string& link) {
     substring dirname = path_dirname(link);
-    const std::string folder = dirname.empty() ? std::string(1, '.') : dirname.str();
+    // A link right under the root has an empty folder part too.
+    const std::string folder = !dirname.empty() ? dirname.str() : std::string(1, link[0] == '/' ? '/' : '.');
     char buffer[PATH_MAX];
     return ::realpath(folder.c_str(), buffer) ? std::string(buffer) : std::string();
 }

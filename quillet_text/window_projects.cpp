@@ -56,8 +56,10 @@ std::string window_projects::project_path_of_state(const value& state) const {
 
 void window_projects::reload_project() {
     value data;
-    // A file that cannot be read or parsed counts as no project: read_project leaves null.
-    if (!project_path_.empty()) read_project(project_path_, data);
+    // A file that cannot be read or parsed counts as no project: read_project leaves null. One
+    // that is there but could not be read is not written over with the window's folders: the
+    // user's other keys would be lost.
+    keep_project_file_ = !project_path_.empty() && !read_project(project_path_, data) && is_file(project_path_.c_str());
     if (data == project_data_) return;
     project_data_ = std::move(data);
     apply_project();
@@ -104,6 +106,7 @@ void window_projects::apply_project() {
 }
 
 void window_projects::write_project_file() {
+    if (keep_project_file_) return;
     // A failure is shown by write_project; the data stays the window's.
     write_project(project_path_, project_data_);
 }
@@ -158,6 +161,7 @@ void window_projects::save_project_as() {
     std::string path;
     if (!choose_save_path("Quillet Text Project", "quillet-project", path)) return;
     project_path_ = to_internal_path(path);
+    keep_project_file_ = false;
     write_project_folders();
     write_project_file();
     host_.show_status("Saved project " + to_native_path(project_path_));
@@ -169,6 +173,7 @@ void window_projects::save_project_and_workspace_as() {
     std::string path;
     if (!choose_save_path("Quillet Text Project", "quillet-project", path)) return;
     project_path_ = to_internal_path(path);
+    keep_project_file_ = false;
     write_project_folders();
     write_project_file();
     workspace_path_ = replace_extension(project_path_, "quillet-workspace");

@@ -127,5 +127,7 @@ private:
     value project_data_;
     std::string workspace_path_;
     int32_t project_write_block_ = 0;
+    // Set while the project file exists but could not be read.
+    bool keep_project_file_ = false;
     SP<settings> settings_layer_;
 };
