@@ -4,3 +4,5 @@
 bool init_api_channels() { return true; }
 
 void stop_api() {}
+
+void console_input(const std::string&) {}
