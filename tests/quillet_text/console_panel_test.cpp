@@ -138,6 +138,18 @@ TEST_F(ConsolePanelTest, HistoryIsKeptInItsStateNewestFirst) {
     EXPECT_EQ(restored->history()[2], "a");
 }
 
+TEST_F(ConsolePanelTest, TheFirstSizeScrollsTheLogToItsEnd) {
+    SP<console_panel> console(new console_panel(nullptr, text));
+    for (int i = 0; i < 200; ++i) console->log(plain, "line");
+    control::set_frame(console.get(), rect{0, 0, 400, 120});
+    console->layout();
+    control::layout_if_needed(console.get());
+    TextBufferView* view = console->log_view()->view().get();
+    EXPECT_GT(view->maxViewportPosition().y, 0);
+    EXPECT_EQ(view->viewportPosition().y, view->maxViewportPosition().y);
+    EXPECT_EQ(console->first_child->frame, (rect{0, 0, 400, 120}));
+}
+
 TEST_F(ConsolePanelTest, ShowingFocusesTheInputLine) {
     SP<console_panel> console(new console_panel(nullptr, text));
     active_window w(console.get());
