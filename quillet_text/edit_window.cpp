@@ -97,7 +97,7 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
         if (!w) return;
         if (w->parts_.write_project_folders) w->parts_.write_project_folders(*w);
         if (w->folders_source_ && w->folders_source_->has_heading()) {
-            const int32_t heading = w->side_bar_source_->row_count() - w->folders_source_->row_count();
+            const int32_t heading = w->side_bar_source_->source_offset(w->folders_source_.get());
             const int32_t row = w->side_bar_tree_->row_for_item(heading);
             if (row >= 0) w->side_bar_tree_->expand(row, false);
         }
@@ -374,6 +374,8 @@ void edit_window::focus_gained() {
 // ---- sheet_list::handler
 
 void edit_window::on_active_sheet_changed(int32_t group, sheet* s) {
+    // Closing the sheets on the way down tells no one: the addons have stopped.
+    if (closing_) return;
     if (pane_container_control* p = pane(group)) {
         control::focus(p);
         p->active_sheet_changed(s);
