@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
 #include "core/io/default_file_system.h"
 #include "core/menu_item.h"
 #include "px/headless/headless.h"
@@ -347,6 +348,23 @@ TEST_F(EditWindowTest, HostsAnswerThroughTheWindow) {
     EXPECT_EQ(w->grid()->frame.left, w->side_bar_width());
     EXPECT_TRUE(w->visibility().side_bar_visible());
 
+    // A slide moves the side bar by smoothstep and lays the grid out beside it at every step.
+    set_test_time_us(800'000'000'000'000);
+    const double t0 = now_seconds();
+    w->slide_side_bar(0, -w->side_bar_width(), 0.5);
+    double target = 1;
+    EXPECT_TRUE(w->side_bar_x_target(target));
+    EXPECT_EQ(target, -w->side_bar_width());
+    control::step_animations(w->side_bar(), t0 + 0.25);
+    EXPECT_DOUBLE_EQ(w->side_bar_x(), -w->side_bar_width() / 2);
+    EXPECT_TRUE(w->needs_layout);
+    control::layout_if_needed(w.get());
+    EXPECT_DOUBLE_EQ(w->grid()->frame.left, w->side_bar_width() / 2);
+    control::step_animations(w->side_bar(), t0 + 1);
+    EXPECT_FALSE(w->side_bar_x_target(target));
+    EXPECT_EQ(w->side_bar_x(), -w->side_bar_width());
+    clear_test_time();
+
     // app_window answers with the window's own models.
     app_window& app = *w;
     EXPECT_EQ(app.window_sheet_list(), w->sheets());
@@ -405,7 +423,6 @@ TEST_F(EditWindowTest, SchemeBrightnessSetsOneFileAttribute) {
     for (const auto& r : rows) {
         const std::string path = std::string("Packages/T/S") + (r.background + 1) + ".tmTheme";
         write(path, scheme(r.background));
-        env->stylerManager()->stylerForScheme(path);
         SP<settings> prefs = chain->load_settings("Preferences.quillet-settings");
         prefs->set("color_scheme", value(path));
         make(edit_window_parts{});
