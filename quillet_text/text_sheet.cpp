@@ -11,6 +11,7 @@
 #include "core/ui_post.h"
 #include "core/utf.h"
 #include "px/dialogs.h"
+#include "quillet_text/text_sheet_saving.h"
 #include "ui/settings_loader.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax_loader.h"
@@ -173,8 +174,12 @@ void sheet_text_control::load_view_settings(settings& s, const std::string& synt
 }
 
 text_sheet_container_control::text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text)
-    : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)) {
-    (void)sheet_;
+    : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)) {}
+
+void text_sheet_container_control::add_commands(std::vector<command*>& commands) {
+    scroll_area_control::add_commands(commands);
+    commands.push_back(new prompt_save_as_command(sheet_, text_.get()));
+    commands.push_back(new save_command(sheet_, text_.get()));
 }
 
 // ---- text sheet
@@ -379,13 +384,7 @@ bool text_sheet::needs_save() const {
 
 bool text_sheet::save(px_window* parent) {
     if (services_.hooks.save) return services_.hooks.save(this, parent);
-    TextBuffer* b = buffer();
-    if (!b) return false;
-    std::string message;
-    int32_t code = 0;
-    if (b->write(0, 1, 0, message, code)) return true;
-    LOG << "text_sheet::save: " << message;
-    return false;
+    return ::save(view(), parent, this, 0);
 }
 
 bool text_sheet::confirm_close(px_window* parent) {

@@ -45,7 +45,7 @@ struct text_sheet_hooks {
         make_change_listener;
     // Asks the file watcher to look at a file at once.
     std::function<void(const std::string& path)> check_file_now;
-    // Saving with its prompts; empty: the buffer is written in its own encoding.
+    // Saving in place of the sheet's own (save with its prompts, in the buffer's encoding).
     std::function<bool(text_sheet* s, px_window* parent)> save;
     // The plugin interface's sheet ids.
     std::function<int32_t(text_sheet* s)> register_sheet;
@@ -114,6 +114,8 @@ class text_sheet_container_control : public scroll_area_control {
 public:
     text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text);
     sheet_text_control* text_control() const { return text_.get(); }
+    // "save" and "prompt_save_as" for the sheet and its text control.
+    void add_commands(std::vector<command*>& commands) override;
 
 private:
     text_sheet* sheet_;
@@ -142,6 +144,7 @@ public:
 
     TextBufferView* view() const;
     TextBuffer* buffer() const;
+    TextEnvironment* environment() const { return services_.environment; }
     sheet_text_control* text_control() const { return text_control_.get(); }
     async_assign_syntax* first_line_hook() const { return assign_.get(); }
     bool promote_on_modify() const { return promote_on_modify_; }
