@@ -90,18 +90,42 @@ std::vector<px_file_filter> save_dialog_filters(const SyntaxManager& manager) {
     return out;
 }
 
-bool write_with_retries(TextBuffer* buffer, px_window* parent, int32_t encoding, bool atomic, std::string& error) {
+namespace {
+
+enum class write_outcome { written, failed, refused };
+
+write_outcome write_buffer(TextBuffer* buffer, px_window* parent, int32_t encoding, bool atomic, std::string& error) {
     int32_t code = 0;
     const uint32_t enc = encoding < 0 ? 0u : static_cast<uint32_t>(encoding);
-    if (buffer->write(enc, atomic ? 1 : 0, 0, error, code)) return true;
+    auto outcome = [](bool ok) { return ok ? write_outcome::written : write_outcome::failed; };
+    if (buffer->write(enc, atomic ? 1 : 0, 0, error, code)) return write_outcome::written;
     if (code == save_write_protected) {
         const std::string path = buffer->source() ? to_native_path(buffer->source()->path()) : std::string();
         const std::string question = "Overwrite write-protected file\n " + path + "?";
-        if (!px_show_ok_cancel_dialog(parent, question.c_str(), "File is write-protected", "Overwrite")) return false;
-        return buffer->write(enc, atomic ? 1 : 0, 1, error, code);
+        if (!px_show_ok_cancel_dialog(parent, question.c_str(), "File is write-protected", "Overwrite"))
+            return write_outcome::refused;
+        return outcome(buffer->write(enc, atomic ? 1 : 0, 1, error, code));
     }
-    if (code == save_symlink && atomic) return buffer->write(enc, 0, 0, error, code);
+    if (code == save_symlink && atomic) return outcome(buffer->write(enc, 0, 0, error, code));
+    return write_outcome::failed;
+}
+
+// The user's refusal to overwrite was answer enough: no error follows it.
+bool write_and_report(TextBuffer* buffer, px_window* parent, int32_t encoding, bool atomic, const std::string& path) {
+    std::string message;
+    switch (write_buffer(buffer, parent, encoding, atomic, message)) {
+    case write_outcome::written: return true;
+    case write_outcome::refused: return false;
+    case write_outcome::failed: break;
+    }
+    error("Unable to save " + to_native_path(substring(path)) + "\nError: " + message);
     return false;
+}
+
+}  // namespace
+
+bool write_with_retries(TextBuffer* buffer, px_window* parent, int32_t encoding, bool atomic, std::string& error) {
+    return write_buffer(buffer, parent, encoding, atomic, error) == write_outcome::written;
 }
 
 bool save(TextBufferView* view, px_window* parent, text_sheet* sheet, int32_t encoding) {
@@ -109,13 +133,9 @@ bool save(TextBufferView* view, px_window* parent, text_sheet* sheet, int32_t en
     if (!buffer || buffer->isLoading()) return false;
     // A source without a path (unsaved text restored from a session) names no file either.
     if (!buffer->source() || buffer->source()->path().empty()) return prompt_save_as(view, parent, sheet, encoding);
-    std::string message;
-    const std::string path = to_native_path(buffer->source()->path());
-    if (!write_with_retries(buffer, parent, encoding, atomic_setting(view), message)) {
-        error("Unable to save " + path + "\nError: " + message);
-        return false;
-    }
-    std::string text = "Saved " + path;
+    const std::string path = buffer->source()->path();
+    if (!write_and_report(buffer, parent, encoding, atomic_setting(view), path)) return false;
+    std::string text = "Saved " + to_native_path(substring(path));
     if (buffer->encoding() != 0)
         text += " (" + std::string(encoding_name(static_cast<int32_t>(buffer->encoding()))) + ")";
     status(text);
@@ -157,11 +177,7 @@ bool prompt_save_as(TextBufferView* view, px_window* parent, text_sheet* sheet, 
         s->notify_observers();
     }
 
-    std::string message;
-    if (!write_with_retries(buffer, parent, encoding, atomic_setting(view), message)) {
-        error("Unable to save " + to_native_path(substring(path)) + "\nError: " + message);
-        return false;
-    }
+    if (!write_and_report(buffer, parent, encoding, atomic_setting(view), path)) return false;
     if (FileBufferSource* source = file_source_of(buffer)) {
         source->prioritize();
         set_default_directory(path_dirname(substring(path)));
