@@ -1,0 +1,128 @@
+// The image sheet's demo window: one image file shown as the editor shows it in a tab. With
+// --screenshot PATH it waits for the image's load and the first paints, saves the window as a PNG
+// and ends.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/io/default_file_system.h"
+#include "core/ref_counted.h"
+#include "core/ui_queue.h"
+#include "px/backend.h"
+#include "px/platform.h"
+#include "quillet_text/file_watcher.h"
+#include "quillet_text/image_sheet.h"
+#include "ui/window_factory.h"
+#include "ui/window_impl.h"
+
+namespace {
+
+constexpr int32_t poll_interval_ms = 16;
+constexpr int32_t screenshot_timeout_ms = 20000;
+// Polls after the load, for the frame to reach the X server.
+constexpr int32_t settle_polls = 10;
+
+class demo : public window_handler {
+public:
+    demo(std::string image, std::string screenshot, default_file_system* files)
+        : image_(std::move(image)), screenshot_(std::move(screenshot)), watcher_(files), files_(files) {}
+
+    bool start() {
+        image_sheet_services services{files_, &watcher_, nullptr, nullptr};
+        // A dark scheme's background and foreground.
+        sheet_ = new image_sheet(services, 0xFFF2EEECu, 0xFF2A2622u, image_);
+        window_ = factory_.create_window(480, 360, sheet_->name().c_str(), 0, sheet_->root_control());
+        if (!window_) return false;
+        window_->set_handler(this);
+        window_->show();
+        if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
+        return true;
+    }
+
+    bool close_requested(window_impl*) override { return true; }
+    void window_destroyed(window_impl* w) override {
+        if (w == window_) window_ = nullptr;
+        delete w;
+    }
+    int32_t exit_code() const { return exit_code_; }
+    void release() { sheet_ = nullptr; }
+
+private:
+    void poll() {
+        if (!window_ || !window_->platform_window()) return;
+        waited_ms_ += poll_interval_ms;
+        if (waited_ms_ > screenshot_timeout_ms) {
+            std::fprintf(stderr, "image_demo: the image did not load in time\n");
+            exit_code_ = 1;
+            window_->destroy();
+            return;
+        }
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_->platform_window())));
+        if (!sheet_->is_loading() && gdk && ++settled_ >= settle_polls) {
+            save(gdk);
+            window_->destroy();
+            return;
+        }
+        px_post_function([this] { poll(); }, poll_interval_ms);
+    }
+
+    void save(GdkWindow* gdk) {
+        const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
+        GError* error = nullptr;
+        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
+            std::fprintf(stderr, "image_demo: cannot save %s: %s\n", screenshot_.c_str(),
+                         error ? error->message : "no pixels");
+            g_clear_error(&error);
+            exit_code_ = 1;
+        } else {
+            const auto size = sheet_->image_size();
+            std::printf("image_demo: saved %s (%dx%d), image %dx%d\n", screenshot_.c_str(), width, height,
+                        size ? size->x : 0, size ? size->y : 0);
+        }
+        if (shot) g_object_unref(shot);
+    }
+
+    std::string image_, screenshot_;
+    file_watcher watcher_;
+    default_file_system* files_;
+    default_window_factory factory_;
+    window_impl* window_ = nullptr;
+    SP<image_sheet> sheet_;
+    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string image, screenshot;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+        else if (image.empty() && argv[i][0] != '-') image = argv[i];
+        else image.clear(), i = argc;
+    }
+    if (image.empty()) {
+        std::fprintf(stderr, "usage: image_demo IMAGE [--screenshot PATH]\n");
+        return 2;
+    }
+    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
+        std::fprintf(stderr, "image_demo: no display\n");
+        return 1;
+    }
+    int32_t exit_code = 0;
+    {
+        default_file_system files(px_ui_work_queue(), 2);
+        demo d(image, screenshot, &files);
+        if (!d.start()) {
+            std::fprintf(stderr, "image_demo: cannot create the window\n");
+            return 1;
+        }
+        px_run();
+        exit_code = d.exit_code();
+        d.release();
+    }
+    return exit_code;
+}
