@@ -414,3 +414,24 @@ TEST_F(ImageSheet, APlainLeftPressFocusesTheImageAndIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageSheet, GifAndBmpFilesDecodeAsWell) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"dot.gif", support::temp_dir::read(SOURCE_ROOT "/tests/data/fuzz/image_sheet_fuzz/dot.gif")},
+        {"two.bmp", support::temp_dir::read(SOURCE_ROOT "/tests/data/fuzz/image_sheet_fuzz/two.bmp")},
+    };
+    const ipoint sizes[] = {{1, 1}, {2, 1}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        ASSERT_FALSE(cases[i].second.empty());
+        const std::string path = dir / cases[i].first;
+        support::temp_dir::write(path, cases[i].second);
+        SP<image_sheet> s = open_loaded(path);
+        EXPECT_EQ(s->image_size(), sizes[i]);
+        EXPECT_NE(s->image()->texture(), 0);
+    }
+}
+
+}  // namespace
