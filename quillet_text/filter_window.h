@@ -93,6 +93,8 @@ public:
     table_control* table() const { return table_.get(); }
     filter_window_state* state() const { return state_; }
     bool moved() const { return moved_; }
+    // Drops the handler without telling it anything, for an owner that takes the window away.
+    void forget_handler() { handler_ = nullptr; }
 
     std::function<void()> on_changed;  // after every refilter, when set
 
