@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/path.h"
+#include "core/settings.h"
+#include "core/value.h"
 #include "quillet_text/sheet.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
@@ -84,7 +86,10 @@ void indentation_element::attach(TextBufferView* v) { v->addRedrawListener(this,
 std::string syntax_element::text() const {
     TextBufferView* v = view();
     if (!v) return std::string();
-    const std::string& path = v->style().layout.syntax;
+    // The view's "syntax" setting names the syntax file; the style follows it once applied.
+    std::string path = v->style().layout.syntax;
+    const value* set = v->viewSettings() ? v->viewSettings()->get("syntax") : nullptr;
+    if (set && set->is_string()) path = set->as_string();
     if (path.empty()) return std::string();
     return manager_ ? manager_->nameForPath(path) : path_stem(path_filename(path)).str();
 }

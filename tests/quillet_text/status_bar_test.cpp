@@ -1,0 +1,479 @@
+// The status bar over real text sheets (a package tree, resource and settings loaders): the
+// status text and its message timeout under a set clock, progress, the elements following the
+// active view and their buttons, and the switcher and element menus built as values.
+#include "quillet_text/status_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/arena.h"
+#include "core/clock.h"
+#include "core/io/default_file_system.h"
+#include "core/menu_item.h"
+#include "core/usubstring.h"
+#include "quillet_text/text_sheet.h"
+#include "support/temp_dir.h"
+#include "support/ui_loop.h"
+#include "ui/catalogue.h"
+#include "ui/menu_loader.h"
+#include "ui/name_order.h"
+#include "ui/resource_loader.h"
+#include "ui/settings_loader.h"
+#include "vantrel/text/encodings.h"
+#include "vantrel/text/mock_canvas.h"
+#include "vantrel/text/spell_checker.h"
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_view.h"
+#include "vantrel/text/token_storage.h"
+#include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/text_environment.h"
+#include "vantrel/ui/text_view_services.h"
+#include "window_test_sheet.h"
+
+namespace {
+
+struct scanned_flag : resources_scanned_callback {
+    explicit scanned_flag(bool* done) : done(done) {}
+    void resources_scanned(resource_loader*) override { *done = true; }
+    bool* done;
+};
+
+struct no_menus : menu_registry {
+    void set_menu(const char*, px_menu_item* root, arena* texts) override {
+        delete root;
+        delete texts;
+    }
+};
+
+class plain_view_services : public text_view_services {
+public:
+    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
+        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
+        style.layout.font = font;
+        for (UnicodeFont*& f : style.layout.fonts) f = font;
+        style.layout.tab_width = 40.0f;
+    }
+    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
+    void post(std::function<void()> work) override { work(); }
+    GutterTextures* gutterTextures() override { return nullptr; }
+};
+
+// Marks the listed words as misspelled.
+class word_list_checker : public SpellChecker {
+public:
+    explicit word_list_checker(std::set<std::u32string> wrong) : wrong_(std::move(wrong)) {}
+    uint16_t misspelledMask(usubstring text) const override {
+        uint16_t mask = 0;
+        usubstring rest = text;
+        for (int i = 0; i < 16; ++i) {
+            const usubstring word = next_spell_word(rest);
+            if (word.empty()) break;
+            if (wrong_.count(word.str())) mask |= uint16_t(1u << i);
+            rest = usubstring(word.end(), text.end());
+        }
+        return mask;
+    }
+    void suggestions(usubstring, std::vector<std::u32string>&) const override {}
+
+private:
+    std::set<std::u32string> wrong_;
+};
+
+// A window with the panels the test lists.
+struct fake_window : status_bar_host {
+    control* window_control() override { return root.get(); }
+    std::vector<std::string> panel_names() override { return names; }
+    bool panel_unlisted(const std::string& name) override { return unlisted.count(name) != 0; }
+    bool panel_empty(const std::string& name) override { return empty.count(name) != 0; }
+    bool panel_shown() override { return shown; }
+
+    SP<control> root{new control};
+    std::vector<std::string> names;
+    std::set<std::string> unlisted, empty;
+    bool shown = false;
+};
+
+// An image sheet whose sizes the test sets.
+class fake_image_sheet : public window_test_sheet, public image_status_source {
+public:
+    fake_image_sheet() : window_test_sheet("a.png", "/x/a.png") {}
+    bool image_status(int32_t& w, int32_t& h, uint64_t& bytes) const override {
+        if (!known) return false;
+        w = width;
+        h = height;
+        bytes = file_bytes;
+        return true;
+    }
+    void set_information_callback(std::function<void()> fn) override { callback = std::move(fn); }
+
+    bool known = false;
+    int32_t width = 0, height = 0;
+    uint64_t file_bytes = 0;
+    std::function<void()> callback;
+};
+
+struct fixed_task : task_progress {
+    double progress() override { return p; }
+    std::string name() override { return "Indexing"; }
+    double p = 0.0;
+};
+
+const char* const demo_syntax = "%YAML 1.2\n---\nname: Demo Lang\nfile_extensions: [demo]\nscope: source.demo\n"
+                                "contexts:\n  main:\n    - match: 'x'\n      scope: keyword.demo\n";
+const std::string demo_path = "Packages/Demo/Demo.quillet-syntax";
+
+class StatusBarTest : public ::testing::Test {
+protected:
+    StatusBarTest() {
+        watch_folders = false;
+        write("Packages/Demo/Demo.quillet-syntax", demo_syntax);
+        write("Packages/Default/Line Endings.quillet-menu",
+              R"([{"caption": "Unix", "command": "set_line_ending", "args": {"type": "Unix"}},
+                  {"caption": "CR", "command": "set_line_ending", "args": {"type": "CR"}}])");
+        write("Packages/Default/Syntax.quillet-menu",
+              R"([{"caption": "Syntax", "children": [{"command": "$file_types"}, {"caption": "-"},
+                  {"caption": "Plain", "command": "set_file_type"}]}])");
+        std::filesystem::create_directories(dir / "Cache");
+        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
+        bool done = false;
+        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
+        EXPECT_TRUE(ui.run_until([&] { return done; }));
+        settings_chain = std::make_unique<settings_loader>(loader.get(), nullptr);
+        env = std::make_unique<TextEnvironment>(loader.get(), settings_chain.get(), &menus, nullptr);
+        start_file_loading();
+    }
+    ~StatusBarTest() override {
+        bar = nullptr;
+        EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
+        clear_test_time();
+        env.reset();
+        settings_chain.reset();
+        loader.reset();
+        watch_folders = true;
+    }
+
+    void write(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
+        support::temp_dir::write(dir / path, bytes);
+    }
+    SP<text_sheet> new_sheet(const std::u32string& text = U"") {
+        text_sheet_services s;
+        s.environment = env.get();
+        s.file_system = &files;
+        s.canvas = &canvas;
+        s.view_services = &view_services;
+        SP<text_sheet> sheet(new text_sheet(s));
+        sheet->new_file(demo_path);
+        if (!text.empty()) {
+            sheet->buffer()->beginEdit("test");
+            sheet->buffer()->insertCharacters(0, text);
+            sheet->buffer()->endEdit();
+        }
+        return sheet;
+    }
+    void make_bar() {
+        status_bar_services s;
+        s.resources = loader.get();
+        s.menus = &generated;
+        s.window_settings = window_settings;
+        s.tasks = tasks;
+        s.syntaxes = env->syntaxManager();
+        s.show_menu = [this](px_window*, vec2, const px_menu_item& root, arena* texts) {
+            shown_menus.push_back(captions(root));
+            delete texts;
+        };
+        bar = SP<status_bar>(new status_bar(&window, s));
+    }
+    // Moves the frozen clock on and runs what fell due.
+    void advance(int64_t ms) {
+        clock_us += ms * 1000;
+        set_test_time_us(clock_us);
+        run_due_items(*ui.queue());
+    }
+    static std::vector<std::string> captions(const px_menu_item& root) {
+        std::vector<std::string> out;
+        for (const px_menu_item& m : root.children)
+            out.push_back(std::string(m.caption) + (*m.command ? std::string(" = ") + m.command : std::string()));
+        return out;
+    }
+    // The texts of the buttons in the grid, in element order.
+    std::vector<std::string> shown_buttons() const {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < bar->element_count(); ++i)
+            if (bar->element_button_shown(i)) out.push_back(bar->element_button_text(i));
+        return out;
+    }
+
+    support::temp_dir dir;
+    test_ui_loop ui;
+    default_file_system files{px_ui_work_queue(), 2};
+    std::unique_ptr<resource_loader> loader;
+    std::unique_ptr<settings_loader> settings_chain;
+    no_menus menus;
+    menu_loader generated;
+    std::unique_ptr<TextEnvironment> env;
+    MockCanvas canvas;
+    plain_view_services view_services;
+    fake_window window;
+    SP<settings> window_settings{new settings};
+    SP<task_progress_list> tasks{new task_progress_list};
+    std::vector<std::vector<std::string>> shown_menus;
+    int64_t clock_us = now_ms() * 1000;
+    SP<status_bar> bar;
+};
+
+TEST_F(StatusBarTest, MessagesStayFourSecondsAfterTheLastOne) {
+    set_test_time_us(clock_us);
+    make_bar();
+    bar->set_status_message("first");
+    EXPECT_EQ(bar->status_text(), "first");
+    advance(3000);
+    bar->set_status_message("second");
+    advance(1000);  // the first message's clear finds a newer message
+    EXPECT_EQ(bar->status_text(), "second");
+    advance(2999);
+    EXPECT_EQ(bar->status_text(), "second");
+    advance(1);
+    EXPECT_EQ(bar->status_text(), "");
+    // An empty message clears at once.
+    bar->set_status_message("third");
+    bar->set_status_message("");
+    EXPECT_EQ(bar->status_text(), "");
+    // A clear that falls due after the bar went does nothing.
+    bar->set_status_message("late");
+    bar = nullptr;
+    advance(4000);
+}
+
+TEST_F(StatusBarTest, StatusTextOfTheActiveView) {
+    make_bar();
+    SP<text_sheet> s = new_sheet(U"abc");
+    s->view()->setStatus("b_key", "second");
+    s->view()->setStatus("a_key", "first");
+    bar->set_sheet(s.get());
+    EXPECT_EQ(bar->status_text(), "first, second, Line 1, Column 4");
+    bar->set_status_message("Saved");
+    EXPECT_EQ(bar->status_text(), "first, second, Line 1, Column 4; Saved");
+    // Each closed edit and each undo step rebuilds the text.
+    s->view()->setStatus("a_key", "");
+    s->view()->setStatus("b_key", "");
+    s->buffer()->beginEdit("test");
+    s->buffer()->insertCharacters(3, U"\nd");
+    s->buffer()->endEdit();
+    EXPECT_EQ(bar->status_text(), "Line 2, Column 2; Saved");
+    s->buffer()->undo();
+    EXPECT_EQ(bar->status_text(), "Line 1, Column 4; Saved");
+    // Without a sheet only the message is left; a sheet that went no longer calls the bar.
+    bar->set_sheet(nullptr);
+    EXPECT_EQ(bar->status_text(), "Saved");
+    s->buffer()->redo();
+    EXPECT_EQ(bar->status_text(), "Saved");
+}
+
+TEST_F(StatusBarTest, ImageSheetShowsItsSizesAndNoElements) {
+    make_bar();
+    SP<fake_image_sheet> image(new fake_image_sheet);
+    bar->set_sheet(image.get());
+    EXPECT_EQ(bar->status_text(), "");
+    image->known = true;
+    image->width = 640;
+    image->height = 480;
+    image->file_bytes = (uint64_t(1) << 32) + 1234;  // taken as an unsigned 32-bit number
+    ASSERT_TRUE(image->callback);
+    image->callback();
+    EXPECT_EQ(bar->status_text(), "640x480 pixels, 1234 bytes");
+    bar->set_status_message("note");
+    EXPECT_EQ(bar->status_text(), "640x480 pixels, 1234 bytes; note");
+    EXPECT_EQ(shown_buttons(), std::vector<std::string>{});
+    for (size_t i = 0; i < bar->element_count(); ++i) EXPECT_EQ(bar->element(i)->text(), "") << i;
+    bar->set_sheet(nullptr);
+    EXPECT_FALSE(image->callback);
+}
+
+TEST_F(StatusBarTest, ProgressNeedsAnEstimatedTwoSeconds) {
+    set_test_time_us(clock_us);
+    fixed_task task;
+    tasks->add(&task);
+    make_bar();  // tasks already run: the animation starts
+    ASSERT_NE(control::find_animation(bar.get(), "update_progress"), nullptr);
+    struct row {
+        double progress;
+        int64_t at_ms;
+        const char* label;
+    };
+    const row rows[] = {
+        {0.5, 200, ""},      // an estimated 0.4 s in all
+        {0.1, 300, "10%"},   // an estimated 3 s
+        {0.05, 300, " 5%"},  // shown already: no estimate needed, padded to two digits
+        {0.999, 300, "99%"}, {1.0, 300, ""}, {0.0005, 5000, ""},
+    };
+    for (const row& r : rows) {
+        task.p = r.progress;
+        set_test_time_us(clock_us + r.at_ms * 1000);
+        bar->update_progress();
+        EXPECT_EQ(bar->progress_label()->text(), r.label) << r.progress << " at " << r.at_ms;
+    }
+    EXPECT_EQ(bar->progress_label()->tooltip_text(), "Indexing");
+    EXPECT_GE(bar->progress_label()->size_hints().min.x, status_bar::progress_min_width);
+    // The animation ends with the last task; the next task starts a new one.
+    EXPECT_TRUE(control::step_animations(bar.get(), 0));
+    tasks->remove(&task);
+    EXPECT_FALSE(control::step_animations(bar.get(), 0));
+    EXPECT_EQ(bar->progress_label()->tooltip_text(), "");
+    tasks->add(&task);
+    EXPECT_NE(control::find_animation(bar.get(), "update_progress"), nullptr);
+    tasks->remove(&task);
+}
+
+TEST_F(StatusBarTest, ElementsFollowTheActiveView) {
+    make_bar();
+    EXPECT_EQ(shown_buttons(), std::vector<std::string>{});
+    SP<text_sheet> s = new_sheet(U"text");
+    TextBuffer* b = s->buffer();
+    b->setTabSize(4);
+    b->setTranslateTabsToSpaces(true);
+    b->setEncoding(encoding_undefined);
+    b->storage().setDefaultEncoding(encoding_undefined);
+    b->setLineEnding(line_ending_unix);
+    bar->set_sheet(s.get());
+    ASSERT_TRUE(ui.run_until([&] { return bar->element(4)->text() == "Demo Lang"; }, 500)) << bar->element(4)->text();
+    EXPECT_EQ(shown_buttons(), (std::vector<std::string>{"UTF-8", "Unix", "Spaces: 4", "Demo Lang"}));
+
+    // Each element hears its own callbacks.
+    b->setTranslateTabsToSpaces(false);
+    s->view()->notifyRedraw();
+    b->setEncoding(encoding_utf16_le);
+    b->setLineEnding(line_ending_windows);
+    b->notifyStatus();
+    EXPECT_EQ(shown_buttons(), (std::vector<std::string>{"UTF-16 LE", "Windows", "Tab Size: 4", "Demo Lang"}));
+    b->setEncoding(encoding_undefined);
+    b->storage().setDefaultEncoding(encoding_windows_1252);
+    b->notifyStatus();
+    EXPECT_EQ(bar->element_button_text(1), encoding_name(encoding_windows_1252));
+
+    // Another sheet: the old one's changes no longer reach the elements.
+    SP<text_sheet> other = new_sheet();
+    other->buffer()->setTabSize(8);
+    other->buffer()->setTranslateTabsToSpaces(false);
+    bar->set_sheet(other.get());
+    EXPECT_EQ(bar->element_button_text(3), "Tab Size: 8");
+    b->setTabSize(2);
+    s->view()->notifyRedraw();
+    EXPECT_EQ(bar->element_button_text(3), "Tab Size: 8");
+    bar->set_sheet(nullptr);
+    EXPECT_EQ(shown_buttons(), std::vector<std::string>{});
+    s->view()->notifyRedraw();
+    b->notifyStatus();
+}
+
+TEST_F(StatusBarTest, SettingsHideTheEncodingAndLineEndingButtons) {
+    make_bar();
+    SP<text_sheet> s = new_sheet();
+    s->buffer()->setLineEnding(line_ending_unix);
+    bar->set_sheet(s.get());
+    const size_t before = shown_buttons().size();
+    window_settings->set("show_line_endings", value(false));
+    window_settings->notify_observers();
+    EXPECT_FALSE(bar->element_button_shown(2));
+    EXPECT_TRUE(bar->element_button_shown(1));
+    EXPECT_EQ(shown_buttons().size(), before - 1);
+    EXPECT_EQ(bar->element(2)->text(), "Unix");              // the element itself still has its text
+    window_settings->set("show_line_endings", value("no"));  // not a boolean: counts as true
+    window_settings->set("show_encoding", value(false));
+    window_settings->notify_observers();
+    EXPECT_TRUE(bar->element_button_shown(2));
+    EXPECT_FALSE(bar->element_button_shown(1));
+    EXPECT_EQ(bar->element_button_text(2), "Unix");
+}
+
+TEST_F(StatusBarTest, SpellCheckCountsMisspelledWords) {
+    make_bar();
+    SP<text_sheet> s = new_sheet(U"teh cat sat");
+    bar->set_sheet(s.get());
+    EXPECT_FALSE(bar->element_button_shown(0));  // spell checking off
+    TokenStorage& storage = s->buffer()->storage();
+    storage.setSpelling(SP<SpellChecker>(new word_list_checker({U"teh"})), kDefaultSpellingSelector);
+    s->buffer()->notifyStatus();
+    EXPECT_EQ(bar->element_button_text(0), "1 misspelled word");
+    s->buffer()->beginEdit("test");
+    s->buffer()->insertCharacters(0, U"teh ");
+    s->buffer()->endEdit();
+    s->buffer()->notifyModified();
+    EXPECT_EQ(bar->element_button_text(0), "2 misspelled words");
+    storage.setSpelling(SP<SpellChecker>(new word_list_checker({})), kDefaultSpellingSelector);
+    s->buffer()->notifyStatus();
+    EXPECT_EQ(bar->element_button_text(0), "0 misspelled words");
+    // Its button opens nothing.
+    bar->show_element_menu(0);
+    EXPECT_TRUE(shown_menus.empty());
+}
+
+TEST_F(StatusBarTest, PanelSwitcherMenu) {
+    make_bar();
+    window.names = {"replace", "output.exec",         "zeta",  "console", "find_in_files", "output.my_panel",
+                    "find",    "output.find_results", "hidden"};
+    window.unlisted = {"hidden"};
+    window.empty = {"output.find_results"};
+    px_menu_item root;
+    arena texts(256);
+    build_panel_menu(window, root, texts);
+    EXPECT_EQ(captions(root), (std::vector<std::string>{
+                                  R"(Console = show_panel {"panel": "console", "toggle": true})",
+                                  "-",
+                                  R"(Find = show_panel {"panel": "find", "reverse": false})",
+                                  R"(Find in Files = show_panel {"panel": "find_in_files"})",
+                                  R"(Replace = show_panel {"panel": "replace", "reverse": false})",
+                                  R"(zeta = show_panel {"panel": "zeta"})",
+                                  "-",
+                                  R"(Build Results = show_panel {"panel": "output.exec"})",
+                                  R"(Output: My Panel = show_panel {"panel": "output.my_panel"})",
+                              }));
+    // A filled find results panel is a main item; a shown panel adds "Hide Panel" first; a
+    // name that needs escaping stays one argument.
+    window.empty.clear();
+    window.shown = true;
+    window.names = {"output.find_results", "a\"b", "console"};
+    bar->show_panel_menu();
+    ASSERT_EQ(shown_menus.size(), 1u);
+    EXPECT_EQ(shown_menus[0], (std::vector<std::string>{
+                                  "Hide Panel = hide_panel",
+                                  "-",
+                                  R"(a"b = show_panel {"panel": "a\"b"})",
+                                  "-",
+                                  R"(Console = show_panel {"panel": "console", "toggle": true})",
+                                  R"(Find Results = show_panel {"panel": "output.find_results"})",
+                              }));
+    EXPECT_EQ(caption_from_name("my_long__panel name"), "My Long  Panel Name");
+}
+
+TEST_F(StatusBarTest, ElementMenusComeFromThePackages) {
+    make_bar();
+    auto* types = new px_menu_item;
+    auto* type_texts = new arena(256);
+    px_menu_item demo;
+    demo.caption = "Demo Lang";
+    demo.command = R"(set_file_type {"syntax": "Packages/Demo/Demo.quillet-syntax"})";
+    types->children.push_back(demo);
+    generated.set_menu("file_types", types, type_texts);
+    SP<text_sheet> s = new_sheet();
+    bar->set_sheet(s.get());
+    // One top-level item: its children are the popup, the generated menu spliced in.
+    bar->show_element_menu(4);
+    // Several top-level items are the popup as they are.
+    bar->show_element_menu(2);
+    // No copy of the resource in any package: nothing opens.
+    bar->show_element_menu(3);
+    ASSERT_EQ(shown_menus.size(), 2u);
+    EXPECT_EQ(shown_menus[0],
+              (std::vector<std::string>{R"(Demo Lang = set_file_type {"syntax": "Packages/Demo/Demo.quillet-syntax"})",
+                                        "-", "Plain = set_file_type"}));
+    EXPECT_EQ(shown_menus[1], (std::vector<std::string>{R"(Unix = set_line_ending {"type": "Unix"})",
+                                                        R"(CR = set_line_ending {"type": "CR"})"}));
+}
+
+}  // namespace
