@@ -31,6 +31,7 @@
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/token_storage.h"
 #include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/text_environment.h"
 #include "vantrel/ui/text_view_services.h"
 #include "window_test_sheet.h"
@@ -474,6 +475,21 @@ TEST_F(StatusBarTest, ElementMenusComeFromThePackages) {
                                         "-", "Plain = set_file_type"}));
     EXPECT_EQ(shown_menus[1], (std::vector<std::string>{R"(Unix = set_line_ending {"type": "Unix"})",
                                                         R"(CR = set_line_ending {"type": "CR"})"}));
+}
+
+TEST_F(StatusBarTest, FocusedWindowsBarHearsTheProcessStatusMessages) {
+    NotificationManager::setInstance(new NotificationManager(true));
+    make_bar();
+    NotificationManager::instance()->statusMessage("before any focus");
+    EXPECT_EQ(bar->status_text(), "");
+    // The window control's focus listener makes the bar the status handler.
+    bar->focus_gained(window.root.get());
+    NotificationManager::instance()->statusMessage("Adding folder /x");
+    EXPECT_EQ(bar->status_text(), "Adding folder /x");
+    // The handler holds the bar weakly: once it is gone, messages reach nothing.
+    bar = nullptr;
+    NotificationManager::instance()->statusMessage("after");
+    NotificationManager::destroyInstance();
 }
 
 }  // namespace
