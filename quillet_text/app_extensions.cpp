@@ -1,5 +1,7 @@
 #include "quillet_text/app_extensions.h"
 
+#include "quillet_text/menu_delegate.h"
+
 namespace {
 
 // Stands in until the window list exists: it opens nothing and keeps no command line.
@@ -22,8 +24,9 @@ std::unique_ptr<app_window_list> app_extensions::create_window_list(const window
     return std::make_unique<empty_window_list>();
 }
 
-std::unique_ptr<px_menu_delegate> app_extensions::create_menu_delegate(app_window_list&, binding_map&) {
-    return nullptr;
+std::unique_ptr<px_menu_delegate> app_extensions::create_menu_delegate(app_window_list& windows,
+                                                                       binding_map& key_bindings) {
+    return std::make_unique<quillet_menu_delegate>(windows, key_bindings);
 }
 
 void app_extensions::set_update_check(bool) {}

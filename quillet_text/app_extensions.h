@@ -9,12 +9,14 @@
 
 #include "core/ref_counted.h"
 #include "core/settings.h"
+#include "core/substring.h"
 #include "px/menu.h"
 #include "px/platform.h"
 
 class TextEnvironment;
 class async_file_system;
 class binding_map;
+class command;
 class file_watcher;
 class log_message_router;
 class menu_loader;
@@ -55,6 +57,12 @@ public:
     virtual void new_window() = 0;
     // Applies the start-up options without a notification callback; runs each command once.
     virtual void apply_command_line(const command_line_options& options) = 0;
+    // The application command of that name (the built-in ones, then those plugins declared); null
+    // when there is none. The menu delegate offers it what no focused control takes.
+    virtual command* find_app_command(substring name) {
+        (void)name;
+        return nullptr;
+    }
 };
 
 // UI thread. The entry points of the later parts; every default does nothing.
@@ -69,7 +77,7 @@ public:
     virtual void archive_packages_found(const std::vector<std::string>& native_paths);
     // The window list with its addon factory. The default holds no window.
     virtual std::unique_ptr<app_window_list> create_window_list(const window_list_services& services);
-    // Null: no menu delegate.
+    // The quillet_menu_delegate over the window list and the combined bindings.
     virtual std::unique_ptr<px_menu_delegate> create_menu_delegate(app_window_list& windows, binding_map& key_bindings);
     // The process-wide switch of the automatic update check.
     virtual void set_update_check(bool on);
