@@ -70,6 +70,8 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
     if (parts_.make_side_bar_controller) side_bar_controller_ = parts_.make_side_bar_controller(*this);
     if (side_bar_controller_) sheet_list_->add_handler(side_bar_controller_.get());
     sheet_list_->add_handler(this);
+    if (parts_.make_group_handler) group_handler_ = parts_.make_group_handler(*this);
+    if (group_handler_) sheet_list_->add_handler(group_handler_.get());
 
     side_bar_source_ = SP<concat_table_data_source>(new concat_table_data_source);
     side_bar_tree_ = SP<tree_control>(new tree_control(side_bar_source_, "sidebar_tree"));
@@ -145,6 +147,8 @@ edit_window::~edit_window() {
     ++project_write_block;
     folder_list_->remove_all_folders();
     --project_write_block;
+    // The groups post no work and tell no one of sheets closed on the way down.
+    if (group_handler_) sheet_list_->remove_handler(group_handler_.get());
     sheet_list_->close_all();
     sheet_list_->remove_handler(this);
     if (side_bar_controller_) sheet_list_->remove_handler(side_bar_controller_.get());

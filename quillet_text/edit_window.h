@@ -119,6 +119,8 @@ struct edit_window_parts {
     // The handler of the FOLDERS rows.
     std::function<void(edit_window& w)> add_folder_handler;
     std::function<std::vector<SP<app_addon>>(app_window& w)> make_addons;
+    // The window's groups (opening, closing, layout); heard by the sheet list after the window.
+    std::function<std::unique_ptr<sheet_list::handler>(edit_window& w)> make_group_handler;
     std::function<void(edit_window& w, const grid_layout& layout)> set_layout;
     // The input and console panels, entered under their own names.
     std::function<std::vector<SP<dialog_panel_control>>(edit_window& w)> make_panels;
@@ -214,6 +216,9 @@ public:
     control* status_bar() const { return status_bar_.get(); }
     table_control_handler* side_bar_handler() const { return expand_handler_.get(); }
     sheet_list::handler* side_bar_controller() const { return side_bar_controller_.get(); }
+    sheet_list::handler* group_handler() const { return group_handler_.get(); }
+    group_table_data_source* folders_source() const { return folders_source_.get(); }
+    selection_history* completion_history() { return &auto_complete_history_; }
     const std::vector<SP<app_addon>>& addons() const { return addons_; }
     command_map& commands() { return commands_; }
     window_visibility& visibility() { return visibility_; }
@@ -317,6 +322,7 @@ private:
     SP<grid_layout_control> grid_;
     SP<sheet_list> sheet_list_;
     std::unique_ptr<sheet_list::handler> side_bar_controller_;
+    std::unique_ptr<sheet_list::handler> group_handler_;
     SP<concat_table_data_source> side_bar_source_;
     SP<tree_control> side_bar_tree_;
     std::unique_ptr<table_control_handler> expand_handler_;
