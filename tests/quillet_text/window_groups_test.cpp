@@ -396,7 +396,7 @@ TEST_F(WindowGroupsTest, LayoutsMergeGroupsAndKeepTheActiveSheet) {
         EXPECT_TRUE(list().is_transient(t));
         EXPECT_EQ(t->file_path(), "");
     }
-    EXPECT_EQ(list().active_sheet(false), c.get());
+    EXPECT_EQ(list().selected_sheet(0, false), c.get());
 }
 
 TEST_F(WindowGroupsTest, MovesBatchUntilTheMessageEnds) {
@@ -529,10 +529,12 @@ TEST_F(WindowGroupsTest, OpenPathTellsFoldersFromFiles) {
     ui.drain();
     EXPECT_EQ(list().sheet_count(), 0);
 
+    // The other bits are open flags; a path that does not exist opens as a file.
     g.open_path(at("a.txt"), open_file_transient);
-    g.open_path(at("missing.txt"), 0);
-    ASSERT_TRUE(ui.run_until([&] { return list().sheet_count() == 1 && !list().transient_sheets().empty(); }));
+    ASSERT_TRUE(ui.run_until([&] { return !list().transient_sheets().empty(); }));
     EXPECT_EQ(list().transient_sheets()[0]->file_path(), at("a.txt"));
+    g.open_path(at("missing.txt"), 0);
+    ASSERT_TRUE(ui.run_until([&] { return list().sheet_count() == 1; }));
     EXPECT_EQ(list().sheet_at(0, 0)->file_path(), at("missing.txt"));
 
     // Work for a window that has gone does nothing.
