@@ -1,6 +1,6 @@
 // What the application loader reaches of the parts that come after it: the window list, the menu
 // delegate, the command and plugin loaders with the addon factory, the plugin host and the update
-// check. Until those exist the defaults here do nothing and the window list holds no window.
+// check. Until those exist the defaults here do nothing; the default window list is window_list.
 #pragma once
 
 #include <memory>
@@ -43,6 +43,7 @@ struct window_list_services {
     binding_map* key_bindings = nullptr;  // the combined map
     pointer_binding_map* mouse_bindings = nullptr;
     SP<theme> current_theme;
+    std::string state_folder;  // where the session files are
 };
 
 // The application's windows as the loader drives them. It becomes the platform's application
@@ -75,7 +76,7 @@ public:
     virtual void destroy_loaders();
     // The archive packages (native paths) for the plugin host.
     virtual void archive_packages_found(const std::vector<std::string>& native_paths);
-    // The window list with its addon factory. The default holds no window.
+    // The window list with its addon factory; the default is window_list with its stand-ins.
     virtual std::unique_ptr<app_window_list> create_window_list(const window_list_services& services);
     // The quillet_menu_delegate over the window list and the combined bindings.
     virtual std::unique_ptr<px_menu_delegate> create_menu_delegate(app_window_list& windows, binding_map& key_bindings);

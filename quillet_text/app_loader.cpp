@@ -214,6 +214,7 @@ void app_loader::on_app_ready() {
     services.key_bindings = &combined_keys_;
     services.mouse_bindings = &mouse_bindings();
     services.current_theme = current_theme();
+    services.state_folder = state_folder_;
     window_list_ = extensions_->create_window_list(services);
     px_set_application_event_handler(window_list_.get());
     menu_delegate_ = extensions_->create_menu_delegate(*window_list_, combined_keys_);

@@ -270,6 +270,9 @@ public:
     value window_variables() override;
     sheet* open_file(const std::string& path, int32_t group, int32_t flags) override;
     sheet* new_file() override;
+    sheet* new_file(int32_t group, int32_t flags) {
+        return parts_.new_file ? parts_.new_file(*this, group, flags) : nullptr;
+    }
     void save_dirty_text_sheets() override;
     void set_result_view(control* c) override;
     app_addon* find_addon(const std::type_info& type) override;
