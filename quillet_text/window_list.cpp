@@ -99,10 +99,11 @@ edit_window_parts stand_in_parts() {
         w.sheets()->add_sheet(s, group, true, -1);
         return s.get();
     };
-    parts.new_file = [](edit_window& w, int32_t group, int32_t) -> sheet* {
+    parts.new_file = [](edit_window& w, int32_t group, int32_t flags) -> sheet* {
         if (group < 0) group = std::max(0, w.sheets()->active_group());
         SP<text_sheet> s(new text_sheet(w.sheet_services()));
-        w.sheets()->add_sheet(s, group, true, -1);
+        if (flags & 4) w.sheets()->set_transient_sheet(s, group);
+        else w.sheets()->add_sheet(s, group, true, -1);
         return s.get();
     };
     return parts;
@@ -121,10 +122,16 @@ struct window_list::entry {
 
 window_list::window_list(window_list_services services, std::string state_folder, window_list_hooks hooks)
     : services_(std::move(services)), state_folder_(std::move(state_folder)), hooks_(std::move(hooks)),
-      canvas_(std::make_unique<px_canvas>()), folder_history_(history_list::unique),
-      alive_(std::make_shared<window_list*>(this)) {
-    view_services_ =
-        std::make_unique<app_view_services>(services_.text ? services_.text->stylerManager() : nullptr, canvas_.get());
+      folder_history_(history_list::unique), alive_(std::make_shared<window_list*>(this)) {
+    if (!hooks_.canvas) {
+        canvas_ = std::make_unique<px_canvas>();
+        hooks_.canvas = canvas_.get();
+    }
+    if (!hooks_.view_services) {
+        view_services_ = std::make_unique<app_view_services>(services_.text ? services_.text->stylerManager() : nullptr,
+                                                             canvas_ ? canvas_.get() : nullptr);
+        hooks_.view_services = view_services_.get();
+    }
     last_auto_save_ = now();
 }
 
@@ -134,8 +141,10 @@ window_list::~window_list() {
     for (std::unique_ptr<entry>& e : entries_) {
         e->window->stop_addons();
         if (e->platform) {
+            // Nobody hears of the window going; it goes at once, with the services it uses.
             e->platform->set_handler(nullptr);
-            e->platform->destroy();
+            if (px_window* pw = e->platform->platform_window()) px_destroy_window(pw);
+            delete e->platform;
         }
     }
     entries_.clear();
@@ -185,7 +194,7 @@ edit_window* window_list::window_with_workspace(const std::string& path) const {
 }
 
 bool window_list::is_empty(edit_window& w) {
-    return w.sheets()->all_sheets_with_transients().empty() && w.project_path().empty() && !w.has_folders();
+    return w.sheets()->all_sheets().empty() && w.project_path().empty() && !w.has_folders();
 }
 
 // ---- windows
@@ -204,8 +213,8 @@ edit_window_services window_list::window_services(int32_t id, const std::string&
     s.shared_settings = services_.global_settings;
     s.session_settings = services_.session_settings;
     s.factory = services_.windows;
-    s.canvas = canvas_.get();
-    s.view_services = view_services_.get();
+    s.canvas = hooks_.canvas;
+    s.view_services = hooks_.view_services;
     return s;
 }
 
@@ -493,14 +502,19 @@ bool window_list::close_requested(window_impl* platform) {
     edit_window& w = *e->window;
     const int32_t mode = session_save_mode();
     bool keep = hot_exit_enabled();
+    bool hot_exit_failed = false;
     if (windows_.size() == 1) {
         shutting_down_ = 1;
         if (keep) {
             // Unasked only when everything unsaved is on disk; otherwise the questions come.
             const bool workspace = save_workspace(w, 2);
-            const bool session = hot_exit_save();
+            // With the workspace unsaved the session is still written, the auto-save kept.
+            bool session = false;
+            if (workspace) session = hot_exit_save();
+            else save_session_to(session_path(state_folder_), 2);
             if (!workspace || !session) {
                 keep = false;
+                hot_exit_failed = true;
                 if (!workspace) show_error("Unable to save the workspace; unsaved files are asked about.");
             } else {
                 return true;
@@ -511,7 +525,8 @@ bool window_list::close_requested(window_impl* platform) {
     }
     const bool agreed = close_for_exit(w, keep, keep ? 2 : mode);
     if (!agreed) shutting_down_ = 0;
-    else if (windows_.size() == 1 && !keep) delete_auto_save();
+    // After a failed hot exit the auto-save stays: it may be the only copy of the session.
+    else if (windows_.size() == 1 && !keep && !hot_exit_failed) delete_auto_save();
     return agreed;
 }
 

@@ -49,6 +49,10 @@ struct window_list_hooks {
     std::function<void(const std::string& text)> show_error;
     // Milliseconds since 2000-01-01 UTC; default: now_ms.
     std::function<int64_t()> now;
+    // What text sheets measure and style with, when they must outlive the list (work still
+    // queued may hold a sheet); default: the list's own.
+    px_canvas* canvas = nullptr;
+    text_view_services* view_services = nullptr;
 };
 
 // UI thread.
@@ -103,7 +107,7 @@ public:
     edit_window* active_window() const;
     edit_window* window_of(px_window* pw) const;
     edit_window* window_with_workspace(const std::string& path) const;
-    // No sheets, no project, no folders.
+    // No stacked sheets, no project, no folders.
     static bool is_empty(edit_window& w);
     void open_folder(const std::string& path);
 

@@ -1,0 +1,350 @@
+// The window list on the headless back end over a real package tree and a temporary state
+// folder: the session written and read back, the auto-save's temporary file, hot exit after a
+// failed write, the --wait acknowledgements and handed-over command lines.
+#include "quillet_text/window_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "core/io/default_file_system.h"
+#include "core/json.h"
+#include "core/menu_item.h"
+#include "px/headless/headless.h"
+#include "quillet_text/app_loader.h"
+#include "quillet_text/app_view_services.h"
+#include "quillet_text/command_line_options.h"
+#include "support/temp_dir.h"
+#include "support/ui_loop.h"
+#include "ui/name_order.h"
+#include "ui/resource_loader.h"
+#include "ui/settings_loader.h"
+#include "ui/window_factory.h"
+#include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/px_canvas.h"
+#include "vantrel/ui/text_environment.h"
+
+namespace {
+
+struct scanned_flag : resources_scanned_callback {
+    explicit scanned_flag(bool* done) : done(done) {}
+    void resources_scanned(resource_loader*) override { *done = true; }
+    bool* done;
+};
+
+struct no_menus : menu_registry {
+    void set_menu(const char*, px_menu_item* root, arena* texts) override {
+        delete root;
+        delete texts;
+    }
+};
+
+value read_json(const std::string& path) {
+    std::string text;
+    value v;
+    if (!read_file(path.c_str(), text) || !parse_json(substring(text), v, nullptr, nullptr, nullptr)) return value();
+    return v;
+}
+
+class WindowListTest : public ::testing::Test {
+protected:
+    WindowListTest() {
+        watch_folders = false;
+        support::temp_dir::write(dir / "a.txt", "alpha\n");
+        support::temp_dir::write(dir / "b.txt", "beta\n");
+        std::filesystem::create_directories(dir / "Packages/Default");
+        std::filesystem::create_directories(dir / "Cache");
+        std::filesystem::create_directories(dir / "State");
+        std::filesystem::create_directories(dir / "folder");
+        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
+        bool done = false;
+        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
+        EXPECT_TRUE(ui.run_until([&] { return done; }));
+        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
+        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
+        px_headless_install();
+        factory = std::make_unique<default_window_factory>();
+        view_services = std::make_unique<app_view_services>(env->stylerManager(), &canvas);
+        hooks.canvas = &canvas;
+        hooks.view_services = view_services.get();
+        start_file_loading();
+        hooks.now = [this] { return clock; };
+        hooks.show_error = [this](const std::string& text) { errors.push_back(text); };
+    }
+    ~WindowListTest() override {
+        // The file loads finish before the environment they lex with goes.
+        ui.run_until([this] {
+            if (list)
+                for (const SP<edit_window>& w : list->windows())
+                    for (const SP<sheet>& s : w->sheets()->all_sheets_with_transients())
+                        if (s->is_loading()) return false;
+            return true;
+        });
+        list.reset();
+        // The auto-save step stays queued for 30 s; what else is due runs.
+        ui.run_until([] { return true; });
+        px_headless_uninstall();
+        factory.reset();
+        env.reset();
+        chain.reset();
+        loader.reset();
+        watch_folders = true;
+    }
+
+    window_list& make() {
+        window_list_services s;
+        s.windows = factory.get();
+        s.files = &files;
+        s.resources = loader.get();
+        s.settings_files = chain.get();
+        s.text = env.get();
+        s.global_settings = global;
+        s.session_settings = session;
+        list = std::make_unique<window_list>(s, state(), hooks);
+        return *list;
+    }
+    std::string state() const { return dir / "State"; }
+
+    support::temp_dir dir;
+    test_ui_loop ui;
+    default_file_system files{px_ui_work_queue(), 2};
+    std::unique_ptr<resource_loader> loader;
+    std::unique_ptr<settings_loader> chain;
+    no_menus menus;
+    std::unique_ptr<TextEnvironment> env;
+    std::unique_ptr<default_window_factory> factory;
+    px_canvas canvas;
+    std::unique_ptr<app_view_services> view_services;
+    SP<settings> global{new settings};
+    SP<settings> session{new settings};
+    window_list_hooks hooks;
+    int64_t clock = 1000000;
+    std::vector<std::string> errors;
+    std::unique_ptr<window_list> list;
+};
+
+TEST_F(WindowListTest, SessionIsWrittenAndReadBack) {
+    hooks.write_window_state = [](edit_window& w, value& out, int32_t mode) {
+        out = value(value::object_t{{"marker", value(int64_t(w.window_id() * 10 + mode))}});
+        return true;
+    };
+    window_list& l = make();
+    l.new_window();
+    l.new_window();
+    l.folder_history().add("/old");
+    l.folder_history().add("/new");
+    session->set("new_window_width", value(int64_t(900)));
+    ASSERT_TRUE(l.save_session_to(session_path(state()), 2));
+    EXPECT_FALSE(is_file((state() + "/.Session.quillet_session.tmp").c_str()));
+
+    const value saved = read_json(session_path(state()));
+    ASSERT_TRUE(saved.is_object());
+    const value::object_t& top = saved.as_object();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : top) keys.push_back(k);
+    EXPECT_EQ(keys.size(), 7u);
+    EXPECT_EQ(top.at("last_window_id").as_int(), 2);
+    EXPECT_EQ(top.at("last_version").as_int(), 3114);
+    ASSERT_EQ(top.at("windows").as_array().size(), 2u);
+    const value::object_t& first = top.at("windows").as_array()[0].as_object();
+    EXPECT_EQ(first.at("window_id").as_int(), 1);
+    EXPECT_EQ(first.at("workspace_name").as_string(), "");
+    EXPECT_EQ(first.at("marker").as_int(), 12);
+    EXPECT_TRUE(first.at("position").is_string());
+
+    // Mode 0: the active window alone, without its workspace.
+    ASSERT_TRUE(l.save_session_to(dir / "mode0", 0));
+    const value mode0 = read_json(dir / "mode0");
+    ASSERT_EQ(mode0.as_object().at("windows").as_array().size(), 1u);
+    EXPECT_EQ(mode0.as_object().at("windows").as_array()[0].as_object().count("workspace_name"), 0u);
+
+    // Read back by a new list: the auto-save wins over the session.
+    list.reset();
+    session = SP<settings>(new settings);
+    std::vector<std::string> read;
+    hooks.read_window_state = [&](edit_window& w, const value& state) {
+        read.push_back(std::to_string(w.window_id()) + ":" + std::to_string(state.as_object().at("marker").as_int()));
+    };
+    window_list& again = make();
+    value::object_t other = saved.as_object();
+    other["windows"] =
+        value(value::array_t{value(value::object_t{{"window_id", value(int64_t(9))}, {"marker", value(int64_t(0))}})});
+    ASSERT_TRUE(again.load_session(value(), saved));
+    EXPECT_EQ(read, (std::vector<std::string>{"1:12", "2:22"}));
+    EXPECT_EQ(again.windows().size(), 2u);
+    EXPECT_EQ(again.last_window_id(), 2);
+    ASSERT_EQ(again.folder_history().size(), 2u);
+    EXPECT_EQ(again.folder_history()[0], "/new");
+    EXPECT_EQ(session->get("new_window_width")->as_int(), 900);
+    // Windows exist already: nothing more is restored.
+    EXPECT_FALSE(again.load_session(value(other), value()));
+    EXPECT_EQ(again.windows().size(), 2u);
+}
+
+TEST_F(WindowListTest, SessionRestoreSkipsMissingWorkspacesAndPrefersTheAutoSave) {
+    window_list& l = make();
+    const value auto_save(value::object_t{
+        {"windows",
+         value(value::array_t{value(value::object_t{{"window_id", value(int64_t(4))}}),
+                              value(value::object_t{{"window_id", value(int64_t(5))},
+                                                    {"workspace_name", value(dir / "gone.quillet-workspace")}}),
+                              value("not a window")})}});
+    const value session_value(
+        value::object_t{{"windows", value(value::array_t{value(value::object_t{}), value(value::object_t{})})}});
+    ASSERT_TRUE(l.load_session(auto_save, session_value));
+    ASSERT_EQ(l.windows().size(), 1u);
+    EXPECT_EQ(l.windows()[0]->window_id(), 4);
+    // A session that failed to parse reaches here as null: a new window is the caller's.
+    list.reset();
+    EXPECT_FALSE(make().load_session(value(), value()));
+}
+
+TEST_F(WindowListTest, AutoSaveReplacesTheFileOnlyAfterAWholeWrite) {
+    window_list& l = make();
+    l.new_window();
+    const std::string auto_save = auto_save_session_path(state());
+    const std::string temp = auto_save_temp_session_path(state());
+
+    l.mark_session_changed();
+    clock += 10000;  // too soon after the construction time
+    l.auto_save_session();
+    EXPECT_FALSE(is_file(auto_save.c_str()));
+    EXPECT_TRUE(l.session_changed());
+    clock += 20000;
+    l.auto_save_session();
+    EXPECT_TRUE(is_file(auto_save.c_str()));
+    EXPECT_FALSE(is_file(temp.c_str()));
+    EXPECT_FALSE(l.session_changed());
+    EXPECT_EQ(l.last_auto_save(), clock);
+    const std::string good = support::temp_dir::read(auto_save);
+
+    // The temporary file cannot be written: the good auto-save stays and the user hears once.
+    ASSERT_TRUE(create_directory(temp.c_str()));
+    support::temp_dir::write(temp + "/blocker", "x");
+    for (int i = 0; i < 2; ++i) {
+        l.mark_session_changed();
+        clock += 30000;
+        l.auto_save_session();
+    }
+    EXPECT_EQ(support::temp_dir::read(auto_save), good);
+    EXPECT_TRUE(l.session_changed());
+    EXPECT_EQ(errors.size(), 1u);
+
+    // auto_save_now saves at once, whatever the time.
+    std::filesystem::remove_all(temp);
+    l.auto_save_now();
+    l.auto_save_session();
+    EXPECT_FALSE(l.session_changed());
+    EXPECT_TRUE(is_file(auto_save.c_str()));
+}
+
+TEST_F(WindowListTest, HotExitClosesUnaskedOnlyWhenEverythingReachedDisk) {
+    struct case_ {
+        const char* name;
+        bool session_writable, state_whole, workspace_saved;
+        bool asked, auto_save_kept, error_shown;
+    };
+    const case_ cases[] = {
+        {"all written", true, true, true, false, false, false},
+        {"session write failed", false, true, true, true, true, true},
+        {"a dirty buffer left out", true, false, true, true, true, false},
+        {"workspace write failed", true, true, false, true, true, true},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        std::filesystem::remove_all(session_path(state()));
+        if (!c.session_writable) {
+            create_directory(session_path(state()).c_str());
+            support::temp_dir::write(session_path(state()) + "/blocker", "x");
+        }
+        support::temp_dir::write(auto_save_session_path(state()), "{}");
+        bool asked = false;
+        hooks.write_window_state = [&](edit_window&, value&, int32_t) { return c.state_whole; };
+        hooks.save_workspace = [&](edit_window&, int32_t) { return c.workspace_saved; };
+        hooks.close_all_for_exit = [&](edit_window&, bool keep, int32_t) {
+            asked = !keep;
+            return true;
+        };
+        window_list& l = make();
+        l.new_window();
+        EXPECT_TRUE(l.close_requested(l.platform_window_of(l.windows()[0].get())));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(is_file(auto_save_session_path(state()).c_str()), c.auto_save_kept);
+        EXPECT_EQ(!errors.empty(), c.error_shown);
+        list.reset();
+    }
+}
+
+TEST_F(WindowListTest, QuitWithoutHotExitKeepsTheAutoSaveUntilEveryWindowAgreed) {
+    global->set("hot_exit", value(false));
+    bool agree = false;
+    hooks.close_all_for_exit = [&](edit_window&, bool keep, int32_t) { return !keep && agree; };
+    window_list& l = make();
+    l.new_window();
+    support::temp_dir::write(auto_save_session_path(state()), "{}");
+    EXPECT_FALSE(l.quit_requested());
+    EXPECT_FALSE(l.shutting_down());
+    EXPECT_TRUE(is_file(auto_save_session_path(state()).c_str()));
+    EXPECT_TRUE(is_file(session_path(state()).c_str()));
+    agree = true;
+    EXPECT_TRUE(l.quit_requested());
+    EXPECT_FALSE(is_file(auto_save_session_path(state()).c_str()));
+}
+
+TEST_F(WindowListTest, WaitIsAcknowledgedOncePerArgumentAsItsSheetCloses) {
+    window_list& l = make();
+    l.new_window();
+    command_line_options options;
+    options.add = 1;
+    options.files = {dir / "a.txt", dir / "folder", dir / "b.txt:3"};
+    int acknowledged = 0;
+    l.apply_command_line(options, [&] { ++acknowledged; });
+    ASSERT_EQ(l.windows().size(), 1u);
+    edit_window& w = *l.windows()[0];
+    std::vector<std::string> paths;
+    for (const SP<sheet>& s : w.sheets()->all_sheets_with_transients()) paths.push_back(s->file_path());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), dir / "a.txt"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), dir / "b.txt"), paths.end());
+    EXPECT_TRUE(w.has_folders());
+    EXPECT_EQ(acknowledged, 1) << "the folder never closes";
+    ui.run_until([&] {
+        for (const SP<sheet>& s : w.sheets()->all_sheets_with_transients())
+            if (s->is_loading()) return false;
+        return true;
+    });
+    w.sheets()->close_all();
+    EXPECT_EQ(acknowledged, 3);
+}
+
+TEST_F(WindowListTest, HandedOverCommandLinesOpenTheirFiles) {
+    window_list& l = make();
+    l.new_window();
+    // An empty active window is used for -n.
+    command_line_options options;
+    options.new_window = 1;
+    options.files = {dir / "a.txt"};
+    std::string bytes;
+    serialise_command_line(options, bytes);
+    auto has = [](edit_window& w, const std::string& path) {
+        for (const SP<sheet>& s : w.sheets()->all_sheets_with_transients())
+            if (s->file_path() == path) return true;
+        return false;
+    };
+    l.command_line_received(bytes.size(), bytes.data(), nullptr);
+    ASSERT_EQ(l.windows().size(), 1u);
+    EXPECT_TRUE(has(*l.windows()[0], dir / "a.txt"));
+    // Now the window holds a file: -n makes a second one.
+    l.command_line_received(bytes.size(), bytes.data(), nullptr);
+    ASSERT_EQ(l.windows().size(), 2u);
+    EXPECT_TRUE(has(*l.windows().back(), dir / "a.txt"));
+    // Bytes that do not parse open nothing.
+    l.command_line_received(3, "bad", nullptr);
+    EXPECT_EQ(l.windows().size(), 2u);
+}
+
+}  // namespace
