@@ -54,6 +54,9 @@ public:
     virtual std::vector<SP<overlay_control>> overlays() { return {}; }
     // The window's active sheet changed.
     virtual void active_sheet_changed(sheet* s) { (void)s; }
+    // Its keys of the window state, written after the window's own and read from the whole state.
+    virtual void write_state(value::object_t& state) { (void)state; }
+    virtual void read_state(const value& state) { (void)state; }
 };
 
 // The window as addons, panels, commands and plugins reach it.
@@ -228,6 +231,7 @@ public:
     filter_window_state& select_project_state() { return select_project_state_; }
     filter_window_state& command_palette_state() { return command_palette_state_; }
     history_list& file_history() { return file_history_; }
+    void set_side_bar_width(double width) { side_bar_width_ = width; }
     int32_t project_write_block = 0;
     int32_t restoring = 0;
     value project_data;

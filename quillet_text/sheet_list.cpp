@@ -599,6 +599,16 @@ void sheet_list::touch(sheet* s) {
     recent_.insert(recent_.begin(), hold);
 }
 
+void sheet_list::set_recent(const std::vector<SP<sheet>>& order) {
+    std::vector<SP<sheet>> next;
+    for (const SP<sheet>& s : order)
+        if (s && group_of(s.get()) >= 0 && index_in(next, s.get()) < 0) next.push_back(s);
+    // Sheets the order does not name keep their turn after it.
+    for (const SP<sheet>& s : recent_)
+        if (index_in(next, s.get()) < 0) next.push_back(s);
+    recent_ = std::move(next);
+}
+
 void sheet_list::begin_preview() { ++preview_depth_; }
 
 void sheet_list::end_preview() {

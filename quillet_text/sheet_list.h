@@ -150,6 +150,8 @@ public:
     std::vector<SP<sheet>> transient_sheets() const;
     std::vector<SP<sheet>> sheets_by_recency(int32_t group) const;
     const std::vector<SP<sheet>>& recent() const { return recent_; }
+    // Replaces the order of last use (a restored session's); sheets not in the list are left out.
+    void set_recent(const std::vector<SP<sheet>>& order);
     int32_t sheet_count() const;
     bool is_transient(const sheet* s) const;
     static bool is_semi_transient(const sheet* s) { return (s->flags() & sheet_semi_transient) != 0; }
