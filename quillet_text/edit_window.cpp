@@ -125,6 +125,8 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
             panels_[p->name().str()] = p;
         }
 
+    add_window_commands(*this, commands_, parts_.commands);
+
     if (parts_.register_with_plugins) parts_.register_with_plugins(*this);
 
     if (services_.session_settings) {

@@ -24,6 +24,7 @@
 #include "quillet_text/sheet_list.h"
 #include "quillet_text/task_progress_list.h"
 #include "quillet_text/text_sheet.h"
+#include "quillet_text/window_commands.h"
 #include "quillet_text/window_dispatch.h"
 #include "quillet_text/window_visibility.h"
 #include "ui/composite_source.h"
@@ -127,6 +128,8 @@ struct edit_window_parts {
     std::function<void(edit_window& w, const grid_layout& layout)> set_layout;
     // The input and console panels, entered under their own names.
     std::function<std::vector<SP<dialog_panel_control>>(edit_window& w)> make_panels;
+    // What the built-in window commands reach of the other parts.
+    window_command_parts commands;
     std::function<void(edit_window& w)> register_with_plugins;
     std::function<void(edit_window& w, const value& state)> read_window_state;
     // Registers the window's named callbacks ("did_write_file").
@@ -183,6 +186,9 @@ public:
     // Opens the folder; on success it joins the folder history and, when asked, its row opens.
     void add_folder(const std::string& path, bool expand);
     void update_side_bar() { visibility_.update_side_bar(); }
+    void set_layout(const grid_layout& layout) {
+        if (parts_.set_layout) parts_.set_layout(*this, layout);
+    }
     bool side_bar_has_content() const;
     void stop_addons();
     void set_status_message(const std::string& text);
