@@ -258,13 +258,12 @@ void add_window_commands(edit_window& w, command_map& commands, const window_com
 
     add(new wc(
         "toggle_full_screen",
-        [win, vis, platform](const value&) {
+        [vis, platform](const value&) {
             px_window* pw = platform();
             if (!pw) return;
             const bool full = px_is_full_screen(pw);
             px_set_full_screen(pw, !full);
             if (full) vis->set_distraction_free(false);
-            (void)win;
         },
         {}, {},
         [platform](const value&) {
