@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/log.h"
@@ -11,6 +12,7 @@
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/sheet_tabs.h"
+#include "quillet_text/window_layout.h"
 #include "quillet_text/window_title.h"
 #include "quillet_text/window_variables.h"
 #include "ui/settings_loader.h"
@@ -348,17 +350,17 @@ command* edit_window::find_command(substring name) { return ::find_command(*this
 
 void edit_window::child_size_hints_changed(control*) { control::set_needs_layout(this); }
 
-void edit_window::layout() {
-    const double w = frame.width(), h = frame.height();
-    double bottom = h;
-    if (status_bar_ && status_bar_->parent == this) {
-        const double sh = status_bar_->size_hints().preferred.y;
-        control::set_frame(status_bar_.get(), rect{0, h - sh, w, h});
-        bottom = h - sh;
-    }
-    const double x = side_bar_->frame.left;
-    control::set_frame(side_bar_.get(), rect{x, 0, x + side_bar_width_, bottom});
-    control::set_frame(grid_.get(), rect{std::max(0.0, x + side_bar_width_), 0, w, bottom});
+void edit_window::layout() { lay_out_main_window(*this); }
+
+bool edit_window::query_context(const binding_context_entry& query) {
+    if (std::optional<bool> answer = window_context_test(*this, query)) return *answer;
+    return control::query_context(query);
+}
+
+void edit_window::collect_drag_areas(std::vector<drag_area>& areas) { collect_window_drag_areas(*this, areas); }
+
+SP<drag_handler> edit_window::begin_drag(int32_t area_id, const px_event& event) {
+    return begin_window_drag(*this, area_id, event);
 }
 
 void edit_window::collect_focus_chain(std::vector<SP<control>>& chain) {
@@ -387,6 +389,7 @@ void edit_window::on_active_sheet_changed(int32_t group, sheet* s) {
         p->active_sheet_changed(s);
     }
     update_title();
+    if (auto* t = dynamic_cast<text_sheet*>(s)) set_result_view(t->text_control());
     if (parts_.status_sheet_changed) parts_.status_sheet_changed(s);
     for (const SP<app_addon>& a : addons_) a->active_sheet_changed(s);
 }
@@ -474,7 +477,12 @@ void edit_window::save_dirty_text_sheets() {
 }
 
 void edit_window::set_result_view(control* c) {
-    if (dynamic_cast<vantrel_text_control*>(c)) result_view_ = SP<control>(c);
+    if (auto* t = dynamic_cast<vantrel_text_control*>(c); t && attach_result_view(self_reference_, t))
+        result_view_ = SP<control>(c);
+}
+
+void edit_window::next_result(bool forward) {
+    if (auto* t = dynamic_cast<vantrel_text_control*>(result_view_.get())) t->next_result(forward);
 }
 
 app_addon* edit_window::find_addon(const std::type_info& type) {

@@ -238,6 +238,13 @@ public:
     filter_window_state& command_palette_state() { return command_palette_state_; }
     history_list& file_history() { return file_history_; }
     void set_side_bar_width(double width) { side_bar_width_ = width; }
+    // The panel layout, the drags and the panel's show and hide reach these.
+    double* side_bar_width_target() { return &side_bar_width_; }
+    void set_shown_panel(dialog_panel_control* p) { shown_panel_ = p; }
+    std::map<std::string, SP<dialog_panel_control>>& panel_map() { return panels_; }
+    control* result_view() const { return result_view_.get(); }
+    // The result view's next or previous result; nothing without one.
+    void next_result(bool forward);
     int32_t project_write_block = 0;
     int32_t restoring = 0;
     value project_data;
@@ -252,6 +259,9 @@ public:
     void layout() override;
     void collect_focus_chain(std::vector<SP<control>>& chain) override;
     void focus_gained() override;
+    bool query_context(const binding_context_entry& query) override;
+    void collect_drag_areas(std::vector<drag_area>& areas) override;
+    SP<drag_handler> begin_drag(int32_t area_id, const px_event& event) override;
 
     // sheet_list::handler
     void on_active_sheet_changed(int32_t group, sheet* s) override;

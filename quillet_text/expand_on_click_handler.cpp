@@ -33,6 +33,17 @@ void expand_on_click_handler::insert_section(size_t index, const SP<table_data_s
     rows_->insert_source(index, source, animate);
 }
 
+void expand_on_click_handler::attach_section_handler(const table_data_source* source, table_control_handler* handler) {
+    const auto& sources = rows_->sources();
+    for (size_t k = 0; k < sources.size(); ++k)
+        if (sources[k].get() == source) {
+            if (k > handlers_.size()) return;
+            if (k < handlers_.size() && sources.size() == handlers_.size()) return;
+            handlers_.insert(handlers_.begin() + std::ptrdiff_t(k), handler);
+            return;
+        }
+}
+
 void expand_on_click_handler::remove_section(table_control_handler* handler, bool animate) {
     const int32_t k = section_of(handler);
     if (k < 0) return;

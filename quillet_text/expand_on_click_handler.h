@@ -25,6 +25,9 @@ public:
     void add_section(const SP<table_data_source>& source, table_control_handler* handler, bool animate);
     void insert_section(size_t index, const SP<table_data_source>& source, table_control_handler* handler,
                         bool animate);
+    // The handler of a source the rows hold already (added by the window itself); nothing when
+    // the rows lack it or it has a handler.
+    void attach_section_handler(const table_data_source* source, table_control_handler* handler);
     // Nothing when the handler holds no section.
     void remove_section(table_control_handler* handler, bool animate);
     // -1 when the handler holds no section.

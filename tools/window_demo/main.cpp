@@ -23,7 +23,11 @@
 #include "px/backend.h"
 #include "px/platform.h"
 #include "quillet_text/edit_window.h"
+#include "quillet_text/folder_handler.h"
+#include "quillet_text/output_panel.h"
 #include "quillet_text/sheet_tabs.h"
+#include "quillet_text/window_groups.h"
+#include "quillet_text/window_layout.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
 #include "ui/resource_protocol.h"
@@ -105,6 +109,10 @@ public:
     demo(resource_loader* resources, default_file_system* files, std::vector<std::string> paths, std::string screenshot)
         : resources_(resources), files_(files), paths_(std::move(paths)), screenshot_(std::move(screenshot)) {}
 
+    // A folder for the side bar and a bottom panel to show.
+    std::string folder;
+    bool show_panel = false;
+
     void start() {
         chain_ = std::make_unique<settings_loader>(resources_, nullptr);
         environment_ = std::make_unique<TextEnvironment>(resources_, chain_.get(), &menus_, nullptr);
@@ -146,12 +154,9 @@ private:
         s.canvas = &canvas_;
         s.view_services = view_services_.get();
         edit_window_parts parts;
-        // Until the window's own layout step lands: one pane per cell.
-        parts.set_layout = [](edit_window& w, const grid_layout& layout) {
-            w.layout_cells() = layout;
-            w.sheets()->set_group_count(int32_t(layout.cells.size()));
-            while (w.pane_count() < layout.cells.size()) w.add_pane();
-        };
+        add_side_bar_parts(parts);
+        add_window_groups(parts, window_groups_hooks{});
+        add_window_layout_parts(parts);
         edit_ = SP<edit_window>(new edit_window(std::move(s), std::move(parts)));
         control::set_theme(edit_.get(), theme_);
 
@@ -174,6 +179,11 @@ private:
             return;
         }
         window_->set_handler(this);
+        if (!folder.empty()) edit_->add_folder(folder, true);
+        if (show_panel) {
+            create_output_panel(*edit_, "exec", false);
+            edit_->show_panel("output.exec", value());
+        }
         edit_->update_title();
         window_->show();
         if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
@@ -257,11 +267,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
+    std::string screenshot, folder;
+    bool show_panel = false;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+            std::error_code error;
+            const fs::path p = fs::absolute(argv[++i], error);
+            folder = error ? std::string(argv[i]) : p.string();
+        } else if (std::strcmp(argv[i], "--panel") == 0) {
+            show_panel = true;
         } else if (argv[i][0] == '-') {
             paths.clear();
             break;
@@ -272,7 +289,7 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: window_demo [--screenshot PATH] FILE [FILE...]\n");
+        std::fprintf(stderr, "usage: window_demo [--screenshot PATH] [--folder DIR] [--panel] FILE [FILE...]\n");
         return 2;
     }
     // The grammar's regex library exports names that GTK's GL set-up also binds.
@@ -302,6 +319,8 @@ int main(int argc, char** argv) {
         resource_loader resources(".quillet-package", &files, compare_package_names);
         url_registry::register_protocol(new resource_protocol(&resources));
         demo d(&resources, &files, paths, screenshot);
+        d.folder = folder;
+        d.show_panel = show_panel;
         resources.set_mounts({{"Packages/", packages}, {"Cache/", scratch.path() + "/Cache"}},
                              new scanned_callback([&] { d.start(); }));
         px_run();
