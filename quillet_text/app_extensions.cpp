@@ -1,10 +1,16 @@
 #include "quillet_text/app_extensions.h"
 
+#include "quillet_text/command_loader.h"
 #include "quillet_text/menu_delegate.h"
 #include "quillet_text/window_list.h"
 
-void app_extensions::create_loaders(resource_loader&) {}
-void app_extensions::destroy_loaders() {}
+app_extensions::app_extensions() = default;
+app_extensions::~app_extensions() = default;
+
+void app_extensions::create_loaders(resource_loader& resources) {
+    commands_ = std::make_unique<command_loader>(&resources);
+}
+void app_extensions::destroy_loaders() { commands_.reset(); }
 void app_extensions::archive_packages_found(const std::vector<std::string>&) {}
 
 std::unique_ptr<app_window_list> app_extensions::create_window_list(const window_list_services& services) {

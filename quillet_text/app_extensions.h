@@ -17,6 +17,7 @@ class TextEnvironment;
 class async_file_system;
 class binding_map;
 class command;
+class command_loader;
 class file_watcher;
 class log_message_router;
 class menu_loader;
@@ -69,11 +70,14 @@ public:
 // UI thread. The entry points of the later parts; every default does nothing.
 class app_extensions {
 public:
-    virtual ~app_extensions() = default;
+    app_extensions();
+    virtual ~app_extensions();
     // The command loader and the plugin loader over the package tree, once it is scanned.
     virtual void create_loaders(resource_loader& resources);
     // Destroys what create_loaders made.
     virtual void destroy_loaders();
+    // The command palette's command lists; null outside create_loaders and destroy_loaders.
+    command_loader* commands() const { return commands_.get(); }
     // The archive packages (native paths) for the plugin host.
     virtual void archive_packages_found(const std::vector<std::string>& native_paths);
     // The window list with its addon factory; the default is window_list with its stand-ins.
@@ -85,4 +89,7 @@ public:
     virtual void start_update_check();
     virtual void start_plugin_host(app_window_list& windows, settings_loader& settings_files,
                                    resource_loader& resources, TextEnvironment& text);
+
+private:
+    std::unique_ptr<command_loader> commands_;
 };

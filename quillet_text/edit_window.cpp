@@ -111,6 +111,10 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
     if (parts_.add_folder_handler) parts_.add_folder_handler(*this);
 
     if (parts_.make_addons) addons_ = parts_.make_addons(*this);
+    // The addons' commands come after the window's own: a name the window has stays its own.
+    for (const SP<app_addon>& a : addons_)
+        for (std::unique_ptr<command>& c : a->commands())
+            if (c && !commands_.find(c->name())) commands_.add(c.release());
 
     if (parts_.set_layout) parts_.set_layout(*this, grid_layout{});
 
@@ -185,6 +189,22 @@ bool edit_window::side_bar_has_content() const { return visibility_.current_flag
 
 void edit_window::stop_addons() {
     for (const SP<app_addon>& a : addons_) a->stop();
+}
+
+void edit_window::addons_project_data_changed() {
+    for (const SP<app_addon>& a : addons_) a->project_data_changed(project_data);
+}
+
+void edit_window::write_addons_state(value& state) {
+    for (const SP<app_addon>& a : addons_) a->write_session(state);
+}
+
+void edit_window::read_addons_state(const value& state) {
+    for (const SP<app_addon>& a : addons_) a->read_session(state);
+}
+
+void edit_window::add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts) {
+    for (const SP<app_addon>& a : addons_) a->add_palette_entries(out, texts);
 }
 
 void edit_window::set_status_message(const std::string& text) {

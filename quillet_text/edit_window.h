@@ -33,6 +33,7 @@
 #include "ui/themed_control.h"
 #include "ui/tree.h"
 
+class arena;
 class async_file_system;
 class Canvas;
 class edit_window;
@@ -44,9 +45,32 @@ class TextEnvironment;
 class text_view_services;
 class window_factory;
 
-// One addon of a window, made by the addon factory.
-class app_addon : public ref_counted {
+// One command palette entry; both texts live in the arena the source is given.
+struct command_palette_entry {
+    substring caption;
+    substring command;
+};
+
+// What adds entries to a window's command palette.
+class command_palette_command_source {
 public:
+    virtual ~command_palette_command_source() = default;
+    virtual void add_palette_entries(std::vector<command_palette_entry>& out, arena& texts) {
+        (void)out;
+        (void)texts;
+    }
+};
+
+// One addon of a window, made by the addon factory. What an addon does not use does nothing.
+class app_addon : public ref_counted, public command_palette_command_source {
+public:
+    // New commands, owned by the window, which takes them after its own.
+    virtual std::vector<std::unique_ptr<command>> commands() { return {}; }
+    // The window's project data, when it is loaded or changed.
+    virtual void project_data_changed(const value& data) { (void)data; }
+    // Its part of the window's state object, and reading it back.
+    virtual void write_session(value& state) { (void)state; }
+    virtual void read_session(const value& state) { (void)state; }
     // The window is going; no more calls into it.
     virtual void stop() {}
     // The bottom panels it brings; the window becomes their handler.
@@ -191,6 +215,11 @@ public:
     }
     bool side_bar_has_content() const;
     void stop_addons();
+    // Every addon in order: the window's project data, its state keys, its palette entries.
+    void addons_project_data_changed();
+    void write_addons_state(value& state);
+    void read_addons_state(const value& state);
+    void add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts);
     void set_status_message(const std::string& text);
     // One of the file_dark, file_medium_dark, file_medium and file_light attributes from the
     // brightness of the scheme's background.
