@@ -304,7 +304,6 @@ TEST_F(BuildAddonTest, ModifiedFilesAreSavedBeforeABuildOnlyWhileTheSwitchIsOn) 
     ASSERT_TRUE(build_ends(2));
     EXPECT_EQ(disk("main.py"), "one\ntwo\n");
     EXPECT_TRUE(s->is_dirty());
-    window->sheets()->remove_sheet(s.get(), remove_sheet_close);
 }
 
 }  // namespace
