@@ -143,12 +143,14 @@ std::vector<std::unique_ptr<command>> build_addon::commands() {
 
 void build_addon::project_data_changed(const value& data) { controller_.set_project_data(data); }
 
-void build_addon::write_session(value& state) {
-    controller_.write_state(state);
-    value_map_set_bool(state.object_ref(), "save_all_on_build", save_all_on_build_);
+void build_addon::write_state(value::object_t& state) {
+    value written(std::move(state));
+    controller_.write_state(written);
+    state = std::move(written.object_ref());
+    value_map_set_bool(state, "save_all_on_build", save_all_on_build_);
 }
 
-void build_addon::read_session(const value& state) {
+void build_addon::read_state(const value& state) {
     controller_.read_state(state);
     uint8_t on = 0;
     if (state.is_object() && value_map_get_bool(state.as_object(), "save_all_on_build", on)) save_all_on_build_ = on;

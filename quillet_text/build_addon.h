@@ -26,9 +26,9 @@ public:
     // "build", "toggle_save_all_on_build", "set_build_system", in this order.
     std::vector<std::unique_ptr<command>> commands() override;
     void project_data_changed(const value& data) override;
-    void write_session(value& state) override;
+    void write_state(value::object_t& state) override;
     // "save_all_on_build" is taken only as a boolean; otherwise the switch keeps its value.
-    void read_session(const value& state) override;
+    void read_state(const value& state) override;
     void active_sheet_changed(sheet* s) override;
 
     // build_host: the window's commands, then the application's.

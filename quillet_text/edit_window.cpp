@@ -111,10 +111,6 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
     if (parts_.add_folder_handler) parts_.add_folder_handler(*this);
 
     if (parts_.make_addons) addons_ = parts_.make_addons(*this);
-    // The addons' commands come after the window's own: a name the window has stays its own.
-    for (const SP<app_addon>& a : addons_)
-        for (std::unique_ptr<command>& c : a->commands())
-            if (c && !commands_.find(c->name())) commands_.add(c.release());
 
     if (parts_.set_layout) parts_.set_layout(*this, grid_layout{});
 
@@ -132,6 +128,10 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
         }
 
     add_window_commands(*this, commands_, parts_.commands);
+    // The addons' commands come after the window's own: a name the window has stays its own.
+    for (const SP<app_addon>& a : addons_)
+        for (std::unique_ptr<command>& c : a->commands())
+            if (c && !commands_.find(c->name())) commands_.add(c.release());
 
     if (parts_.register_with_plugins) parts_.register_with_plugins(*this);
 
@@ -193,14 +193,6 @@ void edit_window::stop_addons() {
 
 void edit_window::addons_project_data_changed() {
     for (const SP<app_addon>& a : addons_) a->project_data_changed(project_data);
-}
-
-void edit_window::write_addons_state(value& state) {
-    for (const SP<app_addon>& a : addons_) a->write_session(state);
-}
-
-void edit_window::read_addons_state(const value& state) {
-    for (const SP<app_addon>& a : addons_) a->read_session(state);
 }
 
 void edit_window::add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts) {

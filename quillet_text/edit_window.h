@@ -68,9 +68,6 @@ public:
     virtual std::vector<std::unique_ptr<command>> commands() { return {}; }
     // The window's project data, when it is loaded or changed.
     virtual void project_data_changed(const value& data) { (void)data; }
-    // Its part of the window's state object, and reading it back.
-    virtual void write_session(value& state) { (void)state; }
-    virtual void read_session(const value& state) { (void)state; }
     // The window is going; no more calls into it.
     virtual void stop() {}
     // The bottom panels it brings; the window becomes their handler.
@@ -215,10 +212,8 @@ public:
     }
     bool side_bar_has_content() const;
     void stop_addons();
-    // Every addon in order: the window's project data, its state keys, its palette entries.
+    // Every addon in order: the window's project data, its palette entries.
     void addons_project_data_changed();
-    void write_addons_state(value& state);
-    void read_addons_state(const value& state);
     void add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts);
     void set_status_message(const std::string& text);
     // One of the file_dark, file_medium_dark, file_medium and file_light attributes from the

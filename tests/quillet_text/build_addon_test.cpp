@@ -216,21 +216,21 @@ TEST_F(BuildAddonTest, SetBuildSystemPinsProjectSystemsByIndexAndFilesByPath) {
 TEST_F(BuildAddonTest, TheWindowStateHoldsTheBuildKeys) {
     run("toggle_save_all_on_build", value());
     run("set_build_system", obj({{"file", value("Packages/A/Print.quillet-build")}}));
-    value state = obj({{"own", value(1)}});
-    window->write_addons_state(state);
+    value::object_t state{{"own", value(1)}};
+    addon->write_state(state);
     std::vector<std::string> keys;
-    for (const auto& [key, v] : state.as_object()) keys.push_back(key);
+    for (const auto& [key, v] : state) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"build_system", "build_system_choices", "build_variant", "own",
                                               "pinned_build_system", "save_all_on_build"}));
-    EXPECT_EQ(state.as_object().at("save_all_on_build"), value(false));
+    EXPECT_EQ(state.at("save_all_on_build"), value(false));
 
     // Without the key, or with one that is not a boolean, the switch keeps its value.
     addon->set_save_all_on_build(true);
     for (const value& s : {obj({}), obj({{"save_all_on_build", value(0)}})}) {
-        window->read_addons_state(s);
+        addon->read_state(s);
         EXPECT_TRUE(addon->save_all_on_build());
     }
-    window->read_addons_state(state);
+    addon->read_state(value(state));
     EXPECT_FALSE(addon->save_all_on_build());
     EXPECT_EQ(addon->controller().pinned_build_system(), "Packages/A/Print.quillet-build");
 }
