@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "px/event.h"
 #include "px/font.h"
+#include "px/image_texture.h"
 #include "px/render_context.h"
 #include "px/texture.h"
 #include "ui/font_descriptor.h"
@@ -61,15 +62,19 @@ basic_image_control::~basic_image_control() {
 }
 
 void basic_image_control::release_image() {
-    if (image_.texture) px_release_texture(image_.texture);
-    image_ = {};
+    if (texture_) px_release_texture(texture_);
+    texture_ = 0;
+    image_size_ = {};
 }
 
 void basic_image_control::set_image_data(const char* data, uint64_t size) {
     byte_count_ = data ? size : 0;
     release_image();
-    if (data && size > 0) image_ = decode_html_image(reinterpret_cast<const uint8_t*>(data), size_t(size));
-    if (!image_.texture || image_.size.x <= 0 || image_.size.y <= 0) {
+    if (data && size > 0) {
+        texture_ = px_decode_image_texture(reinterpret_cast<const uint8_t*>(data), size_t(size));
+        image_size_ = px_texture_size(texture_);
+    }
+    if (!texture_ || image_size_.x <= 0 || image_size_.y <= 0) {
         release_image();
         LOG << "decode image failed";
     }
@@ -79,14 +84,14 @@ void basic_image_control::set_image_data(const char* data, uint64_t size) {
 }
 
 std::string basic_image_control::status_text() const {
-    if (image_.texture) return {};
+    if (texture_) return {};
     return loaded_ ? "Failed to load image" : "Loading image...";
 }
 
 vec2 basic_image_control::image_origin() const {
     // Whole units, so that image pixels stay on device pixels.
-    return {std::max(0.0, std::floor((frame.width() - image_.size.x) / 2)),
-            std::max(0.0, std::floor((frame.height() - image_.size.y) / 2))};
+    return {std::max(0.0, std::floor((frame.width() - image_size_.x) / 2)),
+            std::max(0.0, std::floor((frame.height() - image_size_.y) / 2))};
 }
 
 bool basic_image_control::on_key(const px_event& event) {
@@ -99,23 +104,23 @@ bool basic_image_control::on_key(const px_event& event) {
 
 ::size_hints basic_image_control::size_hints() {
     ::size_hints h;
-    h.preferred = {double(image_.size.x), double(image_.size.y)};
+    h.preferred = {double(image_size_.x), double(image_size_.y)};
     return h;
 }
 
 void basic_image_control::paint(px_render_context* context, const rect&) {
     const double width = frame.width(), height = frame.height();
     context->fill_rect({0, 0, width, height}, px_fill(as_color(background_)));
-    if (image_.texture) {
+    if (texture_) {
         const vec2 o = image_origin();
-        const double iw = image_.size.x, ih = image_.size.y;
+        const double iw = image_size_.x, ih = image_size_.y;
         const rect area{o.x, o.y, o.x + iw, o.y + ih};
         context->save();
         context->intersect_clip(area);
         context->fill_rect(area, px_fill(as_color(checker_white)));
         // Grey where the square's row and column have the same parity; the top-left one is grey.
-        const int32_t rows = (image_.size.y + image_checker_size - 1) / image_checker_size;
-        const int32_t columns = (image_.size.x + image_checker_size - 1) / image_checker_size;
+        const int32_t rows = (image_size_.y + image_checker_size - 1) / image_checker_size;
+        const int32_t columns = (image_size_.x + image_checker_size - 1) / image_checker_size;
         // Only the squares inside the clip are drawn: a large image has millions of them.
         const rect clip = context->clip_rect();
         const vec2 t = context->translation();
@@ -130,7 +135,7 @@ void basic_image_control::paint(px_render_context* context, const rect&) {
                 context->fill_rect({x, y, x + image_checker_size, y + image_checker_size},
                                    px_fill(as_color(checker_grey)));
             }
-        context->fill_rect(area, px_fill(image_.texture, 0, {iw, ih}));
+        context->fill_rect(area, px_fill(texture_, 0, {iw, ih}));
         context->restore();
         return;
     }

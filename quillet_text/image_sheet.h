@@ -16,7 +16,6 @@
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/sheet.h"
 #include "ui/control.h"
-#include "ui/minihtml_images.h"
 #include "ui/scroll_target.h"
 
 class async_file_system;
@@ -54,10 +53,10 @@ public:
     // A load attempt has finished.
     bool loaded() const { return loaded_; }
     // (0, 0) without an image.
-    ipoint bitmap_size() const { return image_.size; }
+    ipoint bitmap_size() const { return image_size_; }
     uint64_t byte_count() const { return byte_count_; }
     // The texture of the decoded image, 0 without one.
-    int32_t texture() const { return image_.texture; }
+    int32_t texture() const { return texture_; }
     // What is shown in place of an image; empty with one.
     std::string status_text() const;
     // Where the image's top-left corner goes in the control's frame.
@@ -78,7 +77,8 @@ public:
 private:
     void release_image();
 
-    html_image image_;
+    int32_t texture_ = 0;  // one reference held
+    ipoint image_size_;
     uint32_t background_;
     uint32_t text_colour_;
     vec2 scroll_offset_;

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "core/log.h"
+#include "px/detail/image_decoders.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ struct png_read_state {
     int color_type;
     int pixel_depth;
     size_t row_bytes;
+    bool every_kind;  // expand palettes, grey and transparency chunks to RGB(A)
 };
 
 void read_memory_stream(png_structp png, png_bytep out, png_size_t length) {
@@ -63,6 +66,10 @@ bool read_png(png_structp png, png_infop info, png_read_state& state) {
         return false;
     }
     png_set_strip_16(png);
+    if (state.every_kind) {
+        png_set_expand(png);  // palette to RGB, grey under 8 bits to 8, tRNS to alpha
+        png_set_gray_to_rgb(png);
+    }
     png_set_packing(png);
     png_set_swap_alpha(png);
     png_set_interlace_handling(png);
@@ -101,35 +108,35 @@ uint32_t expand_pixel(int color_type, const uint8_t* p) {
     }
 }
 
-}  // namespace
-
-bool decode_image(const uint8_t* data, size_t size, decoded_image& out) {
+// On failure, why it failed goes to failure (empty for empty data), for the caller to log.
+bool decode_png(const uint8_t* data, size_t size, bool every_kind, decoded_image& out, std::string& failure) {
     out = decoded_image{};
     if (!data || size == 0) return false;
     if (size > std::numeric_limits<uint32_t>::max()) {
-        LOG << "invalid file: over 4 GiB";
+        failure = "invalid file: over 4 GiB";
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        LOG << "invalid file: cannot create the decoder";
+        failure = "invalid file: cannot create the decoder";
         return false;
     }
     png_read_state state{};
     state.stream = {data, uint32_t(size), 0};
+    state.every_kind = every_kind;
     png_set_error_fn(png, &state, on_png_error, on_png_warning);
     const bool read = read_png(png, info, state);
     png_destroy_read_struct(&png, &info, nullptr);
 
     bool ok = false;
     if (!read) {
-        LOG << "invalid file: " << state.error;
+        failure = std::string("invalid file: ") + state.error;
     } else if (state.pixel_depth % 8 != 0) {
-        LOG << "unsupported pixel depth";
+        failure = "unsupported pixel depth";
     } else if (!state.image) {
-        LOG << "unsupported color type";
+        failure = "unsupported color type";
     } else {
         const size_t bytes_per_pixel = size_t(state.pixel_depth / 8);
         const size_t stride = (size_t(state.width) * 4 + 15) & ~size_t(15);
@@ -151,4 +158,20 @@ bool decode_image(const uint8_t* data, size_t size, decoded_image& out) {
     std::free(state.rows);
     std::free(state.image);
     return ok;
+}
+
+}  // namespace
+
+bool decode_image(const uint8_t* data, size_t size, decoded_image& out) {
+    std::string failure;
+    if (decode_png(data, size, false, out, failure)) return true;
+    if (!failure.empty()) LOG << failure;
+    return false;
+}
+
+bool decode_png_image(const uint8_t* data, size_t size, decoded_image& out) {
+    std::string failure;
+    if (decode_png(data, size, true, out, failure)) return true;
+    if (!failure.empty()) LOG << "PNG " << failure;
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "px/detail/load_image.h"
 #include "px/render_context.h"
 #include "quillet_text/image_sheet.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image->set_image_data(reinterpret_cast<const char*>(data), size);
     check(image->loaded() && image->byte_count() == size);
     const ipoint s = image->bitmap_size();
-    check(image->texture() ? s.x > 0 && s.y > 0 && uint64_t(s.x) * uint64_t(s.y) <= html_image_max_pixels
+    check(image->texture() ? s.x > 0 && s.y > 0 && uint64_t(s.x) * uint64_t(s.y) <= decoded_image_max_pixels
                            : s.x == 0 && s.y == 0);
     control::set_frame(image.get(), {0, 0, 32, 24});
     std::vector<uint32_t> pixels(32 * 24);
