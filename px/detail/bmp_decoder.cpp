@@ -124,6 +124,10 @@ bool decode_dib(const uint8_t* dib, size_t size, size_t pixel_offset, bool icon,
     if (h.bpp != 1 && h.bpp != 2 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
         return fail("depth not supported", out);
     if (h.bpp <= 8 && h.palette_count == 0) h.palette_count = size_t(1) << h.bpp;
+    // A file's pixel offset may leave room for fewer colours than the depth allows.
+    if (h.bpp <= 8 && pixel_offset != dib_pixels_follow && pixel_offset >= h.palette_offset)
+        h.palette_count =
+            std::max<size_t>(1, std::min(h.palette_count, (pixel_offset - h.palette_offset) / h.palette_entry));
     const bool rle = h.compression == bi_rle8 || h.compression == bi_rle4;
     const bool fields = h.compression == bi_bitfields || h.compression == bi_alphabitfields;
     if (!(h.compression == bi_rgb || (h.compression == bi_rle8 && h.bpp == 8) ||
