@@ -19,6 +19,8 @@
 #include "px/font.h"
 #include "px/headless/headless.h"
 #include "px/render_context.h"
+#include "px/texture.h"
+#include "support/image_files.h"
 #include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
@@ -245,6 +247,10 @@ TEST_F(ImageSheet, FilesThatCannotBeReadOrDecodedShowFailedToLoadImage) {
         {"text.png", true, "not an image at all"},
         {"truncated.png", true, good.substr(0, 20)},  // inside the header
         {"jpeg_named.png", true, std::string("\xFF\xD8\xFF\xE0", 4) + "broken"},
+        // Over the pixel cap (30000 x 30000 RLE8) and over the longest texture side.
+        {"huge.bmp", true, support::bmp_file(support::bmp_info_header(30000, 30000, 8, 1), std::string(1024, '\0'))},
+        {"wide.png", true, support::png_of(16385, 1, [](int32_t, int32_t) { return red; })},
+        {"cut.jpg", true, support::encode_jpeg(8, 8, 1, std::vector<uint8_t>(64, 9)).substr(0, 200)},
     };
     for (const failure& k : cases) {
         SCOPED_TRACE(k.name);
@@ -432,6 +438,33 @@ TEST_F(ImageSheet, GifAndBmpFilesDecodeAsWell) {
         EXPECT_EQ(s->image_size(), sizes[i]);
         EXPECT_NE(s->image()->texture(), 0);
     }
+}
+
+TEST_F(ImageSheet, JpegAndIconFilesDecodeAsWell) {
+    // An icon of two sizes shows the larger: 2 x 1, its first pixel cut by the mask.
+    std::string small = support::bmp_info_header(1, 2, 24) + std::string(8, '\0');
+    std::string large = support::bmp_info_header(2, 2, 24) + std::string("\x00\x00\xFF\x00\x00\xFF\x00\x00", 8) +
+                        std::string("\x80\x00\x00\x00", 4);
+    const std::pair<const char*, std::string> cases[] = {
+        {"grey.jpg", support::encode_jpeg(5, 3, 1, std::vector<uint8_t>(15, 0x80))},
+        {"two.ico", support::ico_file({{1, 1, 24, small}, {2, 1, 24, large}})},
+    };
+    const ipoint sizes[] = {{5, 3}, {2, 1}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const std::string path = dir / cases[i].first;
+        support::temp_dir::write(path, cases[i].second);
+        SP<image_sheet> s = open_loaded(path);
+        EXPECT_EQ(s->image_size(), sizes[i]);
+        ASSERT_NE(s->image()->texture(), 0);
+        EXPECT_EQ(px_texture_size(s->image()->texture()), sizes[i]);
+    }
+    // The icon's masked pixel shows the checkerboard (the top-left square is grey), the other red.
+    SP<image_sheet> s = open_loaded(dir / "two.ico");
+    control::set_frame(s->image(), {0, 0, 2, 1});
+    const painting p = paint(s->image(), 1);
+    EXPECT_EQ(p.at(0, 0), grey);
+    EXPECT_EQ(p.at(1, 0), red);
 }
 
 }  // namespace
