@@ -12,7 +12,8 @@ enum class image_file_format { none, png, jpeg, gif, bmp, ico };
 // The format the bytes begin like (by their signature, not a file name); none for anything else.
 image_file_format sniff_image_format(const uint8_t* data, size_t size);
 
-// Each decoder clears the output first and on failure leaves it cleared, with the reason logged.
+// Each decoder clears the output first and on failure leaves it cleared, with the reason logged;
+// has_alpha tells whether any pixel is less than opaque.
 // Dimensions are checked against decoded_image_max_pixels before pixel memory is allocated, and
 // truncated data fails. Re-entrant.
 

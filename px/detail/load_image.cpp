@@ -171,7 +171,11 @@ bool decode_image(const uint8_t* data, size_t size, decoded_image& out) {
 
 bool decode_png_image(const uint8_t* data, size_t size, decoded_image& out) {
     std::string failure;
-    if (decode_png(data, size, true, out, failure)) return true;
+    if (decode_png(data, size, true, out, failure)) {
+        // As for the other image files: alpha only where a pixel is less than opaque.
+        out.has_alpha = decoded_image_has_alpha(out);
+        return true;
+    }
     if (!failure.empty()) LOG << "PNG " << failure;
     return false;
 }

@@ -104,6 +104,7 @@ TEST_F(image_decoders, png_of_every_colour_type_decodes) {
         {"8-bit grey", 2, 8, PNG_COLOR_TYPE_GRAY, {0x40, 0xC0}, {0xFF404040, 0xFFC0C0C0}},
         {"1-bit grey", 2, 1, PNG_COLOR_TYPE_GRAY, {0x80}, {0xFFFFFFFF, 0xFF000000}},
         {"rgba", 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {255, 255, 255, 0}, {0x00000000}},
+        {"opaque rgba", 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {255, 255, 255, 255}, {0xFFFFFFFF}},
     };
     for (const png_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,6 +113,7 @@ TEST_F(image_decoders, png_of_every_colour_type_decodes) {
         ASSERT_TRUE(decode_image_file(file.data(), file.size(), image));
         EXPECT_EQ(image.width, int32_t(c.width));
         EXPECT_EQ(all_pixels(image), c.expected);
+        EXPECT_EQ(image.has_alpha, c.expected[0] >> 24 != 255);
     }
     EXPECT_TRUE(log.lines.empty());
 }
