@@ -1,5 +1,5 @@
 // The main window's demo: an edit_window over a scratch copy of the repository's packages (the
-// Default package with its scheme, the default theme) and the C grammar of the test data, one
+// Default package with its scheme, the default theme and the C grammar), one
 // group whose tab header shows a text sheet per file given, loaded from disk, the first one
 // selected. With --screenshot PATH it waits until the sheets have loaded and the window is
 // painted, saves the screen under the window as a PNG and ends.
@@ -306,9 +306,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     const std::string packages = scratch.path() + "/Packages";
     fs::create_directories(scratch.path() + "/Cache", error);
-    fs::create_directories(packages + "/C", error);
     if (!error) fs::copy(WINDOW_DEMO_PACKAGES_DIR, packages, fs::copy_options::recursive, error);
-    if (!error) fs::copy_file(WINDOW_DEMO_GRAMMAR, packages + "/C/C.quillet-syntax", error);
     if (error) {
         std::fprintf(stderr, "window_demo: cannot copy the packages: %s\n", error.message().c_str());
         return 1;
