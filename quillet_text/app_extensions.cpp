@@ -1,5 +1,6 @@
 #include "quillet_text/app_extensions.h"
 
+#include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_loader.h"
 #include "quillet_text/menu_delegate.h"
 #include "quillet_text/window_list.h"
@@ -14,7 +15,7 @@ void app_extensions::destroy_loaders() { commands_.reset(); }
 void app_extensions::archive_packages_found(const std::vector<std::string>&) {}
 
 std::unique_ptr<app_window_list> app_extensions::create_window_list(const window_list_services& services) {
-    return std::make_unique<window_list>(services, services.state_folder);
+    return make_app_window_list(services);
 }
 
 std::unique_ptr<px_menu_delegate> app_extensions::create_menu_delegate(app_window_list& windows,

@@ -80,7 +80,7 @@ public:
     command_loader* commands() const { return commands_.get(); }
     // The archive packages (native paths) for the plugin host.
     virtual void archive_packages_found(const std::vector<std::string>& native_paths);
-    // The window list with its addon factory; the default is window_list with its stand-ins.
+    // The window list with its addon factory; the default is the program's (app_window_parts.h).
     virtual std::unique_ptr<app_window_list> create_window_list(const window_list_services& services);
     // The quillet_menu_delegate over the window list and the combined bindings.
     virtual std::unique_ptr<px_menu_delegate> create_menu_delegate(app_window_list& windows, binding_map& key_bindings);

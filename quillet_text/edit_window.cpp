@@ -246,6 +246,7 @@ pane_container_control* edit_window::add_pane() {
     if (sheet_list_->group_count() <= group) sheet_list_->set_group_count(group + 1);
     pane_services s;
     s.make_tab_header = [this](sheet_list* list, int32_t g) { return make_tab_header(list, g); };
+    if (parts_.fill_pane_services) parts_.fill_pane_services(*this, s);
     SP<pane_container_control> p(new pane_container_control(this, sheet_list_.get(), group, s));
     p->show_tabs(visibility_.tabs_applied());
     panes_.push_back(p);
@@ -322,6 +323,7 @@ text_sheet_services edit_window::sheet_services() const {
     s.view_services = services_.view_services;
     if (file_watcher* watcher = services_.watcher)
         s.hooks.check_file_now = [watcher](const std::string& path) { watcher->check_now(path); };
+    if (parts_.fill_sheet_hooks) parts_.fill_sheet_hooks(*this, s.hooks);
     return s;
 }
 

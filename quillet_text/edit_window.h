@@ -178,6 +178,10 @@ struct edit_window_parts {
     std::function<void(const std::string& name, const value& args, std::string& new_name, value& new_args)>
         rewrite_window_command;
     std::function<void(const std::string& name, const value& args)> window_command_ran;
+    // What each new pane and text sheet is made with beyond the window's own (quick panel, file
+    // watching).
+    std::function<void(edit_window& w, pane_services& s)> fill_pane_services;
+    std::function<void(const edit_window& w, text_sheet_hooks& hooks)> fill_sheet_hooks;
 };
 
 // Window commands are found in this map first, then in the addons' and the application's.
