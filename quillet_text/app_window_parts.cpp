@@ -24,34 +24,36 @@ namespace {
 // lives as long as the window's parts.
 class window_wiring : public status_bar_host, public panel_window {
 public:
-    edit_window* window = nullptr;
+    edit_window* window = nullptr;  // only its control is reached while it closes
     std::unique_ptr<window_panels> panels;
     SP<status_bar> bar;
+
+    bool live() const { return window && !window->closing(); }
 
     // status_bar_host
     control* window_control() override { return window; }
     std::vector<std::string> panel_names() override {
-        return window ? window->panel_names() : std::vector<std::string>{};
+        return live() ? window->panel_names() : std::vector<std::string>{};
     }
     bool panel_unlisted(const std::string& name) override {
-        dialog_panel_control* p = window ? window->find_panel(name) : nullptr;
+        dialog_panel_control* p = live() ? window->find_panel(name) : nullptr;
         return p && p->is_unlisted();
     }
     bool panel_empty(const std::string& name) override {
-        auto* p = dynamic_cast<output_panel*>(window ? window->find_panel(name) : nullptr);
+        auto* p = dynamic_cast<output_panel*>(live() ? window->find_panel(name) : nullptr);
         return p && p->text_control() && p->text_control()->buffer() && p->text_control()->buffer()->size() == 0;
     }
-    bool panel_shown() override { return window && window->shown_panel(); }
+    bool panel_shown() override { return live() && window->shown_panel(); }
 
     // panel_window
     void set_result_view(vantrel_text_control* text) override {
-        if (window) window->set_result_view(text);
+        if (live()) window->set_result_view(text);
     }
     void panel_removed(dialog_panel_control* panel) override {
-        if (window && window->shown_panel() == panel) window->hide_shown_panel(false);
+        if (live() && window->shown_panel() == panel) window->hide_shown_panel(false);
     }
     void hide_panel(dialog_panel_control* panel) override {
-        if (window) window->hide_panel(panel);
+        if (live()) window->hide_panel(panel);
     }
 };
 
@@ -150,10 +152,12 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
         if (watcher) add_file_watch_hooks(hooks, watcher);
     };
 
-    // The window's destructor runs this first: nothing may reach into it afterwards.
+    // The window's destructor runs this first: the window's own members are then the last to hold
+    // its status bar and panels. The bar still finds the window control to stop listening to.
     parts.remove_callbacks = [wiring](edit_window&) {
         if (wiring->bar) wiring->bar->set_sheet(nullptr);
-        wiring->window = nullptr;
+        wiring->bar = nullptr;
+        wiring->panels.reset();
     };
     return parts;
 }
