@@ -1,5 +1,9 @@
 #include "quillet_text/app_window_parts.h"
 
+#include "quillet_text/addon_factory.h"
+#include "quillet_text/folder_handler.h"
+#include "quillet_text/window_layout.h"
+
 #include <utility>
 
 #include "core/log_message_router.h"
@@ -108,6 +112,12 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     parts.make_side_bar_handler = [shared](edit_window& w) -> std::unique_ptr<table_control_handler> {
         return std::make_unique<expand_on_click_handler>(w.side_bar_source(), w.side_bar_tree(), w.grid(), shared);
     };
+    // The tree's handler that also holds the FOLDERS rows, the panel show and hide, and the addons.
+    add_side_bar_parts(parts);
+    add_window_layout_parts(parts);
+    auto addons =
+        std::make_shared<quillet_text_addon_factory>(services.resources, services.environment, services.settings_chain);
+    parts.make_addons = [addons, make = addon_maker(addons.get())](app_window& w) { return make(w); };
     parts.show_open_files = [](edit_window& w, bool show) {
         auto* controller = dynamic_cast<side_bar_controller*>(w.side_bar_controller());
         auto* handler = dynamic_cast<expand_on_click_handler*>(w.side_bar_handler());
