@@ -12,12 +12,15 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/path.h"
+#include "core/stream_source.h"
 #include "core/ui_post.h"
 #include "px/dialogs.h"
 #include "px/platform.h"
+#include "quillet_text/about_window.h"
 #include "quillet_text/app_constants.h"
 #include "quillet_text/app_loader.h"
 #include "quillet_text/app_view_services.h"
+#include "quillet_text/changelog_window.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/state_file.h"
@@ -133,6 +136,7 @@ window_list::window_list(window_list_services services, std::string state_folder
         hooks_.view_services = view_services_.get();
     }
     last_auto_save_ = now();
+    add_app_commands(*this, services_.settings_files, app_commands_);
 }
 
 window_list::~window_list() {
@@ -236,6 +240,10 @@ edit_window* window_list::new_window(int32_t id, const std::string& workspace_pa
     if (!parts.window_activated)
         parts.window_activated = [alive](edit_window& w) {
             if (*alive) (*alive)->activate(&w);
+        };
+    if (!parts.find_application_command)
+        parts.find_application_command = [alive](substring name) -> command* {
+            return *alive ? (*alive)->find_app_command(name) : nullptr;
         };
     if (!parts.add_folder_history)
         parts.add_folder_history = [alive](const std::string& path) {
@@ -367,14 +375,18 @@ bool window_list::save_session_for_quit() {
     return save_session_to(session_path(state_folder_), session_save_mode());
 }
 
-bool window_list::hot_exit_save() {
+bool window_list::hot_exit_save(bool* left_out) {
     bool whole = false;
+    if (left_out) *left_out = false;
     if (!save_session_to(session_path(state_folder_), 2, &whole)) {
         show_error("Unable to write session file: " + session_path(state_folder_));
         return false;
     }
     // Text the session left out is still only in memory (and perhaps the auto-save).
-    if (!whole) return false;
+    if (!whole) {
+        if (left_out) *left_out = true;
+        return false;
+    }
     delete_auto_save();
     return true;
 }
@@ -428,7 +440,7 @@ bool window_list::load_session(const value& auto_save_session, const value& sess
                                             bool_setting(services_.global_settings, "remember_full_screen", false));
         show(w);
     }
-    if (last_version != 0 && last_version < build_number() && hooks_.show_changelog) hooks_.show_changelog();
+    if (last_version != 0 && last_version < build_number()) open_changelog();
     return !windows_.empty();
 }
 
@@ -710,4 +722,110 @@ void window_list::reopen() {
             return;
         }
     new_window();
+}
+
+// ---- application commands
+
+command* window_list::find_app_command(substring name) {
+    for (const std::unique_ptr<command>& c : app_commands_)
+        if (name == substring(c->name())) return c.get();
+    return nullptr;
+}
+
+edit_window* window_list::target_window(bool empty_window, bool& made) {
+    made = false;
+    edit_window* w = active_window();
+    if (w && (!empty_window || is_empty(*w))) return w;
+    w = new_window(0, "");
+    made = w != nullptr;
+    return w;
+}
+
+void window_list::open_project(const std::string& path, bool empty_window) {
+    bool made = false;
+    edit_window* w = target_window(empty_window, made);
+    if (!w) return;
+    w->set_project_path(path);
+    show(w);
+}
+
+void window_list::open_workspace(const std::string& path, bool empty_window) {
+    bool made = false;
+    edit_window* w = target_window(empty_window, made);
+    if (!w) return;
+    if (hooks_.switch_workspace) hooks_.switch_workspace(*w, path);
+    show(w);
+}
+
+void window_list::open_project_or_workspace(const std::string& path, bool empty_window) {
+    if (substring(path).ends_with("quillet-workspace")) {
+        open_workspace(path, empty_window);
+        return;
+    }
+    const std::string workspace = with_extension(path, "quillet-workspace");
+    if (!is_file(workspace.c_str()) && !write_state_file(workspace, substring("{}"))) {
+        // Opening a workspace that is not there would leave the window without its project.
+        show_error("Unable to write workspace " + to_native_path(workspace));
+        return;
+    }
+    open_workspace(workspace, empty_window);
+}
+
+void window_list::new_window_for_project() {
+    edit_window* active = active_window();
+    if (!active || active->project_path().empty()) return;
+    const std::string project = active->project_path();
+    edit_window* w = new_window(0, "");
+    if (!w) return;
+    w->set_project_path(project);
+    show(w);
+}
+
+namespace {
+
+// Exactly one chosen file, or empty.
+std::string prompt_one_file(std::vector<px_file_filter> filters) {
+    std::vector<std::string> paths;
+    if (!px_show_open_dialog(nullptr, filters, get_default_dir().c_str(), 0, paths) || paths.size() != 1) return {};
+    return paths[0];
+}
+
+const px_file_filter project_filter{"Quillet Text Project", {"quillet-project"}};
+const px_file_filter workspace_filter{"Quillet Text workspace", {"quillet-workspace"}};
+
+}  // namespace
+
+void window_list::prompt_open_project(bool empty_window) {
+    const std::string path = prompt_one_file({project_filter});
+    if (!path.empty()) open_project(path, empty_window);
+}
+
+void window_list::prompt_open_workspace(bool empty_window) {
+    const std::string path = prompt_one_file({workspace_filter});
+    if (!path.empty()) open_workspace(path, empty_window);
+}
+
+void window_list::prompt_open_project_or_workspace(bool empty_window) {
+    const std::string path = prompt_one_file({project_filter, workspace_filter});
+    if (!path.empty()) open_project_or_workspace(path, empty_window);
+}
+
+void window_list::clear_folder_history() { folder_history_.clear(); }
+
+void window_list::clear_folder_history_and_workspaces() {
+    folder_history_.clear();
+    workspaces_.set_current("");
+}
+
+void window_list::show_about() {
+    window_impl* owner = platform_window_of(active_window());
+    if (hooks_.app_commands.show_about) hooks_.app_commands.show_about(owner);
+    else if (services_.windows)
+        show_about_window(owner, *services_.windows, services_.current_theme, services_.key_bindings);
+}
+
+void window_list::open_changelog() {
+    if (hooks_.show_changelog) hooks_.show_changelog();
+    else if (services_.files && services_.windows)
+        show_changelog(*services_.files, *services_.windows, services_.current_theme, services_.key_bindings);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "quillet_text/app_commands.h"
 #include "quillet_text/app_extensions.h"
 #include "quillet_text/edit_window.h"
 #include "quillet_text/workspace_list.h"
@@ -49,6 +50,8 @@ struct window_list_hooks {
     std::function<void(const std::string& text)> show_error;
     // Milliseconds since 2000-01-01 UTC; default: now_ms.
     std::function<int64_t()> now;
+    // What the application commands reach beyond the list (app_commands.h).
+    app_command_hooks app_commands;
     // What text sheets measure and style with, when they must outlive the list (work still
     // queued may hold a sheet); default: the list's own.
     px_canvas* canvas = nullptr;
@@ -68,6 +71,8 @@ public:
     bool load_session(const value& auto_save_session, const value& session) override;
     void new_window() override;
     void apply_command_line(const command_line_options& options) override;
+    // The built-in application commands by exact name; null for any other.
+    command* find_app_command(substring name) override;
     // px_application_event_handler: a handed-over command line.
     void command_line_received(size_t size, const char* bytes, std::function<void()> acknowledge) override;
 
@@ -94,8 +99,8 @@ public:
     bool save_session_to(const std::string& path, int32_t mode, bool* whole = nullptr);
     bool save_session_for_quit();
     // True only when the session holds all unsaved text; the auto-save is deleted then. A failed
-    // write is shown.
-    bool hot_exit_save();
+    // write is shown; left_out (may be null) is set when the file was written without some text.
+    bool hot_exit_save(bool* left_out = nullptr);
     void mark_session_changed();
     void auto_save_now();
     // The auto-save step; it posts itself again while the session keeps changing.
@@ -110,6 +115,28 @@ public:
     // No stacked sheets, no project, no folders.
     static bool is_empty(edit_window& w);
     void open_folder(const std::string& path);
+    // The target is the active window (with empty_window only while it is empty), else a new
+    // one; it is shown at the end. Nothing happens when a new window cannot be made.
+    void open_project(const std::string& path, bool empty_window);
+    void open_workspace(const std::string& path, bool empty_window);
+    // A workspace file as itself; any other file through the workspace file beside it (made
+    // holding "{}" when missing).
+    void open_project_or_workspace(const std::string& path, bool empty_window);
+    // A new window with the active window's project file, shown; nothing without a project.
+    void new_window_for_project();
+    // The open dialogs for a project file, a workspace file or either; only exactly one chosen
+    // file is opened.
+    void prompt_open_project(bool empty_window);
+    void prompt_open_workspace(bool empty_window);
+    void prompt_open_project_or_workspace(bool empty_window);
+    void clear_folder_history();
+    void clear_folder_history_and_workspaces();
+    // The about window, modal over the active window; the changelog window.
+    void show_about();
+    void open_changelog();
+    // Foreground, focused.
+    void bring_forward(edit_window* w);
+    const app_command_hooks& command_hooks() const { return hooks_.app_commands; }
 
     const std::vector<SP<edit_window>>& windows() const { return windows_; }
     window_impl* platform_window_of(edit_window* w) const;
@@ -136,7 +163,8 @@ private:
     void show_error(const std::string& text);
     int64_t now() const;
     sheet* open_in(edit_window& w, const std::string& path, int32_t flags);
-    void bring_forward(edit_window* w);
+    // The window the opening operations use; null when a new one cannot be made.
+    edit_window* target_window(bool empty_window, bool& made);
 
     window_list_services services_;
     std::string state_folder_;
@@ -155,4 +183,5 @@ private:
     std::vector<SP<edit_window>> windows_;
     std::vector<std::unique_ptr<entry>> entries_;
     std::shared_ptr<window_list*> alive_;  // cleared on destruction, for posted steps
+    std::vector<std::unique_ptr<command>> app_commands_;
 };
