@@ -18,6 +18,7 @@
 #include "core/menu_item.h"
 #include "px/dialogs.h"
 #include "px/headless/headless.h"
+#include "quillet_text/app_constants.h"
 #include "quillet_text/app_loader.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/app_view_services.h"
@@ -534,6 +535,17 @@ TEST_F(AppCommandsTest, AboutChangelogAndUpdateCheckReachTheirWindows) {
     run("update_check");
     EXPECT_EQ(changelogs, 1);
     EXPECT_EQ(checks, 1);
+    list.reset();
+
+    // A session written by an older build opens it once more; one of this build does not.
+    const value windows(value::array_t{value(value::object_t{})});
+    for (const int64_t version : {int64_t(1), int64_t(std::stoll(get_build_number()))}) {
+        window_list& again = make();
+        ASSERT_TRUE(again.load_session(value(),
+                                       value(value::object_t{{"windows", windows}, {"last_version", value(version)}})));
+        list.reset();
+    }
+    EXPECT_EQ(changelogs, 2);
 }
 
 }  // namespace
