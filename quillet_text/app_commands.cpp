@@ -152,8 +152,7 @@ void add_app_commands(window_list& l, settings_loader* settings_files, std::vect
 
     add("prompt_open_file", [wl](const value& args) {
         std::vector<px_file_filter> filters;
-        if (TextEnvironment* text = wl->window_services(0, "").environment)
-            filters = save_dialog_filters(*text->syntaxManager());
+        if (TextEnvironment* text = wl->text_environment()) filters = save_dialog_filters(*text->syntaxManager());
         std::vector<std::string> paths;
         if (!px_show_open_dialog(nullptr, filters, start_folder(args).c_str(), px_open_multiple, paths) ||
             paths.empty())

@@ -147,6 +147,7 @@ public:
     history_list& folder_history() { return folder_history_; }
     workspace_list& workspaces() { return workspaces_; }
     const std::string& state_folder() const { return state_folder_; }
+    TextEnvironment* text_environment() const { return services_.text; }
     // Every new window's parts and services pass through here.
     edit_window_services window_services(int32_t id, const std::string& workspace_path);
 

@@ -283,6 +283,7 @@ TEST_F(AppCommandsTest, NewWindowsFilesAndFolders) {
     run("new_file");
     ASSERT_EQ(l.windows().size(), 2u);
     EXPECT_EQ(files_of(*l.active_window()), std::vector<std::string>{""});
+    EXPECT_EQ(l.active_window()->sheets()->all_sheets_with_transients().size(), 1u);
 
     // open_file expands only the packages folder, into a new window.
     run("open_file", "{\"file\": \"\"}");
