@@ -63,7 +63,7 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_EQ(log.texts(), std::vector<std::string>{});  // no parse error, no undecodable image
     EXPECT_GT(t->rules.size(), 12u);
     // A missing or refused image would have logged and become the placeholder.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u);
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u);  // and the tab header's and tabs' tinted highlight
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
