@@ -12,6 +12,7 @@
 #include "core/menu_item.h"
 #include "px/headless/headless.h"
 #include "quillet_text/edit_window.h"
+#include "quillet_text/folder_list.h"
 #include "quillet_text/window_groups.h"
 #include "quillet_text/window_state.h"
 #include "support/temp_dir.h"
@@ -78,7 +79,12 @@ protected:
         start_file_loading();
     }
     ~WindowTest() override {
-        EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
+        // Folder scans still running when their window goes would be left behind.
+        EXPECT_TRUE(ui.run_until([&] {
+            for (const SP<edit_window>& w : windows)
+                if (w->folders() && w->folders()->pending_loads() != 0) return false;
+            return file_loads_pending() == 0;
+        }));
         windows.clear();
         px_headless_uninstall();
         ui.drain();
