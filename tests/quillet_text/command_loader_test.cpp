@@ -18,6 +18,7 @@
 #include "support/ui_loop.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
+#include "ui/resource_volume.h"
 
 namespace {
 
@@ -156,6 +157,10 @@ TEST_F(CommandLoaderTest, ALoaderGoingWhileItReadsAppliesNothing) {
         loader->find_resources("D.quillet-commands", found, names);
         return found.size() == 1;
     }));
+    // The rescan ends before the loader goes, which would leave it running.
+    auto* volume = dynamic_cast<catalogue_resource_volume*>(loader->mounts()[0].volume.get());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(ui.run_until([&] { return !volume->folder_catalogue()->busy(); }));
 }
 
 }  // namespace
