@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/log_message_router.h"
+#include "core/settings.h"
 #include "px/menu.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/image_sheet.h"
@@ -15,8 +16,10 @@
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
 #include "quillet_text/text_sheet_file_change_listener.h"
+#include "quillet_text/value_accessors.h"
 #include "quillet_text/window_groups.h"
 #include "quillet_text/window_panels.h"
+#include "quillet_text/window_project_host.h"
 #include "quillet_text/window_state.h"
 #include "ui/menu_loader.h"
 #include "vantrel/text/text_buffer.h"
@@ -96,6 +99,31 @@ window_groups_hooks groups_hooks(const std::shared_ptr<window_list*>& list, file
     return h;
 }
 
+// The window's project and workspace: its host over the window and the list, the folder list's
+// changes, the window commands and the written files that may be the project.
+void add_project_parts(edit_window_parts& parts, const std::shared_ptr<window_list*>& list) {
+    parts.make_project_host = [list](edit_window& w) -> std::unique_ptr<window_projects::host> {
+        return std::make_unique<window_project_host>(w, list);
+    };
+    parts.write_project_folders = [](edit_window& w) { w.projects().write_project_folders(); };
+    window_command_parts& c = parts.commands;
+    c.save_project_as = [](edit_window& w) { w.projects().save_project_as(); };
+    c.close_project = [](edit_window& w) { w.projects().close_project(); };
+    c.save_workspace_as = [](edit_window& w) { w.projects().save_workspace_as(); };
+    c.close_workspace = [](edit_window& w) { w.projects().close_workspace(); };
+    c.prompt_select_workspace = [](edit_window& w) { w.projects().prompt_select_workspace(); };
+    c.save_project_and_workspace_as = [](edit_window& w) { w.projects().save_project_and_workspace_as(); };
+    // Any buffer of the process reports its writes; the project is read again when it was written.
+    parts.register_callbacks = [](edit_window& w) {
+        SP<edit_window::reference> self = w.self_reference();
+        add_named_callback(&w, "did_write_file", [self](const value& v) {
+            std::string path;
+            if (self->window && v.is_object() && value_map_get_string(v.as_object(), "file", path))
+                self->window->projects().did_write_file(path);
+        });
+    };
+}
+
 }  // namespace
 
 edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& list, edit_window_services& services) {
@@ -162,9 +190,12 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
         if (watcher) add_file_watch_hooks(hooks, watcher);
     };
 
+    add_project_parts(parts, list);
+
     // The window's destructor runs this first: the window's own members are then the last to hold
     // its status bar and panels. The bar still finds the window control to stop listening to.
-    parts.remove_callbacks = [wiring](edit_window&) {
+    parts.remove_callbacks = [wiring](edit_window& w) {
+        remove_named_callbacks(&w);
         if (wiring->bar) wiring->bar->set_sheet(nullptr);
         wiring->bar = nullptr;
         wiring->panels.reset();
@@ -183,6 +214,11 @@ window_list_hooks app_window_list_hooks(std::shared_ptr<window_list*> list) {
     h.write_new_window_settings = [](edit_window& w) {
         if (w.services().session_settings) write_new_window_settings(w, *w.services().session_settings);
     };
+    h.save_workspace = [](edit_window& w, int32_t mode) { return w.projects().save_workspace(mode); };
+    h.close_all_for_exit = [](edit_window& w, bool keep_with_workspace, int32_t mode) {
+        return w.projects().close_all_for_exit(keep_with_workspace, mode);
+    };
+    h.switch_workspace = [](edit_window& w, const std::string& path) { w.projects().switch_workspace(path); };
     h.run_command = [](edit_window& w, const std::string& command) {
         if (px_menu_delegate* d = px_get_menu_delegate()) d->run(command.c_str(), control::px_window(&w));
     };

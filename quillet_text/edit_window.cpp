@@ -13,6 +13,8 @@
 #include "quillet_text/folder_list.h"
 #include "quillet_text/sheet_tabs.h"
 #include "quillet_text/window_layout.h"
+#include "quillet_text/window_list.h"
+#include "quillet_text/window_project_host.h"
 #include "quillet_text/window_title.h"
 #include "quillet_text/window_variables.h"
 #include "ui/settings_loader.h"
@@ -56,10 +58,15 @@ const property_class& edit_window::property_class() const { return class_propert
 
 edit_window::edit_window(edit_window_services services, edit_window_parts parts)
     : services_(std::move(services)), parts_(std::move(parts)), self_reference_(new reference(this)),
-      workspace_path_(services_.workspace_path), side_bar_width_(px_scale_round(150)),
-      project_settings_layer_(new settings), window_settings_(new settings), template_settings_(new settings),
+      side_bar_width_(px_scale_round(150)), window_settings_(new settings), template_settings_(new settings),
       task_progress_list_(new task_progress_list) {
     if (!services_.shared_settings) services_.shared_settings = SP<settings>(new settings);
+    // First: the folder list, the window state and every text sheet reach the project.
+    if (parts_.make_project_host) project_host_ = parts_.make_project_host(*this);
+    if (!project_host_)
+        project_host_ = std::make_unique<window_project_host>(*this, std::make_shared<window_list*>(nullptr));
+    projects_ = std::make_unique<window_projects>(*project_host_);
+    projects_->set_workspace_path(services_.workspace_path);
 
     apply_color_scheme();
     if (services_.settings_chain) {
@@ -152,9 +159,8 @@ edit_window::~edit_window() {
     if (parts_.unregister_from_plugins) parts_.unregister_from_plugins(*this);
     folder_list_->on_folders_changed = nullptr;
     folder_list_->on_contents_changed = nullptr;
-    ++project_write_block;
+    // The folders go without reaching the project: the callback above is gone.
     folder_list_->remove_all_folders();
-    --project_write_block;
     // The groups post no work and tell no one of sheets closed on the way down.
     if (group_handler_) sheet_list_->remove_handler(group_handler_.get());
     sheet_list_->close_all();
@@ -192,7 +198,7 @@ void edit_window::stop_addons() {
 }
 
 void edit_window::addons_project_data_changed() {
-    for (const SP<app_addon>& a : addons_) a->project_data_changed(project_data);
+    for (const SP<app_addon>& a : addons_) a->project_data_changed(project_data());
 }
 
 void edit_window::add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts) {
@@ -426,7 +432,8 @@ void edit_window::on_sheet_closing(sheet* s) {
 
 void edit_window::on_sheet_adding(sheet* s) {
     if (auto* t = dynamic_cast<text_sheet*>(s)) {
-        t->set_context(&auto_complete_history_, visibility_.distraction_free_layer(), project_settings_layer_, this);
+        t->set_context(&auto_complete_history_, visibility_.distraction_free_layer(),
+                       projects_->project_settings_layer(), this);
         t->set_minimap_visible(visibility_.current_flags().show_minimap);
     }
 }
@@ -474,7 +481,7 @@ value edit_window::window_variables() {
     v.packages_folder = services_.packages_folder;
     v.active_sheet = sheet_list_->active_sheet(true);
     v.first_folder = folder_list_->first_folder_path();
-    v.project_file = project_path_;
+    v.project_file = project_path();
     return ::window_variables(v, false);
 }
 

@@ -26,6 +26,7 @@
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/window_commands.h"
 #include "quillet_text/window_dispatch.h"
+#include "quillet_text/window_projects.h"
 #include "quillet_text/window_visibility.h"
 #include "ui/composite_source.h"
 #include "ui/history_list.h"
@@ -141,6 +142,9 @@ struct edit_window_parts {
     std::function<SP<control>(edit_window& w)> make_status_bar;
     // The folder list changed: the open folders go into the project.
     std::function<void(edit_window& w)> write_project_folders;
+    // What the window's project and workspace reach of it; without one the window's own stand-in
+    // (no window list, a workspace list of its own).
+    std::function<std::unique_ptr<window_projects::host>(edit_window& w)> make_project_host;
     // The handler of the FOLDERS rows.
     std::function<void(edit_window& w)> add_folder_handler;
     std::function<std::vector<SP<app_addon>>(app_window& w)> make_addons;
@@ -238,9 +242,14 @@ public:
     void update_title();
 
     int32_t window_id() const { return services_.window_id; }
-    const std::string& workspace_path() const { return workspace_path_; }
-    const std::string& project_path() const { return project_path_; }
-    void set_project_path(const std::string& path) { project_path_ = path; }
+    // The project and workspace files, their data and settings layer live in projects().
+    window_projects& projects() { return *projects_; }
+    const window_projects& projects() const { return *projects_; }
+    const std::string& workspace_path() const { return projects_->workspace_path(); }
+    const std::string& project_path() const { return projects_->project_path(); }
+    const value& project_data() const { return projects_->project_data(); }
+    // Reads the project and updates the title.
+    void set_project_path(const std::string& path) { projects_->set_project_path(path); }
     const SP<reference>& self_reference() const { return self_reference_; }
     const edit_window_services& services() const { return services_; }
     grid_layout& layout_cells() { return layout_; }
@@ -261,7 +270,7 @@ public:
     window_visibility& visibility() { return visibility_; }
     settings* window_settings() const { return window_settings_.get(); }
     settings* template_settings() const { return template_settings_.get(); }
-    settings* project_settings_layer() const { return project_settings_layer_.get(); }
+    settings* project_settings_layer() const { return projects_->project_settings_layer().get(); }
     filter_window_state& select_project_state() { return select_project_state_; }
     filter_window_state& command_palette_state() { return command_palette_state_; }
     history_list& file_history() { return file_history_; }
@@ -273,9 +282,7 @@ public:
     control* result_view() const { return result_view_.get(); }
     // The result view's next or previous result; nothing without one.
     void next_result(bool forward);
-    int32_t project_write_block = 0;
     int32_t restoring = 0;
-    value project_data;
     std::map<std::string, value> stored_panel_states;
 
     // control
@@ -366,8 +373,9 @@ private:
     SP<reference> self_reference_;
     std::vector<SP<app_addon>> addons_;
     uint8_t closing_ = 0;
-    std::string workspace_path_;
-    std::string project_path_;
+    // The host before the projects it serves, so that it goes last.
+    std::unique_ptr<window_projects::host> project_host_;
+    std::unique_ptr<window_projects> projects_;
     SP<settings> preferences_;
     grid_layout layout_;
     SP<grid_layout_control> grid_;
@@ -381,7 +389,6 @@ private:
     SP<themed_container_control> side_bar_;
     double side_bar_width_;
     SP<control> status_bar_;
-    SP<settings> project_settings_layer_;
     SP<settings> window_settings_;
     SP<settings> template_settings_;
     dialog_panel_control* shown_panel_ = nullptr;

@@ -40,7 +40,6 @@ window_projects::~window_projects() = default;
 std::string window_projects::project_folder() const { return path_dirname(project_path_).str(); }
 
 void window_projects::write_project_key(value::object_t& state) const {
-    if (project_path_.empty()) return;
     substring stored = project_path_;
     if (!workspace_path_.empty()) stored = strip_path_prefix(path_dirname(workspace_path_), project_path_);
     value_map_set_string(state, "project", stored);

@@ -87,11 +87,14 @@ public:
     const SP<settings>& project_settings_layer() const { return settings_layer_; }
 
     // The window state's "project" member: the project file relative to the workspace file's
-    // folder when it lies below it. Without a project nothing is written.
+    // folder when it lies below it; "" without a project.
     void write_project_key(value::object_t& state) const;
     // The project file a window state's "project" member names, joined to the workspace file's
     // folder; empty when there is none.
     std::string project_path_of_state(const value& state) const;
+
+    // The workspace file a window is made for (a restored session's); nothing is read or written.
+    void set_workspace_path(const std::string& path) { workspace_path_ = path; }
 
     void reload_project();
     void set_project_path(const std::string& path);

@@ -275,12 +275,7 @@ void write_window_state(edit_window& w, value& out, int32_t mode) {
             }
             state["expanded_folders"] = expanded_folders(w);
         }
-        std::string project = w.project_path();
-        if (!base.empty()) {
-            const std::string prefix = base + "/";
-            if (project.compare(0, prefix.size(), prefix) == 0) project = project.substr(prefix.size());
-        }
-        state["project"] = value(project);
+        w.projects().write_project_key(state);
     }
 
     state["select_project"] = w.select_project_state().write();
@@ -330,10 +325,10 @@ void read_window_state(edit_window& w, const value& state) {
         read_visibility_flags(w.visibility().distraction_free_flags(), *df);
     w.visibility().apply_visibility_flags(false);
 
+    // Within a workspace an empty "project" keeps the window's project; otherwise it is read.
     const value* project = nullptr;
     if (state.get_member("project", project) && project->is_string()) {
-        std::string path = project->as_string();
-        if (!w.workspace_path().empty() && !path.empty()) path = join_path(base_folder(w), path);
+        const std::string path = w.projects().project_path_of_state(state);
         if (w.workspace_path().empty() || !path.empty()) w.set_project_path(path);
     }
 

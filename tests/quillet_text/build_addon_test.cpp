@@ -167,12 +167,12 @@ TEST_F(BuildAddonTest, TheFactoryGivesTheWindowTheBuildAddonAndItsCommands) {
 }
 
 TEST_F(BuildAddonTest, SetBuildSystemPinsProjectSystemsByIndexAndFilesByPath) {
-    window->project_data = obj({{"build_systems", value(value::array_t{
-                                                      obj({{"name", value("One")}, {"shell_cmd", value("true")}}),
-                                                      obj({{"shell_cmd", value("unnamed")}}),
-                                                      obj({{"name", value("Two")}, {"shell_cmd", value("true")}}),
-                                                  })}});
-    window->addons_project_data_changed();
+    window->projects().set_project_data(
+        obj({{"build_systems", value(value::array_t{
+                                   obj({{"name", value("One")}, {"shell_cmd", value("true")}}),
+                                   obj({{"shell_cmd", value("unnamed")}}),
+                                   obj({{"name", value("Two")}, {"shell_cmd", value("true")}}),
+                               })}}));
     command* set = window->find_command("set_build_system");
     const std::string file = "Packages/A/Print.quillet-build";
 

@@ -77,8 +77,7 @@ TEST_F(WindowAddonsTest, CommandsOfEveryAddonAreFoundThroughTheWindowTheFirstOfA
 }
 
 TEST_F(WindowAddonsTest, ProjectDataAndPaletteRequestsReachEachAddonInOrder) {
-    window->project_data = value(value::object_t{{"folders", value(value::array_t{})}});
-    window->addons_project_data_changed();
+    window->projects().set_project_data(value(value::object_t{{"folders", value(value::array_t{})}}));
     EXPECT_EQ(log, (lines{"first project object", "second project object"}));
 
     std::vector<command_palette_entry> entries;
