@@ -148,6 +148,13 @@ public:
     workspace_list& workspaces() { return workspaces_; }
     const std::string& state_folder() const { return state_folder_; }
     TextEnvironment* text_environment() const { return services_.text; }
+    // What popups over the list's windows are made with (the chooser's, say).
+    window_factory* factory() const { return services_.windows; }
+    const SP<theme>& current_theme() const { return services_.current_theme; }
+    binding_map* key_bindings() const { return services_.key_bindings; }
+    pointer_binding_map* mouse_bindings() const { return services_.mouse_bindings; }
+    px_canvas* canvas() const { return hooks_.canvas; }
+    text_view_services* view_services() const { return hooks_.view_services; }
     // Every new window's parts and services pass through here.
     edit_window_services window_services(int32_t id, const std::string& workspace_path);
 
