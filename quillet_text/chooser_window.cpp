@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "core/arena.h"
+#include "core/settings.h"
 #include "px/platform.h"
 #include "quillet_text/filter_window.h"
 #include "quillet_text/quick_panel_source.h"
 #include "quillet_text/window_close_commands.h"
 #include "quillet_text/window_list.h"
+#include "ui/settings_loader.h"
 #include "ui/table.h"
 #include "ui/theme.h"
 #include "ui/window_factory.h"
@@ -36,6 +38,13 @@ filter_input_settings input_for(window_list& windows) {
     if (TextEnvironment* text = windows.text_environment()) {
         input.buffer = text->createBuffer();
         input.environment = text->services();
+        // The query field looks like the editor's other one-line fields.
+        input.view_settings = new settings();
+        if (settings_loader* loader = text->settingsLoader()) {
+            for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
+                                     "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
+                input.view_settings->add_parent(loader->load_settings(name));
+        }
     } else {
         input.buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
     }

@@ -1,0 +1,307 @@
+// The "Switch Project" chooser over a main window of the window list, the default theme loaded
+// from a scratch copy of the repository's packages, listing a few project files. --query TEXT
+// types a query first. With --screenshot PATH it saves the whole screen once the chooser has
+// been painted for a few polls, cancels it and ends; without it the chooser runs until closed.
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/io/default_file_system.h"
+#include "core/io/url_registry.h"
+#include "core/menu_item.h"
+#include "core/settings.h"
+#include "core/ui_post.h"
+#include "px/backend.h"
+#include "px/platform.h"
+#include "quillet_text/app_view_services.h"
+#include "quillet_text/chooser_window.h"
+#include "quillet_text/filter_window.h"
+#include "quillet_text/window_list.h"
+#include "ui/name_order.h"
+#include "ui/resource_loader.h"
+#include "ui/resource_protocol.h"
+#include "ui/settings_loader.h"
+#include "ui/theme.h"
+#include "ui/window_factory.h"
+#include "ui/window_impl.h"
+#include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/px_canvas.h"
+#include "vantrel/ui/text_environment.h"
+
+#ifndef CHOOSER_DEMO_PACKAGES_DIR
+#error "CHOOSER_DEMO_PACKAGES_DIR names the repository's packages folder"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t poll_interval_ms = 16;
+constexpr int32_t screenshot_timeout_ms = 20000;
+constexpr int32_t settle_polls = 10;
+
+const std::vector<std::string> project_files = {
+    "/home/ann/projects/orchard/orchard.quillet-project",
+    "/home/ann/projects/lantern/lantern.quillet-project",
+    "/home/ann/work/harbour-tools/harbour-tools.quillet-project",
+    "/home/ann/work/quarry",
+    "/srv/shared/almanac/almanac.quillet-project",
+};
+
+// The repository's theme does not style the filter window's rows yet; without these the rows are
+// black on an unpainted window. They go into the scratch copy only.
+const char* const demo_theme_rules = R"([
+    {"class": "quick_panel", "layer0.tint": [40, 42, 46], "layer0.opacity": 1.0},
+    {"class": "quick_panel_row", "layer0.tint": [40, 42, 46], "layer0.opacity": 1.0, "content_margin": [8, 4]},
+    {"class": "quick_panel_row", "attributes": ["selected"], "layer0.tint": [62, 86, 130]},
+    {"class": "quick_panel_label", "fg": [214, 216, 220], "match_fg": [255, 196, 84], "bg": [40, 42, 46],
+     "selected_fg": [255, 255, 255], "selected_match_fg": [255, 210, 110], "selected_bg": [62, 86, 130]}
+])";
+
+class scratch_folder {
+public:
+    scratch_folder() {
+        std::string pattern = (fs::temp_directory_path() / "chooser_demo-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~scratch_folder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct scanned_callback : resources_scanned_callback {
+    explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
+    void resources_scanned(resource_loader*) override { fn(); }
+    std::function<void()> fn;
+};
+
+struct no_menus : menu_registry {
+    void set_menu(const char*, px_menu_item* root, arena* texts) override {
+        delete root;
+        delete texts;
+    }
+};
+
+window_impl* chooser() {
+    for (window_impl* w : window_impl::all_windows())
+        if (dynamic_cast<filter_window*>(w->root())) return w;
+    return nullptr;
+}
+
+bool viewable(window_impl* w) {
+    px_window* pw = w ? w->platform_window() : nullptr;
+    GdkWindow* gdk = pw ? gtk_widget_get_window(GTK_WIDGET(px_window_handle(pw))) : nullptr;
+    return gdk && gdk_window_is_viewable(gdk);
+}
+
+class demo {
+public:
+    demo(resource_loader* resources, default_file_system* files, std::string state_folder, std::string query,
+         std::string screenshot)
+        : resources_(resources), files_(files), state_folder_(std::move(state_folder)), query_(std::move(query)),
+          screenshot_(std::move(screenshot)) {}
+
+    void start() {
+        chain_ = std::make_unique<settings_loader>(resources_, nullptr);
+        environment_ = std::make_unique<TextEnvironment>(resources_, chain_.get(), &menus_, nullptr);
+        view_services_ = std::make_unique<app_view_services>(environment_->stylerManager(), &canvas_);
+        start_file_loading();
+        theme_ = new theme;
+        theme_->load("Default.quillet-theme", resources_, nullptr, &demo::theme_loaded, this);
+    }
+
+    int32_t exit_code() const { return exit_code_; }
+    void release() {
+        list_.reset();
+        theme_ = nullptr;
+        view_services_.reset();
+        environment_.reset();
+        chain_.reset();
+    }
+
+private:
+    static void theme_loaded(void* data, theme*) { static_cast<demo*>(data)->open_window(); }
+
+    void open_window() {
+        window_list_services s;
+        s.windows = &factory_;
+        s.files = files_;
+        s.resources = resources_;
+        s.settings_files = chain_.get();
+        s.text = environment_.get();
+        s.global_settings = chain_->load_settings("Preferences.quillet-settings");
+        s.session_settings = new settings;
+        s.current_theme = theme_;
+        s.state_folder = state_folder_;
+        window_list_hooks hooks;
+        hooks.canvas = &canvas_;
+        hooks.view_services = view_services_.get();
+        hooks.show_error = [](const std::string& text) { std::fprintf(stderr, "chooser_demo: %s\n", text.c_str()); };
+        list_ = std::make_unique<window_list>(s, state_folder_, std::move(hooks));
+        list_->new_window();
+        if (list_->windows().empty()) {
+            std::fprintf(stderr, "chooser_demo: cannot create the window\n");
+            exit_code_ = 1;
+            px_quit();
+            return;
+        }
+        px_post_function([this] { wait_for_owner(); }, poll_interval_ms);
+    }
+
+    window_impl* owner() const {
+        return list_->windows().empty() ? nullptr : list_->platform_window_of(list_->windows().back().get());
+    }
+
+    void wait_for_owner() {
+        waited_ms_ += poll_interval_ms;
+        if (waited_ms_ > screenshot_timeout_ms) return fail("the window did not show in time");
+        if (!viewable(owner()) || ++settled_ <= settle_polls) {
+            px_post_function([this] { wait_for_owner(); }, poll_interval_ms);
+            return;
+        }
+        settled_ = 0;
+        if (!screenshot_.empty() || !query_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
+        const int32_t chosen =
+            run_chooser_window(owner()->platform_window(), *list_, state_, -1, "Switch Project", project_files);
+        std::printf("chooser_demo: the chooser answered %d%s%s; remembered %.0fx%.0f\n", chosen, chosen >= 0 ? " " : "",
+                    chosen >= 0 ? project_files[size_t(chosen)].c_str() : "", state_.width, state_.height);
+        std::fflush(stdout);
+        px_quit();
+    }
+
+    // Inside the chooser's loop.
+    void poll() {
+        waited_ms_ += poll_interval_ms;
+        window_impl* w = chooser();
+        if (waited_ms_ > screenshot_timeout_ms) {
+            if (w) w->root()->try_run_command("cancel", value());
+            return fail("the chooser did not show in time");
+        }
+        if (w && !typed_) {
+            typed_ = true;
+            if (!query_.empty()) static_cast<filter_window*>(w->root())->set_text(substring(query_));
+        }
+        if (screenshot_.empty()) return;
+        if (!w || !viewable(w) || ++settled_ <= settle_polls) {
+            px_post_function([this] { poll(); }, poll_interval_ms);
+            return;
+        }
+        save(w);
+        w->root()->try_run_command("cancel", value());
+    }
+
+    void save(window_impl* w) {
+        GdkWindow* root = gdk_get_default_root_window();
+        const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, width, height);
+        GError* error = nullptr;
+        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
+            std::fprintf(stderr, "chooser_demo: cannot save %s: %s\n", screenshot_.c_str(),
+                         error ? error->message : "no pixels");
+            g_clear_error(&error);
+            exit_code_ = 1;
+        } else {
+            const vec2 size = px_window_client_size(w->platform_window());
+            std::printf("chooser_demo: saved %s (%dx%d); chooser %.0fx%.0f, %d rows for \"%s\"\n", screenshot_.c_str(),
+                        width, height, size.x, size.y, static_cast<filter_window*>(w->root())->source()->row_count(),
+                        query_.c_str());
+        }
+        if (shot) g_object_unref(shot);
+        std::fflush(stdout);
+    }
+
+    void fail(const char* why) {
+        std::fprintf(stderr, "chooser_demo: %s\n", why);
+        exit_code_ = 1;
+        px_quit();
+    }
+
+    resource_loader* resources_;
+    default_file_system* files_;
+    std::string state_folder_;
+    std::string query_;
+    std::string screenshot_;
+    std::unique_ptr<settings_loader> chain_;
+    no_menus menus_;
+    std::unique_ptr<TextEnvironment> environment_;
+    px_canvas canvas_;
+    std::unique_ptr<app_view_services> view_services_;
+    SP<theme> theme_;
+    default_window_factory factory_;
+    std::unique_ptr<window_list> list_;
+    filter_window_state state_;
+    bool typed_ = false;
+    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot, query;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--query") == 0 && i + 1 < argc) {
+            query = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: chooser_demo [--screenshot PATH] [--query TEXT]\n");
+            return 2;
+        }
+    }
+    // The grammar's regex library exports names that GTK's GL set-up also binds.
+    setenv("GDK_GL", "disable", 0);
+    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
+        std::fprintf(stderr, "chooser_demo: no display\n");
+        return 1;
+    }
+    scratch_folder scratch;
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "chooser_demo: cannot make a temporary folder\n");
+        return 1;
+    }
+    std::error_code error;
+    const std::string packages = scratch.path() + "/Packages";
+    fs::create_directories(scratch.path() + "/Cache", error);
+    if (!error) fs::create_directories(scratch.path() + "/State", error);
+    if (!error) fs::copy(CHOOSER_DEMO_PACKAGES_DIR, packages, fs::copy_options::recursive, error);
+    if (!error) fs::create_directories(packages + "/Demo Theme", error);
+    if (!error) {
+        FILE* rules = std::fopen((packages + "/Demo Theme/Default.quillet-theme").c_str(), "w");
+        if (!rules || std::fputs(demo_theme_rules, rules) < 0) error = std::make_error_code(std::errc::io_error);
+        if (rules) std::fclose(rules);
+    }
+    if (error) {
+        std::fprintf(stderr, "chooser_demo: cannot copy the packages: %s\n", error.message().c_str());
+        return 1;
+    }
+    int32_t exit_code = 0;
+    {
+        default_file_system files(px_ui_work_queue(), 2);
+        resource_loader resources(".quillet-package", &files, compare_package_names);
+        url_registry::register_protocol(new resource_protocol(&resources));
+        demo d(&resources, &files, scratch.path() + "/State", query, screenshot);
+        resources.set_mounts({{"Packages/", packages}, {"Cache/", scratch.path() + "/Cache"}},
+                             new scanned_callback([&] { d.start(); }));
+        px_run();
+        exit_code = d.exit_code();
+        d.release();
+        url_registry::clear();
+    }
+    return exit_code;
+}
