@@ -204,12 +204,9 @@ sheet* window_groups::open_file(const std::string& requested, int32_t encoding, 
         }
     }
     if (!s) return nullptr;
-    // One update, so that the tab strips make the new tab when it ends.
-    list->begin_update();
     if (flags & open_file_transient) list->set_transient_sheet(s, group);
     else if (flags & open_file_semi_transient) list->add_semi_transient_sheet(s, group, true, -1);
     else list->add_sheet(s, group, true, -1);
-    list->end_update();
     if (positioned)
         if (auto* t = dynamic_cast<text_sheet*>(s.get())) t->goto_position(row, column);
     return s.get();
@@ -250,10 +247,8 @@ sheet* window_groups::new_file(int32_t group, int32_t flags, const std::string& 
     SP<text_sheet> t = create_text_sheet();
     t->new_file(syntax.empty() ? plain_text_syntax : syntax);
     group = group_or_active(group);
-    list->begin_update();
     if (flags & new_file_transient) list->set_transient_sheet(t, group);
     else list->add_sheet(t, group, true, (flags & new_file_at_end) ? list->stack_size(group) : -1);
-    list->end_update();
     if (control* root = t->root_control()) control::layout_if_needed(root);
     if (hooks_.view_created) hooks_.view_created(t.get());
     return t.get();

@@ -381,6 +381,14 @@ void tabset_control::report_width(bool animate) {
 
 void tabset_control::rows_inserted(int32_t first, int32_t count, bool animate) {
     if (count <= 0) return;
+    // Sources may tell of a change outside an update (the sheet list's adds do): it is a batch
+    // of its own, so that its tabs are made and placed now rather than at some later batch.
+    if (update_depth_ == 0) {
+        begin_update();
+        rows_inserted(first, count, animate);
+        end_update();
+        return;
+    }
     first = std::clamp(first, 0, tab_count());
     std::vector<entry> fresh(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) {
@@ -415,6 +423,12 @@ void tabset_control::rows_removed(int32_t first, int32_t count, bool animate) {
     first = std::max(first, 0);
     count = std::min(count, tab_count() - first);
     if (count <= 0) return;
+    if (update_depth_ == 0) {
+        begin_update();
+        rows_removed(first, count, animate);
+        end_update();
+        return;
+    }
     for (int32_t i = first; i < first + count; ++i) {
         SP<tab_control> t = tabs_[size_t(i)].tab;
         // The selected tab never slides out.
@@ -431,6 +445,13 @@ void tabset_control::rows_removed(int32_t first, int32_t count, bool animate) {
 }
 
 void tabset_control::rows_changed(int32_t first, int32_t count) {
+    // A changed row's tab is made again; outside an update nothing else would make it.
+    if (update_depth_ == 0) {
+        begin_update();
+        rows_changed(first, count);
+        end_update();
+        return;
+    }
     for (int32_t i = std::max(first, 0); i < std::min(first + count, tab_count()); ++i) {
         SP<tab_control> t = std::move(tabs_[size_t(i)].tab);
         take_out(t, false);

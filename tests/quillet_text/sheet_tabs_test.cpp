@@ -470,4 +470,45 @@ TEST_F(sheet_tab_header_test, the_drop_down_lists_the_stack_and_its_choice_selec
     EXPECT_EQ(take(), lines{});
 }
 
+// The strip's tab labels, left to right ("-" for a row without a tab).
+lines tab_labels(tabset_control* strip) {
+    lines out;
+    for (int32_t i = 0; i < strip->tab_count(); ++i) {
+        tab_control* t = strip->tab(i);
+        auto* l = t ? dynamic_cast<label_control*>(t->content()) : nullptr;
+        out.push_back(l ? l->text() : "-");
+    }
+    return out;
+}
+
+TEST_F(sheet_tab_header_test, sheets_added_changed_and_removed_outside_an_update_show_at_once) {
+    list->set_group_count(1);
+    add("a", 0);
+    SP<sheet_tab_header_control> header = make_header();
+    pane_tabset_control* strip = header->strip();
+    ASSERT_EQ(tab_labels(strip), (lines{"a"}));
+
+    // Adds with no update around them (a clone, a tab dropped back, a plain add), at the end
+    // and in front.
+    SP<fake_sheet> b = add("b", 0);
+    EXPECT_EQ(tab_labels(strip), (lines{"a", "b"}));
+    SP<fake_sheet> c(new fake_sheet("c", &log));
+    list->add_sheet(c, 0, false, 0);
+    EXPECT_EQ(tab_labels(strip), (lines{"c", "a", "b"}));
+
+    // A sheet that reports a change (its text modified) gets a new tab in its state, still
+    // the selected one.
+    strip->select(2, tabset_control::select_quietly);
+    b->dirty = true;
+    list->on_sheet_changed(b.get());
+    EXPECT_EQ(tab_labels(strip), (lines{"c", "a", "b"}));
+    EXPECT_TRUE(strip->tab(2)->attributes & attribute_dirty);
+    EXPECT_TRUE(strip->tab(2)->attributes & attribute_selected);
+
+    list->remove_sheet(c.get(), remove_sheet_close | remove_sheet_no_animate);
+    EXPECT_EQ(tab_labels(strip), (lines{"a", "b"}));
+    // Every tab is placed, none left at the never-placed mark.
+    for (int32_t i = 0; i < strip->tab_count(); ++i) EXPECT_NE(strip->tab(i)->frame.left, -1) << i;
+}
+
 }  // namespace
