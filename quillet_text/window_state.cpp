@@ -12,6 +12,8 @@
 #include "quillet_text/edit_window.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/grid_layout.h"
+#include "quillet_text/pane_container.h"
+#include "quillet_text/sheet_tabs.h"
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/value_accessors.h"
 #include "quillet_text/window_groups.h"
@@ -311,6 +313,16 @@ void read_window_state(edit_window& w, const value& state) {
     const bool tree_animated = tree->tree_animation, rows_animated = tree->animate_rows;
     tree->tree_animation = false;
     tree->animate_rows = false;
+    // The restored tabs arrive in place rather than sliding in one by one.
+    std::vector<std::pair<SP<tabset_control>, bool>> strips;
+    for (int32_t g = 0; g < int32_t(w.pane_count()); ++g) {
+        pane_container_control* pane = w.pane(g);
+        auto* header = pane ? dynamic_cast<sheet_tab_header_control*>(pane->tab_header()) : nullptr;
+        if (!header) continue;
+        strips.emplace_back(SP<tabset_control>(header->strip()), header->strip()->animations_enabled);
+        header->strip()->animations_enabled = false;
+    }
+    tree->begin_update();
     list->begin_update();
 
     double width = 0;
@@ -384,6 +396,8 @@ void read_window_state(edit_window& w, const value& state) {
     if (state.as_object().count("buffers")) control::layout_if_needed(&w);
 
     list->end_update();
+    tree->end_update();
+    for (const auto& [strip, animated] : strips) strip->animations_enabled = animated;
     tree->tree_animation = tree_animated;
     tree->animate_rows = rows_animated;
     --w.restoring;

@@ -115,6 +115,8 @@ public:
     void rows_inserted(int32_t first, int32_t count, bool animate) override;
     void rows_removed(int32_t first, int32_t count, bool animate) override;
     void rows_changed(int32_t first, int32_t count) override;
+    // Inside an update (begun and not yet ended).
+    bool updating() const { return update_depth_ > 0; }
 
     // scroll_target
     void set_scroller(scroller* s) override { scroller_ = s; }

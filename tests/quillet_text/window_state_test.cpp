@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/json.h"
 #include "core/utf.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/grid_layout.h"
+#include "quillet_text/pane_container.h"
+#include "quillet_text/sheet_tabs.h"
 #include "quillet_text/text_sheet.h"
 #include "tests/quillet_text/window_fixture.h"
 
@@ -211,6 +217,66 @@ TEST_F(StateTest, ProjectPathsAreRelativeToTheWorkspaceFolder) {
         read_window_state(back, state);
         EXPECT_EQ(back.project_path(), r.project);
     }
+}
+
+// An addon that looks at its window while the state is read (addons read theirs near the end).
+struct watching_addon : app_addon {
+    std::function<void()> on_read;
+    void read_state(const value&) override {
+        if (on_read) on_read();
+    }
+};
+
+TEST_F(StateTest, ReadingPlacesTheTabsAtOnceAndBatchesTheSideBar) {
+    write("a.txt", "alpha\n");
+    write("b.txt", "beta\n");
+    edit_window& one = make_window();
+    groups_of(one)->set_layout(two_columns(), false);
+    groups_of(one)->open_file(dir / "a.txt", 0, 0, 0);
+    groups_of(one)->open_file(dir / "b.txt", 0, 1, 0);
+    wait_loaded();
+    value state{value::object_t{}};
+    write_window_state(one, state, window_state_file_references);
+
+    SP<watching_addon> addon(new watching_addon);
+    edit_window_services s;
+    s.file_system = &files;
+    s.resources = loader.get();
+    s.settings_chain = chain.get();
+    s.environment = env.get();
+    s.canvas = &canvas;
+    s.view_services = &view_services;
+    edit_window_parts p;
+    add_window_groups(p, window_groups_hooks{});
+    install_window_state(p);
+    p.make_addons = [addon](app_window&) { return std::vector<SP<app_addon>>{addon}; };
+    windows.push_back(SP<edit_window>(new edit_window(s, std::move(p))));
+    edit_window& two = *windows.back();
+
+    auto strip = [&](int32_t g) {
+        auto* header = dynamic_cast<sheet_tab_header_control*>(two.pane(g)->tab_header());
+        return header ? header->strip() : nullptr;
+    };
+    std::vector<std::string> seen;
+    addon->on_read = [&] {
+        for (int32_t g = 0; g < int32_t(two.pane_count()); ++g)
+            seen.push_back(strip(g) && !strip(g)->animations_enabled ? "still" : "animated");
+        seen.push_back(two.side_bar_tree()->updating() ? "tree batched" : "tree live");
+    };
+    read_window_state(two, state);
+    EXPECT_EQ(seen, (std::vector<std::string>{"still", "still", "tree batched"}));
+    EXPECT_FALSE(two.side_bar_tree()->updating());
+    ASSERT_EQ(two.pane_count(), 2u);
+    for (int32_t g = 0; g < 2; ++g) {
+        pane_tabset_control* tabs = strip(g);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_TRUE(tabs->animations_enabled) << g;
+        ASSERT_EQ(tabs->tab_count(), 1) << g;
+        // In place, with no slide still to run.
+        EXPECT_EQ(control::find_animation(tabs->tab(0), "position.y"), nullptr) << g;
+        EXPECT_NE(tabs->tab(0)->frame.left, -1) << g;
+    }
+    wait_loaded();
 }
 
 }  // namespace
