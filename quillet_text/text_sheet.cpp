@@ -11,6 +11,8 @@
 #include "core/ui_post.h"
 #include "core/utf.h"
 #include "px/dialogs.h"
+#include "px/fill.h"
+#include "px/render_context.h"
 #include "quillet_text/text_sheet_saving.h"
 #include "ui/settings_loader.h"
 #include "vantrel/text/syntax/syntax_manager.h"
@@ -175,6 +177,13 @@ void sheet_text_control::load_view_settings(settings& s, const std::string& synt
 
 text_sheet_container_control::text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text)
     : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)) {}
+
+void text_sheet_container_control::paint(px_render_context* context, const rect& dirty) {
+    scroll_area_control::paint(context, dirty);
+    color background;
+    if (text_ && text_->bar_tint(background))
+        context->fill_rect(rect{0, 0, frame.width(), frame.height()}, px_fill(background));
+}
 
 void text_sheet_container_control::add_commands(std::vector<command*>& commands) {
     scroll_area_control::add_commands(commands);

@@ -116,6 +116,8 @@ public:
     sheet_text_control* text_control() const { return text_.get(); }
     // "save" and "prompt_save_as" for the sheet and its text control.
     void add_commands(std::vector<command*>& commands) override;
+    // The text's background behind the bars and the corner, which paint no track of their own.
+    void paint(px_render_context* context, const rect& dirty) override;
 
 private:
     text_sheet* sheet_;

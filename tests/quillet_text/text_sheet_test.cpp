@@ -15,6 +15,8 @@
 #include "core/menu_item.h"
 #include "core/thread.h"
 #include "core/utf.h"
+#include "px/fill.h"
+#include "px/render_context.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 #include "ui/catalogue.h"
@@ -290,6 +292,39 @@ TEST_F(TextSheetTest, DirtyBufferOverTheLimitIsReportedAndKeepsItsFile) {
     const value::object_t& rec = buffers.as_array()[0].as_object();
     EXPECT_EQ(rec.at("file").as_string(), "big.txt");
     EXPECT_FALSE(rec.contains("contents"));
+}
+
+// Records the rectangles filled into it.
+class fill_recorder : public px_render_context {
+public:
+    void fill_rect(const rect& r, const px_fill& f) override { fills.push_back({r, f.colour}); }
+    void draw_text(const px_font*, vec2, uint32_t, std::string_view) override {}
+    void draw_line(vec2, vec2, uint32_t) override {}
+    void translate(double, double) override {}
+    void intersect_clip(const rect&) override {}
+    void save() override {}
+    void restore() override {}
+    bool lock_pixels(px_pixel_record&) override { return false; }
+    vec2 translation() const override { return {}; }
+    rect clip_rect() const override { return {0, 0, 1000, 1000}; }
+    double scale() const override { return 1; }
+    std::vector<std::pair<rect, uint32_t>> fills;
+};
+
+TEST_F(TextSheetTest, ContainerPaintsTheTextBackgroundUnderTheScrollBarsPlace) {
+    SP<text_sheet> s = make_sheet();
+    s->new_file("");
+    auto* container = dynamic_cast<text_sheet_container_control*>(s->root_control());
+    ASSERT_NE(container, nullptr);
+    control::set_frame(container, {0, 0, 300, 200});
+    color background;
+    ASSERT_TRUE(container->text_control()->bar_tint(background));
+    fill_recorder r;
+    container->paint(&r, {0, 0, 300, 200});
+    // The bars paint no track, so the strip beside the text would otherwise show whatever was there.
+    ASSERT_EQ(r.fills.size(), 1u);
+    EXPECT_EQ(r.fills[0].first, (rect{0, 0, 300, 200}));
+    EXPECT_EQ(r.fills[0].second, background.rgba);
 }
 
 }  // namespace
