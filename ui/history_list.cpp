@@ -34,10 +34,14 @@ void history_list::remove_listener(listener* l) {
 bool history_list::load(const value& v) {
     entries_.clear();
     if (!v.is_array()) return false;
+    // The first string is the newest, so a longer array loses its tail (the oldest), as the
+    // ring does when adding; with the unique flag a repeat of a newer string is skipped.
     for (const value& e : v.as_array()) {
+        if (entries_.size() == capacity) break;
         if (!e.is_string()) continue;
-        entries_.push_back(e.as_string());
-        if (entries_.size() > capacity) entries_.pop_front();
+        const std::string& text = e.as_string();
+        if ((flags_ & unique) && std::find(entries_.begin(), entries_.end(), text) != entries_.end()) continue;
+        entries_.push_back(text);
     }
     tell(!(flags_ & quiet));
     return true;

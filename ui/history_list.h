@@ -29,8 +29,9 @@ public:
     void clear();
     void add_listener(listener* l) { listeners_.push_back(l); }
     void remove_listener(listener* l);
-    // Replaces the entries with the strings of an array (the first is the newest); false,
-    // leaving the list empty and the listeners untold, for anything else.
+    // Replaces the entries with the strings of an array (the first is the newest; beyond 128 the
+    // oldest go, and with the unique flag repeats); false, leaving the list empty and the
+    // listeners untold, for anything else.
     bool load(const value& v);
     value save() const;
 

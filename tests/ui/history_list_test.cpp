@@ -93,8 +93,30 @@ TEST(history_list, save_and_load) {
     for (int i = 0; i < 200; ++i) many.emplace_back(std::to_string(i));
     EXPECT_TRUE(back.load(value(many)));
     ASSERT_EQ(back.size(), 128u);
-    EXPECT_EQ(back[0], "72");
-    EXPECT_EQ(back[127], "199");
+    // The array's head is the newest: its tail goes, as the ring drops the oldest on add.
+    EXPECT_EQ(back[0], "0");
+    EXPECT_EQ(back[127], "127");
+}
+
+TEST(history_list, load_with_the_unique_flag_keeps_each_string_once) {
+    history_list h(history_list::unique);
+    value::array_t dup{value("a"), value("b"), value("a"), value("c"), value("b")};
+    EXPECT_TRUE(h.load(value(dup)));
+    EXPECT_EQ(entries(h), (std::vector<std::string>{"a", "b", "c"}));
+    h.add("c");  // one removal is enough once the list holds no repeats
+    EXPECT_EQ(entries(h), (std::vector<std::string>{"c", "a", "b"}));
+
+    // Repeats do not take ring slots from the distinct strings after them.
+    value::array_t many;
+    for (int i = 0; i < 300; ++i) many.emplace_back(std::to_string(i / 2));
+    EXPECT_TRUE(h.load(value(many)));
+    ASSERT_EQ(h.size(), 128u);
+    EXPECT_EQ(h[0], "0");
+    EXPECT_EQ(h[127], "127");
+
+    history_list plain(0);
+    EXPECT_TRUE(plain.load(value(dup)));
+    EXPECT_EQ(plain.size(), 5u);
 }
 
 }  // namespace
