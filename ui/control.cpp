@@ -414,8 +414,17 @@ void control::set_needs_update(control* c) {
     mark_ancestors_update(c);
 }
 
+namespace {
+
+// Keeps a held control alive while its own layout or update may drop the last outside
+// reference. A control nothing holds yet (one laying itself out while it is being built) is
+// left unheld: dropping a first hold would delete it under its builder.
+SP<control> hold_while_running(control* c) { return SP<control>(c->ref_count() > 0 ? c : nullptr); }
+
+}  // namespace
+
 void control::layout_if_needed(control* c) {
-    SP<control> hold(c);
+    const SP<control> hold = hold_while_running(c);
     if (c->needs_layout) {
         c->layout();
         c->needs_layout = false;
@@ -427,7 +436,7 @@ void control::layout_if_needed(control* c) {
 }
 
 void control::update_if_needed(control* c) {
-    SP<control> hold(c);
+    const SP<control> hold = hold_while_running(c);
     if (c->needs_update) {
         c->update();
         c->needs_update = false;

@@ -296,6 +296,27 @@ TEST(frames, layout_runs_parents_before_children_and_clears_marks) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST(frames, a_control_laying_itself_out_while_being_built_survives) {
+    std::vector<std::string> journal;
+    struct self_laying : probe_control {
+        explicit self_laying(std::vector<std::string>* j) {
+            journal = j;
+            control::set_needs_layout(this);
+            control::set_needs_update(this);
+            control::layout_if_needed(this);
+            control::update_if_needed(this);
+        }
+        ~self_laying() override { note("gone"); }
+        void layout() override { note("layout"); }
+        void update() override { note("update"); }
+    };
+    SP<control> c(new self_laying(&journal));
+    EXPECT_EQ(journal, (std::vector<std::string>{":layout", ":update"}));
+    EXPECT_EQ(c->ref_count(), 1);
+    c = nullptr;
+    EXPECT_EQ(journal.back(), ":gone");
+}
+
 class counted_command : public command {
 public:
     counted_command(const char* name, int32_t* deleted, int32_t* runs) : name_(name), deleted_(deleted), runs_(runs) {}
