@@ -266,4 +266,9 @@ void filter_window::layout() {
     state_->height = h;
 }
 
-void filter_window::child_size_hints_changed(control*) { control::set_needs_layout(this); }
+void filter_window::child_size_hints_changed(control*) {
+    control::set_needs_layout(this);
+    // The preferred size follows the table's, so whoever sizes this window (the quick panel)
+    // must hear of it now, not at the next refilter.
+    if (parent) parent->child_size_hints_changed(this);
+}

@@ -196,6 +196,18 @@ TEST_F(quick_panel_test, filtering_narrows_the_rows_and_the_panel_follows_them) 
     EXPECT_EQ(done, std::vector<int32_t>{5});
 }
 
+TEST_F(quick_panel_test, a_row_height_changed_after_the_first_layout_resizes_the_panel_at_once) {
+    open(make_source({"cat", "cow", "crab"}));
+    const double before = panel->frame.height();
+    table_control* table = panel->window()->table();
+    const double row_before = table->row_height();
+    table->set_row_padding({1, 20, 1, 20});
+    ASSERT_GT(table->row_height(), row_before);
+    control::layout_if_needed(root.get());
+    EXPECT_GT(panel->frame.height(), before) << "placed again without waiting for a refilter";
+    EXPECT_EQ(panel->frame.height(), panel->size_hints().preferred.y);
+}
+
 TEST_F(quick_panel_test, a_showing_ends_without_a_choice_exactly_once) {
     struct end_case {
         const char* how;
