@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "core/io/async_file_system.h"
 #include "core/log.h"
@@ -83,6 +84,17 @@ void file_change_listener::on_dir_removed(catalogue_dir* dir) {
     for (catalogue_dir* d : dir->subfolders) on_dir_removed(d);
 }
 
+// What a rescan's listings in flight share with it: the filters the runner thread reads (fixed
+// once the operation starts), and the operation itself, which the UI thread clears on a cancel
+// so that listings still coming back are dropped.
+struct catalogue_scan_shared {
+    path_filter file_filter;
+    path_filter folder_filter;
+    std::vector<path_pattern> binary_patterns;
+    name_compare_function compare;
+    catalogue_rescan_operation* op;
+};
+
 // One rescan: the folders it was asked for and those it discovers, merged one listing at a time.
 class catalogue_rescan_operation {
 public:
@@ -90,8 +102,14 @@ public:
 
     catalogue_rescan_operation(catalogue* owner, catalogue_loaded_callback* callback, int32_t priority)
         : owner(owner), callback(callback), compare(owner->compare()), paths_set(name_compare_less{compare}),
-          priority(priority) {}
-    ~catalogue_rescan_operation() { delete callback; }
+          priority(priority), shared(std::make_shared<catalogue_scan_shared>()) {
+        shared->compare = compare;
+        shared->op = this;
+    }
+    ~catalogue_rescan_operation() {
+        shared->op = nullptr;
+        delete callback;
+    }
 
     void add_path(substring path) {
         if (paths_set.count(path)) return;
@@ -104,37 +122,44 @@ public:
     void scan(substring path);
     void merge_dir(substring path, std::vector<file_info>& folders, std::vector<file_info>& files, bool failed);
     void finish(catalogue_dir* d);
+    // Ends a call into the operation: frees it once cancelled or completed, outside every call.
+    void end_call();
+    // Drops the listings still in flight; freed now, or when the call in progress ends.
+    void cancel();
 
     catalogue* owner;
     catalogue_loaded_callback* callback;
-    path_filter file_filter;
-    path_filter folder_filter;
-    std::vector<path_pattern> binary_patterns;
     name_compare_function compare;
     std::vector<substring> paths;
     std::set<substring, name_compare_less> paths_set;
     arena text{4096};
     int32_t priority;
     int32_t outstanding = 0;
+    int32_t calls = 0;  // calls into the operation in progress (a listener may cancel within one)
+    bool cancelled = false;
+    bool completed = false;
+    std::shared_ptr<catalogue_scan_shared> shared;
 };
 
 class catalogue_rescan_operation::scan_callback : public scan_single_dir_callback {
 public:
-    scan_callback(catalogue_rescan_operation* op, bool follow_links) : op_(op), follow_links_(follow_links) {}
+    scan_callback(std::shared_ptr<catalogue_scan_shared> shared, bool follow_links)
+        : shared_(std::move(shared)), follow_links_(follow_links) {}
 
-    // Async runner thread: touches only its own lists and the operation's filter copies.
+    // Async runner thread: touches only its own lists and the shared filter copies.
     void async_dir_scanned(substring path, std::vector<file_info>& entries) override {
+        const catalogue_scan_shared& s = *shared_;
         for (const file_info& e : entries) {
             if (e.flags & file_info::directory) {
                 if (!follow_links_ && (e.flags & file_info::no_descend)) continue;
-                if (op_->folder_filter.matches_path(e.path, path)) folders_.push_back(e);
-            } else if (op_->file_filter.matches_path(e.path, path)) {
+                if (s.folder_filter.matches_path(e.path, path)) folders_.push_back(e);
+            } else if (s.file_filter.matches_path(e.path, path)) {
                 file_info f = e;
-                if (any_pattern_matches(op_->binary_patterns, e.path, path)) f.flags |= catalogue_binary_flag;
+                if (any_pattern_matches(s.binary_patterns, e.path, path)) f.flags |= catalogue_binary_flag;
                 files_.push_back(f);
             }
         }
-        name_compare_function compare = op_->compare;
+        name_compare_function compare = s.compare;
         auto by_name = [compare](const file_info& a, const file_info& b) { return compare(a.path, b.path) < 0; };
         std::sort(folders_.begin(), folders_.end(), by_name);
         std::sort(files_.begin(), files_.end(), by_name);
@@ -142,11 +167,17 @@ public:
     }
 
     void dir_scanned(substring path, std::vector<file_info>&) override {
-        op_->merge_dir(path, folders_, files_, failed_);
+        catalogue_rescan_operation* op = shared_->op;
+        if (!op) return;  // cancelled
+        // A listener told of the merge may let the catalogue go.
+        const SP<catalogue> hold(op->owner);
+        ++op->calls;
+        op->merge_dir(path, folders_, files_, failed_);
+        op->end_call();
     }
 
 private:
-    catalogue_rescan_operation* op_;
+    std::shared_ptr<catalogue_scan_shared> shared_;
     bool follow_links_;
     bool failed_ = false;
     std::vector<file_info> folders_;
@@ -183,17 +214,20 @@ void content_fingerprint(const std::vector<file_info>& folders, const std::vecto
 }  // namespace
 
 void catalogue_rescan_operation::start() {
+    ++calls;
     ++outstanding;
-    file_filter = owner->file_filter_;
-    folder_filter = owner->folder_filter_;
-    binary_patterns = owner->binary_patterns_;
+    shared->file_filter = owner->file_filter_;
+    shared->folder_filter = owner->folder_filter_;
+    shared->binary_patterns = owner->binary_patterns_;
     for (substring p : paths) scan(p);
     finish(nullptr);
+    end_call();
 }
 
 void catalogue_rescan_operation::scan(substring path) {
+    if (cancelled) return;
     ++outstanding;
-    owner->file_system_->scan_single_dir_async(path, new scan_callback(this, owner->follow_links_), priority);
+    owner->file_system_->scan_single_dir_async(path, new scan_callback(shared, owner->follow_links_), priority);
 }
 
 void catalogue_rescan_operation::merge_dir(substring path, std::vector<file_info>& folders,
@@ -325,15 +359,29 @@ void catalogue_rescan_operation::finish(catalogue_dir* d) {
         for (file_change_listener* l : listeners) l->on_dir_loaded(d);
         if (callback) callback->dir_loaded(d);
     }
-    if (--outstanding > 0) return;
-    if (callback) {
-        callback->loaded(owner);
-        delete callback;
-        callback = nullptr;
+    if (cancelled || --outstanding > 0) return;
+    if (catalogue_loaded_callback* told = std::exchange(callback, nullptr)) {
+        told->loaded(owner);
+        delete told;
     }
-    catalogue* c = owner;
-    delete this;
-    c->operation_done();
+    completed = true;
+}
+
+void catalogue_rescan_operation::end_call() {
+    if (--calls > 0) return;
+    if (cancelled) {
+        delete this;
+    } else if (completed) {
+        catalogue* c = owner;
+        delete this;
+        c->operation_done();
+    }
+}
+
+void catalogue_rescan_operation::cancel() {
+    cancelled = true;
+    shared->op = nullptr;
+    if (calls == 0) delete this;
 }
 
 catalogue::catalogue(async_file_system* file_system, substring root, const path_filter& file_filter,
@@ -357,8 +405,22 @@ catalogue::catalogue(async_file_system* file_system, substring root, const path_
 
 catalogue::~catalogue() {
     if (watch_) px_unwatch_directory(watch_);
-    for (catalogue_rescan_operation* op : queue_) delete op;
+    drop_operations();
     delete root_;
+}
+
+void catalogue::drop_operations() {
+    std::vector<catalogue_rescan_operation*> queued = std::move(queue_);
+    queue_.clear();
+    for (catalogue_rescan_operation* op : queued) delete op;
+    if (catalogue_rescan_operation* op = std::exchange(running_, nullptr)) op->cancel();
+}
+
+void catalogue::cancel_rescans() {
+    drop_operations();
+    if (!busy_) return;
+    busy_ = false;
+    SP<catalogue> last = std::move(self_);  // may destroy this catalogue
 }
 
 void catalogue::watch_callback(const char* path, int32_t flag, void* context) {
@@ -391,13 +453,16 @@ void catalogue::rescan(substring path, bool recursive, catalogue_loaded_callback
     }
     busy_ = true;
     self_ = this;
+    running_ = op;
     op->start();
 }
 
 void catalogue::operation_done() {
+    running_ = nullptr;
     if (!queue_.empty()) {
         catalogue_rescan_operation* next = queue_.front();
         queue_.erase(queue_.begin());
+        running_ = next;
         next->start();
         return;
     }

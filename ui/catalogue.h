@@ -111,6 +111,10 @@ public:
     void rescan_all(catalogue_loaded_callback* callback) { rescan(root_->path, true, callback); }
     void set_filters(const path_filter& file_filter, const path_filter& folder_filter,
                      const std::vector<path_pattern>& binary_patterns);
+    // For an owner that lets the catalogue go: drops the running and queued rescans (their
+    // callbacks are deleted untold, listings still in flight are ignored) and the hold a busy
+    // catalogue keeps on itself, so that it goes with its last outside reference.
+    void cancel_rescans();
 
     dir* root() const { return root_; }
     dir* find_dir(substring path) const;
@@ -143,6 +147,7 @@ private:
     static void watch_callback(const char* path, int32_t flag, void* context);
     void start(catalogue_rescan_operation* op);
     void operation_done();
+    void drop_operations();
     void forget_tree(dir* d);  // takes the subtree out of both maps
     void schedule_retry(dir* d);
 
@@ -158,6 +163,7 @@ private:
     std::vector<path_pattern> binary_patterns_;
     name_compare_function compare_;
     std::vector<catalogue_rescan_operation*> queue_;
+    catalogue_rescan_operation* running_ = nullptr;
     bool busy_ = false;
     bool follow_links_;
     SP<catalogue> self_;  // held while busy

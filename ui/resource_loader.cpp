@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/io/async_file_system.h"
 #include "core/io/io_requests.h"
@@ -31,7 +32,13 @@ namespace {
 class catalogue_loaded_helper : public catalogue_loaded_callback {
 public:
     catalogue_loaded_helper(std::function<void()> fn) : fn_(std::move(fn)) {}
-    void loaded(catalogue*) override { fn_(); }
+    // A folder unmounted before its first scan ended counts as done, so the countdown still ends.
+    ~catalogue_loaded_helper() override {
+        if (fn_) fn_();
+    }
+    void loaded(catalogue*) override {
+        if (std::function<void()> fn = std::exchange(fn_, nullptr)) fn();
+    }
 
 private:
     std::function<void()> fn_;

@@ -36,7 +36,11 @@ catalogue_resource_volume::catalogue_resource_volume(SP<catalogue> c, async_file
     catalogue_->add_listener(this);
 }
 
-catalogue_resource_volume::~catalogue_resource_volume() { catalogue_->remove_listener(this); }
+catalogue_resource_volume::~catalogue_resource_volume() {
+    catalogue_->remove_listener(this);
+    // Unmounted: a rescan still running must not keep the catalogue (and itself) alive.
+    catalogue_->cancel_rescans();
+}
 
 std::string catalogue_resource_volume::disk_path(substring path) const {
     inline_buffer b;

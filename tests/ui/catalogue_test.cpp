@@ -366,4 +366,47 @@ TEST_F(Catalogue, LostChangesAreFoundByOneRecursiveRescan) {
     EXPECT_EQ(changes.changes(), (std::vector<std::string>{"+A/Inner/unseen.txt"}));
 }
 
+// Cancelling the rescans of a catalogue its owner lets go: at once, from inside a merge, and
+// with a second rescan queued. The catalogue goes with its last outside reference, no callback
+// hears of the end, and the listings still in flight are ignored when they come back.
+TEST_F(Catalogue, CancelledRescansLetTheCatalogueGoWithItsOwner) {
+    enum class when { at_once, inside_a_merge, with_one_queued };
+    for (when w : {when::at_once, when::inside_a_merge, when::with_one_queued}) {
+        SCOPED_TRACE(int(w));
+        struct cancelling_listener : file_change_listener {
+            SP<catalogue>* owner = nullptr;
+            int added = 0;
+            std::vector<std::string> files;
+            void on_file_added(catalogue_file* f) override {
+                files.push_back(change_log::rel(f));
+                if (++added == 1 && owner) {
+                    (*owner)->cancel_rescans();
+                    *owner = nullptr;  // the last outside reference goes in the middle of a merge
+                }
+            }
+        } listener;
+        int told = 0;
+        c = new catalogue(&files, dir.path(), path_filter(), path_filter(), {}, true, compare_names_nocase,
+                          new loaded_flag(&told), 0);
+        weak_ref<catalogue> alive(c.get());
+        c->add_listener(&listener);
+        if (w == when::with_one_queued) c->rescan(dir / "A", true, new loaded_flag(&told));
+        if (w == when::inside_a_merge) {
+            listener.owner = &c;
+            ASSERT_TRUE(loop.run_until([&] { return listener.added > 0; }));
+        } else {
+            EXPECT_TRUE(c->busy());
+            c->cancel_rescans();
+            EXPECT_FALSE(c->busy());
+            c->remove_listener(&listener);
+            c = nullptr;
+        }
+        EXPECT_EQ(alive.get(), nullptr) << "gone with its owner, not held by its own rescan";
+        ASSERT_TRUE(loop.drain());
+        EXPECT_EQ(told, 0);
+        // The merge under way ends; the subfolders' listings in flight are dropped.
+        for (const std::string& f : listener.files) EXPECT_EQ(f.find('/'), std::string::npos) << f;
+    }
+}
+
 }  // namespace

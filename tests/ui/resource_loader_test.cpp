@@ -261,4 +261,26 @@ TEST_F(ResourceLoader, ListenersAreRemovedByOwner) {
     main->remove_and_delete_listeners(&owner_a);
 }
 
+TEST_F(ResourceLoader, ALoaderThatGoesWhileItsFoldersAreScanningTakesTheirCatalogues) {
+    file(folders() + "/Bar/b.json", "b");
+    file(folders() + "/Bar/sub/c.json", "c");
+    int scanned = 0;
+    scan = std::make_unique<resource_loader>(".zip", &files, compare_package_archive_names);
+    scan->set_mounts(archive_scan_mounts(dir / "app", dir / "data"), new scanned_flag(&scanned));
+    ASSERT_TRUE(loop.run_until([&] { return scanned == 1; }));
+    main = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
+    main->set_mounts(main_mounts(), new scanned_flag(&scanned));
+    std::vector<weak_ref<catalogue>> catalogues;
+    for (const resource_mount& m : main->mounts())
+        if (auto* folder = dynamic_cast<catalogue_resource_volume*>(m.volume.get())) {
+            ASSERT_TRUE(folder->folder_catalogue()->busy());
+            catalogues.emplace_back(folder->folder_catalogue());
+        }
+    ASSERT_FALSE(catalogues.empty());
+    main.reset();
+    for (const weak_ref<catalogue>& c : catalogues) EXPECT_EQ(c.get(), nullptr);
+    ASSERT_TRUE(loop.drain());
+    EXPECT_EQ(scanned, 1) << "a loader that has gone is not called back";
+}
+
 }  // namespace
