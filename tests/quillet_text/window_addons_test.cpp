@@ -52,7 +52,7 @@ protected:
         edit_window_parts p;
         p.make_addons = [this](app_window&) {
             return std::vector<SP<app_addon>>{
-                SP<app_addon>(new listing_addon("first", {"shared", "first_only"}, &log)),
+                SP<app_addon>(new listing_addon("first", {"shared", "first_only", "save_all"}, &log)),
                 SP<app_addon>(new listing_addon("second", {"shared", "second_only"}, &log)),
             };
         };
@@ -74,6 +74,12 @@ TEST_F(WindowAddonsTest, CommandsOfEveryAddonAreFoundThroughTheWindowTheFirstOfA
         EXPECT_TRUE(window->try_run_command(name, value()));
     EXPECT_EQ(log, (lines{"first ran shared", "first ran first_only", "second ran second_only"}));
     EXPECT_FALSE(window->try_run_command("missing", value()));
+}
+
+TEST_F(WindowAddonsTest, AnAddonCommandNamedLikeABuiltInOneLeavesTheBuiltInInPlace) {
+    command* found = window->find_command("save_all");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(dynamic_cast<named_command*>(found), nullptr);
 }
 
 TEST_F(WindowAddonsTest, ProjectDataAndPaletteRequestsReachEachAddonInOrder) {
