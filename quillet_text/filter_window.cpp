@@ -248,9 +248,15 @@ bool filter_window::row_event(int32_t row, const px_event& event) {
     return true;
 }
 
+// The query field prefers no height until it has a viewport, so its minimum counts too.
+static double panel_height_of(control* panel) {
+    const ::size_hints h = panel->size_hints();
+    return std::max(h.min.y, h.preferred.y);
+}
+
 ::size_hints filter_window::size_hints() {
     ::size_hints h = scroller_->size_hints();
-    const double panel_height = panel_->size_hints().preferred.y;
+    const double panel_height = panel_height_of(panel_.get());
     h.preferred.y += panel_height;
     h.min.y += panel_height;
     h.max.y += panel_height;
@@ -259,7 +265,7 @@ bool filter_window::row_event(int32_t row, const px_event& event) {
 
 void filter_window::layout() {
     const double w = frame.width(), h = frame.height();
-    const double panel_height = std::min(h, panel_->size_hints().preferred.y);
+    const double panel_height = std::min(h, panel_height_of(panel_.get()));
     control::set_frame(panel_.get(), {0, 0, w, panel_height});
     control::set_frame(scroller_.get(), {0, panel_height, w, h});
     state_->width = w;

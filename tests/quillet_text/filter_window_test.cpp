@@ -235,6 +235,18 @@ TEST_F(filter_window_test, a_plain_click_commits_its_row_and_layout_remembers_th
     EXPECT_EQ(state.selected_items.pairs().front(), std::make_pair(std::string(""), std::string("cow")));
 }
 
+// The query field has no preferred height until it has a viewport; it must still get its
+// minimum, or nothing typed can be seen.
+TEST_F(filter_window_test, the_query_field_gets_at_least_its_minimum_height) {
+    SP<filter_window> w = open({"cat", "cow"});
+    control::set_frame(w.get(), {0, 0, 400, 300});
+    control::layout_if_needed(w.get());
+    const double field = w->input()->size_hints().min.y;
+    ASSERT_GT(field, 0);
+    EXPECT_GE(w->input()->frame.height(), field);
+    EXPECT_GE(w->size_hints().preferred.y, field);
+}
+
 std::string to_json(const value& v) {
     inline_buffer out;
     write_json(v, out);
