@@ -2,6 +2,7 @@
 // built-in rules name is there and decodes, and every image is an 8-bit RGB or RGBA PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "support/recording_listener.h"
 #include "support/test_data.h"
 #include "ui/icon_toggle_button.h"
+#include "ui/label.h"
 #include "ui/resource_protocol.h"
 #include "ui/theme_loader.h"
 
@@ -63,7 +65,8 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_EQ(log.texts(), std::vector<std::string>{});  // no parse error, no undecodable image
     EXPECT_GT(t->rules.size(), 12u);
     // A missing or refused image would have logged and become the placeholder.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u);  // and the tab header's and tabs' tinted highlight
+    // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -86,6 +89,40 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_EQ(px_texture_size(first->layer(2).texture()).y, 20);
     regex.set(true);
     EXPECT_TRUE(first->attributes & attribute_selected);
+}
+
+// Nothing beneath the side bar and the status bar paints: each must cover its whole area, or a
+// sliding side bar leaves the grid's old pixels behind and the status bar shows what lay there.
+// Their labels must stand out from that dark frame, not keep the default black.
+TEST_F(default_theme_load, side_bar_and_status_bar_paint_their_whole_area) {
+    SP<theme> t(new theme);
+    int32_t done = 0;
+    t->load(
+        "Default.quillet-theme", main.get(), nullptr, [](void* d, theme*) { ++*static_cast<int32_t*>(d); }, &done);
+    ASSERT_TRUE(loop.run_until([&] { return done == 1; }));
+    for (const char* name : {"sidebar_container", "status_bar"}) {
+        SCOPED_TRACE(name);
+        SP<themed_container_control> c(new themed_container_control);
+        control::set_theme_class(c.get(), name);
+        control::set_theme(c.get(), t);
+        EXPECT_NE(c->layer(0).texture(), 0);
+        EXPECT_EQ(c->layer(0).opacity(), 1.0f);
+        EXPECT_EQ(c->opacity(), 1.0f);
+    }
+    SP<themed_container_control> status(new themed_container_control);
+    control::set_theme_class(status.get(), "status_bar");
+    SP<label_control> status_text(new label_control("Line 1, Column 1"));
+    control::add_child(status.get(), status_text.get());
+    control::set_theme(status.get(), t);
+    SP<label_control> heading(new label_control("FOLDERS")), row(new label_control("src"));
+    control::set_theme_class(heading.get(), "sidebar_heading");
+    control::set_theme_class(row.get(), "sidebar_label");
+    control::set_theme(heading.get(), t);
+    control::set_theme(row.get(), t);
+    for (label_control* l : {status_text.get(), heading.get(), row.get()}) {
+        const color c = l->text_color();
+        EXPECT_GE(std::max({c.r(), c.g(), c.b()}), 128) << l->text();
+    }
 }
 
 // The fold marker and the bookmark icon the text view draws 16 pixels square; the bookmark is
