@@ -152,6 +152,7 @@ void status_bar::detach_sheet() {
     if (listened_buffer_) listened_buffer_->removeListener(this);
     listened_view_ = nullptr;
     listened_buffer_ = nullptr;
+    load_listener_set_ = false;
     if (auto* image = dynamic_cast<image_status_source*>(sheet_.get())) image->set_information_callback(nullptr);
 }
 
@@ -164,13 +165,25 @@ void status_bar::set_sheet(sheet* s) {
         listened_buffer_ = SP<TextBuffer>(view->buffer());
         auto update = [this] { update_status_text(); };
         listened_buffer_->addUndoListener(this, update);
-        listened_buffer_->addLoadedListener(this, update);
+        // The loaded list is emptied after each load; the status notification that ends every
+        // load puts the bar back on it for the next load or revert.
+        listened_buffer_->addStatusListener(this, [this] { listen_for_load(); });
+        listen_for_load();
         listened_view_->addStatusListener(this, update);
     } else if (auto* image = dynamic_cast<image_status_source*>(s)) {
         image->set_information_callback([this] { update_status_text(); });
     }
     update_status_text();
     for (const SP<status_bar_element>& e : elements_) e->set_sheet(s);
+}
+
+void status_bar::listen_for_load() {
+    if (!listened_buffer_ || load_listener_set_) return;
+    load_listener_set_ = true;
+    listened_buffer_->addLoadedListener(this, [this] {
+        load_listener_set_ = false;
+        update_status_text();
+    });
 }
 
 void status_bar::update_status_text() {

@@ -28,8 +28,10 @@
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/token_storage.h"
+#include "vantrel/text/view_state.h"
 #include "vantrel/ui/file_buffer_source.h"
 #include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/text_environment.h"
@@ -490,6 +492,27 @@ TEST_F(StatusBarTest, FocusedWindowsBarHearsTheProcessStatusMessages) {
     bar = nullptr;
     NotificationManager::instance()->statusMessage("after");
     NotificationManager::destroyInstance();
+}
+
+TEST_F(StatusBarTest, EveryLoadAndRevertRebuildsTheStatusText) {
+    make_bar();
+    const std::filesystem::path file = dir / "notes.demo";
+    support::temp_dir::write(file, "first line\n");
+    SP<text_sheet> s = new_sheet();
+    s->load_file(file.string(), 0);  // a new buffer and view
+    bar->set_sheet(s.get());
+    TextBuffer* b = s->buffer();
+    ASSERT_TRUE(ui.run_until([&] { return !b->isLoading() && b->size() > 0; }));
+    // The buffer's loaded listeners are told once; the bar must still hear each later revert.
+    for (const char* text : {"a\nbb\nccc\n", "xyz\n", "1\n2\n"}) {
+        RegionSet& regions = s->view()->selection()->mutableRegions();
+        regions.clear();
+        regions.add(Region(0, b->size()));  // a change the bar is not told of
+        support::temp_dir::write(file, text);
+        b->revert();
+        ASSERT_TRUE(ui.run_until([&] { return !b->isLoading(); }));
+        EXPECT_EQ(bar->status_text(), statusText(*s->view())) << text;
+    }
 }
 
 }  // namespace
