@@ -112,7 +112,7 @@ TEST(DefaultPackage, HoldsTheFilesTheLoadersAsk) {
     for (const char* name : {"Default (Linux).quillet-keymap", "Default (Linux).quillet-mousemap", "Main.quillet-menu",
                              "Context.quillet-menu", "Widget Context.quillet-menu", "Tab Context.quillet-menu",
                              "Encoding.quillet-menu", "Line Endings.quillet-menu", "Indentation.quillet-menu",
-                             "Preferences.quillet-settings", "Widget.quillet-settings"})
+                             "Syntax.quillet-menu", "Preferences.quillet-settings", "Widget.quillet-settings"})
         EXPECT_TRUE(is_file((package + "/" + name).c_str())) << name;
 }
 
@@ -157,11 +157,18 @@ TEST(DefaultPackage, EveryMouseBindingParsesAndNamesAKnownCommand) {
     }
 }
 
+// The generated menus a "$" entry may stand for: the application's lists and the syntaxes.
+const std::set<std::string> generated_menus = {"color_schemes", "dictionaries", "macros", "build_systems",
+                                               "file_types"};
+
 // Every item with a command names a known one; every item is shown or is a separator.
 void check_menu(const std::string& file, const px_menu_item& parent, int32_t& commands) {
     for (const px_menu_item& item : parent.children) {
         const std::string name = command_name(item.command);
-        if (!name.empty()) {
+        if (!name.empty() && name[0] == '$') {
+            ++commands;
+            EXPECT_TRUE(generated_menus.count(name.substr(1))) << file << ": " << item.command;
+        } else if (!name.empty()) {
             ++commands;
             EXPECT_TRUE(known_command(name)) << file << ": " << item.command;
             EXPECT_TRUE(item.children.empty()) << file << ": " << item.command << " has a submenu";
@@ -207,6 +214,30 @@ TEST(DefaultPackage, SettingsFilesAreObjectsWithTheDefaultsOtherPartsRelyOn) {
     ASSERT_TRUE(widget.get_member("is_widget", v));
     EXPECT_EQ(*v, value(true));
     EXPECT_FALSE(prefs.get_member("is_widget", v)) << "text views are no widgets";
+}
+
+TEST(DefaultPackage, SyntaxMenuIsTheSyntaxManagersGeneratedMenu) {
+    auto* types = new px_menu_item;
+    auto* type_texts = new arena(256);
+    px_menu_item open_all, separator, plain;
+    open_all.caption = "Open all with current extension as...";
+    separator.caption = "-";
+    plain.caption = "Plain Text";
+    plain.command = R"(set_file_type {"syntax": "Packages/Text/Plain text.tmLanguage"})";
+    open_all.children.push_back(plain);
+    types->children = {open_all, separator, plain};
+    menu_loader generated;
+    generated.set_menu("file_types", types, type_texts);
+
+    px_menu_item parsed, expanded;
+    arena texts(4096);
+    menu_from_value(read_package_file("Syntax.quillet-menu"), parsed, texts);
+    expand_menu(generated, parsed, expanded, texts);
+    std::vector<std::string> captions;
+    for (const px_menu_item& m : expanded.children) captions.push_back(m.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Open all with current extension as...", "-", "Plain Text"}));
+    ASSERT_EQ(expanded.children.size(), 3u);
+    EXPECT_STREQ(expanded.children[2].command, plain.command);
 }
 
 }  // namespace
