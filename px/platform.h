@@ -16,12 +16,17 @@
 
 class arena;
 
-// Receives what reaches the application as a whole: command lines handed over by a second
-// instance and quit queries.
+// Receives what reaches the application as a whole: quit queries, command lines handed over by a
+// second instance, files the system asks to open and requests to reopen. Which of them a back end
+// delivers is its own: the GTK back end delivers only the command-line hand-over.
 class px_application_event_handler {
 public:
     virtual ~px_application_event_handler() = default;
+    // Whether the application may end now.
+    virtual bool quit_requested() { return true; }
     virtual void command_line_received(size_t size, const char* bytes, std::function<void()> acknowledge) = 0;
+    virtual void open_files(const std::vector<std::string>& paths) { (void)paths; }
+    virtual void reopen() {}
 };
 
 enum : int32_t {

@@ -87,9 +87,10 @@ public:
     void apply_command_line(const command_line_options& options, std::function<void()> notify);
     void handle_command_line_blob(size_t size, const char* bytes, std::function<void()> notify);
     // Files, folders, projects and workspaces the platform asks to open.
-    void open_files(const std::vector<std::string>& paths);
-    void reopen();
-    bool quit_requested();
+    void open_files(const std::vector<std::string>& paths) override;
+    void reopen() override;
+    // Saves the session and closes every window; false when one refused.
+    bool quit_requested() override;
 
     // 0, 1 or 2 from the "hot_exit" and "remember_open_files" settings.
     int32_t session_save_mode() const;

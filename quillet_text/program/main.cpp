@@ -76,7 +76,7 @@ int main(int process_argc, char** process_argv) {
 
     init_app_paths(argc, argv, "Quillet Text 3");
 
-    static command_line_event_handler handler;
+    static command_line_event_handler handler(&options);
     px_set_application_event_handler(&handler);
 
     if (!px_init("Quillet Text", "com.quillettext.three")) {

@@ -347,4 +347,36 @@ TEST_F(WindowListTest, HandedOverCommandLinesOpenTheirFiles) {
     EXPECT_EQ(l.windows().size(), 2u);
 }
 
+TEST_F(WindowListTest, FilesAndReopenThePlatformAsksFor) {
+    window_list& l = make();
+    l.new_window();
+    px_application_event_handler& platform = l;
+    auto count = [](edit_window& w, const std::string& path) {
+        int n = 0;
+        for (const SP<sheet>& s : w.sheets()->all_sheets_with_transients()) n += s->file_path() == path;
+        return n;
+    };
+    const std::string a = dir / "a.txt", b = dir / "b.txt", folder = dir / "folder";
+    // No window holds them: a new window takes the file and the folder.
+    platform.open_files({a, folder});
+    ASSERT_EQ(l.windows().size(), 2u);
+    edit_window& second = *l.windows()[1];
+    EXPECT_EQ(count(second, a), 1);
+    EXPECT_TRUE(second.has_folders());
+    EXPECT_EQ(count(*l.windows()[0], a), 0);
+    // A window that has every one of them already selects the first, opening nothing new.
+    platform.open_files({a});
+    EXPECT_EQ(l.windows().size(), 2u);
+    EXPECT_EQ(count(second, a), 1);
+    // With "open_files_in_new_window" false the active window takes them.
+    global->set("open_files_in_new_window", value(false));
+    platform.open_files({b});
+    EXPECT_EQ(l.windows().size(), 2u);
+    EXPECT_EQ(count(*l.active_window(), b), 1);
+    // Reopen gives the last window a new file.
+    const size_t before = second.sheets()->all_sheets_with_transients().size();
+    platform.reopen();
+    EXPECT_EQ(second.sheets()->all_sheets_with_transients().size(), before + 1);
+}
+
 }  // namespace
