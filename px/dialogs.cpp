@@ -156,14 +156,16 @@ bool px_show_save_dialog(px_window* owner, const std::vector<px_file_filter>& fi
     return true;
 }
 
-bool px_show_folder_dialog(px_window*, const char* start_folder, std::vector<std::string>& out) {
+bool px_show_folder_dialog(px_window*, const char* start_folder, int32_t flags, std::vector<std::string>& out) {
     px_dialog_request r;
     r.kind = px_dialog_folder;
     r.caption = "Select Folder";
     r.start_folder = px_dialog_start_folder(start_folder);
+    r.multiple = flags & px_open_multiple;
     px_dialog_answer a = ask(r);
     if (a.response != px_response_ok || a.paths.empty()) return false;
-    out.push_back(a.paths[0]);
+    if (!r.multiple) a.paths.resize(1);
+    out.insert(out.end(), a.paths.begin(), a.paths.end());
     return true;
 }
 

@@ -38,7 +38,12 @@ bool px_show_open_dialog(px_window* owner, const std::vector<px_file_filter>& fi
 // gets the default extension. The chosen path replaces out.
 bool px_show_save_dialog(px_window* owner, const std::vector<px_file_filter>& filters, const char* start_folder,
                          const char* proposed_name, const char* default_extension, std::string& out);
-bool px_show_folder_dialog(px_window* owner, const char* start_folder, std::vector<std::string>& out);
+// The owner is not used. With px_open_multiple several folders may be chosen; all are appended.
+bool px_show_folder_dialog(px_window* owner, const char* start_folder, int32_t flags, std::vector<std::string>& out);
+// One folder.
+inline bool px_show_folder_dialog(px_window* owner, const char* start_folder, std::vector<std::string>& out) {
+    return px_show_folder_dialog(owner, start_folder, 0, out);
+}
 
 // One entry of a dialog's filter list: its caption and its patterns.
 struct px_filter_entry {

@@ -165,7 +165,7 @@ void add_app_commands(window_list& l, settings_loader* settings_files, std::vect
 
     add("prompt_open_folder", [wl](const value& args) {
         std::vector<std::string> paths;
-        if (!px_show_folder_dialog(nullptr, start_folder(args).c_str(), paths)) return;
+        if (!px_show_folder_dialog(nullptr, start_folder(args).c_str(), px_open_multiple, paths)) return;
         for (const std::string& p : paths) wl->open_folder(p);
     }).described([](const value&) { return "Open Folder"; });
 

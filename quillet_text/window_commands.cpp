@@ -457,7 +457,7 @@ void add_window_commands(edit_window& w, command_map& commands, const window_com
         [win] { return win->has_folders(); }));
     add(plain("prompt_add_folder", [win, platform] {
         std::vector<std::string> chosen;
-        if (!px_show_folder_dialog(platform(), "", chosen)) return;
+        if (!px_show_folder_dialog(platform(), "", px_open_multiple, chosen)) return;
         const int32_t flags = chosen.size() == 1 ? 0x30000 : 0x10000;
         for (const std::string& path : chosen) win->open_path(path, flags);
     }));

@@ -160,4 +160,16 @@ TEST_F(dialogs, SaveDialogsOfferOnlyUsableNamesAndAddTheDefaultExtension) {
     EXPECT_EQ(out, "unchanged");
 }
 
+TEST_F(dialogs, FolderDialogGivesSeveralFoldersOnlyWhenAsked) {
+    answer_ = {px_response_ok, {"/srv/a", "/srv/b"}};
+    std::vector<std::string> out{"/kept"};
+    EXPECT_TRUE(px_show_folder_dialog(nullptr, "/srv", px_open_multiple, out));
+    EXPECT_TRUE(requests_.back().multiple);
+    EXPECT_EQ(out, (std::vector<std::string>{"/kept", "/srv/a", "/srv/b"}));
+    out.clear();
+    EXPECT_TRUE(px_show_folder_dialog(nullptr, "/srv", 0, out));
+    EXPECT_FALSE(requests_.back().multiple);
+    EXPECT_EQ(out, std::vector<std::string>{"/srv/a"});
+}
+
 }  // namespace

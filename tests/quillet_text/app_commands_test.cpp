@@ -549,4 +549,21 @@ TEST_F(AppCommandsTest, AboutChangelogAndUpdateCheckReachTheirWindows) {
     EXPECT_EQ(changelogs, 2);
 }
 
+TEST_F(AppCommandsTest, OpenFolderPromptOpensEveryChosenFolder) {
+    std::filesystem::create_directories(dir / "second");
+    window_list& l = make();
+    answer_paths = {dir / "folder", dir / "second"};
+    run("prompt_open_folder");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, px_dialog_folder);
+    EXPECT_TRUE(requests[0].multiple);
+    // Opened in order: the newest first.
+    ASSERT_EQ(l.folder_history().size(), 2u);
+    EXPECT_EQ(l.folder_history()[0], dir / "second");
+    EXPECT_EQ(l.folder_history()[1], dir / "folder");
+    int32_t with_folders = 0;
+    for (const SP<edit_window>& w : l.windows()) with_folders += w->has_folders();
+    EXPECT_EQ(with_folders, 2);
+}
+
 }  // namespace
