@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "px/backend.h"
 #include "px/dialogs.h"
@@ -46,6 +50,16 @@ protected:
             if (GtkWidget* b = gtk_dialog_get_widget_for_response(dialog, response))
                 out.push_back(gtk_button_get_label(GTK_BUTTON(b)));
         return out;
+    }
+
+    static GtkTreeView* find_tree_view(GtkWidget* w) {
+        if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
+        if (!GTK_IS_CONTAINER(w)) return nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        GtkTreeView* found = nullptr;
+        for (GList* c = children; c && !found; c = c->next) found = find_tree_view(GTK_WIDGET(c->data));
+        g_list_free(children);
+        return found;
     }
 
     std::string seen_title_;
@@ -104,6 +118,46 @@ TEST_F(gtk_dialogs, a_save_dialog_has_the_filters_starts_on_the_default_extensio
     EXPECT_EQ(filter_names, (std::vector<std::string>{"All Files (*.*)", "Text (*.txt;*.md)", "Markdown (*.md)"}));
     EXPECT_EQ(current_filter, "Text (*.txt;*.md)");
     EXPECT_EQ(out, dir / "report.md");
+}
+
+TEST_F(gtk_dialogs, a_folder_dialog_asked_for_several_returns_every_chosen_folder) {
+    support::temp_dir dir;
+    std::filesystem::create_directories(dir / "one");
+    std::filesystem::create_directories(dir / "two");
+    const std::string one = dir / "one", two = dir / "two";
+    bool multiple = false;
+    struct chooser_state {
+        GtkDialog* dialog = nullptr;
+        int tries = 0;
+    } state;
+    answer_with([&](GtkDialog* d) {
+        state.dialog = d;
+        multiple = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(d));
+        // The chooser selects only once it has loaded the folder: select and accept until it takes it.
+        retry_ = g_timeout_add(
+            50,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<chooser_state*>(data);
+                GtkDialog* dialog = self->dialog;
+                GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+                // As a user would: every row of the folder's list, which holds only the two.
+                if (GtkTreeView* list = find_tree_view(GTK_WIDGET(dialog)))
+                    gtk_tree_selection_select_all(gtk_tree_view_get_selection(list));
+                GSList* names = gtk_file_chooser_get_filenames(chooser);
+                const guint n = g_slist_length(names);
+                g_slist_free_full(names, g_free);
+                // A chooser that keeps one folder is answered too, after a bound, and the test fails.
+                if (n == 2 || ++self->tries > 400) gtk_dialog_response(dialog, GTK_RESPONSE_ACCEPT);
+                return G_SOURCE_CONTINUE;
+            },
+            &state);
+    });
+    std::vector<std::string> out;
+    ASSERT_TRUE(px_show_folder_dialog(nullptr, dir.path().c_str(), px_open_multiple, out));
+    g_source_remove(retry_);
+    EXPECT_TRUE(multiple);
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<std::string>{one, two}));
 }
 
 }  // namespace
