@@ -326,7 +326,9 @@ TEST_F(BaseAppLoader, AChangedImageIsReadAgainIntoItsTexture) {
 
     file(image, support::png_of(3, 1, [](int32_t, int32_t) { return 0xFF00FF00u; }));
     loader->on_resource_modified("Packages/Foo/mark.png");
-    EXPECT_TRUE(loop.run_until([&] { return px_texture_size(id).x == 3; }));
+    // Both reads end before the loader goes: the 2x picture is made only once both are back.
+    EXPECT_TRUE(loop.run_until(
+        [&] { return px_texture_size(id).x == 3 && px_texture_pixels(id, px_texture_2x).pixels != nullptr; }));
     px_release_texture(id);
 }
 
