@@ -67,9 +67,8 @@ protected:
             if (!window->folders()->entry_at_row(row, &d, &f, nullptr)) continue;
             inline_buffer b;
             const std::string path = f ? f->path(b).str() : d->path.str();
-            if (path == dir / name ||
-                path.size() >= name.size() + 1 &&
-                    path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+            if (path == dir / name || (path.size() >= name.size() + 1 &&
+                                       path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
                 return row + 1;
         }
         return -1;

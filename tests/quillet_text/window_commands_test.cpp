@@ -49,7 +49,9 @@ struct named_panel : dialog_panel_control {
 
 value args_of(const char* json) {
     value v;
-    if (*json) EXPECT_TRUE(parse_json(substring(json), v)) << json;
+    if (*json) {
+        EXPECT_TRUE(parse_json(substring(json), v)) << json;
+    }
     return v;
 }
 
