@@ -10,52 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "core/io/default_file_system.h"
-#include "core/menu_item.h"
 #include "core/settings.h"
 #include "core/utf.h"
 #include "px/event.h"
 #include "px/keys.h"
 #include "quillet_text/output_panel.h"
 #include "quillet_text/window_panels.h"
-#include "support/temp_dir.h"
-#include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "ui/catalogue.h"
-#include "ui/name_order.h"
-#include "ui/resource_loader.h"
-#include "ui/settings_loader.h"
 #include "ui/window.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
-#include "vantrel/ui/text_environment.h"
-#include "vantrel/ui/text_view_services.h"
 
 namespace panel_test {
 
-class mock_font_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::no_menus;
+using app_fixture::scanned_flag;
 
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
+// The font of the canvas for every style, at the layout's own tab width.
+struct mock_font_services : app_fixture::plain_view_services {
+    mock_font_services() { tab_width.reset(); }
 };
 
 // An active window over a root control, so that focus reaches the controls.
@@ -110,44 +85,26 @@ inline void type_into(vantrel_text_control* c, const std::string& text) {
     b->insertCharacters(b->size(), utf8_to_utf32(substring(text)), true);
 }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public app_fixture::PackageTreeTest {
 protected:
     PanelTest() {
-        watch_folders = false;
         write("Packages/Default/Base File.quillet-settings", R"({"layer": "base"})");
         write("Packages/Default/Preferences.quillet-settings", R"({"layer": "preferences"})");
         write("Packages/Default/Widget.quillet-settings", R"({"layer": "widget"})");
         write("Packages/Default/Widget - Theme.quillet-settings", R"({"layer": "theme", "theme_key": 4})");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        settings_files = std::make_unique<settings_loader>(loader.get(), nullptr);
-        environment = std::make_unique<TextEnvironment>(loader.get(), settings_files.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         text = panel_text_environment{environment.get(), &canvas, &services};
     }
     ~PanelTest() override {
         ui.drain();
-        environment.reset();
-        settings_files.reset();
+        env.reset();
+        chain.reset();
         loader.reset();
         ui.drain();
-        watch_folders = true;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
-
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> settings_files;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> environment;
+    std::unique_ptr<settings_loader>& settings_files = chain;
+    std::unique_ptr<TextEnvironment>& environment = env;
     MockCanvas canvas;
     mock_font_services services;
     panel_text_environment text;

@@ -8,51 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "core/io/default_file_system.h"
-#include "core/menu_item.h"
 #include "px/headless/headless.h"
 #include "quillet_text/edit_window.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/window_groups.h"
 #include "quillet_text/window_state.h"
-#include "support/temp_dir.h"
-#include "support/ui_loop.h"
-#include "ui/name_order.h"
-#include "ui/resource_loader.h"
-#include "ui/settings_loader.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/ui/file_buffer_source.h"
-#include "vantrel/ui/text_environment.h"
-#include "vantrel/ui/text_view_services.h"
 
 namespace window_fixture {
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-class plain_view_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-        style.layout.tab_width = 40.0f;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::no_menus;
+using app_fixture::plain_view_services;
+using app_fixture::scanned_flag;
 
 struct plain_panel : dialog_panel_control {
     explicit plain_panel(std::string n) : panel_name(std::move(n)) {}
@@ -63,18 +33,11 @@ struct plain_panel : dialog_panel_control {
     std::string panel_name;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public app_fixture::PackageTreeTest {
 protected:
     WindowTest() {
-        watch_folders = false;
         write("Packages/Default/Preferences.quillet-settings", "{}");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         px_headless_install();
         start_file_loading();
     }
@@ -88,15 +51,6 @@ protected:
         windows.clear();
         px_headless_uninstall();
         ui.drain();
-        env.reset();
-        chain.reset();
-        loader.reset();
-        watch_folders = true;
-    }
-
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
     }
 
     edit_window& make_window(const std::string& workspace = "") {
@@ -137,13 +91,6 @@ protected:
         return out;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
     MockCanvas canvas;
     plain_view_services view_services;
     std::vector<SP<edit_window>> windows;
