@@ -13,40 +13,16 @@
 #include "core/command.h"
 #include "core/file.h"
 #include "core/inline_buffer.h"
-#include "core/io/default_file_system.h"
 #include "core/json.h"
-#include "core/menu_item.h"
 #include "px/dialogs.h"
-#include "px/headless/headless.h"
 #include "quillet_text/app_constants.h"
 #include "quillet_text/app_loader.h"
 #include "quillet_text/app_paths.h"
-#include "quillet_text/app_view_services.h"
 #include "quillet_text/window_list.h"
-#include "support/temp_dir.h"
-#include "support/ui_loop.h"
-#include "ui/name_order.h"
-#include "ui/resource_loader.h"
-#include "ui/settings_loader.h"
-#include "ui/window_factory.h"
+#include "tests/quillet_text/window_list_fixture.h"
 #include "vantrel/ui/file_buffer_source.h"
-#include "vantrel/ui/px_canvas.h"
-#include "vantrel/ui/text_environment.h"
 
 namespace {
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
 
 value args_of(const char* json) {
     value v;
@@ -54,30 +30,9 @@ value args_of(const char* json) {
     return v;
 }
 
-class AppCommandsTest : public ::testing::Test {
+class AppCommandsTest : public app_fixture::WindowListFixture {
 protected:
-    AppCommandsTest() {
-        watch_folders = false;
-        support::temp_dir::write(dir / "a.txt", "alpha\n");
-        support::temp_dir::write(dir / "b.txt", "beta\n");
-        std::filesystem::create_directories(dir / "Packages/Default");
-        std::filesystem::create_directories(dir / "Packages/User");
-        std::filesystem::create_directories(dir / "Cache");
-        std::filesystem::create_directories(dir / "State");
-        std::filesystem::create_directories(dir / "folder");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
-        px_headless_install();
-        factory = std::make_unique<default_window_factory>();
-        view_services = std::make_unique<app_view_services>(env->stylerManager(), &canvas);
-        hooks.canvas = &canvas;
-        hooks.view_services = view_services.get();
-        start_file_loading();
-        hooks.show_error = [this](const std::string& text) { errors.push_back(text); };
+    AppCommandsTest() : WindowListFixture({"Packages/User"}) {
         hooks.switch_workspace = [this](edit_window& w, const std::string& path) { switched.push_back({&w, path}); };
         hooks.app_commands.end_loop = [this] { ++loops_ended; };
         px_set_dialog_hook([this](const px_dialog_request& r) {
@@ -89,37 +44,12 @@ protected:
             return a;
         });
     }
+    // The list closes while what its hooks record into is still here.
     ~AppCommandsTest() override {
         px_set_dialog_hook(nullptr);
-        ui.run_until([this] {
-            if (list)
-                for (const SP<edit_window>& w : list->windows())
-                    for (const SP<sheet>& s : w->sheets()->all_sheets_with_transients())
-                        if (s->is_loading()) return false;
-            return true;
-        });
-        list.reset();
-        ui.run_until([] { return true; });
-        px_headless_uninstall();
-        factory.reset();
-        env.reset();
-        chain.reset();
-        loader.reset();
-        watch_folders = true;
+        close_list();
     }
 
-    window_list& make() {
-        window_list_services s;
-        s.windows = factory.get();
-        s.files = &files;
-        s.resources = loader.get();
-        s.settings_files = chain.get();
-        s.text = env.get();
-        s.global_settings = global;
-        s.session_settings = session;
-        list = std::make_unique<window_list>(s, dir / "State", hooks);
-        return *list;
-    }
     command& cmd(const char* name) {
         command* c = list->find_app_command(substring(name));
         EXPECT_TRUE(c) << name;
@@ -140,25 +70,11 @@ protected:
         return out;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
-    std::unique_ptr<default_window_factory> factory;
-    px_canvas canvas;
-    std::unique_ptr<app_view_services> view_services;
-    SP<settings> global{new settings};
-    SP<settings> session{new settings};
-    window_list_hooks hooks;
-    std::vector<std::string> errors, messages;
+    std::vector<std::string> messages;
     std::vector<std::pair<edit_window*, std::string>> switched;
     std::vector<px_dialog_request> requests;
     std::vector<std::string> answer_paths;
     int loops_ended = 0;
-    std::unique_ptr<window_list> list;
 };
 
 TEST_F(AppCommandsTest, ListsTheCommandsInOrderAndAnswersOnlyExactNames) {

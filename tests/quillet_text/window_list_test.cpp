@@ -11,37 +11,13 @@
 #include <vector>
 
 #include "core/file.h"
-#include "core/io/default_file_system.h"
 #include "core/json.h"
-#include "core/menu_item.h"
-#include "px/headless/headless.h"
 #include "quillet_text/app_loader.h"
-#include "quillet_text/app_view_services.h"
 #include "quillet_text/command_line_options.h"
-#include "support/temp_dir.h"
-#include "support/ui_loop.h"
-#include "ui/name_order.h"
-#include "ui/resource_loader.h"
-#include "ui/settings_loader.h"
-#include "ui/window_factory.h"
+#include "tests/quillet_text/window_list_fixture.h"
 #include "vantrel/ui/file_buffer_source.h"
-#include "vantrel/ui/px_canvas.h"
-#include "vantrel/ui/text_environment.h"
 
 namespace {
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
 
 value read_json(const std::string& path) {
     std::string text;
@@ -50,81 +26,15 @@ value read_json(const std::string& path) {
     return v;
 }
 
-class WindowListTest : public ::testing::Test {
+class WindowListTest : public app_fixture::WindowListFixture {
 protected:
     WindowListTest() {
-        watch_folders = false;
-        support::temp_dir::write(dir / "a.txt", "alpha\n");
-        support::temp_dir::write(dir / "b.txt", "beta\n");
-        std::filesystem::create_directories(dir / "Packages/Default");
-        std::filesystem::create_directories(dir / "Cache");
-        std::filesystem::create_directories(dir / "State");
-        std::filesystem::create_directories(dir / "folder");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
-        px_headless_install();
-        factory = std::make_unique<default_window_factory>();
-        view_services = std::make_unique<app_view_services>(env->stylerManager(), &canvas);
-        hooks.canvas = &canvas;
-        hooks.view_services = view_services.get();
-        start_file_loading();
         hooks.now = [this] { return clock; };
-        hooks.show_error = [this](const std::string& text) { errors.push_back(text); };
     }
-    ~WindowListTest() override {
-        // The file loads finish before the environment they lex with goes.
-        ui.run_until([this] {
-            if (list)
-                for (const SP<edit_window>& w : list->windows())
-                    for (const SP<sheet>& s : w->sheets()->all_sheets_with_transients())
-                        if (s->is_loading()) return false;
-            return true;
-        });
-        list.reset();
-        // The auto-save step stays queued for 30 s; what else is due runs.
-        ui.run_until([] { return true; });
-        px_headless_uninstall();
-        factory.reset();
-        env.reset();
-        chain.reset();
-        loader.reset();
-        watch_folders = true;
-    }
+    // The list closes while the clock it reads is still here.
+    ~WindowListTest() override { close_list(); }
 
-    window_list& make() {
-        window_list_services s;
-        s.windows = factory.get();
-        s.files = &files;
-        s.resources = loader.get();
-        s.settings_files = chain.get();
-        s.text = env.get();
-        s.global_settings = global;
-        s.session_settings = session;
-        list = std::make_unique<window_list>(s, state(), hooks);
-        return *list;
-    }
-    std::string state() const { return dir / "State"; }
-
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
-    std::unique_ptr<default_window_factory> factory;
-    px_canvas canvas;
-    std::unique_ptr<app_view_services> view_services;
-    SP<settings> global{new settings};
-    SP<settings> session{new settings};
-    window_list_hooks hooks;
     int64_t clock = 1000000;
-    std::vector<std::string> errors;
-    std::unique_ptr<window_list> list;
 };
 
 TEST_F(WindowListTest, SessionIsWrittenAndReadBack) {
