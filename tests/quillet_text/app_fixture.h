@@ -61,7 +61,10 @@ public:
 class package_tree {
 protected:
     package_tree() { watch_folders = false; }
-    ~package_tree() { unload_packages(); }
+    ~package_tree() {
+        unload_packages();
+        watch_folders = true;
+    }
 
     void write(const std::string& path, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
@@ -86,7 +89,6 @@ protected:
         env.reset();
         chain.reset();
         loader.reset();
-        watch_folders = true;
     }
 
     support::temp_dir dir;

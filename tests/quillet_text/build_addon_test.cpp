@@ -24,8 +24,6 @@
 namespace {
 
 using panel_test::mock_font_services;
-using panel_test::no_menus;
-using panel_test::scanned_flag;
 
 // The build output panel as the window's exec command writes into it.
 struct panel_output : exec_output {
@@ -41,10 +39,9 @@ struct panel_output : exec_output {
     int ended = 0;
 };
 
-class BuildAddonTest : public ::testing::Test {
+class BuildAddonTest : public app_fixture::PackageTreeTest {
 protected:
     BuildAddonTest() {
-        watch_folders = false;
         write("Packages/Default/Widget.quillet-settings", "{}");
         write("Packages/Default/Widget - Theme.quillet-settings", "{}");
         // Prints each argument it is given on a line, from the folder it runs in.
@@ -53,14 +50,8 @@ protected:
                   "file_patterns": ["*.c"], "variants": [{"name": "Fail", "shell_cmd": "echo no; exit 3"}]})");
         write("Packages/A/Other.quillet-build",
               R"({"shell_cmd": "printf '[%s]\\n' $file_name", "file_patterns": ["*.py"]})");
-        std::filesystem::create_directories(dir / "Cache");
         std::filesystem::create_directories(dir / "work");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         start_file_loading();
         px_headless_install();
         factory = std::make_unique<quillet_text_addon_factory>(loader.get(), env.get(), chain.get());
@@ -92,17 +83,10 @@ protected:
         output.reset();
         panel = nullptr;
         px_headless_uninstall();
-        env.reset();
-        chain.reset();
-        loader.reset();
+        unload_packages();
         ui.drain();
-        watch_folders = true;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
     bool run(const char* name, const value& args) { return window->try_run_command(name, args); }
     std::string caption(const char* name, const value& args) {
         inline_buffer buf;
@@ -122,13 +106,6 @@ protected:
         return ui.run_until([&] { return output->ended == n; });
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
     MockCanvas canvas;
     mock_font_services view_services;
     std::unique_ptr<quillet_text_addon_factory> factory;

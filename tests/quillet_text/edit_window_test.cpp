@@ -18,6 +18,7 @@
 #include "quillet_text/folder_list.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "tests/quillet_text/window_test_sheet.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
@@ -27,19 +28,6 @@
 namespace {
 
 using lines = std::vector<std::string>;
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
 
 // Tells of the handler calls the window's tests look at; says when it goes.
 struct recording_list_handler : sheet_list::handler {
@@ -93,40 +81,26 @@ struct shown_sheet : window_test_sheet {
     SP<control> root{new control};
 };
 
-class EditWindowTest : public ::testing::Test {
+class EditWindowTest : public app_fixture::PackageTreeTest {
 protected:
     EditWindowTest() {
-        watch_folders = false;
         write("Packages/Default/Preferences.quillet-settings", R"({"color_scheme": "Packages/T/Mid.tmTheme"})");
         write("Packages/T/Mid.tmTheme", scheme("#646464"));
         write("Packages/T/Dark.tmTheme", scheme("#191919"));
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         px_headless_install();
     }
     ~EditWindowTest() override {
         window = nullptr;
         px_headless_uninstall();
-        env.reset();
-        chain.reset();
-        loader.reset();
+        unload_packages();
         ui.drain();
-        watch_folders = true;
     }
 
     static std::string scheme(const char* background) {
         return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                            "<key>settings</key><array><dict><key>settings</key><dict><key>background</key><string>") +
                background + "</string></dict></dict></array></dict></plist>";
-    }
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
     }
 
     edit_window_services services() {
@@ -202,13 +176,6 @@ protected:
         return window;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
     SP<settings> shared{new settings};
     SP<settings> session{new settings};
     lines log;

@@ -19,6 +19,7 @@
 #include "quillet_text/text_sheet.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/menu_loader.h"
 #include "ui/name_order.h"
@@ -40,31 +41,7 @@
 
 namespace {
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-class plain_view_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-        style.layout.tab_width = 40.0f;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::plain_view_services;
 
 // Marks the listed words as misspelled.
 class word_list_checker : public SpellChecker {
@@ -130,10 +107,9 @@ const char* const demo_syntax = "%YAML 1.2\n---\nname: Demo Lang\nfile_extension
                                 "contexts:\n  main:\n    - match: 'x'\n      scope: keyword.demo\n";
 const std::string demo_path = "Packages/Demo/Demo.quillet-syntax";
 
-class StatusBarTest : public ::testing::Test {
+class StatusBarTest : public app_fixture::PackageTreeTest {
 protected:
     StatusBarTest() {
-        watch_folders = false;
         write("Packages/Demo/Demo.quillet-syntax", demo_syntax);
         write("Packages/Default/Line Endings.quillet-menu",
               R"([{"caption": "Unix", "command": "set_line_ending", "args": {"type": "Unix"}},
@@ -141,29 +117,15 @@ protected:
         write("Packages/Default/Syntax.quillet-menu",
               R"([{"caption": "Syntax", "children": [{"command": "$file_types"}, {"caption": "-"},
                   {"caption": "Plain", "command": "set_file_type"}]}])");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        settings_chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), settings_chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         start_file_loading();
     }
     ~StatusBarTest() override {
         bar = nullptr;
         EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
         clear_test_time();
-        env.reset();
-        settings_chain.reset();
-        loader.reset();
-        watch_folders = true;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
     SP<text_sheet> new_sheet(const std::u32string& text = U"") {
         text_sheet_services s;
         s.environment = env.get();
@@ -212,14 +174,7 @@ protected:
         return out;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> settings_chain;
-    no_menus menus;
     menu_loader generated;
-    std::unique_ptr<TextEnvironment> env;
     MockCanvas canvas;
     plain_view_services view_services;
     fake_window window;

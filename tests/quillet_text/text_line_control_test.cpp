@@ -15,6 +15,7 @@
 #include "quillet_text/plugin_handler.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/grid_container.h"
 #include "ui/name_order.h"
@@ -45,49 +46,22 @@ public:
     GutterTextures* gutterTextures() override { return nullptr; }
 };
 
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
 // A text environment over a package that holds the four settings files of a widget. Each file
 // names itself under "layer" and sets a key of its own.
-class WidgetControlTest : public ::testing::Test {
+class WidgetControlTest : public app_fixture::PackageTreeTest {
 protected:
     WidgetControlTest() {
-        watch_folders = false;
         write("Packages/Default/Base File.quillet-settings", R"({"layer": "base", "base_key": 1})");
         write("Packages/Default/Preferences.quillet-settings", R"({"layer": "preferences", "preferences_key": 2})");
         write("Packages/Default/Widget.quillet-settings", R"({"layer": "widget", "widget_key": 3})");
         write("Packages/Default/Widget - Theme.quillet-settings", R"({"layer": "theme", "theme_key": 4})");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        settings_files = std::make_unique<settings_loader>(loader.get(), nullptr);
-        environment = std::make_unique<TextEnvironment>(loader.get(), settings_files.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
     }
     ~WidgetControlTest() override {
-        environment.reset();
-        settings_files.reset();
-        loader.reset();
+        unload_packages();
         ui.drain();
-        watch_folders = true;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
     SP<vantrel_widget_control> widget(bool layer_flag = true, SP<settings> own = nullptr) {
         return create_widget_control(*environment, &canvas, &services, layer_flag, std::move(own));
     }
@@ -96,13 +70,7 @@ protected:
         return v && v->is_string() ? v->as_string() : std::string();
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> settings_files;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> environment;
+    std::unique_ptr<TextEnvironment>& environment = env;
     MockCanvas canvas;
     colour_services services;
 };

@@ -19,6 +19,7 @@
 #include "px/render_context.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
@@ -31,31 +32,7 @@
 
 namespace {
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-class plain_view_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-        style.layout.tab_width = 40.0f;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::plain_view_services;
 
 struct close_recorder : sheet::handler {
     void on_promote_requested(sheet*) override { ++promotes; }
@@ -74,36 +51,20 @@ const char* const other_syntax = "%YAML 1.2\n---\nname: Other\nfile_extensions: 
                                  "contexts:\n  main:\n    - match: 'y'\n      scope: keyword.oth\n";
 const std::string demo_path = "Packages/Demo/Demo.quillet-syntax";
 
-class TextSheetTest : public ::testing::Test {
+class TextSheetTest : public app_fixture::PackageTreeTest {
 protected:
     TextSheetTest() {
-        watch_folders = false;
         write("Packages/Demo/Demo.quillet-syntax", demo_syntax);
         write("Packages/Demo/Other.quillet-syntax", other_syntax);
         write("Packages/Default/Base File.quillet-settings", R"({"k": "base", "only_base": 1})");
         write("Packages/User/Preferences.quillet-settings", R"({"k": "preferences"})");
         write("Packages/User/Demo.quillet-settings", R"({"k": "syntax"})");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        settings_chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), settings_chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         start_file_loading();
     }
     ~TextSheetTest() override {
         // Due work runs; the change listeners' delayed set-up is dropped with the queue.
         EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
-        env.reset();
-        settings_chain.reset();
-        loader.reset();
-        watch_folders = true;
-    }
-
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
     }
 
     SP<text_sheet> make_sheet() {
@@ -125,13 +86,7 @@ protected:
         return v && v->is_string() ? v->as_string() : std::string();
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> settings_chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
+    std::unique_ptr<settings_loader>& settings_chain = chain;
     MockCanvas canvas;
     plain_view_services view_services;
 };

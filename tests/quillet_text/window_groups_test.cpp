@@ -20,6 +20,7 @@
 #include "quillet_text/text_sheet.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "tests/quillet_text/window_test_sheet.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
@@ -35,31 +36,7 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-class plain_view_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-        style.layout.tab_width = 40.0f;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::plain_view_services;
 
 // A sheet that needs saving when asked to, answers the close question as told and journals
 // whether it was the active sheet when asked.
@@ -85,18 +62,11 @@ grid_layout columns(int n) {
     return l;
 }
 
-class WindowGroupsTest : public ::testing::Test {
+class WindowGroupsTest : public app_fixture::PackageTreeTest {
 protected:
     WindowGroupsTest() {
-        watch_folders = false;
         std::filesystem::create_directories(dir / "Packages/Default");
-        std::filesystem::create_directories(dir / "Cache");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
+        EXPECT_TRUE(load_packages());
         start_file_loading();
         px_headless_install();
         std::string text;
@@ -113,16 +83,8 @@ protected:
         EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
         ui.drain();
         px_headless_uninstall();
-        env.reset();
-        chain.reset();
-        loader.reset();
-        watch_folders = true;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
     std::string at(const std::string& name) { return dir / name; }
 
     window_groups_hooks recording_hooks() {
@@ -179,13 +141,6 @@ protected:
         return out;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
     MockCanvas canvas;
     plain_view_services view_services;
     SP<settings> shared{new settings};
