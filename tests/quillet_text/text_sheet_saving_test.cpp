@@ -23,6 +23,7 @@
 #include "quillet_text/text_sheet_file_change_listener.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/app_fixture.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/name_order.h"
@@ -39,31 +40,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
-
-class plain_view_services : public text_view_services {
-public:
-    void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
-        UnicodeFont* font = canvas->make_font("", 10.0f, 0);
-        style.layout.font = font;
-        for (UnicodeFont*& f : style.layout.fonts) f = font;
-        style.layout.tab_width = 40.0f;
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
-    void post(std::function<void()> work) override { work(); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-};
+using app_fixture::plain_view_services;
 
 struct sheet_notices : sheet::handler {
     void on_promote_requested(sheet*) override {}
@@ -80,20 +57,13 @@ const char* const demo_syntax = "%YAML 1.2\n---\nname: Demo\nfile_extensions: [d
 
 std::string read_file(const std::string& p) { return support::temp_dir::read(p); }
 
-class TextSheetSaving : public headless_window_test {
+class TextSheetSaving : public headless_window_test, protected app_fixture::package_tree {
 protected:
     void SetUp() override {
         headless_window_test::SetUp();
-        watch_folders = false;
         fs::create_directories(dir / "Packages/Demo");
-        fs::create_directories(dir / "Cache");
         support::temp_dir::write(dir / "Packages/Demo/Demo.quillet-syntax", demo_syntax);
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        ASSERT_TRUE(loop.run_until([&] { return done; }));
-        settings_chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), settings_chain.get(), &menus, nullptr);
+        ASSERT_TRUE(load_packages());
         start_file_loading();
         previous_notifications = NotificationManager::instance();
         NotificationManager::setInstance(notifications);
@@ -119,10 +89,7 @@ protected:
         px_set_dialog_hook(nullptr);
         NotificationManager::setInstance(previous_notifications);
         delete notifications;
-        env.reset();
-        settings_chain.reset();
-        loader.reset();
-        watch_folders = true;
+        unload_packages();
         headless_window_test::TearDown();
     }
 
@@ -186,13 +153,7 @@ protected:
         answers.push_back(a);
     }
 
-    support::temp_dir dir;
-    test_ui_loop loop;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> settings_chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
+    test_ui_loop& loop = ui;
     MockCanvas canvas;
     plain_view_services view_services;
     std::unique_ptr<file_watcher> watcher = std::make_unique<file_watcher>(&files);
