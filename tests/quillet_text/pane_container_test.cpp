@@ -10,37 +10,23 @@
 #include <vector>
 
 #include "px/platform.h"
+#include "tests/quillet_text/window_test_sheet.h"
 #include "tests/ui/window_fixture.h"
 
 namespace {
 
-class fake_sheet : public sheet {
+// A tab colour of its own and a journalling root control.
+class fake_sheet : public window_test_sheet {
 public:
-    explicit fake_sheet(std::string label, uint32_t background = 0) : label_(std::move(label)), bg_(background) {}
-    std::string name() const override { return label_; }
+    explicit fake_sheet(std::string label, uint32_t background = 0)
+        : window_test_sheet(std::move(label), {}), bg_(background) {}
     void set_name(const std::string&) override {}
-    std::string file_path() const override { return {}; }
-    bool is_dirty() const override { return false; }
     uint32_t tab_background() const override { return bg_; }
-    uint32_t tab_foreground() const override { return 0; }
-    bool save(px_window*) override { return true; }
-    SP<sheet> clone() override { return nullptr; }
-    bool is_loading() const override { return false; }
-    void add_loaded_callback(const void*, std::function<void()>) override {}
-    void remove_loaded_callbacks(const void*) override {}
-    void add_close_callback(std::function<void()>) override {}
-    void run_close_callbacks() override {}
     control* root_control() const override { return root.get(); }
-    bool write_session(value&, const std::string&, value&, bool, buffer_numbers&, bool*) override { return false; }
-    void read_session(const value&, const std::vector<SP<TextBuffer>>&) override {}
-    void refresh_tab_state() override {}
-    bool needs_save() const override { return false; }
-    bool confirm_close(px_window*) override { return true; }
 
     SP<journal_control> root{new journal_control("root", nullptr)};
 
 private:
-    std::string label_;
     uint32_t bg_;
 };
 

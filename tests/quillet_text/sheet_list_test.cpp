@@ -7,33 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/quillet_text/window_test_sheet.h"
 namespace {
 
-class fake_sheet : public sheet {
+// Keeps its label when renamed.
+class fake_sheet : public window_test_sheet {
 public:
-    explicit fake_sheet(std::string label, std::string path = {}) : label_(std::move(label)), path_(std::move(path)) {}
-    std::string name() const override { return label_; }
+    explicit fake_sheet(std::string label, std::string path = {})
+        : window_test_sheet(std::move(label), std::move(path)) {}
     void set_name(const std::string&) override {}
-    std::string file_path() const override { return path_; }
-    bool is_dirty() const override { return false; }
-    uint32_t tab_background() const override { return 0; }
-    uint32_t tab_foreground() const override { return 0; }
-    bool save(px_window*) override { return true; }
-    SP<sheet> clone() override { return nullptr; }
-    bool is_loading() const override { return false; }
-    void add_loaded_callback(const void*, std::function<void()>) override {}
-    void remove_loaded_callbacks(const void*) override {}
-    void add_close_callback(std::function<void()>) override {}
-    void run_close_callbacks() override {}
-    control* root_control() const override { return nullptr; }
-    bool write_session(value&, const std::string&, value&, bool, buffer_numbers&, bool*) override { return false; }
-    void read_session(const value&, const std::vector<SP<TextBuffer>>&) override {}
-    void refresh_tab_state() override {}
-    bool needs_save() const override { return false; }
-    bool confirm_close(px_window*) override { return true; }
-
-private:
-    std::string label_, path_;
 };
 
 std::string label(sheet* s) { return s ? s->name() : "null"; }

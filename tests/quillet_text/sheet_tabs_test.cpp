@@ -16,32 +16,21 @@
 #include "quillet_text/sheet_list.h"
 #include "quillet_text/sheet_rows.h"
 #include "quillet_text/sheet_tabs.h"
+#include "tests/quillet_text/window_test_sheet.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
 
-class fake_sheet : public sheet {
+// Journals its close confirmation; dirty and closes are set by the test.
+class fake_sheet : public window_test_sheet {
 public:
-    fake_sheet(std::string label, lines* log) : label_(std::move(label)), log_(log) {}
-    std::string name() const override { return label_; }
+    fake_sheet(std::string label, lines* log) : window_test_sheet(label, {}), label_(std::move(label)), log_(log) {}
     void set_name(const std::string&) override {}
     std::string display_path() const override { return "/home/" + label_; }
-    std::string file_path() const override { return {}; }
     bool is_dirty() const override { return dirty; }
     uint32_t tab_background() const override { return 0xFF302010u; }
     uint32_t tab_foreground() const override { return 0xFFE0E0E0u; }
-    bool save(px_window*) override { return true; }
-    SP<sheet> clone() override { return nullptr; }
-    bool is_loading() const override { return false; }
-    void add_loaded_callback(const void*, std::function<void()>) override {}
-    void remove_loaded_callbacks(const void*) override {}
-    void add_close_callback(std::function<void()>) override {}
-    void run_close_callbacks() override {}
-    control* root_control() const override { return nullptr; }
-    bool write_session(value&, const std::string&, value&, bool, buffer_numbers&, bool*) override { return false; }
-    void read_session(const value&, const std::vector<SP<TextBuffer>>&) override {}
-    void refresh_tab_state() override {}
     bool needs_save() const override { return dirty; }
     bool confirm_close(px_window*) override {
         log_->push_back("confirm " + label_);
