@@ -11,6 +11,7 @@
 #include "core/io/default_file_system.h"
 #include "core/ref_counted.h"
 #include "core/ui_queue.h"
+#include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "quillet_text/file_watcher.h"
@@ -20,8 +21,7 @@
 
 namespace {
 
-constexpr int32_t poll_interval_ms = 16;
-constexpr int32_t screenshot_timeout_ms = 20000;
+using demo_window::poll_interval_ms;
 // Polls after the load, for the frame to reach the X server.
 constexpr int32_t settle_polls = 10;
 
@@ -53,14 +53,12 @@ public:
 private:
     void poll() {
         if (!window_ || !window_->platform_window()) return;
-        waited_ms_ += poll_interval_ms;
-        if (waited_ms_ > screenshot_timeout_ms) {
-            std::fprintf(stderr, "image_demo: the image did not load in time\n");
+        if (wait_.timed_out("image_demo", "the image did not load in time")) {
             exit_code_ = 1;
             window_->destroy();
             return;
         }
-        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_->platform_window())));
+        GdkWindow* gdk = demo_window::gdk_window_of(window_);
         if (!sheet_->is_loading() && gdk && ++settled_ >= settle_polls) {
             save(gdk);
             window_->destroy();
@@ -71,19 +69,13 @@ private:
 
     void save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
-        GError* error = nullptr;
-        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
-            std::fprintf(stderr, "image_demo: cannot save %s: %s\n", screenshot_.c_str(),
-                         error ? error->message : "no pixels");
-            g_clear_error(&error);
+        if (!demo_window::save_png(gdk, screenshot_, "image_demo", false)) {
             exit_code_ = 1;
         } else {
             const auto size = sheet_->image_size();
             std::printf("image_demo: saved %s (%dx%d), image %dx%d\n", screenshot_.c_str(), width, height,
                         size ? size->x : 0, size ? size->y : 0);
         }
-        if (shot) g_object_unref(shot);
     }
 
     std::string image_, screenshot_;
@@ -92,7 +84,8 @@ private:
     default_window_factory factory_;
     window_impl* window_ = nullptr;
     SP<image_sheet> sheet_;
-    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+    demo_window::screenshot_wait wait_;
+    int32_t settled_ = 0, exit_code_ = 0;
 };
 
 }  // namespace
@@ -108,10 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: image_demo IMAGE [--screenshot PATH]\n");
         return 2;
     }
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
-        std::fprintf(stderr, "image_demo: no display\n");
-        return 1;
-    }
+    if (!demo_window::start_platform("image_demo")) return 1;
     int32_t exit_code = 0;
     {
         default_file_system files(px_ui_work_queue(), 2);

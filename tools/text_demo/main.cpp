@@ -29,6 +29,7 @@
 #include "core/settings.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
+#include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "px/texture.h"
@@ -62,8 +63,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t poll_interval_ms = 16;
-constexpr int32_t screenshot_timeout_ms = 20000;
+using demo_window::gdk_window_of;
+using demo_window::poll_interval_ms;
 constexpr double window_width = 720, window_height = 560;
 // With the minimap: copies of the text, and the line the view scrolls to.
 constexpr int32_t minimap_copies = 4;
@@ -161,24 +162,6 @@ public:
 
 private:
     StylerManager* stylers_;
-};
-
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string pattern = (fs::temp_directory_path() / "text_demo-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~scratch_folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
@@ -297,11 +280,6 @@ private:
         return true;
     }
 
-    static GdkWindow* gdk_window_of(window_impl* w) {
-        px_window* pw = w ? w->platform_window() : nullptr;
-        return pw ? gtk_widget_get_window(GTK_WIDGET(px_window_handle(pw))) : nullptr;
-    }
-
     // Types the prefix on a new line after "++count_;" in push and opens the list for it, as the
     // delayed check after typing would.
     void complete() {
@@ -357,10 +335,8 @@ private:
 
     void poll() {
         if (!window_ || !window_->platform_window()) return;
-        waited_ms_ += poll_interval_ms;
         GdkWindow* gdk = gdk_window_of(window_);
-        if (waited_ms_ > screenshot_timeout_ms) {
-            std::fprintf(stderr, "text_demo: the window was not painted in time\n");
+        if (wait_.timed_out("text_demo", "the window was not painted in time")) {
             exit_code_ = 1;
             window_->destroy();
             return;
@@ -506,15 +482,8 @@ private:
     // The screen under the main window, so that the list's own window shows on it.
     bool save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        int x = 0, y = 0;
-        gdk_window_get_origin(gdk, &x, &y);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
-        GError* error = nullptr;
-        const bool saved = shot && gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr);
+        const bool saved = demo_window::save_png(gdk, screenshot_, "text_demo", true);
         if (!saved) {
-            std::fprintf(stderr, "text_demo: cannot save %s: %s\n", screenshot_.c_str(),
-                         error ? error->message : "no pixels");
-            g_clear_error(&error);
             exit_code_ = 1;
         } else if (!script_) {
             std::printf("text_demo: saved %s (%dx%d), gutter %.0f px\n", screenshot_.c_str(), width, height,
@@ -525,7 +494,6 @@ private:
                             minimap_->main_viewport_rect(vec2{0, 0}).top,
                             minimap_->main_viewport_rect(vec2{0, 0}).bottom);
         }
-        if (shot) g_object_unref(shot);
         return saved;
     }
 
@@ -546,7 +514,8 @@ private:
     SP<vantrel_minimap_control> minimap_;
     default_window_factory factory_;
     window_impl* window_ = nullptr;
-    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+    demo_window::screenshot_wait wait_;
+    int32_t settled_ = 0, exit_code_ = 0;
     int32_t white_ = 0;  // the list's background texture
 };
 
@@ -569,11 +538,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
-        std::fprintf(stderr, "text_demo: no display\n");
-        return 1;
-    }
-    scratch_folder scratch;
+    if (!demo_window::start_platform("text_demo")) return 1;
+    demo_window::scratch_folder scratch("text_demo");
     if (scratch.path().empty()) {
         std::fprintf(stderr, "text_demo: cannot make a temporary folder\n");
         return 1;

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/ui_queue.h"
 #include "demo_controls.h"
+#include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "ui/control.h"
@@ -41,38 +42,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t poll_interval_ms = 16;
-constexpr int32_t screenshot_timeout_ms = 20000;
+using demo_window::poll_interval_ms;
+using demo_window::scanned_callback;
 
 struct options {
     std::string screenshot;
     bool hover = false;
-};
-
-// The folders the demo may write to: the cache and the (empty) archive folders, removed at the end.
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string pattern = (fs::temp_directory_path() / "ui_demo-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~scratch_folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct scanned_callback : resources_scanned_callback {
-    explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
-    void resources_scanned(resource_loader*) override { fn(); }
-    std::function<void()> fn;
 };
 
 // Moves the pointer through the XTest extension, so that the window sees a real motion event.
@@ -169,14 +144,12 @@ private:
     // The screenshot's steps, checked every few milliseconds on the real clock.
     void poll() {
         if (!window_ || !window_->platform_window()) return;
-        waited_ms_ += poll_interval_ms;
-        if (waited_ms_ > screenshot_timeout_ms) {
-            std::fprintf(stderr, "ui_demo: the window did not reach the screenshot's state in time\n");
+        if (wait_.timed_out("ui_demo", "the window did not reach the screenshot's state in time")) {
             exit_code_ = 1;
             window_->destroy();
             return;
         }
-        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_->platform_window())));
+        GdkWindow* gdk = demo_window::gdk_window_of(window_);
         switch (stage_) {
         case stage::first_paint:
             if (panel_->paints == 0 || !gdk) break;
@@ -216,12 +189,7 @@ private:
 
     void save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, width, height);
-        GError* error = nullptr;
-        if (!shot || !gdk_pixbuf_save(shot, options_.screenshot.c_str(), "png", &error, nullptr)) {
-            std::fprintf(stderr, "ui_demo: cannot save %s: %s\n", options_.screenshot.c_str(),
-                         error ? error->message : "no pixels");
-            g_clear_error(&error);
+        if (!demo_window::save_png(gdk, options_.screenshot, "ui_demo", false)) {
             exit_code_ = 1;
         } else {
             std::printf("ui_demo: saved %s (%dx%d)", options_.screenshot.c_str(), width, height);
@@ -229,7 +197,6 @@ private:
             std::printf("\n");
             std::fflush(stdout);
         }
-        if (shot) g_object_unref(shot);
     }
 
     options options_;
@@ -240,7 +207,7 @@ private:
     SP<demo_panel> panel_;
     SP<themed_container_control> button_;
     stage stage_ = stage::first_paint;
-    int32_t waited_ms_ = 0;
+    demo_window::screenshot_wait wait_;
     int32_t paints_seen_ = 0;
     int32_t settled_ = 0;
     int32_t exit_code_ = 0;
@@ -263,11 +230,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ui_demo [--screenshot PATH [--hover]]\n");
         return 2;
     }
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
-        std::fprintf(stderr, "ui_demo: no display\n");
-        return 1;
-    }
-    scratch_folder scratch;
+    if (!demo_window::start_platform("ui_demo")) return 1;
+    // The folders the demo may write to: the cache and the (empty) archive folders.
+    demo_window::scratch_folder scratch("ui_demo");
     if (scratch.path().empty()) {
         std::fprintf(stderr, "ui_demo: cannot make a temporary folder\n");
         return 1;

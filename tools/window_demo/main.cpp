@@ -20,6 +20,7 @@
 #include "core/io/url_registry.h"
 #include "core/menu_item.h"
 #include "core/ui_post.h"
+#include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
 #include "quillet_text/edit_window.h"
@@ -49,34 +50,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t poll_interval_ms = 16;
-constexpr int32_t screenshot_timeout_ms = 20000;
+using demo_window::poll_interval_ms;
+using demo_window::scanned_callback;
 constexpr int32_t settle_polls = 10;
 constexpr double window_width = 1000, window_height = 640;
-
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string pattern = (fs::temp_directory_path() / "window_demo-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~scratch_folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct scanned_callback : resources_scanned_callback {
-    explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
-    void resources_scanned(resource_loader*) override { fn(); }
-    std::function<void()> fn;
-};
 
 // The syntax registry's menus are not shown here.
 struct no_menus : menu_registry {
@@ -189,11 +166,6 @@ private:
         if (!screenshot_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
     }
 
-    static GdkWindow* gdk_window_of(window_impl* w) {
-        px_window* pw = w ? w->platform_window() : nullptr;
-        return pw ? gtk_widget_get_window(GTK_WIDGET(px_window_handle(pw))) : nullptr;
-    }
-
     // The sheets have loaded and the tabs have slid in.
     bool ready() const {
         for (const SP<text_sheet>& s : sheets_)
@@ -207,14 +179,12 @@ private:
 
     void poll() {
         if (!window_ || !window_->platform_window()) return;
-        waited_ms_ += poll_interval_ms;
-        if (waited_ms_ > screenshot_timeout_ms) {
-            std::fprintf(stderr, "window_demo: the window was not ready in time\n");
+        if (wait_.timed_out("window_demo", "the window was not ready in time")) {
             exit_code_ = 1;
             window_->destroy();
             return;
         }
-        GdkWindow* gdk = gdk_window_of(window_);
+        GdkWindow* gdk = demo_window::gdk_window_of(window_);
         if (gdk && gdk_window_is_viewable(gdk) && ready() && ++settled_ > settle_polls) {
             save(gdk);
             window_->destroy();
@@ -225,14 +195,7 @@ private:
 
     void save(GdkWindow* gdk) {
         const int width = gdk_window_get_width(gdk), height = gdk_window_get_height(gdk);
-        int x = 0, y = 0;
-        gdk_window_get_origin(gdk, &x, &y);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, width, height);
-        GError* error = nullptr;
-        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
-            std::fprintf(stderr, "window_demo: cannot save %s: %s\n", screenshot_.c_str(),
-                         error ? error->message : "no pixels");
-            g_clear_error(&error);
+        if (!demo_window::save_png(gdk, screenshot_, "window_demo", true)) {
             exit_code_ = 1;
         } else {
             std::printf("window_demo: saved %s (%dx%d); title \"%s\"; %zu tabs in group 0\n", screenshot_.c_str(),
@@ -243,7 +206,6 @@ private:
                             syntax && syntax->is_string() ? syntax->as_string().c_str() : "(no syntax)");
             }
         }
-        if (shot) g_object_unref(shot);
         std::fflush(stdout);
     }
 
@@ -261,7 +223,8 @@ private:
     SP<edit_window> edit_;
     std::vector<SP<text_sheet>> sheets_;
     window_impl* window_ = nullptr;
-    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+    demo_window::screenshot_wait wait_;
+    int32_t settled_ = 0, exit_code_ = 0;
 };
 
 }  // namespace
@@ -294,11 +257,8 @@ int main(int argc, char** argv) {
     }
     // The grammar's regex library exports names that GTK's GL set-up also binds.
     setenv("GDK_GL", "disable", 0);
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
-        std::fprintf(stderr, "window_demo: no display\n");
-        return 1;
-    }
-    scratch_folder scratch;
+    if (!demo_window::start_platform("window_demo")) return 1;
+    demo_window::scratch_folder scratch("window_demo");
     if (scratch.path().empty()) {
         std::fprintf(stderr, "window_demo: cannot make a temporary folder\n");
         return 1;

@@ -1,0 +1,62 @@
+// What the demo programs share: a scratch folder, the platform set-up, a window's GDK window,
+// the bounded wait of a --screenshot run and the PNG it saves.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ui/resource_loader.h"
+
+class window_impl;
+
+namespace demo_window {
+
+constexpr int32_t poll_interval_ms = 16;
+constexpr int32_t screenshot_timeout_ms = 20000;
+
+// A temporary folder named after the program, removed with everything in it at the end; its
+// path is empty when it could not be made.
+class scratch_folder {
+public:
+    explicit scratch_folder(const char* program);
+    ~scratch_folder();
+    scratch_folder(const scratch_folder&) = delete;
+    scratch_folder& operator=(const scratch_folder&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct scanned_callback : resources_scanned_callback {
+    explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
+    void resources_scanned(resource_loader*) override { fn(); }
+    std::function<void()> fn;
+};
+
+// Starts the platform layer; false, said on stderr, when there is no display.
+bool start_platform(const char* program);
+
+// The window's GDK window, or null while it has none.
+GdkWindow* gdk_window_of(window_impl* window);
+
+// Counts the polls of a screenshot wait; true, said on stderr with `what`, once it has waited
+// too long.
+class screenshot_wait {
+public:
+    bool timed_out(const char* program, const char* what);
+
+private:
+    int32_t waited_ms_ = 0;
+};
+
+// Saves the window's pixels as a PNG: from the screen under it when `from_screen` (child
+// windows and what the compositor shows), else from the window itself. False, said on stderr,
+// when it cannot.
+bool save_png(GdkWindow* window, const std::string& path, const char* program, bool from_screen);
+
+}  // namespace demo_window
