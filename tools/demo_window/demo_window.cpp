@@ -25,6 +25,12 @@ scratch_folder::~scratch_folder() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
+void demo_handler::window_destroyed(window_impl* w) {
+    if (w == window_) window_ = nullptr;
+    delete w;
+    if (quit_when_closed_) px_quit();
+}
+
 bool start_platform(const char* program) {
     if (px_init("Quillet Text", "org.quillet.text") && px_current_backend()->has_display()) return true;
     std::fprintf(stderr, "%s: no display\n", program);

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "ui/resource_loader.h"
-
-class window_impl;
+#include "ui/window_impl.h"
 
 namespace demo_window {
 
@@ -36,6 +35,24 @@ struct scanned_callback : resources_scanned_callback {
     explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
     void resources_scanned(resource_loader*) override { fn(); }
     std::function<void()> fn;
+};
+
+// The handler of a demo's one window: closing is always allowed, and the window is deleted when
+// it goes (ending the run loop when `quit_when_closed`).
+class demo_handler : public window_handler {
+public:
+    int32_t exit_code() const { return exit_code_; }
+    bool close_requested(window_impl*) override { return true; }
+    void window_destroyed(window_impl* w) override;
+
+protected:
+    explicit demo_handler(bool quit_when_closed) : quit_when_closed_(quit_when_closed) {}
+
+    window_impl* window_ = nullptr;
+    int32_t exit_code_ = 0;
+
+private:
+    bool quit_when_closed_;
 };
 
 // Starts the platform layer; false, said on stderr, when there is no display.

@@ -25,10 +25,11 @@ using demo_window::poll_interval_ms;
 // Polls after the load, for the frame to reach the X server.
 constexpr int32_t settle_polls = 10;
 
-class demo : public window_handler {
+class demo : public demo_window::demo_handler {
 public:
     demo(std::string image, std::string screenshot, default_file_system* files)
-        : image_(std::move(image)), screenshot_(std::move(screenshot)), watcher_(files), files_(files) {}
+        : demo_handler(false), image_(std::move(image)), screenshot_(std::move(screenshot)), watcher_(files),
+          files_(files) {}
 
     bool start() {
         image_sheet_services services{files_, &watcher_, nullptr, nullptr};
@@ -42,12 +43,6 @@ public:
         return true;
     }
 
-    bool close_requested(window_impl*) override { return true; }
-    void window_destroyed(window_impl* w) override {
-        if (w == window_) window_ = nullptr;
-        delete w;
-    }
-    int32_t exit_code() const { return exit_code_; }
     void release() { sheet_ = nullptr; }
 
 private:
@@ -82,10 +77,9 @@ private:
     file_watcher watcher_;
     default_file_system* files_;
     default_window_factory factory_;
-    window_impl* window_ = nullptr;
     SP<image_sheet> sheet_;
     demo_window::screenshot_wait wait_;
-    int32_t settled_ = 0, exit_code_ = 0;
+    int32_t settled_ = 0;
 };
 
 }  // namespace

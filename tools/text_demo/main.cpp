@@ -29,6 +29,7 @@
 #include "core/settings.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
+#include "demo_text_services.h"
 #include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
@@ -147,22 +148,7 @@ private:
 };
 
 // The style from the view's settings, the scheme's styler from the manager.
-class demo_services : public text_view_services {
-public:
-    demo_services(StylerManager* stylers) : stylers_(stylers) {}
-    void applyStyle(ViewStyle& style, settings& from, Canvas* canvas, SyntaxLoader* syntaxes, StylerManager*) override {
-        style.canvas = canvas;
-        style.apply(from, syntaxes, stylers_);
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string& scheme) override {
-        return stylers_->stylerForScheme(scheme);
-    }
-    void post(std::function<void()> work) override { px_post_function(std::move(work), 0); }
-    GutterTextures* gutterTextures() override { return nullptr; }
-
-private:
-    StylerManager* stylers_;
-};
+using demo_services = demo_window::scheme_view_services;
 
 SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
     ResolvedDefinition definition;
@@ -173,10 +159,11 @@ SP<Syntax> load_syntax(folder_packages& packages, const std::string& path) {
     return syntax;
 }
 
-class demo : public window_handler {
+class demo : public demo_window::demo_handler {
 public:
     demo(std::string screenshot, bool minimap, std::string prefix, bool script)
-        : screenshot_(std::move(screenshot)), with_minimap_(minimap), prefix_(std::move(prefix)), script_(script) {}
+        : demo_handler(true), screenshot_(std::move(screenshot)), with_minimap_(minimap), prefix_(std::move(prefix)),
+          script_(script) {}
 
     bool open(const std::string& packages_root) {
         packages_ = std::make_unique<folder_packages>(packages_root);
@@ -237,13 +224,6 @@ public:
         return true;
     }
 
-    int32_t exit_code() const { return exit_code_; }
-    bool close_requested(window_impl*) override { return true; }
-    void window_destroyed(window_impl* w) override {
-        if (w == window_) window_ = nullptr;
-        delete w;
-        px_quit();
-    }
     void release() {
         commands_ = nullptr;
         minimap_ = nullptr;
@@ -513,9 +493,8 @@ private:
     SP<scroll_area_control> area_;
     SP<vantrel_minimap_control> minimap_;
     default_window_factory factory_;
-    window_impl* window_ = nullptr;
     demo_window::screenshot_wait wait_;
-    int32_t settled_ = 0, exit_code_ = 0;
+    int32_t settled_ = 0;
     int32_t white_ = 0;  // the list's background texture
 };
 

@@ -63,21 +63,13 @@ bool move_pointer(GdkWindow* window, int x, int y) {
 }
 
 // Closing the window ends the program.
-class demo : public window_handler {
+class demo : public demo_window::demo_handler {
 public:
-    demo(const options& o, resource_loader* resources) : options_(o), resources_(resources) {}
+    demo(const options& o, resource_loader* resources) : demo_handler(false), options_(o), resources_(resources) {}
 
     void start() {
         theme_ = new theme;
         theme_->load("Default.quillet-theme", resources_, nullptr, &demo::theme_loaded, this);
-    }
-
-    int32_t exit_code() const { return exit_code_; }
-
-    bool close_requested(window_impl*) override { return true; }
-    void window_destroyed(window_impl* w) override {
-        if (w == window_) window_ = nullptr;
-        delete w;
     }
 
     // Lets go of the controls and the theme while the texture loader still runs.
@@ -203,14 +195,12 @@ private:
     resource_loader* resources_;
     SP<theme> theme_;
     default_window_factory factory_;
-    window_impl* window_ = nullptr;
     SP<demo_panel> panel_;
     SP<themed_container_control> button_;
     stage stage_ = stage::first_paint;
     demo_window::screenshot_wait wait_;
     int32_t paints_seen_ = 0;
     int32_t settled_ = 0;
-    int32_t exit_code_ = 0;
 };
 
 bool parse_options(int argc, char** argv, options& o) {

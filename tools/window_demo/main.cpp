@@ -20,6 +20,7 @@
 #include "core/io/url_registry.h"
 #include "core/menu_item.h"
 #include "core/ui_post.h"
+#include "demo_text_services.h"
 #include "demo_window.h"
 #include "px/backend.h"
 #include "px/platform.h"
@@ -63,28 +64,13 @@ struct no_menus : menu_registry {
     }
 };
 
-// The style from the view's settings, the scheme's styler from the manager.
-class demo_view_services : public text_view_services {
-public:
-    explicit demo_view_services(StylerManager* stylers) : stylers_(stylers) {}
-    void applyStyle(ViewStyle& style, settings& from, Canvas* canvas, SyntaxLoader* syntaxes, StylerManager*) override {
-        style.canvas = canvas;
-        style.apply(from, syntaxes, stylers_);
-    }
-    SP<Styler> stylerForScheme(StylerManager*, const std::string& scheme) override {
-        return stylers_->stylerForScheme(scheme);
-    }
-    void post(std::function<void()> work) override { px_post_function(std::move(work), 0); }
-    GutterTextures* gutterTextures() override { return nullptr; }
+using demo_view_services = demo_window::scheme_view_services;
 
-private:
-    StylerManager* stylers_;
-};
-
-class demo : public window_handler {
+class demo : public demo_window::demo_handler {
 public:
     demo(resource_loader* resources, default_file_system* files, std::vector<std::string> paths, std::string screenshot)
-        : resources_(resources), files_(files), paths_(std::move(paths)), screenshot_(std::move(screenshot)) {}
+        : demo_handler(true), resources_(resources), files_(files), paths_(std::move(paths)),
+          screenshot_(std::move(screenshot)) {}
 
     // A folder for the side bar and a bottom panel to show.
     std::string folder;
@@ -99,13 +85,6 @@ public:
         theme_->load("Default.quillet-theme", resources_, nullptr, &demo::theme_loaded, this);
     }
 
-    int32_t exit_code() const { return exit_code_; }
-    bool close_requested(window_impl*) override { return true; }
-    void window_destroyed(window_impl* w) override {
-        if (w == window_) window_ = nullptr;
-        delete w;
-        px_quit();
-    }
     // The window and its sheets go before the services they were made with.
     void release() {
         sheets_.clear();
@@ -222,9 +201,8 @@ private:
     default_window_factory factory_;
     SP<edit_window> edit_;
     std::vector<SP<text_sheet>> sheets_;
-    window_impl* window_ = nullptr;
     demo_window::screenshot_wait wait_;
-    int32_t settled_ = 0, exit_code_ = 0;
+    int32_t settled_ = 0;
 };
 
 }  // namespace
