@@ -170,6 +170,16 @@ TEST_F(TextSheetTest, FirstModificationAsksForPromotionOnce) {
     s->set_handler(nullptr);
 }
 
+// The window focuses a shown sheet's root control; keys must then reach its text before any click.
+TEST_F(TextSheetTest, TheFocusChainOfItsRootControlEndsAtItsText) {
+    SP<text_sheet> s = make_sheet();
+    s->new_file(plain_text_syntax_path);
+    control* c = s->root_control();
+    ASSERT_NE(c, nullptr);
+    while (c->focused_child) c = c->focused_child;
+    EXPECT_EQ(c, s->text_control());
+}
+
 TEST_F(TextSheetTest, SessionRecordsOfSheetsAndBuffers) {
     write("a.txt", "alpha\n");
     SP<text_sheet> a = open("a.txt");
