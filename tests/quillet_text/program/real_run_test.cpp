@@ -89,7 +89,27 @@ struct real_run : ::testing::Test {
     std::string buffer_text(Window w) {
         key(w, "ctrl+a");
         key(w, "ctrl+c");
-        return x.clipboard();
+        // Copies carry CRLF line ends.
+        std::string text = x.clipboard(), plain;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') plain += text[i];
+        return plain;
+    }
+
+    // Waits until the buffer holds the text (a file loads after its tab shows, and keys typed
+    // meanwhile do not reach it), then puts the caret at its start.
+    bool buffer_becomes(Window w, const std::string& wanted) {
+        std::string last;
+        const bool ok = wait_for([&] { return (last = buffer_text(w)) == wanted; });
+        key(w, "ctrl+Home");
+        EXPECT_TRUE(ok) << "the buffer holds '" << last << "'";
+        return ok;
+    }
+
+    // Waits for a file to hold the text (saves write on the program's own time).
+    static void expect_file(const std::string& path, const std::string& wanted) {
+        wait_for([&] { return support::temp_dir::read(path) == wanted; });
+        EXPECT_EQ(support::temp_dir::read(path), wanted);
     }
 
     // Closes the window as a window manager does and checks that the program ends cleanly.
@@ -131,6 +151,87 @@ TEST_F(real_run, starts_with_the_default_package_shows_its_window_and_quits_on_c
     for (const char* key : {"Packages/Default/Preferences.quillet-settings", "Packages/Default/Main.quillet-menu"})
         EXPECT_EQ(table.count(key), 1u) << key;
     EXPECT_NE(session().find("\"windows\""), std::string::npos) << session();
+}
+
+TEST_F(real_run, a_file_on_the_command_line_opens_in_a_tab) {
+    const std::string file = home / "notes.txt";
+    support::temp_dir::write(file, "first line\nsecond line\n");
+    run r;
+    live_.push_back(&r);
+    Window w = start(r, {file});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
+    EXPECT_TRUE(buffer_becomes(w, "first line\nsecond line\n"));
+    close_and_expect_clean_exit(r, w);
+    EXPECT_NE(session().find(file), std::string::npos) << session();
+}
+
+TEST_F(real_run, hot_exit_brings_back_unsaved_untitled_text) {
+    run first;
+    live_.push_back(&first);
+    Window w = start(first);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    type(w, "kept without saving");
+    close_and_expect_clean_exit(first, w);
+    EXPECT_NE(session().find("kept without saving"), std::string::npos) << session();
+
+    run second;
+    live_.push_back(&second);
+    w = start(second);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(buffer_becomes(w, "kept without saving"));
+    close_and_expect_clean_exit(second, w);
+    EXPECT_NE(session().find("kept without saving"), std::string::npos) << session();
+}
+
+TEST_F(real_run, hot_exit_keeps_an_edited_file_unsaved_and_the_file_as_it_was) {
+    const std::string file = home / "draft.txt";
+    support::temp_dir::write(file, "on disk\n");
+    run first;
+    live_.push_back(&first);
+    Window w = start(first, {file});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
+    ASSERT_TRUE(buffer_becomes(w, "on disk\n"));
+    type(w, "typed ");
+    // Unsaved, as the title's mark says.
+    EXPECT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
+    close_and_expect_clean_exit(first, w);
+    EXPECT_EQ(support::temp_dir::read(file), "on disk\n");
+
+    run second;
+    live_.push_back(&second);
+    w = start(second);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
+    EXPECT_TRUE(buffer_becomes(w, "typed on disk\n"));
+    close_and_expect_clean_exit(second, w);
+    EXPECT_EQ(support::temp_dir::read(file), "on disk\n");
+}
+
+TEST_F(real_run, ctrl_s_saves_and_an_outside_change_reloads_the_buffer) {
+    const std::string file = home / "saved.txt";
+    support::temp_dir::write(file, "old text\n");
+    run r;
+    live_.push_back(&r);
+    Window w = start(r, {file});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
+    ASSERT_TRUE(buffer_becomes(w, "old text\n"));
+    type(w, "new ");
+    key(w, "ctrl+s");
+    expect_file(file, "new old text\n");
+
+    // Written beside and moved over, as other programs save.
+    support::temp_dir::write(file + ".tmp", "changed outside\n");
+    ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
+    ASSERT_TRUE(buffer_becomes(w, "changed outside\n"));
+    // The reloaded buffer is clean and saves as itself.
+    key(w, "ctrl+End");
+    type(w, "more");
+    key(w, "ctrl+s");
+    expect_file(file, "changed outside\nmore");
+    close_and_expect_clean_exit(r, w);
 }
 
 }  // namespace
