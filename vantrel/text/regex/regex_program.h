@@ -98,6 +98,13 @@ struct RegexStartSkip {
     // the range end) leaves it at its pc with its captures unchanged, every other branch dying.
     std::vector<int32_t> loopAt;
     std::vector<RegexCandidates> loops;
+    // Code points the text must hold from a position for a thread started there to match: prefix
+    // away from the text begin (empty unless active), beginPrefix at it (empty unless
+    // beginActive); the 8 forms are their UTF-8 bytes, cut before a code point that has none.
+    std::u32string prefix;
+    std::u32string beginPrefix;
+    std::string prefix8;
+    std::string beginPrefix8;
 
     bool operator==(const RegexStartSkip& other) const = default;
 };

@@ -89,20 +89,46 @@ struct Utf32Text {
     }
     uint32_t before(int64_t pos) const { return pos == 0 ? 10 : static_cast<uint32_t>(base[pos - 1]); }
 
-    // The first candidate position of the skip from pos on, limit when there is none; prev
-    // becomes the character before it when it moves.
+    // Whether the text from pos holds the prefix, within limit.
+    bool holds(int64_t pos, int64_t limit, const std::u32string& prefix) const {
+        return prefix.empty() || (static_cast<size_t>(limit - pos) >= prefix.size() &&
+                                  std::memcmp(base + pos, prefix.data(), prefix.size() * sizeof(char32_t)) == 0);
+    }
+
+    // Whether a thread started at pos, before cur, can get past it and match.
+    bool starts(int64_t pos, int64_t limit, uint32_t cur, const RegexStartSkip& s) const {
+        if (pos == 0) return !s.beginActive || (s.atBegin.contains(cur) && holds(0, limit, s.beginPrefix));
+        return !s.active || (s.elsewhere.contains(cur) && holds(pos, limit, s.prefix));
+    }
+
+    // The first position from pos on where a thread may start (see starts), limit when there is
+    // none; prev becomes the character before it when it moves.
     int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
         const char32_t* p = base + pos;
         const char32_t* e = base + limit;
         if (pos == 0) {
-            if (!s.beginActive || s.atBegin.contains(static_cast<uint32_t>(*p))) return 0;
+            if (!s.beginActive || (s.atBegin.contains(static_cast<uint32_t>(*p)) && holds(0, limit, s.beginPrefix)))
+                return 0;
             ++p;
         }
         if (!s.active) {
             // Every position past the text begin is a candidate.
         } else if (s.none) {
             p = e;
-        } else if (s.single >= 0) {
+        } else {
+            for (;;) {
+                p = candidate(p, e, s);
+                if (p == e || holds(p - base, limit, s.prefix)) break;
+                ++p;
+            }
+        }
+        if (p != base + pos) prev = static_cast<uint32_t>(p[-1]);
+        return p - base;
+    }
+
+    // The first position from p on whose character is a candidate of elsewhere, e when none is.
+    static const char32_t* candidate(const char32_t* p, const char32_t* e, const RegexStartSkip& s) {
+        if (s.single >= 0) {
             const uint32_t c = static_cast<uint32_t>(s.single);
             // Eight characters at a time; the last eight of the range are looked at again when
             // fewer are left and the range is long enough, since those before the rest hold no
@@ -136,8 +162,7 @@ struct Utf32Text {
         } else {
             while (p < e && !s.elsewhere.contains(static_cast<uint32_t>(*p))) ++p;
         }
-        if (p != base + pos) prev = static_cast<uint32_t>(p[-1]);
-        return p - base;
+        return p;
     }
 
     // The first position from pos on whose character is not ASCII of keep, or is one of stops
@@ -179,19 +204,31 @@ struct Utf8Text {
         return true;
     }
 
+    bool holds(int64_t pos, int64_t limit, const std::string& prefix) const {
+        return prefix.empty() || (static_cast<size_t>(limit - pos) >= prefix.size() &&
+                                  std::memcmp(base + pos, prefix.data(), prefix.size()) == 0);
+    }
+
+    // As for UTF-32, on the prefixes' UTF-8 form: bytes that differ from it are either other
+    // characters or an invalid sequence, where the search ends before a match anyway.
+    bool starts(int64_t pos, int64_t limit, uint32_t cur, const RegexStartSkip& s) const {
+        if (pos == 0) return !s.beginActive || (s.atBegin.contains(cur) && holds(0, limit, s.beginPrefix8));
+        return !s.active || (s.elsewhere.contains(cur) && holds(pos, limit, s.prefix8));
+    }
+
     // As for UTF-32, but only over ASCII: a longer sequence is left to the search's own
     // decoding, which also ends the search at an invalid one.
     int64_t skip(int64_t pos, int64_t limit, const RegexStartSkip& s, uint32_t& prev) const {
         int64_t p = pos;
         if (p == 0) {
             unsigned char b = static_cast<unsigned char>(base[0]);
-            if (!s.beginActive || b >= 0x80 || s.atBegin.contains(b)) return 0;
+            if (!s.beginActive || b >= 0x80 || (s.atBegin.contains(b) && holds(0, limit, s.beginPrefix8))) return 0;
             p = 1;
         }
         if (s.active) {
             while (p < limit) {
                 unsigned char b = static_cast<unsigned char>(base[p]);
-                if (b >= 0x80 || s.elsewhere.contains(b)) break;
+                if (b >= 0x80 || (s.elsewhere.contains(b) && holds(p, limit, s.prefix8))) break;
                 ++p;
             }
         }
@@ -328,8 +365,15 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
                 cur = kNone;
             }
         }
-        const bool startHere = !match.matched && (!anchored || pos == from);
-        if (currentCount == 0 && !startHere) break;
+        bool startHere = !match.matched && (!anchored || pos == from);
+        // Beside live threads, a new one is started only where it can get past the prefix; where
+        // none is alive the step still runs, as the skip stops short of some such positions.
+        bool stepOver = false;
+        if (startHere && skipping && !final && !invalid && !text_.starts(pos, searchEnd_, cur, skip)) {
+            startHere = false;
+            stepOver = true;
+        }
+        if (currentCount == 0 && !startHere && !stepOver) break;
         const uint32_t stamp = nextStamp(owner);
         uint32_t nextCount = 0;
         uint32_t flags = kNone;  // position flags, computed when an Assert first needs them

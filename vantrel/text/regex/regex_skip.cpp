@@ -1,5 +1,6 @@
 // The start skip of a program: which characters a thread started at pc 0 can get past, found
 // by walking the instructions it may run before its first consuming one.
+#include "core/utf.h"
 #include "vantrel/text/regex/regex_program.h"
 
 #include "core/unicode_category.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -337,6 +339,180 @@ void deriveLoops(const std::vector<uint32_t>& code, const std::vector<RegexCharS
     }
 }
 
+// The literal prefix walk: the code points every path from an instruction consumes first on its
+// way to a Match, with tests and look-aheads assumed to hold as above. Paths that die leave the
+// rest alone; where paths part, only what they share is kept. The walk is cut at a length and a
+// step budget, where it keeps what it has: a shorter prefix is still one every match holds.
+constexpr size_t kMaxPrefix = 16;
+constexpr int kPrefixBudget = 2048;
+constexpr int kPrefixDepth = 256;
+
+struct Prefix {
+    bool dead = false;  // no path from here reaches a Match
+    std::u32string text;
+};
+
+Prefix shared(Prefix a, const Prefix& b) {
+    if (a.dead) return b;
+    if (b.dead) return a;
+    size_t n = 0;
+    while (n < a.text.size() && n < b.text.size() && a.text[n] == b.text[n]) ++n;
+    a.text.resize(n);
+    return a;
+}
+
+class PrefixWalk {
+public:
+    PrefixWalk(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, bool atBegin)
+        : code_(code), sets_(sets), atBegin_(atBegin), onPath_(code.size(), 0) {}
+
+    // From pc, with known the character at the current position when an earlier test fixed it
+    // (-1 when none did), and room the code points still wanted.
+    Prefix from(uint64_t pc, int64_t known, size_t room) {
+        if (pc >= code_.size()) return dead();
+        // Back at an instruction of this step: the machine kills such a thread.
+        if (onPath_[pc] == step_) return dead();
+        if (room == 0 || --budget_ < 0 || depth_ >= kPrefixDepth) return Prefix();
+        const uint32_t outer = onPath_[pc];
+        onPath_[pc] = step_;
+        ++depth_;
+        Prefix p = at(pc, known, room);
+        --depth_;
+        onPath_[pc] = outer;
+        return p;
+    }
+
+private:
+    Prefix at(uint64_t pc, int64_t known, size_t room) {
+        const uint32_t w = code_[pc];
+        const uint32_t first = regexFirst(w), count = regexSecond(w);
+        const bool knownInRange = known >= 0 && uint64_t(known) - first < count;
+        switch (regexOp(w)) {
+        case RegexOpChar:
+            if (known >= 0 && known != regexOperand(w)) return dead();
+            return consumed(regexOperand(w), pc + 1, room);
+        case RegexOpTestChar:
+            if (known >= 0 && known != regexOperand(w)) return dead();
+            return from(pc + 1, regexOperand(w), room);
+        case RegexOpAny: return known >= 0 ? consumed(uint32_t(known), pc + 1, room) : Prefix();
+        case RegexOpAnyButNewline:
+            if (known == 10) return dead();
+            return known >= 0 ? consumed(uint32_t(known), pc + 1, room) : Prefix();
+        case RegexOpTestNotNewline:
+            if (known == 10) return dead();
+            return from(pc + 1, known, room);
+        case RegexOpSet: {
+            if (regexOperand(w) >= sets_.size()) return dead();
+            const RegexCharSet& set = sets_[regexOperand(w)];
+            // Only an ASCII character is looked up: its category plays no part.
+            if (known >= 0 && known < 128)
+                return set.contains(uint32_t(known), 0) ? consumed(uint32_t(known), pc + 1, room) : dead();
+            const int32_t only = onlyMember(set);
+            if (known < 0 && only >= 0) return consumed(uint32_t(only), pc + 1, room);
+            return Prefix();
+        }
+        case RegexOpTestSet: return from(pc + 1, known, room);
+        case RegexOpRangeStep:
+            if (known >= 0) return knownInRange ? consumed(uint32_t(known), pc + 1 + (known - first), room) : dead();
+            return count == 1 ? consumed(first, pc + 1, room) : Prefix();
+        case RegexOpRangeStepOr:
+            if (known >= 0)
+                return knownInRange ? consumed(uint32_t(known), pc + 1 + (known - first), room)
+                                    : from(pc + 1 + count, known, room);
+            return count == 1 ? shared(consumed(first, pc + 1, room), from(pc + 1 + count, -1, room)) : Prefix();
+        case RegexOpTable:
+        case RegexOpTableOr: {
+            const bool orElse = regexOp(w) == RegexOpTableOr;
+            if (known >= 0) {
+                if (knownInRange) return from(pc + 1 + (known - first), known, room);
+                return orElse ? from(pc + 1 + count, known, room) : dead();
+            }
+            Prefix p = orElse ? from(pc + 1 + count, -1, room) : dead();
+            for (uint32_t k = 0; k < count && !(!p.dead && p.text.empty()); ++k)
+                p = shared(p, from(pc + 1 + k, first + k, room));
+            return p;
+        }
+        case RegexOpAssert:
+            if (!atBegin_ && (first & count & RegexAtTextStart)) return dead();
+            return from(pc + 1, known, room);
+        case RegexOpLookAhead:
+        case RegexOpNegativeLookAhead:
+        case RegexOpJump: return from(regexOperand(w), known, room);
+        case RegexOpSplit: {
+            Prefix p = from(pc + 1, known, room);
+            if (!p.dead && p.text.empty()) return p;
+            return shared(p, from(regexOperand(w), known, room));
+        }
+        case RegexOpMarkEnd:
+        case RegexOpSave: return from(pc + 1, known, room);
+        case RegexOpFail: return dead();
+        default: return Prefix();
+        }
+    }
+
+    static Prefix dead() { return Prefix{true, {}}; }
+
+    // The one member of a set of one ASCII character, -1 for any other set.
+    static int32_t onlyMember(const RegexCharSet& set) {
+        if (set.categoryMask != 0 || !set.ranges.empty()) return -1;
+        int32_t only = -1;
+        for (uint32_t c = 0; c < 128; ++c)
+            if ((set.ascii[c >> 5] >> (c & 31)) & 1) {
+                if (only >= 0) return -1;
+                only = static_cast<int32_t>(c);
+            }
+        return only;
+    }
+
+    Prefix consumed(uint32_t c, uint64_t pc, size_t room) {
+        const uint32_t outer = step_;
+        step_ = ++steps_;
+        Prefix rest = from(pc, -1, room - 1);
+        step_ = outer;
+        if (rest.dead) return rest;
+        rest.text.insert(rest.text.begin(), static_cast<char32_t>(c));
+        return rest;
+    }
+
+    const std::vector<uint32_t>& code_;
+    const std::vector<RegexCharSet>& sets_;
+    bool atBegin_;
+    // Per instruction the step (a count of characters consumed on the way, told apart by path)
+    // in which the walk is inside it; 0 for none.
+    std::vector<uint32_t> onPath_;
+    uint32_t step_ = 1;
+    uint32_t steps_ = 1;
+    int budget_ = kPrefixBudget;
+    int depth_ = 0;
+};
+
+std::u32string literalPrefix(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, bool atBegin) {
+    Prefix p = PrefixWalk(code, sets, atBegin).from(0, -1, kMaxPrefix);
+    return p.dead ? std::u32string() : p.text;
+}
+
+std::string utf8Prefix(const std::u32string& prefix) {
+    std::string out;
+    for (char32_t c : prefix) {
+        char bytes[4];
+        bool invalid = false;
+        const int n = utf8_encode(static_cast<uint32_t>(c), bytes, invalid);
+        if (invalid) break;  // no UTF-8 text holds it
+        out.append(bytes, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+// Candidates of a match that starts with prefix: its first code point, where c holds it.
+void narrow(RegexCandidates& c, const std::u32string& prefix) {
+    if (prefix.empty()) return;
+    const uint32_t first = static_cast<uint32_t>(prefix[0]);
+    RegexCandidates n;
+    if (first >= 128) n.nonAscii = c.nonAscii;
+    else if (c.contains(first)) n.ascii[first >> 5] = 1u << (first & 31);
+    c = n;
+}
+
 }  // namespace
 
 void RegexProgram::deriveStartSkip() {
@@ -345,6 +521,12 @@ void RegexProgram::deriveStartSkip() {
     RegexStartSkip s;
     s.elsewhere = candidates(code, sets, false);
     s.atBegin = candidates(code, sets, true);
+    // The walks see different things (a table's own characters, the character a test or a
+    // look-ahead fixes), and a match start must pass both.
+    s.prefix = literalPrefix(code, sets, false);
+    s.beginPrefix = literalPrefix(code, sets, true);
+    narrow(s.elsewhere, s.prefix);
+    narrow(s.atBegin, s.beginPrefix);
     s.active = !s.elsewhere.all();
     s.beginActive = !s.atBegin.all();
     int count = 0;
@@ -355,6 +537,11 @@ void RegexProgram::deriveStartSkip() {
         }
     if (count != 1 || s.elsewhere.nonAscii) s.single = -1;
     s.none = s.elsewhere.empty();
+    // A prefix of one code point says no more than the candidates.
+    if (!s.active || s.prefix.size() < 2) s.prefix.clear();
+    if (!s.beginActive || s.beginPrefix.size() < 2) s.beginPrefix.clear();
+    s.prefix8 = utf8Prefix(s.prefix);
+    s.beginPrefix8 = utf8Prefix(s.beginPrefix);
     deriveLoops(code, sets, s);
     startSkip = std::move(s);
 }

@@ -114,6 +114,58 @@ TEST(RegexStartSkip, LoneThreadsRunAheadOnlyWhereTheirStepChangesNothing) {
     }
 }
 
+struct PrefixCase {
+    const char* pattern;
+    std::string prefix;       // UTF-8 of what every match away from the text begin starts with
+    const char* beginPrefix;  // the same at the text begin; nullptr when it is prefix
+};
+
+TEST(RegexStartSkip, LiteralPrefixDerivedFromTheProgram) {
+    const PrefixCase cases[] = {
+        {"(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$", "######", "######"},
+        {"abc|abd", "ab", "ab"},
+        {"(?:ab|ab)c", "abc", "abc"},
+        {"(?:ab|ac)d", "", ""},  // only a: one code point is left to the candidates
+        {"a{3,}b", "aaa", "aaa"},
+        {"(?:ab)+c", "ab", "ab"},
+        {"(?:ab)*c", "", ""},
+        {"a?bc", "", ""},
+        {"a*bc", "", ""},
+        {"\\Aab|abc", "abc", "ab"},
+        {"(?:\\Axy|xz)", "xz", ""},  // at the text begin xy or xz: only x
+        {"\\bclass\\b", "class", "class"},
+        {"\\Bab", "ab", "ab"},
+        {"^ab", "ab", "ab"},
+        {"(?m)^ab", "ab", "ab"},
+        {"[a]bc", "abc", "abc"},
+        {"(?=abc)ab", "ab", "ab"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {"\\x{0}a", std::string("\0a", 2), nullptr},
+        // Case-insensitive items end the prefix: their program tries each case.
+        {"(?i)abc", "", ""},
+        {"ab(?i)cd", "ab", "ab"},
+        {"(?i:ab)cd", "", ""},
+        {"x(?i)yz", "", ""},
+        {"\\|", "", ""},
+    };
+    for (const PrefixCase& c : cases) {
+        const RegexStartSkip s = compiled(c.pattern).startSkip;
+        const std::string& expected = c.prefix;
+        const std::string expectedBegin = c.beginPrefix ? c.beginPrefix : expected;
+        EXPECT_EQ(s.prefix8, expected) << c.pattern;
+        EXPECT_EQ(s.beginPrefix8, expectedBegin) << c.pattern;
+        EXPECT_EQ(s.prefix, utf8_to_u32string(substring(expected))) << c.pattern;
+        EXPECT_EQ(s.beginPrefix, utf8_to_u32string(substring(expectedBegin))) << c.pattern;
+    }
+    // A prefix narrows the candidates to its first code point.
+    EXPECT_EQ(members(compiled("(?=ab)a").startSkip.elsewhere), "a");
+    // Look-behind is refused, so no program starts with one.
+    RegexProgram behind;
+    EXPECT_FALSE(behind.compile(substring("(?<=x)abc"), 0));
+    EXPECT_FALSE(behind.startSkip.active);
+    EXPECT_TRUE(behind.startSkip.prefix.empty());
+}
+
 TEST(RegexStartSkip, NothingIsSkippedWhereAMatchCanBeEmptyOrStartAnywhere) {
     for (const char* pattern : {"a*", "x?", "$", "\\b", "(?!a)", "a|", "(?m:.)"}) {
         const RegexStartSkip s = compiled(pattern).startSkip;
@@ -144,6 +196,11 @@ TEST(RegexStartSkip, AStoredProgramReadBackDerivesTheSameSkip) {
         ASSERT_TRUE(p.compile(substring(pattern), RegexProgram::compileDirect));
         EXPECT_EQ(readBack(p).startSkip, p.startSkip) << pattern;
     }
+    // The literal prefix comes back with the program, in both of its forms.
+    const RegexStartSkip heading = readBack(compiled("(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$")).startSkip;
+    EXPECT_EQ(heading.prefix, U"######");
+    EXPECT_EQ(heading.prefix8, "######");
+    EXPECT_EQ(heading.beginPrefix8, "######");
 }
 
 TEST(RegexStartSkip, RejectedReadLeavesNoSkip) {
@@ -275,6 +332,64 @@ TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
     }
     EXPECT_GT(skipped, 150);
     EXPECT_GT(looped, 100);
+}
+
+// Prefix patterns over texts made of their own prefixes, near misses of them (one character
+// changed, the other case, cut short at the text or range end) and random characters.
+TEST(RegexStartSkip, PrefixSearchesFindWhatTheUnskippedSearchFinds) {
+    const std::vector<std::string> patterns = {"(#{6})\\s+(.*?)(?:\\s+(#+))?\\s*$",
+                                               "abc|abd",
+                                               "ab(?i)cd",
+                                               "(?i)abc",
+                                               "(?i:ab)c",
+                                               "a{3,}b?",
+                                               "(?:ab)+c",
+                                               "(?:ab)*c",
+                                               "a?bc",
+                                               "\\Aab|abc",
+                                               "(?:\\Axy|xz)",
+                                               "\\bab\\b",
+                                               "\\Bab",
+                                               "^ab",
+                                               "(?m)^ab|b$",
+                                               "(?=abc)ab",
+                                               "[a]bc",
+                                               "ab(?=c)",
+                                               "ab(?!c)",
+                                               "\xC3\xA9t\xC3\xA9",
+                                               "(ab)(c)?"};
+    const std::vector<std::string> pieces = {"######", "#####", " ",    "a",    "ab",        "abc",
+                                             "ABC",    "Abc",   "abd",  "aab",  "x",         "xy",
+                                             "xz",     "\n",    "cd",   "CD",   "\xC3\xA9t", "\xC3\xA9t\xC3\xA9",
+                                             "###",    "_",     "aaab", "abab", "ababc"};
+    std::mt19937 rng(2024);
+    int prefixed = 0;
+    for (const std::string& pattern : patterns) {
+        RegexProgram p = compiled(pattern);
+        RegexProgram plain = p;
+        plain.startSkip = RegexStartSkip();
+        prefixed += !p.startSkip.prefix.empty() || !p.startSkip.beginPrefix.empty();
+        RegexProgram single, singlePlain;
+        ASSERT_TRUE(single.compile(substring(pattern), 0)) << pattern;
+        singlePlain = single;
+        singlePlain.startSkip = RegexStartSkip();
+        for (int k = 0; k < 60; ++k) {
+            std::string subject;
+            for (int n = static_cast<int>(rng() % 7); n > 0; --n) subject += pieces[rng() % pieces.size()];
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            for (size_t end : {text.size(), text.size() / 2, text.size() ? text.size() - 1 : 0}) {
+                ASSERT_EQ(scan(p, text, end), scan(plain, text, end))
+                    << "pattern " << pattern << " on " << subject << " up to " << end;
+            }
+            ASSERT_EQ(findAll(single, subject), findAll(singlePlain, subject)) << pattern << " on " << subject;
+            // An invalid sequence inside or right after a prefix ends the search there.
+            for (size_t cut : {subject.size() / 2, subject.size() ? subject.size() - 1 : 0}) {
+                const std::string broken = subject.substr(0, cut) + "\xC3" + subject.substr(cut);
+                ASSERT_EQ(findAll(single, broken), findAll(singlePlain, broken)) << pattern << " on " << broken;
+            }
+        }
+    }
+    EXPECT_GE(prefixed, 15);
 }
 
 }  // namespace
