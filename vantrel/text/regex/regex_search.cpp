@@ -115,6 +115,8 @@ struct Utf32Text {
             // Every position past the text begin is a candidate.
         } else if (s.none) {
             p = e;
+        } else if (s.prefix.empty()) {
+            p = candidate(p, e, s);
         } else {
             for (;;) {
                 p = candidate(p, e, s);
@@ -127,7 +129,8 @@ struct Utf32Text {
     }
 
     // The first position from p on whose character is a candidate of elsewhere, e when none is.
-    static const char32_t* candidate(const char32_t* p, const char32_t* e, const RegexStartSkip& s) {
+    __attribute__((always_inline)) static const char32_t* candidate(const char32_t* p, const char32_t* e,
+                                                                    const RegexStartSkip& s) {
         if (s.single >= 0) {
             const uint32_t c = static_cast<uint32_t>(s.single);
             // Eight characters at a time; the last eight of the range are looked at again when
@@ -322,6 +325,9 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     // Only a top-level search starts threads at pc 0 everywhere, the case the skip describes.
     const RegexStartSkip& skip = program_.startSkip;
     const bool skipping = (skip.active || skip.beginActive) && startPc == 0 && !anchored;
+    // Threads die at the first character of a pattern without a prefix, so that checking before
+    // starting one would gain little.
+    const bool gating = skipping && (!skip.prefix.empty() || !skip.beginPrefix.empty());
 
     for (;;) {
         // With no thread alive, positions where a new thread would die at once are stepped over.
@@ -369,7 +375,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
         // Beside live threads, a new one is started only where it can get past the prefix; where
         // none is alive the step still runs, as the skip stops short of some such positions.
         bool stepOver = false;
-        if (startHere && skipping && !final && !invalid && !text_.starts(pos, searchEnd_, cur, skip)) {
+        if (startHere && gating && !final && !invalid && !text_.starts(pos, searchEnd_, cur, skip)) {
             startHere = false;
             stepOver = true;
         }
