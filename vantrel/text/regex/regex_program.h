@@ -105,6 +105,10 @@ struct RegexStartSkip {
     std::u32string beginPrefix;
     std::string prefix8;
     std::string beginPrefix8;
+    // The whole program is these characters and a Match of number literalNumber: a match is
+    // the first place that holds them (empty for any other program).
+    std::u32string literal;
+    uint32_t literalNumber = 0;
 
     bool operator==(const RegexStartSkip& other) const = default;
 };

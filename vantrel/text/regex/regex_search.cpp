@@ -146,6 +146,20 @@ struct Utf32Text {
                 return m[0] | m[1] | m[2] | m[3];
             };
             const char32_t* first = p;
+            // Sixteen at a time while none is found: the lanes are only or-ed together, and
+            // the mask is taken once a block holds a hit.
+            using Halves = uint64_t __attribute__((vector_size(16)));
+            while (e - p >= 16) {
+                Lanes x0, x1, x2, x3;
+                std::memcpy(&x0, p, sizeof x0);
+                std::memcpy(&x1, p + 4, sizeof x1);
+                std::memcpy(&x2, p + 8, sizeof x2);
+                std::memcpy(&x3, p + 12, sizeof x3);
+                const Halves any =
+                    reinterpret_cast<Halves>(((x0 == wanted) | (x1 == wanted)) | ((x2 == wanted) | (x3 == wanted)));
+                if (any[0] | any[1]) break;
+                p += 16;
+            }
             for (;;) {
                 if (e - p >= 8) {
                     if (const uint32_t m = hits(p)) {
@@ -591,13 +605,33 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
     Utf32Text t{text.first, text.second - text.first};
     int64_t start = range.first - text.first, end = range.second - text.first;
     // A range without a candidate position is decided without starting the machine, as its
-    // loop would decide it (see there).
+    // loop would decide it (see there); otherwise the machine starts at the first candidate,
+    // where its own skip would have brought it, so the range is not scanned twice.
+    int64_t from = start;
     if (startSkip.active && !(flags & RegexSearchAnchored) && start < end) {
         uint32_t prev = 0;
-        if (t.skip(start, end, startSkip, prev) == end) return -1;
+        from = t.skip(start, end, startSkip, prev);
+        if (from == end) return -1;
+        // A program of plain characters matches where they stand: the machine would find the
+        // same, at more cost than the look.
+        const std::u32string& literal = startSkip.literal;
+        if (!literal.empty()) {
+            for (;;) {
+                if (end - from < static_cast<int64_t>(literal.size())) return -1;
+                if (std::memcmp(text.first + from, literal.data(), literal.size() * sizeof(char32_t)) == 0) break;
+                from = t.skip(from + 1, end, startSkip, prev);
+            }
+            matchOut = {text.first + from, text.first + from + literal.size()};
+            const int index = static_cast<int>(startSkip.literalNumber) - 1;
+            const int32_t slots = index >= 0 && static_cast<size_t>(index) < patternSlots.size()
+                                      ? patternSlots[static_cast<size_t>(index)]
+                                      : slotCount;
+            collectCaptures<const char32_t*>(nullptr, kNone, slots, text.first, capturesOut);
+            return index;
+        }
     }
     Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);
-    MatchRecord r = m.run(scratch, start, t.before(start), 0, (flags & RegexSearchAnchored) != 0, kNone, 0);
+    MatchRecord r = m.run(scratch, from, t.before(from), 0, (flags & RegexSearchAnchored) != 0, kNone, 0);
     if (!r.matched || m.aborted()) return -1;
     matchOut = {text.first + r.start, text.first + r.end};
     int index = static_cast<int>(r.number) - 1;

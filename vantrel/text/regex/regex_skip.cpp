@@ -542,6 +542,12 @@ void RegexProgram::deriveStartSkip() {
     if (!s.beginActive || s.beginPrefix.size() < 2) s.beginPrefix.clear();
     s.prefix8 = utf8Prefix(s.prefix);
     s.beginPrefix8 = utf8Prefix(s.beginPrefix);
+    if (code.size() >= 2 && regexOp(code.back()) == RegexOpMatch) {
+        for (size_t pc = 0; pc + 1 < code.size() && regexOp(code[pc]) == RegexOpChar; ++pc)
+            s.literal += static_cast<char32_t>(regexOperand(code[pc]));
+        if (s.literal.size() + 1 == code.size()) s.literalNumber = regexOperand(code.back());
+        else s.literal.clear();
+    }
     deriveLoops(code, sets, s);
     startSkip = std::move(s);
 }

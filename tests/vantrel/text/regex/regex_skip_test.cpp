@@ -251,6 +251,46 @@ std::string findAll(const RegexProgram& p, const std::string& text) {
     return out;
 }
 
+// A program of plain characters is answered by comparing them where the skip stops: the same
+// matches, numbers and (empty) groups as the machine's, at every start and range end, also for
+// a string longer than the prefix the skip checks and when read back.
+TEST(RegexStartSkip, PlainCharacterProgramsMatchWhereTheirCharactersStand) {
+    const std::string longer = "abcabcabcabcabcabcab";  // past the sixteen of a prefix
+    EXPECT_EQ(compiled("\\|").startSkip.literal, U"|");
+    EXPECT_EQ(compiled(longer).startSkip.literal, utf8_to_u32string(substring(longer)));
+    EXPECT_EQ(readBack(compiled("ab")).startSkip.literal, U"ab");
+    for (const char* other : {"(ab)", "ab?", "a|b", "\\Aab", "ab$", "(?i)ab", "ab*"})
+        EXPECT_TRUE(compiled(other).startSkip.literal.empty()) << other;
+    std::vector<RegexPatternSpec> pair = {{"x", 0, -1}, {"ab", 0, -1}};
+    RegexProgram two;
+    two.compileList(pair);
+    EXPECT_TRUE(two.startSkip.literal.empty());
+
+    const std::vector<std::string> pieces = {"a", "b", "ab", "abc", "|", "\xC3\xA9", "x", longer, longer.substr(0, 19)};
+    std::mt19937 rng(99);
+    for (const std::string& pattern : {std::string("\\|"), std::string("ab"), std::string("\xC3\xA9t"), longer}) {
+        RegexProgram p = compiled(pattern);
+        ASSERT_FALSE(p.startSkip.literal.empty()) << pattern;
+        RegexProgram plain = p;
+        plain.startSkip = RegexStartSkip();
+        RegexProgram single;
+        ASSERT_TRUE(single.compile(substring(pattern), 0));
+        ASSERT_FALSE(single.startSkip.literal.empty()) << pattern;
+        RegexProgram singlePlain = single;
+        singlePlain.startSkip = RegexStartSkip();
+        for (int k = 0; k < 80; ++k) {
+            std::string subject;
+            for (int n = static_cast<int>(rng() % 8); n > 0; --n) subject += pieces[rng() % pieces.size()];
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            for (size_t end : {text.size(), text.size() / 2, text.size() ? text.size() - 1 : 0}) {
+                ASSERT_EQ(scan(p, text, end), scan(plain, text, end))
+                    << pattern << " on " << subject << " up to " << end;
+                ASSERT_EQ(scan(single, text, end), scan(singlePlain, text, end)) << pattern << " on " << subject;
+            }
+        }
+    }
+}
+
 // The scan for a single candidate looks at eight characters at a time and at the last eight
 // again: every length, candidate place and range end around those steps.
 TEST(RegexStartSkip, SingleCandidateScanFindsEveryPlace) {
