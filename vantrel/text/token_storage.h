@@ -27,6 +27,7 @@
 #include "vantrel/text/region.h"
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/syntax_loader.h"
+#include "vantrel/text/token_node_pool.h"
 
 class BufferSource;
 class TokenStorage;
@@ -187,6 +188,7 @@ struct TokenNode {
     uint8_t sums_dirty;  // the child_* sums are stale
     uint8_t layout_below_dirty;
     uint8_t layout_sums_dirty;
+    uint8_t pooled;  // the node lies in one of the tree's node blocks
     Styler* styler_at_start;
     Styler* styler_at_end;
 
@@ -219,6 +221,7 @@ public:
     TokenStorage* owner;
 
     size_t nodeCount() const { return node_count_; }
+    const TokenNodePool& nodePool() const { return pool_; }
     // A new node linked immediately after the given one.
     TokenNode* insertAfter(TokenNode* position);
     void remove(TokenNode* node);
@@ -245,6 +248,7 @@ private:
     void eraseFixup(TokenNode* x, TokenNode* parent);
     void updateSums(TokenNode* node);
 
+    TokenNodePool pool_;
     size_t node_count_ = 0;
 };
 

@@ -121,8 +121,10 @@ TokenTree::~TokenTree() {
 }
 
 TokenNode* TokenTree::makeNode() {
-    auto* node = static_cast<TokenNode*>(std::malloc(4096));
+    bool pooled = false;
+    auto* node = static_cast<TokenNode*>(pool_.allocate(node_count_, pooled));
     std::memset(static_cast<void*>(node), 0, sizeof(TokenNode));
+    node->pooled = pooled ? 1 : 0;
     new (&node->layouts) std::vector<NodeLayout>(owner->layoutCount());
     node->colour = kRed;
     node->owner = owner;
@@ -135,7 +137,7 @@ TokenNode* TokenTree::makeNode() {
 void TokenTree::freeNode(TokenNode* node) {
     using layout_vector = std::vector<NodeLayout>;
     node->layouts.~layout_vector();
-    std::free(node);
+    pool_.free(node, node->pooled != 0);
     --node_count_;
 }
 
@@ -145,6 +147,7 @@ void TokenTree::clear() {
         freeNode(n);
         n = next;
     }
+    pool_.release();
     root = first = last = hint = makeNode();
     root->colour = kBlack;
 }

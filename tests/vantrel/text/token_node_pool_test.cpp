@@ -1,0 +1,130 @@
+#include "vantrel/text/token_node_pool.h"
+
+#include "vantrel/text/token_storage.h"
+
+#include "support/demo_grammar.h"
+#include "tree_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kPerBlock = TokenNodePool::kBlockBytes / TokenNodePool::kNodeBytes - 1;
+
+uintptr_t block_of(const void* node) {
+    return reinterpret_cast<uintptr_t>(node) & ~(uintptr_t(TokenNodePool::kBlockBytes) - 1);
+}
+
+// Pooled nodes, as a tree past its first kPooledFrom nodes asks for them.
+std::vector<void*> take_pooled(TokenNodePool& pool, size_t n) {
+    std::vector<void*> nodes;
+    for (size_t i = 0; i < n; ++i) {
+        bool pooled = false;
+        nodes.push_back(pool.allocate(TokenNodePool::kPooledFrom + i, pooled));
+        EXPECT_TRUE(pooled);
+        std::memset(nodes.back(), 0xA5, TokenNodePool::kNodeBytes);
+    }
+    return nodes;
+}
+
+TEST(TokenNodePool, SmallTreesTakeNoBlock) {
+    TokenNodePool pool;
+    std::vector<void*> nodes;
+    for (size_t i = 0; i < TokenNodePool::kPooledFrom; ++i) {
+        bool pooled = true;
+        nodes.push_back(pool.allocate(i, pooled));
+        EXPECT_FALSE(pooled);
+    }
+    EXPECT_EQ(pool.blockCount(), 0u);
+    for (void* n : nodes) pool.free(n, false);
+}
+
+TEST(TokenNodePool, NodesFillAlignedBlocksWithoutOverlap) {
+    TokenNodePool pool;
+    std::vector<void*> nodes = take_pooled(pool, kPerBlock);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    std::set<uintptr_t> starts;
+    for (void* n : nodes) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % TokenNodePool::kNodeBytes, 0u);
+        // The block's first slot holds its header.
+        EXPECT_GT(reinterpret_cast<uintptr_t>(n), block_of(n));
+        EXPECT_EQ(block_of(n), block_of(nodes[0]));
+        starts.insert(reinterpret_cast<uintptr_t>(n));
+    }
+    EXPECT_EQ(starts.size(), kPerBlock);
+    nodes.push_back(take_pooled(pool, 1)[0]);
+    EXPECT_EQ(pool.blockCount(), 2u);
+    EXPECT_NE(block_of(nodes.back()), block_of(nodes[0]));
+    for (void* n : nodes) pool.free(n, true);
+    EXPECT_EQ(pool.blockCount(), 1u);
+}
+
+// A freed slot is handed out again before any new block; an emptied block is given back, all
+// but one kept for the next node, and that one goes with release().
+TEST(TokenNodePool, FreedSlotsAreReusedAndEmptyBlocksGoBack) {
+    TokenNodePool pool;
+    std::vector<void*> nodes = take_pooled(pool, 3 * kPerBlock);
+    ASSERT_EQ(pool.blockCount(), 3u);
+    void* middle = nodes[kPerBlock + 7];
+    pool.free(middle, true);
+    void* again = take_pooled(pool, 1)[0];
+    EXPECT_EQ(again, middle);
+    EXPECT_EQ(pool.blockCount(), 3u);
+
+    // Emptying the first two blocks leaves one of them mapped.
+    for (size_t i = 0; i < 2 * kPerBlock; ++i) pool.free(nodes[i], true);
+    EXPECT_EQ(pool.blockCount(), 2u);
+    // The kept block serves the next node before a new one is mapped.
+    std::vector<void*> more = take_pooled(pool, kPerBlock);
+    EXPECT_EQ(pool.blockCount(), 2u);
+    for (void* n : more) pool.free(n, true);
+    for (size_t i = 2 * kPerBlock; i < nodes.size(); ++i) pool.free(nodes[i], true);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    pool.release();
+    EXPECT_EQ(pool.blockCount(), 0u);
+}
+
+// A text of a few hundred nodes, edited across block edges: the nodes past the first ones come
+// from blocks, the text stays the model's, and erasing and resetting give the blocks back.
+TEST(TokenNodePool, BigTreeEditsKeepTextAndGiveBlocksBack) {
+    std::mt19937 rng(7);
+    auto random_text = [&](size_t n) {
+        std::u32string t;
+        while (t.size() < n) t += std::u32string(1 + rng() % 3, char32_t(U'a' + rng() % 26)) + U" ";
+        return t;
+    };
+    TokenStorage s(make_demo_syntax());
+    std::u32string model = random_text(1200000);
+    s.insert(0, model);
+    ASSERT_GT(s.tree().nodeCount(), TokenNodePool::kPooledFrom + kPerBlock);
+    EXPECT_GE(s.tree().nodePool().blockCount(), 2u);
+    for (int step = 0; step < 20; ++step) {
+        const size_t at = rng() % (model.size() + 1);
+        if (step % 2 == 0) {
+            const size_t len = std::min(model.size() - at, size_t(1 + rng() % 150000));
+            s.erase(Region(static_cast<int64_t>(at), static_cast<int64_t>(at + len)));
+            model.erase(at, len);
+        } else {
+            const std::u32string t = random_text(1 + rng() % 150000);
+            s.insert(static_cast<int64_t>(at), t);
+            model.insert(at, t);
+        }
+        ASSERT_EQ(tree_checks::check(s), "") << "step " << step;
+        ASSERT_TRUE(s.allText() == model) << "step " << step;
+    }
+    s.erase(Region(0, s.size()));
+    EXPECT_EQ(s.tree().nodeCount(), 1u);
+    // At most the block of the node left and the one empty block kept.
+    EXPECT_LE(s.tree().nodePool().blockCount(), 2u);
+    s.reset();
+    EXPECT_EQ(s.tree().nodePool().blockCount(), 0u);
+}
+
+}  // namespace

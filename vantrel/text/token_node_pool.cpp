@@ -1,0 +1,130 @@
+#include "vantrel/text/token_node_pool.h"
+
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// The blocks are not malloc's, so the address checker learns of freed nodes from here.
+#define NODE_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define NODE_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define NODE_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define NODE_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// The first slot of a block holds its header; the rest are nodes, handed out first from the
+// free list of the block and then, untouched so far, in address order.
+struct TokenNodePool::Block {
+    Block* prev;  // in the list of blocks with room
+    Block* next;
+    void* free_list;
+    uint32_t live;
+    uint32_t fresh;  // the first slot never handed out
+    bool roomy;
+};
+
+namespace {
+
+constexpr uint32_t kSlots = static_cast<uint32_t>(TokenNodePool::kBlockBytes / TokenNodePool::kNodeBytes);
+static_assert(sizeof(void*) <= TokenNodePool::kNodeBytes);
+
+}  // namespace
+
+void TokenNodePool::unlinkRoomy(Block* b) {
+    if (b->prev) b->prev->next = b->next;
+    else roomy_ = b->next;
+    if (b->next) b->next->prev = b->prev;
+    b->prev = b->next = nullptr;
+    b->roomy = false;
+}
+
+// Maps twice the size and trims it to an aligned block, so that a node finds its block by
+// rounding its address down.
+TokenNodePool::Block* TokenNodePool::newBlock() {
+    const size_t span = 2 * kBlockBytes;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t(kBlockBytes) - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    if (aligned + kBlockBytes < start + span)
+        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), start + span - aligned - kBlockBytes);
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+    auto* b = new (reinterpret_cast<void*>(aligned)) Block{nullptr, nullptr, nullptr, 0, 1, false};
+    ++block_count_;
+    return b;
+}
+
+void* TokenNodePool::allocate(size_t nodes_in_use, bool& pooled) {
+    pooled = nodes_in_use >= kPooledFrom;
+    if (!pooled) {
+        void* p = std::malloc(kNodeBytes);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    Block* b = roomy_;
+    if (!b) {
+        b = spare_ ? spare_ : newBlock();
+        spare_ = nullptr;
+        b->roomy = true;
+        b->next = nullptr;
+        b->prev = nullptr;
+        roomy_ = b;
+    }
+    char* base = reinterpret_cast<char*>(b);
+    void* node;
+    if (b->free_list) {
+        node = b->free_list;
+        NODE_POOL_UNPOISON(node, sizeof(void*));
+        b->free_list = *static_cast<void**>(node);
+    } else {
+        node = base + size_t(b->fresh++) * kNodeBytes;
+    }
+    NODE_POOL_UNPOISON(node, kNodeBytes);
+    ++b->live;
+    if (!b->free_list && b->fresh == kSlots) unlinkRoomy(b);
+    return node;
+}
+
+void TokenNodePool::free(void* node, bool pooled) {
+    if (!pooled) {
+        std::free(node);
+        return;
+    }
+    auto* b = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(node) & ~(uintptr_t(kBlockBytes) - 1));
+    *static_cast<void**>(node) = b->free_list;
+    b->free_list = node;
+    NODE_POOL_POISON(node, kNodeBytes);
+    --b->live;
+    if (b->live == 0) {
+        if (b->roomy) unlinkRoomy(b);
+        if (spare_) {
+            NODE_POOL_UNPOISON(spare_, kBlockBytes);
+            munmap(spare_, kBlockBytes);
+            --block_count_;
+        }
+        // Reset, so that the kept block hands out its slots in address order again.
+        b->free_list = nullptr;
+        b->fresh = 1;
+        spare_ = b;
+        return;
+    }
+    if (!b->roomy) {
+        b->roomy = true;
+        b->prev = nullptr;
+        b->next = roomy_;
+        if (roomy_) roomy_->prev = b;
+        roomy_ = b;
+    }
+}
+
+void TokenNodePool::release() {
+    if (!spare_) return;
+    NODE_POOL_UNPOISON(spare_, kBlockBytes);
+    munmap(spare_, kBlockBytes);
+    spare_ = nullptr;
+    --block_count_;
+}
