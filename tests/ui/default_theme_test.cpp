@@ -8,9 +8,12 @@
 
 #include "core/io/url_registry.h"
 #include "package_fixture.h"
+#include "px/render_context.h"
 #include "px/texture.h"
 #include "support/recording_listener.h"
 #include "support/test_data.h"
+#include "ui/button.h"
+#include "ui/grid_container.h"
 #include "ui/icon_toggle_button.h"
 #include "ui/label.h"
 #include "ui/resource_protocol.h"
@@ -65,8 +68,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_EQ(log.texts(), std::vector<std::string>{});  // no parse error, no undecodable image
     EXPECT_GT(t->rules.size(), 12u);
     // A missing or refused image would have logged and become the placeholder.
-    // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u);
+    // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame,
+    // the quick panel's fill and its two row kinds, the status buttons' highlight and the scroll bar's track.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -151,6 +155,143 @@ TEST_F(default_theme_load, text_view_images_decode_sixteen_pixels_square) {
         px_release_texture(id);
     }
     EXPECT_EQ(log.texts(), std::vector<std::string>{});  // neither is the placeholder
+}
+
+struct rgb {
+    int r, g, b;
+};
+
+int luminance(rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
+
+// The control's own layers painted over an opaque background of the given colour, read at the
+// centre: what the eye sees of it on that background.
+rgb painted_over(themed_control* c, rgb under, double width = 40, double height = 24) {
+    control::set_frame(c, {0, 0, width, height});
+    const int32_t texture = px_texture_create(int32_t(width), int32_t(height), true);
+    rgb seen{-1, -1, -1};
+    if (px_render_context* context = texture_render_context_new(texture, 1.0)) {
+        context->fill_rect({0, 0, width, height},
+                           px_fill(color::from_rgba(uint8_t(under.r), uint8_t(under.g), uint8_t(under.b), 255)));
+        c->themed_control::paint(context, {0, 0, width, height});
+        delete context;
+    }
+    const px_pixel_record p = px_texture_pixels(texture, px_texture_1x);
+    if (p.pixels) {
+        const uint32_t v = p.pixels[size_t(int32_t(height) / 2) * size_t(p.stride) + size_t(width) / 2];
+        seen = {int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
+    }
+    px_release_texture(texture);
+    return seen;
+}
+
+class default_theme_loaded : public default_theme_load {
+protected:
+    void SetUp() override {
+        default_theme_load::SetUp();
+        t = new theme;
+        int32_t done = 0;
+        t->load(
+            "Default.quillet-theme", main.get(), nullptr, [](void* d, theme*) { ++*static_cast<int32_t*>(d); }, &done);
+        ASSERT_TRUE(loop.run_until([&] { return done == 1; }));
+    }
+    SP<themed_container_control> themed(const char* name) {
+        SP<themed_container_control> c(new themed_container_control);
+        control::set_theme_class(c.get(), name);
+        control::set_theme(c.get(), t);
+        return c;
+    }
+    SP<theme> t;
+};
+
+// The filter window's list paints its own dark background (its window beneath paints nothing),
+// its rows leave it showing, and the selected row stands out from it.
+TEST_F(default_theme_loaded, quick_panel_list_and_its_selected_row_are_painted) {
+    const rgb nothing{255, 0, 255};  // what shows where nothing paints
+    const rgb list = painted_over(themed("quick_panel").get(), nothing);
+    EXPECT_LT(luminance(list), 80);
+    EXPECT_LT(std::abs(list.r - list.b), 20) << "the list is not the magenta beneath";
+    for (const char* row_class : {"quick_panel_row", "mini_quick_panel_row"}) {
+        SCOPED_TRACE(row_class);
+        SP<themed_container_control> row = themed(row_class);
+        const rgb plain = painted_over(row.get(), list);
+        EXPECT_EQ(plain.r, list.r);
+        EXPECT_EQ(plain.b, list.b);
+        control::add_theme_attributes(row.get(), attribute_selected, false);
+        const rgb selected = painted_over(row.get(), list);
+        EXPECT_GE(std::abs(selected.b - list.b) + std::abs(selected.r - list.r), 60)
+            << selected.r << "," << selected.g << "," << selected.b;
+    }
+}
+
+// Scroll bars take the tint of what they scroll; the puck must stand well off that colour on
+// light and dark content alike, the track only a little.
+TEST_F(default_theme_loaded, puck_stands_out_from_light_and_dark_content) {
+    struct Case {
+        rgb content;
+        bool dark;
+    };
+    for (const Case& c : {Case{{250, 250, 248}, false}, Case{{40, 42, 46}, true}, Case{{39, 40, 34}, true}}) {
+        SCOPED_TRACE(c.content.r);
+        const color tint = color::from_rgba(uint8_t(c.content.r), uint8_t(c.content.g), uint8_t(c.content.b), 255);
+        SP<themed_container_control> bar = themed("scroll_bar_control");
+        SP<themed_container_control> puck = themed("puck_control");
+        for (themed_container_control* x : {bar.get(), puck.get()}) {
+            if (c.dark) control::add_theme_attributes(x, attribute_dark, false);
+            x->set_tint(tint);
+        }
+        const int under = luminance(c.content);
+        const int track = luminance(painted_over(bar.get(), c.content, 12, 60));
+        const int thumb = luminance(painted_over(puck.get(), c.content, 12, 60));
+        EXPECT_GE(std::abs(thumb - under), 60) << thumb << " on " << under;
+        EXPECT_GT(std::abs(track - under), 3) << "the track shows";
+        EXPECT_LT(std::abs(track - under), std::abs(thumb - under) / 2) << "the puck stands out from its track";
+    }
+}
+
+// The status bar's grid sets its cells edge to edge: the theme keeps its texts apart and inside
+// the frame's rounded edge.
+TEST_F(default_theme_loaded, status_bar_texts_keep_apart_and_inside_the_frame) {
+    SP<themed_container_control> bar(new themed_container_control);
+    control::set_theme_class(bar.get(), "status_bar");
+    SP<grid_container_control> grid(new grid_container_control(1, 5));
+    grid->spacing = 0;
+    grid->margin_x = 0;
+    grid->margin_y = 0;
+    grid->row_weights = {1.0f};
+    grid->column_weights = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    SP<themed_container_control> status(new themed_container_control);
+    control::set_theme_class(status.get(), "status_container");
+    SP<label_control> status_text(new label_control("Line 1, Column 1"));
+    control::add_child(status.get(), status_text.get());
+    grid->add_child_at(status.get(), 0, 1, grid_align_left);
+    std::vector<SP<label_control>> texts;
+    std::vector<SP<button_control>> buttons;
+    for (const char* text : {"UTF-8", "Unix", "Tab Size: 4"}) {
+        buttons.push_back(new button_control);
+        control::set_theme_class(buttons.back().get(), "status_button");
+        texts.push_back(new label_control(text));
+        control::add_child(buttons.back().get(), texts.back().get());
+        grid->add_child_at(buttons.back().get(), 0, int32_t(buttons.size()) + 1, 0);
+    }
+    control::add_child(bar.get(), grid.get());
+    control::set_theme(bar.get(), t);
+    const double width = 640, height = bar->size_hints().preferred.y;
+    control::set_frame(bar.get(), {0, 0, width, height});
+    control::layout_if_needed(bar.get());
+
+    auto in_bar = [&](control* c) {
+        rect r = c->frame;
+        for (control* p = c->parent; p && p != bar.get(); p = p->parent)
+            r = {r.left + p->frame.left, r.top + p->frame.top, r.right + p->frame.left, r.bottom + p->frame.top};
+        return r;
+    };
+    EXPECT_GE(in_bar(status_text.get()).left, 4.0);
+    for (size_t i = 1; i < texts.size(); ++i)
+        EXPECT_GE(in_bar(texts[i].get()).left - in_bar(texts[i - 1].get()).right, 8.0) << texts[i]->text();
+    const rect last = in_bar(texts.back().get());
+    EXPECT_LE(last.right, width - 8.0);
+    EXPECT_GT(last.width(), 0.0);
+    EXPECT_LE(last.bottom, height);
 }
 
 }  // namespace

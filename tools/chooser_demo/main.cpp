@@ -57,16 +57,6 @@ const std::vector<std::string> project_files = {
     "/srv/shared/almanac/almanac.quillet-project",
 };
 
-// The repository's theme does not style the filter window's rows yet; without these the rows are
-// black on an unpainted window. They go into the scratch copy only.
-const char* const demo_theme_rules = R"([
-    {"class": "quick_panel", "layer0.tint": [40, 42, 46], "layer0.opacity": 1.0},
-    {"class": "quick_panel_row", "layer0.tint": [40, 42, 46], "layer0.opacity": 1.0, "content_margin": [8, 4]},
-    {"class": "quick_panel_row", "attributes": ["selected"], "layer0.tint": [62, 86, 130]},
-    {"class": "quick_panel_label", "fg": [214, 216, 220], "match_fg": [255, 196, 84], "bg": [40, 42, 46],
-     "selected_fg": [255, 255, 255], "selected_match_fg": [255, 210, 110], "selected_bg": [62, 86, 130]}
-])";
-
 class scratch_folder {
 public:
     scratch_folder() {
@@ -280,12 +270,6 @@ int main(int argc, char** argv) {
     fs::create_directories(scratch.path() + "/Cache", error);
     if (!error) fs::create_directories(scratch.path() + "/State", error);
     if (!error) fs::copy(CHOOSER_DEMO_PACKAGES_DIR, packages, fs::copy_options::recursive, error);
-    if (!error) fs::create_directories(packages + "/Demo Theme", error);
-    if (!error) {
-        FILE* rules = std::fopen((packages + "/Demo Theme/Default.quillet-theme").c_str(), "w");
-        if (!rules || std::fputs(demo_theme_rules, rules) < 0) error = std::make_error_code(std::errc::io_error);
-        if (rules) std::fclose(rules);
-    }
     if (error) {
         std::fprintf(stderr, "chooser_demo: cannot copy the packages: %s\n", error.message().c_str());
         return 1;
