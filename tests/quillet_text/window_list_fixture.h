@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ref_counted.h"
 #include "px/headless/headless.h"
 #include "quillet_text/app_view_services.h"
+#include "quillet_text/folder_list.h"
 #include "quillet_text/window_list.h"
 #include "tests/quillet_text/app_fixture.h"
 #include "ui/window_factory.h"
@@ -52,9 +54,17 @@ protected:
                         if (s->is_loading()) return false;
             return true;
         });
+        std::vector<weak_ref<folder_list>> folders;
+        if (list)
+            for (const SP<edit_window>& w : list->windows()) folders.emplace_back(w->folders());
         list.reset();
-        // The auto-save step stays queued for 30 s; what else is due runs.
-        ui.run_until([] { return true; });
+        // A folder list that a running scan still holds goes when its scan ends; the auto-save
+        // step stays queued for 30 s.
+        ui.run_until([&] {
+            for (const weak_ref<folder_list>& f : folders)
+                if (f.get()) return false;
+            return true;
+        });
     }
 
     window_list& make() {
