@@ -16,7 +16,10 @@
 #include "ui/grid_container.h"
 #include "ui/icon_toggle_button.h"
 #include "ui/label.h"
+#include "ui/progress_bar.h"
 #include "ui/resource_protocol.h"
+#include "ui/scroll_area.h"
+#include "ui/scroll_bar.h"
 #include "ui/theme_loader.h"
 
 namespace fs = std::filesystem;
@@ -69,8 +72,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_GT(t->rules.size(), 12u);
     // A missing or refused image would have logged and become the placeholder.
     // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame,
-    // the quick panel's fill and its two row kinds, the status buttons' highlight and the scroll bar's track.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u);
+    // the quick panel's fill and its two row kinds, the status buttons' highlight, the scroll bar's track,
+    // and the fill of the progress bar, its gauge and the dialog.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -246,6 +250,110 @@ TEST_F(default_theme_loaded, puck_stands_out_from_light_and_dark_content) {
         EXPECT_GT(std::abs(track - under), 3) << "the track shows";
         EXPECT_LT(std::abs(track - under), std::abs(thumb - under) / 2) << "the puck stands out from its track";
     }
+}
+
+// The whole tree painted over an opaque background: what the eye sees of it.
+struct painting {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    rgb at(int32_t x, int32_t y) const {
+        const uint32_t v = pixels[size_t(y) * size_t(width) + size_t(x)];
+        return {int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)};
+    }
+};
+
+painting paint_whole(control* root, rgb under) {
+    painting seen;
+    seen.width = int32_t(root->frame.width());
+    seen.height = int32_t(root->frame.height());
+    const int32_t texture = px_texture_create(seen.width, seen.height, true);
+    const rect all{0, 0, double(seen.width), double(seen.height)};
+    if (px_render_context* context = texture_render_context_new(texture, 1.0)) {
+        context->fill_rect(all, px_fill(color::from_rgba(uint8_t(under.r), uint8_t(under.g), uint8_t(under.b), 255)));
+        control::paint_tree(context, root, all, {0, 0}, &all, 1);
+        delete context;
+    }
+    const px_pixel_record p = px_texture_pixels(texture, px_texture_1x);
+    if (p.pixels)
+        for (int32_t y = 0; y < seen.height; ++y)
+            for (int32_t x = 0; x < seen.width; ++x)
+                seen.pixels.push_back(p.pixels[size_t(y) * size_t(p.stride) + size_t(x)]);
+    px_release_texture(texture);
+    return seen;
+}
+
+// A tall content that paints nothing of its own and scrolls only vertically.
+class tall_content : public control, public scroll_target {
+public:
+    explicit tall_content(double height) : height_(height) {}
+    ::size_hints size_hints() override {
+        ::size_hints h;
+        h.preferred = {100, height_};
+        return h;
+    }
+    void set_scroller(scroller*) override {}
+    void viewport_changed(const rect&, const rect&) override {}
+    void set_scroll_position(vec2 p) override { position_ = p; }
+    vec2 scroll_position() override { return position_; }
+    vec2 line_size() override { return {8, 16}; }
+    bool scrolls_horizontally() override { return false; }
+
+private:
+    double height_;
+    vec2 position_;
+};
+
+// Ordinary bars (the area's "overlay" is off, as "overlay_scroll_bars": "system" leaves it) show
+// at the width the theme gives them, for a short file and a very long one alike: the track a
+// shade off the content, the puck well off it.
+TEST_F(default_theme_loaded, scroll_bar_at_its_own_width_shows_track_and_puck) {
+    const rgb white{255, 255, 255};
+    for (const double content_height : {600.0, 300.0 * 16, 1e6}) {
+        SCOPED_TRACE(content_height);
+        SP<tall_content> content(new tall_content(content_height));
+        SP<scroll_area_control> area(new scroll_area_control(content.get(), content.get()));
+        control::set_theme(area.get(), t);
+        ASSERT_FALSE(area->overlay());
+        control::set_frame(area.get(), {0, 0, 120, 200});
+        control::layout_if_needed(area.get());
+        scroll_bar_control* bar = area->vertical_bar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->parent, area.get());
+        EXPECT_EQ(bar->opacity(), 1.0f);
+        EXPECT_GT(bar->puck()->opacity(), 0.0f);
+        const painting seen = paint_whole(area.get(), white);
+        const int32_t x = int32_t(bar->frame.left + bar->frame.width() / 2);
+        const rect puck = bar->puck()->frame;
+        ASSERT_GT(puck.height(), 0.0);
+        const int thumb = luminance(seen.at(x, int32_t(bar->frame.top + puck.top + puck.height() / 2)));
+        EXPECT_GE(255 - thumb, 60) << "the puck shows at " << bar->frame.width() << " pixels wide";
+        const int32_t track_y = int32_t(bar->frame.top + (puck.bottom + bar->frame.height()) / 2);
+        ASSERT_LT(puck.bottom + 4, bar->frame.height());
+        const int track = luminance(seen.at(x, track_y));
+        EXPECT_GT(255 - track, 3) << "the track shows";
+        EXPECT_LT(255 - track, (255 - thumb) / 2);
+    }
+}
+
+// The built-in rules tint the bar and its gauge; the theme gives them something to tint, so
+// the bar shows on a window that paints nothing beneath it and the gauge stands out from it.
+TEST_F(default_theme_loaded, progress_bar_and_gauge_are_painted) {
+    const rgb nothing{255, 0, 255};
+    SP<progress_bar_control> bar(new progress_bar_control);
+    control::set_theme(bar.get(), t);
+    bar->set_fraction(0.5f);
+    control::set_frame(bar.get(), {0, 0, 200, 16});
+    control::layout_if_needed(bar.get());
+    const painting seen = paint_whole(bar.get(), nothing);
+    const rgb filled = seen.at(50, 8), empty = seen.at(150, 8);
+    EXPECT_LT(std::abs(filled.r - 43) + std::abs(filled.g - 102) + std::abs(filled.b - 201), 12)
+        << filled.r << "," << filled.g << "," << filled.b;
+    EXPECT_LT(std::abs(empty.r - 32) + std::abs(empty.g - 32) + std::abs(empty.b - 32), 12)
+        << empty.r << "," << empty.g << "," << empty.b;
+
+    SP<themed_container_control> dialog = themed("dialog");
+    const rgb behind = painted_over(dialog.get(), nothing);
+    EXPECT_LT(std::abs(behind.r - 64) + std::abs(behind.g - 64) + std::abs(behind.b - 64), 12);
 }
 
 // The status bar's grid sets its cells edge to edge: the theme keeps its texts apart and inside
