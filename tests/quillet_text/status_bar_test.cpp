@@ -14,17 +14,23 @@
 #include "core/arena.h"
 #include "core/clock.h"
 #include "core/io/default_file_system.h"
+#include "core/io/url_registry.h"
 #include "core/menu_item.h"
 #include "core/usubstring.h"
+#include "px/render_context.h"
+#include "px/texture.h"
 #include "quillet_text/text_sheet.h"
 #include "support/temp_dir.h"
+#include "support/test_data.h"
 #include "support/ui_loop.h"
 #include "tests/quillet_text/app_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/menu_loader.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
+#include "ui/resource_protocol.h"
 #include "ui/settings_loader.h"
+#include "ui/theme_loader.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/spell_checker.h"
@@ -286,6 +292,70 @@ TEST_F(StatusBarTest, ProgressNeedsAnEstimatedTwoSeconds) {
     tasks->add(&task);
     EXPECT_NE(control::find_animation(bar.get(), "update_progress"), nullptr);
     tasks->remove(&task);
+}
+
+// On the shipped theme the percentage of a running task is drawn where the eye finds it: light
+// text inside its cell, on the bar's dark frame.
+TEST_F(StatusBarTest, ProgressShowsOnTheShippedTheme) {
+    std::filesystem::copy(
+        std::filesystem::path(support::test_data_dir()) / ".." / ".." / "packages" / "Theme - Default",
+        std::filesystem::path(dir / "Packages") / "Theme - Default", std::filesystem::copy_options::recursive);
+    unload_packages();
+    ASSERT_TRUE(load_packages());
+    url_registry::register_protocol(new resource_protocol(loader.get()));
+    SP<theme> t(new theme);
+    int32_t loaded = 0;
+    t->load(
+        "Default.quillet-theme", loader.get(), nullptr, [](void* d, theme*) { ++*static_cast<int32_t*>(d); }, &loaded);
+    ASSERT_TRUE(ui.run_until([&] { return loaded == 1; }));
+
+    set_test_time_us(clock_us);
+    fixed_task task;
+    tasks->add(&task);
+    make_bar();
+    control::set_theme(bar.get(), t);
+    task.p = 0.42;
+    set_test_time_us(clock_us + 1000 * 1000);
+    bar->update_progress();
+    ASSERT_EQ(bar->progress_label()->text(), "42%");
+    const double width = 800, height = bar->size_hints().preferred.y;
+    control::set_frame(bar.get(), {0, 0, width, height});
+    control::layout_if_needed(bar.get());
+
+    rect cell = bar->progress_label()->frame;
+    for (control* p = bar->progress_label()->parent; p && p != bar.get(); p = p->parent)
+        cell = {cell.left + p->frame.left, cell.top + p->frame.top, cell.right + p->frame.left,
+                cell.bottom + p->frame.top};
+    ASSERT_GT(cell.width(), 0.0);
+    ASSERT_LE(cell.right, width);
+    ASSERT_LE(cell.bottom, height);
+
+    const int32_t texture = px_texture_create(int32_t(width), int32_t(height), true);
+    const rect all{0, 0, width, height};
+    px_render_context* context = texture_render_context_new(texture, 1.0);
+    ASSERT_NE(context, nullptr);
+    context->fill_rect(all, px_fill(color::from_rgba(255, 0, 255, 255)));  // shows where nothing paints
+    control::paint_tree(context, bar.get(), all, {0, 0}, &all, 1);
+    delete context;
+    const px_pixel_record p = px_texture_pixels(texture, px_texture_1x);
+    ASSERT_NE(p.pixels, nullptr);
+    int brightest = 0, darkest = 255;
+    for (int32_t y = int32_t(cell.top); y < int32_t(cell.bottom); ++y)
+        for (int32_t x = int32_t(cell.left); x < int32_t(cell.right); ++x) {
+            const uint32_t v = p.pixels[size_t(y) * size_t(p.stride) + size_t(x)];
+            const int r = int((v >> 16) & 0xFF), g = int((v >> 8) & 0xFF), b = int(v & 0xFF);
+            EXPECT_LT(std::abs(r - b) + std::abs(r - g), 60) << "magenta beneath at " << x << "," << y;
+            const int lum = (r * 299 + g * 587 + b * 114) / 1000;
+            brightest = std::max(brightest, lum);
+            darkest = std::min(darkest, lum);
+        }
+    px_release_texture(texture);
+    EXPECT_GE(brightest, 150) << "the percentage is drawn";
+    EXPECT_LE(darkest, 80) << "on the dark frame";
+    bar = nullptr;
+    tasks->remove(&task);
+    t = nullptr;
+    url_registry::clear();
 }
 
 TEST_F(StatusBarTest, ElementsFollowTheActiveView) {
