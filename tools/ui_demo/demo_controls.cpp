@@ -79,22 +79,6 @@ solid_themed_control::~solid_themed_control() { px_release_texture(texture_); }
 
 bool solid_themed_control::is_property_themed(substring name) { return name != substring("layer0.texture"); }
 
-// ---- demo_progress_bar
-
-demo_progress_bar::demo_progress_bar(double fraction)
-    : solid_themed_control("progress_bar_control"), gauge_(new solid_themed_control("progress_gauge_control")),
-      fraction_(fraction) {
-    control::add_child(this, gauge_.get());
-}
-
-void demo_progress_bar::layout() {
-    themed_control::layout();
-    const rect m = content_margin();
-    const double length = frame.width() - m.left - m.right;
-    control::set_frame(gauge_.get(),
-                       {m.left, m.top, std::round(m.left + fraction_ * length), frame.height() - m.bottom});
-}
-
 // ---- demo_panel
 
 void demo_panel::add_row(std::vector<control*> controls, bool stretch, double height) {

@@ -1,6 +1,6 @@
 // The controls of the toolkit's demo window: a line of text, a button, a scroll bar with its
-// puck, a progress bar with its gauge, and the panel that lays them out in rows. Their look comes
-// from the theme through the theme classes they name.
+// puck, and the panel that lays them out in rows. Their look comes from the theme through the
+// theme classes they name.
 #pragma once
 
 #include <cstdint>
@@ -54,18 +54,6 @@ public:
 
 private:
     int32_t texture_;
-};
-
-// The progress bar ("progress_bar_control") with its gauge ("progress_gauge_control") over the
-// done fraction of its width.
-class demo_progress_bar : public solid_themed_control {
-public:
-    explicit demo_progress_bar(double fraction);
-    void layout() override;
-
-private:
-    SP<solid_themed_control> gauge_;
-    double fraction_;
 };
 
 // Lays its children out in rows from the top: each row at its controls' minimum heights, the

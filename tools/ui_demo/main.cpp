@@ -27,6 +27,7 @@
 #include "ui/control_animation.h"
 #include "ui/name_order.h"
 #include "ui/package_mounts.h"
+#include "ui/progress_bar.h"
 #include "ui/resource_loader.h"
 #include "ui/resource_protocol.h"
 #include "ui/theme.h"
@@ -104,7 +105,8 @@ private:
                                       make_icon("scroll_tabs_left_button"),
                                       make_icon("scroll_tabs_right_button"),
                                       make_icon("show_tabs_dropdown_button")};
-        auto* progress = new demo_progress_bar(0.6);
+        auto* progress = new progress_bar_control;
+        progress->set_fraction(0.6f);
 
         panel_->add_row({title});
         panel_->add_row({open.get(), save.get(), close.get()});
