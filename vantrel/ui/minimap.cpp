@@ -11,6 +11,7 @@
 #include "px/keys.h"
 #include "px/render_context.h"
 #include "ui/window_impl.h"
+#include "vantrel/text/every_load.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/px_canvas.h"
@@ -52,7 +53,7 @@ vantrel_minimap_control::vantrel_minimap_control(SP<TextBufferView> main_view, C
     : main_view_(std::move(main_view)), canvas_(canvas) {
     control::set_theme_class(this, "minimap_control");
     TextBuffer* b = main_view_->buffer();
-    b->addLoadedListener(this, [this] { control::invalidate(this); });
+    addEveryLoadListener(*b, this, [this] { control::invalidate(this); });
     b->addModifiedListener(this, [this] { control::invalidate(this); });
     b->addUndoListener(this, [this] { control::invalidate(this); });
 

@@ -10,6 +10,7 @@
 #include "core/utf.h"
 #include "px/clipboard.h"
 #include "ui/settings_loader.h"
+#include "vantrel/text/every_load.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
@@ -47,8 +48,10 @@ vantrel_text_control::vantrel_text_control(SP<TextBuffer> buffer, text_control_e
     : canvas_(canvas), application_context_(environment.application_context), environment_(environment),
       auto_complete_context_(environment.auto_complete_context) {
     TextBuffer* b = buffer.get();
-    b->addLoadedListener(this, [this] { content_changed(); });
-    b->addLoadedListener(this, [this] { refresh_carets(); });
+    addEveryLoadListener(*b, this, [this] {
+        content_changed();
+        refresh_carets();
+    });
     b->addModifiedListener(this, [this] { content_changed(); });
     b->addUndoListener(this, [this] { selection_changed(); });
     b->addModifiedListener(this, [this] { completion_check(); });
@@ -130,7 +133,7 @@ void vantrel_text_control::register_handler_callbacks() {
     b->addUndoListener(h, [this, h] { h->undo_group_closed(this); });
     b->addPreSaveListener(h, [this, h] { h->buffer_about_to_save(this); });
     b->addPostSaveListener(h, [this, h] { h->buffer_saved(this); });
-    b->addLoadedListener(h, [this, h] { h->buffer_loaded(this); });
+    addEveryLoadListener(*b, h, [this, h] { h->buffer_loaded(this); });
 }
 
 // ---- settings
