@@ -29,7 +29,7 @@ public:
         virtual ~handler() = default;
         // Make a transient or unlisted sheet a normal tab.
         virtual void on_promote_requested(sheet* s) = 0;
-        // Name, dirty state, colours or label detail changed.
+        // Name, dirty state, colours or label detail changed, or a text sheet took a new view.
         virtual void on_sheet_changed(sheet* s) = 0;
         // Labels must be computed again.
         virtual void on_name_changed(sheet* s) = 0;

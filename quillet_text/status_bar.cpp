@@ -12,6 +12,7 @@
 #include "quillet_text/sheet.h"
 #include "ui/load_value.h"
 #include "ui/menu_loader.h"
+#include "vantrel/text/every_load.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/view_state.h"
@@ -152,12 +153,12 @@ void status_bar::detach_sheet() {
     if (listened_buffer_) listened_buffer_->removeListener(this);
     listened_view_ = nullptr;
     listened_buffer_ = nullptr;
-    load_listener_set_ = false;
     if (auto* image = dynamic_cast<image_status_source*>(sheet_.get())) image->set_information_callback(nullptr);
 }
 
 void status_bar::set_sheet(sheet* s) {
-    if (s == sheet_.get()) return;
+    // The same sheet may come with a new view after it loaded another file.
+    if (s == sheet_.get() && sheet_text_view(s) == listened_view_.get()) return;
     detach_sheet();
     sheet_ = SP<sheet>(s);
     if (TextBufferView* view = sheet_text_view(s)) {
@@ -165,25 +166,13 @@ void status_bar::set_sheet(sheet* s) {
         listened_buffer_ = SP<TextBuffer>(view->buffer());
         auto update = [this] { update_status_text(); };
         listened_buffer_->addUndoListener(this, update);
-        // The loaded list is emptied after each load; the status notification that ends every
-        // load puts the bar back on it for the next load or revert.
-        listened_buffer_->addStatusListener(this, [this] { listen_for_load(); });
-        listen_for_load();
+        addEveryLoadListener(*listened_buffer_, this, update);
         listened_view_->addStatusListener(this, update);
     } else if (auto* image = dynamic_cast<image_status_source*>(s)) {
         image->set_information_callback([this] { update_status_text(); });
     }
     update_status_text();
     for (const SP<status_bar_element>& e : elements_) e->set_sheet(s);
-}
-
-void status_bar::listen_for_load() {
-    if (!listened_buffer_ || load_listener_set_) return;
-    load_listener_set_ = true;
-    listened_buffer_->addLoadedListener(this, [this] {
-        load_listener_set_ = false;
-        update_status_text();
-    });
 }
 
 void status_bar::update_status_text() {

@@ -146,8 +146,6 @@ private:
 
     void refresh_element_button(size_t i);
     void detach_sheet();
-    // Puts the bar on the buffer's loaded list unless it is there already.
-    void listen_for_load();
     void tasks_changed();
     void show_menu_at(button_control* button, const px_menu_item& root, arena* texts);
 
@@ -159,7 +157,6 @@ private:
     SP<sheet> sheet_;
     SP<TextBufferView> listened_view_;
     SP<TextBuffer> listened_buffer_;
-    bool load_listener_set_ = false;
     SP<grid_container_control> grid_;
     SP<button_control> panel_button_;
     SP<themed_container_control> status_container_;

@@ -31,7 +31,7 @@ void view_status_bar_element::detach() {
 }
 
 void view_status_bar_element::set_sheet(sheet* s) {
-    if (s == sheet_.get()) return;
+    if (s == sheet_.get() && view() == attached_view_.get()) return;
     detach();
     sheet_ = SP<sheet>(s);
     if (TextBufferView* v = view()) {

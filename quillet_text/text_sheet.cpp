@@ -260,6 +260,7 @@ void text_sheet::set_context(selection_history* completion_history, SP<settings>
 
 void text_sheet::set_view(SP<TextBuffer> buffer, SP<settings> view_settings) {
     if (!buffer || !services_.environment) return;
+    const bool replacing = text_control_ != nullptr;
     remove_listeners();
     text_control_environment env = services_.environment->services();
     env.auto_complete_context = completion_history_;
@@ -281,6 +282,8 @@ void text_sheet::set_view(SP<TextBuffer> buffer, SP<settings> view_settings) {
         const std::string path = file_path();
         if (change_listener_ && !path.empty() && services_.hooks.check_file_now) services_.hooks.check_file_now(path);
     });
+    // Whoever shows this sheet listens to the old view and buffer; the report lets it move on.
+    if (replacing && get_handler()) get_handler()->on_sheet_changed(this);
 }
 
 void text_sheet::modified_reaction() {

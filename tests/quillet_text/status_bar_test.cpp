@@ -541,3 +541,55 @@ TEST_F(StatusBarTest, EveryLoadAndRevertRebuildsTheStatusText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tells the bar of the sheet again whenever the sheet reports a change, as the window does for
+// its active sheet.
+struct bar_telling_handler : sheet::handler {
+    void on_promote_requested(sheet*) override {}
+    void on_sheet_changed(sheet* s) override {
+        ++changes;
+        if (bar) bar->set_sheet(s);
+    }
+    void on_name_changed(sheet*) override {}
+    void on_modified(sheet*) override {}
+    void on_saved(sheet*) override {}
+    void on_close_requested(sheet*) override {}
+    status_bar* bar = nullptr;
+    int changes = 0;
+};
+
+TEST_F(StatusBarTest, ASheetThatLoadsAnotherFileKeepsTheBarOnItsNewView) {
+    make_bar();
+    const std::filesystem::path first = dir / "first.demo", second = dir / "second.demo";
+    support::temp_dir::write(first, "first\n");
+    support::temp_dir::write(second, "second file\n");
+    SP<text_sheet> s = new_sheet();
+    s->load_file(first.string(), 0);
+    bar_telling_handler told;
+    told.bar = bar.get();
+    s->set_handler(&told);
+    bar->set_sheet(s.get());
+    ASSERT_TRUE(ui.run_until([&] { return !s->buffer()->isLoading(); }));
+
+    TextBufferView* old_view = s->view();
+    told.changes = 0;
+    s->load_file(second.string(), 0);  // a new buffer and view in the same sheet
+    ASSERT_NE(s->view(), old_view);
+    EXPECT_GE(told.changes, 1);
+    TextBuffer* b = s->buffer();
+    ASSERT_TRUE(ui.run_until([&] { return !b->isLoading() && b->size() > 0; }));
+    EXPECT_EQ(bar->status_text(), statusText(*s->view()));
+    // The bar hears the new buffer, not the old one.
+    RegionSet& regions = s->view()->selection()->mutableRegions();
+    regions.clear();
+    regions.add(Region(0, b->size()));
+    support::temp_dir::write(second, "changed outside\n");
+    b->revert();
+    ASSERT_TRUE(ui.run_until([&] { return !b->isLoading(); }));
+    EXPECT_EQ(bar->status_text(), statusText(*s->view()));
+    s->set_handler(nullptr);
+}
+
+}  // namespace
