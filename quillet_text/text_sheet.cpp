@@ -177,7 +177,7 @@ void sheet_text_control::load_view_settings(settings& s, const std::string& synt
 
 text_sheet_container_control::text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text)
     : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)) {
-    // Focusing the sheet focuses its text: keys typed before any click go to the text.
+    // Focusing the sheet focuses its text: keys and menu commands reach it without a click.
     control::focus(text_.get(), this);
 }
 

@@ -1,11 +1,13 @@
 // The main window beside its groups: where status bar, panel, side bar and grid go; the panel
 // shown, toggled and hidden with its focus; the panel contexts of key bindings; dragging the
-// panel's top edge and the side bar's right edge; a result opening its file at its line.
+// panel's top edge and the side bar's right edge; a result opening its file at its line; the
+// keyboard focus of a sheet once shown.
 #include "quillet_text/window_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,33 @@ TEST_F(MainWindowTest, DragsThePanelEdgeAndTheSideBarEdge) {
     window->collect_drag_areas(areas);
     EXPECT_TRUE(areas.empty());
     EXPECT_FALSE(window->begin_drag(side_bar_edge_drag, button(0, 0, 1)));
+}
+
+TEST_F(MainWindowTest, AShownTextSheetTakesTheKeyboardFocus) {
+    // Keys typed after a new file or an opened one reach its text, and the menus find its
+    // commands, without a click into it first.
+    write("a.txt", "abc\n");
+    make();
+    struct step {
+        const char* what;
+        std::function<sheet*()> show;
+    };
+    const step steps[] = {
+        {"new file", [this] { return window->new_file(); }},
+        {"opened file", [this] { return window->open_file(dir / "a.txt", -1, 0); }},
+        {"second new file", [this] { return window->new_file(); }},
+    };
+    for (const step& st : steps) {
+        auto* s = dynamic_cast<text_sheet*>(st.show());
+        ASSERT_TRUE(s) << st.what;
+        wait_loaded(s);
+        ASSERT_TRUE(ui.run_until([&] { return s->root_control()->parent != nullptr; })) << st.what;
+        EXPECT_TRUE(control::is_focused(s->text_control())) << st.what;
+        std::vector<SP<control>> chain;
+        window->collect_focus_chain(chain);
+        ASSERT_FALSE(chain.empty()) << st.what;
+        EXPECT_EQ(chain.back().get(), s->text_control()) << st.what;
+    }
 }
 
 TEST_F(MainWindowTest, ResultsOpenTheirFileAtTheirLine) {
