@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/ui_post.h"
+#include "px/menu.h"
 #include "px/platform.h"
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/folder_list.h"
@@ -596,6 +597,22 @@ void edit_window::attach_status_bar(bool attach) {
 }
 
 bool edit_window::has_platform_window() const { return control::px_window(this) != nullptr; }
+
+// A hidden menu bar is the platform's auto-hiding one, so Alt still reaches the menus.
+bool edit_window::menu_bar_shown() const {
+    if (::px_window* pw = control::px_window(this)) return !px_menu_auto_hide(pw);
+    return menu_bar_wanted_;
+}
+
+void edit_window::show_menu_bar(bool show) {
+    menu_bar_wanted_ = show;
+    if (::px_window* pw = control::px_window(this)) px_set_menu_auto_hide(pw, !show);
+}
+
+void edit_window::window_changed() {
+    ::px_window* pw = control::px_window(this);
+    if (pw && px_menu_auto_hide(pw) == menu_bar_wanted_) px_set_menu_auto_hide(pw, !menu_bar_wanted_);
+}
 
 SP<settings> edit_window::distraction_free_settings() {
     return services_.settings_chain ? services_.settings_chain->load_settings("Distraction Free.quillet-settings")

@@ -287,6 +287,7 @@ public:
 
     // control
     bool on_key(const px_event& event) override;
+    void window_changed() override;
     bool try_run_command(substring name, const value& args) override;
     command* find_command(substring name) override;
     void child_size_hints_changed(control* child) override;
@@ -359,8 +360,8 @@ public:
     bool status_bar_attached() const override;
     void attach_status_bar(bool attach) override;
     bool has_platform_window() const override;
-    bool menu_bar_shown() const override { return menu_bar_shown_; }
-    void show_menu_bar(bool show) override { menu_bar_shown_ = show && has_platform_window(); }
+    bool menu_bar_shown() const override;
+    void show_menu_bar(bool show) override;
     void mark_for_layout() override { control::set_needs_layout(this); }
     SP<settings> distraction_free_settings() override;
 
@@ -404,5 +405,6 @@ private:
     window_visibility visibility_{*this};
     std::vector<SP<pane_container_control>> panes_;
     command_map commands_;
-    bool menu_bar_shown_ = false;
+    // What the window state asks for; a platform window made later takes it over.
+    bool menu_bar_wanted_ = true;
 };

@@ -15,6 +15,8 @@
 #include "core/inline_buffer.h"
 #include "core/json.h"
 #include "px/dialogs.h"
+#include "px/headless/headless.h"
+#include "px/menu.h"
 #include "quillet_text/app_constants.h"
 #include "quillet_text/app_loader.h"
 #include "quillet_text/app_paths.h"
@@ -238,6 +240,39 @@ TEST_F(AppCommandsTest, NewWindowsFilesAndFolders) {
     EXPECT_TRUE(l.active_window()->has_folders());
     run("open_recent_folder", "{\"index\": 1}");
     EXPECT_EQ(l.windows().size(), 6u);
+}
+
+TEST_F(AppCommandsTest, TheMenuToggleHidesAndShowsTheWindowsMenuBar) {
+    px_menu_item root;
+    px_menu_item file;
+    file.caption = "File";
+    file.children.emplace_back();
+    root.children.push_back(file);
+    px_set_menu_bar(root, nullptr);
+    window_list& l = make();
+    l.new_window();
+    ASSERT_EQ(l.windows().size(), 1u);
+    edit_window& w = *l.windows()[0];
+    ::px_window* pw = control::px_window(&w);
+    ASSERT_TRUE(pw);
+    auto menu_caption = [&w] {
+        command* c = w.find_command(substring("toggle_menu"));
+        inline_buffer buf;
+        return c ? std::string(c->description(value(), buf)) : std::string();
+    };
+    EXPECT_TRUE(px_menu_bar_shown(pw));
+    EXPECT_EQ(menu_caption(), "Hide Menu");
+
+    EXPECT_TRUE(w.try_run_command(substring("toggle_menu"), value()));
+    EXPECT_FALSE(px_menu_bar_shown(pw));
+    EXPECT_TRUE(px_menu_auto_hide(pw));  // Alt still opens it
+    EXPECT_EQ(menu_caption(), "Show Menu");
+
+    EXPECT_TRUE(w.try_run_command(substring("toggle_menu"), value()));
+    EXPECT_TRUE(px_menu_bar_shown(pw));
+    EXPECT_FALSE(px_menu_auto_hide(pw));
+    EXPECT_EQ(menu_caption(), "Hide Menu");
+    px_set_menu_bar(px_menu_item(), nullptr);
 }
 
 TEST_F(AppCommandsTest, ProjectAndWorkspacePromptsPickTheirWindow) {
