@@ -109,10 +109,11 @@ std::vector<std::string> package_files(const std::string& suffix) {
 }
 
 TEST(DefaultPackage, HoldsTheFilesTheLoadersAsk) {
-    for (const char* name : {"Default (Linux).quillet-keymap", "Default (Linux).quillet-mousemap", "Main.quillet-menu",
-                             "Context.quillet-menu", "Widget Context.quillet-menu", "Tab Context.quillet-menu",
-                             "Encoding.quillet-menu", "Line Endings.quillet-menu", "Indentation.quillet-menu",
-                             "Syntax.quillet-menu", "Preferences.quillet-settings", "Widget.quillet-settings"})
+    for (const char* name :
+         {"Default (Linux).quillet-keymap", "Default (Linux).quillet-mousemap", "Main.quillet-menu",
+          "Context.quillet-menu", "Widget Context.quillet-menu", "Tab Context.quillet-menu", "Encoding.quillet-menu",
+          "Line Endings.quillet-menu", "Indentation.quillet-menu", "Syntax.quillet-menu", "Side Bar.quillet-menu",
+          "Side Bar Mount Point.quillet-menu", "Preferences.quillet-settings", "Widget.quillet-settings"})
         EXPECT_TRUE(is_file((package + "/" + name).c_str())) << name;
 }
 
