@@ -495,8 +495,13 @@ public:
     void do_drag(px_window* w, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) override {
         px_gtk_do_drag(w, data, source, allowed_effects);
     }
-    // An insensitive drawing area gets no pointer or key events from GTK.
-    void set_enabled(px_window* w, bool on) override { gtk_widget_set_sensitive(gw(w)->area, on); }
+    // An insensitive drawing area gets no pointer or key events from GTK. Going insensitive also
+    // drops its keyboard focus, so it takes it back, or keys would go nowhere until a click.
+    void set_enabled(px_window* w, bool on) override {
+        gtk_window_data* d = gw(w);
+        gtk_widget_set_sensitive(d->area, on);
+        if (on && !gtk_window_get_focus(GTK_WINDOW(d->window))) gtk_widget_grab_focus(d->area);
+    }
 };
 
 gtk_backend* the_backend() {

@@ -226,6 +226,12 @@ TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_en
     EXPECT_TRUE(clicks_seen);
     EXPECT_TRUE(of(px_event_button).empty());
     EXPECT_TRUE(gtk_widget_get_sensitive(area()));
+    // It takes keys again without a click first.
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(px_window_handle(window_))), area());
+    point_at(50, 60);
+    xtest_key(gdk(), GDK_KEY_a, true);
+    xtest_key(gdk(), GDK_KEY_a, false);
+    EXPECT_TRUE(run_until([&] { return of(px_event_key).size() >= 2; }));
 
     events_.clear();
     point_at(50, 60);
