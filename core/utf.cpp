@@ -63,13 +63,16 @@ inline uint32_t high_byte_mask(const uint8_t* p) {
     return static_cast<uint32_t>((m * 0x0002040810204081ull) >> 56);
 }
 
-// Offset of the first byte with its high bit set among the 64 at p; 64 when there is none.
-// Without a branch per word, so that where the run ends costs one misprediction at most.
-inline int first_high_byte_of_64(const uint8_t* p) {
+// Bit i set where the byte at p + i has its high bit set, for the 64 bytes at p.
+inline uint64_t high_bits_of_64(const uint8_t* p) {
     uint64_t mask = 0;
     for (int i = 0; i < 8; ++i) mask |= uint64_t{high_byte_mask(p + 8 * i)} << (8 * i);
-    return std::countr_zero(mask);
+    return mask;
 }
+
+// Offset of the first byte with its high bit set among the 64 at p; 64 when there is none.
+// Without a branch per word, so that where the run ends costs one misprediction at most.
+inline int first_high_byte_of_64(const uint8_t* p) { return std::countr_zero(high_bits_of_64(p)); }
 
 // The first byte at or after in that is not ASCII, or end.
 inline const uint8_t* skip_ascii(const uint8_t* in, const uint8_t* end) {
@@ -356,6 +359,41 @@ bool is_surrogate(uint32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
 constexpr uint32_t replacement_character = 0xFFFD;
 
+// Counts the sequences in the 64 bytes at in whose high bits are mask by visiting only those
+// bytes, each lead checked with the bytes of its sequence, which may run into the next block
+// (three bytes past the block must be there). Returns where the next block starts, with the code
+// points before it added to count, or null for invalid input.
+constexpr int kSparseBlock = 28;
+
+inline const uint8_t* count_sparse_block(const uint8_t* in, uint64_t mask, size_t& count) {
+    size_t continuations = 0;
+    int next = 64;
+    while (mask) {
+        const int at = std::countr_zero(mask);
+        const uint8_t* p = in + at;
+        const uint32_t b0 = p[0], b1 = p[1];
+        int length;
+        if (b0 < 0xE0) {
+            if (b0 < 0xC2 || !is_continuation(b1)) return nullptr;
+            length = 2;
+        } else if (b0 < 0xF0) {
+            if (!three_byte_valid(b0, b1, p[2])) return nullptr;
+            length = 3;
+        } else {
+            if (!four_byte_valid(b0, b1, p[2], p[3])) return nullptr;
+            length = 4;
+        }
+        continuations += static_cast<size_t>(length - 1);
+        if (at + length >= 64) {
+            next = at + length;
+            break;
+        }
+        mask &= ~uint64_t{0} << (at + length);
+    }
+    count += static_cast<size_t>(next) - continuations;
+    return in + next;
+}
+
 }  // namespace
 
 int utf8_decode_utf16(const char*& in, const char* in_end, char16_t*& out, char16_t* out_end, bool) {
@@ -502,6 +540,22 @@ size_t utf8_count_code_points(substring s) {
     const uint8_t* end = reinterpret_cast<const uint8_t*>(s.end());
     size_t count = 0;
     while (in < end) {
+        // Blocks of ASCII, and blocks with a few sequences among ASCII, are counted whole; text
+        // dense with sequences goes the run's way, which predicts its next length.
+        if (end - in >= 64 + 3) {
+            const bytes16 v = load_vector(in) | load_vector(in + 16) | load_vector(in + 32) | load_vector(in + 48);
+            if (vector_is_ascii(v)) {
+                count += 64;
+                in += 64;
+                continue;
+            }
+            const uint64_t mask = high_bits_of_64(in);
+            if (std::popcount(mask) <= kSparseBlock) {
+                in = count_sparse_block(in, mask, count);
+                if (!in) return 0;
+                continue;
+            }
+        }
         if (*in < 0x80) {
             const uint8_t* run_end = skip_ascii(in, end);
             count += static_cast<size_t>(run_end - in);

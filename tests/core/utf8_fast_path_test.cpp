@@ -261,6 +261,38 @@ TEST(Utf8FastPath, EveryLeadAndSecondByte) {
     }
 }
 
+// Blocks of 64 bytes with a few sequences among ASCII: a probe at every offset behind valid
+// sequences at chosen places, among them one that ends a block exactly, one that runs over its
+// end, and so many that the block is counted as dense text instead.
+TEST(Utf8FastPath, ProbesAmongSparseSequencesInBlocks) {
+    struct layout {
+        const char* name;
+        std::vector<std::pair<size_t, std::string>> sequences;  // offset in the first block, bytes
+    };
+    const layout layouts[] = {
+        {"one", {{10, "\xC3\xA9"}}},
+        {"ends the block", {{3, "\xE4\xB8\xAD"}, {60, "\xF0\x9F\x98\x80"}}},
+        {"runs over the block", {{62, "\xF0\x9F\x98\x80"}, {66, "\xC3\xA9"}}},
+        {"dense", {}},
+    };
+    for (const layout& l : layouts) {
+        std::string base = ascii(200);
+        if (l.sequences.empty()) {
+            base.clear();
+            while (base.size() < 200) base += "\xE4\xB8\xAD\xC3\xA9 ";
+        }
+        for (const auto& [offset, bytes] : l.sequences) base.replace(offset, bytes.size(), bytes);
+        for (const std::string& probe : probes) {
+            for (size_t offset = 0; offset + probe.size() <= 140; ++offset) {
+                std::string text = base;
+                text.replace(offset, probe.size(), probe);
+                SCOPED_TRACE(std::string(l.name) + ": " + hex(probe) + " at " + std::to_string(offset));
+                expect_like_reference(text);
+            }
+        }
+    }
+}
+
 // Outputs that fill up inside ASCII words and vectors and just before a sequence: the decoder
 // stops at the character that did not fit and writes nothing past the output end.
 TEST(Utf8FastPath, OutputEndsAtEveryUnit) {
