@@ -197,19 +197,33 @@ inline void decode_multibyte_run(const uint8_t*& in_ref, const uint8_t* end, Uni
             *out++ = static_cast<Unit>((b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
             in += 3;
         } else {
-            const uint32_t b2 = in[2], b3 = in[3];
-            if (!four_byte_valid(b0, b1, b2, b3)) break;
-            const uint32_t cp = (b0 & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 | (b3 & 0x3F);
-            if constexpr (sizeof(Unit) == 2) {
-                out[0] = static_cast<Unit>(0xD7C0 + (cp >> 10));
-                out[1] = static_cast<Unit>(0xDC00 | (cp & 0x3FF));
-                out += 2;
-            } else {
-                *out++ = static_cast<Unit>(cp);
-            }
-            in += 4;
+            // Four-byte sequences (emoji) come in runs: they stay in a loop of their own.
+            uint32_t lead = b0, second = b1;
+            do {
+                uint32_t w;
+                std::memcpy(&w, in, 4);
+                if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+                // Bytes 1-3 continuations, the lead at most F4 and the second byte in its range.
+                if ((w & 0xC0C0C000u) != 0x80808000u || lead > 0xF4 ||
+                    !((four_byte_second[lead & 0x07] >> (second >> 4)) & 1))
+                    goto done;
+                const uint32_t cp =
+                    (w & 0x07) << 18 | (w & 0x3F00) << 4 | (w & 0x3F0000) >> 10 | (w & 0x3F000000) >> 24;
+                if constexpr (sizeof(Unit) == 2) {
+                    out[0] = static_cast<Unit>(0xD7C0 + (cp >> 10));
+                    out[1] = static_cast<Unit>(0xDC00 | (cp & 0x3FF));
+                    out += 2;
+                } else {
+                    *out++ = static_cast<Unit>(cp);
+                }
+                in += 4;
+                if (end - in < 4 || out_end - out < 2) goto done;
+                lead = in[0];
+                second = in[1];
+            } while (lead >= 0xF0);
         }
     }
+done:
     in_ref = in;
     out_ref = out;
 }
