@@ -8,6 +8,7 @@
 #include "core/utf.h"
 #include "px/keys.h"
 #include "px/platform.h"
+#include "quillet_text/text_line_control.h"
 #include "quillet_text/value_accessors.h"
 #include "ui/grid_container.h"
 #include "ui/property.h"
@@ -68,17 +69,20 @@ filter_window::filter_window(handler* h, filter_window_state* state, const SP<fi
     input_->view()->setSettings(view_settings);
     view_settings->notify_observers();
 
+    // The field is a text line: the widget inside a scroll area that gives its view a viewport
+    // (without one the view lays out and draws no line of the query).
+    line_ = make_text_line(input_);
     panel_ = new themed_container_control();
     if (flags & filter_window_panel) {
         auto* grid = new grid_container_control(1, 1);
         grid->row_weights = {1.0f};
         grid->column_weights = {1.0f};
-        grid->add_child_at(input_.get(), 0, 0, grid_align_top | grid_align_left);
+        grid->add_child_at(line_.get(), 0, 0, grid_align_top | grid_align_left);
         control::add_child(panel_.get(), grid);
         control::set_theme_class(panel_.get(), "panel_control");
     } else {
-        panel_->set_content_margin({0, 0, 0, 4 * px_dpi_scale()});
-        control::add_child(panel_.get(), input_.get());
+        panel_->set_content_margin({0, 0, 0, 4});  // scaled by the DPI when set
+        control::add_child(panel_.get(), line_.get());
     }
     control::add_child(this, panel_.get());
 
@@ -98,6 +102,9 @@ filter_window::filter_window(handler* h, filter_window_state* state, const SP<fi
         new table_control(source_, "quick_panel",
                           (flags & filter_window_compact_rows) ? "mini_quick_panel_row" : "quick_panel_row", false);
     table_->handler = this;
+    // Rows are as wide as the list: a row too long for it shows its label shortened with
+    // ellipses instead of running past the edge.
+    table_->fit_width = true;
     // Clicks commit; the query field keeps the keyboard.
     table_->focus_on_click = false;
     scroller_ = new scroll_area_control(table_.get(), table_.get());

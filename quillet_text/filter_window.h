@@ -21,6 +21,7 @@ class Canvas;
 class TextBuffer;
 class scroll_area_control;
 class settings;
+class text_line_control;
 class text_view_services;
 class themed_container_control;
 
@@ -110,6 +111,7 @@ private:
     handler* handler_;
     SP<filter_source> source_;
     SP<vantrel_widget_control> input_;
+    SP<text_line_control> line_;
     SP<themed_container_control> panel_;
     SP<table_control> table_;
     SP<scroll_area_control> scroller_;
