@@ -1,8 +1,11 @@
 #include "quillet_text/filter_window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +15,18 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "px/event.h"
+#include "px/headless/headless.h"
 #include "px/keys.h"
+#include "px/platform.h"
+#include "quillet_text/quick_panel_source.h"
 #include "quillet_text/value_accessors.h"
+#include "ui/window_factory.h"
+#include "ui/window_impl.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/view_style.h"
+#include "vantrel/ui/px_canvas.h"
 #include "vantrel/ui/text_view_services.h"
 
 namespace {
@@ -245,6 +254,114 @@ TEST_F(filter_window_test, the_query_field_gets_at_least_its_minimum_height) {
     ASSERT_GT(field, 0);
     EXPECT_GE(w->input()->frame.height(), field);
     EXPECT_GE(w->size_hints().preferred.y, field);
+}
+
+// ---- painted in a window
+
+// A filter window filling a headless window of the chooser's width, measured and drawn with real
+// fonts, over a source whose rows are made as the quick panel's and the chooser's are.
+struct filter_window_painted : ::testing::Test {
+    static constexpr int width = 380, height = 300;
+
+    void SetUp() override { px_headless_install(); }
+    void TearDown() override {
+        win.reset();
+        w = nullptr;
+        px_headless_uninstall();
+        px_ui_work_queue()->clear();
+    }
+
+    void open(const std::vector<std::string>& labels) {
+        auto texts = std::make_unique<arena>(4096);
+        std::vector<fuzzy_candidate> items;
+        for (const std::string& l : labels) items.push_back(fuzzy_prepare_candidate(l, *texts, true));
+        SP<filter_source> source(new quick_panel_source(std::move(items), {}, false, "quick_panel", std::move(texts)));
+        filter_input_settings input;
+        input.buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
+        input.canvas = &canvas;
+        input.services = &services;
+        w = new filter_window(nullptr, nullptr, source, input, 0, nullptr);
+        win.reset(factory.create_window(nullptr, width, height, "filter", 0, w.get()));
+        ASSERT_TRUE(win);
+        px_show_window(win->platform_window());
+        control::layout_if_needed(w.get());
+    }
+    // Paints the window and answers its surface, flushed for reading.
+    cairo_surface_t* paint() {
+        control::layout_if_needed(w.get());
+        EXPECT_TRUE(px_headless_paint(win->platform_window()));
+        cairo_surface_t* s = px_headless_surface(win->platform_window());
+        cairo_surface_flush(s);
+        return s;
+    }
+    static uint32_t pixel(cairo_surface_t* s, int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+    // Pixels of the rectangle (window coordinates, whole pixels inside it) unlike the given one.
+    static int unlike(cairo_surface_t* s, rect r, uint32_t than) {
+        int n = 0;
+        for (int y = int(std::ceil(r.top)); y < int(r.bottom); ++y)
+            for (int x = int(std::ceil(r.left)); x < int(r.right); ++x) n += pixel(s, x, y) != than;
+        return n;
+    }
+
+    px_canvas canvas;
+    plain_services services;
+    default_window_factory factory;
+    SP<filter_window> w;
+    std::unique_ptr<window_impl> win;
+};
+
+// The field must show what was typed and set: its view needs a viewport to lay the line out in.
+TEST_F(filter_window_painted, the_query_field_shows_its_text) {
+    open({"orchard", "lantern"});
+    const rect field = control::rect_in_window(w->input());
+    ASSERT_GT(field.width(), 100);
+    ASSERT_GT(field.height(), 8);
+    EXPECT_GT(w->input()->view()->viewport_size.x, field.width() / 2);
+    EXPECT_GT(w->input()->view()->viewport_size.y, 0);
+
+    cairo_surface_t* s = paint();
+    const uint32_t background = pixel(s, int(field.right) - 2, int(field.top + field.height() / 2));
+    const int caret_only = unlike(s, field, background);  // an empty field shows at most its caret
+    EXPECT_LT(caret_only, 40);
+
+    w->set_text("WWW");
+    s = paint();
+    const rect text_part{field.left, field.top, field.left + 60, field.bottom};
+    EXPECT_GT(unlike(s, text_part, background), caret_only + 40) << "the set query is drawn";
+
+    filter_window_test::type(w.get(), "M");
+    EXPECT_EQ(w->query(), "WWWM");
+    s = paint();
+    EXPECT_GT(unlike(s, {field.left + 60, field.top, field.right, field.bottom}, background), caret_only + 10)
+        << "the typed letter after it is drawn";
+}
+
+// A row wider than the list keeps inside it: its label is shortened to the row's padded width,
+// the list does not scroll sideways, and nothing is drawn in the padding at the right edge.
+TEST_F(filter_window_painted, a_row_too_wide_for_the_list_keeps_inside_it) {
+    const std::string long_path = "/home/ann/work/harbour-tools/deep/folders/of/harbour-tools.quillet-project";
+    open({"/srv/a.quillet-project", long_path});
+    table_control* table = w->table();
+    EXPECT_FALSE(table->scrolls_horizontally());
+    const rect pad = table->row_padding();
+    ASSERT_GT(pad.right, 0);
+    table_row* row = nullptr;
+    for (control* c = table->first_child; c; c = c->next_sibling)
+        if (auto* r = dynamic_cast<table_row*>(c); r && r->content && r->content->size_hints().preferred.x > width)
+            row = r;
+    ASSERT_NE(row, nullptr) << "the long row is wider than the window";
+    EXPECT_LE(row->frame.right, width);
+    EXPECT_LE(row->content->frame.right, row->frame.width() - pad.right);
+
+    cairo_surface_t* s = paint();
+    const rect band = control::rect_in_window(row);
+    const uint32_t blank = pixel(s, width - 1, int(band.top + band.height() / 2));
+    EXPECT_EQ(unlike(s, {width - pad.right, band.top, double(width), band.bottom}, blank), 0)
+        << "the label runs into the padding";
+    EXPECT_GT(unlike(s, {pad.left, band.top, width - pad.right, band.bottom}, blank), 100) << "the label is drawn";
 }
 
 std::string to_json(const value& v) {

@@ -2,6 +2,7 @@
 // from a scratch copy of the repository's packages, listing a few project files. --query TEXT
 // types a query first. With --screenshot PATH it saves the whole screen once the chooser has
 // been painted for a few polls, cancels it and ends; without it the chooser runs until closed.
+// --quick-panel shows the same list in the main window's quick panel instead of the popup.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/arena.h"
 #include "core/io/default_file_system.h"
 #include "core/io/url_registry.h"
 #include "core/menu_item.h"
@@ -24,7 +26,13 @@
 #include "px/platform.h"
 #include "quillet_text/app_view_services.h"
 #include "quillet_text/chooser_window.h"
+#include "quillet_text/edit_window.h"
 #include "quillet_text/filter_window.h"
+#include "quillet_text/grid_layout.h"
+#include "quillet_text/pane_container.h"
+#include "quillet_text/quick_panel.h"
+#include "quillet_text/quick_panel_source.h"
+#include "quillet_text/sheet_list.h"
 #include "quillet_text/window_list.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
@@ -103,9 +111,9 @@ bool viewable(window_impl* w) {
 class demo {
 public:
     demo(resource_loader* resources, default_file_system* files, std::string state_folder, std::string query,
-         std::string screenshot)
+         std::string screenshot, bool quick_panel)
         : resources_(resources), files_(files), state_folder_(std::move(state_folder)), query_(std::move(query)),
-          screenshot_(std::move(screenshot)) {}
+          screenshot_(std::move(screenshot)), quick_panel_(quick_panel) {}
 
     void start() {
         chain_ = std::make_unique<settings_loader>(resources_, nullptr);
@@ -142,6 +150,19 @@ private:
         window_list_hooks hooks;
         hooks.canvas = &canvas_;
         hooks.view_services = view_services_.get();
+        // Its panes have a quick panel, as the application's windows do.
+        hooks.make_parts = [](edit_window_services&) {
+            edit_window_parts parts;
+            parts.set_layout = [](edit_window& w, const grid_layout& layout) {
+                w.layout_cells() = layout;
+                w.sheets()->set_group_count(int32_t(layout.cells.size()));
+                while (w.pane_count() < layout.cells.size()) w.add_pane();
+            };
+            parts.fill_pane_services = [](edit_window&, pane_services& s) {
+                s.make_quick_panel = [] { return SP<overlay_control>(new quick_panel_overlay); };
+            };
+            return parts;
+        };
         hooks.show_error = [](const std::string& text) { std::fprintf(stderr, "chooser_demo: %s\n", text.c_str()); };
         list_ = std::make_unique<window_list>(s, state_folder_, std::move(hooks));
         list_->new_window();
@@ -166,6 +187,7 @@ private:
             return;
         }
         settled_ = 0;
+        if (quick_panel_) return open_quick_panel();
         if (!screenshot_.empty() || !query_.empty()) px_post_function([this] { poll(); }, poll_interval_ms);
         const int32_t chosen =
             run_chooser_window(owner()->platform_window(), *list_, state_, -1, "Switch Project", project_files);
@@ -173,6 +195,50 @@ private:
                     chosen >= 0 ? project_files[size_t(chosen)].c_str() : "", state_.width, state_.height);
         std::fflush(stdout);
         px_quit();
+    }
+
+    // The main window's pane shows the list as its quick panel, the window made big enough for it.
+    void open_quick_panel() {
+        edit_window* w = list_->windows().back().get();
+        pane_container_control* pane = w->pane(0);
+        auto* panel = pane ? static_cast<quick_panel_overlay*>(pane->find_overlay("quick_panel")) : nullptr;
+        if (!panel) return fail("the window has no quick panel");
+        px_set_window_size(owner()->platform_window(), 900, 600);
+        auto storage = std::make_unique<arena>(4096);
+        std::vector<fuzzy_candidate> items;
+        for (const std::string& f : project_files)
+            items.push_back(fuzzy_prepare_candidate(substring(f), *storage, true));
+        SP<quick_panel_source> source(
+            new quick_panel_source(std::move(items), {}, false, "quick_panel", std::move(storage)));
+        filter_input_settings input;
+        input.buffer = environment_->createBuffer();
+        input.environment = environment_->services();
+        input.view_settings = new settings();
+        for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
+                                 "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
+            input.view_settings->add_parent(chain_->load_settings(name));
+        input.canvas = &canvas_;
+        input.services = view_services_.get();
+        panel->show(nullptr, source, nullptr, input, 0, false, 0, [this](int32_t item) {
+            std::printf("chooser_demo: the quick panel answered %d\n", item);
+            std::fflush(stdout);
+            px_quit();
+        });
+        pane->show_overlay("quick_panel", value());
+        if (!query_.empty()) panel->window()->set_text(substring(query_));
+        if (screenshot_.empty()) return;
+        px_post_function([this, panel] { poll_quick_panel(panel); }, poll_interval_ms);
+    }
+
+    void poll_quick_panel(quick_panel_overlay* panel) {
+        waited_ms_ += poll_interval_ms;
+        if (waited_ms_ > screenshot_timeout_ms) return fail("the quick panel did not show in time");
+        if (++settled_ <= settle_polls) {
+            px_post_function([this, panel] { poll_quick_panel(panel); }, poll_interval_ms);
+            return;
+        }
+        save(owner(), panel->window());
+        panel->window()->cancel();
     }
 
     // Inside the chooser's loop.
@@ -192,11 +258,11 @@ private:
             px_post_function([this] { poll(); }, poll_interval_ms);
             return;
         }
-        save(w);
+        save(w, static_cast<filter_window*>(w->root()));
         w->root()->try_run_command("cancel", value());
     }
 
-    void save(window_impl* w) {
+    void save(window_impl* w, filter_window* list) {
         GdkWindow* root = gdk_get_default_root_window();
         const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
         GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, width, height);
@@ -208,9 +274,8 @@ private:
             exit_code_ = 1;
         } else {
             const vec2 size = px_window_client_size(w->platform_window());
-            std::printf("chooser_demo: saved %s (%dx%d); chooser %.0fx%.0f, %d rows for \"%s\"\n", screenshot_.c_str(),
-                        width, height, size.x, size.y, static_cast<filter_window*>(w->root())->source()->row_count(),
-                        query_.c_str());
+            std::printf("chooser_demo: saved %s (%dx%d); window %.0fx%.0f, %d rows for \"%s\"\n", screenshot_.c_str(),
+                        width, height, size.x, size.y, list->source()->row_count(), query_.c_str());
         }
         if (shot) g_object_unref(shot);
         std::fflush(stdout);
@@ -236,6 +301,7 @@ private:
     default_window_factory factory_;
     std::unique_ptr<window_list> list_;
     filter_window_state state_;
+    bool quick_panel_ = false;
     bool typed_ = false;
     int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
 };
@@ -244,13 +310,16 @@ private:
 
 int main(int argc, char** argv) {
     std::string screenshot, query;
+    bool quick_panel = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--query") == 0 && i + 1 < argc) {
             query = argv[++i];
+        } else if (std::strcmp(argv[i], "--quick-panel") == 0) {
+            quick_panel = true;
         } else {
-            std::fprintf(stderr, "usage: chooser_demo [--screenshot PATH] [--query TEXT]\n");
+            std::fprintf(stderr, "usage: chooser_demo [--screenshot PATH] [--query TEXT] [--quick-panel]\n");
             return 2;
         }
     }
@@ -279,7 +348,7 @@ int main(int argc, char** argv) {
         default_file_system files(px_ui_work_queue(), 2);
         resource_loader resources(".quillet-package", &files, compare_package_names);
         url_registry::register_protocol(new resource_protocol(&resources));
-        demo d(&resources, &files, scratch.path() + "/State", query, screenshot);
+        demo d(&resources, &files, scratch.path() + "/State", query, screenshot, quick_panel);
         resources.set_mounts({{"Packages/", packages}, {"Cache/", scratch.path() + "/Cache"}},
                              new scanned_callback([&] { d.start(); }));
         px_run();
