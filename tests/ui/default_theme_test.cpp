@@ -73,8 +73,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     // A missing or refused image would have logged and become the placeholder.
     // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame,
     // the quick panel's fill and its two row kinds, the status buttons' highlight, the scroll bar's track,
-    // and the fill of the progress bar, its gauge and the dialog.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u);
+    // the fill of the progress bar, its gauge and the dialog, the quick panel container's frame and the
+    // filter window strip's fill.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 2u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -400,6 +401,35 @@ TEST_F(default_theme_loaded, status_bar_texts_keep_apart_and_inside_the_frame) {
     EXPECT_LE(last.right, width - 8.0);
     EXPECT_GT(last.width(), 0.0);
     EXPECT_LE(last.bottom, height);
+}
+
+// The quick panel's container frames it over the sheets; the strip that holds a filter window's
+// query field is of a piece with the list below it and keeps the field off its edges, while a
+// themed container elsewhere keeps the common frame.
+TEST_F(default_theme_loaded, filter_window_strip_and_quick_panel_frame_are_painted) {
+    const rgb nothing{255, 0, 255};
+    const rgb list = painted_over(themed("quick_panel").get(), nothing);
+
+    const rgb frame = painted_over(themed("overlay_control").get(), nothing);
+    EXPECT_LT(std::abs(frame.r - frame.g), 20) << "the container is not the magenta beneath";
+    EXPECT_GT(themed("overlay_control")->content_margin().left, 0) << "its frame shows around the list";
+
+    SP<themed_container_control> window = themed("filter_window");
+    SP<themed_container_control> strip(new themed_container_control);
+    control::add_child(window.get(), strip.get());
+    control::set_theme(window.get(), t);
+    const rgb strip_colour = painted_over(strip.get(), nothing);
+    EXPECT_EQ(strip_colour.r, list.r);
+    EXPECT_EQ(strip_colour.g, list.g);
+    EXPECT_EQ(strip_colour.b, list.b);
+    const rect margin = strip->content_margin();
+    EXPECT_GT(margin.left, 0);
+    EXPECT_GT(margin.top, 0);
+    EXPECT_GT(margin.right, 0);
+    EXPECT_GE(margin.bottom, 4) << "the field stands off the list";
+
+    const rgb elsewhere = painted_over(themed("themed_container_control").get(), nothing);
+    EXPECT_NE(elsewhere.r, list.r) << "a container outside filter windows keeps the common frame";
 }
 
 }  // namespace
