@@ -74,8 +74,8 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame,
     // the quick panel's fill and its two row kinds, the status buttons' highlight, the scroll bar's track,
     // the fill of the progress bar, its gauge and the dialog, the quick panel container's frame and the
-    // filter window strip's fill.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 2u);
+    // filter window strip's fill in both its looks.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -414,19 +414,24 @@ TEST_F(default_theme_loaded, filter_window_strip_and_quick_panel_frame_are_paint
     EXPECT_LT(std::abs(frame.r - frame.g), 20) << "the container is not the magenta beneath";
     EXPECT_GT(themed("overlay_control")->content_margin().left, 0) << "its frame shows around the list";
 
-    SP<themed_container_control> window = themed("filter_window");
-    SP<themed_container_control> strip(new themed_container_control);
-    control::add_child(window.get(), strip.get());
-    control::set_theme(window.get(), t);
-    const rgb strip_colour = painted_over(strip.get(), nothing);
-    EXPECT_EQ(strip_colour.r, list.r);
-    EXPECT_EQ(strip_colour.g, list.g);
-    EXPECT_EQ(strip_colour.b, list.b);
-    const rect margin = strip->content_margin();
-    EXPECT_GT(margin.left, 0);
-    EXPECT_GT(margin.top, 0);
-    EXPECT_GT(margin.right, 0);
-    EXPECT_GE(margin.bottom, 4) << "the field stands off the list";
+    // Without the panel look the strip has no class of its own; with it, the bottom panels' one.
+    for (const char* strip_class : {"", "panel_control"}) {
+        SCOPED_TRACE(strip_class);
+        SP<themed_container_control> window = themed("filter_window");
+        SP<themed_container_control> strip(new themed_container_control);
+        if (*strip_class) control::set_theme_class(strip.get(), strip_class);
+        control::add_child(window.get(), strip.get());
+        control::set_theme(window.get(), t);
+        const rgb strip_colour = painted_over(strip.get(), nothing);
+        EXPECT_EQ(strip_colour.r, list.r);
+        EXPECT_EQ(strip_colour.g, list.g);
+        EXPECT_EQ(strip_colour.b, list.b);
+        const rect margin = strip->content_margin();
+        EXPECT_GT(margin.left, 0);
+        EXPECT_GT(margin.top, 0);
+        EXPECT_GT(margin.right, 0);
+        EXPECT_GE(margin.bottom, 4) << "the field stands off the list";
+    }
 
     const rgb elsewhere = painted_over(themed("themed_container_control").get(), nothing);
     EXPECT_NE(elsewhere.r, list.r) << "a container outside filter windows keeps the common frame";
