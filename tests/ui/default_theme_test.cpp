@@ -20,6 +20,7 @@
 #include "ui/resource_protocol.h"
 #include "ui/scroll_area.h"
 #include "ui/scroll_bar.h"
+#include "ui/tab_control.h"
 #include "ui/theme_loader.h"
 
 namespace fs = std::filesystem;
@@ -74,8 +75,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     // The rules' images, the tab header's and tabs' tinted highlight, the side bar's and status bar's frame,
     // the quick panel's fill and its two row kinds, the status buttons' highlight, the scroll bar's track,
     // the fill of the progress bar, its gauge and the dialog, the quick panel container's frame and the
-    // filter window strip's fill in both its looks.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u);
+    // filter window strip's fill in both its looks; a modified tab's dot and its cross under the pointer,
+    // and the side bar rows' fill.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u + 2u + 1u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -435,6 +437,85 @@ TEST_F(default_theme_loaded, filter_window_strip_and_quick_panel_frame_are_paint
 
     const rgb elsewhere = painted_over(themed("themed_container_control").get(), nothing);
     EXPECT_NE(elsewhere.r, list.r) << "a container outside filter windows keeps the common frame";
+}
+
+// A modified sheet's tab carries "dirty" (and so does its label): the close cross gives way to
+// a dot, which turns back into the cross under the pointer so the tab can still be closed. Read
+// in the close button's 8 x 8 box: the cross lights its corners, the dot only its middle.
+TEST_F(default_theme_loaded, dirty_tab_shows_a_dot_in_place_of_its_close_cross) {
+    struct Case {
+        bool dirty, hover, cross;
+        rgb sheet;
+    };
+    const rgb dark{40, 42, 46}, light{250, 250, 248};
+    for (const Case& c : {Case{false, false, true, dark}, Case{false, true, true, dark}, Case{true, false, false, dark},
+                          Case{true, true, true, dark}, Case{true, false, false, light}}) {
+        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << " hover " << c.hover << " sheet " << c.sheet.r);
+        const rgb sheet = c.sheet;
+        SP<label_control> label(new label_control("notes.txt"));
+        SP<tab_control> tab(new tab_control(nullptr, label.get()));
+        control::set_theme_class(tab.get(), "tab_control");
+        tab->set_tint(color::from_rgba(uint8_t(sheet.r), uint8_t(sheet.g), uint8_t(sheet.b), 255));
+        if (c.dirty) {
+            control::add_theme_attributes(tab.get(), attribute_dirty, false);
+            control::add_theme_attributes(label.get(), attribute_dirty, false);
+        }
+        control::set_theme(tab.get(), t);
+        if (c.hover) control::add_theme_attributes(tab->close_button(), attribute_hover, false);
+        control::set_frame(tab.get(), {0, 0, 180, 35});
+        control::layout_if_needed(tab.get());
+        const rect box = tab->close_button()->frame;
+        ASSERT_EQ(box.width(), 8.0);
+        ASSERT_EQ(box.height(), 8.0);
+        const painting seen = paint_whole(tab.get(), sheet);
+        const int32_t x = int32_t(box.left), y = int32_t(box.top);
+        const int under = luminance(seen.at(x - 3, y + 4));  // the tab beside the button
+        auto lit = [&](int32_t dx, int32_t dy) { return std::abs(luminance(seen.at(x + dx, y + dy)) - under) >= 40; };
+        EXPECT_TRUE(lit(3, 3) && lit(4, 4)) << "the button shows";
+        for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{6, 6}, std::pair{6, 1}, std::pair{1, 6}})
+            EXPECT_EQ(lit(dx, dy), c.cross) << "corner " << dx << "," << dy;
+    }
+}
+
+// The side bar's rows over its frame: a plain row leaves the frame showing, the one under the
+// pointer shows faintly, the selected one (the sheet shown, the file previewed) stands well off
+// it, and its label stays readable on it.
+TEST_F(default_theme_loaded, side_bar_selected_and_hovered_rows_stand_out) {
+    const rgb frame = painted_over(themed("sidebar_container").get(), {255, 0, 255}, 200, 60);
+    SP<themed_container_control> tree = themed("sidebar_tree");
+    struct Case {
+        uint64_t attributes;
+        int least, most;  // the row's distance from the frame, summed over the channels
+    };
+    const Case cases[] = {
+        {0, 0, 3},
+        {attribute_hover, 20, 90},
+        {attribute_selected, 90, 765},
+        {attribute_selected | attribute_hover, 90, 765},
+    };
+    int hovered = 0, selected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        SP<themed_container_control> row(new themed_container_control);
+        control::set_theme_class(row.get(), "tree_row");
+        SP<label_control> label(new label_control("notes.txt"));
+        control::set_theme_class(label.get(), "sidebar_label");
+        control::add_child(row.get(), label.get());
+        control::add_child(tree.get(), row.get());
+        control::set_theme(row.get(), t);
+        control::add_theme_attributes(row.get(), c.attributes, false);
+        const rgb seen = painted_over(row.get(), frame, 200, 22);
+        const int distance = std::abs(seen.r - frame.r) + std::abs(seen.g - frame.g) + std::abs(seen.b - frame.b);
+        EXPECT_GE(distance, c.least) << seen.r << "," << seen.g << "," << seen.b;
+        EXPECT_LE(distance, c.most) << seen.r << "," << seen.g << "," << seen.b;
+        if (c.attributes == attribute_hover) hovered = distance;
+        if (c.attributes == attribute_selected) selected = distance;
+        const color text = label->text_color();
+        const rgb ink{text.r(), text.g(), text.b()};
+        EXPECT_GE(luminance(ink) - luminance(seen), 100) << "the label reads on its row";
+        control::remove_child(tree.get(), row.get());
+    }
+    EXPECT_LT(hovered, selected);
 }
 
 }  // namespace
