@@ -16,6 +16,11 @@ enum : int32_t {
     px_clipboard_selection = 1,
 };
 
+// The line break of text on the clipboard and the primary selection. X11 programs expect LF
+// there (a CR shows up in a terminal's paste), so a copy's lines leave with LF; what comes in
+// with CR LF or CR pastes alike, since pastes normalise their line breaks.
+inline constexpr std::u32string_view px_clipboard_line_break = U"\n";
+
 // How long a paste waits for the clipboard's owner, in all, before it gives up.
 inline constexpr int32_t px_clipboard_wait_ms = 2000;
 

@@ -75,6 +75,17 @@ RegionSet with_whole_lines(TextBuffer* buffer, const RegionSet& sel) {
     return out;
 }
 
+// The text with each LF as the clipboard's line break of this platform (LF itself on X11).
+std::u32string with_clipboard_line_breaks(std::u32string text) {
+    if (px_clipboard_line_break == U"\n") return text;
+    std::u32string out;
+    for (char32_t c : text) {
+        if (c == U'\n') out += px_clipboard_line_break;
+        else out.push_back(c);
+    }
+    return out;
+}
+
 void show_if_any(const SP<TextBufferView>& view) {
     if (!view->sel().empty()) show_regions(view.get(), view->sel(), false);
 }
@@ -123,7 +134,7 @@ int32_t copy_to_clipboard(const SP<TextBufferView>& view, int32_t kind) {
     }
     if (whole_line && (text.empty() || text.back() != U'\n')) text.push_back(U'\n');
     const int32_t count = int32_t(text.size());
-    to_windows_line_endings(text);
+    text = with_clipboard_line_breaks(std::move(text));
     if (text.empty()) return count;
 
     clipboard_extra extra;

@@ -28,7 +28,8 @@ std::string write_clipboard_extra(const clipboard_extra& extra);
 // Another version, or no bytes, gives the defaults; a short item reads as zero and empty.
 clipboard_extra read_clipboard_extra(const std::string& bytes);
 
-// Copies the selection; answers the characters copied (before CR LF conversion).
+// Copies the selection with the platform clipboard's line breaks; answers the characters copied
+// (with one per LF, whatever line break the clipboard takes).
 int32_t copy_to_clipboard(const SP<TextBufferView>& view, int32_t kind);
 void cut_to_clipboard(const SP<TextBufferView>& view);
 // The text (empty when it is not UTF-8) and the private item of the clipboard.

@@ -89,11 +89,8 @@ struct real_run : ::testing::Test {
     std::string buffer_text(Window w) {
         key(w, "ctrl+a");
         key(w, "ctrl+c");
-        // Copies carry CRLF line ends.
-        std::string text = x.clipboard(), plain;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') plain += text[i];
-        return plain;
+        // Read as another program reads it: lines end in LF alone, as X11 programs expect.
+        return x.clipboard();
     }
 
     // Waits until the buffer holds the text (a file loads after its tab shows, and keys typed

@@ -50,7 +50,7 @@ protected:
     std::vector<std::string> status;
 };
 
-TEST_F(clipboard_commands, CopyTakesWholeLinesOfEmptyCaretsAndCountsBeforeCrLf) {
+TEST_F(clipboard_commands, CopyTakesWholeLinesOfEmptyCaretsAndLeavesWithLineFeeds) {
     const struct {
         const char* name;
         std::u32string text;
@@ -59,17 +59,17 @@ TEST_F(clipboard_commands, CopyTakesWholeLinesOfEmptyCaretsAndCountsBeforeCrLf) 
         bool whole_line;
         const char* status;
     } cases[] = {
-        {"caret on a line", U"abc\nxyz", {Region(1, 1)}, "abc\r\n", true, "Copied 4 characters"},
-        {"empty buffer", U"", {Region(0, 0)}, "\r\n", true, "Copied 1 character"},
-        {"last line without newline", U"abc\nxyz", {Region(5, 5)}, "xyz\r\n", true, "Copied 4 characters"},
-        {"two carets on one line", U"abc\nxyz", {Region(0, 0), Region(2, 2)}, "abc\r\n", true, "Copied 4 characters"},
+        {"caret on a line", U"abc\nxyz", {Region(1, 1)}, "abc\n", true, "Copied 4 characters"},
+        {"empty buffer", U"", {Region(0, 0)}, "\n", true, "Copied 1 character"},
+        {"last line without newline", U"abc\nxyz", {Region(5, 5)}, "xyz\n", true, "Copied 4 characters"},
+        {"two carets on one line", U"abc\nxyz", {Region(0, 0), Region(2, 2)}, "abc\n", true, "Copied 4 characters"},
         {"carets on adjacent lines",
          U"ab\ncd\n",
          {Region(1, 1), Region(4, 4)},
-         "ab\r\n\r\ncd\r\n",
+         "ab\n\ncd\n",
          true,
          "Copied 7 characters"},
-        {"two regions", U"ab cd", {Region(0, 2), Region(3, 5)}, "ab\r\ncd", false, "Copied 5 characters"},
+        {"two regions", U"ab cd", {Region(0, 2), Region(3, 5)}, "ab\ncd", false, "Copied 5 characters"},
         {"region and empty caret", U"ab cd", {Region(0, 2), Region(4, 4)}, "ab", false, "Copied 2 characters"},
     };
     for (const auto& c : cases) {
@@ -116,7 +116,7 @@ TEST_F(clipboard_commands, CutErasesOnlyWhatItCopied) {
     // Whole lines of empty carets.
     f.set_text(U"ab\ncd\nef", {Region(1, 1), Region(7, 7)});
     ASSERT_TRUE(run("cut"));
-    EXPECT_EQ(clipboard_text(), "ab\r\n\r\nef\r\n");
+    EXPECT_EQ(clipboard_text(), "ab\n\nef\n");
     EXPECT_EQ(f.text(), U"cd\n");
     EXPECT_EQ(status.back(), "Cut 7 characters");
 
@@ -147,6 +147,29 @@ TEST_F(clipboard_commands, PasteSpreadsLinesOverAsManyCarets) {
     f.set_text(U"11 22 33", {Region(0, 2), Region(3, 5), Region(6, 8)});
     ASSERT_TRUE(run("paste"));
     EXPECT_EQ(f.text(), U"x y z");
+}
+
+// Other programs' text comes with LF, CR LF or CR; each pastes as the same lines.
+TEST_F(clipboard_commands, EveryLineBreakOfAnotherProgramPastesAlike) {
+    for (const char* breaks : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(breaks)));
+        const std::string b = breaks;
+        put("one" + b + "two" + b + "three", false);
+        f.set_text(U"a\nb\nc", {Region(1, 1), Region(3, 3), Region(5, 5)});
+        ASSERT_TRUE(run("paste"));
+        EXPECT_EQ(f.text(), U"aone\nbtwo\ncthree");
+
+        put("line" + b, true);
+        f.set_text(U"12\n34\n", {Region(4, 4)});
+        ASSERT_TRUE(run("paste"));
+        EXPECT_EQ(f.text(), U"12\nline\n34\n");
+
+        // Without the private item (a plain text from elsewhere) the text goes in at the caret.
+        px_copy_to_clipboard(px_clipboard_system, "x" + b + "y", nullptr, {});
+        f.set_text(U"[]", {Region(1, 1)});
+        ASSERT_TRUE(run("paste"));
+        EXPECT_EQ(f.text(), U"[x\ny]");
+    }
 }
 
 TEST_F(clipboard_commands, AWholeLinePasteGoesAboveTheCaretsLine) {
