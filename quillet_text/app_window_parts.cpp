@@ -9,8 +9,10 @@
 #include "core/log_message_router.h"
 #include "core/settings.h"
 #include "px/menu.h"
+#include "quillet_text/console_panel.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/image_sheet.h"
+#include "quillet_text/input_panel.h"
 #include "quillet_text/output_panel.h"
 #include "quillet_text/quick_panel.h"
 #include "quillet_text/side_bar_controller.h"
@@ -157,12 +159,12 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     const panel_text_environment text{services.environment, services.canvas, services.view_services};
     settings_loader* loader = services.settings_chain;
     auto* router = static_cast<log_message_router*>(services.log_router);
-    parts.make_panels = [wiring, text, loader, router](edit_window&) {
-        wiring->panels = std::make_unique<window_panels>(wiring.get(), text, loader, router);
-        std::vector<SP<dialog_panel_control>> all;
-        for (const std::string& name : wiring->panels->names())
-            if (dialog_panel_control* p = wiring->panels->find(name)) all.push_back(SP<dialog_panel_control>(p));
-        return all;
+    // The panels go straight into the window's own maps; the window then becomes their handler.
+    parts.make_panels = [wiring, text, loader, router](edit_window& w) {
+        wiring->panels = std::make_unique<window_panels>(wiring.get(), text, loader, router,
+                                                         window_panel_maps{&w.panel_map(), &w.stored_panel_states});
+        return std::vector<SP<dialog_panel_control>>{SP<dialog_panel_control>(wiring->panels->input()),
+                                                     SP<dialog_panel_control>(wiring->panels->console())};
     };
 
     status_bar_services bar;

@@ -56,3 +56,13 @@ void shorten_paths(std::vector<substring>& paths, arena& text) {
         p = copy_into(text, hint);
     }
 }
+
+std::vector<std::string> shorten_paths(const std::vector<std::string>& paths) {
+    arena text(256);
+    std::vector<substring> hints(paths.begin(), paths.end());
+    shorten_paths(hints, text);
+    std::vector<std::string> out;
+    out.reserve(hints.size());
+    for (substring h : hints) out.push_back(h.str());
+    return out;
+}

@@ -7,10 +7,6 @@ namespace {
 
 using subscriber = table_data_source::subscriber;
 
-size_t characters(const std::string& s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 bool unlisted(const sheet* s) { return (s->flags() & sheet_unlisted) != 0; }
 
 template <class T>
@@ -21,56 +17,7 @@ int32_t index_in(const std::vector<SP<T>>& v, const T* item) {
     return -1;
 }
 
-std::vector<std::string> split_folders(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t at = path.starts_with('/') ? 1 : 0;
-    while (at <= path.size()) {
-        const size_t slash = path.find('/', at);
-        if (slash == std::string::npos) {
-            parts.push_back(path.substr(at));
-            break;
-        }
-        parts.push_back(path.substr(at, slash - at));
-        at = slash + 1;
-    }
-    if (!parts.empty()) parts.pop_back();  // the file name
-    return parts;
-}
-
-std::string join(const std::vector<std::string>& parts, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to; ++i) {
-        if (!out.empty() || i > from) out += '/';
-        out += parts[i];
-    }
-    return out;
-}
-
 }  // namespace
-
-std::vector<std::string> shorten_paths(const std::vector<std::string>& paths) {
-    std::vector<std::vector<std::string>> folders;
-    for (const std::string& p : paths) folders.push_back(split_folders(p));
-    size_t common = 0;
-    for (;;) {
-        bool same = !folders.empty();
-        for (const auto& f : folders) {
-            if (f.size() - common <= 1 || f[common] != folders[0][common]) same = false;
-        }
-        if (!same) break;
-        ++common;
-    }
-    std::vector<std::string> out;
-    for (const auto& f : folders) {
-        std::string tail = common < f.size() ? join(f, common, f.size()) : std::string();
-        if (f.size() - std::min(common, f.size()) > 3) {
-            std::string shortened = f[common] + "/\u2026/" + f.back();
-            if (characters(shortened) < characters(tail)) tail = shortened;
-        }
-        out.push_back(tail);
-    }
-    return out;
-}
 
 // ---- table sources
 

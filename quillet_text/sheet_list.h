@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/ref_counted.h"
+#include "quillet_text/path_hints.h"  // the label details' folder hints
 #include "quillet_text/sheet.h"
 #include "ui/control.h"
 #include "ui/table_data_source.h"
@@ -223,8 +224,3 @@ private:
     int32_t update_depth_ = 0;
     bool labels_pending_ = false;
 };
-
-// Distinct folder tails of paths that share a file name: each path cut to its folder, the
-// leading folders common to all dropped while no path is down to one, and a tail of more than
-// three folders shortened to its first, "…" and its last. Folders join with "/".
-std::vector<std::string> shorten_paths(const std::vector<std::string>& paths);

@@ -7,6 +7,7 @@
 #include "px/event.h"
 #include "px/platform.h"
 #include "quillet_text/output_panel.h"
+#include "quillet_text/window_panels.h"
 #include "ui/scroll_area.h"
 #include "ui/split_pane.h"
 #include "vantrel/text/text_buffer_view.h"
@@ -188,26 +189,17 @@ void hide_window_panel(edit_window& w, bool cancel) {
 }
 
 SP<output_panel> create_output_panel(edit_window& w, const std::string& name, bool unlisted) {
-    const std::string key = "output." + name;
-    auto& panels = w.panel_map();
-    if (auto it = panels.find(key); it != panels.end())
-        if (auto* existing = dynamic_cast<output_panel*>(it->second.get())) return SP<output_panel>(existing);
     panel_text_environment text;
     text.environment = w.services().environment;
     text.canvas = w.services().canvas;
     text.services = w.services().view_services;
     SP<edit_window::reference> self = w.self_reference();
-    SP<output_panel> panel(new output_panel(
-        key, unlisted,
+    return make_output_panel(
+        w.panel_map(), w.stored_panel_states, name, unlisted, &w,
         [self](vantrel_text_control* c) {
             if (self->window) self->window->set_result_view(c);
         },
-        text));
-    if (auto it = w.stored_panel_states.find(key); it != w.stored_panel_states.end() && it->second.is_object())
-        panel->read_state(it->second.as_object());
-    panel->panel_handler = &w;
-    panels[key] = panel;
-    return panel;
+        text);
 }
 
 void destroy_output_panel(edit_window& w, const std::string& name) {

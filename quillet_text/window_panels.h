@@ -1,9 +1,11 @@
 // A main window's bottom panels by name: the input panel and the console it always has, the
 // panels its addons bring, and the output panels made on demand under "output." and a short
-// name; with the remembered states of output panels not made yet. The window reaches in only
+// name; with the remembered states of output panels not made yet. The window holds both maps;
+// window_panels works on the window's (or, standing alone, its own) and reaches the window only
 // through panel_window.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,11 +30,33 @@ public:
     virtual void panel_removed(dialog_panel_control* panel) = 0;
 };
 
+// Every panel of a window by full name, and the remembered states of output panels not made yet.
+using window_panel_map = std::map<std::string, SP<dialog_panel_control>>;
+using stored_panel_state_map = std::map<std::string, value>;
+
+// The panel "output." + name: the one entered under that key, else a new one that reads its
+// stored state (if any), gets the handler and is entered.
+SP<output_panel> make_output_panel(window_panel_map& panels, const stored_panel_state_map& stored,
+                                   const std::string& name, bool unlisted, dialog_panel_control::handler* handler,
+                                   std::function<void(vantrel_text_control*)> set_result_view,
+                                   const panel_text_environment& text);
+// Each panel's state under its name (when it writes one), then the stored states of output
+// panels that were not made in this run.
+void write_panel_states(const window_panel_map& panels, const stored_panel_state_map& stored, value_map& window_state);
+// Keeps every "output." state for later and gives each existing panel its own.
+void read_panel_states(const window_panel_map& panels, stored_panel_state_map& stored, const value_map& window_state);
+
+// The maps a window holds its panels and stored states in; null for maps of window_panels' own.
+struct window_panel_maps {
+    window_panel_map* panels = nullptr;
+    stored_panel_state_map* stored_states = nullptr;
+};
+
 class window_panels {
 public:
     // Makes the input panel and the console (listening to the router) and enters them.
     window_panels(panel_window* window, const panel_text_environment& text, settings_loader* loader,
-                  log_message_router* router);
+                  log_message_router* router, window_panel_maps into = {});
     ~window_panels();
     window_panels(const window_panels&) = delete;
     window_panels& operator=(const window_panels&) = delete;
@@ -63,6 +87,8 @@ private:
     panel_text_environment text_;
     SP<input_panel> input_;
     SP<console_panel> console_;
-    std::map<std::string, SP<dialog_panel_control>> panels_;
-    std::map<std::string, value> stored_states_;
+    window_panel_map own_panels_;
+    stored_panel_state_map own_stored_states_;
+    window_panel_map& panels_;
+    stored_panel_state_map& stored_states_;
 };

@@ -17,6 +17,7 @@
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/value_accessors.h"
 #include "quillet_text/window_groups.h"
+#include "quillet_text/window_panels.h"
 #include "ui/tree.h"
 #include "vantrel/ui/text_environment.h"
 
@@ -285,13 +286,7 @@ void write_window_state(edit_window& w, value& out, int32_t mode) {
     state["auto_complete"] = w.completion_history()->save();
     state["file_history"] = w.file_history().save();
 
-    for (const std::string& name : w.panel_names()) {
-        dialog_panel_control* panel = w.find_panel(name);
-        value::object_t panel_state;
-        if (panel && panel->write_state(panel_state)) state[name] = value(std::move(panel_state));
-    }
-    for (const auto& [name, stored] : w.stored_panel_states)
-        if (!w.find_panel(name)) state[name] = stored;
+    write_panel_states(w.panel_map(), w.stored_panel_states, state);
 
     state["settings"] = w.window_settings()->own_values();
     state["template_settings"] = w.template_settings()->own_values();
@@ -374,14 +369,7 @@ void read_window_state(edit_window& w, const value& state) {
     if (state.get_member("auto_complete", member) && member->is_object()) w.completion_history()->load(*member);
     if (state.get_member("file_history", member) && member->is_array()) w.file_history().load(*member);
 
-    w.stored_panel_states.clear();
-    for (const auto& [key, v] : state.as_object())
-        if (key.rfind("output.", 0) == 0) w.stored_panel_states[key] = v;
-    for (const std::string& name : w.panel_names()) {
-        const value::object_t* panel_state = nullptr;
-        if (state.get_object(name, panel_state))
-            if (dialog_panel_control* panel = w.find_panel(name)) panel->read_state(*panel_state);
-    }
+    read_panel_states(w.panel_map(), w.stored_panel_states, state.as_object());
 
     for (const char* key : {"settings", "template_settings"}) {
         const value* layer = nullptr;
