@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/path.h"
+#include "core/stream_source.h"
 
 namespace {
 
@@ -97,6 +98,12 @@ const std::string& get_local_path() { return folders().local; }
 const std::string& get_packages_path() { return folders().packages; }
 const std::string& get_state_path() { return folders().state; }
 const std::string& get_cache_path() { return folders().cache; }
+
+bool enter_executable_folder() {
+    // Dialogs fall back to the working directory, which is about to become the program's folder.
+    if (get_default_dir().empty()) set_default_dir(substring(current_directory()));
+    return set_current_directory(get_executable_folder().c_str());
+}
 
 std::string read_executable_path() {
     char buffer[2048];

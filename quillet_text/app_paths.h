@@ -44,5 +44,10 @@ const std::string& get_packages_path();
 const std::string& get_state_path();
 const std::string& get_cache_path();
 
+// Makes the executable's folder the working directory. The dialogs' default folder keeps the
+// folder the program was started in, unless something set one already, so a first Save As or
+// Open does not start among the program's own files. False when the change failed.
+bool enter_executable_folder();
+
 // The running program's path as the system reports it (at most 2,047 bytes); empty when unknown.
 std::string read_executable_path();

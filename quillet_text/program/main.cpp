@@ -128,7 +128,7 @@ int main(int process_argc, char** process_argv) {
         return 1;
     }
 
-    set_current_directory(get_executable_folder().c_str());
+    enter_executable_folder();
     px_run();
     LOG << "shutdown";
     stop_api();

@@ -18,6 +18,7 @@
 #include "core/utf.h"
 #include "px/dialogs.h"
 #include "px/platform.h"
+#include "quillet_text/app_paths.h"
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/text_sheet_file_change_listener.h"
@@ -262,6 +263,48 @@ TEST_F(TextSheetSaving, SaveAsPointsTheSheetAtTheChosenFile) {
     EXPECT_TRUE(restored->is_dirty());
     EXPECT_EQ(asked.back().proposed_name, "second.txt");
     EXPECT_TRUE(errors().empty());
+}
+
+// Start-up moves into the program's folder; Save As must not start there, but where the program
+// was started, then in the folder of the file last active, with a view's "default_dir" above both.
+TEST_F(TextSheetSaving, SaveAsStartsWhereTheProgramStartedThenInTheActiveFilesFolder) {
+    const std::string saved_dir = get_default_dir(), saved_cwd = current_directory();
+    const app_folders saved_folders{get_executable_path(), get_executable_folder(), get_data_path(),
+                                    get_local_path(),      get_packages_path(),     get_state_path(),
+                                    get_cache_path(),      is_development_layout()};
+    fs::create_directories(dir / "launch");
+    fs::create_directories(dir / "bin");
+    ASSERT_TRUE(set_current_directory((dir / "launch").c_str()));
+    set_default_dir("");
+    app_folders program;
+    program.executable_folder = dir / "bin";
+    set_app_folders(program);
+    EXPECT_TRUE(enter_executable_folder());
+    EXPECT_EQ(current_directory(), dir / "bin");
+
+    SP<text_sheet> untitled = make_sheet();
+    untitled->new_file("");
+    untitled->view()->activate();
+    const auto start_of_save_as = [&] {
+        answer(px_response_cancel);
+        EXPECT_TRUE(run(*untitled, "prompt_save_as"));
+        return asked.empty() || asked.back().kind != px_dialog_save ? std::string("(no dialog)")
+                                                                    : asked.back().start_folder;
+    };
+    EXPECT_EQ(start_of_save_as(), dir / "launch");
+
+    fs::create_directories(dir / "docs");
+    SP<text_sheet> file = open("docs/a.txt", "a\n");
+    file->view()->activate();
+    EXPECT_EQ(start_of_save_as(), dir / "docs");
+    untitled->view()->activate();  // an untitled view leaves the folder as it is
+    EXPECT_EQ(start_of_save_as(), dir / "docs");
+    untitled->view()->viewSettings()->set("default_dir", value(dir / "own"));
+    EXPECT_EQ(start_of_save_as(), dir / "own");
+
+    set_default_dir(substring(saved_dir));
+    set_app_folders(saved_folders);
+    ASSERT_TRUE(set_current_directory(saved_cwd.c_str()));
 }
 
 TEST_F(TextSheetSaving, SaveAsWhoseWriteFailsStillMovesTheSheet) {
