@@ -197,6 +197,26 @@ edit_window* window_list::window_with_workspace(const std::string& path) const {
     return nullptr;
 }
 
+edit_window* window_list::window_with_folders(const std::vector<std::string>& paths) const {
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+        edit_window& w = **it;
+        if (!w.has_platform_window() || !w.folders()) continue;
+        const folder_list& list = *w.folders();
+        bool all = true;
+        for (const std::string& p : paths) {
+            // Compared as the folder list keeps roots: by bytes, without a trailing '/'.
+            substring want(p);
+            while (want.size() > 1 && want.end()[-1] == '/') want = substring(want.begin(), want.end() - 1);
+            bool found = false;
+            for (size_t i = 0; i < list.folders().size() && !found; ++i)
+                found = want.compare(substring(list.folder_path(int32_t(i)))) == 0;
+            all = all && found;
+        }
+        if (all) return &w;
+    }
+    return nullptr;
+}
+
 bool window_list::is_empty(edit_window& w) {
     return w.sheets()->all_sheets().empty() && w.project_path().empty() && !w.has_folders();
 }
@@ -604,14 +624,25 @@ sheet* window_list::open_in(edit_window& w, const std::string& path, int32_t fla
 
 void window_list::apply_command_line(const command_line_options& options, std::function<void()> notify) {
     bool want_new = options.new_window != 0;
+    std::vector<std::string> folders;
     if (!options.add && !options.new_window)
         for (const std::string& f : options.files)
-            if (is_directory(f.c_str())) want_new = true;
-    if (!options.add && (!options.projects.empty() || !options.workspaces.empty())) want_new = true;
+            if (is_directory(f.c_str())) folders.push_back(f);
+    if (!folders.empty()) want_new = true;
+    const bool for_project = !options.projects.empty() || !options.workspaces.empty();
+    if (!options.add && for_project) want_new = true;
 
     edit_window* w = active_window();
     bool made = false;
     if (want_new && w && is_empty(*w)) want_new = false;
+    // A window that already shows every folder takes the command line, as files go to the window
+    // that has them: a restored session and the same folder argument would otherwise add a window
+    // at every start.
+    if (want_new && !options.new_window && !for_project)
+        if (edit_window* has = window_with_folders(folders)) {
+            w = has;
+            want_new = false;
+        }
     if (!w || want_new) {
         w = new_window(0, "");
         if (!w) {

@@ -111,6 +111,8 @@ public:
     void activate(edit_window* w);
     void update_titles();
     edit_window* active_window() const;
+    // The most recently active window whose folders include every one of the paths, or none.
+    edit_window* window_with_folders(const std::vector<std::string>& paths) const;
     edit_window* window_of(px_window* pw) const;
     edit_window* window_with_workspace(const std::string& path) const;
     // No stacked sheets, no project, no folders.

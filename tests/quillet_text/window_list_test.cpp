@@ -257,6 +257,41 @@ TEST_F(WindowListTest, HandedOverCommandLinesOpenTheirFiles) {
     EXPECT_EQ(l.windows().size(), 2u);
 }
 
+// After a restore the window with the folder is there already; the same folder argument again
+// must not add a window at every start.
+TEST_F(WindowListTest, AFolderArgumentGoesToTheWindowThatAlreadyShowsIt) {
+    std::filesystem::create_directories(dir / "folder");
+    std::filesystem::create_directories(dir / "other");
+    window_list& l = make();
+    l.new_window();
+    command_line_options options;
+    options.files = {dir / "folder/"};
+    l.apply_command_line(options);
+    ASSERT_EQ(l.windows().size(), 1u) << "the empty window takes the folder";
+    ASSERT_TRUE(l.windows()[0]->has_folders());
+
+    options.files = {dir / "folder", dir / "a.txt"};
+    l.apply_command_line(options);
+    ASSERT_EQ(l.windows().size(), 1u);
+    EXPECT_EQ(l.windows()[0]->folders()->folders().size(), 1u);
+    bool opened = false;
+    for (const SP<sheet>& s : l.windows()[0]->sheets()->all_sheets_with_transients())
+        opened = opened || s->file_path() == dir / "a.txt";
+    EXPECT_TRUE(opened) << "files beside the folder open in that window";
+
+    // A folder no window has, or one of them new, still makes a window; so does -n.
+    options.files = {dir / "folder", dir / "other"};
+    l.apply_command_line(options);
+    ASSERT_EQ(l.windows().size(), 2u);
+    options.files = {dir / "folder"};
+    l.apply_command_line(options);
+    EXPECT_EQ(l.windows().size(), 2u);
+    EXPECT_EQ(l.active_window(), l.windows().back().get());
+    options.new_window = 1;
+    l.apply_command_line(options);
+    EXPECT_EQ(l.windows().size(), 3u);
+}
+
 TEST_F(WindowListTest, FilesAndReopenThePlatformAsksFor) {
     window_list& l = make();
     l.new_window();
