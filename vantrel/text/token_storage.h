@@ -106,11 +106,12 @@ private:
 // beyond the processor's caches on a big text. Only tokens of at most kMaxLength characters below
 // U+0100 have a key, which holds all of them and the length; an entry also keeps the record's
 // scope and state, so that a hit reads nothing else. Every entry is a record of the set, so the
-// cache is cleared with it.
+// cache is cleared with it. Its 65,536 entries (2.5 MiB, made only once the set holds as many
+// records) keep most recurring tokens of a source text with a few hundred thousand distinct ones.
 class TokenCache {
 public:
     static constexpr uint32_t kMaxLength = 15;
-    static constexpr uint32_t kEntryBits = 13;
+    static constexpr uint32_t kEntryBits = 16;
     static constexpr uint32_t kEntries = uint32_t(1) << kEntryBits;
     struct Key {
         uint64_t low, high;
