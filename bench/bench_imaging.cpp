@@ -214,7 +214,8 @@ struct Pair {
 void PrintRounds() {
     Pair pairs[] = {
         {"halve 24 MP, high-quality bicubic", "goal <= 1.00", HalveOurs, [] { HalveVips(true); }},
-        {"halve 24 MP, vips without alpha weighting", "goal <= 1.00", HalveOurs, [] { HalveVips(false); }},
+        // Less work on vips's side (translucent edges darken): a reference beside the goal, not one.
+        {"halve 24 MP, vips without alpha weighting", "for reference", HalveOurs, [] { HalveVips(false); }},
         {"jpeg decode + encode 24 MP", "goal about 1.00 (level)", RoundTripOurs, RoundTripVips},
     };
     for (int round = 0; round < kRounds; ++round)
