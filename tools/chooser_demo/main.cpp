@@ -4,13 +4,11 @@
 // been painted for a few polls, cancels it and ends; without it the chooser runs until closed.
 // --quick-panel shows the same list in the main window's quick panel instead of the popup.
 #include <gdk/gdk.h>
-#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -22,7 +20,7 @@
 #include "core/menu_item.h"
 #include "core/settings.h"
 #include "core/ui_post.h"
-#include "px/backend.h"
+#include "demo_window.h"
 #include "px/platform.h"
 #include "quillet_text/app_view_services.h"
 #include "quillet_text/chooser_window.h"
@@ -53,8 +51,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t poll_interval_ms = 16;
-constexpr int32_t screenshot_timeout_ms = 20000;
+using demo_window::poll_interval_ms;
+using demo_window::scanned_callback;
 constexpr int32_t settle_polls = 10;
 
 const std::vector<std::string> project_files = {
@@ -63,30 +61,6 @@ const std::vector<std::string> project_files = {
     "/home/ann/work/harbour-tools/harbour-tools.quillet-project",
     "/home/ann/work/quarry",
     "/srv/shared/almanac/almanac.quillet-project",
-};
-
-class scratch_folder {
-public:
-    scratch_folder() {
-        std::string pattern = (fs::temp_directory_path() / "chooser_demo-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~scratch_folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    scratch_folder(const scratch_folder&) = delete;
-    scratch_folder& operator=(const scratch_folder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct scanned_callback : resources_scanned_callback {
-    explicit scanned_callback(std::function<void()> fn) : fn(std::move(fn)) {}
-    void resources_scanned(resource_loader*) override { fn(); }
-    std::function<void()> fn;
 };
 
 struct no_menus : menu_registry {
@@ -103,8 +77,7 @@ window_impl* chooser() {
 }
 
 bool viewable(window_impl* w) {
-    px_window* pw = w ? w->platform_window() : nullptr;
-    GdkWindow* gdk = pw ? gtk_widget_get_window(GTK_WIDGET(px_window_handle(pw))) : nullptr;
+    GdkWindow* gdk = demo_window::gdk_window_of(w);
     return gdk && gdk_window_is_viewable(gdk);
 }
 
@@ -180,8 +153,7 @@ private:
     }
 
     void wait_for_owner() {
-        waited_ms_ += poll_interval_ms;
-        if (waited_ms_ > screenshot_timeout_ms) return fail("the window did not show in time");
+        if (wait_.timed_out("chooser_demo", "the window did not show in time")) return quit_failed();
         if (!viewable(owner()) || ++settled_ <= settle_polls) {
             px_post_function([this] { wait_for_owner(); }, poll_interval_ms);
             return;
@@ -231,8 +203,7 @@ private:
     }
 
     void poll_quick_panel(quick_panel_overlay* panel) {
-        waited_ms_ += poll_interval_ms;
-        if (waited_ms_ > screenshot_timeout_ms) return fail("the quick panel did not show in time");
+        if (wait_.timed_out("chooser_demo", "the quick panel did not show in time")) return quit_failed();
         if (++settled_ <= settle_polls) {
             px_post_function([this, panel] { poll_quick_panel(panel); }, poll_interval_ms);
             return;
@@ -243,11 +214,10 @@ private:
 
     // Inside the chooser's loop.
     void poll() {
-        waited_ms_ += poll_interval_ms;
         window_impl* w = chooser();
-        if (waited_ms_ > screenshot_timeout_ms) {
+        if (wait_.timed_out("chooser_demo", "the chooser did not show in time")) {
             if (w) w->root()->try_run_command("cancel", value());
-            return fail("the chooser did not show in time");
+            return quit_failed();
         }
         if (w && !typed_) {
             typed_ = true;
@@ -265,24 +235,21 @@ private:
     void save(window_impl* w, filter_window* list) {
         GdkWindow* root = gdk_get_default_root_window();
         const int width = gdk_window_get_width(root), height = gdk_window_get_height(root);
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, width, height);
-        GError* error = nullptr;
-        if (!shot || !gdk_pixbuf_save(shot, screenshot_.c_str(), "png", &error, nullptr)) {
-            std::fprintf(stderr, "chooser_demo: cannot save %s: %s\n", screenshot_.c_str(),
-                         error ? error->message : "no pixels");
-            g_clear_error(&error);
+        if (!demo_window::save_png(root, screenshot_, "chooser_demo", false)) {
             exit_code_ = 1;
         } else {
             const vec2 size = px_window_client_size(w->platform_window());
             std::printf("chooser_demo: saved %s (%dx%d); window %.0fx%.0f, %d rows for \"%s\"\n", screenshot_.c_str(),
                         width, height, size.x, size.y, list->source()->row_count(), query_.c_str());
         }
-        if (shot) g_object_unref(shot);
         std::fflush(stdout);
     }
 
     void fail(const char* why) {
         std::fprintf(stderr, "chooser_demo: %s\n", why);
+        quit_failed();
+    }
+    void quit_failed() {
         exit_code_ = 1;
         px_quit();
     }
@@ -303,7 +270,8 @@ private:
     filter_window_state state_;
     bool quick_panel_ = false;
     bool typed_ = false;
-    int32_t waited_ms_ = 0, settled_ = 0, exit_code_ = 0;
+    demo_window::screenshot_wait wait_;
+    int32_t settled_ = 0, exit_code_ = 0;
 };
 
 }  // namespace
@@ -325,11 +293,8 @@ int main(int argc, char** argv) {
     }
     // The grammar's regex library exports names that GTK's GL set-up also binds.
     setenv("GDK_GL", "disable", 0);
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
-        std::fprintf(stderr, "chooser_demo: no display\n");
-        return 1;
-    }
-    scratch_folder scratch;
+    if (!demo_window::start_platform("chooser_demo")) return 1;
+    demo_window::scratch_folder scratch("chooser_demo");
     if (scratch.path().empty()) {
         std::fprintf(stderr, "chooser_demo: cannot make a temporary folder\n");
         return 1;
