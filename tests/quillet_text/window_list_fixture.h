@@ -68,6 +68,11 @@ protected:
     }
 
     window_list& make() {
+        list = std::make_unique<window_list>(services(), state(), hooks);
+        return *list;
+    }
+    // What a list is made with; a fixture that makes its own adds to it.
+    window_list_services services() {
         window_list_services s;
         s.windows = factory.get();
         s.files = &files;
@@ -76,8 +81,7 @@ protected:
         s.text = env.get();
         s.global_settings = global;
         s.session_settings = session;
-        list = std::make_unique<window_list>(s, state(), hooks);
-        return *list;
+        return s;
     }
     std::string state() const { return dir / "State"; }
 

@@ -10,45 +10,23 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
-#include "core/io/default_file_system.h"
 #include "core/json.h"
 #include "core/log_message_router.h"
-#include "core/menu_item.h"
 #include "px/dialogs.h"
 #include "px/headless/headless.h"
-#include "quillet_text/app_view_services.h"
 #include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/text_sheet.h"
 #include "support/temp_dir.h"
-#include "support/ui_loop.h"
-#include "ui/name_order.h"
-#include "ui/resource_loader.h"
-#include "ui/settings_loader.h"
-#include "ui/window_factory.h"
+#include "tests/quillet_text/window_list_fixture.h"
 #include "vantrel/text/text_buffer.h"
-#include "vantrel/ui/file_buffer_source.h"
-#include "vantrel/ui/px_canvas.h"
-#include "vantrel/ui/text_environment.h"
 
 namespace {
-
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
-struct no_menus : menu_registry {
-    void set_menu(const char*, px_menu_item* root, arena* texts) override {
-        delete root;
-        delete texts;
-    }
-};
 
 value read_json(const std::string& path) {
     std::string text;
@@ -57,23 +35,15 @@ value read_json(const std::string& path) {
     return v;
 }
 
-class ProjectWindowsTest : public ::testing::Test {
+class ProjectWindowsTest : public app_fixture::WindowListFixture {
 protected:
     ProjectWindowsTest() {
-        watch_folders = false;
-        std::filesystem::create_directories(dir / "Packages/Default");
-        std::filesystem::create_directories(dir / "Cache");
-        std::filesystem::create_directories(dir / "State");
-        loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
-        bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}, {"Cache/", dir / "Cache"}}, new scanned_flag(&done));
-        EXPECT_TRUE(ui.run_until([&] { return done; }));
-        chain = std::make_unique<settings_loader>(loader.get(), nullptr);
-        env = std::make_unique<TextEnvironment>(loader.get(), chain.get(), &menus, nullptr);
-        px_headless_install();
-        factory = std::make_unique<default_window_factory>();
-        view_services = std::make_unique<app_view_services>(env->stylerManager(), &canvas);
-        start_file_loading();
+        // The program's own hooks, over the fixture's canvas, views and error list.
+        window_list_hooks own = app_window_list_hooks(alive);
+        own.canvas = hooks.canvas;
+        own.view_services = hooks.view_services;
+        own.show_error = std::move(hooks.show_error);
+        hooks = std::move(own);
         px_set_dialog_hook([this](const px_dialog_request& r) {
             dialogs.push_back(r);
             px_dialog_answer a;
@@ -95,37 +65,16 @@ protected:
         list.reset();
         ui.run_until([] { return true; });
         px_set_dialog_hook(nullptr);
-        px_headless_uninstall();
-        factory.reset();
-        env.reset();
-        chain.reset();
-        loader.reset();
-        watch_folders = true;
     }
 
     window_list& make() {
-        window_list_services s;
-        s.windows = factory.get();
-        s.files = &files;
-        s.resources = loader.get();
-        s.settings_files = chain.get();
-        s.text = env.get();
+        window_list_services s = services();
         s.router = &router;
-        s.global_settings = global;
-        s.session_settings = session;
-        window_list_hooks hooks = app_window_list_hooks(alive);
-        hooks.canvas = &canvas;
-        hooks.view_services = view_services.get();
-        hooks.show_error = [this](const std::string& text) { errors.push_back(text); };
-        list = std::make_unique<window_list>(s, dir / "State", hooks);
+        list = std::make_unique<window_list>(s, state(), hooks);
         *alive = list.get();
         return *list;
     }
 
-    void write(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-        support::temp_dir::write(dir / path, bytes);
-    }
     // A workspace showing the files of these buffer records, in one group, naming the project.
     static std::string workspace_text(const std::vector<std::string>& files, const std::string& project) {
         std::string sheets, buffers;
@@ -172,22 +121,8 @@ protected:
         return n;
     }
 
-    support::temp_dir dir;
-    test_ui_loop ui;
-    default_file_system files{px_ui_work_queue(), 2};
-    std::unique_ptr<resource_loader> loader;
-    std::unique_ptr<settings_loader> chain;
-    no_menus menus;
-    std::unique_ptr<TextEnvironment> env;
-    std::unique_ptr<default_window_factory> factory;
-    px_canvas canvas;
-    std::unique_ptr<app_view_services> view_services;
     log_message_router router;
-    SP<settings> global{new settings};
-    SP<settings> session{new settings};
     std::shared_ptr<window_list*> alive = std::make_shared<window_list*>(nullptr);
-    std::unique_ptr<window_list> list;
-    std::vector<std::string> errors;
     std::vector<px_dialog_request> dialogs;
     int32_t save_changes_answer = px_response_cancel;
 };
