@@ -21,9 +21,12 @@
 #include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/folder_list.h"
+#include "quillet_text/pane_container.h"
+#include "quillet_text/sheet_tabs.h"
 #include "quillet_text/text_sheet.h"
 #include "support/temp_dir.h"
 #include "tests/quillet_text/window_list_fixture.h"
+#include "ui/label.h"
 #include "vantrel/text/text_buffer.h"
 
 namespace {
@@ -115,6 +118,19 @@ protected:
         t->buffer()->endEdit();
     }
     std::string title(edit_window& w) { return px_headless_title(control::px_window(&w)); }
+    // The labels of the tabs in a group's header, as the strip holds them.
+    static std::vector<std::string> tab_labels(edit_window& w, int32_t group) {
+        std::vector<std::string> out;
+        pane_container_control* p = w.pane(group);
+        auto* header = p ? dynamic_cast<sheet_tab_header_control*>(p->tab_header()) : nullptr;
+        if (!header) return {"no header"};
+        for (int32_t i = 0; i < header->strip()->tab_count(); ++i) {
+            tab_control* t = header->strip()->tab(i);
+            auto* l = t ? dynamic_cast<label_control*>(t->content()) : nullptr;
+            out.push_back(l ? l->text() : "no label");
+        }
+        return out;
+    }
     int32_t save_questions() const {
         int32_t n = 0;
         for (const px_dialog_request& r : dialogs) n += r.kind == px_dialog_save_changes;
@@ -284,6 +300,29 @@ TEST_F(ProjectWindowsTest, switching_workspace_keeps_the_old_one_and_empties_and
     EXPECT_TRUE(w.project_path().empty());
     EXPECT_TRUE(folders_of(w).empty());
     EXPECT_FALSE(w.find_command("close_workspace")->is_enabled(value()));
+}
+
+TEST_F(ProjectWindowsTest, a_window_opened_on_a_project_keeps_its_tab_header_in_step_with_the_sheets) {
+    write("p2/src/y.c", "int y;\n");
+    write("p2/p2.quillet-project", R"({"folders": [{"path": "src"}]})");
+    window_list& l = make();
+    command_line_options options;
+    options.projects = {dir / "p2/p2.quillet-project"};
+    l.apply_command_line(options);
+    wait_loaded();
+    ASSERT_EQ(l.windows().size(), 1u);
+    edit_window& w = *l.windows()[0];
+    // The emptied window gets the group's preview sheet, which has no tab, as in a plain new window.
+    EXPECT_EQ(files_of(w), std::vector<std::string>{""});
+    EXPECT_TRUE(w.sheets()->is_transient(w.sheets()->active_sheet(true)));
+    EXPECT_EQ(tab_labels(w, 0), std::vector<std::string>{});
+
+    // Sheets added after the emptying batch reach the header made for the new layout.
+    ASSERT_NE(w.new_file(), nullptr);
+    EXPECT_EQ(tab_labels(w, 0), std::vector<std::string>{"untitled"});
+    ASSERT_NE(w.open_file(dir / "p2/src/y.c", -1, 0), nullptr);
+    wait_loaded();
+    EXPECT_EQ(tab_labels(w, 0), (std::vector<std::string>{"untitled", "y.c"}));
 }
 
 TEST_F(ProjectWindowsTest, a_new_window_starts_from_the_active_windows_state) {
