@@ -47,19 +47,40 @@ bool near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-class image_decoders : public testing::Test {
-protected:
-    void SetUp() override { add_log_listener(&log); }
-    void TearDown() override { remove_log_listener(&log); }
-    recording_listener log;
-};
-
 void expect_cleared(const decoded_image& image) {
     EXPECT_FALSE(image.pixels);
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_EQ(image.stride, 0);
 }
+
+struct failure {
+    const char* what;
+    std::string file;
+    const char* logged;
+};
+
+class image_decoders : public testing::Test {
+protected:
+    void SetUp() override { add_log_listener(&log); }
+    void TearDown() override { remove_log_listener(&log); }
+
+    // Each file fails with nothing decoded and one logged line holding its text.
+    template <size_t N>
+    void expect_failures(const failure (&cases)[N]) {
+        for (const failure& c : cases) {
+            SCOPED_TRACE(c.what);
+            log.lines.clear();
+            decoded_image image;
+            EXPECT_FALSE(decode(c.file, image));
+            expect_cleared(image);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.lines[0].text;
+        }
+    }
+
+    recording_listener log;
+};
 
 // ---- formats
 
@@ -171,11 +192,6 @@ TEST_F(image_decoders, broken_and_oversized_jpegs_fail_with_a_reason) {
     std::vector<uint8_t> samples(64 * 64 * 3);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 37 % 251);  // mostly scan data
     const std::string good = support::encode_jpeg(64, 64, 3, samples);
-    struct failure {
-        const char* what;
-        std::string file;
-        const char* logged;
-    };
     const failure cases[] = {
         {"header cut off", good.substr(0, 40), "invalid file"},
         {"data cut off", good.substr(0, good.size() / 2), "the data ends inside the image"},
@@ -183,15 +199,7 @@ TEST_F(image_decoders, broken_and_oversized_jpegs_fail_with_a_reason) {
         {"over the cap", with_jpeg_size(good, 65000, 65000), "over the limit"},
         {"zero width", with_jpeg_size(good, 0, 64), "invalid file"},
     };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.what);
-        log.lines.clear();
-        decoded_image image;
-        EXPECT_FALSE(decode(c.file, image));
-        expect_cleared(image);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.lines[0].text;
-    }
+    expect_failures(cases);
 }
 
 // ---- GIF
@@ -262,11 +270,6 @@ TEST_F(image_decoders, broken_and_oversized_gifs_fail_with_a_reason) {
     ASSERT_NE(descriptor, std::string::npos);
     huge_frame[descriptor + 5] = huge_frame[descriptor + 6] = char(0xFF);
     huge_frame[descriptor + 7] = char(0xD0), huge_frame[descriptor + 8] = char(0x07);
-    struct failure {
-        const char* what;
-        std::string file;
-        const char* logged;
-    };
     const failure cases[] = {
         {"screen cut off", good.substr(0, 9), "invalid file: GIF"},
         {"pixels cut off", good.substr(0, good.size() - 6), "invalid file: GIF"},
@@ -274,15 +277,7 @@ TEST_F(image_decoders, broken_and_oversized_gifs_fail_with_a_reason) {
         {"screen over the cap", huge_screen, "over the limit"},
         {"frame over the cap", huge_frame, "frame over the pixel limit"},
     };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.what);
-        log.lines.clear();
-        decoded_image image;
-        EXPECT_FALSE(decode(c.file, image));
-        expect_cleared(image);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.lines[0].text;
-    }
+    expect_failures(cases);
 }
 
 // ---- BMP
@@ -418,11 +413,6 @@ TEST_F(image_decoders, broken_and_hostile_bitmaps_fail_before_allocating) {
     const std::string good = support::bmp_file(support::bmp_info_header(2, 2, 24), std::string(16, '\x7F'));
     std::string bad_offset = good;
     bad_offset[10] = char(0xF0);
-    struct failure {
-        const char* what;
-        std::string file;
-        const char* logged;
-    };
     const failure cases[] = {
         {"file header cut off", good.substr(0, 20), "header cut off"},
         {"pixels cut off", good.substr(0, good.size() - 1), "pixels cut off"},
@@ -444,15 +434,7 @@ TEST_F(image_decoders, broken_and_hostile_bitmaps_fail_before_allocating) {
         {"RLE without its end", support::bmp_file(support::bmp_info_header(4, 4, 8, 1, 1) + palette({0}), "\x02\x00"),
          "compressed data cut off"},
     };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.what);
-        log.lines.clear();
-        decoded_image image;
-        EXPECT_FALSE(decode(c.file, image));
-        expect_cleared(image);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.lines[0].text;
-    }
+    expect_failures(cases);
 }
 
 // ---- ICO
@@ -519,11 +501,6 @@ TEST_F(image_decoders, broken_and_hostile_icons_fail) {
     std::string huge = good;                     // the bitmap's own header: 40000 x 40000
     huge[22 + 4] = char(0x40), huge[22 + 5] = char(0x9C), huge[22 + 8] = char(0x80), huge[22 + 9] = char(0x38),
               huge[22 + 10] = char(0x01);
-    struct failure {
-        const char* what;
-        std::string file;
-        const char* logged;
-    };
     const failure cases[] = {
         {"directory cut off", good.substr(0, 12), "directory cut off"},
         {"entries past the end", many, "directory cut off"},
@@ -536,15 +513,7 @@ TEST_F(image_decoders, broken_and_hostile_icons_fail) {
          "colour table cut off"},
         {"broken PNG", support::ico_file({{1, 1, 32, std::string("\x89PNG\r\n\x1a\n", 8) + "junk"}}), "PNG"},
     };
-    for (const failure& c : cases) {
-        SCOPED_TRACE(c.what);
-        log.lines.clear();
-        decoded_image image;
-        EXPECT_FALSE(decode(c.file, image));
-        expect_cleared(image);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].text.find(c.logged), std::string::npos) << log.lines[0].text;
-    }
+    expect_failures(cases);
 }
 
 }  // namespace
