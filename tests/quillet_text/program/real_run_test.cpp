@@ -44,7 +44,9 @@ struct real_run : ::testing::Test {
 
     // Starts the program (logging to standard error) and waits for its window and for the loaders'
     // ready step; the window, or 0.
+    // The run is killed at tear-down if it is still going then.
     Window start(run& r, std::vector<std::string> args = {}) {
+        live_.push_back(&r);
         args.insert(args.begin(), "--debug");
         r.pid = start_program(QUILLET_TEXT_PROGRAM, args, env(), home / "out", home / "err");
         if (r.pid <= 0) return 0;
@@ -58,6 +60,7 @@ struct real_run : ::testing::Test {
     }
 
     static bool exited(run& r) {
+        if (r.pid <= 0) return true;  // never started: -1 would mean every child, and kill every process
         if (!r.ended && waitpid(r.pid, &r.status, WNOHANG) == r.pid) r.ended = true;
         return r.ended;
     }
@@ -136,7 +139,6 @@ struct real_run : ::testing::Test {
 
 TEST_F(real_run, starts_with_the_default_package_shows_its_window_and_quits_on_close) {
     run r;
-    live_.push_back(&r);
     Window w = start(r);
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     EXPECT_EQ(window_title(w), "untitled - Quillet Text");
@@ -154,7 +156,6 @@ TEST_F(real_run, a_file_on_the_command_line_opens_in_a_tab) {
     const std::string file = home / "notes.txt";
     support::temp_dir::write(file, "first line\nsecond line\n");
     run r;
-    live_.push_back(&r);
     Window w = start(r, {file});
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     EXPECT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
@@ -165,7 +166,6 @@ TEST_F(real_run, a_file_on_the_command_line_opens_in_a_tab) {
 
 TEST_F(real_run, hot_exit_brings_back_unsaved_untitled_text) {
     run first;
-    live_.push_back(&first);
     Window w = start(first);
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     type(w, "kept without saving");
@@ -173,7 +173,6 @@ TEST_F(real_run, hot_exit_brings_back_unsaved_untitled_text) {
     EXPECT_NE(session().find("kept without saving"), std::string::npos) << session();
 
     run second;
-    live_.push_back(&second);
     w = start(second);
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     EXPECT_TRUE(buffer_becomes(w, "kept without saving"));
@@ -185,7 +184,6 @@ TEST_F(real_run, hot_exit_keeps_an_edited_file_unsaved_and_the_file_as_it_was) {
     const std::string file = home / "draft.txt";
     support::temp_dir::write(file, "on disk\n");
     run first;
-    live_.push_back(&first);
     Window w = start(first, {file});
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
@@ -197,7 +195,6 @@ TEST_F(real_run, hot_exit_keeps_an_edited_file_unsaved_and_the_file_as_it_was) {
     EXPECT_EQ(support::temp_dir::read(file), "on disk\n");
 
     run second;
-    live_.push_back(&second);
     w = start(second);
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     EXPECT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
@@ -210,7 +207,6 @@ TEST_F(real_run, ctrl_s_saves_and_an_outside_change_reloads_the_buffer) {
     const std::string file = home / "saved.txt";
     support::temp_dir::write(file, "old text\n");
     run r;
-    live_.push_back(&r);
     Window w = start(r, {file});
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
