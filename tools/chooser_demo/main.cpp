@@ -291,23 +291,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The grammar's regex library exports names that GTK's GL set-up also binds.
-    setenv("GDK_GL", "disable", 0);
     if (!demo_window::start_platform("chooser_demo")) return 1;
     demo_window::scratch_folder scratch("chooser_demo");
-    if (scratch.path().empty()) {
-        std::fprintf(stderr, "chooser_demo: cannot make a temporary folder\n");
-        return 1;
-    }
-    std::error_code error;
-    const std::string packages = scratch.path() + "/Packages";
-    fs::create_directories(scratch.path() + "/Cache", error);
-    if (!error) fs::create_directories(scratch.path() + "/State", error);
-    if (!error) fs::copy(CHOOSER_DEMO_PACKAGES_DIR, packages, fs::copy_options::recursive, error);
-    if (error) {
-        std::fprintf(stderr, "chooser_demo: cannot copy the packages: %s\n", error.message().c_str());
-        return 1;
-    }
+    const std::string packages = scratch.with_packages(CHOOSER_DEMO_PACKAGES_DIR);
+    if (packages.empty()) return 1;
     int32_t exit_code = 0;
     {
         default_file_system files(px_ui_work_queue(), 2);

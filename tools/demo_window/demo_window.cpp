@@ -15,9 +15,26 @@ namespace fs = std::filesystem;
 
 namespace demo_window {
 
-scratch_folder::scratch_folder(const char* program) {
+scratch_folder::scratch_folder(const char* program) : program_(program) {
     std::string pattern = (fs::temp_directory_path() / (std::string(program) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+std::string scratch_folder::with_packages(const char* packages_source) const {
+    if (path_.empty()) {
+        std::fprintf(stderr, "%s: cannot make a temporary folder\n", program_.c_str());
+        return "";
+    }
+    std::error_code error;
+    const std::string packages = path_ + "/Packages";
+    fs::create_directories(path_ + "/Cache", error);
+    if (!error) fs::create_directories(path_ + "/State", error);
+    if (!error) fs::copy(packages_source, packages, fs::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot copy the packages: %s\n", program_.c_str(), error.message().c_str());
+        return "";
+    }
+    return packages;
 }
 
 scratch_folder::~scratch_folder() {

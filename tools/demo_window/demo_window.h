@@ -26,8 +26,12 @@ public:
     scratch_folder& operator=(const scratch_folder&) = delete;
 
     const std::string& path() const { return path_; }
+    // Copies the packages folder to <path>/Packages and makes <path>/Cache and <path>/State; the
+    // Packages path, or empty (with a message) when the folder or a copy failed.
+    std::string with_packages(const char* packages_source) const;
 
 private:
+    std::string program_;
     std::string path_;
 };
 

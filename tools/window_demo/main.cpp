@@ -233,22 +233,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_demo [--screenshot PATH] [--folder DIR] [--panel] FILE [FILE...]\n");
         return 2;
     }
-    // The grammar's regex library exports names that GTK's GL set-up also binds.
-    setenv("GDK_GL", "disable", 0);
     if (!demo_window::start_platform("window_demo")) return 1;
     demo_window::scratch_folder scratch("window_demo");
-    if (scratch.path().empty()) {
-        std::fprintf(stderr, "window_demo: cannot make a temporary folder\n");
-        return 1;
-    }
-    std::error_code error;
-    const std::string packages = scratch.path() + "/Packages";
-    fs::create_directories(scratch.path() + "/Cache", error);
-    if (!error) fs::copy(WINDOW_DEMO_PACKAGES_DIR, packages, fs::copy_options::recursive, error);
-    if (error) {
-        std::fprintf(stderr, "window_demo: cannot copy the packages: %s\n", error.message().c_str());
-        return 1;
-    }
+    const std::string packages = scratch.with_packages(WINDOW_DEMO_PACKAGES_DIR);
+    if (packages.empty()) return 1;
     int32_t exit_code = 0;
     {
         default_file_system files(px_ui_work_queue(), 2);

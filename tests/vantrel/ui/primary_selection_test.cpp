@@ -18,7 +18,6 @@ class primary_selection : public ::testing::Test {
 protected:
     void SetUp() override {
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        g_setenv("GDK_GL", "disable", FALSE);
         ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
         if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
         factory = std::make_unique<default_window_factory>();
