@@ -156,27 +156,24 @@ bool window_projects::choose_save_path(const char* filter_name, const char* exte
     return px_show_save_dialog(host_.platform_window(), filters, "", nullptr, extension, out) && !out.empty();
 }
 
-void window_projects::save_project_as() {
-    std::string path;
-    if (!choose_save_path("Quillet Text Project", "quillet-project", path)) return;
-    project_path_ = to_internal_path(path);
-    keep_project_file_ = false;
-    write_project_folders();
-    write_project_file();
-    host_.show_status("Saved project " + to_native_path(project_path_));
-    host_.update_title();
-}
+void window_projects::save_project_as() { save_project_to_chosen_path(false); }
 
 void window_projects::save_project_and_workspace_as() {
     save_workspace(2);
+    save_project_to_chosen_path(true);
+}
+
+void window_projects::save_project_to_chosen_path(bool with_workspace) {
     std::string path;
     if (!choose_save_path("Quillet Text Project", "quillet-project", path)) return;
     project_path_ = to_internal_path(path);
     keep_project_file_ = false;
     write_project_folders();
     write_project_file();
-    workspace_path_ = replace_extension(project_path_, "quillet-workspace");
-    save_workspace(2);
+    if (with_workspace) {
+        workspace_path_ = replace_extension(project_path_, "quillet-workspace");
+        save_workspace(2);
+    }
     host_.show_status("Saved project " + to_native_path(project_path_));
     host_.update_title();
 }

@@ -123,6 +123,8 @@ public:
 private:
     std::string project_folder() const;
     void write_project_file();
+    // The project file chosen in a dialog; with_workspace also writes the workspace beside it.
+    void save_project_to_chosen_path(bool with_workspace);
     bool choose_save_path(const char* filter_name, const char* extension, std::string& out);
 
     host& host_;
