@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 BOOL COleDataObject::IsDataAvailable(CLIPFORMAT format) const { return m_offered.count(format) ? TRUE : FALSE; }
 
@@ -85,8 +87,12 @@ struct DropTargetSignals {
             self->DragLeave();
             return TRUE;
         }
-        // Every offered format is fetched; the drop is decided once all have come.
-        for (const auto& [format, target] : self->m_data.Offered())
+        // Every offered format is fetched; the drop is decided once all have come. Data of a drag
+        // from this process can arrive inside gtk_drag_get_data, and the last arrival resets
+        // m_data, so the loop walks a copy of the targets.
+        std::vector<std::string> targets;
+        for (const auto& [format, target] : self->m_data.Offered()) targets.push_back(target);
+        for (const auto& target : targets)
             gtk_drag_get_data(widget, context, gdk_atom_intern(target.c_str(), FALSE), time);
         return TRUE;
     }
