@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -63,4 +65,20 @@ inline program_result wait_program(pid_t pid, const std::string& out_file) {
 inline program_result run_program(const std::string& program, const std::vector<std::string>& args,
                                   const std::vector<std::string>& env, const std::string& out_file) {
     return wait_program(start_program(program, args, env, out_file), out_file);
+}
+
+// Waits until the running program's log holds the text, or the program ends; true when the text
+// came. The generous limit only keeps a hung program from hanging the test.
+inline bool wait_for_log(pid_t pid, const std::string& log_file, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (support::temp_dir::read(log_file).find(text) == std::string::npos) {
+        // Asks whether it ended without reaping it, so that the caller still waits for it.
+        siginfo_t info{};
+        if (pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid != 0)
+            return support::temp_dir::read(log_file).find(text) != std::string::npos;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }

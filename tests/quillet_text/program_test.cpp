@@ -38,13 +38,12 @@ TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
     // With --debug the log goes to standard error as well.
     pid_t first = start_program(QUILLET_TEXT_PROGRAM, {"--debug"}, env(), home / "first", home / "first.log");
     ASSERT_GT(first, 0);
-    bool listening = false;
-    for (int i = 0; i < 20000 && !listening; ++i) {
-        struct stat st;
-        listening = lstat(socket.c_str(), &st) == 0;
-        if (!listening) usleep(1000);
-    }
-    ASSERT_TRUE(listening) << socket;
+    // The program is ready for a hand-over once it logs its start-up time: its socket listens
+    // and its folders are made by then.
+    ASSERT_TRUE(wait_for_log(first, home / "first.log", "startup time: "))
+        << support::temp_dir::read(home / "first.log");
+    struct stat st;
+    ASSERT_EQ(lstat(socket.c_str(), &st), 0) << socket;
     const std::string data = home / ".config/Quillet Text 3 Development";
     for (const std::string& dir : {data, data + "/Local", data + "/Installed Packages",
                                    home / ".cache/Quillet Text 3 Development/Cache/Default"})
@@ -69,11 +68,8 @@ TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
 TEST_F(program_fixture, reaches_the_ready_step_with_the_default_package) {
     pid_t first = start_program(QUILLET_TEXT_PROGRAM, {"--debug"}, env(), home / "first", home / "first.log");
     ASSERT_GT(first, 0);
-    std::string log;
-    for (int i = 0; i < 60000 && log.find("startup time: ") == std::string::npos; ++i) {
-        usleep(1000);
-        log = support::temp_dir::read(home / "first.log");
-    }
+    wait_for_log(first, home / "first.log", "startup time: ");
+    const std::string log = support::temp_dir::read(home / "first.log");
     kill(first, SIGTERM);
     waitpid(first, nullptr, 0);
     const size_t restore = log.find("pre session restore time: ");
