@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -23,15 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The test data folder, found by walking up from the program's folder.
+// The grammar and its sample, in the source tree the build names. A benchmark without its data
+// measures nothing, so the program stops with an error instead of reporting a skip.
 fs::path grammar_folder() {
-    fs::path at = fs::read_symlink("/proc/self/exe").parent_path();
-    for (; !at.empty(); at = at.parent_path()) {
-        const fs::path candidate = at / "tests/data/grammars";
-        if (fs::exists(candidate / "Brill.quillet-syntax")) return candidate;
-        if (at == at.root_path()) break;
+    const fs::path folder = fs::path(QUILLET_SOURCE_DIR) / "tests/data/grammars";
+    for (const char* file : {"Brill.quillet-syntax", "samples/sample.brl"}) {
+        if (!fs::is_regular_file(folder / file)) {
+            std::fprintf(stderr, "bench_lexer: %s is missing\n", (folder / file).c_str());
+            std::exit(1);
+        }
     }
-    return {};
+    return folder;
 }
 
 struct lexing_input {
@@ -44,7 +47,6 @@ const lexing_input& input() {
     static const lexing_input data = [] {
         lexing_input in;
         const fs::path folder = grammar_folder();
-        if (folder.empty()) return in;
         // The grammar's caches go to a temporary folder, not into the source tree.
         const fs::path root = fs::temp_directory_path() / ("bench_lexer_" + std::to_string(getpid()));
         fs::create_directories(root / "Packages/Brill");
@@ -81,7 +83,7 @@ const lexing_input& input() {
 void BM_lex_lines(benchmark::State& state) {
     const lexing_input& in = input();
     if (!in.lexer) {
-        state.SkipWithError("tests/data/grammars not found above the program's folder");
+        state.SkipWithError("the grammar did not compile");
         return;
     }
     std::vector<LexedToken> tokens;
