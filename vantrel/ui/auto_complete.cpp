@@ -150,14 +150,14 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
     TextBuffer* buffer = view->buffer();
     const std::u32string& separators = buffer->wordSeparators();
 
-    // 1. The word before the first caret.
+    // The word before the first caret.
     const RegionSet sel = view->sel();
     if (sel.empty()) return nothing;
     const int64_t caret = sel[0].b;
     const Region w = completion_word_before(buffer, caret);
     const std::string scope = buffer->scopeNameAt(w.a).str();
 
-    // 2. A trigger that ends the line before the caret, words or not.
+    // A trigger that ends the line before the caret, words or not.
     std::vector<const SnippetRecord*> snippets;
     if (insert_best && !api_only && snippets_) {
         const std::u32string line = buffer->substr(Region(line_start(buffer, caret), caret));
@@ -165,7 +165,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         if (!snippets.empty()) exact = true;
     }
 
-    // 3. Nothing typed before a non-word character: the tab key falls back to its default.
+    // Nothing typed before a non-word character: the tab key falls back to its default.
     const std::u32string prefix = buffer->substr(w);
     const std::string prefix8 = utf32_to_utf8(usubstring(prefix));
     prefix_was_empty_ = prefix.empty();
@@ -173,17 +173,17 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         !(caret > 0 && is_completion_word_char(buffer->charAt(caret - 1), separators)))
         return nothing;
 
-    // 4. Every caret must be completing the same word.
+    // Every caret must be completing the same word.
     if (!prefix.empty())
         for (size_t i = 1; i < sel.size(); ++i)
             if (buffer->substr(completion_word_before(buffer, sel[i].b)) != prefix) return nothing;
 
-    // 5, 6. Where each caret stood when the list opened.
+    // Where each caret stood when the list opened.
     const std::u32string word = buffer->substr(completion_word_around(buffer, caret));
     RegionSet& starts = cleared_named_region_set(view, region_key);
     for (const Region& r : sel) starts.add(Region(r.b, r.b));
 
-    // 7, 8. The buffer's words, nearest first, without the one being typed.
+    // The buffer's words, nearest first, without the one being typed.
     const bool commit_on_tab = view_bool(view, "auto_complete_commit_on_tab");
     arena word_storage(4096);
     std::vector<usubstring> buffer_words;
@@ -194,7 +194,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         if (!prefix.empty()) seen.insert(prefix);
     }
 
-    // 9, 10. Snippets, shortest trigger first.
+    // Snippets, shortest trigger first.
     if (snippets.empty() && !prefix.empty() && !api_only && snippets_)
         snippets_->snippetsForPrefix(usubstring(prefix), scope, insert_best, snippets);
     sorted_by_trigger_length(snippets);
@@ -212,14 +212,14 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         seen.insert(std::u32string(s->tab_trigger.begin(), s->tab_trigger.end()));
     }
 
-    // 11. Several snippets for the word under the tab key: let the user choose among them.
+    // Several snippets for the word under the tab key: let the user choose among them.
     bool force_popup = false;
     bool nonword = false;
     if (insert_best && snippets.size() >= 2) {
         insert_best = false;
         force_popup = true;
     } else {
-        // 12. The handler's completions.
+        // The handler's completions.
         int32_t handler_flags = 0;
         if (handler_) {
             std::vector<int64_t> carets;
@@ -240,7 +240,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
             }
         }
 
-        // 13. Completion files.
+        // Completion files.
         if (!nonword && !exact && (!prefix.empty() || !insert_best) && !api_only && completions_ &&
             !(handler_flags & handler_completions_no_files)) {
             std::vector<completion_loader::entry> entries;
@@ -258,7 +258,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
             }
         }
 
-        // 14. The buffer's words, unless a completion that is no word is on offer.
+        // The buffer's words, unless a completion that is no word is on offer.
         if (!nonword && !(handler_flags & handler_completions_no_buffer_words)) {
             for (const usubstring& bw : buffer_words) {
                 const std::u32string w32(bw.begin(), bw.end());
@@ -271,7 +271,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         }
     }
 
-    // 15. The list, its table and its popup.
+    // The list, its table and its popup.
     source_ = new auto_complete_source(std::move(rows), std::move(rows_arena), "auto_complete", view_);
     source_->score_flags = nonword || exact ? 3 : 7;
     source_->use_filter_labels = true;
@@ -284,7 +284,8 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
     table_->fit_width = true;
     navigated_ = false;
 
-    // 16, 17.
+    // The rows filtered by what is typed; none left closes the list (with a status message when
+    // the user asked for completions).
     const bool ok = update_filter(!insert_best);
     const int32_t count = row_count();
     if (count == 0) {
@@ -298,14 +299,14 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         return nothing;
     }
 
-    // 18. A weak match is not inserted by the tab key.
+    // A weak match is not inserted by the tab key.
     const int32_t s0 = source_->row_at(0).score;
     if (insert_best && !exact && !nonword && s0 > 0) {
         close();
         return nothing;
     }
 
-    // 19, 20. Insert at once when the choice is clear.
+    // Insert at once when the choice is clear.
     if ((count == 1 && !disable_auto_insert_) || insert_best) {
         commit(false, index);
         close();
@@ -319,7 +320,7 @@ int32_t auto_complete_handler::run(bool insert_best, int32_t index, int32_t flag
         return inserted;
     }
 
-    // 21.
+    // Otherwise the list shows, and the caret stays in view beside it.
     table_->handler = this;
     popup_->show();
     show_point(view, caret, false, false);

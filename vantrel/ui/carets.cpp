@@ -114,7 +114,7 @@ void vantrel_text_control::refresh_carets() {
     TextBuffer* b = view->buffer();
     const ViewStyle& style = view->style();
 
-    // 1. The carets to show.
+    // The carets to show.
     std::vector<caret_record> records;
     bool block = false;
     if (!b->isLoading()) {
@@ -143,7 +143,7 @@ void vantrel_text_control::refresh_carets() {
         }
     }
 
-    // 2. Carets of the same region keep their control, so that blinking and moving recreate none.
+    // Carets of the same region keep their control, so that blinking and moving recreate none.
     size_t next = 0;
     for (caret_record& old : carets_) {
         while (next < records.size() && records[next].index < old.index) ++next;
@@ -151,7 +151,7 @@ void vantrel_text_control::refresh_carets() {
         else if (old.control) control::remove_child(this, old.control.get());
     }
 
-    // 3 and 4. Place them.
+    // Place them: a line, an overwrite bar or a block, in the caret colour at the blink's opacity.
     const double period = blink_period(style);
     const int32_t caret_style = style.caret_style;
     if (!records.empty()) {
@@ -203,16 +203,16 @@ void vantrel_text_control::refresh_carets() {
         }
     }
 
-    // 5.
+    // The records become the shown carets.
     carets_ = std::move(records);
 
-    // 6. The timer runs only while a blinking caret shows.
+    // The timer runs only while a blinking caret shows.
     const bool should_blink = period > 0.0 && caret_style != caret_solid && !carets_.empty();
     if (should_blink && !blink_timer_)
         start_blink_timer(caret_opacity_change_delay(now_seconds(), caret_blink_start_, period, caret_style));
     else if (!should_blink && blink_timer_) stop_blink_timer();
 
-    // 7.
+    // The fold buttons follow the lines now in view.
     update_fold_buttons();
 }
 

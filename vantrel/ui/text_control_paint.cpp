@@ -97,7 +97,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
     const double g = view_->gutterWidth();
     const color background = globals.background.to_color(), gutter = globals.gutter.to_color();
 
-    // 2. Background: one fill when gutter and text share the colour; otherwise without fold
+    // Background: one fill when gutter and text share the colour; otherwise without fold
     // buttons a one-pixel line of text background parts the gutter from the text.
     if (background == gutter) {
         r->fill_rect(rect{-kHuge, -kHuge, kHuge, kHuge}, px_fill(background));
@@ -108,7 +108,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
         r->fill_rect(rect{-kHuge, -kHuge, x0, kHuge}, px_fill(gutter));
     }
 
-    // 3. While loading only the progress line, and the next paint in 16 ms.
+    // While loading only the progress line, and the next paint in 16 ms.
     TextBuffer* b = buffer();
     if (b->isLoading()) {
         if (b->loadElapsed() > kLoadLineDelay) {
@@ -130,7 +130,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
         return;
     }
 
-    // 4. Measuring and drawing of this paint go through the render context.
+    // Measuring and drawing of this paint go through the render context.
     const bool focused = control::is_focused(this);
     px_canvas* canvas = dynamic_cast<px_canvas*>(canvas_);
     if (canvas) canvas->set_render_context(r);
@@ -139,7 +139,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
     std::vector<LayoutRect> line_highlights;
 
     r->save();
-    // 6. The gutter stays at the left edge while the text scrolls.
+    // The gutter stays at the left edge while the text scrolls.
     if (style.gutter && canvas_) {
         r->save();
         r->translate(scroll.x, 0.0);
@@ -151,7 +151,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
         r->restore();
     }
 
-    // 7, 8. The text right of the gutter.
+    // The text right of the gutter, block carets beneath it, line highlights across its width.
     const rect t = view_->text_area_rect(rect{0.0, 0.0, frame.width(), frame.height()});
     r->intersect_clip(rect{scroll.x + g, -kHuge, kHuge, kHuge});
     r->translate(t.left + 1.0, 0.0);
@@ -160,7 +160,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
         h.left -= t.left;
         h.right = t.right;
     }
-    // 11. The text, or the placeholder of an empty field.
+    // The text, or the placeholder of an empty field.
     if (canvas_) {
         if (b->size() != 0 || placeholder_text.empty()) {
             view_->draw(*canvas_, focused, line_highlights);
@@ -172,7 +172,7 @@ void vantrel_text_control::paint(px_render_context* r, const rect& dirty) {
     r->restore();
     if (canvas) canvas->set_render_context(nullptr);
 
-    // 13. Shadows where text is scrolled out of view to the left and the right.
+    // Shadows where text is scrolled out of view to the left and the right.
     const int32_t shadow = globals.shadow_width;
     if (shadow > 0) {
         const color faded = with_alpha(globals.shadow.to_color(), 0), dark = with_alpha(faded, 128);
