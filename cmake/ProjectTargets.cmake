@@ -12,12 +12,37 @@
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
 #   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
-#   Every test runs with GLib's slice allocator on plain malloc and freed memory cleared, so that
-#   leak checks see GLib's allocations; in a ThreadSanitizer build with the suppressions of
+#   Every test runs in project_test_environment's environment (a home folder of the program's own
+#   under the build folder); in a ThreadSanitizer build with the suppressions of
 #   tests/tsan_suppressions.txt. Tests whose names match the X_WINDOWS pattern show windows on
 #   the shared X server and run one at a time.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
+# GCC 12 sees overlapping copies and overflows inside libstdc++'s own string and vector code once
+# optimisation inlines it, known false positives of that release; they say nothing of our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND PROJECT_WARNINGS -Wno-restrict -Wno-stringop-overflow)
+endif()
+if(QUILLET_WERROR)
+  list(APPEND PROJECT_WARNINGS -Werror)
+endif()
+
+# project_test_environment(<name> <out>)
+#   The environment list every test gets: GLib's slice allocator on plain malloc with freed memory
+#   cleared (leak checks see GLib's allocations), and a home, XDG folders and runtime folder of
+#   <name>'s own under the build folder, so that GTK, dconf, fontconfig and the recent-files list
+#   never write into the real home folder.
+function(project_test_environment name out)
+  set(home ${CMAKE_BINARY_DIR}/test-homes/${name})
+  foreach(dir .config .cache .local/share .local/state)
+    file(MAKE_DIRECTORY ${home}/${dir})
+  endforeach()
+  # GLib and the single-instance socket insist on a runtime folder only its owner can enter.
+  file(MAKE_DIRECTORY ${home}/run)
+  file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out} "G_SLICE=always-malloc;G_DEBUG=gc-friendly;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_RUNTIME_DIR=${home}/run" PARENT_SCOPE)
+endfunction()
 
 function(project_pkg_targets out)
   set(targets)
@@ -62,6 +87,13 @@ function(project_tests library)
     set(props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${exe} TEST_PREFIX "${library}." DISCOVERY_TIMEOUT 60 ${props})
+  project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}")
+endfunction()
+
+# project_discovered_tests_environment(<exe> <x_windows pattern>)
+#   Gives the tests gtest_discover_tests found in <exe> project_test_environment's environment and,
+#   for names matching the pattern (may be empty), the lock of the shared X server.
+function(project_discovered_tests_environment exe x_windows)
   # The environment goes on in a file CTest reads after the discovered tests (a list-valued
   # property would not pass through gtest_discover_tests whole).
   # A ThreadSanitizer build adds the suppressions of tests/tsan_suppressions.txt to whatever
@@ -73,7 +105,7 @@ function(project_tests library)
   # Tests that map windows on the shared X server (X_WINDOWS, a pattern of test names) run one
   # at a time across all programs: a window shown by another test can take the pointer or the
   # keyboard focus that synthetic input is aimed at.
-  set(x_windows "${ARG_X_WINDOWS}")
+  project_test_environment(${exe} test_environment)
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
   file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [=[
 if(@exe@_TESTS)
@@ -84,7 +116,7 @@ if(@exe@_TESTS)
       endif()
     endforeach()
   endif()
-  set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "G_SLICE=always-malloc;G_DEBUG=gc-friendly")
+  set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "@test_environment@")
   if(NOT "@tsan_suppressions@" STREQUAL "")
     set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
                          "TSAN_OPTIONS=string_append: suppressions=@tsan_suppressions@")

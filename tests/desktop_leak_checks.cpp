@@ -11,8 +11,13 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 // Fontconfig loads its configuration and font cache once and keeps them for the life of the
 // process; its patterns hold their elements by offset, not by pointer, so the leak check cannot
 // see that the configuration still owns them. The TLS stack's PKCS#11 kit makes a locale when it is
-// loaded and keeps it for the life of the process; under any locale but "C" that allocates.
-extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\nleak:__newlocale\n"; }
+// loaded and keeps it for the life of the process; under any locale but "C" that allocates. GLib's
+// quark table starts as a block its load-time constructor makes and, by design, leaks once a
+// process names more quarks than it holds (a whole test program does); the constructor has no
+// symbol, so the loader's routine that runs the libraries' constructors names it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:FcInitLoadConfigAndFonts\nleak:__newlocale\nleak:_dl_init\n";
+}
 
 namespace {
 

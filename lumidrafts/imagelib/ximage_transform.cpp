@@ -243,7 +243,7 @@ bool CxImage::Rotate2(float angle, CxImage* dst, InterpolationMethod method, Ove
             // Clockwise on the screen: the source is the destination turned back.
             double dx = x - ncx, dy = y - ncy;
             double u = c * dx + s * dy + cx, v = -s * dx + c * dy + cy;
-            float px[3];
+            float px[3] = {0, 0, 0};
             Sample(plane, u, v, kind, overflow, bg, px);
             row[3 * x] = ToByte(px[2]);
             row[3 * x + 1] = ToByte(px[1]);

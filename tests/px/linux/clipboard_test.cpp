@@ -234,6 +234,8 @@ TEST_F(clipboard, a_paste_from_an_owner_that_never_answers_gives_up_without_runn
 
     x_owner hung("CLIPBOARD", {{"UTF8_STRING", "never"}}, false);
     ASSERT_TRUE(hung.owns());
+    // A copy of an earlier test may still be this process's own until it hears of the new owner.
+    ASSERT_TRUE(run_until([&] { return !owned_here(GDK_SELECTION_CLIPBOARD); }));
     bool work_ran = false, idle_ran = false;
     px_post_function([&] { work_ran = true; }, 0);
     guint idle = g_idle_add(

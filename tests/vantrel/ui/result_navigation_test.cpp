@@ -84,25 +84,27 @@ TEST_F(result_navigation_test, LinesFindTheirFileOnTheLineOrTheNearestLineAbove)
              U"  0:5 zero\n"
              U"<untitled>.cpp\n"
              U"  2:2\n");
+    // Texts as plain pointers: GCC 12 takes a table of strings inside aggregates for uninitialised.
     const struct {
         int32_t row;
-        text_result result;
-        std::string status;
+        const char* path;
+        int32_t line, column;
+        const char* status;
     } cases[] = {
-        {0, {"-", 0, 0}, "orphan"},  // no file line above
-        {1, {"/work/project/src/a.cpp", 0, 0}, ""},
-        {2, {"/work/project/src/a.cpp", 12, 4}, "first"},
-        {3, {"-", 0, 0}, ""},
-        {4, {"/work/project/src/a.cpp", 20, 0}, ""},
-        {5, {"/abs/b.cpp", 3, 9}, "bad thing"},
-        {6, {"/abs/b.cpp", 7, 2}, "third"},
-        {7, {"-", 0, 0}, "zero"},  // line 0 opens nothing
-        {8, {"<untitled>.cpp", 0, 0}, ""},
-        {9, {"<untitled>.cpp", 2, 2}, ""},
+        {0, "-", 0, 0, "orphan"},  // no file line above
+        {1, "/work/project/src/a.cpp", 0, 0, ""},
+        {2, "/work/project/src/a.cpp", 12, 4, "first"},
+        {3, "-", 0, 0, ""},
+        {4, "/work/project/src/a.cpp", 20, 0, ""},
+        {5, "/abs/b.cpp", 3, 9, "bad thing"},
+        {6, "/abs/b.cpp", 7, 2, "third"},
+        {7, "-", 0, 0, "zero"},  // line 0 opens nothing
+        {8, "<untitled>.cpp", 0, 0, ""},
+        {9, "<untitled>.cpp", 2, 2, ""},
     };
     for (const auto& c : cases) {
         NotificationManager::instance()->clearStatus();
-        EXPECT_EQ(at_row(c.row), c.result) << c.row;
+        EXPECT_EQ(at_row(c.row), (text_result{c.path, c.line, c.column})) << c.row;
         EXPECT_EQ(status(), c.status) << c.row;
     }
 }
