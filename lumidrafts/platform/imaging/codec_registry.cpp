@@ -1,8 +1,8 @@
 #include "lumidrafts/platform/imaging/codec_detail.h"
 #include "lumidrafts/platform/imaging/codecs.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -58,32 +58,6 @@ Status FillCodecs(uint32_t num, uint32_t size, ImageCodecInfo* out, uint32_t fla
         info.Version = 1;
     }
     return Ok;
-}
-
-// The umask as the process started: static initialisation runs before main, while there is
-// one thread, so setting and restoring it here cannot give another thread's file the wrong mode.
-const mode_t kStartUmask = [] {
-    mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
-}();
-
-// The current umask as the kernel reports it, without changing it; the one read at start-up
-// when /proc is not there.
-mode_t CurrentUmask() {
-    FILE* status = std::fopen("/proc/self/status", "re");
-    if (!status) return kStartUmask;
-    char line[256];
-    mode_t mask = kStartUmask;
-    while (std::fgets(line, sizeof line, status)) {
-        unsigned value = 0;
-        if (std::sscanf(line, "Umask: %o", &value) == 1) {
-            mask = mode_t(value & 0777);
-            break;
-        }
-    }
-    std::fclose(status);
-    return mask;
 }
 
 }  // namespace
@@ -204,38 +178,10 @@ bool ReadWholeFile(const char* path, Bytes& out, Status& status) {
 }
 
 Status WriteWholeFile(const char* path, const Bytes& bytes) {
-    struct stat old {};
-    bool exists = ::stat(path, &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || ::access(path, W_OK) != 0)) return AccessDenied;
-    std::string tmp = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return errno == EACCES || errno == EROFS ? AccessDenied : Win32Error;
-    // The umask is never set here: another thread's file would be created with mode 0666 meanwhile.
-    mode_t mode = exists ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
-    if (::fchmod(fd, mode) != 0) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Win32Error;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        done += size_t(w);
-    }
-    // On disk before it replaces the old file, so a crash leaves one or the other whole.
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (!ok || ::rename(tmp.c_str(), path) != 0) {
-        ::unlink(tmp.c_str());
-        return Win32Error;
-    }
-    return Ok;
+    int error = 0;
+    if (ReplaceFileContents(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error)) return Ok;
+    bool refused = error == EACCES || error == EPERM || error == EROFS || error == EISDIR;
+    return refused ? AccessDenied : Win32Error;
 }
 
 }  // namespace detail
