@@ -1,10 +1,10 @@
-// links: lumidrafts_platform vips
+// links: lumidrafts_imaging vips
 // A 24-megapixel photo: halving it with high-quality interpolation, and a JPEG decode plus
 // encode, each beside the same steps done in this process by libvips. Halving starts from the
 // decoded pixels in memory and ends with the half-size pixels in memory on both sides; the round
 // trip reads a JPEG file and writes one at quality 75 on both sides. After the table, interleaved
 // rounds give each ratio (ours / vips) as a median with its spread, and each side's peak memory.
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>

@@ -3,7 +3,7 @@
 #include "lumidrafts/common/code_page.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/std_disk_object.h"
-#include "lumidrafts/common/string_format.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -151,36 +151,4 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    if (path.empty()) return false;
-    struct stat old;
-    bool hadOld = stat(path.c_str(), &old) == 0;
-    if (hadOld && !S_ISREG(old.st_mode)) return false;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + FormatString(".~%d-%d", static_cast<int>(getpid()), attempt);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    if (hadOld) fchmod(fd, old.st_mode & 07777);
-    bool ok = true;
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-        } else {
-            p += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-}
+bool WriteFileReplacing(const std::string& path, const std::string& bytes) { return ReplaceFileContents(path, bytes); }

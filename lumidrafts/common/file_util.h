@@ -33,9 +33,9 @@ bool SetFileHidden(const std::string& path, bool hidden);
 
 // The whole content of a file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Writes the bytes to a new file beside the target and renames it over the target only when
-// everything was written; on failure the old file stays as it was. An existing target keeps its
-// permissions.
+// Replaces the file with the bytes through ReplaceFileContents (file_replace.h): written beside
+// the target and renamed over it only when everything was written; on failure the old file stays
+// as it was. A link stays a link, an existing target keeps its mode and owner.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // Creates the folder and every missing parent; true when it exists afterwards.

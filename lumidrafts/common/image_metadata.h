@@ -3,7 +3,7 @@
 // written through Exiv2 (CImageMetadata).
 #pragma once
 
-#include "lumidrafts/platform/image.h"
+#include "lumidrafts/platform/imaging/image.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "lumidrafts/common/std_disk_object.h"
 
 #include "lumidrafts/common/path_util.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,23 +43,6 @@ bool CStdDiskObject::CreateFolderPath(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-namespace {
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CStdDiskObject::CopyFileToFolder(const std::string& file, const std::string& folder) {
     if (file.empty()) {
         ReportError(ENOENT, file);
@@ -71,42 +55,25 @@ bool CStdDiskObject::CopyFileToFolder(const std::string& file, const std::string
         ReportError(errno, file);
         return false;
     }
-    struct stat st;
-    fstat(in, &st);
-    std::string temp = target + ".XXXXXX";
-    int out = mkostemp(temp.data(), O_CLOEXEC);
-    if (out >= 0) fchmod(out, st.st_mode & 0777);
-    if (out < 0) {
-        ReportError(errno, temp);
-        close(in);
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ReportError(errno, file);
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-            ReportError(errno, temp);
-            ok = false;
-            break;
-        }
-    }
+    bool readFailed = false;
+    int error = 0;
+    bool ok = ReplaceFileThrough(
+        target,
+        [&](int out) {
+            char buffer[65536];
+            for (;;) {
+                ssize_t n = read(in, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    readFailed = true;
+                    return false;
+                }
+                if (n == 0) return true;
+                if (!WriteFully(out, buffer, static_cast<size_t>(n))) return false;
+            }
+        },
+        &error);
     close(in);
-    if (close(out) != 0 && ok) {
-        ReportError(errno, temp);
-        ok = false;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-        ReportError(errno, target);
-        ok = false;
-    }
-    if (!ok) unlink(temp.c_str());
+    if (!ok) ReportError(error, readFailed ? file : target);
     return ok;
 }

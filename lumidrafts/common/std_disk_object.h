@@ -14,7 +14,8 @@ public:
     // component exists afterwards. The current directory is never changed.
     bool CreateFolderPath(const std::string& folder);
     // Creates the target folder as above and copies the file into it under its own name. The
-    // copy is written beside its target and renamed into place only when complete.
+    // copy replaces its target through ReplaceFileThrough (file_replace.h): written beside it and
+    // renamed into place only when complete; a new copy gets the umask's mode.
     bool CopyFileToFolder(const std::string& file, const std::string& folder);
 
     int GetLastErrorNumber() const { return m_errorNumber; }

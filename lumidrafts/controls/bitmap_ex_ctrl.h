@@ -6,7 +6,7 @@
 #include "lumidrafts/controls/listeners.h"
 #include "lumidrafts/controls/tool_tip_ex.h"
 #include "lumidrafts/effects/bitmap_ex.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "lumidrafts/controls/bkg_images_popup.h"
 
 #include "lumidrafts/effects/bkg_images.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 using namespace Gdiplus;
 

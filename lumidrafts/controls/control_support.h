@@ -3,7 +3,7 @@
 // paint buffer, and the tools a control keeps for its tool tip.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <functional>

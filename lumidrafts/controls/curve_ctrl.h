@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lumidrafts/controls/listeners.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/dc.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 class CRotateTracker {
 public:

@@ -4,7 +4,7 @@
 #include "lumidrafts/controls/control_support.h"
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/web_address.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include <algorithm>

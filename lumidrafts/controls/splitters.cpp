@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 using namespace Gdiplus;
 
@@ -325,21 +324,8 @@ bool CSplitterCtrl::SaveTiles(const BitmapEx* photo, const std::string& nameForm
                 ++m_failedTiles;
                 continue;
             }
-            // Written aside and renamed, so that no tile is ever left half-written.
-            std::filesystem::path target(TileFileName(nameFormat, number));
-            std::filesystem::path partial = target;
-            partial.replace_filename("." + target.stem().string() + ".partial" + target.extension().string());
-            std::error_code error;
-            if (!tile.Save(partial.string(), false, quality, nullptr)) {
-                std::filesystem::remove(partial, error);
-                ++m_failedTiles;
-                continue;
-            }
-            std::filesystem::rename(partial, target, error);
-            if (error) {
-                std::filesystem::remove(partial, error);
-                ++m_failedTiles;
-            }
+            // The save replaces a tile only once it is written whole.
+            if (!tile.Save(TileFileName(nameFormat, number), false, quality, nullptr)) ++m_failedTiles;
         }
     }
     m_columns = keptColumns;

@@ -4,7 +4,7 @@
 
 #include "lumidrafts/controls/listeners.h"
 #include "lumidrafts/effects/bitmap_ex.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <string>

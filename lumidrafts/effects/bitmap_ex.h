@@ -4,7 +4,7 @@
 
 #include "lumidrafts/effects/progress_listener.h"
 #include "lumidrafts/platform/gdi.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/win_types.h"
 
 #include <cstdint>

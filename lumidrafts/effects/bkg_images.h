@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lumidrafts/common/clean_up.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <vector>
 

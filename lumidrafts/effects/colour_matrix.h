@@ -4,7 +4,7 @@
 // members of BitmapEx, defined in colour_matrix.cpp.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstdint>
 

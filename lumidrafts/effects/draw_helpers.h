@@ -4,7 +4,7 @@
 // than one call.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/win_types.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // class and row arrays. A filter reads one buffer and writes another of the same size.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstdint>
 

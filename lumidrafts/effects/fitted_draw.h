@@ -2,7 +2,7 @@
 // to match the rectangle's orientation.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 // Stretch types: 0 stretch, 1 flood (cover, clipped), 2 inside, 3 smallside (inside, never
 // enlarged), 4 dpi (physical size). Alignments: 0 top-left .. 8 bottom-right, row by row.

@@ -5,16 +5,11 @@
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/effects/quantizer.h"
 #include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 using namespace Gdiplus;
@@ -121,85 +116,6 @@ Bitmap* CopyToArgb(Image* image) {
     return copy;
 }
 
-mode_t CurrentUmask() {
-    mode_t mask = 022;
-    FILE* status = std::fopen("/proc/self/status", "re");
-    if (!status) return mask;
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-        unsigned value = 0;
-        if (std::sscanf(line, "Umask: %o", &value) == 1) {
-            mask = mode_t(value & 0777);
-            break;
-        }
-    }
-    std::fclose(status);
-    return mask;
-}
-
-// The file a path names after following symbolic links: a save replaces that file and leaves
-// the link a link. A path that names nothing yet is itself the target.
-std::string ResolveTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
-// A temporary file beside the target with the target's mode (a new file's mode when there is
-// none); removed unless committed.
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) : m_target(target) {
-        std::string folder = GetFileFolder(target);
-        m_path = JoinPath(folder.empty() ? "./" : folder, ".lmsave-XXXXXX");
-        m_fd = ::mkstemp(m_path.data());
-        if (m_fd < 0) {
-            m_path.clear();
-            return;
-        }
-        struct stat st;
-        mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-        m_mode = mode;
-        if (::fchmod(m_fd, mode) != 0) Discard();
-    }
-    ~TempFile() { Discard(); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    int Fd() const { return m_fd; }
-    const std::string& Path() const { return m_path; }
-    bool CloseFile() {
-        if (m_fd < 0) return false;
-        bool ok = ::fsync(m_fd) == 0;
-        ok = ::close(m_fd) == 0 && ok;
-        m_fd = -1;
-        return ok;
-    }
-    // Puts the mode back after a writer that may have recreated the file.
-    bool RestoreMode() { return !m_path.empty() && ::chmod(m_path.c_str(), m_mode) == 0; }
-    bool Commit() {
-        if (m_path.empty()) return false;
-        if (m_fd >= 0 && !CloseFile()) return false;
-        if (::rename(m_path.c_str(), m_target.c_str()) != 0) return false;
-        m_path.clear();
-        return true;
-    }
-    void Discard() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-        if (!m_path.empty()) ::unlink(m_path.c_str());
-        m_path.clear();
-    }
-
-private:
-    std::string m_target;
-    std::string m_path;
-    int m_fd = -1;
-    mode_t m_mode = 0644;
-};
-
 bool EncodeToBytes(Image* image, const CLSID& clsid, bool jpeg, int quality, MemoryStream& out) {
     EncoderParameters params{};
     uint32_t value = uint32_t(quality < 0 ? 0 : quality > 100 ? 100 : quality);
@@ -236,16 +152,7 @@ bool SaveGifThroughPalette(Image* image, const std::string& path) {
 
 }  // namespace
 
-bool CImageFileSink::Write(int fd, const uint8_t* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t w = ::write(fd, data + done, size - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += size_t(w);
-    }
-    return true;
-}
+bool CImageFileSink::Write(int fd, const uint8_t* data, size_t size) { return WriteFully(fd, data, size); }
 
 Bitmap* LoadImageFile(const std::string& path, PropertyItemList* items, bool convert) {
     if (path.empty()) return nullptr;
@@ -302,25 +209,20 @@ bool SaveImageFile(Image* image, const std::string& path, bool backup, int jpegQ
     if (backup) BackupFileToSubfolder(path, "Originals");
     if (items) items->ApplyToImage(image);
 
-    std::string target = ResolveTarget(path);
     if (gif) {
-        TempFile temp(target);
-        if (!temp.IsOpen()) return false;
-        temp.CloseFile();
+        CFileReplacement temp(path);
+        if (!temp.IsOpen() || !temp.CloseFile()) return false;
         // The metadata object is not asked to write into a GIF.
-        if (SaveGifThroughPalette(image, temp.Path()) && temp.RestoreMode()) return temp.Commit();
+        if (SaveGifThroughPalette(image, temp.TempPath())) return temp.Commit();
         // Otherwise the imaging layer's own GIF encoder writes it, below.
     }
-    TempFile temp(target);
+    CFileReplacement temp(path);
     if (!temp.IsOpen()) return false;
     MemoryStream bytes;
     if (!EncodeToBytes(image, clsid, jpeg, jpegQuality, bytes)) return false;
     if (!sink.Write(temp.Fd(), bytes.Data().data(), bytes.Data().size())) return false;
     if (!temp.CloseFile()) return false;
-    if (metadata) {
-        metadata->WriteFile(temp.Path(), false);
-        temp.RestoreMode();
-    }
+    if (metadata) metadata->WriteFile(temp.TempPath(), false);
     return temp.Commit();
 }
 
@@ -381,7 +283,7 @@ bool TransformImageFile(const std::string& path, int code, bool backup) {
         if (image->Save(&bytes, &clsid, nullptr) != Ok) return false;
     }
     image.reset();
-    TempFile temp(ResolveTarget(path));
+    CFileReplacement temp(path);
     if (!temp.IsOpen()) return false;
     CImageFileSink sink;
     if (!sink.Write(temp.Fd(), bytes.Data().data(), bytes.Data().size())) return false;

@@ -5,7 +5,7 @@
 // Files are replaced through a temporary file beside them, so a failed save leaves the old file.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // every cell that shows it; photos no user shows any more are freed on request.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // A 32-bit ARGB lock over a whole bitmap that unlocks when it goes out of scope.
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstddef>
 #include <cstdint>

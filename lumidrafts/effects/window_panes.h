@@ -2,7 +2,7 @@
 // colour, with the panes' corners rounded in that colour (BitmapEx::WindowPanes).
 #pragma once
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <vector>
 

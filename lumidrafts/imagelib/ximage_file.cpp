@@ -3,7 +3,7 @@
 #include "lumidrafts/common/resources.h"
 #include "lumidrafts/imagelib/ximage.h"
 #include "lumidrafts/imagelib/ximage_gif.h"
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstring>
 #include <memory>

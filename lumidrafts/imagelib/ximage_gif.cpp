@@ -2,7 +2,7 @@
 // giflib that composes the chosen frame over those before it.
 #include "lumidrafts/imagelib/ximage_gif.h"
 
-#include "lumidrafts/platform/gif_memory.h"
+#include "lumidrafts/platform/imaging/gif_memory.h"
 
 #include <gif_lib.h>
 

@@ -2,7 +2,7 @@
 // them on windows and handing them to GTK (clipboard, icons).
 #pragma once
 
-#include "lumidrafts/platform/image.h"
+#include "lumidrafts/platform/imaging/image.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>

@@ -1,7 +1,7 @@
 // Where the imaging layer's bitmaps meet GDI bitmaps, cairo surfaces and GdkPixbufs.
 #include "lumidrafts/platform/bitmap_bridge.h"
 #include "lumidrafts/platform/gdi.h"
-#include "lumidrafts/platform/image.h"
+#include "lumidrafts/platform/imaging/image.h"
 
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "lumidrafts/platform/registry_store.h"
 
+#include "lumidrafts/platform/imaging/file_replace.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -241,16 +243,6 @@ int ReadFile(const std::string& path, std::string& out) {
     return result;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool MakeFolders(const std::string& folder) {
     for (size_t slash = 1; slash != std::string::npos;) {
         slash = folder.find('/', slash + 1);
@@ -374,14 +366,7 @@ bool SaveStore(const Store& store) {
     bool damaged = false;
     LoadStore(&damaged);
     if (damaged && ::rename(file.c_str(), (file + ".damaged").c_str()) != 0) return false;
-    std::string temp = file + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, FormatStore(store)) && ::fchmod(fd, 0600) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return ReplaceFileContents(file, FormatStore(store));
 }
 
 }  // namespace afx::registry

@@ -1,4 +1,4 @@
-// links: lumidrafts_platform
+// links: lumidrafts_imaging
 // max_len: 4096
 // The image decoders on any bytes: a failure status or a usable image, never a crash; a decoded
 // image can be locked, turned and encoded again.
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 using namespace Gdiplus;
 

@@ -1,6 +1,6 @@
 #include "lumidrafts/common/code_page.h"
 
-#include "lumidrafts/platform/gdiplus.h"
+#include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include "support/temp_dir.h"
 

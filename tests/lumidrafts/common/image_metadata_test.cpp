@@ -1,6 +1,6 @@
 #include "lumidrafts/common/image_metadata.h"
 
-#include "lumidrafts/platform/codecs.h"
+#include "lumidrafts/platform/imaging/codecs.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

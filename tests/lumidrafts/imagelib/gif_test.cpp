@@ -1,6 +1,6 @@
 #include "lumidrafts/imagelib/ximage_gif.h"
 
-#include "lumidrafts/platform/gif_memory.h"
+#include "lumidrafts/platform/imaging/gif_memory.h"
 #include "support/temp_dir.h"
 #include "test_images.h"
 

@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/registry.h"
 #include "lumidrafts/platform/registry_store.h"
 
+#include "support/child_run.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -247,13 +247,13 @@ TEST_F(RegistryTest, DamagedFilesReadAsEmptyAndAreKeptAsideOnTheNextWrite) {
 }
 
 TEST_F(RegistryTest, AFailedRewriteLeavesTheOldFileWhole) {
+    if (support::run_test_unprivileged()) return;  // access rights do not bind the superuser
     ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, "Keep", "v", "old"));
     std::string before = support::temp_dir::read(StoreFile());
     // A folder where the temporary file cannot be made.
     fs::permissions(dir_.path() + "/Lumidrafts", fs::perms::owner_read | fs::perms::owner_exec);
     bool refused = !WriteText(HKEY_CURRENT_USER, "Keep", "v", "new");
     fs::permissions(dir_.path() + "/Lumidrafts", fs::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     EXPECT_TRUE(refused);
     EXPECT_EQ(support::temp_dir::read(StoreFile()), before);
 }

@@ -1,0 +1,58 @@
+// Internal interface between images and the format codecs.
+#pragma once
+
+#include "lumidrafts/platform/imaging/image.h"
+
+#include <string>
+#include <vector>
+
+namespace Gdiplus::detail {
+
+struct Decoded {
+    std::vector<Frame> frames;
+    GUID format = ImageFormatUndefined;
+    GUID dimension = FrameDimensionPage;
+    REAL dpiX = 96, dpiY = 96;
+    std::vector<StoredProperty> properties;
+    bool keepSource = false;  // the bytes allow lossless transforms later
+};
+
+struct EncodeRequest {
+    const Frame* frame = nullptr;
+    const std::vector<StoredProperty>* properties = nullptr;
+    REAL dpiX = 96, dpiY = 96;
+    const std::vector<uint8_t>* encodedSource = nullptr;
+    int quality = -1;    // JPEG quality 0-100, -1 for the default
+    int transform = -1;  // a lossless JPEG transform (13-17), -1 for none
+};
+
+using Bytes = std::vector<uint8_t>;
+
+Status DecodeAny(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeBmp(const uint8_t* data, size_t size, Decoded& out);
+Status DecodePng(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeJpeg(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeGif(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeTiff(const uint8_t* data, size_t size, Decoded& out);
+
+Status Encode(const CLSID& encoder, const EncodeRequest& request, Bytes& out);
+Status EncodeBmp(const EncodeRequest& request, Bytes& out);
+Status EncodePng(const EncodeRequest& request, Bytes& out);
+Status EncodeJpeg(const EncodeRequest& request, Bytes& out);
+Status EncodeGif(const EncodeRequest& request, Bytes& out);
+Status EncodeTiff(const EncodeRequest& request, Bytes& out);
+
+// A frame in 32-bit ARGB (a view of the frame itself when it already is, else a converted copy).
+const Frame& AsArgb(const Frame& in, Frame& scratch);
+
+// Exif: the TIFF structure of an APP1 segment (after "Exif\0\0") to property items and back.
+void ParseExif(const uint8_t* tiff, size_t size, std::vector<StoredProperty>& out);
+Bytes BuildExif(const std::vector<StoredProperty>& properties);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, Bytes& out, Status& status);
+// Writes bytes to a file through a temporary beside it, replacing the file only when all went well.
+Status WriteWholeFile(const char* path, const Bytes& bytes);
+std::string WideToUtf8(const wchar_t* text);
+
+}  // namespace Gdiplus::detail

@@ -1,0 +1,251 @@
+// JPEG files: decoding and encoding through libjpeg, Exif property items in APP1, and lossless
+// turns of the compressed data.
+#include "lumidrafts/platform/imaging/codec_detail.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace Gdiplus::detail {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+    auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
+    longjmp(e->jump, 1);
+}
+
+// A file that ends early decodes as grey in libjpeg; here it is a damaged file.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
+        longjmp(e->jump, 1);
+    }
+}
+
+void OnOutput(j_common_ptr) {}
+
+const uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+
+struct DecodeState {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    Frame frame;
+    std::vector<uint8_t> row;
+};
+
+Status DecodeInto(DecodeState& s, const uint8_t* d, size_t n, Decoded& out) {
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = OnError;
+    s.err.pub.emit_message = OnMessage;
+    s.err.pub.output_message = OnOutput;
+    if (setjmp(s.err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return UnknownImageFormat;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, d, static_cast<unsigned long>(n));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    if (uint64_t(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+        jpeg_destroy_decompress(&cinfo);
+        return OutOfMemory;
+    }
+    bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(&cinfo);
+    if (!s.frame.Allocate(int(cinfo.output_width), int(cinfo.output_height), PixelFormat24bppRGB)) {
+        jpeg_destroy_decompress(&cinfo);
+        return OutOfMemory;
+    }
+    s.row.resize(size_t(cinfo.output_width) * size_t(cinfo.output_components));
+    bool inverted = false;  // Adobe writers store CMYK inverted
+    if (cmyk && cinfo.saw_Adobe_marker) inverted = true;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        int y = int(cinfo.output_scanline);
+        if (!cmyk) {
+            JSAMPROW rows[1] = {s.frame.Row(y)};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+            continue;
+        }
+        JSAMPROW rows[1] = {s.row.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        uint8_t* dst = s.frame.Row(y);
+        for (uint32_t x = 0; x < cinfo.output_width; ++x) {
+            uint32_t c = s.row[x * 4], m = s.row[x * 4 + 1], yy = s.row[x * 4 + 2], k = s.row[x * 4 + 3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yy = 255 - yy;
+                k = 255 - k;
+            }
+            dst[x * 3] = uint8_t(yy * k / 255);
+            dst[x * 3 + 1] = uint8_t(m * k / 255);
+            dst[x * 3 + 2] = uint8_t(c * k / 255);
+        }
+    }
+    if (cinfo.density_unit == 1 && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+        out.dpiX = cinfo.X_density;
+        out.dpiY = cinfo.Y_density;
+    } else if (cinfo.density_unit == 2 && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+        out.dpiX = REAL(cinfo.X_density * 2.54);
+        out.dpiY = REAL(cinfo.Y_density * 2.54);
+    }
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, kExifHeader, 6) == 0) {
+            ParseExif(m->data + 6, m->data_length - 6, out.properties);
+            break;
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return Ok;
+}
+
+struct EncodeState {
+    jpeg_compress_struct cinfo{};
+    ErrorManager err{};
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+};
+
+Status EncodeInto(EncodeState& s, const Frame& f, const EncodeRequest& req, const Bytes& exif) {
+    jpeg_compress_struct& cinfo = s.cinfo;
+    cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = OnError;
+    s.err.pub.output_message = OnOutput;
+    // Everything with a destructor lives outside the jump.
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> argb;
+    if (f.format != PixelFormat24bppRGB) {
+        argb.resize(size_t(f.width));
+        row.resize(size_t(f.width) * 3);
+    }
+    std::vector<uint8_t> app1;
+    if (!exif.empty()) {
+        app1.assign(kExifHeader, kExifHeader + 6);
+        app1.insert(app1.end(), exif.begin(), exif.end());
+    }
+    if (setjmp(s.err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return GenericError;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &s.mem, &s.size);
+    cinfo.image_width = JDIMENSION(f.width);
+    cinfo.image_height = JDIMENSION(f.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, req.quality >= 0 ? req.quality : 75, TRUE);
+    cinfo.density_unit = 1;
+    cinfo.X_density = uint16_t(req.dpiX > 0 && req.dpiX < 65535 ? req.dpiX + 0.5f : 96);
+    cinfo.Y_density = uint16_t(req.dpiY > 0 && req.dpiY < 65535 ? req.dpiY + 0.5f : 96);
+    jpeg_start_compress(&cinfo, TRUE);
+    if (!app1.empty()) jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        int y = int(cinfo.next_scanline);
+        JSAMPROW rows[1];
+        if (f.format == PixelFormat24bppRGB) {
+            rows[0] = f.Row(y);
+        } else {
+            // Transparent pixels have no colour of their own in a JPEG; they are written as they are stored.
+            RowToArgb(f, y, 0, f.width, argb.data());
+            for (int x = 0; x < f.width; ++x) {
+                row[size_t(x) * 3] = uint8_t(argb[size_t(x)]);
+                row[size_t(x) * 3 + 1] = uint8_t(argb[size_t(x)] >> 8);
+                row[size_t(x) * 3 + 2] = uint8_t(argb[size_t(x)] >> 16);
+            }
+            rows[0] = row.data();
+        }
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return Ok;
+}
+
+Status LosslessTransform(const Bytes& src, int code, Bytes& out) {
+    int op = code == EncoderValueTransformRotate90         ? TJXOP_ROT90
+             : code == EncoderValueTransformRotate180      ? TJXOP_ROT180
+             : code == EncoderValueTransformRotate270      ? TJXOP_ROT270
+             : code == EncoderValueTransformFlipHorizontal ? TJXOP_HFLIP
+                                                           : TJXOP_VFLIP;
+    tjhandle h = tjInitTransform();
+    if (!h) return OutOfMemory;
+    tjtransform t{};
+    t.op = op;
+    t.options = TJXOPT_PERFECT;
+    unsigned char* dst = nullptr;
+    unsigned long dstSize = 0;
+    int rc = tjTransform(h, src.data(), static_cast<unsigned long>(src.size()), 1, &dst, &dstSize, &t, 0);
+    tjDestroy(h);
+    if (rc != 0) {
+        if (dst) tjFree(dst);
+        return GenericError;
+    }
+    out.assign(dst, dst + dstSize);
+    tjFree(dst);
+    return Ok;
+}
+
+RotateFlipType TurnOf(int code) {
+    switch (code) {
+    case EncoderValueTransformRotate90: return Rotate90FlipNone;
+    case EncoderValueTransformRotate180: return Rotate180FlipNone;
+    case EncoderValueTransformRotate270: return Rotate270FlipNone;
+    case EncoderValueTransformFlipHorizontal: return RotateNoneFlipX;
+    default: return Rotate180FlipX;
+    }
+}
+
+}  // namespace
+
+Status DecodeJpeg(const uint8_t* d, size_t n, Decoded& out) {
+    auto s = std::make_unique<DecodeState>();
+    Status st = DecodeInto(*s, d, n, out);
+    if (st != Ok) {
+        out.properties.clear();
+        return st;
+    }
+    out.frames.push_back(std::move(s->frame));
+    out.format = ImageFormatJPEG;
+    out.keepSource = true;
+    return Ok;
+}
+
+Status EncodeJpeg(const EncodeRequest& req, Bytes& out) {
+    if (req.transform >= 0) {
+        // The compressed data is turned as it is when its blocks allow; otherwise the pixels are
+        // turned and encoded anew, so that the turn still happens.
+        if (req.encodedSource && LosslessTransform(*req.encodedSource, req.transform, out) == Ok) return Ok;
+        Frame turned = req.frame->Copy();
+        if (!RotateFlipFrame(turned, TurnOf(req.transform))) return OutOfMemory;
+        EncodeRequest again = req;
+        again.frame = &turned;
+        again.transform = -1;
+        again.encodedSource = nullptr;
+        if (again.quality < 0) again.quality = 95;
+        return EncodeJpeg(again, out);
+    }
+    Bytes exif;
+    if (req.properties && !req.properties->empty()) exif = BuildExif(*req.properties);
+    if (exif.size() + 8 > 0xFFFF) exif.clear();  // does not fit one segment
+    auto s = std::make_unique<EncodeState>();
+    Status st = EncodeInto(*s, *req.frame, req, exif);
+    if (st == Ok) out.assign(s->mem, s->mem + s->size);
+    if (s->mem) free(s->mem);
+    return st;
+}
+
+}  // namespace Gdiplus::detail

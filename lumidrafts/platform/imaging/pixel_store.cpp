@@ -1,0 +1,343 @@
+#include "lumidrafts/platform/imaging/pixel_store.h"
+
+#include <algorithm>
+#include <new>
+
+namespace Gdiplus::detail {
+
+bool IsSupportedFormat(PixelFormat format) {
+    switch (format) {
+    case PixelFormat1bppIndexed:
+    case PixelFormat4bppIndexed:
+    case PixelFormat8bppIndexed:
+    case PixelFormat16bppRGB555:
+    case PixelFormat16bppRGB565:
+    case PixelFormat16bppARGB1555:
+    case PixelFormat24bppRGB:
+    case PixelFormat32bppRGB:
+    case PixelFormat32bppARGB:
+    case PixelFormat32bppPARGB: return true;
+    default: return false;
+    }
+}
+
+int StrideFor(int width, PixelFormat format) {
+    uint64_t bits = uint64_t(width) * GetPixelFormatSize(format);
+    return int(((bits + 31) / 32) * 4);
+}
+
+bool Frame::Allocate(int w, int h, PixelFormat f) {
+    if (w <= 0 || h <= 0 || !IsSupportedFormat(f) || uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
+    int s = StrideFor(w, f);
+    try {
+        owned.assign(size_t(s) * size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    width = w;
+    height = h;
+    format = f;
+    stride = s;
+    bits = owned.data();
+    if (IsIndexedPixelFormat(f)) {
+        size_t n = size_t(1) << GetPixelFormatSize(f);
+        palette.assign(n, 0xFF000000);
+        // A grey ramp, so that a fresh indexed image shows something sensible.
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t v = uint32_t(i * 255 / (n - 1));
+            palette[i] = 0xFF000000 | v << 16 | v << 8 | v;
+        }
+        paletteFlags = PaletteFlagsGrayScale;
+    } else {
+        palette.clear();
+        paletteFlags = 0;
+    }
+    return true;
+}
+
+Frame Frame::Copy() const {
+    Frame c;
+    c.width = width;
+    c.height = height;
+    c.format = format;
+    c.palette = palette;
+    c.paletteFlags = paletteFlags;
+    if (!bits) return c;
+    c.stride = StrideFor(width, format);
+    c.owned.resize(size_t(c.stride) * size_t(height));
+    size_t rowBytes = size_t(std::min(c.stride, stride));
+    for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.data() + size_t(y) * c.stride);
+    c.bits = c.owned.data();
+    return c;
+}
+
+namespace {
+
+uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+uint8_t NearestIndex(const std::vector<ARGB>& pal, uint32_t c) {
+    int best = 0;
+    int64_t bestD = INT64_MAX;
+    int a = int(c >> 24), r = int((c >> 16) & 0xFF), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+    for (size_t i = 0; i < pal.size() && i < 256; ++i) {
+        uint32_t p = pal[i];
+        int da = a - int(p >> 24), dr = r - int((p >> 16) & 0xFF), dg = g - int((p >> 8) & 0xFF),
+            db = b - int(p & 0xFF);
+        int64_t d = int64_t(da) * da * 4 + int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
+        if (d < bestD) {
+            bestD = d;
+            best = int(i);
+            if (d == 0) break;
+        }
+    }
+    return uint8_t(best);
+}
+
+}  // namespace
+
+void RowToArgb(const Frame& f, int y, int x0, int count, uint32_t* out) {
+    const uint8_t* row = f.Row(y);
+    auto pal = [&](uint32_t i) -> uint32_t { return i < f.palette.size() ? f.palette[i] : 0xFF000000; };
+    switch (f.format) {
+    case PixelFormat1bppIndexed:
+        for (int i = 0; i < count; ++i) {
+            int x = x0 + i;
+            out[i] = pal((row[x >> 3] >> (7 - (x & 7))) & 1);
+        }
+        break;
+    case PixelFormat4bppIndexed:
+        for (int i = 0; i < count; ++i) {
+            int x = x0 + i;
+            out[i] = pal((x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4));
+        }
+        break;
+    case PixelFormat8bppIndexed:
+        for (int i = 0; i < count; ++i) out[i] = pal(row[x0 + i]);
+        break;
+    case PixelFormat16bppRGB555:
+    case PixelFormat16bppARGB1555:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + size_t(x0 + i) * 2;
+            uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+            uint32_t a = f.format == PixelFormat16bppARGB1555 ? ((v & 0x8000) ? 0xFF : 0) : 0xFF;
+            out[i] = a << 24 | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+        }
+        break;
+    case PixelFormat16bppRGB565:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + size_t(x0 + i) * 2;
+            uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+            out[i] = 0xFF000000 | Expand5((v >> 11) & 31) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
+        }
+        break;
+    case PixelFormat24bppRGB:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + size_t(x0 + i) * 3;
+            out[i] = 0xFF000000 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+        break;
+    case PixelFormat32bppRGB:
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + size_t(x0 + i) * 4;
+            out[i] = 0xFF000000 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        }
+        break;
+    case PixelFormat32bppARGB: std::memcpy(out, row + size_t(x0) * 4, size_t(count) * 4); break;
+    case PixelFormat32bppPARGB:
+        for (int i = 0; i < count; ++i) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x0 + i) * 4, 4);
+            out[i] = UnpremultiplyArgb(v);
+        }
+        break;
+    default: std::fill_n(out, count, 0u);
+    }
+}
+
+void RowFromArgb(Frame& f, int y, int x0, int count, const uint32_t* in) {
+    uint8_t* row = f.Row(y);
+    switch (f.format) {
+    case PixelFormat1bppIndexed:
+        for (int i = 0; i < count; ++i) {
+            int x = x0 + i;
+            uint8_t idx = NearestIndex(f.palette, in[i]) & 1;
+            uint8_t mask = uint8_t(0x80 >> (x & 7));
+            row[x >> 3] = idx ? (row[x >> 3] | mask) : (row[x >> 3] & ~mask);
+        }
+        break;
+    case PixelFormat4bppIndexed:
+        for (int i = 0; i < count; ++i) {
+            int x = x0 + i;
+            uint8_t idx = NearestIndex(f.palette, in[i]) & 0x0F;
+            uint8_t& b = row[x >> 1];
+            b = (x & 1) ? uint8_t((b & 0xF0) | idx) : uint8_t((b & 0x0F) | idx << 4);
+        }
+        break;
+    case PixelFormat8bppIndexed: {
+        uint32_t last = 0;
+        uint8_t lastIdx = 0;
+        bool have = false;
+        for (int i = 0; i < count; ++i) {
+            if (!have || in[i] != last) {
+                last = in[i];
+                lastIdx = NearestIndex(f.palette, last);
+                have = true;
+            }
+            row[x0 + i] = lastIdx;
+        }
+        break;
+    }
+    case PixelFormat16bppRGB555:
+    case PixelFormat16bppARGB1555:
+        for (int i = 0; i < count; ++i) {
+            uint32_t c = in[i];
+            uint32_t v = ((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31);
+            if (f.format == PixelFormat16bppARGB1555 && (c >> 24) >= 128) v |= 0x8000;
+            row[size_t(x0 + i) * 2] = uint8_t(v);
+            row[size_t(x0 + i) * 2 + 1] = uint8_t(v >> 8);
+        }
+        break;
+    case PixelFormat16bppRGB565:
+        for (int i = 0; i < count; ++i) {
+            uint32_t c = in[i];
+            uint32_t v = ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31);
+            row[size_t(x0 + i) * 2] = uint8_t(v);
+            row[size_t(x0 + i) * 2 + 1] = uint8_t(v >> 8);
+        }
+        break;
+    case PixelFormat24bppRGB:
+        for (int i = 0; i < count; ++i) {
+            uint8_t* p = row + size_t(x0 + i) * 3;
+            p[0] = uint8_t(in[i]);
+            p[1] = uint8_t(in[i] >> 8);
+            p[2] = uint8_t(in[i] >> 16);
+        }
+        break;
+    case PixelFormat32bppRGB:
+        for (int i = 0; i < count; ++i) {
+            uint32_t v = in[i] | 0xFF000000;
+            std::memcpy(row + size_t(x0 + i) * 4, &v, 4);
+        }
+        break;
+    case PixelFormat32bppARGB: std::memcpy(row + size_t(x0) * 4, in, size_t(count) * 4); break;
+    case PixelFormat32bppPARGB:
+        for (int i = 0; i < count; ++i) {
+            uint32_t v = PremultiplyArgb(in[i]);
+            std::memcpy(row + size_t(x0 + i) * 4, &v, 4);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CopyRowPixels(const Frame& from, int fromY, int fromX, Frame& to, int toY, int toX, int count) {
+    uint32_t bpp = GetPixelFormatSize(from.format);
+    const uint8_t* src = from.Row(fromY);
+    uint8_t* dst = to.Row(toY);
+    if (bpp >= 8) {
+        std::memmove(dst + size_t(toX) * (bpp / 8), src + size_t(fromX) * (bpp / 8), size_t(count) * (bpp / 8));
+        return;
+    }
+    // Packed indices, the first pixel in the high bits of its byte.
+    uint32_t perByte = 8 / bpp, mask = (1u << bpp) - 1;
+    auto shift = [&](int x) { return 8 - bpp * (uint32_t(x) % perByte + 1); };
+    for (int i = 0; i < count; ++i) {
+        int fx = fromX + i, tx = toX + i;
+        uint32_t v = (src[size_t(fx) / perByte] >> shift(fx)) & mask;
+        uint8_t& b = dst[size_t(tx) / perByte];
+        b = uint8_t((b & ~(mask << shift(tx))) | v << shift(tx));
+    }
+}
+
+namespace {
+
+// Where the destination pixel (dx, dy) of the turned image comes from in the source (w x h).
+void SourceOf(RotateFlipType t, int w, int h, int dx, int dy, int& sx, int& sy) {
+    switch (t) {
+    case Rotate90FlipNone:
+        sx = dy;
+        sy = h - 1 - dx;
+        break;  // clockwise
+    case Rotate180FlipNone:
+        sx = w - 1 - dx;
+        sy = h - 1 - dy;
+        break;
+    case Rotate270FlipNone:
+        sx = w - 1 - dy;
+        sy = dx;
+        break;  // counter-clockwise
+    case RotateNoneFlipX:
+        sx = w - 1 - dx;
+        sy = dy;
+        break;
+    case Rotate90FlipX:
+        sx = dy;
+        sy = dx;
+        break;  // transpose
+    case Rotate180FlipX:
+        sx = dx;
+        sy = h - 1 - dy;
+        break;  // upside down
+    case Rotate270FlipX:
+        sx = w - 1 - dy;
+        sy = h - 1 - dx;
+        break;  // transverse
+    default:
+        sx = dx;
+        sy = dy;
+        break;
+    }
+}
+
+}  // namespace
+
+bool RotateFlipFrame(Frame& f, RotateFlipType type) {
+    int t = int(type);
+    if (t < 0 || t > 7) return false;
+    if (t == RotateNoneFlipNone || !f.bits) return true;
+    bool swap = (t & 1) != 0;
+    int w = f.width, h = f.height;
+    int nw = swap ? h : w, nh = swap ? w : h;
+    uint32_t bpp = GetPixelFormatSize(f.format);
+    Frame out;
+    out.palette = f.palette;
+    out.paletteFlags = f.paletteFlags;
+    if (!out.Allocate(nw, nh, f.format)) return false;
+    out.palette = f.palette;
+    out.paletteFlags = f.paletteFlags;
+    if (bpp >= 8) {
+        size_t bytes = bpp / 8;
+        for (int dy = 0; dy < nh; ++dy) {
+            uint8_t* drow = out.Row(dy);
+            for (int dx = 0; dx < nw; ++dx) {
+                int sx, sy;
+                SourceOf(type, w, h, dx, dy, sx, sy);
+                std::memcpy(drow + size_t(dx) * bytes, f.Row(sy) + size_t(sx) * bytes, bytes);
+            }
+        }
+    } else {
+        auto get = [&](int x, int y) -> uint8_t {
+            const uint8_t* r = f.Row(y);
+            return bpp == 1 ? uint8_t((r[x >> 3] >> (7 - (x & 7))) & 1)
+                            : uint8_t((x & 1) ? (r[x >> 1] & 0x0F) : (r[x >> 1] >> 4));
+        };
+        for (int dy = 0; dy < nh; ++dy) {
+            uint8_t* r = out.Row(dy);
+            for (int dx = 0; dx < nw; ++dx) {
+                int sx, sy;
+                SourceOf(type, w, h, dx, dy, sx, sy);
+                uint8_t v = get(sx, sy);
+                if (bpp == 1) {
+                    if (v) r[dx >> 3] |= uint8_t(0x80 >> (dx & 7));
+                } else {
+                    r[dx >> 1] |= (dx & 1) ? v : uint8_t(v << 4);
+                }
+            }
+        }
+    }
+    f = std::move(out);
+    return true;
+}
+
+}  // namespace Gdiplus::detail
