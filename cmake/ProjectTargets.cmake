@@ -5,9 +5,13 @@
 #   with the source root on the include path. DEPS are linked publicly; PKG names
 #   pkg-config modules that are found and linked publicly.
 #
-# project_tests(<library> [DESKTOP] [X_WINDOWS <pattern>] [DEPS ...] [LABELS ...])
+# project_tests(<library> [NAME <name>] [SOURCES ...] [EXCLUDE ...] [DESKTOP] [X_WINDOWS <pattern>]
+#               [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
-#   discovered by CTest with the prefix "<library>.". It includes the source root, the shared
+#   discovered by CTest with the prefix "<library>.". A library whose tests need a second program
+#   (one that links what the first must not, such as a back end) names it with NAME: the program
+#   <name>_tests, its tests prefixed "<name>.", built from the calling folder's SOURCES only,
+#   which the first program leaves out with EXCLUDE. It includes the source root, the shared
 #   test helpers as "support/..." and its own folder's headers by their bare names; no other
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
@@ -67,15 +71,32 @@ function(project_library name)
 endfunction()
 
 function(project_tests library)
-  cmake_parse_arguments(ARG "DESKTOP" "X_WINDOWS" "DEPS;LABELS;PKG" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "DESKTOP" "X_WINDOWS;NAME" "DEPS;LABELS;PKG;SOURCES;EXCLUDE" ${ARGN})
+  foreach(file IN LISTS ARG_SOURCES ARG_EXCLUDE)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+      message(FATAL_ERROR "project_tests(${library}): ${file} is not in ${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+  endforeach()
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(ARG_EXCLUDE)
+    list(TRANSFORM ARG_EXCLUDE PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE excluded)
+    list(REMOVE_ITEM sources ${excluded})
+  endif()
+  set(name ${library})
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  endif()
   if(ARG_DESKTOP)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp)
     if(QUILLET_TSAN)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_tsan_setup.cpp)
     endif()
   endif()
-  set(exe ${library}_tests)
+  set(exe ${name}_tests)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${PROJECT_WARNINGS})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -86,7 +107,7 @@ function(project_tests library)
   if(ARG_LABELS)
     set(props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${exe} TEST_PREFIX "${library}." DISCOVERY_TIMEOUT 60 ${props})
+  gtest_discover_tests(${exe} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 ${props})
   project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}")
 endfunction()
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/geometry.h"
@@ -88,6 +89,11 @@ class px_backend {
 public:
     virtual ~px_backend() = default;
 
+    // Brings up the native side for px_init (options px_init_*); without a display it still starts
+    // and has_display answers false.
+    virtual void start(int32_t options) { (void)options; }
+    // The DPI scale the display asks for; px_init applies it.
+    virtual double display_dpi_scale() { return 1.0; }
     // False: no display, and windows cannot be made.
     virtual bool has_display() = 0;
     // Makes the native window of a record whose flags, parent and owner are set.
@@ -143,6 +149,15 @@ public:
     virtual void do_drag(px_window*, px_shared_data*, px_drag_source* source, int32_t) {
         if (source) source->finish(0);
     }
+
+    // The clipboard and the primary selection (px/clipboard.h), asked for kinds 0 and 1 only, and
+    // a paste with its buffers already emptied. A back end without them, like this default, copies
+    // nowhere, reads nothing and never owns the selection.
+    virtual void copy_to_clipboard(int32_t, std::string_view, const char*, std::string_view) {}
+    // True when the clipboard could be read.
+    virtual bool copy_from_clipboard(int32_t, std::string*, const char*, std::string*) { return false; }
+    // Makes the callback the owner, holding a reference until another owner takes the selection.
+    virtual void set_primary_selection(px_selection_callback*) {}
 };
 
 // Installs the back end the free functions use (null removes it) and starts the loop's driver of

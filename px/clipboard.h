@@ -1,6 +1,7 @@
 // The clipboard and the primary selection. Kind 0 is the system clipboard, kind 1 the selection
-// clipboard (the X11 primary selection); other kinds hold nothing. Defined by the GTK back end.
-// UI thread only.
+// clipboard (the X11 primary selection); other kinds hold nothing. The installed back end keeps
+// them (px_backend); without one, or on the headless back end, there is no clipboard: copies go
+// nowhere and pastes fail. UI thread only.
 
 #pragma once
 

@@ -180,6 +180,21 @@ void px_uninstall_backend() {
 
 px_backend* px_current_backend() { return state().backend; }
 
+bool px_init(px_backend* backend, const char* application_name, const char* application_id, int32_t options) {
+    (void)application_id;
+    if (!backend) return false;
+    backend->start(options);
+    px_install_backend(backend, application_name);
+    if (!backend->has_display()) {
+        px_set_dpi_scale(1.0);
+        return true;
+    }
+    double scale = backend->display_dpi_scale();
+    px_set_dpi_scale(scale);
+    LOG << "DPI scale: " << scale;
+    return true;
+}
+
 const std::string& px_application_name() { return state().application_name; }
 
 void px_cancel_timeout(const SP<px_timeout_work_proxy>& timeout) {

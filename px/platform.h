@@ -1,6 +1,6 @@
 // The platform layer's start-up, message loop and windows. Everything here runs on the UI thread
 // except the posting operations of core/ui_post.h and core/ui_queue.h. The free functions go to
-// the back end installed by px_init (GTK) or by a test (px/headless).
+// the back end installed by px_init (the program's, GTK) or by a test (px/headless).
 
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "px/event.h"
 
 class arena;
+class px_backend;
 
 // Receives what reaches the application as a whole: quit queries, command lines handed over by a
 // second instance, files the system asks to open and requests to reopen. Which of them a back end
@@ -30,12 +31,13 @@ public:
 };
 
 enum : int32_t {
-    px_init_no_windows = 0x1,  // a window-less layer: GTK is not started
+    px_init_no_windows = 0x1,  // a window-less layer: the back end starts no window system
 };
 
-// Starts the layer on the calling thread, which becomes the UI thread. Succeeds without a display;
-// windows then cannot be created and the DPI scale is 1.0. Defined by the GTK back end.
-bool px_init(const char* application_name, const char* application_id, int32_t options = 0);
+// Starts the layer over the back end (the program's, such as px_gtk_backend() of px/linux) on the
+// calling thread, which becomes the UI thread. Succeeds without a display; windows then cannot be
+// created and the DPI scale is 1.0. False without a back end.
+bool px_init(px_backend* backend, const char* application_name, const char* application_id, int32_t options = 0);
 
 const std::string& px_application_name();
 

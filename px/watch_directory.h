@@ -1,5 +1,5 @@
-// Folder watching: changed folders reported on the UI thread in batches. Defined by the back end
-// in px/linux (inotify).
+// Folder watching: changed folders reported on the UI thread in batches, over inotify, the same
+// with every back end.
 #pragma once
 
 #include <cstdint>

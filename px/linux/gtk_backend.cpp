@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/log.h"
 #include "px/backend.h"
 #include "px/linux/gtk_drag.h"
 
@@ -271,10 +270,35 @@ gboolean on_grab_broken(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+double read_dpi_scale() {
+    GdkDisplay* display = gdk_display_get_default();
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!display || !settings) return 1.0;
+    GdkMonitor* m = gdk_display_get_primary_monitor(display);
+    if (!m) m = gdk_display_get_monitor(display, 0);
+    double factor = m ? gdk_monitor_get_scale_factor(m) : 1;
+    gint xft_dpi = -1;
+    g_object_get(settings, "gtk-xft-dpi", &xft_dpi, nullptr);
+    // GTK reports Xft.dpi in 1024ths, already divided by the window scale factor.
+    double dpi = xft_dpi > 0 ? xft_dpi / 1024.0 : 96.0;
+    double scale = factor * dpi / 96.0;
+    return std::fabs(scale - 1.0) < 1e-10 ? 1.0 : scale;
+}
+
 class gtk_backend : public px_backend {
 public:
     bool display = false;
 
+    void start(int32_t options) override {
+        if ((options & px_init_no_windows) || display) return;
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d) return;
+        // The layer needs global window positions, the pointer's screen position and raising
+        // windows, which only X11 gives.
+        gdk_set_allowed_backends("x11");
+        display = gtk_init_check(nullptr, nullptr);
+    }
+    double display_dpi_scale() override { return read_dpi_scale(); }
     bool has_display() override { return display; }
 
     bool create_native(px_window* w, double width, double height, const char* title) override {
@@ -495,6 +519,15 @@ public:
     void do_drag(px_window* w, px_shared_data* data, px_drag_source* source, int32_t allowed_effects) override {
         px_gtk_do_drag(w, data, source, allowed_effects);
     }
+    void copy_to_clipboard(int32_t kind, std::string_view text, const char* private_format,
+                           std::string_view private_bytes) override {
+        px_gtk_copy_to_clipboard(kind, text, private_format, private_bytes);
+    }
+    bool copy_from_clipboard(int32_t kind, std::string* text, const char* private_format,
+                             std::string* private_bytes) override {
+        return px_gtk_copy_from_clipboard(kind, text, private_format, private_bytes);
+    }
+    void set_primary_selection(px_selection_callback* callback) override { px_gtk_set_primary_selection(callback); }
     // An insensitive drawing area gets no pointer or key events from GTK. Going insensitive also
     // drops its keyboard focus, so it takes it back, or keys would go nowhere until a click.
     void set_enabled(px_window* w, bool on) override {
@@ -503,26 +536,6 @@ public:
         if (on && !gtk_window_get_focus(GTK_WINDOW(d->window))) gtk_widget_grab_focus(d->area);
     }
 };
-
-gtk_backend* the_backend() {
-    static gtk_backend* b = new gtk_backend;  // lives for the process, like GTK itself
-    return b;
-}
-
-double read_dpi_scale() {
-    GdkDisplay* display = gdk_display_get_default();
-    GtkSettings* settings = gtk_settings_get_default();
-    if (!display || !settings) return 1.0;
-    GdkMonitor* m = gdk_display_get_primary_monitor(display);
-    if (!m) m = gdk_display_get_monitor(display, 0);
-    double factor = m ? gdk_monitor_get_scale_factor(m) : 1;
-    gint xft_dpi = -1;
-    g_object_get(settings, "gtk-xft-dpi", &xft_dpi, nullptr);
-    // GTK reports Xft.dpi in 1024ths, already divided by the window scale factor.
-    double dpi = xft_dpi > 0 ? xft_dpi / 1024.0 : 96.0;
-    double scale = factor * dpi / 96.0;
-    return std::fabs(scale - 1.0) < 1e-10 ? 1.0 : scale;
-}
 
 }  // namespace
 
@@ -544,25 +557,7 @@ GtkBox* px_gtk_content_box(px_window* w) {
     return GTK_BOX(d->box);
 }
 
-bool px_init(const char* application_name, const char* application_id, int32_t options) {
-    (void)application_id;
-    gtk_backend* b = the_backend();
-    if (!(options & px_init_no_windows) && !b->display) {
-        const char* d = std::getenv("DISPLAY");
-        if (d && *d) {
-            // The layer needs global window positions, the pointer's screen position and raising
-            // windows, which only X11 gives.
-            gdk_set_allowed_backends("x11");
-            b->display = gtk_init_check(nullptr, nullptr);
-        }
-    }
-    px_install_backend(b, application_name);
-    if (b->display) {
-        double scale = read_dpi_scale();
-        px_set_dpi_scale(scale);
-        LOG << "DPI scale: " << scale;
-    } else {
-        px_set_dpi_scale(1.0);
-    }
-    return true;
+px_backend* px_gtk_backend() {
+    static gtk_backend* b = new gtk_backend;  // lives for the process, like GTK itself
+    return b;
 }

@@ -1,5 +1,5 @@
 // The GTK 3 back end over X11: a px_window is a GtkWindow holding one drawing area whose signals
-// become the layer's events. px_init installs it.
+// become the layer's events. A program hands it to px_init.
 
 #pragma once
 
@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+class px_backend;
+class px_selection_callback;
+
+// The process's GTK back end, for px_init: it starts GDK on X11 when a display is there.
+px_backend* px_gtk_backend();
 
 // The key code of a key event: the hardware key at shift level 0, taken from the first Latin group
 // when the active layout's key is not Latin, so that shortcuts work on every layout.
@@ -44,3 +51,11 @@ px_dialog_answer px_gtk_run_dialog(const px_dialog_request& request);
 std::string px_gtk_mnemonic_caption(const std::string& caption);
 // Called with each dialog just before its modal loop starts (tests answer it from there).
 std::function<void(GtkDialog*)>& px_gtk_dialog_shown_hook();
+
+// The clipboard and the primary selection (gtk_clipboard.cpp), behind px/clipboard.h: kinds 0
+// and 1 only, a paste's buffers already emptied.
+void px_gtk_copy_to_clipboard(int32_t kind, std::string_view text, const char* private_format,
+                              std::string_view private_bytes);
+bool px_gtk_copy_from_clipboard(int32_t kind, std::string* text, const char* private_format,
+                                std::string* private_bytes);
+void px_gtk_set_primary_selection(px_selection_callback* callback);

@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "px/clipboard.h"
 #include "px/event.h"
+#include "px/linux/gtk_backend.h"
 
 namespace {
 
@@ -275,11 +276,6 @@ bool read_selection(const char* selection_name, std::string* text, const char* p
     return true;
 }
 
-void clear_buffers(std::string* text, std::string* private_bytes) {
-    if (text) text->clear();
-    if (private_bytes) private_bytes->clear();
-}
-
 std::string primary_text_now() {
     const primary_state& p = own_primary();
     if (!p.owner) return p.text;
@@ -314,8 +310,8 @@ bool set_primary() {
 
 }  // namespace
 
-void px_copy_to_clipboard(int32_t kind, std::string_view text, const char* private_format,
-                          std::string_view private_bytes) {
+void px_gtk_copy_to_clipboard(int32_t kind, std::string_view text, const char* private_format,
+                              std::string_view private_bytes) {
     if (kind == px_clipboard_selection) {
         // Filled after the call: taking the selection again first clears what this process held.
         if (!set_primary()) return;
@@ -323,7 +319,6 @@ void px_copy_to_clipboard(int32_t kind, std::string_view text, const char* priva
         own_primary().text = text;
         return;
     }
-    if (kind != px_clipboard_system) return;
     GtkClipboard* clipboard = gtk_clipboard_of(GDK_SELECTION_CLIPBOARD);
     if (!clipboard) return;  // no display: there is no clipboard to open
     bool with_private = private_format && *private_format && !private_bytes.empty();
@@ -352,9 +347,8 @@ void px_copy_to_clipboard(int32_t kind, std::string_view text, const char* priva
     }
 }
 
-bool px_copy_from_clipboard(int32_t kind, std::string* text, const char* private_format, std::string* private_bytes) {
-    if (kind != px_clipboard_system && kind != px_clipboard_selection) return false;
-    clear_buffers(text, private_bytes);
+bool px_gtk_copy_from_clipboard(int32_t kind, std::string* text, const char* private_format,
+                                std::string* private_bytes) {
     if (kind == px_clipboard_selection && own_primary().owned && owned_here(GDK_SELECTION_PRIMARY)) {
         if (text) *text = up_to_terminator(primary_text_now());
         return true;
@@ -370,17 +364,11 @@ bool px_copy_from_clipboard(int32_t kind, std::string* text, const char* private
         if (private_format && private_bytes && c.format == private_format) *private_bytes = private_item_bytes(c.block);
         return true;
     }
-    if (!read_selection(kind == px_clipboard_system ? "CLIPBOARD" : "PRIMARY", text,
-                        kind == px_clipboard_system ? private_format : nullptr, private_bytes)) {
-        clear_buffers(text, private_bytes);
-        LOG << "Unable to open clipboard";
-        return false;
-    }
-    return true;
+    return read_selection(kind == px_clipboard_system ? "CLIPBOARD" : "PRIMARY", text,
+                          kind == px_clipboard_system ? private_format : nullptr, private_bytes);
 }
 
-void px_set_primary_selection(px_selection_callback* callback) {
-    if (!callback) return;
+void px_gtk_set_primary_selection(px_selection_callback* callback) {
     callback->add_ref();
     if (!set_primary()) {
         callback->release();

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/log_message_router.h"
 #include "core/platform_name.h"
+#include "px/linux/gtk_backend.h"
 #include "px/platform.h"
 #include "px/single_instance.h"
 #include "quillet_text/api_channels.h"
@@ -79,7 +80,7 @@ int main(int process_argc, char** process_argv) {
     static command_line_event_handler handler(&options);
     px_set_application_event_handler(&handler);
 
-    if (!px_init("Quillet Text", "com.quillettext.three")) {
+    if (!px_init(px_gtk_backend(), "Quillet Text", "com.quillettext.three")) {
         fputs("Unable to init px\n", stderr);
         return 1;
     }

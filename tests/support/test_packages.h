@@ -1,7 +1,8 @@
 #pragma once
 
-// A package tree in a temporary folder served as package resources: finds in package order,
-// change listeners, and announcements of changes made by the test.
+// A package tree in a temporary folder served as package resources: finds in the order of names
+// the test hands in (the package loader's order is ui's compare_package_names; by default names
+// sort by their bytes), change listeners, and announcements of changes made by the test.
 
 #include <algorithm>
 #include <chrono>
@@ -17,16 +18,21 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/path_pattern.h"
+#include "core/substring.h"
 #include "core/ui_post.h"
 #include "support/temp_dir.h"
 #include "support/test_data.h"
-#include "ui/name_order.h"
 #include "vantrel/text/syntax/package_resources.h"
 
 class test_packages : public package_resources {
 public:
+    // The order of package and file names: negative, zero or positive.
+    using name_order = int32_t (*)(substring a, substring b);
+
     // Starts with a copy of the fixture tree below the test data folder, when one is named.
-    explicit test_packages(const std::string& fixture = std::string()) : files_(dir_.path()) {
+    explicit test_packages(const std::string& fixture = std::string()) : test_packages(byte_order, fixture) {}
+    explicit test_packages(name_order order, const std::string& fixture = std::string())
+        : order_(order), files_(dir_.path()) {
         if (!fixture.empty()) {
             std::filesystem::copy(support::test_data_dir() + "/" + fixture, dir_.path(),
                                   std::filesystem::copy_options::recursive);
@@ -90,14 +96,14 @@ public:
             f.path = f.path.substr(prefix.size());
             if (f.path.starts_with("Packages/")) files.push_back(f);
         }
-        // Folder by folder in the loader's name order, as its catalogues list them.
+        // Folder by folder in the name order, as the loader's catalogues list them.
         std::stable_sort(files.begin(), files.end(), [this](const file_info& a, const file_info& b) {
             return compare_components(a.path, b.path) < 0;
         });
         out.insert(out.end(), files.begin(), files.end());
     }
 
-    int32_t compare_names(substring a, substring b) override { return compare_package_names(a, b); }
+    int32_t compare_names(substring a, substring b) override { return order_(a, b); }
 
     void add_listener(void* owner, change_listener* listener) override { listeners_.push_back({owner, listener, {}}); }
     void remove_listener(void* owner) override {
@@ -155,13 +161,16 @@ private:
             const char* eb = std::find(b.begin(), b.end(), '/');
             const bool a_file = ea == a.end(), b_file = eb == b.end();
             if (a_file != b_file) return a_file ? -1 : 1;  // files before folders
-            int32_t r = compare_package_names(substring(a.begin(), ea), substring(b.begin(), eb));
+            int32_t r = order_(substring(a.begin(), ea), substring(b.begin(), eb));
             if (r != 0 || a_file) return r;
             a = substring(ea + 1, a.end());
             b = substring(eb + 1, b.end());
         }
     }
 
+    static int32_t byte_order(substring a, substring b) { return a.compare(b); }
+
+    name_order order_;
     support::temp_dir dir_;
     folder_resources files_;
     std::vector<registration> listeners_;

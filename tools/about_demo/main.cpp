@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ui_post.h"
+#include "px/linux/gtk_backend.h"
 #include "px/platform.h"
 #include "quillet_text/about_window.h"
 #include "ui/theme.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!px_init("about_demo", "com.quillettext.about_demo")) return 1;
+    if (!px_init(px_gtk_backend(), "about_demo", "com.quillettext.about_demo")) return 1;
     int exit_code = 0;
     default_window_factory factory;
     if (!screenshot.empty()) px_post_function([&] { poll(screenshot, 0, &exit_code); }, poll_interval_ms);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "px/backend.h"
+#include "px/linux/gtk_backend.h"
 #include "px/platform.h"
 #include "ui/window_impl.h"
 
@@ -49,7 +50,8 @@ void demo_handler::window_destroyed(window_impl* w) {
 }
 
 bool start_platform(const char* program) {
-    if (px_init("Quillet Text", "org.quillet.text") && px_current_backend()->has_display()) return true;
+    if (px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text") && px_current_backend()->has_display())
+        return true;
     std::fprintf(stderr, "%s: no display\n", program);
     return false;
 }

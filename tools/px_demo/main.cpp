@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
-    if (!px_init("Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
+    if (!px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text") || !px_current_backend()->has_display()) {
         std::fprintf(stderr, "px_demo: no display\n");
         return 1;
     }

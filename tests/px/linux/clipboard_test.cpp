@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "px/backend.h"
 #include "px/clipboard.h"
+#include "px/linux/gtk_backend.h"
 #include "support/child_run.h"
 #include "support/px_recording_handler.h"
 #include "support/thread_gate.h"
@@ -134,7 +135,7 @@ class clipboard : public ::testing::Test {
 protected:
     void SetUp() override {
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
+        ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
         if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
     }
     void TearDown() override { px_uninstall_backend(); }

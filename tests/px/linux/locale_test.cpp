@@ -10,6 +10,7 @@
 #include "core/json.h"
 #include "core/value.h"
 #include "px/backend.h"
+#include "px/linux/gtk_backend.h"
 #include "support/child_run.h"
 #include "support/temp_dir.h"
 
@@ -43,7 +44,7 @@ TEST(gtk_locale, settings_and_theme_fractions_round_trip_under_a_comma_decimal_l
         return;
     }
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
+    ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
     if (!px_current_backend()->has_display()) std::setlocale(LC_ALL, "");  // as GTK would
     // The locale really is the comma-decimal one.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");

@@ -22,6 +22,7 @@
 #include "support/ui_loop.h"
 #include "text_control_fixture.h"
 #include "ui/fuzzy.h"
+#include "ui/name_order.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
 #include "vantrel/text/completion_loader.h"
@@ -155,7 +156,7 @@ protected:
 
     test_ui_loop ui;
     headless_platform platform;
-    test_packages packages;
+    test_packages packages{compare_package_names};
     SnippetManager snippets{&packages};
     std::unique_ptr<completion_loader> loader = std::make_unique<completion_loader>(&packages);
     MetaInfoManager meta{&packages};

@@ -10,6 +10,7 @@
 
 #include "support/test_packages.h"
 #include "text_control_fixture.h"
+#include "ui/name_order.h"
 #include "vantrel/text/meta_info.h"
 #include "vantrel/ui/edit_operations.h"
 
@@ -50,7 +51,7 @@ struct edit_fixture {
         buffer->endEdit(true);
     }
 
-    test_packages packages{"vantrel_ui/indent"};
+    test_packages packages{compare_package_names, "vantrel_ui/indent"};
     MetaInfoManager meta{&packages};
     mock_view_services services;
     MockCanvas canvas;

@@ -21,6 +21,7 @@
 #include "support/px_recording_handler.h"
 #include "support/test_data.h"
 #include "support/test_packages.h"
+#include "ui/name_order.h"
 #include "vantrel/text/lexer/lexer.h"
 #include "vantrel/text/lexer/quillet_lexer.h"
 #include "vantrel/text/styler_manager.h"
@@ -97,7 +98,7 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b) {
 TEST(highlighted_text_golden, c_source_in_the_default_scheme_matches_the_image) {
     px_headless_install();
     {
-        test_packages packages;
+        test_packages packages{compare_package_names};
         SP<Syntax> syntax = load_c_syntax(packages);
         packages.add_shipped_package("Default");
         StylerManager stylers(&packages);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "px/clipboard.h"
 #include "px/headless/headless.h"
 #include "text_control_window_fixture.h"
 #include "ui/drag_enabler.h"
@@ -29,12 +28,6 @@ struct MouseSelection : text_control_window_fixture {
         text_control_window_fixture::SetUp();
         use_settings({{"gutter", value(true)}, {"line_numbers", value(true)}});
         set_text(kText, {Region(0, 0)});
-    }
-    // Where an earlier test brought up the X display, the control may own the primary selection;
-    // it lets go of it while its services still exist.
-    void TearDown() override {
-        px_copy_to_clipboard(px_clipboard_selection, "", nullptr, {});
-        text_control_window_fixture::TearDown();
     }
 
     // A point inside the character at the offset, in window coordinates.

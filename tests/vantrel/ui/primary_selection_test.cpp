@@ -8,6 +8,7 @@
 #include "edit_fixture.h"
 #include "px/backend.h"
 #include "px/clipboard.h"
+#include "px/linux/gtk_backend.h"
 #include "px/platform.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
@@ -18,7 +19,7 @@ class primary_selection : public ::testing::Test {
 protected:
     void SetUp() override {
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        ASSERT_TRUE(px_init("Quillet Text", "org.quillet.text"));
+        ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
         if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
         factory = std::make_unique<default_window_factory>();
         root = SP<::control>(new ::control);

@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "support/test_packages.h"
 #include "text_control_fixture.h"
+#include "ui/name_order.h"
 #include "vantrel/text/buffer_source.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
@@ -102,7 +103,7 @@ struct setting_commands : ::testing::Test {
 
     wrap_services services;
     text_control_fixture f;
-    test_packages packages;
+    test_packages packages{compare_package_names};
     SyntaxManager manager{&packages, nullptr, nullptr};
     SyntaxLoader loader{&packages, &manager};
     SP<settings> own{new settings()};

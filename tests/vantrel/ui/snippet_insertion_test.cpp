@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "edit_fixture.h"
+#include "ui/name_order.h"
 #include "vantrel/text/notification_target.h"
 #include "vantrel/text/snippet_manager.h"
 #include "vantrel/text/text_buffer_selection.h"
@@ -119,7 +120,7 @@ TEST_F(snippet_insertion, Commands) {
 TEST_F(snippet_insertion, ByName) {
     recording_target reports;
     set_notification_target(&reports);
-    test_packages packages;
+    test_packages packages{compare_package_names};
     packages.write("Packages/P/good.quillet-snippet", "<s><content>ok $1</content></s>");
     packages.write("Packages/P/bad.quillet-snippet", "<s><content>${1:open</content></s>");
     SnippetManager manager(&packages);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "px/clipboard.h"
 #include "px/drag.h"
 #include "px/headless/headless.h"
 #include "text_control_window_fixture.h"
@@ -20,12 +19,6 @@ struct TextDragDrop : text_control_window_fixture {
         text_control_window_fixture::SetUp();
         use_settings({{"gutter", value(false)}});
         set_text(U"one two three", {Region(4, 7)});
-    }
-    // Where an earlier test brought up the X display, the control may own the primary selection;
-    // it lets go of it while its services still exist.
-    void TearDown() override {
-        px_copy_to_clipboard(px_clipboard_selection, "", nullptr, {});
-        text_control_window_fixture::TearDown();
     }
     vec2 point_at(int64_t offset) {
         const vec2 p = view()->textToLayout(offset);

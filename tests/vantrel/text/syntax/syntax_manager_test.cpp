@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/menu_item.h"
 #include "core/stream_source.h"
+#include "core/substring.h"
 #include "core/utf.h"
 #include "support/lines.h"
 #include "support/recording_listener.h"
@@ -44,6 +45,14 @@ void render(const px_menu_item& item, int depth, std::string& out) {
     }
 }
 
+// The package loader's order as far as these tests need it: the user's package after every other,
+// the rest by their bytes.
+int32_t user_package_last(substring a, substring b) {
+    const bool a_user = a == "User", b_user = b == "User";
+    if (a_user != b_user) return a_user ? 1 : -1;
+    return a.compare(b);
+}
+
 struct SyntaxManagerTest : ::testing::Test {
     SyntaxManagerTest() { packages.add_shipped_package("Text"); }
     void SetUp() override { add_log_listener(&log); }
@@ -58,7 +67,7 @@ struct SyntaxManagerTest : ::testing::Test {
         return json(support::temp_dir::read(packages.disk_path("Packages/User/" + name)));
     }
 
-    test_packages packages{"syntaxreg/syntaxes"};
+    test_packages packages{user_package_last, "syntaxreg/syntaxes"};
     test_settings_files settings{packages};
     kept_menus menus;
     recording_listener log;
