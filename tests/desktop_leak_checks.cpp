@@ -1,5 +1,6 @@
-// Leak checks of test programs that load GLib, GTK, Pango, cairo or fontconfig: they see every
-// allocation of those libraries, and only fontconfig's process-wide configuration is excused.
+// Leak checks of test programs and fuzz targets that load GLib, GTK, Pango, cairo or fontconfig:
+// they see every allocation of those libraries, and only fontconfig's process-wide configuration
+// and the patterns of Pango's font map are excused.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -11,12 +12,16 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 // Fontconfig loads its configuration and font cache once and keeps them for the life of the
 // process; its patterns hold their elements by offset, not by pointer, so the leak check cannot
 // see that the configuration still owns them. The TLS stack's PKCS#11 kit makes a locale when it is
-// loaded and keeps it for the life of the process; under any locale but "C" that allocates. GLib's
-// quark table starts as a block its load-time constructor makes and, by design, leaks once a
-// process names more quarks than it holds (a whole test program does); the constructor has no
-// symbol, so the loader's routine that runs the libraries' constructors names it.
+// loaded and keeps it for the life of the process; under any locale but "C" that allocates.
+// Pango's font map keeps the patterns it matched while it lives, and a fuzz target's leak check
+// after each input runs while it lives: what fontconfig's default substitution and render
+// preparation put into such a pattern is held by offset too. A leaked font or font set that holds
+// one is still reported. GLib's quark table starts as a block its load-time constructor makes and,
+// by design, leaks once a process names more quarks than it holds (a whole test program does); the
+// constructor has no symbol, so the loader's routine that runs the libraries' constructors names it.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:FcInitLoadConfigAndFonts\nleak:__newlocale\nleak:_dl_init\n";
+    return "leak:FcInitLoadConfigAndFonts\nleak:__newlocale\nleak:FcDefaultSubstitute\nleak:FcFontRenderPrepare\n"
+           "leak:_dl_init\n";
 }
 
 namespace {

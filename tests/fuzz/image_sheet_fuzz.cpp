@@ -1,5 +1,6 @@
 // links: quillet_text
 // max_len: 65536
+// desktop
 // An image control given any file bytes: loaded afterwards, either an image with a texture and
 // a size within the cap or none, and painting it into a small buffer never crashes.
 #include <cstdint>
