@@ -137,6 +137,10 @@ protected:
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
         ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
         if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
+        // A copy of an earlier test stays this process's own until it hears of a new owner, and
+        // would answer this test's pastes itself: each test starts owning nothing.
+        for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY})
+            if (owned_here(selection)) gtk_clipboard_clear(gtk_clipboard_get(selection));
     }
     void TearDown() override { px_uninstall_backend(); }
 
@@ -235,8 +239,6 @@ TEST_F(clipboard, a_paste_from_an_owner_that_never_answers_gives_up_without_runn
 
     x_owner hung("CLIPBOARD", {{"UTF8_STRING", "never"}}, false);
     ASSERT_TRUE(hung.owns());
-    // A copy of an earlier test may still be this process's own until it hears of the new owner.
-    ASSERT_TRUE(run_until([&] { return !owned_here(GDK_SELECTION_CLIPBOARD); }));
     bool work_ran = false, idle_ran = false;
     px_post_function([&] { work_ran = true; }, 0);
     guint idle = g_idle_add(
