@@ -1,6 +1,7 @@
 // A small window with each control of the window framework and the photo editor's own
 // controls. With --screenshot PATH it saves its own picture (taken in-process) as a PNG once
 // painted, and ends.
+#include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/controls/bitmap_ex_combo.h"
 #include "lumidrafts/controls/bitmap_ex_ctrl.h"
@@ -473,6 +474,12 @@ public:
         window.ShowWindow(SW_SHOW);
         window.strip.StartAnimation();
         return TRUE;
+    }
+    // What the controls loaded once for the whole process (handle images, pattern lists) goes
+    // with the clean-ups they registered.
+    int ExitInstance() override {
+        CCleanUp::DeleteAll();
+        return CWinApp::ExitInstance();
     }
 };
 
