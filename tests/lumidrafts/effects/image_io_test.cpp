@@ -20,6 +20,7 @@
 #pragma GCC diagnostic pop
 
 using namespace Gdiplus;
+using effects_test::Solid;
 using support::temp_dir;
 
 namespace {
@@ -74,12 +75,6 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-BitmapEx Solid(int w, int h, ARGB colour) {
-    BitmapEx image(w, h);
-    effects_test::Fill(image, colour);
-    return image;
 }
 
 TEST(ImageIo, EncoderByExtension) {

@@ -13,16 +13,10 @@
 namespace {
 
 using effects_test::Fill;
-using effects_test::FillPattern;
+using effects_test::Pattern;
 using effects_test::Pixels;
 
 const bool kNoAccessibilityBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
-
-BitmapEx Pattern(int width, int height) {
-    BitmapEx image(width, height);
-    FillPattern(image.GetGdiplusBitmap(false));
-    return image;
-}
 
 ResizeRequest Request(int width, int height, BitmapEx* destination = nullptr, int quality = 2, bool stepwise = false) {
     ResizeRequest r;

@@ -2,11 +2,15 @@
 #include "lumidrafts/effects/kernels.h"
 #include "lumidrafts/effects/smart_blur.h"
 
+#include "effects_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 #include <vector>
+
+using effects_test::ProgressRecorder;
 
 namespace {
 
@@ -138,14 +142,9 @@ TEST(SmartBlur, ThreadedResultEqualsSingleThread) {
     EXPECT_NE(one.pixels, in.pixels);
 }
 
-struct Recorder : ProgressListener {
-    std::vector<std::pair<int, int>> calls;
-    void OnProgress(void*, int total, int done) override { calls.emplace_back(total, done); }
-};
-
 TEST(SmartBlur, ProgressOnlyForLargeWork) {
     Picture small(100, 100), smallOut(100, 100);
-    Recorder quiet;
+    ProgressRecorder quiet;
     CSmartBlurFilter f;
     f.hRadius = 8;
     f.progressListener = &quiet;
@@ -153,14 +152,15 @@ TEST(SmartBlur, ProgressOnlyForLargeWork) {
     EXPECT_TRUE(quiet.calls.empty());
 
     Picture big(400, 300), bigOut(400, 300);
-    Recorder loud;
+    ProgressRecorder loud;
     f.progressListener = &loud;
     f.processors = 1;
     ASSERT_TRUE(FilterInto(f, big, bigOut));
-    ASSERT_GE(loud.calls.size(), 4u);
-    EXPECT_EQ(loud.calls.front(), std::make_pair(-1, 0));
-    EXPECT_EQ(loud.calls.back(), std::make_pair(-1, 1));
-    EXPECT_EQ(loud.calls[1], std::make_pair(600, 0));
+    const std::vector<std::pair<int, int>> steps = loud.Steps();
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(steps.front(), std::make_pair(-1, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(-1, 1));
+    EXPECT_EQ(steps[1], std::make_pair(600, 0));
 }
 
 }  // namespace
