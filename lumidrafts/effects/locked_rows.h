@@ -1,5 +1,5 @@
 // A locked rectangle of an image's 32-bit ARGB pixels for the tone and colour operations: unlocked
-// on every path, rows reached by the lock's stride, and the progress reports of one operation.
+// on every path, rows reached by the lock's stride.
 #pragma once
 
 #include "lumidrafts/effects/bitmap_ex.h"
@@ -35,32 +35,4 @@ private:
     Gdiplus::Bitmap* m_bitmap = nullptr;
     Gdiplus::Rect m_rect;
     Gdiplus::BitmapData m_data{};
-};
-
-// The progress of one operation over a rectangle: silent unless a listener is set and the
-// rectangle holds more than kProgressPixelThreshold pixels.
-class RowProgress {
-public:
-    RowProgress(BitmapEx& image, const Gdiplus::Rect& rect) : m_image(&image) {
-        if (image.GetProgressListener() && (long long)rect.Width * rect.Height > kProgressPixelThreshold)
-            m_listener = image.GetProgressListener();
-        if (m_listener) m_listener->OnProgress(m_image, -1, 0);
-    }
-    ~RowProgress() { End(); }
-    RowProgress(const RowProgress&) = delete;
-    RowProgress& operator=(const RowProgress&) = delete;
-
-    bool On() const { return m_listener != nullptr; }
-    // Reports (total, done) when row is a multiple of every.
-    void Step(int row, int every, int total, int done) {
-        if (m_listener && row % every == 0) m_listener->OnProgress(m_image, total, done);
-    }
-    void End() {
-        if (m_listener) m_listener->OnProgress(m_image, -1, 1);
-        m_listener = nullptr;
-    }
-
-private:
-    BitmapEx* m_image;
-    ProgressListener* m_listener = nullptr;
 };
