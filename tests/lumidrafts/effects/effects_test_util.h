@@ -1,8 +1,9 @@
 // Small helpers of the effects tests: filled images, pixel reads and writes, channels of a
-// pixel, and a recorder of progress reports.
+// pixel, packed pictures for the filters, and a recorder of progress reports.
 #pragma once
 
 #include "lumidrafts/effects/bitmap_ex.h"
+#include "lumidrafts/effects/filters.h"
 #include "lumidrafts/effects/progress_listener.h"
 
 #include <mutex>
@@ -71,6 +72,17 @@ inline int R(uint32_t p) { return int(p >> 16 & 0xFF); }
 inline int G(uint32_t p) { return int(p >> 8 & 0xFF); }
 inline int B(uint32_t p) { return int(p & 0xFF); }
 inline int A(uint32_t p) { return int(p >> 24); }
+
+// w x h packed pixels of one value, with a filter's view of them.
+struct Picture {
+    int w, h;
+    std::vector<uint32_t> pixels;
+    LockedImageBuffer view;
+    Picture(int width, int height, uint32_t fill = 0) : w(width), h(height), pixels(size_t(w) * h, fill) {
+        view.Init(pixels.data(), w, h, w * 4);
+    }
+    uint32_t& at(int x, int y) { return pixels[size_t(y) * w + x]; }
+};
 
 // Every progress report in order: (image, total, done) and the thread it came on.
 struct ProgressRecorder : ProgressListener {

@@ -7,19 +7,10 @@
 #include <cmath>
 #include <vector>
 
+using effects_test::Picture;
 using effects_test::ProgressRecorder;
 
 namespace {
-
-struct Picture {
-    int w, h;
-    std::vector<uint32_t> pixels;
-    LockedImageBuffer view;
-    Picture(int width, int height) : w(width), h(height), pixels(size_t(w) * h, 0) {
-        view.Init(pixels.data(), w, h, w * 4);
-    }
-    uint32_t& at(int x, int y) { return pixels[size_t(y) * w + x]; }
-};
 
 void Pattern(Picture& p) {
     for (int y = 0; y < p.h; ++y)

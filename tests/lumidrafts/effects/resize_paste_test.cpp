@@ -4,6 +4,7 @@
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "effects_test_util.h"
+#include "ui_thread_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -175,13 +176,7 @@ TEST(FromEnhMetaFile, NoMetafilesOnThisPlatform) {
 }
 
 // The name matches the X_WINDOWS pattern: these share the display's clipboard one at a time.
-class PasteClipboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
-        AfxInitUiThread();
-    }
-};
+class PasteClipboardTest : public effects_test::UiThreadTest {};
 
 TEST_F(PasteClipboardTest, PastesACopiedImageAndClosesTheClipboard) {
     BitmapEx copied(6, 5);

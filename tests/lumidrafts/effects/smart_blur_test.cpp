@@ -10,19 +10,10 @@
 #include <numeric>
 #include <vector>
 
+using effects_test::Picture;
 using effects_test::ProgressRecorder;
 
 namespace {
-
-struct Picture {
-    int w, h;
-    std::vector<uint32_t> pixels;
-    LockedImageBuffer view;
-    Picture(int width, int height, uint32_t fill = 0) : w(width), h(height), pixels(size_t(w) * h, fill) {
-        view.Init(pixels.data(), w, h, w * 4);
-    }
-    uint32_t& at(int x, int y) { return pixels[size_t(y) * w + x]; }
-};
 
 TEST(ImageBuffer, RectanglesAreCheckedBeforeCopying) {
     Picture p(5, 4);
