@@ -4,6 +4,7 @@
 #include "lumidrafts/effects/colour_matrix.h"
 #include "lumidrafts/effects/colour_space.h"
 #include "lumidrafts/effects/locked_rows.h"
+#include "lumidrafts/effects/row_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,17 +2,15 @@
 
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/common/resources.h"
-#include "lumidrafts/common/system_info.h"
 #include "lumidrafts/effects/draw_helpers.h"
 #include "lumidrafts/effects/image_io.h"
+#include "lumidrafts/effects/locked_rows.h"
 #include "lumidrafts/imagelib/ximage.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 using namespace Gdiplus;
 
@@ -260,37 +258,12 @@ void ApplyRows(uint8_t* scan0, int stride, int width, int first, int end, const 
 }  // namespace
 
 bool BitmapEx::ApplyChannelTables(const uint8_t* red, const uint8_t* green, const uint8_t* blue, int processors) {
-    if (!IsValid() || !EnsureArgb32()) return false;
-    Rect bounds = GetBounds();
-    if (bounds.IsEmptyArea()) return false;
-    BitmapData data;
-    if (m_bitmap->LockBits(&bounds, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok)
-        return false;
-    const int W = bounds.Width, H = bounds.Height;
-    auto* scan0 = static_cast<uint8_t*>(data.Scan0);
-    const int stride = data.Stride;
-    const bool progress = ReportsProgress(bounds);
-    int interval = H;
-    if (progress) {
-        m_progressListener->OnProgress(this, -1, 0);
-        interval = std::max(1, H / 5);
-    }
-    const int n = RowSliceCount(H, processors > 0 ? processors : GetProcessorCount());
-    std::vector<std::thread> workers;
-    for (int i = 0; i + 1 < n; ++i) {
-        int first = int(int64_t(i) * H / n), end = int(int64_t(i + 1) * H / n);
-        workers.emplace_back(ApplyRows, scan0, stride, W, first, end, red, green, blue);
-    }
-    // The calling thread does the last slice and reports for all of them.
-    const int first = int(int64_t(n - 1) * H / n);
-    const int every = std::max(1, interval / n);
-    for (int y = first, k = 0; y < H; ++y, ++k) {
-        if (progress && k % every == 0) m_progressListener->OnProgress(this, H, k * n);
-        ApplyRows(scan0, stride, W, y, y + 1, red, green, blue);
-    }
-    for (auto& t : workers) t.join();
-    if (progress) m_progressListener->OnProgress(this, -1, 1);
-    m_bitmap->UnlockBits(&data);
+    if (!IsValid()) return false;
+    LockedRows rows(*this, GetBounds(), true);
+    if (!rows.Ok()) return false;
+    ForEachRowSlice(*this, rows, processors, [&](int first, int end) {
+        ApplyRows(rows.Scan0(), rows.Stride(), rows.Width(), first, end, red, green, blue);
+    });
     return true;
 }
 

@@ -19,6 +19,7 @@ BitmapExThread::~BitmapExThread() {
 }
 
 bool BitmapExThread::StartFunction(HWND owner, BitmapExThreadFunc* work) {
+    if (IsRunning()) return false;  // the run reads these fields
     operation = 0;
     function = work;
     return Start(owner, WM_BITMAPEXTHREAD_END, 0, 0);

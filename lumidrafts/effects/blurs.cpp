@@ -4,6 +4,7 @@
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/filters.h"
 #include "lumidrafts/effects/gaussian.h"
+#include "lumidrafts/effects/row_progress.h"
 #include "lumidrafts/effects/smart_blur.h"
 
 #include <algorithm>
@@ -24,27 +25,6 @@ uint32_t Colour(uint32_t alphaFrom, int64_t b, int64_t g, int64_t r) {
     return (alphaFrom & 0xFF000000u) | uint32_t(std::clamp<int64_t>(r, 0, 255)) << 16 |
            uint32_t(std::clamp<int64_t>(g, 0, 255)) << 8 | uint32_t(std::clamp<int64_t>(b, 0, 255));
 }
-
-// Progress of one effect: (-1, 0), (rows, row) every step-th row, (-1, 1).
-class RowProgress {
-public:
-    RowProgress(BitmapEx& image, long long pixels, long long threshold, int rows, int parts)
-        : m_image(image), m_listener(image.GetProgressListener()), m_rows(rows), m_every(std::max(1, rows / parts)) {
-        if (!m_listener || pixels <= threshold) m_listener = nullptr;
-        if (m_listener) m_listener->OnProgress(&m_image, -1, 0);
-    }
-    ~RowProgress() {
-        if (m_listener) m_listener->OnProgress(&m_image, -1, 1);
-    }
-    void Row(int row) {
-        if (m_listener && row % m_every == 0) m_listener->OnProgress(&m_image, m_rows, row);
-    }
-
-private:
-    BitmapEx& m_image;
-    ProgressListener* m_listener;
-    int m_rows, m_every;
-};
 
 std::vector<uint32_t> PackedCopy(const ArgbLock& lock) {
     std::vector<uint32_t> copy(size_t(lock.width()) * size_t(lock.height()));
@@ -69,9 +49,10 @@ bool BitmapEx::MotionBlur(int length, bool reverse) {
     if (!lock.ok() || !EffectArea(*this, lock, area) || area.Width <= 3 || area.Height <= 3) return false;
     const int w = area.Width;
     const int n = std::max(2, std::min(length, w - 2));
-    RowProgress progress(*this, (long long)w * area.Height, kProgressPixelThreshold, area.Height, 10);
+    RowProgress progress(*this, area);
+    const int every = std::max(1, area.Height / 10);
     for (int r = 0; r < area.Height; ++r) {
-        progress.Row(r);
+        progress.Step(r, every, area.Height, r);
         uint32_t* row = lock.row(area.Y + r) + area.X;
         auto at = [&](int k) -> uint32_t& { return row[reverse ? w - 1 - k : k]; };
         int64_t sum[3] = {0, 0, 0};
@@ -94,9 +75,10 @@ bool BitmapEx::ZoomBlur(int samples) {
     const int W = lock.width(), H = lock.height();
     const std::vector<uint32_t> copy = PackedCopy(lock);
     const int cx = W / 2, cy = H / 2;
-    RowProgress progress(*this, (long long)W * H, kProgressPixelThreshold, H, 20);
+    RowProgress progress(*this, (long long)W * H, kProgressPixelThreshold);
+    const int every = std::max(1, H / 20);
     for (int y = 0; y < H; ++y) {
-        progress.Row(y);
+        progress.Step(y, every, H, y);
         uint32_t* out = lock.row(y);
         for (int x = 0; x < W; ++x) {
             const int dx = x - cx, dy = y - cy;
@@ -136,9 +118,10 @@ bool BitmapEx::RadialBlur(int angle) {
         cosines[size_t(i)] = std::cos(theta);
         sines[size_t(i)] = std::sin(theta);
     }
-    RowProgress progress(*this, (long long)W * H, kProgressPixelThreshold, H, 30);
+    RowProgress progress(*this, (long long)W * H, kProgressPixelThreshold);
+    const int every = std::max(1, H / 30);
     for (int y = 0; y < H; ++y) {
-        progress.Row(y);
+        progress.Step(y, every, H, y);
         uint32_t* out = lock.row(y);
         for (int x = 0; x < W; ++x) {
             const int ex = x - hx, ey = y - hy;
@@ -237,9 +220,10 @@ bool BitmapEx::Median(int size) {
     const int64_t span = std::min<int64_t>(size, std::max(W, H));
     std::vector<std::pair<int, uint32_t>> window;
     window.reserve(size_t(std::min<int64_t>(span, W) * std::min<int64_t>(span, H)));
-    RowProgress progress(*this, (long long)W * H, kSmallProgressPixels, H, 10);
+    RowProgress progress(*this, (long long)W * H, kSmallProgressPixels);
+    const int every = std::max(1, H / 10);
     for (int y = 0; y < H; ++y) {
-        progress.Row(y);
+        progress.Step(y, every, H, y);
         uint32_t* out = lock.row(y);
         const int y0 = int(std::max<int64_t>(0, int64_t(y) - size / 2));
         const int y1 = int(std::min<int64_t>(H - 1, int64_t(y) + size - size / 2 - 1));
@@ -267,10 +251,11 @@ bool BitmapEx::OilPainting(int size) {
     Rect area;
     if (!lock.ok() || !EffectArea(*this, lock, area)) return false;
     const int right = area.X + area.Width, bottom = area.Y + area.Height;
-    RowProgress progress(*this, (long long)area.Width * area.Height, kSmallProgressPixels, area.Height, 20);
+    RowProgress progress(*this, (long long)area.Width * area.Height, kSmallProgressPixels);
+    const int every = std::max(1, area.Height / 20);
     int counts[256];
     for (int y = area.Y; y < bottom; ++y) {
-        progress.Row(y - area.Y);
+        progress.Step(y - area.Y, every, area.Height, y - area.Y);
         const int yEnd = int(std::min<int64_t>(bottom, int64_t(y) + size));
         for (int x = area.X; x < right; ++x) {
             const int xEnd = int(std::min<int64_t>(right, int64_t(x) + size));

@@ -1,15 +1,13 @@
 #include "lumidrafts/effects/colour_matrix.h"
 
-#include "lumidrafts/common/system_info.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/colour_space.h"
 #include "lumidrafts/effects/locked_rows.h"
+#include "lumidrafts/effects/row_progress.h"
 #include "lumidrafts/effects/white_balance.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
-#include <vector>
 
 using namespace Gdiplus;
 
@@ -105,31 +103,11 @@ void HslRows(uint8_t* scan0, int stride, int width, int first, int end, const ui
 
 bool BitmapEx::ApplyHslTables(const uint8_t* hue, const uint8_t* saturation, const uint8_t* lightness, int processors) {
     if (!IsValid()) return false;
-    const Rect bounds = GetBounds();
-    LockedRows rows(*this, bounds, true);
+    LockedRows rows(*this, GetBounds(), true);
     if (!rows.Ok()) return false;
-    const int W = rows.Width(), H = rows.Height();
-    const bool progress = ReportsProgress(bounds);
-    int interval = H;
-    if (progress) {
-        m_progressListener->OnProgress(this, -1, 0);
-        interval = std::max(1, H / 5);
-    }
-    const int n = RowSliceCount(H, processors > 0 ? processors : GetProcessorCount());
-    std::vector<std::thread> workers;
-    for (int i = 0; i + 1 < n; ++i) {
-        const int first = int(int64_t(i) * H / n), end = int(int64_t(i + 1) * H / n);
-        workers.emplace_back(HslRows, rows.Scan0(), rows.Stride(), W, first, end, hue, saturation, lightness);
-    }
-    // The calling thread does the last slice and reports for all of them.
-    const int first = int(int64_t(n - 1) * H / n);
-    const int every = std::max(1, interval / n);
-    for (int y = first, k = 0; y < H; ++y, ++k) {
-        if (progress && k % every == 0) m_progressListener->OnProgress(this, H, k * n);
-        HslRows(rows.Scan0(), rows.Stride(), W, y, y + 1, hue, saturation, lightness);
-    }
-    for (auto& t : workers) t.join();
-    if (progress) m_progressListener->OnProgress(this, -1, 1);
+    ForEachRowSlice(*this, rows, processors, [&](int first, int end) {
+        HslRows(rows.Scan0(), rows.Stride(), rows.Width(), first, end, hue, saturation, lightness);
+    });
     return true;
 }
 

@@ -2,8 +2,8 @@
 // reflection, edge fades and the box. The sampling ones read an unchanged copy.
 #include "lumidrafts/effects/argb_lock.h"
 #include "lumidrafts/effects/bitmap_ex.h"
-#include "lumidrafts/effects/locked_rows.h"
 #include "lumidrafts/effects/projective.h"
+#include "lumidrafts/effects/row_progress.h"
 
 #include <algorithm>
 #include <climits>

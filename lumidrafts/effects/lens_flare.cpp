@@ -6,6 +6,7 @@
 #include "lumidrafts/effects/colour_space.h"
 #include "lumidrafts/effects/locked_rows.h"
 #include "lumidrafts/effects/random_sequence.h"
+#include "lumidrafts/effects/row_progress.h"
 
 #include <algorithm>
 #include <cmath>

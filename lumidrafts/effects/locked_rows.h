@@ -1,10 +1,15 @@
 // A locked rectangle of an image's 32-bit ARGB pixels for the tone and colour operations: unlocked
-// on every path, rows reached by the lock's stride, and the progress reports of one operation.
+// on every path, rows reached by the lock's stride; and the row-parallel frame of the tables.
 #pragma once
 
+#include "lumidrafts/common/system_info.h"
 #include "lumidrafts/effects/bitmap_ex.h"
+#include "lumidrafts/effects/parallel_slices.h"
+#include "lumidrafts/effects/row_progress.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 class LockedRows {
 public:
@@ -37,30 +42,20 @@ private:
     Gdiplus::BitmapData m_data{};
 };
 
-// The progress of one operation over a rectangle: silent unless a listener is set and the
-// rectangle holds more than kProgressPixelThreshold pixels.
-class RowProgress {
-public:
-    RowProgress(BitmapEx& image, const Gdiplus::Rect& rect) : m_image(&image) {
-        if (image.GetProgressListener() && (long long)rect.Width * rect.Height > kProgressPixelThreshold)
-            m_listener = image.GetProgressListener();
-        if (m_listener) m_listener->OnProgress(m_image, -1, 0);
-    }
-    ~RowProgress() { End(); }
-    RowProgress(const RowProgress&) = delete;
-    RowProgress& operator=(const RowProgress&) = delete;
-
-    bool On() const { return m_listener != nullptr; }
-    // Reports (total, done) when row is a multiple of every.
-    void Step(int row, int every, int total, int done) {
-        if (m_listener && row % every == 0) m_listener->OnProgress(m_image, total, done);
-    }
-    void End() {
-        if (m_listener) m_listener->OnProgress(m_image, -1, 1);
-        m_listener = nullptr;
-    }
-
-private:
-    BitmapEx* m_image;
-    ProgressListener* m_listener = nullptr;
-};
+// work(first, end) over the rows of rows in RowSliceCount slices (processors 0: the machine's)
+// that run at once. The image's progress: (-1, 0); from the calling thread only, whose slice
+// stands for all n, (height, n x its rows done) every height / 5n of its rows; then (-1, 1).
+inline void ForEachRowSlice(BitmapEx& image, const LockedRows& rows, int processors,
+                            const std::function<void(int first, int end)>& work) {
+    const int H = rows.Height();
+    RowProgress progress(image, Gdiplus::Rect(0, 0, rows.Width(), H));
+    const int n = RowSliceCount(H, processors > 0 ? processors : GetProcessorCount());
+    const int every = std::max(1, std::max(1, H / 5) / n);
+    RunSlices(H, n, [&](int first, int end, bool onCaller) {
+        if (!onCaller || !progress.On()) return work(first, end);
+        for (int y = first, k = 0; y < end; ++y, ++k) {
+            progress.Step(k, every, H, k * n);
+            work(y, y + 1);
+        }
+    });
+}

@@ -1,21 +1,26 @@
-// Runs a range of rows or columns in slices: the first n - 1 on threads of their own, the last
-// on the calling thread, which alone may report progress; all threads are joined before return.
+// Runs a range of rows or columns in slices over the imaging layer's row bands: the last slice
+// on the calling thread, which alone may report progress, the others on threads of their own.
+// A slice whose thread cannot start runs on the calling thread after the last; all are done
+// before return.
 #pragma once
 
-#include <cstdint>
-#include <thread>
-#include <vector>
+#include "lumidrafts/platform/imaging/row_bands.h"
 
-// fn(first, end, onCaller) processes [first, end).
+#include <algorithm>
+#include <cstdint>
+
+// fn(first, end, onCaller) processes [first, end); it runs on several threads at once.
 template <class Fn>
 void RunSlices(int count, int slices, Fn&& fn) {
-    if (slices < 1) slices = 1;
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(slices - 1));
-    for (int i = 0; i + 1 < slices; ++i) {
-        const int first = int(int64_t(i) * count / slices), end = int(int64_t(i + 1) * count / slices);
-        workers.emplace_back([&fn, first, end] { fn(first, end, false); });
-    }
-    fn(int(int64_t(slices - 1) * count / slices), count, true);
-    for (auto& t : workers) t.join();
+    slices = std::max(slices, 1);
+    auto first = [&](int slice) { return int(int64_t(slice) * count / slices); };
+    // One band per slice, counted from the last, so that band 0, the calling thread's, does the
+    // last slice. Only band 0 may span several slices (all of them, when there was no memory to
+    // start threads with); its first is still the last slice.
+    Gdiplus::detail::ForEachBand(slices, slices, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const int slice = slices - 1 - i;
+            fn(first(slice), first(slice + 1), i == 0);
+        }
+    });
 }

@@ -4,8 +4,8 @@
 #include "lumidrafts/effects/argb_lock.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/colour_space.h"
-#include "lumidrafts/effects/locked_rows.h"
 #include "lumidrafts/effects/random_sequence.h"
+#include "lumidrafts/effects/row_progress.h"
 
 #include <algorithm>
 #include <climits>

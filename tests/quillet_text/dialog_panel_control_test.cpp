@@ -8,48 +8,15 @@
 
 #include "px/event.h"
 #include "px/keys.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "ui/window.h"
 
 namespace {
 
-class field_control : public control {
-public:
-    bool accepts_focus() override { return true; }
-};
-
-class test_panel : public dialog_panel_control {
-public:
-    substring name() override { return substring("test"); }
-    void shown(sheet*, const value&) override {}
-    void hidden() override {}
-    void find_panel_operation() override {}
-};
-
-class active_window : public window {
-public:
-    explicit active_window(control* root) : root_(root) { control::set_window(root, this); }
-    ~active_window() override { control::set_window(root_.get(), nullptr); }
-    void invalidate_rect(const rect&) override {}
-    void add_animated_control(control*) override {}
-    void remove_animated_control(control*) override {}
-    void control_moved(const rect&, const rect&) override {}
-    void end_pending_keys() override {}
-    control* root() override { return root_.get(); }
-    px_window* platform_window() override { return nullptr; }
-    bool is_active() override { return true; }
-
-private:
-    SP<control> root_;
-};
-
-px_event key(int32_t code, bool pressed, int32_t modifiers = 0) {
-    px_event e;
-    e.type = px_event_key;
-    e.key.pressed = pressed ? 1 : 0;
-    e.key.key_code = code;
-    e.key.modifiers = modifiers;
-    return e;
-}
+using panel_test::active_window;
+using panel_test::focusable_control;
+using panel_test::key;
+using panel_test::plain_panel;
 
 // A panel of three fields: one nested in a plain container, one that holds a focusable child of
 // its own (which is not a field of the panel), and one directly in the panel.
@@ -67,11 +34,12 @@ struct panel_fixture {
         return -1;
     }
 
-    SP<test_panel> panel{new test_panel};
+    SP<plain_panel> panel{new plain_panel("test")};
     SP<control> box{new control};
-    SP<field_control> fields[3] = {SP<field_control>(new field_control), SP<field_control>(new field_control),
-                                   SP<field_control>(new field_control)};
-    SP<field_control> inner{new field_control};
+    SP<focusable_control> fields[3] = {SP<focusable_control>(new focusable_control),
+                                       SP<focusable_control>(new focusable_control),
+                                       SP<focusable_control>(new focusable_control)};
+    SP<focusable_control> inner{new focusable_control};
     active_window w{panel.get()};
 };
 
@@ -117,8 +85,8 @@ TEST(DialogPanelTab, KeyUpIsTakenAndOtherEventsAreLeftToTheWindow) {
 }
 
 TEST(DialogPanelTab, APanelWithOneFieldLetsTabPass) {
-    SP<test_panel> panel(new test_panel);
-    SP<field_control> only(new field_control);
+    SP<plain_panel> panel(new plain_panel("test"));
+    SP<focusable_control> only(new focusable_control);
     control::add_child(panel.get(), only.get());
     active_window w(panel.get());
     control::focus(only.get());
@@ -128,7 +96,7 @@ TEST(DialogPanelTab, APanelWithOneFieldLetsTabPass) {
 }
 
 TEST(DialogPanelState, WritesOnlyTheHeightAndReadsItBack) {
-    test_panel written;
+    plain_panel written("test");
     written.height = 180.5;
     value_map state;
     EXPECT_TRUE(written.write_state(state));
@@ -138,7 +106,7 @@ TEST(DialogPanelState, WritesOnlyTheHeightAndReadsItBack) {
     EXPECT_STREQ(written.property_class().name, "dialog_panel_control");
     EXPECT_EQ(written.property_class().parent, &control::class_properties());
 
-    test_panel read;
+    plain_panel read("test");
     read.read_state(state);
     EXPECT_EQ(read.height, 180.5);
     // A missing or non-numeric height leaves the panel's own.

@@ -19,6 +19,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 #include "tests/quillet_text/app_fixture.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "tests/quillet_text/window_test_sheet.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
@@ -26,6 +27,8 @@
 #include "vantrel/ui/text_environment.h"
 
 namespace {
+
+using panel_test::plain_panel;
 
 using lines = std::vector<std::string>;
 
@@ -41,15 +44,6 @@ struct recording_list_handler : sheet_list::handler {
     std::string name;
 };
 
-struct recording_panel : dialog_panel_control {
-    explicit recording_panel(std::string n) : panel_name(std::move(n)) {}
-    substring name() override { return substring(panel_name); }
-    void shown(sheet*, const value&) override {}
-    void hidden() override {}
-    void find_panel_operation() override {}
-    std::string panel_name;
-};
-
 struct named_overlay : overlay_control {
     substring name() override { return substring("addon_overlay"); }
     void show(sheet*, const value&) override {}
@@ -59,7 +53,7 @@ struct recording_addon : app_addon {
     explicit recording_addon(lines* log) : log(log) {}
     void stop() override { log->push_back("addon stop"); }
     std::vector<SP<dialog_panel_control>> panels() override {
-        return {SP<dialog_panel_control>(new recording_panel("addon_panel"))};
+        return {SP<dialog_panel_control>(new plain_panel("addon_panel"))};
     }
     std::vector<SP<overlay_control>> overlays() override { return {SP<overlay_control>(new named_overlay)}; }
     void active_sheet_changed(sheet* s) override { log->push_back("addon sheet " + (s ? s->name() : "null")); }
@@ -145,8 +139,8 @@ protected:
         };
         p.make_panels = [this](edit_window&) {
             log.push_back("panels");
-            return std::vector<SP<dialog_panel_control>>{SP<dialog_panel_control>(new recording_panel("console")),
-                                                         SP<dialog_panel_control>(new recording_panel("input"))};
+            return std::vector<SP<dialog_panel_control>>{SP<dialog_panel_control>(new plain_panel("console")),
+                                                         SP<dialog_panel_control>(new plain_panel("input"))};
         };
         p.register_with_plugins = [this](edit_window& w) {
             log.push_back("plugins, " + std::to_string(w.panel_names().size()) + " panels");

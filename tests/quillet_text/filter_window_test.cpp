@@ -20,6 +20,7 @@
 #include "px/platform.h"
 #include "quillet_text/quick_panel_source.h"
 #include "quillet_text/value_accessors.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "ui/window_factory.h"
 #include "ui/window_impl.h"
 #include "vantrel/text/mock_canvas.h"
@@ -30,6 +31,8 @@
 #include "vantrel/ui/text_view_services.h"
 
 namespace {
+
+using panel_test::key;
 
 class plain_services : public text_view_services {
 public:
@@ -54,13 +57,6 @@ public:
     std::vector<std::string> take() { return std::exchange(log, {}); }
     std::vector<std::string> log;
 };
-
-px_event key(int32_t code) {
-    px_event e;
-    e.type = px_event_key;
-    e.key = {1, code, 0};
-    return e;
-}
 
 struct filter_window_test : ::testing::Test {
     SP<filter_source> make_source(const std::vector<std::string>& labels) {

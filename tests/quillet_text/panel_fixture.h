@@ -17,6 +17,7 @@
 #include "quillet_text/output_panel.h"
 #include "quillet_text/window_panels.h"
 #include "tests/quillet_text/app_fixture.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "ui/catalogue.h"
 #include "ui/window.h"
 #include "vantrel/text/mock_canvas.h"
@@ -31,24 +32,6 @@ using app_fixture::scanned_flag;
 // The font of the canvas for every style, at the layout's own tab width.
 struct mock_font_services : app_fixture::plain_view_services {
     mock_font_services() { tab_width.reset(); }
-};
-
-// An active window over a root control, so that focus reaches the controls.
-class active_window : public window {
-public:
-    explicit active_window(control* root) : root_(root) { control::set_window(root, this); }
-    ~active_window() override { control::set_window(root_.get(), nullptr); }
-    void invalidate_rect(const rect&) override {}
-    void add_animated_control(control*) override {}
-    void remove_animated_control(control*) override {}
-    void control_moved(const rect&, const rect&) override {}
-    void end_pending_keys() override {}
-    control* root() override { return root_.get(); }
-    px_window* platform_window() override { return nullptr; }
-    bool is_active() override { return true; }
-
-private:
-    SP<control> root_;
 };
 
 // Records "hide name", "removed name" and "result_view" calls; hide_panel tells the panel it was
@@ -68,15 +51,6 @@ public:
     std::vector<std::string> calls;
     vantrel_text_control* result_view = nullptr;
 };
-
-inline px_event key(int32_t code, bool pressed = true, int32_t modifiers = 0) {
-    px_event e;
-    e.type = px_event_key;
-    e.key.pressed = pressed ? 1 : 0;
-    e.key.key_code = code;
-    e.key.modifiers = modifiers;
-    return e;
-}
 
 inline std::string text_of(vantrel_text_control* c) { return utf32_to_utf8(c->buffer()->allText()); }
 

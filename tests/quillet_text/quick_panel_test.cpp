@@ -17,6 +17,7 @@
 #include "px/platform.h"
 #include "quillet_text/pane_container.h"
 #include "quillet_text/quick_panel_source.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "tests/quillet_text/window_test_sheet.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/filter_label.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+using panel_test::focusable_control;
+
 class plain_services : public text_view_services {
 public:
     void applyStyle(ViewStyle& style, settings&, Canvas* canvas, SyntaxLoader*, StylerManager*) override {
@@ -39,11 +42,6 @@ public:
     SP<Styler> stylerForScheme(StylerManager*, const std::string&) override { return nullptr; }
     void post(std::function<void()> work) override { work(); }
     GutterTextures* gutterTextures() override { return nullptr; }
-};
-
-class focusable_control : public control {
-public:
-    bool accepts_focus() override { return true; }
 };
 
 class rooted_sheet : public window_test_sheet {

@@ -16,9 +16,12 @@
 #include "px/headless/headless.h"
 #include "quillet_text/edit_window.h"
 #include "support/ui_loop.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "tests/quillet_text/window_test_sheet.h"
 
 namespace {
+
+using panel_test::plain_panel;
 
 using lines = std::vector<std::string>;
 
@@ -36,15 +39,6 @@ struct closing_sheet : window_test_sheet {
     lines* log;
     bool agree, dirty;
     sheet_list* list = nullptr;
-};
-
-struct named_panel : dialog_panel_control {
-    explicit named_panel(std::string n) : panel_name(std::move(n)) {}
-    substring name() override { return substring(panel_name); }
-    void shown(sheet*, const value&) override {}
-    void hidden() override {}
-    void find_panel_operation() override {}
-    std::string panel_name;
 };
 
 value args_of(const char* json) {
@@ -68,7 +62,7 @@ protected:
             while (int32_t(w.pane_count()) < 2) w.add_pane();
         };
         p.make_panels = [](edit_window&) {
-            return std::vector<SP<dialog_panel_control>>{SP<dialog_panel_control>(new named_panel("output.exec"))};
+            return std::vector<SP<dialog_panel_control>>{SP<dialog_panel_control>(new plain_panel("output.exec"))};
         };
         p.show_panel = [this](edit_window&, substring name, const value&) { log.push_back("show " + name.str()); };
         p.hide_panel = [this](edit_window&, bool cancel) { log.push_back(cancel ? "hide cancel" : "hide"); };

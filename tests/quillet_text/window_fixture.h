@@ -14,6 +14,7 @@
 #include "quillet_text/window_groups.h"
 #include "quillet_text/window_state.h"
 #include "tests/quillet_text/app_fixture.h"
+#include "tests/quillet_text/panel_parts.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/ui/file_buffer_source.h"
@@ -24,14 +25,7 @@ using app_fixture::no_menus;
 using app_fixture::plain_view_services;
 using app_fixture::scanned_flag;
 
-struct plain_panel : dialog_panel_control {
-    explicit plain_panel(std::string n) : panel_name(std::move(n)) {}
-    substring name() override { return substring(panel_name); }
-    void shown(sheet*, const value&) override {}
-    void hidden() override {}
-    void find_panel_operation() override {}
-    std::string panel_name;
-};
+using panel_test::plain_panel;
 
 class WindowTest : public app_fixture::PackageTreeTest {
 protected:

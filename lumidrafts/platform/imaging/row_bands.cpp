@@ -19,23 +19,25 @@ void ForEachBand(int count, int bands, const std::function<void(int, int, int)>&
     if (count <= 0) return;
     bands = std::clamp(bands, 1, count);
     auto begin = [&](int band) { return int(int64_t(count) * band / bands); };
+    // One slot per band, made before any thread starts; a band whose slot holds no thread runs here.
     std::vector<std::thread> threads;
-    std::vector<int> inline_bands;
     try {
-        threads.reserve(size_t(bands));
+        threads.resize(size_t(bands));
     } catch (const std::bad_alloc&) {
         bands = 1;
     }
     for (int b = 1; b < bands; ++b) {
         try {
-            threads.emplace_back(work, b, begin(b), begin(b + 1));
-        } catch (const std::system_error&) {
-            inline_bands.push_back(b);
+            threads[size_t(b)] = std::thread(work, b, begin(b), begin(b + 1));
+        } catch (const std::system_error&) {  // the system refused the thread
+        } catch (const std::bad_alloc&) {     // no memory for the thread's state
         }
     }
     work(0, 0, begin(1));
-    for (int b : inline_bands) work(b, begin(b), begin(b + 1));
-    for (auto& t : threads) t.join();
+    for (int b = 1; b < bands; ++b)
+        if (!threads[size_t(b)].joinable()) work(b, begin(b), begin(b + 1));
+    for (auto& t : threads)
+        if (t.joinable()) t.join();
 }
 
 }  // namespace Gdiplus::detail

@@ -12,7 +12,8 @@ int BandCount(int count, int minRows);
 
 // Calls work(band, begin, end) for each of bands contiguous bands of the rows [0, count): the first
 // on the calling thread, the others on threads started for the call. Returns when every band is
-// done. A band whose thread cannot be started runs on the calling thread. work must not throw.
+// done. A band whose thread cannot be started runs on the calling thread after the first, so
+// the call never fails for want of threads. work must not throw.
 void ForEachBand(int count, int bands, const std::function<void(int band, int begin, int end)>& work);
 
 }  // namespace Gdiplus::detail

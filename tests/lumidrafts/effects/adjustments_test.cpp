@@ -12,15 +12,14 @@
 #include <vector>
 
 using namespace Gdiplus;
+using effects_test::B;
 using effects_test::Fill;
 using effects_test::FillPattern;
+using effects_test::G;
 using effects_test::Pixels;
+using effects_test::R;
 
 namespace {
-
-int R(uint32_t p) { return int(p >> 16 & 0xFF); }
-int G(uint32_t p) { return int(p >> 8 & 0xFF); }
-int B(uint32_t p) { return int(p & 0xFF); }
 
 // Every level of every channel once, with alpha varying too.
 BitmapEx Ramp() {

@@ -9,16 +9,12 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
+using effects_test::ProgressRecorder;
 
 namespace {
 
-struct RecordingListener : ProgressListener {
-    std::vector<std::tuple<void*, int, int>> calls;
-    void OnProgress(void* image, int total, int done) override { calls.emplace_back(image, total, done); }
-};
-
 TEST(BitmapExCore, CopiesAreDeepAndCarryAreaAndListener) {
-    RecordingListener listener;
+    ProgressRecorder listener;
     BitmapEx a(4, 3);
     Fill(a, 0xFF102030);
     a.SetArea(RECT{1, 1, 3, 2});
@@ -45,7 +41,7 @@ TEST(BitmapExCore, CopiesAreDeepAndCarryAreaAndListener) {
 }
 
 TEST(BitmapExCore, CopyOfEmptyImageKeepsAreaFlagAndListener) {
-    RecordingListener listener;
+    ProgressRecorder listener;
     BitmapEx empty;
     empty.SetArea(RECT{5, 6, 7, 8});
     empty.SetProgressListener(&listener);
@@ -58,7 +54,7 @@ TEST(BitmapExCore, CopyOfEmptyImageKeepsAreaFlagAndListener) {
 }
 
 TEST(BitmapExCore, TakeFromMovesWithoutCopyAndClearEmpties) {
-    RecordingListener listener;
+    ProgressRecorder listener;
     BitmapEx source(5, 5);
     source.SetArea(RECT{0, 0, 2, 2});
     source.SetProgressListener(&listener);
@@ -229,13 +225,13 @@ TEST(BitmapExTables, ThreadedResultEqualsSingleThread) {
 TEST(BitmapExTables, ProgressOnlyAboveSixFortyByFourEighty) {
     uint8_t table[256];
     for (int i = 0; i < 256; ++i) table[i] = uint8_t(i);
-    RecordingListener quiet;
+    ProgressRecorder quiet;
     BitmapEx at(640, 480);
     at.SetProgressListener(&quiet);
     at.ApplyTable(table, 1);
     EXPECT_TRUE(quiet.calls.empty());
 
-    RecordingListener loud;
+    ProgressRecorder loud;
     BitmapEx above(641, 480);
     above.SetProgressListener(&loud);
     above.ApplyTable(table, 1);
@@ -247,7 +243,7 @@ TEST(BitmapExTables, ProgressOnlyAboveSixFortyByFourEighty) {
     EXPECT_EQ(loud.calls[2], std::make_tuple(static_cast<void*>(&above), 480, 96));
 
     // Two slices of 240 rows: the caller reports every 48 of its own rows, counted for both.
-    RecordingListener two;
+    ProgressRecorder two;
     BitmapEx sliced(641, 480);
     sliced.SetProgressListener(&two);
     sliced.ApplyTable(table, 2);
@@ -282,7 +278,7 @@ TEST(BitmapExCreate, MemoryRoundTripAndResources) {
         encoded = new MemoryStream();
         ASSERT_EQ(source.GetGdiplusBitmap(false)->Save(encoded, &png), Ok);
     }
-    RecordingListener listener;
+    ProgressRecorder listener;
     BitmapEx loaded;
     loaded.SetProgressListener(&listener);
     ASSERT_TRUE(loaded.LoadFromMemory(encoded->Data().data(), encoded->Data().size()));
@@ -322,7 +318,7 @@ TEST(BitmapExCreate, FillColorWritesTranslucentColoursUnblended) {
 }
 
 TEST(BitmapExCreate, SwapAndAttach) {
-    RecordingListener listener;
+    ProgressRecorder listener;
     BitmapEx a(2, 2), b(5, 1);
     a.SetProgressListener(&listener);
     b.SetArea(RECT{0, 0, 1, 1});

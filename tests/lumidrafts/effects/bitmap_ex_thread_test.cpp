@@ -5,6 +5,7 @@
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/wnd.h"
+#include "ui_thread_fixture.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -91,20 +92,12 @@ private:
     HWND m_owner;
 };
 
-class BitmapExThreadTest : public ::testing::Test {
+class BitmapExThreadTest : public effects_test::UiThreadTest {
 protected:
-    void SetUp() override {
-        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
-        AfxInitUiThread();
-    }
     void TearDown() override { AfxPumpPending(); }
 };
 
-BitmapEx Pattern() {
-    BitmapEx image(24, 18);
-    effects_test::FillPattern(image.GetGdiplusBitmap(false));
-    return image;
-}
+BitmapEx Pattern() { return effects_test::Pattern(24, 18); }
 
 TEST_F(BitmapExThreadTest, EachJobChangesTheImageAsItsEffectDoesAndPostsOnce) {
     struct Case {

@@ -11,16 +11,10 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
-using effects_test::FillPattern;
+using effects_test::Pattern;
 using effects_test::Pixels;
 
 namespace {
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx image(w, h);
-    FillPattern(image.GetGdiplusBitmap());
-    return image;
-}
 
 // top blended onto bottom by BlendPixel, as whole ARGB values.
 uint32_t Blended(int mode, uint32_t top, uint32_t bottom, int strength) {

@@ -12,13 +12,9 @@ using namespace Gdiplus;
 using effects_test::Fill;
 using effects_test::FillPattern;
 using effects_test::Pixels;
+using effects_test::ProgressRecorder;
 
 namespace {
-
-struct RecordingListener : ProgressListener {
-    std::vector<std::tuple<void*, int, int>> calls;
-    void OnProgress(void* image, int total, int done) override { calls.emplace_back(image, total, done); }
-};
 
 // Pixel bytes blue, green, red, alpha.
 struct Bgra {
@@ -200,7 +196,7 @@ TEST(BlendWithMask, NoOpTypesAndRefusals) {
 
 TEST(BlendWithMask, ReportsProgressOnLargeImages) {
     MaskFixture f(700, 500);
-    RecordingListener listener;
+    ProgressRecorder listener;
     f.image.SetProgressListener(&listener);
     ASSERT_TRUE(f.image.BlendWithMask(f.other, 0, 0.5f, 0.5f, 1, 0.1f));
     ASSERT_EQ(listener.calls.size(), 12u);

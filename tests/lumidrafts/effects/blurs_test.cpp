@@ -10,23 +10,12 @@
 #include <vector>
 
 using effects_test::Fill;
-using effects_test::FillPattern;
-using effects_test::Pixels;
+using effects_test::Pattern;
+using effects_test::PixelsOf;
+using effects_test::ProgressRecorder;
+using effects_test::Set;
 
 namespace {
-
-std::vector<uint32_t> Of(BitmapEx& b) { return Pixels(b.GetGdiplusBitmap(false)); }
-void Set(BitmapEx& b, int x, int y, uint32_t c) { b.GetGdiplusBitmap(false)->SetPixel(x, y, Gdiplus::Color(c)); }
-BitmapEx Patterned(int w, int h) {
-    BitmapEx b(w, h);
-    FillPattern(b.GetGdiplusBitmap(false));
-    return b;
-}
-
-struct Recorder : ProgressListener {
-    std::vector<std::pair<int, int>> calls;
-    void OnProgress(void*, int total, int done) override { calls.emplace_back(total, done); }
-};
 
 TEST(Blurs, IdentityCasesLeaveThePicture) {
     struct Case {
@@ -40,10 +29,10 @@ TEST(Blurs, IdentityCasesLeaveThePicture) {
         {"median 1", [](BitmapEx& b) { return b.Median(1); }},
     };
     for (const Case& c : cases) {
-        BitmapEx image = Patterned(23, 17);
-        const std::vector<uint32_t> before = Of(image);
+        BitmapEx image = Pattern(23, 17);
+        const std::vector<uint32_t> before = PixelsOf(image);
         ASSERT_TRUE(c.run(image)) << c.name;
-        EXPECT_EQ(Of(image), before) << c.name;
+        EXPECT_EQ(PixelsOf(image), before) << c.name;
     }
 }
 
@@ -69,24 +58,24 @@ TEST(Blurs, UniformImagesStayUniform) {
         BitmapEx image(31, 19);
         Fill(image, 0xC0407090);
         ASSERT_TRUE(c.run(image)) << c.name;
-        EXPECT_EQ(Of(image), std::vector<uint32_t>(31 * 19, 0xC0407090u)) << c.name;
+        EXPECT_EQ(PixelsOf(image), std::vector<uint32_t>(31 * 19, 0xC0407090u)) << c.name;
     }
 }
 
 TEST(Blurs, RadialBlurIgnoresTheSenseOfTheAngle) {
-    BitmapEx a = Patterned(40, 30), b = Patterned(40, 30);
+    BitmapEx a = Pattern(40, 30), b = Pattern(40, 30);
     ASSERT_TRUE(a.RadialBlur(30));
     ASSERT_TRUE(b.RadialBlur(-30));
-    EXPECT_EQ(Of(a), Of(b));
-    BitmapEx original = Patterned(40, 30);
-    EXPECT_NE(Of(a), Of(original));
+    EXPECT_EQ(PixelsOf(a), PixelsOf(b));
+    BitmapEx original = Pattern(40, 30);
+    EXPECT_NE(PixelsOf(a), PixelsOf(original));
 }
 
 TEST(Blurs, MotionBlurLimitsAndRunningSums) {
     BitmapEx narrow(3, 10);
     Fill(narrow, 0xFF000000);
     EXPECT_FALSE(narrow.MotionBlur(5, false));
-    BitmapEx image = Patterned(20, 10);
+    BitmapEx image = Pattern(20, 10);
     EXPECT_FALSE(image.MotionBlur(1, false));
 
     // Length 100 on a 50-pixel row uses 48: the first pixel is the mean of pixels 0..47.
@@ -109,7 +98,7 @@ TEST(Blurs, MotionBlurLimitsAndRunningSums) {
     EXPECT_EQ(reversed.GetPixelArgb(0, 1), 0xFF000000u);
 
     // Only the effect area changes.
-    BitmapEx area = Patterned(30, 20);
+    BitmapEx area = Pattern(30, 20);
     const BitmapEx before(area);
     area.SetArea(RECT{5, 5, 20, 15});
     ASSERT_TRUE(area.MotionBlur(4, false));
@@ -134,16 +123,16 @@ TEST(Blurs, MedianRemovesASpeckAndWaterPaintingClampsItsLevel) {
     Fill(image, 0xFF101010);
     Set(image, 4, 4, 0xFFFFFFFF);
     ASSERT_TRUE(image.Median(3));
-    EXPECT_EQ(Of(image), std::vector<uint32_t>(81, 0xFF101010u));
+    EXPECT_EQ(PixelsOf(image), std::vector<uint32_t>(81, 0xFF101010u));
 
     struct Case {
         int level, same;
     } cases[] = {{0, 1}, {-4, 1}, {15, 10}, {10, 10}};
     for (const Case& c : cases) {
-        BitmapEx a = Patterned(24, 18), b = Patterned(24, 18);
+        BitmapEx a = Pattern(24, 18), b = Pattern(24, 18);
         ASSERT_TRUE(a.WaterPainting(c.level));
         ASSERT_TRUE(b.WaterPainting(c.same));
-        EXPECT_EQ(Of(a), Of(b)) << c.level;
+        EXPECT_EQ(PixelsOf(a), PixelsOf(b)) << c.level;
     }
     BitmapEx none;
     EXPECT_FALSE(none.WaterPainting(3));
@@ -164,13 +153,13 @@ TEST(Blurs, OilPaintingTakesTheCommonestLumaOfTheWindow) {
 }
 
 TEST(Blurs, GaussianAndSharpenUseTheEnginesAndRefuseBadRadii) {
-    BitmapEx image = Patterned(40, 30);
-    const std::vector<uint32_t> before = Of(image);
+    BitmapEx image = Pattern(40, 30);
+    const std::vector<uint32_t> before = PixelsOf(image);
     EXPECT_FALSE(image.GaussianBlur(NAN, false));
     EXPECT_FALSE(image.Sharpen(INFINITY, 1));
-    EXPECT_EQ(Of(image), before);
+    EXPECT_EQ(PixelsOf(image), before);
     ASSERT_TRUE(image.GaussianBlur(2, false));
-    EXPECT_NE(Of(image), before);
+    EXPECT_NE(PixelsOf(image), before);
     BitmapEx none;
     EXPECT_FALSE(none.GaussianBlur(2, false));
     EXPECT_FALSE(none.SmartBlur(2, 10));
@@ -188,25 +177,26 @@ TEST(Blurs, ThreadedResultsEqualSingleThread) {
         {"smart blur", [](BitmapEx& b, int n) { return b.SmartBlur(4, 40, n); }},
     };
     for (const Case& c : cases) {
-        BitmapEx one = Patterned(430, 410), many = Patterned(430, 410);
+        BitmapEx one = Pattern(430, 410), many = Pattern(430, 410);
         ASSERT_TRUE(c.run(one, 1)) << c.name;
         ASSERT_TRUE(c.run(many, 8)) << c.name;
-        EXPECT_EQ(Of(one), Of(many)) << c.name;
+        EXPECT_EQ(PixelsOf(one), PixelsOf(many)) << c.name;
     }
 }
 
 TEST(Blurs, ProgressFollowsTheRowSteps) {
-    Recorder median;
+    ProgressRecorder median;
     BitmapEx image(260, 250);  // 65,000 pixels: above the median's threshold only
     Fill(image, 0xFF000000);
     image.SetProgressListener(&median);
     ASSERT_TRUE(image.Median(3));
-    ASSERT_EQ(median.calls.size(), 12u);
-    EXPECT_EQ(median.calls[0], std::make_pair(-1, 0));
-    EXPECT_EQ(median.calls[1], std::make_pair(250, 0));
-    EXPECT_EQ(median.calls[2], std::make_pair(250, 25));
-    EXPECT_EQ(median.calls[11], std::make_pair(-1, 1));
-    Recorder zoom;
+    const std::vector<std::pair<int, int>> steps = median.Steps();
+    ASSERT_EQ(steps.size(), 12u);
+    EXPECT_EQ(steps[0], std::make_pair(-1, 0));
+    EXPECT_EQ(steps[1], std::make_pair(250, 0));
+    EXPECT_EQ(steps[2], std::make_pair(250, 25));
+    EXPECT_EQ(steps[11], std::make_pair(-1, 1));
+    ProgressRecorder zoom;
     image.SetProgressListener(&zoom);
     ASSERT_TRUE(image.ZoomBlur(3));
     EXPECT_TRUE(zoom.calls.empty());
@@ -221,7 +211,7 @@ struct FailingFilter : CAbstractImageFilter {
 };
 
 TEST(Blurs, ApplyFilterToCopyReplacesOnlyOnSuccess) {
-    BitmapEx image = Patterned(12, 9);
+    BitmapEx image = Pattern(12, 9);
     Gdiplus::Bitmap* before = image.GetGdiplusBitmap(false);
     FailingFilter failing;
     EXPECT_FALSE(image.ApplyFilterToCopy(failing));

@@ -7,6 +7,7 @@
 
 #include "effects_test_util.h"
 #include "support/temp_dir.h"
+#include "ui_thread_fixture.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ const bool kNoAccessibilityBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
 // Set before anything in the process reads a setting: the desktop's settings are never changed.
 const bool kSettingsInMemory = setenv("GSETTINGS_BACKEND", "memory", 1) == 0;
 
-class ClipboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
-        AfxInitUiThread();
-    }
-};
+class ClipboardTest : public effects_test::UiThreadTest {};
 
 TEST_F(ClipboardTest, CopyFailsWhileTheClipboardIsHeldAndWorksAfter) {
     BitmapEx image(5, 4);

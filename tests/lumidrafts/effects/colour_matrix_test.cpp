@@ -12,21 +12,16 @@
 #include <vector>
 
 using namespace Gdiplus;
+using effects_test::A;
+using effects_test::B;
 using effects_test::Fill;
 using effects_test::FillPattern;
+using effects_test::G;
 using effects_test::Pixels;
+using effects_test::ProgressRecorder;
+using effects_test::R;
 
 namespace {
-
-int R(uint32_t p) { return int(p >> 16 & 0xFF); }
-int G(uint32_t p) { return int(p >> 8 & 0xFF); }
-int B(uint32_t p) { return int(p & 0xFF); }
-int A(uint32_t p) { return int(p >> 24); }
-
-struct RecordingListener : ProgressListener {
-    std::vector<std::tuple<int, int>> calls;
-    void OnProgress(void*, int total, int done) override { calls.emplace_back(total, done); }
-};
 
 TEST(BrightnessContrastTable, Cases) {
     uint8_t t[256];
@@ -124,13 +119,14 @@ TEST(HslTables, NullTablesGiveTheRoundTripAndThreadsMatchOneThread) {
 TEST(HslTables, ProgressOfTheCallingThreadStandsForAllSlices) {
     BitmapEx image(641, 480);
     Fill(image, 0xFF336699);
-    RecordingListener listener;
+    ProgressRecorder listener;
     image.SetProgressListener(&listener);
     ASSERT_TRUE(image.ApplyHslTables(nullptr, nullptr, nullptr, 2));
-    ASSERT_GE(listener.calls.size(), 3u);
-    EXPECT_EQ(listener.calls.front(), std::make_tuple(-1, 0));
-    EXPECT_EQ(listener.calls.back(), std::make_tuple(-1, 1));
-    EXPECT_EQ(std::get<0>(listener.calls[1]), 480);
+    const std::vector<std::pair<int, int>> steps = listener.Steps();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), std::make_pair(-1, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(-1, 1));
+    EXPECT_EQ(steps[1].first, 480);
 
     BitmapEx small(640, 480);
     small.SetProgressListener(&listener);
@@ -245,14 +241,15 @@ TEST(Stretches, ChannelsClipAtMostThirtyPercent) {
 TEST(Stretches, ReportTwoPassesOfProgress) {
     BitmapEx image(641, 480);
     FillPattern(image.GetGdiplusBitmap(false));
-    RecordingListener listener;
+    ProgressRecorder listener;
     image.SetProgressListener(&listener);
     ASSERT_TRUE(image.StretchChannels(1));
-    ASSERT_GE(listener.calls.size(), 4u);
-    EXPECT_EQ(listener.calls.front(), std::make_tuple(-1, 0));
-    EXPECT_EQ(listener.calls.back(), std::make_tuple(-1, 1));
-    EXPECT_EQ(listener.calls[1], std::make_tuple(960, 0));
-    EXPECT_EQ(listener.calls[listener.calls.size() - 2], std::make_tuple(960, 480 + 4 * 96));
+    const std::vector<std::pair<int, int>> steps = listener.Steps();
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(steps.front(), std::make_pair(-1, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(-1, 1));
+    EXPECT_EQ(steps[1], std::make_pair(960, 0));
+    EXPECT_EQ(steps[steps.size() - 2], std::make_pair(960, 480 + 4 * 96));
 }
 
 TEST(AverageLuminance, IsExactOnLargePhotos) {

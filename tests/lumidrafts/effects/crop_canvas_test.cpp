@@ -5,16 +5,10 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
-using effects_test::FillPattern;
+using effects_test::Pattern;
 using effects_test::Pixels;
 
 namespace {
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx image(w, h);
-    FillPattern(image.GetGdiplusBitmap());
-    return image;
-}
 
 TEST(Crop, ReversedRectanglesCropTheNormalisedArea) {
     BitmapEx source = Pattern(10, 8);

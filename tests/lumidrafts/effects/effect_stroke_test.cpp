@@ -9,9 +9,9 @@
 
 namespace {
 
-using effects_test::Fill;
-using effects_test::FillPattern;
+using effects_test::Pattern;
 using effects_test::Pixels;
+using effects_test::Solid;
 
 // A stroke over a copy of the picture: the source stays as the stroke began.
 struct Stroke {
@@ -25,18 +25,6 @@ struct Stroke {
     }
     uint32_t At(int x, int y) const { return image.GetPixelArgb(x, y); }
 };
-
-BitmapEx Solid(int w, int h, Gdiplus::ARGB colour) {
-    BitmapEx b(w, h);
-    Fill(b, colour);
-    return b;
-}
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx b(w, h);
-    FillPattern(b.GetGdiplusBitmap(false));
-    return b;
-}
 
 TEST(EffectStroke, RefusesEmptyDabsAndChangesNothing) {
     const BitmapEx picture = Pattern(20, 20);

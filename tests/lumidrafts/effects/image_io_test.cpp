@@ -1,9 +1,9 @@
 #include "lumidrafts/effects/image_io.h"
 
 #include "effects_test_util.h"
+#include "gif_files.h"
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/effects/bitmap_ex.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #pragma GCC diagnostic pop
 
 using namespace Gdiplus;
+using effects_test::Solid;
 using support::temp_dir;
 
 namespace {
@@ -74,12 +75,6 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     for (auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-BitmapEx Solid(int w, int h, ARGB colour) {
-    BitmapEx image(w, h);
-    effects_test::Fill(image, colour);
-    return image;
 }
 
 TEST(ImageIo, EncoderByExtension) {
@@ -148,23 +143,8 @@ TEST(ImageIo, SavedPhotoHasNoOrientationButSoftwareAndItsOtherExif) {
 
 TEST(ImageIo, ThreeFramesOfAGifInOrderAndOneOfAPng) {
     temp_dir dir;
-    std::string path = dir / "three.gif";
-    {
-        const RGBQUAD colours[3] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
-        CxImage frames[3];
-        CxImage* list[3];
-        for (int i = 0; i < 3; ++i) {
-            frames[i].Create(5, 4, 24);
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 5; ++x) frames[i].SetPixelColor(x, y, colours[i]);
-            list[i] = &frames[i];
-        }
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_TRUE(f);
-        CxImageGIF gif;
-        ASSERT_TRUE(gif.Encode(f, list, 3, true));
-        std::fclose(f);
-    }
+    const std::string path = effects_test::WriteThreeFrameGif(dir);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     std::vector<Bitmap*> frames;
     ASSERT_TRUE(LoadImageFrames(path, frames));
     ASSERT_EQ(frames.size(), 3u);

@@ -7,18 +7,10 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
-using effects_test::FillPattern;
-using effects_test::Pixels;
+using effects_test::Pattern;
+using effects_test::PixelsOf;
 
 namespace {
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx image(w, h);
-    FillPattern(image.GetGdiplusBitmap());
-    return image;
-}
-
-std::vector<uint32_t> PixelsOf(BitmapEx& image) { return Pixels(image.GetGdiplusBitmap()); }
 
 struct Flare {
     int cx = 30, cy = 20, rays = 8, radius = 18, thickness = 3;

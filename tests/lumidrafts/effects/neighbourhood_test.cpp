@@ -8,12 +8,10 @@
 #include <vector>
 
 using effects_test::Fill;
-using effects_test::Pixels;
+using effects_test::PixelsOf;
+using effects_test::Set;
 
 namespace {
-
-std::vector<uint32_t> Of(BitmapEx& b) { return Pixels(b.GetGdiplusBitmap(false)); }
-void Set(BitmapEx& b, int x, int y, uint32_t c) { b.GetGdiplusBitmap(false)->SetPixel(x, y, Gdiplus::Color(c)); }
 
 TEST(NeighbourhoodFilters, UniformImagesStayUniform) {
     const int32_t emboss[9] = {-1, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -37,7 +35,7 @@ TEST(NeighbourhoodFilters, UniformImagesStayUniform) {
         BitmapEx image(9, 7);
         Fill(image, 0x80336699);
         ASSERT_TRUE(c.run(image)) << c.name;
-        EXPECT_EQ(Of(image), std::vector<uint32_t>(63, c.expected)) << c.name;
+        EXPECT_EQ(PixelsOf(image), std::vector<uint32_t>(63, c.expected)) << c.name;
     }
 }
 
@@ -45,11 +43,11 @@ TEST(NeighbourhoodFilters, DilateGrowsWindowsOfEverySize) {
     BitmapEx one(9, 9);
     Fill(one, 0xFF000000);
     Set(one, 4, 4, 0xFFFFFFFF);
-    const std::vector<uint32_t> before = Of(one);
+    const std::vector<uint32_t> before = PixelsOf(one);
     ASSERT_TRUE(one.Dilate(1));
-    EXPECT_EQ(Of(one), before);
+    EXPECT_EQ(PixelsOf(one), before);
     ASSERT_TRUE(one.Erode(1));
-    EXPECT_EQ(Of(one), before);
+    EXPECT_EQ(PixelsOf(one), before);
 
     for (int size : {3, 4}) {
         BitmapEx image(9, 9);

@@ -1,19 +1,19 @@
 #include "lumidrafts/effects/photo_pool.h"
 
 #include "effects_test_util.h"
+#include "gif_files.h"
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/image_io.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/wnd.h"
 #include "support/temp_dir.h"
+#include "ui_thread_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 using Gdiplus::ARGB;
 using Gdiplus::Bitmap;
 using Photo = CPhotoPool::CPhoto;
+using effects_test::WriteThreeFrameGif;
 using support::temp_dir;
 
 namespace {
@@ -41,27 +42,6 @@ std::string WritePng(const temp_dir& dir, const char* name, ARGB colour) {
     effects_test::Fill(image, colour);
     std::string path = dir / name;
     EXPECT_TRUE(image.Save(path, false, 90, nullptr));
-    return path;
-}
-
-// A 5 x 4 GIF whose frames are red, green and blue.
-std::string WriteThreeFrameGif(const temp_dir& dir) {
-    std::string path = dir / "three.gif";
-    const RGBQUAD colours[3] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
-    CxImage frames[3];
-    CxImage* list[3];
-    for (int i = 0; i < 3; ++i) {
-        frames[i].Create(5, 4, 24);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x) frames[i].SetPixelColor(x, y, colours[i]);
-        list[i] = &frames[i];
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_TRUE(f);
-    if (!f) return path;
-    CxImageGIF gif;
-    EXPECT_TRUE(gif.Encode(f, list, 3, true));
-    std::fclose(f);
     return path;
 }
 
@@ -301,12 +281,8 @@ TEST(PhotoPool, SetKeepsOnlyAValidImageAndRaisesTheFrameCount) {
     EXPECT_EQ(photo.GetFrameCount(), 4);
 }
 
-class PhotoPoolClipboardTest : public ::testing::Test {
+class PhotoPoolClipboardTest : public effects_test::UiThreadTest {
 protected:
-    void SetUp() override {
-        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
-        AfxInitUiThread();
-    }
     void TearDown() override {
         if (OpenClipboard(nullptr)) {
             EmptyClipboard();

@@ -1,21 +1,16 @@
 #include "lumidrafts/effects/projective.h"
 
+#include "effects_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace {
+using effects_test::Picture;
+using effects_test::ProgressRecorder;
 
-struct Picture {
-    int w, h;
-    std::vector<uint32_t> pixels;
-    LockedImageBuffer view;
-    Picture(int width, int height) : w(width), h(height), pixels(size_t(w) * h, 0) {
-        view.Init(pixels.data(), w, h, w * 4);
-    }
-    uint32_t& at(int x, int y) { return pixels[size_t(y) * w + x]; }
-};
+namespace {
 
 void Pattern(Picture& p) {
     for (int y = 0; y < p.h; ++y)
@@ -155,21 +150,17 @@ TEST(TransformFilter, ClampWrapAndReflect) {
     }
 }
 
-struct Recorder : ProgressListener {
-    std::vector<std::pair<int, int>> calls;
-    void OnProgress(void*, int total, int done) override { calls.emplace_back(total, done); }
-};
-
 TEST(TransformFilter, ProgressAboveTheThreshold) {
     Picture src(700, 500), dst(700, 500);
-    Recorder r;
+    ProgressRecorder r;
     Shift f(0);
     f.progressListener = &r;
     ASSERT_TRUE(f.Filter(src.view, dst.view));
-    ASSERT_EQ(r.calls.size(), 12u);
-    EXPECT_EQ(r.calls[1], std::make_pair(500, 0));
-    EXPECT_EQ(r.calls[2], std::make_pair(500, 50));
-    EXPECT_EQ(r.calls.back(), std::make_pair(-1, 1));
+    const std::vector<std::pair<int, int>> steps = r.Steps();
+    ASSERT_EQ(steps.size(), 12u);
+    EXPECT_EQ(steps[1], std::make_pair(500, 0));
+    EXPECT_EQ(steps[2], std::make_pair(500, 50));
+    EXPECT_EQ(steps.back(), std::make_pair(-1, 1));
 }
 
 }  // namespace

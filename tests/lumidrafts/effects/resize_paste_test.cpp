@@ -4,6 +4,7 @@
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "effects_test_util.h"
+#include "ui_thread_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,10 @@
 namespace {
 
 using effects_test::Fill;
-using effects_test::FillPattern;
+using effects_test::Pattern;
 using effects_test::Pixels;
 
 const bool kNoAccessibilityBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
-
-BitmapEx Pattern(int width, int height) {
-    BitmapEx image(width, height);
-    FillPattern(image.GetGdiplusBitmap(false));
-    return image;
-}
 
 ResizeRequest Request(int width, int height, BitmapEx* destination = nullptr, int quality = 2, bool stepwise = false) {
     ResizeRequest r;
@@ -181,13 +176,7 @@ TEST(FromEnhMetaFile, NoMetafilesOnThisPlatform) {
 }
 
 // The name matches the X_WINDOWS pattern: these share the display's clipboard one at a time.
-class PasteClipboardTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
-        AfxInitUiThread();
-    }
-};
+class PasteClipboardTest : public effects_test::UiThreadTest {};
 
 TEST_F(PasteClipboardTest, PastesACopiedImageAndClosesTheClipboard) {
     BitmapEx copied(6, 5);

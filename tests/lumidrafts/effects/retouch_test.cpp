@@ -8,18 +8,10 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
-using effects_test::FillPattern;
-using effects_test::Pixels;
+using effects_test::Pattern;
+using effects_test::PixelsOf;
 
 namespace {
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx image(w, h);
-    FillPattern(image.GetGdiplusBitmap());
-    return image;
-}
-
-std::vector<uint32_t> PixelsOf(BitmapEx& image) { return Pixels(image.GetGdiplusBitmap()); }
 
 // The mosaic of packed pixels with blocks of bw x bh starting at (ax, ay) of an aw x ah area.
 std::vector<uint32_t> ExpectedMosaic(std::vector<uint32_t> px, int width, int ax, int ay, int aw, int ah, int bw,

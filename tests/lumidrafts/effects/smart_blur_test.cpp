@@ -2,23 +2,18 @@
 #include "lumidrafts/effects/kernels.h"
 #include "lumidrafts/effects/smart_blur.h"
 
+#include "effects_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 #include <vector>
 
-namespace {
+using effects_test::Picture;
+using effects_test::ProgressRecorder;
 
-struct Picture {
-    int w, h;
-    std::vector<uint32_t> pixels;
-    LockedImageBuffer view;
-    Picture(int width, int height, uint32_t fill = 0) : w(width), h(height), pixels(size_t(w) * h, fill) {
-        view.Init(pixels.data(), w, h, w * 4);
-    }
-    uint32_t& at(int x, int y) { return pixels[size_t(y) * w + x]; }
-};
+namespace {
 
 TEST(ImageBuffer, RectanglesAreCheckedBeforeCopying) {
     Picture p(5, 4);
@@ -138,14 +133,9 @@ TEST(SmartBlur, ThreadedResultEqualsSingleThread) {
     EXPECT_NE(one.pixels, in.pixels);
 }
 
-struct Recorder : ProgressListener {
-    std::vector<std::pair<int, int>> calls;
-    void OnProgress(void*, int total, int done) override { calls.emplace_back(total, done); }
-};
-
 TEST(SmartBlur, ProgressOnlyForLargeWork) {
     Picture small(100, 100), smallOut(100, 100);
-    Recorder quiet;
+    ProgressRecorder quiet;
     CSmartBlurFilter f;
     f.hRadius = 8;
     f.progressListener = &quiet;
@@ -153,14 +143,15 @@ TEST(SmartBlur, ProgressOnlyForLargeWork) {
     EXPECT_TRUE(quiet.calls.empty());
 
     Picture big(400, 300), bigOut(400, 300);
-    Recorder loud;
+    ProgressRecorder loud;
     f.progressListener = &loud;
     f.processors = 1;
     ASSERT_TRUE(FilterInto(f, big, bigOut));
-    ASSERT_GE(loud.calls.size(), 4u);
-    EXPECT_EQ(loud.calls.front(), std::make_pair(-1, 0));
-    EXPECT_EQ(loud.calls.back(), std::make_pair(-1, 1));
-    EXPECT_EQ(loud.calls[1], std::make_pair(600, 0));
+    const std::vector<std::pair<int, int>> steps = loud.Steps();
+    ASSERT_GE(steps.size(), 4u);
+    EXPECT_EQ(steps.front(), std::make_pair(-1, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(-1, 1));
+    EXPECT_EQ(steps[1], std::make_pair(600, 0));
 }
 
 }  // namespace

@@ -9,18 +9,10 @@
 
 using namespace Gdiplus;
 using effects_test::Fill;
-using effects_test::FillPattern;
-using effects_test::Pixels;
+using effects_test::Pattern;
+using effects_test::PixelsOf;
 
 namespace {
-
-BitmapEx Pattern(int w, int h) {
-    BitmapEx image(w, h);
-    FillPattern(image.GetGdiplusBitmap());
-    return image;
-}
-
-std::vector<uint32_t> PixelsOf(BitmapEx& image) { return Pixels(image.GetGdiplusBitmap()); }
 
 TEST(RandomSequence, RepeatsTheClassicRuntimeNumbers) {
     RandomSequence one(1), zero(0);

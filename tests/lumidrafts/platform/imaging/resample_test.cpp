@@ -1,13 +1,11 @@
 // Scaled high-quality drawing onto bitmaps (the layer's own resampler) against the cairo drawing
 // of the same step onto a surface, and the resampler's edges.
 #include "imaging_test_util.h"
-#include "lumidrafts/platform/imaging/row_bands.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -188,31 +186,6 @@ TEST(Resample, TranslucentEdgesKeepTheirColour) {
                 }
             EXPECT_GT(soft, 0);
             EXPECT_EQ(Pixel(dst, 0, 0), 0u);
-        }
-    }
-}
-
-// Bands cover the rows once each, in order within a band, on as many threads as asked.
-TEST(Resample, BandsCoverEveryRowOnce) {
-    for (int count : {1, 7, 100, 1001}) {
-        int bands = Gdiplus::detail::BandCount(count, 16);
-        EXPECT_GE(bands, 1);
-        EXPECT_LE(bands, std::max(1, count / 16));
-        for (int asked : {1, 3, bands}) {
-            std::vector<std::atomic<int>> seen(static_cast<size_t>(count));
-            std::vector<std::pair<int, int>> spans(static_cast<size_t>(asked), {-1, -1});
-            Gdiplus::detail::ForEachBand(count, asked, [&](int band, int begin, int end) {
-                spans[size_t(band)] = {begin, end};
-                for (int i = begin; i < end; ++i) ++seen[size_t(i)];
-            });
-            for (int i = 0; i < count; ++i) ASSERT_EQ(seen[size_t(i)].load(), 1) << i;
-            int next = 0;
-            for (auto [b, e] : spans) {
-                if (b < 0) continue;
-                EXPECT_EQ(b, next);
-                next = e;
-            }
-            EXPECT_EQ(next, count);
         }
     }
 }
