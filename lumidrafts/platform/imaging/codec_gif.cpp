@@ -18,6 +18,35 @@ int WriteMem(GifFileType* gif, const GifByteType* buf, int len) {
     return len;
 }
 
+// Walks the records without decoding pixels: how many whole frames the file holds and whether any
+// asks for the screen to be restored afterwards (which keeps a second copy of it).
+void CountFrames(const uint8_t* d, size_t n, uint64_t& frames, bool& restores) {
+    frames = 0;
+    restores = false;
+    GifMemoryReader reader{d, n};
+    int err = 0;
+    GifFilePtr gif = OpenGifMemory(reader, &err);
+    if (!gif) return;
+    for (;;) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif.get(), &type) != GIF_OK || type == TERMINATE_RECORD_TYPE) return;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (type == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK) return;
+            if (block && code == GRAPHICS_EXT_FUNC_CODE && block[0] >= 4 && ((block[1] >> 2) & 7) == DISPOSE_PREVIOUS)
+                restores = true;
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK) return;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) != GIF_OK || DGifGetCode(gif.get(), &code, &block) != GIF_OK) return;
+            while (block)
+                if (DGifGetCodeNext(gif.get(), &block) != GIF_OK) return;
+            ++frames;
+        }
+    }
+}
+
 }  // namespace
 
 Status DecodeGif(const uint8_t* d, size_t n, Decoded& out) {
@@ -27,6 +56,13 @@ Status DecodeGif(const uint8_t* d, size_t n, Decoded& out) {
     if (!gif) return UnknownImageFormat;
     int W = gif->SWidth, H = gif->SHeight;
     if (W <= 0 || H <= 0 || uint64_t(W) * uint64_t(H) > kMaxPixels) return UnknownImageFormat;
+    // Every frame is a whole screen, beside the screen being composed (and its saved copy): all of
+    // them together stay within the pixel cap, checked before anything of screen size exists, so
+    // that a small file of many tiny frames on a huge screen cannot claim gigabytes.
+    uint64_t frameCount = 0;
+    bool restores = false;
+    CountFrames(d, n, frameCount, restores);
+    if ((frameCount + 1 + (restores ? 1 : 0)) * uint64_t(W) * uint64_t(H) > kMaxPixels) return OutOfMemory;
     std::vector<uint32_t> canvas(size_t(W) * size_t(H), 0), saved;
     std::vector<GifPixelType> line;
     std::vector<uint32_t> delays;
@@ -98,9 +134,7 @@ Status DecodeGif(const uint8_t* d, size_t n, Decoded& out) {
                 drawRow(row);
             }
         }
-        // Every frame is a whole screen: the frames held together stay within the pixel cap, so
-        // that a small file of many tiny frames on a huge screen cannot claim gigabytes.
-        if (uint64_t(out.frames.size() + 1) * uint64_t(W) * uint64_t(H) > kMaxPixels) return OutOfMemory;
+        if (out.frames.size() >= frameCount) return OutOfMemory;  // more than the first pass saw
         Frame f;
         if (!f.Allocate(W, H, PixelFormat32bppARGB)) return OutOfMemory;
         for (int y = 0; y < H; ++y) std::memcpy(f.Row(y), canvas.data() + size_t(y) * W, size_t(W) * 4);

@@ -1,9 +1,14 @@
 #include "imaging_test_util.h"
 
+#include "support/child_run.h"
+#include "support/temp_dir.h"
+
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace Gdiplus;
 using imaging_test::EncoderFor;
@@ -122,4 +127,49 @@ TEST(GifCodec, FramesTogetherStayWithinThePixelBudget) {
     ASSERT_EQ(animation.SelectActiveFrame(&FrameDimensionTime, 39), Ok);
     EXPECT_EQ(imaging_test::Pixel(animation, 2, 2), 0xFF090909u);
     EXPECT_EQ(imaging_test::Pixel(animation, 0, 0), 0xFF0000FFu) << "frame 38 below it";
+}
+
+namespace {
+
+// The highest resident size this process has reached so far, in megabytes.
+long PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+}  // namespace
+
+// The refusal comes before anything of screen size is made: loading a folder of such files by
+// name, as a thumbnail pass does, keeps the process small. In a fresh process, so that the peak
+// measured is this test's own.
+TEST(GifCodec, AHugeScreenOfTinyFramesIsRefusedBeforeItCostsMemory) {
+    if (support::run_test_in_child()) return;
+    support::temp_dir folder;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"sixteen.gif", TinyFrames(8192, 8192, 16)},
+        {"two-hundred.gif", TinyFrames(8192, 8192, 200)},
+        {"small.gif", TinyFrames(96, 64, 3, 8)},
+    };
+    for (const Case& c : cases) support::temp_dir::write(folder / c.name, std::string(c.bytes.begin(), c.bytes.end()));
+    EXPECT_LT(cases[1].bytes.size(), 5000u);
+
+    long before = PeakMegabytes();
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        Bitmap b(entry.path().c_str());
+        Status s = b.GetLastStatus();
+        if (entry.path().filename() == "small.gif") {
+            ASSERT_EQ(s, Ok);
+            EXPECT_EQ(b.GetFrameCount(&FrameDimensionTime), 3u);
+            ++loaded;
+        } else {
+            EXPECT_EQ(s, OutOfMemory) << entry.path();
+        }
+    }
+    EXPECT_EQ(loaded, 1);
+    EXPECT_LT(PeakMegabytes() - before, 16) << "megabytes reached while refusing";
 }
