@@ -15,6 +15,7 @@ struct Decoded {
     REAL dpiX = 96, dpiY = 96;
     std::vector<StoredProperty> properties;
     bool keepSource = false;  // the bytes allow lossless transforms later
+    bool pagesLost = false;   // pages after the frames could not be read (a cut or damaged file)
 };
 
 struct EncodeRequest {

@@ -162,8 +162,11 @@ Status DecodeTiff(const uint8_t* d, size_t n, Decoded& out) {
     m.size = n;
     std::unique_ptr<TIFF, TiffCloser> t(Open(m, "rm"));
     if (!t || m.failed) return UnknownImageFormat;
+    // The pages that read are kept, but a chain that breaks is reported: a cut file must not pass
+    // for a whole one.
     uint64_t pixels = 0;
-    do {
+    bool whole = false;
+    for (;;) {
         Frame f;
         REAL dx = 96, dy = 96;
         uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -181,9 +184,15 @@ Status DecodeTiff(const uint8_t* d, size_t n, Decoded& out) {
             out.properties.push_back(std::move(p));
         }
         out.frames.push_back(std::move(f));
+        if (TIFFLastDirectory(t.get())) {
+            whole = true;
+            break;
+        }
         // Warnings while the next directory is read belong to the next page.
         m.colorMapLost = false;
-    } while (out.frames.size() < 1024 && TIFFReadDirectory(t.get()));
+        if (out.frames.size() >= 1024 || !TIFFReadDirectory(t.get())) break;
+    }
+    out.pagesLost = !whole;
     if (out.frames.empty()) return UnknownImageFormat;
     out.format = ImageFormatTIFF;
     out.dimension = FrameDimensionPage;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -23,11 +24,16 @@ void Image::PixelsChanged() {
     sourceCache_.reset();
 }
 
-Status Image::LoadEncoded(const uint8_t* data, size_t size) {
+Status Image::LoadEncoded(const uint8_t* data, size_t size, const char* name) {
     detail::Decoded d;
     Status s = detail::DecodeAny(data, size, d);
     if (s != Ok) return SetStatus(s);
     if (d.frames.empty()) return SetStatus(UnknownImageFormat);
+    // The pages that read are shown; the rest must not vanish unnoticed. This layer sits beneath
+    // the editor's trace log, so the line goes to the standard error stream.
+    if (d.pagesLost)
+        std::fprintf(stderr, "imaging: %s: only the first %zu page(s) could be read, the pages after them are lost\n",
+                     name ? name : "(stream)", d.frames.size());
     frames_ = std::move(d.frames);
     active_ = 0;
     frameDimension_ = d.dimension;
@@ -388,7 +394,7 @@ Bitmap::Bitmap(const char* filename, bool) {
         SetStatus(s);
         return;
     }
-    LoadEncoded(bytes.data(), bytes.size());
+    LoadEncoded(bytes.data(), bytes.size(), filename);
 }
 
 Bitmap::Bitmap(const wchar_t* filename, bool icm)

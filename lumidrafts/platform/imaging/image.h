@@ -86,7 +86,8 @@ protected:
         if (s != Ok) lastStatus_ = s;
         return s;
     }
-    Status LoadEncoded(const uint8_t* data, size_t size);
+    // name: the file the bytes came from, for the diagnostics (null for a stream).
+    Status LoadEncoded(const uint8_t* data, size_t size, const char* name = nullptr);
     void CopyStateTo(Image& other) const;
     detail::Frame* ActiveFrame() { return frames_.empty() ? nullptr : &frames_[active_]; }
     const detail::Frame* ActiveFrame() const { return frames_.empty() ? nullptr : &frames_[active_]; }

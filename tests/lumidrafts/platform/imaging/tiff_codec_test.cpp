@@ -1,6 +1,9 @@
 #include "imaging_test_util.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstring>
 
@@ -172,5 +175,64 @@ TEST(TiffCodec, HarmlessWarningsStillLoad) {
         auto b = Load(BuildTiff(entries, kGrey));
         ASSERT_EQ(b->GetLastStatus(), Ok);
         EXPECT_EQ(Pixel(*b, 2, 1), 0xFF3C3C3Cu);
+    }
+}
+
+namespace {
+
+// Three 64 x 64 RGB pages, page k filled with grey 40 * (k + 1); libtiff writes each page's
+// strips before its directory, so a cut keeps whole pages in front of it.
+std::vector<uint8_t> ThreePages(const std::string& path) {
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) return {};
+    std::vector<uint8_t> line(64 * 3);
+    for (int page = 0; page < 3; ++page) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 64u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 64u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8u);
+        std::fill(line.begin(), line.end(), uint8_t(40 * (page + 1)));
+        for (uint32_t y = 0; y < 64; ++y) TIFFWriteScanline(t, line.data(), y, 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    return imaging_test::ReadBytes(path);
+}
+
+}  // namespace
+
+// A file cut between pages shows the pages that read, counts only those, and leaves a line naming
+// the file and the loss; a whole file leaves none.
+TEST(TiffCodec, ACutMultiPageFileKeepsItsWholePagesAndReportsTheRest) {
+    support::temp_dir folder;
+    std::vector<uint8_t> whole = ThreePages(folder / "whole.tif");
+    ASSERT_GT(whole.size(), 3u * 64 * 64 * 3);
+    struct Case {
+        int percent;
+        uint32_t pages;
+    } cases[] = {{100, 3}, {80, 2}, {50, 1}};
+    for (const Case& c : cases) {
+        std::string name = folder / ("cut-" + std::to_string(c.percent) + ".tif");
+        imaging_test::WriteBytes(name,
+                                 std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * c.percent / 100));
+        testing::internal::CaptureStderr();
+        Bitmap b(name.c_str());
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(b.GetLastStatus(), Ok) << c.percent;
+        ASSERT_EQ(b.GetFrameCount(&FrameDimensionPage), c.pages) << c.percent;
+        for (uint32_t page = 0; page < c.pages; ++page) {
+            ASSERT_EQ(b.SelectActiveFrame(&FrameDimensionPage, page), Ok);
+            uint32_t grey = 40 * (page + 1);
+            EXPECT_EQ(Pixel(b, 63, 63), 0xFF000000u | grey << 16 | grey << 8 | grey) << c.percent << " page " << page;
+        }
+        if (c.pages == 3) {
+            EXPECT_EQ(log, "") << "a whole file is reported as cut";
+        } else {
+            EXPECT_NE(log.find(name), std::string::npos) << log;
+            EXPECT_NE(log.find("first " + std::to_string(c.pages) + " page"), std::string::npos) << log;
+        }
     }
 }
