@@ -23,27 +23,24 @@ int Luma(const uint8_t* p) { return (299 * p[2] + 587 * p[1] + 114 * p[0]) / 100
 
 bool BitmapEx::ApplyColorMatrix(const ColorMatrix* matrix) {
     if (!matrix || !IsValid() || !EnsureArgb32()) return false;
-    const int w = GetWidth(), h = GetHeight();
-    auto* result = new (std::nothrow) Bitmap(w, h, PixelFormat32bppARGB);
-    if (!result || result->GetWidth() == 0) {
-        delete result;
-        return false;
+    LockedRows rows(*this, GetBounds(), true);
+    if (!rows.Ok()) return false;
+    // Each pixel is mapped on its straight channels and replaces itself: a premultiplied trip
+    // would lose the colours of translucent pixels, and composing over the picture would raise
+    // their alpha.
+    const auto& m = matrix->m;
+    for (int y = 0; y < rows.Height(); ++y) {
+        uint8_t* p = rows.Row(y);
+        for (int x = 0; x < rows.Width(); ++x, p += 4) {
+            const double in[4] = {p[2] / 255.0, p[1] / 255.0, p[0] / 255.0, p[3] / 255.0};  // R, G, B, A
+            uint8_t out[4];
+            for (int j = 0; j < 4; ++j) {
+                const double v = in[0] * m[0][j] + in[1] * m[1][j] + in[2] * m[2][j] + in[3] * m[3][j] + m[4][j];
+                out[j] = uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+            }
+            p[2] = out[0], p[1] = out[1], p[0] = out[2], p[3] = out[3];
+        }
     }
-    ImageAttributes attributes;
-    attributes.SetColorMatrix(matrix, ColorMatrixFlagsDefault, ColorAdjustTypeBitmap);
-    Status status;
-    {
-        // The mapped pixels replace the old ones: composing them over the picture would raise
-        // the alpha of translucent pixels and mix their colours.
-        Graphics g(result);
-        g.SetCompositingMode(CompositingModeSourceCopy);
-        status = g.DrawImage(m_bitmap, RectF(0, 0, REAL(w), REAL(h)), 0, 0, REAL(w), REAL(h), UnitPixel, &attributes);
-    }
-    if (status != Ok) {
-        delete result;
-        return false;
-    }
-    Install(result);
     return true;
 }
 

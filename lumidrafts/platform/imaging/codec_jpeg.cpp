@@ -159,12 +159,14 @@ Status EncodeInto(EncodeState& s, const Frame& f, const EncodeRequest& req, cons
         if (f.format == PixelFormat24bppRGB) {
             rows[0] = f.Row(y);
         } else {
-            // Transparent pixels have no colour of their own in a JPEG; they are written as they are stored.
+            // A JPEG has no alpha: pixels are written over white, as a flattened GIF is, rather
+            // than showing the colours stored under transparent ones.
             RowToArgb(f, y, 0, f.width, argb.data());
             for (int x = 0; x < f.width; ++x) {
-                row[size_t(x) * 3] = uint8_t(argb[size_t(x)]);
-                row[size_t(x) * 3 + 1] = uint8_t(argb[size_t(x)] >> 8);
-                row[size_t(x) * 3 + 2] = uint8_t(argb[size_t(x)] >> 16);
+                const uint32_t c = argb[size_t(x)], a = c >> 24;
+                for (int k = 0; k < 3; ++k)
+                    row[size_t(x) * 3 + size_t(k)] =
+                        uint8_t((((c >> (8 * k)) & 0xFF) * a + 255 * (255 - a) + 127) / 255);
             }
             rows[0] = row.data();
         }

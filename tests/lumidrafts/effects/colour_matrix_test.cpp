@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -82,6 +83,55 @@ TEST(ColorMatrix, NegativeAndGrayScaleReplacePixelsAndKeepAlpha) {
     BitmapEx empty;
     EXPECT_FALSE(empty.Negative());
     EXPECT_FALSE(image.ApplyColorMatrix(nullptr));
+}
+
+// Each row holds one colour at every alpha 0..255; the effect of a translucent pixel on its
+// straight colour equals its effect on the opaque pixel of the same colour.
+TEST(ColorMatrix, TranslucentPixelsMapTheirStraightColoursAtEveryAlpha) {
+    const uint32_t colours[] = {0x80807F, 0x000000, 0xFFFFFF, 0x102030, 0xC86432, 0xFF00FF, 0x01FE7F, 0x3C9AE1};
+    const int rows = int(std::size(colours));
+    BitmapEx source(256, rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < 256; ++x) effects_test::Set(source, x, y, uint32_t(x) << 24 | colours[y]);
+
+    const struct {
+        const char* name;
+        bool (BitmapEx::*effect)();
+    } effects[] = {{"Negative", &BitmapEx::Negative},
+                   {"GrayScale", &BitmapEx::GrayScale},
+                   {"BlackAndWhite", &BitmapEx::BlackAndWhite},
+                   {"Sepia", &BitmapEx::Sepia}};
+    for (const auto& e : effects) {
+        BitmapEx image(source);
+        ASSERT_TRUE((image.*e.effect)()) << e.name;
+        const std::vector<uint32_t> out = Pixels(image.GetGdiplusBitmap(false));
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t opaque = out[size_t(y) * 256 + 255];
+            for (int x = 0; x < 256; ++x) {
+                const uint32_t p = out[size_t(y) * 256 + size_t(x)];
+                ASSERT_EQ(A(p), x) << e.name << " row " << y;
+                ASSERT_EQ(p & 0xFFFFFFu, opaque & 0xFFFFFFu) << e.name << " row " << y << " alpha " << x;
+            }
+        }
+    }
+
+    BitmapEx negative(source);
+    ASSERT_TRUE(negative.Negative());
+    EXPECT_EQ(negative.GetPixelArgb(1, 0), 0x017F7F80u);
+    const std::vector<uint32_t> out = Pixels(negative.GetGdiplusBitmap(false));
+    for (int y = 0; y < rows; ++y) EXPECT_EQ(out[size_t(y) * 256 + 255], 0xFF000000u | (~colours[y] & 0xFFFFFFu)) << y;
+}
+
+// The matrix sees straight alpha: a row that moves alpha into red gives red = alpha.
+TEST(ColorMatrix, AlphaEntersTheMatrixStraight) {
+    BitmapEx image(256, 1);
+    for (int x = 0; x < 256; ++x) effects_test::Set(image, x, 0, uint32_t(x) << 24 | 0x204060u);
+    ColorMatrix m{};
+    m.m[3][0] = 1;  // red = alpha
+    m.m[1][1] = m.m[2][2] = m.m[3][3] = 1;
+    ASSERT_TRUE(image.ApplyColorMatrix(&m));
+    const std::vector<uint32_t> out = Pixels(image.GetGdiplusBitmap(false));
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(out[size_t(x)], uint32_t(x) << 24 | uint32_t(x) << 16 | 0x4060u) << x;
 }
 
 TEST(ColorMatrix, KeepsTheEffectArea) {

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 #pragma GCC diagnostic push
@@ -260,6 +261,31 @@ TEST(ImageIo, TranslucentAreasOfAGifBecomeWhite) {
     ASSERT_TRUE(back.LoadFile(path));
     EXPECT_EQ(back.GetPixelArgb(3, 3), 0xFFFFFFFFu);
     EXPECT_EQ(back.GetPixelArgb(0, 0), 0xFF000080u);
+}
+
+// A JPEG has no alpha: each pixel is saved over white, as a GIF is. One 16 x 16 block per case
+// keeps the chroma of neighbouring blocks apart.
+TEST(ImageIo, TranslucentPixelsOfAJpegComposeOverWhite) {
+    const uint32_t cases[] = {0x00FF0000, 0x00000000, 0x40000080, 0x80204060, 0xC0FF0000, 0xFE00FF00, 0xFF102030};
+    const int n = int(std::size(cases));
+    BitmapEx image(16 * n, 16);
+    for (int i = 0; i < n; ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) effects_test::Set(image, 16 * i + x, y, cases[i]);
+    temp_dir dir;
+    const std::string path = dir / "over-white.jpg";
+    ASSERT_TRUE(image.Save(path, false, 100, nullptr));
+    BitmapEx back;
+    ASSERT_TRUE(back.LoadFile(path));
+    for (int i = 0; i < n; ++i) {
+        const uint32_t c = cases[i], p = back.GetPixelArgb(16 * i + 8, 8);
+        const double a = effects_test::A(c) / 255.0;
+        auto over = [a](int channel) { return 255 * (1 - a) + channel * a; };
+        EXPECT_EQ(effects_test::A(p), 255) << i;
+        EXPECT_NEAR(effects_test::R(p), over(effects_test::R(c)), 3) << i;
+        EXPECT_NEAR(effects_test::G(p), over(effects_test::G(c)), 3) << i;
+        EXPECT_NEAR(effects_test::B(p), over(effects_test::B(c)), 3) << i;
+    }
 }
 
 TEST(ImageIo, TransformTurnsJpegAndOtherFiles) {

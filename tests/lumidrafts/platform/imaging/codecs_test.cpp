@@ -102,6 +102,26 @@ TEST(Codecs, RoundTripThroughFiles) {
     }
 }
 
+// A JPEG has no alpha, so the encoder writes pixels over white: a transparent block comes back
+// white, a half-transparent blue one halfway to white.
+TEST(Codecs, JpegWritesTranslucentPixelsOverWhite) {
+    auto b = std::make_unique<Bitmap>(32, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) b->SetPixel(x, y, x < 16 ? Color(0, 0, 0, 0) : Color(128, 0, 0, 255));
+    CLSID jpeg;
+    ASSERT_TRUE(EncoderFor(L"image/jpeg", &jpeg));
+    MemoryStream s;
+    ASSERT_EQ(b->Save(&s, &jpeg), Ok);
+    s.Seek(0, STREAM_SEEK_SET);
+    Bitmap back(&s);
+    ASSERT_EQ(back.GetLastStatus(), Ok);
+    const ARGB clear = Pixel(back, 8, 8), half = Pixel(back, 24, 8);
+    for (int shift = 0; shift < 24; shift += 8) EXPECT_GE(int((clear >> shift) & 0xFF), 252) << shift;
+    EXPECT_NEAR(int((half >> 16) & 0xFF), 127, 4);
+    EXPECT_NEAR(int((half >> 8) & 0xFF), 127, 4);
+    EXPECT_GE(int(half & 0xFF), 251);
+}
+
 TEST(Codecs, GifKeepsTransparencyAndFallsBackToACubeForManyColours) {
     auto b = std::make_unique<Bitmap>(20, 20);
     for (int y = 0; y < 20; ++y)
