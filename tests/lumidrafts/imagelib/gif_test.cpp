@@ -34,11 +34,11 @@ struct ThreeFrames {
     }
 };
 
-std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr) {
+std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr, bool localTables = false) {
     support::temp_dir dir;
     std::string path = dir / "out.gif";
     FILE* f = std::fopen(path.c_str(), "w+b");
-    bool result = gif.Encode(f, list, count, false);
+    bool result = gif.Encode(f, list, count, localTables);
     std::fclose(f);
     if (ok) *ok = result;
     return support::temp_dir::read(path);
@@ -243,6 +243,68 @@ TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
     EXPECT_FALSE(last.Decode(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     EXPECT_STREQ(last.GetLastError(), "image too large");
     EXPECT_FALSE(last.IsValid());
+}
+
+TEST(GifEncode, FramesOfDifferentColoursReadBackAsWritten) {
+    // Three 8 x 4 frames, each with a main colour and a stripe in the next frame's colour, as
+    // 24-bit pictures and as 8-bit ones whose palettes hold the colours in orders of their own.
+    const RGBQUAD colours[4] = {Rgb(200, 10, 10), Rgb(10, 180, 20), Rgb(30, 40, 220), Rgb(250, 250, 0)};
+    struct Case {
+        uint32_t bpp;
+        bool localTables;
+    } cases[] = {{24, false}, {24, true}, {8, false}, {8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bits, local tables " << c.localTables);
+        CxImage frames[3];
+        CxImage* list[3] = {&frames[0], &frames[1], &frames[2]};
+        for (int f = 0; f < 3; ++f) {
+            ASSERT_TRUE(frames[f].Create(8, 4, c.bpp));
+            if (c.bpp == 8)
+                for (int j = 0; j < 4; ++j) frames[f].GetPalette()[j + 1] = colours[(j + f) % 4];
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 8; ++x) frames[f].SetPixelColor(x, y, colours[x == f ? f + 1 : f]);
+        }
+        CxImageGIF gif;
+        bool ok = false;
+        std::string bytes = Encode(gif, list, 3, &ok, c.localTables);
+        ASSERT_TRUE(ok) << gif.GetLastError();
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            CxImage im;
+            im.SetFrame(f);
+            ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+            EXPECT_EQ(test_images::MaxDifference(im, frames[f]), 0);
+        }
+        const std::string plainDescriptor("\x2C\x00\x00\x00\x00\x08\x00\x04\x00\x00", 10);
+        EXPECT_EQ(bytes.find(plainDescriptor) != std::string::npos, !c.localTables)
+            << "image descriptors without a local table exactly when none is asked";
+    }
+}
+
+TEST(GifEncode, FramesOfMoreThan256ColoursTogetherShareTheStandardPalette) {
+    // Two 16 x 16 frames of 256 colours each, none in common: together they do not fit in one
+    // table, so both go on the standard palette, as the depth change puts them there.
+    CxImage frames[2];
+    CxImage* list[2] = {&frames[0], &frames[1]};
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_TRUE(frames[f].Create(16, 16, 24));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) frames[f].SetPixelColor(x, y, Rgb(x * 16 + f * 8, y * 16, 128 + f * 64));
+    }
+    CxImageGIF gif;
+    bool ok = false;
+    std::string bytes = Encode(gif, list, 2, &ok);
+    ASSERT_TRUE(ok) << gif.GetLastError();
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        CxImage im;
+        im.SetFrame(f);
+        ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+        CxImage expected;
+        ASSERT_TRUE(expected.Copy(frames[f]));
+        ASSERT_TRUE(expected.DecreaseBpp(8, true));
+        EXPECT_EQ(test_images::MaxDifference(im, expected), 0);
+    }
 }
 
 TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
