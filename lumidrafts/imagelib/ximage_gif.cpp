@@ -355,21 +355,16 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
     CxImage out;
     std::vector<uint8_t> saved;
     auto row = [&](int y) { return out.GetBits(uint32_t(H - 1 - y)); };
-    uint8_t bg[3] = {0, 0, 0};  // blue, green, red
-    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-        GifColorType c = gif->SColorMap->Colors[gif->SBackGroundColor];
-        bg[0] = c.Blue, bg[1] = c.Green, bg[2] = c.Red;
-    }
+    // What no frame covers, transparent pixels and areas disposed to the background are all
+    // transparent, and like every decoded picture they are composed over white; the screen's
+    // background colour is not used.
+    const uint8_t white[3] = {255, 255, 255};
     auto fill = [&](int x0, int y0, int x1, int y1) {
-        if (bg[0] == 0 && bg[1] == 0 && bg[2] == 0 && x0 <= 0 && y0 <= 0 && x1 >= W && y1 >= H) {
-            std::memset(row(H - 1), 0, size_t(out.GetEffWidth()) * size_t(H));
-            return;
-        }
         x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, W), y1 = std::min(y1, H);
         if (x0 >= x1 || y0 >= y1) return;
         // One row of the span, then copies of it.
         uint8_t* first = row(y0) + size_t(x0) * 3;
-        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + size_t(x) * 3, bg, 3);
+        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + size_t(x) * 3, white, 3);
         for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y) + size_t(x0) * 3, first, size_t(x1 - x0) * 3);
     };
     std::vector<GifPixelType> line;

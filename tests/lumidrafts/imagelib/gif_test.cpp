@@ -307,6 +307,42 @@ TEST(GifEncode, FramesOfMoreThan256ColoursTogetherShareTheStandardPalette) {
     }
 }
 
+TEST(GifDecode, TransparencyShowsWhiteWhateverTheBackgroundColour) {
+    // A 6 x 4 frame of index 7 with index 3 in its top row, on an 8 x 5 screen whose background
+    // index names a dark colour; the bytes are patched to make index 3 transparent.
+    std::vector<RGBQUAD> pal(256);
+    for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, 20, 40);
+    CxImage frame;
+    ASSERT_TRUE(frame.Create(6, 4, 8));
+    std::memcpy(frame.GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) frame.SetPixelIndex(x, y, y == 0 ? 3 : 7);
+    CxImage* list[1] = {&frame};
+    CxImageGIF gif;
+    gif.SetLoops(1);
+    std::string bytes = Encode(gif, list, 1);
+    const size_t gce = 13 + 768;
+    ASSERT_EQ(bytes.substr(gce, 3), "\x21\xF9\x04");
+    bytes[6] = 8, bytes[8] = 5;  // the screen
+    bytes[11] = 1;               // background index: a dark colour
+    bytes[gce + 3] |= 1;         // transparency flag
+    bytes[gce + 6] = 3;          // transparent index
+    CxImage im;
+    ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+    ASSERT_EQ(im.GetWidth(), 8u);
+    ASSERT_EQ(im.GetHeight(), 5u);
+    const RGBQUAD white = Rgb(255, 255, 255);
+    struct Case {
+        int x, y;
+        RGBQUAD colour;
+        const char* what;
+    } cases[] = {{2, 0, white, "transparent pixel"},
+                 {2, 2, pal[7], "opaque pixel"},
+                 {7, 1, white, "screen beside the frame"},
+                 {3, 4, white, "screen below the frame"}};
+    for (const Case& c : cases) EXPECT_TRUE(Same(im.GetPixelColor(c.x, c.y), c.colour)) << c.what;
+}
+
 TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
     // A 6 x 4 frame of index 7, then a 2 x 2 frame of index 9 at the top left.
     std::vector<RGBQUAD> pal(256);
@@ -322,8 +358,8 @@ TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
     CxImage* list[2] = {&big, &small};
     struct Case {
         int disposal;
-        RGBQUAD outside;  // what the second frame shows beside its own pixels
-    } cases[] = {{1, pal[7]}, {2, pal[0]}};
+        RGBQUAD outside;                                 // what the second frame shows beside its own pixels
+    } cases[] = {{1, pal[7]}, {2, Rgb(255, 255, 255)}};  // disposal 2 clears to transparent, shown white
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disposal);
         CxImageGIF gif;
