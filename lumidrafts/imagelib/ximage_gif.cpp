@@ -142,30 +142,56 @@ void WriteColourTable(Writer& out, const CxImage& image, int bits) {
     }
 }
 
-// An 8-bit copy with an exact palette when the picture has at most 256 colours.
-bool ReduceExactly(const CxImage& im, CxImage& out) {
+uint32_t Key(RGBQUAD c) { return uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue; }
+
+// Adds the picture's colours to the palette being gathered; false past 256 colours.
+bool GatherColours(const CxImage& im, std::unordered_map<uint32_t, uint8_t>& colours) {
     const int32_t w = int32_t(im.GetWidth()), h = int32_t(im.GetHeight());
-    std::unordered_map<uint32_t, uint8_t> colours;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            RGBQUAD c = im.GetPixelColor(x, y);
-            uint32_t key = uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+            uint32_t key = Key(im.GetPixelColor(x, y));
             if (colours.count(key)) continue;
             if (colours.size() == 256) return false;
             colours.emplace(key, uint8_t(colours.size()));
         }
-    if (!out.Create(uint32_t(w), uint32_t(h), 8)) return false;
-    RGBQUAD* pal = out.GetPalette();
-    std::fill(pal, pal + 256, RGBQUAD{});
+    return true;
+}
+
+std::vector<RGBQUAD> PaletteOf(const std::unordered_map<uint32_t, uint8_t>& colours) {
+    std::vector<RGBQUAD> pal(256);
     for (auto& [key, i] : colours) {
         pal[i].rgbRed = BYTE(key >> 16), pal[i].rgbGreen = BYTE(key >> 8), pal[i].rgbBlue = BYTE(key);
     }
+    return pal;
+}
+
+// A copy of `bits` bits per pixel on the given palette of 1 << bits entries: exact when every
+// colour is in it, else the nearest entries with error diffusion.
+bool MapOnto(const CxImage& im, const std::vector<RGBQUAD>& pal, int bits, CxImage& out) {
+    const uint32_t n = 1u << bits;
+    std::unordered_map<uint32_t, uint8_t> index;
+    for (uint32_t i = n; i-- > 0;) index[Key(pal[i])] = uint8_t(i);  // the first entry of a colour wins
+    const int32_t w = int32_t(im.GetWidth()), h = int32_t(im.GetHeight());
+    bool exact = true;
+    for (int32_t y = 0; y < h && exact; ++y)
+        for (int32_t x = 0; x < w && exact; ++x) exact = index.count(Key(im.GetPixelColor(x, y))) != 0;
+    if (!exact) {
+        if (!out.Copy(im)) return false;
+        return out.DecreaseBpp(uint32_t(bits), true, pal.data());
+    }
+    if (!out.Create(uint32_t(w), uint32_t(h), uint32_t(bits))) return false;
+    std::copy(pal.begin(), pal.begin() + n, out.GetPalette());
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            RGBQUAD c = im.GetPixelColor(x, y);
-            out.SetPixelIndex(x, y, colours[uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue]);
-        }
-    out.SetFrameDelay(im.GetFrameDelay());
+        for (int32_t x = 0; x < w; ++x) out.SetPixelIndex(x, y, index[Key(im.GetPixelColor(x, y))]);
+    return true;
+}
+
+// True when the indexed picture means the same colours under the table as under its own palette.
+bool DrawsWith(const CxImage& im, const std::vector<RGBQUAD>& table, int tableBits) {
+    if (im.GetBpp() > 8 || int(im.GetBpp()) > tableBits) return false;
+    const RGBQUAD* own = im.GetPalette();
+    for (uint32_t i = 0; i < im.GetNumColors(); ++i)
+        if (Key(own[i]) != Key(table[i])) return false;
     return true;
 }
 
@@ -192,19 +218,56 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
             SetLastError("image too large for GIF");
             return false;
         }
-    // Deeper images go through an 8-bit copy on the standard palette.
     std::vector<CxImage> reduced(static_cast<size_t>(count));
-    std::vector<const CxImage*> list(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        list[size_t(i)] = images[i];
-        if (images[i]->GetBpp() > 8 && !ReduceExactly(*images[i], reduced[size_t(i)])) {
-            reduced[size_t(i)].Copy(*images[i]);
-            if (!reduced[size_t(i)].DecreaseBpp(8, true)) {
-                SetLastError(reduced[size_t(i)].GetLastError());
-                return false;
+    std::vector<const CxImage*> list(images, images + count);
+    auto keep = [&](int i, bool done) {
+        if (!done) {
+            SetLastError(reduced[size_t(i)].GetLastError());
+            return false;
+        }
+        reduced[size_t(i)].SetFrameDelay(images[i]->GetFrameDelay());
+        list[size_t(i)] = &reduced[size_t(i)];
+        return true;
+    };
+    if (localColourTables) {
+        // Each deeper image gets an 8-bit copy on its own colours, or on the standard palette.
+        for (int i = 0; i < count; ++i) {
+            if (images[i]->GetBpp() <= 8) continue;
+            std::unordered_map<uint32_t, uint8_t> colours;
+            bool done = GatherColours(*images[i], colours)
+                            ? MapOnto(*images[i], PaletteOf(colours), 8, reduced[size_t(i)])
+                            : reduced[size_t(i)].Copy(*images[i]) && reduced[size_t(i)].DecreaseBpp(8, true);
+            if (!keep(i, done)) return false;
+        }
+    } else {
+        // Every frame is drawn with the global table, so every frame is put on it: the first
+        // image's palette, or for a deeper first image the colours of all frames when they fit
+        // in 256, else the standard palette.
+        std::vector<RGBQUAD> table(256);
+        int tableBits = 8;
+        if (images[0]->GetBpp() <= 8) {
+            tableBits = int(images[0]->GetBpp());
+            std::copy(images[0]->GetPalette(), images[0]->GetPalette() + images[0]->GetNumColors(), table.begin());
+        } else {
+            std::unordered_map<uint32_t, uint8_t> colours;
+            bool fits = true;
+            for (int i = 0; i < count && fits; ++i) fits = GatherColours(*images[i], colours);
+            if (fits) {
+                table = PaletteOf(colours);
+            } else {
+                // A one-pixel picture taken to 8 bits carries the standard palette.
+                CxImage standard;
+                if (!standard.Create(1, 1, 24) || !standard.DecreaseBpp(8, false)) {
+                    SetLastError(standard.GetLastError());
+                    return false;
+                }
+                std::copy(standard.GetPalette(), standard.GetPalette() + 256, table.begin());
             }
         }
-        if (images[i]->GetBpp() > 8) list[size_t(i)] = &reduced[size_t(i)];
+        for (int i = 0; i < count; ++i)
+            if (!DrawsWith(*images[i], table, tableBits) &&
+                !keep(i, MapOnto(*images[i], table, tableBits, reduced[size_t(i)])))
+                return false;
     }
     auto depthOf = [](const CxImage& im) { return int(im.GetBpp()); };
     Writer out{file};
@@ -292,21 +355,16 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
     CxImage out;
     std::vector<uint8_t> saved;
     auto row = [&](int y) { return out.GetBits(uint32_t(H - 1 - y)); };
-    uint8_t bg[3] = {0, 0, 0};  // blue, green, red
-    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
-        GifColorType c = gif->SColorMap->Colors[gif->SBackGroundColor];
-        bg[0] = c.Blue, bg[1] = c.Green, bg[2] = c.Red;
-    }
+    // What no frame covers, transparent pixels and areas disposed to the background are all
+    // transparent, and like every decoded picture they are composed over white; the screen's
+    // background colour is not used.
+    const uint8_t white[3] = {255, 255, 255};
     auto fill = [&](int x0, int y0, int x1, int y1) {
-        if (bg[0] == 0 && bg[1] == 0 && bg[2] == 0 && x0 <= 0 && y0 <= 0 && x1 >= W && y1 >= H) {
-            std::memset(row(H - 1), 0, size_t(out.GetEffWidth()) * size_t(H));
-            return;
-        }
         x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, W), y1 = std::min(y1, H);
         if (x0 >= x1 || y0 >= y1) return;
         // One row of the span, then copies of it.
         uint8_t* first = row(y0) + size_t(x0) * 3;
-        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + size_t(x) * 3, bg, 3);
+        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + size_t(x) * 3, white, 3);
         for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y) + size_t(x0) * 3, first, size_t(x1 - x0) * 3);
     };
     std::vector<GifPixelType> line;

@@ -12,9 +12,12 @@ class CxImageGIF : public CxImage {
 public:
     CxImageGIF() : CxImage(CXIMAGE_FORMAT_GIF) {}
 
-    // Writes the images as one file; the file stays open. Images of more than 8 bits are written
-    // through an 8-bit copy: on their own colours when they have at most 256, else on the
-    // standard palette with error diffusion.
+    // Writes the images as one file; the file stays open. The global colour table is the first
+    // image's palette. With local tables, images of more than 8 bits are written through an 8-bit
+    // copy on their own colours when they have at most 256, else on the standard palette with
+    // error diffusion. Without them every image is put on the global table (the nearest entries
+    // with error diffusion for colours it lacks); a first image of more than 8 bits then gets the
+    // colours of all images as its table when they are at most 256, else the standard palette.
     bool Encode(FILE* file, CxImage** images, int count, bool localColourTables = false);
     // Decodes frame GetFrame() of the bytes into this image; GetNumFrames() gives the file's count.
     bool Decode(const uint8_t* data, size_t size);

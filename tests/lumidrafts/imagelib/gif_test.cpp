@@ -34,11 +34,11 @@ struct ThreeFrames {
     }
 };
 
-std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr) {
+std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr, bool localTables = false) {
     support::temp_dir dir;
     std::string path = dir / "out.gif";
     FILE* f = std::fopen(path.c_str(), "w+b");
-    bool result = gif.Encode(f, list, count, false);
+    bool result = gif.Encode(f, list, count, localTables);
     std::fclose(f);
     if (ok) *ok = result;
     return support::temp_dir::read(path);
@@ -245,6 +245,104 @@ TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
     EXPECT_FALSE(last.IsValid());
 }
 
+TEST(GifEncode, FramesOfDifferentColoursReadBackAsWritten) {
+    // Three 8 x 4 frames, each with a main colour and a stripe in the next frame's colour, as
+    // 24-bit pictures and as 8-bit ones whose palettes hold the colours in orders of their own.
+    const RGBQUAD colours[4] = {Rgb(200, 10, 10), Rgb(10, 180, 20), Rgb(30, 40, 220), Rgb(250, 250, 0)};
+    struct Case {
+        uint32_t bpp;
+        bool localTables;
+    } cases[] = {{24, false}, {24, true}, {8, false}, {8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpp << " bits, local tables " << c.localTables);
+        CxImage frames[3];
+        CxImage* list[3] = {&frames[0], &frames[1], &frames[2]};
+        for (int f = 0; f < 3; ++f) {
+            ASSERT_TRUE(frames[f].Create(8, 4, c.bpp));
+            if (c.bpp == 8)
+                for (int j = 0; j < 4; ++j) frames[f].GetPalette()[j + 1] = colours[(j + f) % 4];
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 8; ++x) frames[f].SetPixelColor(x, y, colours[x == f ? f + 1 : f]);
+        }
+        CxImageGIF gif;
+        bool ok = false;
+        std::string bytes = Encode(gif, list, 3, &ok, c.localTables);
+        ASSERT_TRUE(ok) << gif.GetLastError();
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            CxImage im;
+            im.SetFrame(f);
+            ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+            EXPECT_EQ(test_images::MaxDifference(im, frames[f]), 0);
+        }
+        const std::string plainDescriptor("\x2C\x00\x00\x00\x00\x08\x00\x04\x00\x00", 10);
+        EXPECT_EQ(bytes.find(plainDescriptor) != std::string::npos, !c.localTables)
+            << "image descriptors without a local table exactly when none is asked";
+    }
+}
+
+TEST(GifEncode, FramesOfMoreThan256ColoursTogetherShareTheStandardPalette) {
+    // Two 16 x 16 frames of 256 colours each, none in common: together they do not fit in one
+    // table, so both go on the standard palette, as the depth change puts them there.
+    CxImage frames[2];
+    CxImage* list[2] = {&frames[0], &frames[1]};
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_TRUE(frames[f].Create(16, 16, 24));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) frames[f].SetPixelColor(x, y, Rgb(x * 16 + f * 8, y * 16, 128 + f * 64));
+    }
+    CxImageGIF gif;
+    bool ok = false;
+    std::string bytes = Encode(gif, list, 2, &ok);
+    ASSERT_TRUE(ok) << gif.GetLastError();
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        CxImage im;
+        im.SetFrame(f);
+        ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+        CxImage expected;
+        ASSERT_TRUE(expected.Copy(frames[f]));
+        ASSERT_TRUE(expected.DecreaseBpp(8, true));
+        EXPECT_EQ(test_images::MaxDifference(im, expected), 0);
+    }
+}
+
+TEST(GifDecode, TransparencyShowsWhiteWhateverTheBackgroundColour) {
+    // A 6 x 4 frame of index 7 with index 3 in its top row, on an 8 x 5 screen whose background
+    // index names a dark colour; the bytes are patched to make index 3 transparent.
+    std::vector<RGBQUAD> pal(256);
+    for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, 20, 40);
+    CxImage frame;
+    ASSERT_TRUE(frame.Create(6, 4, 8));
+    std::memcpy(frame.GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) frame.SetPixelIndex(x, y, y == 0 ? 3 : 7);
+    CxImage* list[1] = {&frame};
+    CxImageGIF gif;
+    gif.SetLoops(1);
+    std::string bytes = Encode(gif, list, 1);
+    const size_t gce = 13 + 768;
+    ASSERT_EQ(bytes.substr(gce, 3), "\x21\xF9\x04");
+    bytes[6] = 8, bytes[8] = 5;  // the screen
+    bytes[11] = 1;               // background index: a dark colour
+    bytes[gce + 3] |= 1;         // transparency flag
+    bytes[gce + 6] = 3;          // transparent index
+    CxImage im;
+    ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
+    ASSERT_EQ(im.GetWidth(), 8u);
+    ASSERT_EQ(im.GetHeight(), 5u);
+    const RGBQUAD white = Rgb(255, 255, 255);
+    struct Case {
+        int x, y;
+        RGBQUAD colour;
+        const char* what;
+    } cases[] = {{2, 0, white, "transparent pixel"},
+                 {2, 2, pal[7], "opaque pixel"},
+                 {7, 1, white, "screen beside the frame"},
+                 {3, 4, white, "screen below the frame"}};
+    for (const Case& c : cases) EXPECT_TRUE(Same(im.GetPixelColor(c.x, c.y), c.colour)) << c.what;
+}
+
 TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
     // A 6 x 4 frame of index 7, then a 2 x 2 frame of index 9 at the top left.
     std::vector<RGBQUAD> pal(256);
@@ -260,8 +358,8 @@ TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
     CxImage* list[2] = {&big, &small};
     struct Case {
         int disposal;
-        RGBQUAD outside;  // what the second frame shows beside its own pixels
-    } cases[] = {{1, pal[7]}, {2, pal[0]}};
+        RGBQUAD outside;                                 // what the second frame shows beside its own pixels
+    } cases[] = {{1, pal[7]}, {2, Rgb(255, 255, 255)}};  // disposal 2 clears to transparent, shown white
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disposal);
         CxImageGIF gif;
