@@ -311,10 +311,7 @@ private:
         if (t.kind == Token::Char) {
             if (s.dest == Dest::FontTable) {
                 if (t.cp == ';' && !t.escaped) CommitFont();
-                else if (m_faceCharacters < kMaxFaceCharacters && t.cp >= 0x20) {
-                    rtf_text::AppendUtf8(m_face, t.cp);
-                    ++m_faceCharacters;
-                }
+                else AppendFace(t.cp);
                 return;
             }
             if (s.dest == Dest::ColorTable) {
@@ -347,9 +344,8 @@ private:
             return;
         }
         if (s.dest == Dest::FontTable) {
-            if (w == "u" && t.hasParam && m_faceCharacters < kMaxFaceCharacters) {
-                rtf_text::AppendUtf8(m_face, static_cast<uint32_t>(p < 0 ? p + 65536 : std::min(p, 0xFFFF)));
-                ++m_faceCharacters;
+            if (w == "u" && t.hasParam) {
+                AppendFace(static_cast<uint32_t>(p < 0 ? p + 65536 : std::min(p, 0xFFFF)));
                 m_pendingSkip = s.unicodeSkip;
             } else if (w == "uc" && t.hasParam) {
                 s.unicodeSkip = std::clamp(p, 0, kMaxUnicodeSkip);
@@ -403,6 +399,14 @@ private:
         // Every other word is skipped.
     }
 
+    // Controls are dropped here as the writer leaves them out: a name of nothing else is empty, the
+    // default face, on both sides.
+    void AppendFace(uint32_t cp) {
+        if (rtf_text::IsControl(cp) || m_faceCharacters >= kMaxFaceCharacters) return;
+        rtf_text::AppendUtf8(m_face, cp);
+        ++m_faceCharacters;
+    }
+
     void CommitFont() {
         if (m_fontNumber >= 0 || !m_face.empty()) {
             size_t end = m_face.find_last_not_of(' ');
@@ -445,7 +449,7 @@ private:
 
     void Emit(uint32_t cp) {
         if (m_stack.empty() || m_stack.back().dest != Dest::Body) return;
-        if (cp == 0 || (cp < 0x20 && cp != '\t')) return;
+        if (rtf_text::IsControl(cp) && cp != '\t') return;
         std::string utf8;
         rtf_text::AppendUtf8(utf8, cp);
         AppendRun(m_paragraph, Resolve(m_stack.back().chars), utf8);
