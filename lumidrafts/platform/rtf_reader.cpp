@@ -311,7 +311,7 @@ private:
         if (t.kind == Token::Char) {
             if (s.dest == Dest::FontTable) {
                 if (t.cp == ';' && !t.escaped) CommitFont();
-                else AppendFace(t.cp);
+                else Text(t.cp);
                 return;
             }
             if (s.dest == Dest::ColorTable) {
@@ -343,13 +343,22 @@ private:
             s.dest = Dest::ColorTable;
             return;
         }
-        if (s.dest == Dest::FontTable) {
+        // Face names take Unicode escapes as text does, surrogate pairs included.
+        if (s.dest != Dest::ColorTable) {
             if (w == "u" && t.hasParam) {
-                AppendFace(static_cast<uint32_t>(p < 0 ? p + 65536 : std::min(p, 0xFFFF)));
+                int v = p;
+                if (v < 0) v += 65536;
+                Unicode(static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF)));
                 m_pendingSkip = s.unicodeSkip;
-            } else if (w == "uc" && t.hasParam) {
+                return;
+            }
+            if (w == "uc" && t.hasParam) {
                 s.unicodeSkip = std::clamp(p, 0, kMaxUnicodeSkip);
-            } else if (w == "f" && t.hasParam) {
+                return;
+            }
+        }
+        if (s.dest == Dest::FontTable) {
+            if (w == "f" && t.hasParam) {
                 CommitFont();
                 m_fontNumber = p;
             }
@@ -363,15 +372,7 @@ private:
             return;
         }
         CharState& c = s.chars;
-        if (w == "u" && t.hasParam) {
-            int v = p;
-            if (v < 0) v += 65536;
-            Unicode(static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF)));
-            m_pendingSkip = s.unicodeSkip;
-            return;
-        }
-        if (w == "uc" && t.hasParam) s.unicodeSkip = std::clamp(p, 0, kMaxUnicodeSkip);
-        else if (w == "par" || w == "line" || w == "page") Paragraph();
+        if (w == "par" || w == "line" || w == "page") Paragraph();
         else if (w == "pard") s.align = RtfAlign::Left;
         else if (w == "ql" || w == "qj") s.align = RtfAlign::Left;
         else if (w == "qc") s.align = RtfAlign::Center;
@@ -408,6 +409,7 @@ private:
     }
 
     void CommitFont() {
+        FlushHighSurrogate();  // a name cut after half a pair keeps a replacement for it
         if (m_fontNumber >= 0 || !m_face.empty()) {
             size_t end = m_face.find_last_not_of(' ');
             m_fonts[m_fontNumber] = end == std::string::npos ? std::string() : m_face.substr(0, end + 1);
@@ -448,7 +450,12 @@ private:
     }
 
     void Emit(uint32_t cp) {
-        if (m_stack.empty() || m_stack.back().dest != Dest::Body) return;
+        if (m_stack.empty()) return;
+        if (m_stack.back().dest == Dest::FontTable) {
+            AppendFace(cp);
+            return;
+        }
+        if (m_stack.back().dest != Dest::Body) return;
         if (rtf_text::IsControl(cp) && cp != '\t') return;
         std::string utf8;
         rtf_text::AppendUtf8(utf8, cp);

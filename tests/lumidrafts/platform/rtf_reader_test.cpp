@@ -158,9 +158,10 @@ struct FaceCase {
 
 class RtfFaceNames : public ::testing::TestWithParam<FaceCase> {};
 
-// Controls are left out of face names on reading as on writing, so a name made only of them is the
-// default face, and what is read, written and read again is what was read.
-TEST_P(RtfFaceNames, ControlsAreDroppedAsTheWriterDrops) {
+// Face names read as the writer writes them: controls are left out on both sides, so a name made
+// only of them is the default face, and Unicode escapes pair as in text. What is read, written and
+// read again is what was read.
+TEST_P(RtfFaceNames, ReadAsTheWriterWritesThem) {
     const RtfDocument read = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Base;}{\\f1 " + GetParam().entry + ";}}\\f1 x}");
     ASSERT_EQ(read.paragraphs.at(0).runs.size(), 1u);
     EXPECT_EQ(read.paragraphs[0].runs[0].format.face, GetParam().face);
@@ -171,17 +172,21 @@ TEST_P(RtfFaceNames, ControlsAreDroppedAsTheWriterDrops) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RtfFaceNames,
-                         ::testing::Values(FaceCase{"unicode_control", "\\u1?", ""},
-                                           FaceCase{"unicode_nul", "\\u0?", ""}, FaceCase{"unicode_tab", "\\u9?", ""},
-                                           FaceCase{"several_controls", "\\u31?\\u1?\\u10?", ""},
-                                           FaceCase{"hex_control", "\\'01", ""}, FaceCase{"raw_control", "\x01", ""},
-                                           FaceCase{"control_then_spaces", "\\u2?  ", ""},
-                                           FaceCase{"control_inside", "A\\u1?B", "AB"},
-                                           FaceCase{"control_after_a_space", "Mono \\u1?", "Mono"},
-                                           FaceCase{"controls_do_not_count_to_the_limit",
-                                                    "\\u1?" + std::string(31, 'y'), std::string(31, 'y')}),
-                         [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfFaceNames,
+    ::testing::Values(FaceCase{"unicode_control", "\\u1?", ""}, FaceCase{"unicode_nul", "\\u0?", ""},
+                      FaceCase{"unicode_tab", "\\u9?", ""}, FaceCase{"several_controls", "\\u31?\\u1?\\u10?", ""},
+                      FaceCase{"hex_control", "\\'01", ""}, FaceCase{"raw_control", "\x01", ""},
+                      FaceCase{"control_then_spaces", "\\u2?  ", ""}, FaceCase{"control_inside", "A\\u1?B", "AB"},
+                      FaceCase{"control_after_a_space", "Mono \\u1?", "Mono"},
+                      FaceCase{"surrogate_pair", "\\u-10179?\\u-8704? Sans", "\xF0\x9F\x98\x80 Sans"},
+                      FaceCase{"lone_high_surrogate", "A\\u-10179?B",
+                               "A\xEF\xBF\xBD"
+                               "B"},
+                      FaceCase{"high_surrogate_at_the_end", "A\\u-10179?", "A\xEF\xBF\xBD"},
+                      FaceCase{"controls_do_not_count_to_the_limit", "\\u1?" + std::string(31, 'y'),
+                               std::string(31, 'y')}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
 TEST(RtfWriter, ControlsInAFaceNameAreLeftOut) {
     RtfDocument doc;
