@@ -311,10 +311,7 @@ private:
         if (t.kind == Token::Char) {
             if (s.dest == Dest::FontTable) {
                 if (t.cp == ';' && !t.escaped) CommitFont();
-                else if (m_faceCharacters < kMaxFaceCharacters && t.cp >= 0x20) {
-                    rtf_text::AppendUtf8(m_face, t.cp);
-                    ++m_faceCharacters;
-                }
+                else Text(t.cp);
                 return;
             }
             if (s.dest == Dest::ColorTable) {
@@ -346,14 +343,22 @@ private:
             s.dest = Dest::ColorTable;
             return;
         }
-        if (s.dest == Dest::FontTable) {
-            if (w == "u" && t.hasParam && m_faceCharacters < kMaxFaceCharacters) {
-                rtf_text::AppendUtf8(m_face, static_cast<uint32_t>(p < 0 ? p + 65536 : std::min(p, 0xFFFF)));
-                ++m_faceCharacters;
+        // Face names take Unicode escapes as text does, surrogate pairs included.
+        if (s.dest != Dest::ColorTable) {
+            if (w == "u" && t.hasParam) {
+                int v = p;
+                if (v < 0) v += 65536;
+                Unicode(static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF)));
                 m_pendingSkip = s.unicodeSkip;
-            } else if (w == "uc" && t.hasParam) {
+                return;
+            }
+            if (w == "uc" && t.hasParam) {
                 s.unicodeSkip = std::clamp(p, 0, kMaxUnicodeSkip);
-            } else if (w == "f" && t.hasParam) {
+                return;
+            }
+        }
+        if (s.dest == Dest::FontTable) {
+            if (w == "f" && t.hasParam) {
                 CommitFont();
                 m_fontNumber = p;
             }
@@ -367,15 +372,7 @@ private:
             return;
         }
         CharState& c = s.chars;
-        if (w == "u" && t.hasParam) {
-            int v = p;
-            if (v < 0) v += 65536;
-            Unicode(static_cast<uint32_t>(std::clamp(v, 0, 0xFFFF)));
-            m_pendingSkip = s.unicodeSkip;
-            return;
-        }
-        if (w == "uc" && t.hasParam) s.unicodeSkip = std::clamp(p, 0, kMaxUnicodeSkip);
-        else if (w == "par" || w == "line" || w == "page") Paragraph();
+        if (w == "par" || w == "line" || w == "page") Paragraph();
         else if (w == "pard") s.align = RtfAlign::Left;
         else if (w == "ql" || w == "qj") s.align = RtfAlign::Left;
         else if (w == "qc") s.align = RtfAlign::Center;
@@ -403,7 +400,16 @@ private:
         // Every other word is skipped.
     }
 
+    // Controls are dropped here as the writer leaves them out: a name of nothing else is empty, the
+    // default face, on both sides.
+    void AppendFace(uint32_t cp) {
+        if (rtf_text::IsControl(cp) || m_faceCharacters >= kMaxFaceCharacters) return;
+        rtf_text::AppendUtf8(m_face, cp);
+        ++m_faceCharacters;
+    }
+
     void CommitFont() {
+        FlushHighSurrogate();  // a name cut after half a pair keeps a replacement for it
         if (m_fontNumber >= 0 || !m_face.empty()) {
             size_t end = m_face.find_last_not_of(' ');
             m_fonts[m_fontNumber] = end == std::string::npos ? std::string() : m_face.substr(0, end + 1);
@@ -444,8 +450,13 @@ private:
     }
 
     void Emit(uint32_t cp) {
-        if (m_stack.empty() || m_stack.back().dest != Dest::Body) return;
-        if (cp == 0 || (cp < 0x20 && cp != '\t')) return;
+        if (m_stack.empty()) return;
+        if (m_stack.back().dest == Dest::FontTable) {
+            AppendFace(cp);
+            return;
+        }
+        if (m_stack.back().dest != Dest::Body) return;
+        if (rtf_text::IsControl(cp) && cp != '\t') return;
         std::string utf8;
         rtf_text::AppendUtf8(utf8, cp);
         AppendRun(m_paragraph, Resolve(m_stack.back().chars), utf8);

@@ -16,7 +16,9 @@ constexpr int kRtfMaxDepth = 100;
 bool LooksLikeRtf(std::string_view bytes);
 
 // Reads the document. Runs start (and \plain resets them) in the default format: 12 points,
-// automatic colour, the face of the default font (\deff), or an empty face without one.
+// automatic colour, the face of the default font (\deff), or an empty face without one. Face
+// names lose their trailing spaces and their controls (below U+0020), which the writer leaves
+// out too.
 // Damaged input gives what could be read, never an error: unbalanced braces end where the bytes
 // end, and a missing or truncated table leaves its entries out.
 RtfDocument ReadRtf(std::string_view bytes);

@@ -8,6 +8,10 @@
 
 namespace rtf_text {
 
+// The code points below U+0020: the writer leaves them out of face names and text (text keeps
+// tabs, as \tab) and the reader drops them alike, so a name reads back as it was written.
+inline bool IsControl(uint32_t cp) { return cp < 0x20; }
+
 inline void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Text as RTF: the three special characters escaped, tabs as words, controls left out and
-// everything outside ASCII as \uN with a question mark for readers without Unicode.
+// Text as RTF: the three special characters escaped, tabs as words (but none in a face name),
+// controls left out and everything outside ASCII as \uN with a question mark for readers without
+// Unicode.
 void AppendText(std::string& out, std::string_view text, bool inTable = false) {
     size_t pos = 0;
     while (pos < text.size()) {
@@ -24,9 +25,9 @@ void AppendText(std::string& out, std::string_view text, bool inTable = false) {
         } else if (cp == '\\' || cp == '{' || cp == '}') {
             out += '\\';
             out += static_cast<char>(cp);
-        } else if (cp == '\t') {
+        } else if (cp == '\t' && !inTable) {
             out += "\\tab ";
-        } else if (cp < 0x20) {
+        } else if (rtf_text::IsControl(cp)) {
             continue;
         } else if (cp < 0x80) {
             out += static_cast<char>(cp);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,55 @@ TEST(RtfReader, FaceNamesAreCutTo31Characters) {
     RtfDocument doc = ReadRtf("{\\rtf1{\\fonttbl{\\f0 " + name + ";}}a}");
     ASSERT_EQ(doc.paragraphs.at(0).runs.size(), 1u);
     EXPECT_EQ(doc.paragraphs[0].runs[0].format.face, std::string(31, 'x'));
+}
+
+struct FaceCase {
+    const char* name;
+    std::string entry;  // the font table entry's name, as written in the source
+    std::string face;
+
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RtfFaceNames : public ::testing::TestWithParam<FaceCase> {};
+
+// Face names read as the writer writes them: controls are left out on both sides, so a name made
+// only of them is the default face, and Unicode escapes pair as in text. What is read, written and
+// read again is what was read.
+TEST_P(RtfFaceNames, ReadAsTheWriterWritesThem) {
+    const RtfDocument read = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Base;}{\\f1 " + GetParam().entry + ";}}\\f1 x}");
+    ASSERT_EQ(read.paragraphs.at(0).runs.size(), 1u);
+    EXPECT_EQ(read.paragraphs[0].runs[0].format.face, GetParam().face);
+    const RtfDocument once = ReadRtf(WriteRtf(read));
+    EXPECT_EQ(ReadRtf(WriteRtf(once)), once);
+    if (!GetParam().face.empty()) {
+        EXPECT_EQ(once, read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfFaceNames,
+    ::testing::Values(FaceCase{"unicode_control", "\\u1?", ""}, FaceCase{"unicode_nul", "\\u0?", ""},
+                      FaceCase{"unicode_tab", "\\u9?", ""}, FaceCase{"several_controls", "\\u31?\\u1?\\u10?", ""},
+                      FaceCase{"hex_control", "\\'01", ""}, FaceCase{"raw_control", "\x01", ""},
+                      FaceCase{"control_then_spaces", "\\u2?  ", ""}, FaceCase{"control_inside", "A\\u1?B", "AB"},
+                      FaceCase{"control_after_a_space", "Mono \\u1?", "Mono"},
+                      FaceCase{"surrogate_pair", "\\u-10179?\\u-8704? Sans", "\xF0\x9F\x98\x80 Sans"},
+                      FaceCase{"lone_high_surrogate", "A\\u-10179?B",
+                               "A\xEF\xBF\xBD"
+                               "B"},
+                      FaceCase{"high_surrogate_at_the_end", "A\\u-10179?", "A\xEF\xBF\xBD"},
+                      FaceCase{"controls_do_not_count_to_the_limit", "\\u1?" + std::string(31, 'y'),
+                               std::string(31, 'y')}),
+    [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+
+TEST(RtfWriter, ControlsInAFaceNameAreLeftOut) {
+    RtfDocument doc;
+    doc.paragraphs.emplace_back();
+    AppendRun(doc.paragraphs[0], Format(false, false, false, 240, "A\tB\x01"), "x");
+    const std::string rtf = WriteRtf(doc);
+    EXPECT_NE(rtf.find("{\\f1\\fnil AB;}"), std::string::npos) << rtf;
+    EXPECT_EQ(ReadRtf(rtf).paragraphs.at(0).runs.at(0).format.face, "AB");
 }
 
 TEST(RtfReader, DeepNestingIsSkippedWithoutExhaustingTheStack) {
