@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/imaging/image.h"
 
 #include "lumidrafts/platform/imaging/codec_detail.h"
+#include "lumidrafts/platform/imaging/imaging_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +30,10 @@ Status Image::LoadEncoded(const uint8_t* data, size_t size, const char* name) {
     Status s = detail::DecodeAny(data, size, d);
     if (s != Ok) return SetStatus(s);
     if (d.frames.empty()) return SetStatus(UnknownImageFormat);
-    // The pages that read are shown; the rest must not vanish unnoticed. This layer sits beneath
-    // the editor's trace log, so the line goes to the standard error stream.
+    // The pages that read are shown; the rest must not vanish unnoticed.
     if (d.pagesLost)
-        std::fprintf(stderr, "imaging: %s: only the first %zu page(s) could be read, the pages after them are lost\n",
-                     name ? name : "(stream)", d.frames.size());
+        ImagingLog("imaging: %s: only the first %zu page(s) could be read, the pages after them are lost\n",
+                   name ? name : "(stream)", d.frames.size());
     frames_ = std::move(d.frames);
     active_ = 0;
     frameDimension_ = d.dimension;

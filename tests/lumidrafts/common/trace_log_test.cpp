@@ -1,6 +1,8 @@
+#include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/program_version.h"
 #include "lumidrafts/common/trace_log.h"
 
+#include "lumidrafts/platform/imaging/imaging_log.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,19 @@ TEST_F(TraceLogTest, NothingIsWrittenUntilAPathIsGiven) {
     SetTraceLogPath("", u"");
     TraceLog("version check fails.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "lumidrafts.log"));
+}
+
+// The imaging layer beneath cannot call the trace log; once the seam is in, its lines land there,
+// outside text included as it is.
+TEST_F(TraceLogTest, TheImagingLayersLinesReachItOnceTheSeamIsIn) {
+    SetTraceLogPath(dir / "lumidrafts.log", u"");
+    InstallImagingTraceLog();
+    ImagingLog("imaging: %s: only the first %zu page(s) could be read\n", "/photos/cut%n.tif", size_t(2));
+    SetImagingLogSink(nullptr);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(HasTimePrefix(lines[0])) << lines[0];
+    EXPECT_EQ(lines[0].substr(22), "imaging: /photos/cut%n.tif: only the first 2 page(s) could be read");
 }
 
 TEST_F(TraceLogTest, LinesArriveInCallOrderEachWithItsTimePrefix) {
