@@ -184,6 +184,9 @@ bool px_init(px_backend* backend, const char* application_name, const char* appl
     (void)application_id;
     if (!backend) return false;
     backend->start(options);
+    // A program that wants windows and has no display must not start half way: it would hold the
+    // single-instance socket and swallow every later start's files.
+    if (!backend->has_display() && !(options & px_init_no_windows)) return false;
     px_install_backend(backend, application_name);
     if (!backend->has_display()) {
         px_set_dpi_scale(1.0);

@@ -35,8 +35,9 @@ enum : int32_t {
 };
 
 // Starts the layer over the back end (the program's, such as px_gtk_backend() of px/linux) on the
-// calling thread, which becomes the UI thread. Succeeds without a display; windows then cannot be
-// created and the DPI scale is 1.0. False without a back end.
+// calling thread, which becomes the UI thread. False without a back end, and when the back end
+// has no display unless px_init_no_windows is asked (windows then cannot be created and the DPI
+// scale is 1.0).
 bool px_init(px_backend* backend, const char* application_name, const char* application_id, int32_t options = 0);
 
 const std::string& px_application_name();
@@ -144,7 +145,8 @@ void px_set_cursor_rects(px_window* window, const px_cursor_rect* rects, int32_t
 int32_t px_cursor_kind_at(px_window* window, vec2 point);
 
 struct px_monitor {
-    rect area;  // device pixels of the screen
+    rect area;       // device pixels of the screen
+    rect work_area;  // the part not taken by panels and docks; empty when unknown
     double scale = 1.0;
 };
 vec2 px_cursor_position();
@@ -152,6 +154,9 @@ double px_caret_blink_period();  // seconds of a whole cycle; 0 without blinking
 std::vector<px_monitor> px_monitors();
 // The monitor holding the point, the first when none does, none (false) without a monitor.
 bool px_monitor_at(vec2 point, px_monitor* out);
+// A client rectangle unchanged when it overlaps a monitor; otherwise moved (and cut to size) into the
+// work area of the nearest one, as a placement saved on a monitor that has gone must be.
+rect px_placement_on_a_monitor(const rect& client);
 std::string px_machine_guid();
 std::string px_long_path_name(const char* path);
 // The process's arguments, the program first, as argc and argv are (values[count] is null).

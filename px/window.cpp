@@ -142,6 +142,27 @@ bool px_monitor_at(vec2 p, px_monitor* out) {
     return true;
 }
 
+rect px_placement_on_a_monitor(const rect& r) {
+    if (r.empty()) return r;
+    std::vector<px_monitor> ms = px_monitors();
+    const px_monitor* nearest = nullptr;
+    double best = 0;
+    for (const px_monitor& m : ms) {
+        const rect& a = m.area;
+        if (r.left < a.right && r.right > a.left && r.top < a.bottom && r.bottom > a.top) return r;
+        // The distance between the rectangles, 0 along an axis where they overlap.
+        double dx = std::max({a.left - r.right, r.left - a.right, 0.0});
+        double dy = std::max({a.top - r.bottom, r.top - a.bottom, 0.0});
+        double d = dx * dx + dy * dy;
+        if (!nearest || d < best) nearest = &m, best = d;
+    }
+    if (!nearest) return r;
+    const rect& a = nearest->work_area.empty() ? nearest->area : nearest->work_area;
+    double width = std::min(r.width(), a.width()), height = std::min(r.height(), a.height());
+    double left = std::clamp(r.left, a.left, a.right - width), top = std::clamp(r.top, a.top, a.bottom - height);
+    return {left, top, left + width, top + height};
+}
+
 void px_move_window(px_window* w, vec2 origin, bool keep_on_screen) {
     px_backend* b = backend_for(w);
     if (!b) return;
@@ -326,7 +347,12 @@ void px_restore_window_placement(px_window* w, const char* text, bool allow_full
         ++p;
     }
     if (v.size() != 11) return;
-    rect r{double(v[8]), double(v[9]), double(v[10]), double(v[7])};
+    // Numbers no screen has are refused whole rather than cast into a window size.
+    constexpr int64_t coordinate_limit = 1 << 20, size_limit = 1 << 15;
+    for (int i : {7, 8, 9, 10})
+        if (v[i] < -coordinate_limit || v[i] > coordinate_limit) return;
+    if (v[10] - v[8] > size_limit || v[7] - v[9] > size_limit) return;
+    rect r = px_placement_on_a_monitor({double(v[8]), double(v[9]), double(v[10]), double(v[7])});
     if (w->full_screen) px_set_full_screen(w, false);
     if (!r.empty()) {
         b->set_maximised(w, false);

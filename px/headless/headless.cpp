@@ -143,7 +143,7 @@ public:
         return {pointer_.x - hw(w)->frame.left, pointer_.y - hw(w)->frame.top};
     }
     vec2 cursor_position() override { return pointer_; }
-    std::vector<px_monitor> monitors() override { return {{monitor_rect(), options_.scale}}; }
+    std::vector<px_monitor> monitors() override { return {{monitor_rect(), monitor_rect(), options_.scale}}; }
     double caret_blink_period() override { return options_.caret_blink_period; }
     int32_t double_click_time() override { return options_.double_click_time; }
 

@@ -486,10 +486,13 @@ public:
         if (!display) return out;
         for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
             GdkMonitor* m = gdk_display_get_monitor(display, i);
-            GdkRectangle g;
+            GdkRectangle g, wa;
             gdk_monitor_get_geometry(m, &g);
+            gdk_monitor_get_workarea(m, &wa);
             double s = gdk_monitor_get_scale_factor(m);
-            out.push_back({{g.x * s, g.y * s, (g.x + g.width) * s, (g.y + g.height) * s}, s});
+            out.push_back({{g.x * s, g.y * s, (g.x + g.width) * s, (g.y + g.height) * s},
+                           {wa.x * s, wa.y * s, (wa.x + wa.width) * s, (wa.y + wa.height) * s},
+                           s});
         }
         return out;
     }

@@ -65,6 +65,21 @@ TEST_F(program_fixture, first_start_makes_the_folders_and_a_second_hands_over) {
     waitpid(first, nullptr, 0);
 }
 
+TEST_F(program_fixture, without_a_usable_display_it_ends_and_holds_no_socket) {
+    const std::string socket = home / "run/" + px_single_instance_key(QUILLET_TEXT_PROGRAM, "Quillet Text") + ".socket";
+    for (const char* display : {"DISPLAY=", "DISPLAY=:65000"}) {
+        std::vector<std::string> e = env();
+        e.push_back(display);
+        program_result r =
+            wait_program(start_program(QUILLET_TEXT_PROGRAM, {"a.txt"}, e, home / "out", home / "err"), home / "out");
+        ASSERT_TRUE(WIFEXITED(r.status)) << display;
+        EXPECT_EQ(WEXITSTATUS(r.status), 1) << display;
+        EXPECT_NE(support::temp_dir::read(home / "err").find("Unable to init px"), std::string::npos) << display;
+        struct stat st;
+        EXPECT_NE(lstat(socket.c_str(), &st), 0) << display;
+    }
+}
+
 TEST_F(program_fixture, reaches_the_ready_step_with_the_default_package) {
     pid_t first = start_program(QUILLET_TEXT_PROGRAM, {"--debug"}, env(), home / "first", home / "first.log");
     ASSERT_GT(first, 0);

@@ -82,6 +82,34 @@ TEST_F(headless_windows, placement_texts_of_the_wrong_shape_are_ignored) {
     }
 }
 
+TEST_F(headless_windows, a_placement_off_every_monitor_comes_back_into_the_nearest) {
+    // The one monitor is 1920 x 1080 at the origin.
+    struct row {
+        const char* text;
+        rect expected;
+    };
+    const row rows[] = {
+        {"0,0,1,0,0,0,0,500,100,100,700", {100, 100, 700, 500}},         // on it: kept
+        {"0,0,1,0,0,0,0,500,-650,100,50", {-650, 100, 50, 500}},         // partly on it: kept
+        {"0,0,1,0,0,0,0,500,-3000,100,-2400", {0, 100, 600, 500}},       // left of it
+        {"0,0,1,0,0,0,0,4400,2500,4000,3100", {1320, 680, 1920, 1080}},  // below and right of it
+        {"0,0,1,0,0,0,0,-3000,-100,-5000,2500", {0, 0, 1920, 1080}},     // larger than it, above
+    };
+    for (const row& r : rows) {
+        px_restore_window_placement(window_, r.text, false);
+        EXPECT_EQ(px_window_screen_rect(window_), r.expected) << r.text;
+    }
+}
+
+TEST_F(headless_windows, placement_numbers_no_screen_has_are_refused) {
+    px_set_window_frame(window_, {10, 20, 310, 220});
+    for (const char* bad : {"0,0,1,0,0,0,0,500,100,100,100000000000", "0,0,1,0,0,0,0,500,-100000000000,100,700",
+                            "0,0,1,0,0,0,0,9223372036854775807,100,100,700", "0,0,1,0,0,0,0,40000,0,0,600"}) {
+        px_restore_window_placement(window_, bad, true);
+        EXPECT_EQ(px_window_screen_rect(window_), (rect{10, 20, 310, 220})) << bad;
+    }
+}
+
 TEST_F(headless_windows, maximised_placement_keeps_the_normal_rectangle) {
     px_set_window_frame(window_, {10, 20, 310, 220});
     px_restore_window_placement(window_, "0,0,3,0,0,0,0,220,10,20,310", false);
