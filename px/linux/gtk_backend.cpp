@@ -38,6 +38,30 @@ void on_area_unrealize(GtkWidget*, gpointer data) {
 
 double window_scale(px_window* w) { return gw(w)->window ? gtk_widget_get_scale_factor(gw(w)->window) : 1; }
 
+// The height, in GTK's units, of what the window holds above its drawing area (the menu bar): the
+// layer's geometry is the drawing area's, the window's size and position include the rest.
+int chrome_height(gtk_window_data* d) {
+    if (!d->box) return 0;
+    int height = 0;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(d->box));
+    for (GList* c = children; c; c = c->next) {
+        auto* child = static_cast<GtkWidget*>(c->data);
+        if (child == d->area || !gtk_widget_get_visible(child)) continue;
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_height(child, &minimum, &natural);
+        height += natural;
+    }
+    g_list_free(children);
+    return height;
+}
+
+void resize_for_area(px_window* w, vec2 area) {
+    gtk_window_data* d = gw(w);
+    double s = window_scale(w);
+    gtk_window_resize(GTK_WINDOW(d->window), std::max(1, int(std::ceil(area.x / s))),
+                      std::max(1, int(std::ceil(area.y / s))) + chrome_height(d));
+}
+
 int32_t state_bits(guint s) {
     int32_t out = 0;
     if (s & GDK_BUTTON1_MASK) out |= px_state_left;
@@ -243,11 +267,19 @@ void on_size_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
     gtk_window_data* d = gw(w);
     double s = window_scale(w);
     double nw = a->width * s, nh = a->height * s;
-    if (nw == d->frame.width() && nh == d->frame.height()) return;
-    d->frame.right = d->frame.left + nw;
-    d->frame.bottom = d->frame.top + nh;
+    // The window's configure comes before the area moves inside it (below a menu bar that has just
+    // been laid out), so the area's origin is read again here.
+    int x = 0, y = 0;
+    GdkWindow* gdk = gtk_widget_get_window(d->area);
+    if (gdk && gtk_widget_get_realized(d->area)) gdk_window_get_origin(gdk, &x, &y);
+    else x = int(d->frame.left / s), y = int(d->frame.top / s);
+    bool moved = x * s != d->frame.left || y * s != d->frame.top;
+    bool sized = nw != d->frame.width() || nh != d->frame.height();
+    if (!moved && !sized) return;
+    d->frame = {x * s, y * s, x * s + nw, y * s + nh};
     if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
-    px_proc_simple(w, px_event_size);
+    if (moved) px_proc_moved(w);
+    if (sized) px_proc_simple(w, px_event_size);
 }
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* e, gpointer data) {
@@ -310,6 +342,9 @@ public:
         g_object_ref_sink(d->window);
         GtkWindow* win = GTK_WINDOW(d->window);
         gtk_window_set_title(win, title);
+        // Positions name the window's own corner, not its decoration's, so that a position read back
+        // and set again leaves the window where it was.
+        gtk_window_set_gravity(win, GDK_GRAVITY_STATIC);
         double s = gtk_widget_get_scale_factor(d->window);
         if (w->parent) gtk_window_set_transient_for(win, GTK_WINDOW(gw(w->parent)->window));
         if (f & px_window_fixed_size) gtk_window_set_resizable(win, FALSE);
@@ -417,15 +452,13 @@ public:
     void move(px_window* w, vec2 o) override {
         gtk_window_data* d = gw(w);
         double s = window_scale(w);
-        gtk_window_move(GTK_WINDOW(d->window), int(std::lround(o.x / s)), int(std::lround(o.y / s)));
+        gtk_window_move(GTK_WINDOW(d->window), int(std::lround(o.x / s)), int(std::lround(o.y / s)) - chrome_height(d));
         d->frame = {o.x, o.y, o.x + d->frame.width(), o.y + d->frame.height()};
         if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
     }
     void set_size(px_window* w, vec2 size) override {
         gtk_window_data* d = gw(w);
-        double s = window_scale(w);
-        gtk_window_resize(GTK_WINDOW(d->window), std::max(1, int(std::ceil(size.x / s))),
-                          std::max(1, int(std::ceil(size.y / s))));
+        resize_for_area(w, size);
         d->frame.right = d->frame.left + size.x;
         d->frame.bottom = d->frame.top + size.y;
         if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
@@ -543,6 +576,8 @@ public:
 }  // namespace
 
 GtkWidget* px_gtk_drawing_area(px_window* w) { return gw(w)->area; }
+
+void px_gtk_keep_drawing_area_size(px_window* w) { resize_for_area(w, {gw(w)->frame.width(), gw(w)->frame.height()}); }
 
 GtkBox* px_gtk_content_box(px_window* w) {
     gtk_window_data* d = gw(w);

@@ -29,6 +29,9 @@ GtkWidget* px_gtk_drawing_area(px_window* window);
 // A vertical box that holds the drawing area last, made on first use (the area is moved into it);
 // a menu bar goes above the area.
 GtkBox* px_gtk_content_box(px_window* window);
+// Sizes the window so that its drawing area keeps the layer's client size after what lies above
+// it in the content box has changed.
+void px_gtk_keep_drawing_area_size(px_window* window);
 
 // Menus (gtk_menu.cpp). The menu-bar rules and, for a key no handler took, the default
 // processing: Alt with a mnemonic letter opens that menu of a shown bar.

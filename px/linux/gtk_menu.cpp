@@ -237,7 +237,10 @@ void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
         gtk_widget_destroy(b->bar);
         b->bar = nullptr;
     }
-    if (!description) return;
+    if (!description) {
+        px_gtk_keep_drawing_area_size(w);
+        return;
+    }
     if (!b) {
         b = new bar_data;
         b->context = std::make_unique<menu_context>();
@@ -256,6 +259,7 @@ void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
     GtkBox* box = px_gtk_content_box(w);
     gtk_box_pack_start(box, b->bar, FALSE, FALSE, 0);
     gtk_widget_show(b->bar);
+    px_gtk_keep_drawing_area_size(w);
 }
 
 const px_menu_item* px_gtk_track_popup_menu(px_window* w, double x, double y, const px_menu_item& description,

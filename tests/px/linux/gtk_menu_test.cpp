@@ -176,6 +176,38 @@ TEST_F(gtk_menu, a_chosen_item_runs_its_command_through_the_delegate_after_the_m
     EXPECT_EQ(ran_, (std::vector<std::string>{"new_file"}));
 }
 
+TEST_F(gtk_menu, a_placement_read_back_and_restored_keeps_the_same_client_rectangle) {
+    // The layer's rectangle is the drawing area's; the bar above it must not come out of it.
+    GtkWidget* area = px_gtk_drawing_area(window_);
+    const rect wanted{100, 120, 500, 420};
+    px_set_window_frame(window_, wanted);
+    ASSERT_TRUE(run_until([&] {
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(area), &x, &y);
+        return gtk_widget_get_allocated_width(area) == 400 && gtk_widget_get_allocated_height(area) == 300 &&
+               x == 100 && y == 120;
+    })) << gtk_widget_get_allocated_height(area);
+    const std::string text = px_window_placement_string(window_);
+    EXPECT_EQ(text, "0,0,1,0,0,0,0,420,100,120,500");
+
+    std::vector<px_event> other_events;
+    bool other_drawn = false;
+    auto* other_handler = new recording_handler(&other_events);
+    other_handler->on_paint = [&](px_render_context*, const rect&) { other_drawn = true; };
+    px_window* other = px_create_window(other_handler, nullptr, 300, 200, "other", 0);
+    ASSERT_TRUE(other);
+    px_restore_window_placement(other, text.c_str(), false);
+    px_show_window(other);
+    GtkWidget* other_area = px_gtk_drawing_area(other);
+    ASSERT_TRUE(run_until([&] {
+        int x = 0, y = 0;
+        if (GdkWindow* g = gtk_widget_get_window(other_area)) gdk_window_get_origin(g, &x, &y);
+        return other_drawn && gtk_widget_get_allocated_height(other_area) == 300 && x == 100 && y == 120;
+    })) << gtk_widget_get_allocated_height(other_area);
+    EXPECT_EQ(px_window_placement_string(other), text);
+    px_destroy_window(other);
+}
+
 TEST_F(gtk_menu, a_new_description_rebuilds_the_bar) {
     px_menu_item root;
     root.children = {item("View", "", "V")};
