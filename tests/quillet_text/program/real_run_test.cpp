@@ -227,5 +227,25 @@ TEST_F(real_run, ctrl_s_saves_and_an_outside_change_reloads_the_buffer) {
     close_and_expect_clean_exit(r, w);
 }
 
+TEST_F(real_run, restarts_under_a_window_manager_keep_the_window_size_and_place) {
+    ASSERT_TRUE(x.start_window_manager(OPENBOX));
+    std::vector<int> first;
+    for (int i = 0; i < 3; ++i) {
+        run r;
+        const Window w = start(r);
+        ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+        if (i == 0) {
+            first = x.geometry(w);
+            ASSERT_EQ(first.size(), 4u);
+        } else {
+            std::vector<int> now;
+            EXPECT_TRUE(wait_for([&] { return (now = x.geometry(w)) == first; }, 20s))
+                << "start " << i + 1 << ": " << now[0] << "," << now[1] << " " << now[2] << "x" << now[3] << " after "
+                << first[0] << "," << first[1] << " " << first[2] << "x" << first[3];
+        }
+        close_and_expect_clean_exit(r, w);
+    }
+}
+
 }  // namespace
 }  // namespace program_tests

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -61,6 +62,10 @@ public:
         display_ = XOpenDisplay(name_.c_str());
     }
     ~x_server() {
+        if (wm_pid_ > 0) {
+            kill(wm_pid_, SIGTERM);
+            waitpid(wm_pid_, nullptr, 0);
+        }
         if (display_) XCloseDisplay(display_);
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
@@ -73,30 +78,9 @@ public:
     Display* display() const { return display_; }
     const std::string& name() const { return name_; }
 
-    // The viewable top-level window whose _NET_WM_PID is pid, or 0.
-    Window window_of(pid_t pid) const {
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
-        const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && format == 32 && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found = children[i];
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    // The viewable top-level window whose _NET_WM_PID is pid, or 0; under a window manager the
+    // window lies inside the manager's frame, a child of the root.
+    Window window_of(pid_t pid) const { return window_of(pid, DefaultRootWindow(display_), 2); }
 
     std::string title(Window w) const {
         Atom type = 0;
@@ -111,6 +95,50 @@ public:
             t.assign(reinterpret_cast<char*>(data), items);
         if (data) XFree(data);
         return t;
+    }
+
+    // Starts a window manager on this server (ended with the server) and waits until it manages
+    // windows; false when it does not come up.
+    bool start_window_manager(const std::string& program) {
+        std::vector<std::string> text = {program, "--sm-disable"};
+        std::vector<char*> argv;
+        for (std::string& t : text) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e; ++e)
+            if (strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
+        env_text.push_back("DISPLAY=" + name_);
+        std::vector<char*> envp;
+        for (std::string& e : env_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&wm_pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) wm_pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        return wm_pid_ > 0 && wait_for([&] {
+                   Atom type = 0;
+                   int format = 0;
+                   unsigned long items = 0, after = 0;
+                   unsigned char* data = nullptr;
+                   bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                                                   &type, &format, &items, &after, &data) == Success &&
+                                data && items == 1;
+                   if (data) XFree(data);
+                   return found;
+               });
+    }
+
+    // A window's own rectangle (without decorations) on the screen: left, top, width, height.
+    std::vector<int> geometry(Window w) const {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, sx = 0, sy = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display_, w, &root, &x, &y, &width, &height, &border, &depth)) return {};
+        XTranslateCoordinates(display_, w, root, 0, 0, &sx, &sy, &child);
+        return {sx, sy, int(width), int(height)};
     }
 
     // What a window manager sends when the user closes the window.
@@ -161,7 +189,32 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    Window window_of(pid_t pid, Window parent_window, int depth) const {
+        Window root = 0, parent = 0, *children = nullptr, found = 0;
+        unsigned count = 0;
+        if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return 0;
+        const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && format == 32 && items == 1 &&
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found = children[i];
+            if (data) XFree(data);
+            if (!found && depth > 1) found = window_of(pid, children[i], depth - 1);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    pid_t pid_ = -1, wm_pid_ = -1;
     std::string name_;
     Display* display_ = nullptr;
 };
