@@ -19,6 +19,7 @@ struct gtk_window_data {
     rect normal_frame;  // the same while neither maximised nor full screen
     bool maximised = false, minimised = false, full_screen = false;
     bool grabbed = false;
+    bool left = false;  // a leave was reported and no motion came after it
 };
 
 gtk_window_data* gw(px_window* w) { return static_cast<gtk_window_data*>(w->native); }
@@ -149,12 +150,24 @@ gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
 gboolean on_motion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     auto* w = static_cast<px_window*>(data);
     double s = window_scale(w);
+    gw(w)->left = false;
     px_proc_motion(w, {e->x * s, e->y * s}, e->time, state_bits(e->state));
     return TRUE;
 }
 
 gboolean on_leave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
-    if (e->mode == GDK_CROSSING_NORMAL) px_proc_simple(static_cast<px_window*>(data), px_event_leave);
+    auto* w = static_cast<px_window*>(data);
+    gtk_window_data* d = gw(w);
+    // A grab elsewhere (a pop-up menu) takes the pointer as surely as leaving does. The crossings
+    // that follow it (the grab's end, the menu's own window) repeat the leave unless the pointer
+    // moved in the window between.
+    bool crossing = e->mode == GDK_CROSSING_NORMAL || e->mode == GDK_CROSSING_GRAB ||
+                    e->mode == GDK_CROSSING_GTK_GRAB || e->mode == GDK_CROSSING_UNGRAB ||
+                    e->mode == GDK_CROSSING_GTK_UNGRAB;
+    bool report = crossing && !d->left;
+    if (!report) return FALSE;
+    d->left = true;
+    px_proc_simple(w, px_event_leave);
     return FALSE;
 }
 

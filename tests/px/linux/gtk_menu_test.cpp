@@ -273,6 +273,34 @@ TEST_F(gtk_menu, a_popup_runs_the_chosen_command_through_its_own_delegate_and_de
     }
 }
 
+TEST_F(gtk_menu, a_pop_up_that_takes_the_pointer_ends_the_hover_once) {
+    GdkWindow* gdk = gtk_widget_get_window(px_gtk_drawing_area(window_));
+    gdk_window_raise(gtk_widget_get_window(GTK_WIDGET(px_window_handle(window_))));
+    auto moved_to = [&](double x, double y) {
+        return run_until([&] {
+            std::vector<px_event> m = of_type(events_, px_event_move);
+            return !m.empty() && m.back().move.x == x + 0.5 && m.back().move.y == y + 0.5;
+        });
+    };
+    xtest_move(gdk, 150, 120);
+    ASSERT_TRUE(moved_to(150, 120));
+    events_.clear();
+    px_menu_item menu;
+    menu.children = {item("Cut", "cut")};
+    bool left_while_open = false;
+    px_gtk_set_popup_menu_hook([&](px_window*, GtkMenu* popup) {
+        // The menu's grab takes the pointer from the window: its hover must end now.
+        left_while_open = run_until([&] { return !of_type(events_, px_event_leave).empty(); });
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(popup));
+    });
+    px_show_popup_menu_with_delegate(window_, {10, 10}, menu, nullptr, nullptr);
+    EXPECT_TRUE(left_while_open);
+    // Back in the window; the crossings of the grab's end come before this move.
+    xtest_move(gdk, 160, 130);
+    ASSERT_TRUE(moved_to(160, 130));
+    EXPECT_EQ(of_type(events_, px_event_leave).size(), 1u);
+}
+
 TEST_F(gtk_menu, an_auto_hidden_bar_shows_for_alt_with_a_mnemonic_letter_until_its_menu_closes) {
     px_set_menu_auto_hide(window_, true);
     EXPECT_FALSE(px_gtk_menu_bar(window_));
