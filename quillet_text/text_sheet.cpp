@@ -170,6 +170,21 @@ sheet_text_control::sheet_text_control(SP<TextBuffer> buffer, text_control_envir
                                        text_view_services* services, text_sheet* owner)
     : vantrel_text_control(std::move(buffer), environment, canvas, services), sheet_(owner) {}
 
+void sheet_text_control::show_at_centre(int64_t offset) {
+    const vec2 size = view()->viewport_size;
+    if (size.x > 0.0 && size.y > 0.0) {
+        pending_centre_ = -1;
+        show_point_at_center(view().get(), offset, false);
+    } else {
+        pending_centre_ = offset;
+    }
+}
+
+void sheet_text_control::viewport_changed(const rect& visible, const rect& target_visible) {
+    vantrel_text_control::viewport_changed(visible, target_visible);
+    if (pending_centre_ >= 0) show_at_centre(std::min(pending_centre_, buffer()->size()));
+}
+
 void sheet_text_control::load_view_settings(settings& s, const std::string& syntax_path) {
     if (sheet_) sheet_->rebuild_settings_chain(s, syntax_path);
     else vantrel_text_control::load_view_settings(s, syntax_path);
@@ -352,7 +367,10 @@ void text_sheet::goto_position(int32_t row, int32_t column) {
     RegionSet& sel = view()->mutableSel();
     sel.clear();
     sel.add(Region(point, point));
-    show_point_at_center(view(), point, false);
+    if (text_control_) text_control_->show_at_centre(point);
+    else show_point_at_center(view(), point, false);
+    // As after a command: the carets, the status bar and the rest hear of the new selection.
+    b->notifyUndo();
 }
 
 bool text_sheet::has_present_file() const {

@@ -105,9 +105,14 @@ public:
     void forget_owner() { sheet_ = nullptr; }
     // The sheet's own chain, with its window's layers.
     void load_view_settings(settings& s, const std::string& syntax_path) override;
+    // Centres the view on the offset now, or once the view has a size if it has none yet (a file
+    // opened at a position before its window is laid out).
+    void show_at_centre(int64_t offset);
+    void viewport_changed(const rect& visible, const rect& target_visible) override;
 
 private:
     text_sheet* sheet_;
+    int64_t pending_centre_ = -1;
 };
 
 class text_sheet_container_control : public scroll_area_control {

@@ -26,6 +26,7 @@
 #include "ui/settings_loader.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer_view.h"
+#include "vantrel/text/view_state.h"
 #include "vantrel/ui/file_buffer_source.h"
 #include "vantrel/ui/text_environment.h"
 #include "vantrel/ui/text_view_services.h"
@@ -275,6 +276,33 @@ public:
     double scale() const override { return 1; }
     std::vector<std::pair<rect, uint32_t>> fills;
 };
+
+TEST_F(TextSheetTest, APositionGivenBeforeTheViewHasASizeIsShownOnceItHasOne) {
+    std::string text;
+    for (int i = 1; i <= 1000; ++i) text += "line " + std::to_string(i) + "\n";
+    write("long.txt", text);
+    SP<text_sheet> s = make_sheet();
+    int heard = 0;
+    s->load_file(dir / "long.txt", 0);
+    s->view()->buffer()->addUndoListener(&heard, [&heard] { ++heard; });
+    s->goto_position(299, 3);  // while loading, before any layout: as a file opened at FILE:300:4
+    ASSERT_TRUE(ui.run_until([&] { return !s->is_loading(); }));
+    EXPECT_EQ(statusText(*s->view()), "Line 300, Column 4");
+    EXPECT_GE(heard, 1) << "the status bar and the carets hear of the new caret";
+    EXPECT_EQ(s->view()->viewportPosition(), (vec2{0, 0}));
+
+    auto* container = dynamic_cast<text_sheet_container_control*>(s->root_control());
+    ASSERT_NE(container, nullptr);
+    control::set_frame(container, {0, 0, 300, 200});
+    control::layout_if_needed(container);
+    TextBufferView* view = s->view();
+    const double caret_y = view->textToLayout(view->sel()[0].b).y;
+    const vec2 at = view->viewportPosition();
+    EXPECT_EQ(at.x, 0.0) << "no sideways scroll";
+    EXPECT_GT(caret_y, at.y);
+    EXPECT_LT(caret_y, at.y + view->viewport_size.y);
+    s->view()->buffer()->removeListener(&heard);
+}
 
 TEST_F(TextSheetTest, ContainerPaintsTheTextBackgroundUnderTheScrollBarsPlace) {
     SP<text_sheet> s = make_sheet();
