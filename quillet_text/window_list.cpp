@@ -468,11 +468,19 @@ bool window_list::load_session(const value& auto_save_session, const value& sess
 
 void window_list::post_auto_save(int32_t delay_ms) {
     std::shared_ptr<window_list*> alive = alive_;
+    // Only the newest post runs the step: one chain of steps, however often it is restarted.
+    const uint64_t generation = ++auto_save_generation_;
     px_post_function(
-        [alive] {
-            if (*alive) (*alive)->auto_save_session();
+        [alive, generation] {
+            if (*alive && (*alive)->auto_save_generation_ == generation) (*alive)->auto_save_session();
         },
         delay_ms);
+}
+
+void window_list::cancel_shutdown() {
+    shutting_down_ = 0;
+    // A step that fell due during the question stopped; changes made before it still need one.
+    if (session_changed_) post_auto_save(auto_save_delay_ms);
 }
 
 void window_list::mark_session_changed() {
@@ -489,7 +497,11 @@ void window_list::auto_save_now() {
 }
 
 void window_list::auto_save_session() {
-    if (!session_changed_ || shutting_down_) return;
+    if (!session_changed_) return;
+    if (shutting_down_) {
+        LOG << "auto-save waits while closing";
+        return;
+    }
     const int64_t t = now();
     if (t - last_auto_save_ > auto_save_min_gap_ms) {
         const std::string temp = auto_save_temp_session_path(state_folder_);
@@ -556,7 +568,7 @@ bool window_list::close_requested(window_impl* platform) {
         }
     }
     const bool agreed = close_for_exit(w, keep, keep ? 2 : mode);
-    if (!agreed) shutting_down_ = 0;
+    if (!agreed) cancel_shutdown();
     // After a failed hot exit the auto-save stays: it may be the only copy of the session.
     else if (windows_.size() == 1 && !keep && !hot_exit_failed) delete_auto_save();
     return agreed;
@@ -577,7 +589,7 @@ bool window_list::quit_requested() {
     for (const SP<edit_window>& w : all) {
         bring_forward(w.get());
         if (!close_for_exit(*w, false, session_save_mode())) {
-            shutting_down_ = 0;
+            cancel_shutdown();
             return false;
         }
     }

@@ -152,6 +152,47 @@ TEST_F(WindowListTest, AutoSaveReplacesTheFileOnlyAfterAWholeWrite) {
     EXPECT_TRUE(is_file(auto_save.c_str()));
 }
 
+// Whether a step of the UI queue is still to come (the auto-save's waits 30 s).
+bool step_pending(test_ui_loop& ui) {
+    int64_t next = 0;
+    run_due_items(*ui.queue(), &next);
+    return next != 0;
+}
+
+TEST_F(WindowListTest, AutoSaveGoesOnAfterACloseOrQuitQuestionWasCancelled) {
+    global->set("hot_exit", value(false));
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "close");
+        std::filesystem::remove(auto_save_session_path(state()));
+        hooks.close_all_for_exit = [this](edit_window&, bool, int32_t) {
+            // The step falls due while the question is open, and is gone once it ran.
+            ui.queue()->clear();
+            clock += 30000;
+            list->auto_save_session();
+            return false;  // Cancel
+        };
+        window_list& l = make();
+        l.new_window();
+        ASSERT_TRUE(ui.drain());
+        l.mark_session_changed();
+        if (quit) EXPECT_FALSE(l.quit_requested());
+        else EXPECT_FALSE(l.close_requested(l.platform_window_of(l.windows()[0].get())));
+        EXPECT_FALSE(is_file(auto_save_session_path(state()).c_str()));
+        ASSERT_TRUE(step_pending(ui));
+
+        ui.queue()->clear();
+        clock += 30000;
+        l.auto_save_session();
+        EXPECT_TRUE(is_file(auto_save_session_path(state()).c_str()));
+        // And from then on.
+        ui.queue()->clear();
+        l.mark_session_changed();
+        EXPECT_TRUE(step_pending(ui));
+        ui.queue()->clear();
+        list.reset();
+    }
+}
+
 TEST_F(WindowListTest, HotExitClosesUnaskedOnlyWhenEverythingReachedDisk) {
     struct case_ {
         const char* name;
