@@ -1,9 +1,12 @@
 #include "quillet_text/state_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/file.h"
@@ -56,4 +59,23 @@ bool write_state_file(const std::string& path, substring bytes) {
     std::string target = resolve_link_target(path);
     if (target.empty()) return false;
     return write_file(target.c_str(), bytes.data(), bytes.size(), write_atomic | write_flush);
+}
+
+std::string move_aside(const std::string& path, const char* tag) {
+    // Far more than anyone keeps; the bound only ends the search in a folder that refuses names.
+    constexpr int max_tries = 10000;
+    for (int n = 1; n <= max_tries; ++n) {
+        const std::string aside = path + "." + tag + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::string();
+        // A file system without the no-replace rename: looked at first, then renamed.
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) return std::string();
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
 }

@@ -36,6 +36,9 @@ constexpr int32_t auto_save_delay_ms = 30000;
 constexpr int64_t auto_save_min_gap_ms = 29000;
 constexpr double default_width = 640, default_height = 480;
 
+static_assert(session_size_limit >= 4 * 6 * uint64_t(session_contents_limit) + (64ull << 20),
+              "a session with four of the largest buffers it keeps must fit");
+
 bool bool_setting(const SP<settings>& s, const char* key, bool fallback) {
     const value* v = s ? s->get(key) : nullptr;
     return v && v->is_bool() ? v->as_bool() : fallback;
@@ -380,6 +383,12 @@ bool window_list::save_session_to(const std::string& path, int32_t mode, bool* w
 
     inline_buffer text;
     write_json_pretty(value(std::move(top)), text);
+    if (text.size() > session_size_limit) {
+        // The loader would not read it back, and the old file may hold what this one lost.
+        LOG << "Unable to write session file: " << path << " (" << text.size() << " bytes, more than "
+            << session_size_limit << ")";
+        return false;
+    }
     if (!write_state_file(path, substring(text.data(), text.data() + text.size()))) {
         LOG << "Unable to write session file: " << path;
         return false;

@@ -131,6 +131,14 @@ protected:
         add_log_listener(&log);
     }
     void TearDown() override {
+        stop();
+        remove_log_listener(&log);
+        clear_test_time();
+        set_app_folders(app_folders{});
+        watch_folders = true;
+    }
+    // The loader goes once its folder scans are over.
+    void stop() {
         if (loader) {
             ASSERT_TRUE(loop.run_until([&] {
                 for (const resource_mount& m : loader->resources().mounts()) {
@@ -142,10 +150,6 @@ protected:
         }
         loader.reset();
         loop.drain();
-        remove_log_listener(&log);
-        clear_test_time();
-        set_app_folders(app_folders{});
-        watch_folders = true;
     }
 
     void file(const std::string& path, const std::string& bytes) {
@@ -205,7 +209,7 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
         "window_list",
         "menu_delegate",
         "update_check off",
-        // A session that does not parse counts as missing.
+        // A session that does not parse counts as missing (and is kept aside).
         "load_session null {\"windows\": [1]}",
         "command_line show_panel",
         "start_update_check",
@@ -217,7 +221,8 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_TRUE(loader->session().is_null());
     EXPECT_TRUE(loader->auto_save_session().is_null());
     EXPECT_EQ(loader->combined_key_bindings().bindings().size(), 1u);
-    EXPECT_TRUE(errors.messages.empty());
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("Auto Save Session.quillet_session.unreadable-1"), std::string::npos);
 
     EXPECT_GE(log.find("error parsing session: "), 0);
     const int restore = log.find("pre session restore time: ");
@@ -236,6 +241,59 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_EQ(events, event_list{"plugin_host"});
     advance(300);
     EXPECT_EQ(events, event_list{"plugin_host"});
+}
+
+TEST_F(AppLoader, ASessionLargerThanSixteenMebibytesIsRead) {
+    const std::string text(20u << 20, 'x');
+    file(state() + "/Session.quillet_session", "{\"windows\": [], \"kept\": \"" + text + "\"}");
+    start();
+    const std::string expected_start = "load_session null {\"kept\": \"xxx";
+    bool restored = false;
+    for (const std::string& e : events) restored = restored || e.rfind(expected_start, 0) == 0;
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(state() + "/Session.quillet_session"));
+}
+
+TEST_F(AppLoader, AnUnreadableSessionIsMovedAsideAndTheUserToldWhere) {
+    struct case_ {
+        const char* name;
+        std::string bytes;  // empty: a sparse file over the size limit
+        const char* reason;
+    };
+    const case_ cases[] = {
+        {"not JSON", R"({"windows": [)", "at line 1"},
+        {"not a session", "42", "it holds no session"},
+        {"windows not an array", R"({"windows": {"a": 1}})", "it holds no session"},
+        {"too large", "", "it is larger than 1073741824 bytes"},
+    };
+    const std::string session = state() + "/Session.quillet_session";
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(state());
+        std::filesystem::create_directories(state());
+        // A file kept by an earlier start keeps its name.
+        file(session + ".unreadable-1", "earlier");
+        if (c.bytes.empty()) {
+            file(session, "");
+            std::filesystem::resize_file(session, session_size_limit + 1);
+        } else {
+            file(session, c.bytes);
+        }
+        events.clear();
+        errors.messages.clear();
+        start();
+        EXPECT_NE(std::find(events.begin(), events.end(), "load_session null null"), events.end());
+        EXPECT_FALSE(std::filesystem::exists(session));
+        EXPECT_EQ(support::temp_dir::read(session + ".unreadable-1"), "earlier");
+        ASSERT_TRUE(std::filesystem::exists(session + ".unreadable-2"));
+        EXPECT_EQ(std::filesystem::file_size(session + ".unreadable-2"),
+                  c.bytes.empty() ? session_size_limit + 1 : c.bytes.size());
+        ASSERT_EQ(errors.messages.size(), 1u);
+        EXPECT_NE(errors.messages[0].find(c.reason), std::string::npos) << errors.messages[0];
+        EXPECT_NE(errors.messages[0].find(session + ".unreadable-2"), std::string::npos) << errors.messages[0];
+        stop();
+    }
 }
 
 TEST_F(AppLoader, WithoutSessionsOpensANewWindowAndWarnsOfOldPackages) {
