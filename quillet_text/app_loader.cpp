@@ -136,6 +136,8 @@ void app_loader::keep_unreadable_session(const std::string& path, const std::str
 }
 
 void app_loader::read_state_files() {
+    // Before anything of this run writes there.
+    remove_stale_state_temporaries(state_folder_);
     read_session(session_path(state_folder_), &session_);
     read_session(auto_save_session_path(state_folder_), &auto_save_session_);
     for (const char* name : {"/_Index", "/_Update"}) remove_tree((paths().cache + name).c_str());

@@ -1,13 +1,17 @@
 #include "quillet_text/state_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/file.h"
 #include "core/path.h"
@@ -26,6 +30,28 @@ std::string link_folder(const std::string& link) {
     char buffer[PATH_MAX];
     return ::realpath(folder.c_str(), buffer) ? std::string(buffer) : std::string();
 }
+
+// The writer's process id of a temporary name of write_file's atomic mode, or 0 for any other
+// name.
+pid_t temporary_writer(const char* name) {
+    const size_t n = std::strlen(name);
+    constexpr size_t suffix = 4;  // ".tmp"
+    // ".", at least one hex digit of the id, the attempt digit, ".tmp".
+    if (n < 3 + suffix || name[0] != '.' || std::strcmp(name + n - suffix, ".tmp") != 0) return 0;
+    const char* id_end = name + n - suffix - 1;
+    if (*id_end < '0' || *id_end > '9' || id_end - (name + 1) > 8) return 0;
+    unsigned long id = 0;
+    for (const char* p = name + 1; p < id_end; ++p) {
+        const int digit = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0'
+                          : (*p >= 'a' && *p <= 'f')                   ? *p - 'a' + 10
+                                                                       : -1;
+        if (digit < 0) return 0;
+        id = id * 16 + unsigned(digit);
+    }
+    return id > 0 && id <= unsigned(INT_MAX) ? pid_t(id) : 0;
+}
+
+bool process_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -78,4 +104,18 @@ std::string move_aside(const std::string& path, const char* tag) {
     }
     errno = EEXIST;
     return std::string();
+}
+
+void remove_stale_state_temporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const pid_t writer = temporary_writer(entry->d_name);
+        // A running writer (or another process that took its id) may still be writing it.
+        if (writer == 0 || process_running(writer)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }

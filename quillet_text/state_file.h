@@ -19,3 +19,8 @@ bool write_state_file(const std::string& path, substring bytes);
 // Renames the file to the first free "<path>.<tag>-N" (N counted from 1) in its folder, never
 // over another file. The new path, or empty when the file could not be moved (errno tells why).
 std::string move_aside(const std::string& path, const char* tag);
+
+// Removes what killed state-file writes left in the folder: regular files named as the atomic
+// writes name their temporaries (".", the writer's process id in hex, one digit, ".tmp") whose
+// writer is no longer running. Every other file stays.
+void remove_stale_state_temporaries(const std::string& folder);

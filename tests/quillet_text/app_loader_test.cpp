@@ -1,8 +1,11 @@
 #include "quillet_text/app_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -192,6 +195,13 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     file(cache() + "/_Index/a/b", "x");
     file(cache() + "/_Update/u", "x");
     file(cache() + "/Keep/k", "x");
+    // What a killed session write left: its writer is gone.
+    const pid_t writer = fork();
+    if (writer == 0) _exit(0);
+    waitpid(writer, nullptr, 0);
+    char temporary[64];
+    std::snprintf(temporary, sizeof temporary, "/.%x0.tmp", unsigned(writer));
+    file(state() + temporary, "half a session");
     options.commands = {"show_panel"};
     command_line_options later;
     later.files = {"/x/late.txt"};
@@ -232,6 +242,7 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_FALSE(std::filesystem::exists(cache() + "/_Index"));
     EXPECT_FALSE(std::filesystem::exists(cache() + "/_Update"));
     EXPECT_TRUE(std::filesystem::exists(cache() + "/Keep/k"));
+    EXPECT_FALSE(std::filesystem::exists(state() + temporary));
 
     // The plugin host 200 ms after the ready step, the snippets at 500 ms.
     events.clear();
