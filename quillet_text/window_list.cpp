@@ -83,6 +83,66 @@ std::string strip_position(const std::string& path) {
     return p;
 }
 
+// The session file's keys in the order they are written: the top level, each window's record
+// (the window list's keys before the window state's), its groups, sheet and buffer records.
+// Panels' states have names of their own and go before the window's settings.
+const json_key_order* session_key_order() {
+    static const json_key_order layout{{{"cols"}, {"rows"}, {"cells"}}};
+    static const json_key_order flags{{{"side_bar_visible"},
+                                       {"show_minimap"},
+                                       {"show_tabs"},
+                                       {"show_open_files"},
+                                       {"status_bar_visible"},
+                                       {"menu_visible"}}};
+    static const json_key_order chooser{{{"width"}, {"height"}, {"last_filter"}, {"selected_items"}}};
+    static const json_key_order sheet{
+        {{"type"}, {"settings"}, {"buffer"}, {"file"}, {"semi_transient"}, {"stack_index"}}};
+    static const json_key_order group{{{"sheets", &sheet}, {"selected"}}};
+    static const json_key_order buffer{{{"file"}, {"contents"}, {"file_size"}, {"file_write_time"}, {"settings"}}};
+    static const json_key_order state{{{"position"},
+                                       {"window_id"},
+                                       {"workspace_name"},
+                                       {"layout", &layout},
+                                       {"side_bar_visible"},
+                                       {"show_minimap"},
+                                       {"show_tabs"},
+                                       {"show_open_files"},
+                                       {"status_bar_visible"},
+                                       {"menu_visible"},
+                                       {"distraction_free", &flags},
+                                       {"side_bar_width"},
+                                       {"groups", &group},
+                                       {"buffers", &buffer},
+                                       {"selected_group"},
+                                       {"folders"},
+                                       {"expanded_folders"},
+                                       {"project"},
+                                       {"select_project", &chooser},
+                                       {"command_palette", &chooser},
+                                       {"auto_complete"},
+                                       {"file_history"},
+                                       {"*"},
+                                       {"settings"},
+                                       {"template_settings"},
+                                       {"find_state"},
+                                       {"build_system"},
+                                       {"build_variant"},
+                                       {"build_system_choices"},
+                                       {"pinned_build_system"},
+                                       {"save_all_on_build"},
+                                       {"select_symbol"},
+                                       {"select_file"}}};
+    static const json_key_order session_settings{{{"new_window_settings", &state}, {"*"}}};
+    static const json_key_order top{{{"windows", &state},
+                                     {"last_window_id"},
+                                     {"workspaces"},
+                                     {"settings", &session_settings},
+                                     {"folder_history"},
+                                     {"log_indexing"},
+                                     {"last_version"}}};
+    return &top;
+}
+
 // Until the groups of a window are built elsewhere: one pane per cell, files opened as text
 // sheets in the active group (an open one selected), new files as empty text sheets.
 edit_window_parts stand_in_parts() {
@@ -382,7 +442,7 @@ bool window_list::save_session_to(const std::string& path, int32_t mode, bool* w
     top["last_version"] = value(int64_t(build_number()));
 
     inline_buffer text;
-    write_json_pretty(value(std::move(top)), text);
+    write_json_pretty(value(std::move(top)), text, session_key_order());
     if (text.size() > session_size_limit) {
         // The loader would not read it back, and the old file may hold what this one lost.
         LOG << "Unable to write session file: " << path << " (" << text.size() << " bytes, more than "
