@@ -739,10 +739,12 @@ void window_list::apply_command_line(const command_line_options& options, std::f
         if (hooks_.switch_workspace) hooks_.switch_workspace(*w, options.workspaces.back());
     } else if (!options.projects.empty()) {
         const std::string& project = options.projects.back();
-        w->set_project_path(project);
         const std::string workspace = with_extension(project, "quillet-workspace");
         if (!is_file(workspace.c_str())) write_state_file(workspace, substring("{}"));
         if (hooks_.switch_workspace) hooks_.switch_workspace(*w, workspace);
+        // A window that took the workspace has read its project (this one, unless the workspace
+        // names another); reading it here as well would report a bad project file twice.
+        if (w->workspace_path() != workspace) w->set_project_path(project);
     }
 
     for (const std::string& f : options.files) {
