@@ -263,9 +263,6 @@ void app_loader::on_app_ready() {
     if (!window_list_->load_session(auto_save_session_, session_)) window_list_->new_window();
     auto_save_session_ = value();
     session_ = value();
-    // Told over the window, once it is there.
-    for (const std::string& text : session_errors_) show_error(text);
-    session_errors_.clear();
     if (options_) window_list_->apply_command_line(*options_);
     if (!is_development_layout()) extensions_->start_update_check();
     file_info info;
@@ -275,6 +272,15 @@ void app_loader::on_app_ready() {
 
     std::shared_ptr<app_loader*> alive = alive_;
     px_post_function([] { start_file_loading(); }, 0);
+    if (!session_errors_.empty())
+        // Told over the restored window once start-up is through: the box waits for the user.
+        px_post_function(
+            [this, alive] {
+                if (!*alive) return;
+                for (const std::string& text : session_errors_) show_error(text);
+                session_errors_.clear();
+            },
+            0);
     px_post_function(
         [this, alive] {
             if (*alive) extensions_->start_plugin_host(*window_list_, *settings_files(), resources(), *text_);

@@ -231,6 +231,9 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_TRUE(loader->session().is_null());
     EXPECT_TRUE(loader->auto_save_session().is_null());
     EXPECT_EQ(loader->combined_key_bindings().bindings().size(), 1u);
+    // The unreadable auto-save is told of once start-up is through.
+    EXPECT_TRUE(errors.messages.empty());
+    run_due_items(*loop.queue());
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_NE(errors.messages[0].find("Auto Save Session.quillet_session.unreadable-1"), std::string::npos);
 
@@ -300,6 +303,7 @@ TEST_F(AppLoader, AnUnreadableSessionIsMovedAsideAndTheUserToldWhere) {
         ASSERT_TRUE(std::filesystem::exists(session + ".unreadable-2"));
         EXPECT_EQ(std::filesystem::file_size(session + ".unreadable-2"),
                   c.bytes.empty() ? session_size_limit + 1 : c.bytes.size());
+        ASSERT_TRUE(loop.run_until([&] { return !errors.messages.empty(); }));
         ASSERT_EQ(errors.messages.size(), 1u);
         EXPECT_NE(errors.messages[0].find(c.reason), std::string::npos) << errors.messages[0];
         EXPECT_NE(errors.messages[0].find(session + ".unreadable-2"), std::string::npos) << errors.messages[0];
