@@ -74,7 +74,12 @@ public:
     const std::string& name() const { return name_; }
 
     // The viewable top-level window whose _NET_WM_PID is pid, or 0.
-    Window window_of(pid_t pid) const {
+    Window window_of(pid_t pid) const { return window_of(pid, nullptr); }
+    // The same with this title (a dialog's caption, say).
+    Window window_of(pid_t pid, const std::string& wanted_title) const { return window_of(pid, &wanted_title); }
+
+private:
+    Window window_of(pid_t pid, const std::string* wanted_title) const {
         Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
         unsigned count = 0;
         if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
@@ -90,7 +95,8 @@ public:
             if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &after, &data) == Success &&
                 data && format == 32 && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+                (!wanted_title || title(children[i]) == *wanted_title))
                 found = children[i];
             if (data) XFree(data);
         }
@@ -98,6 +104,7 @@ public:
         return found;
     }
 
+public:
     std::string title(Window w) const {
         Atom type = 0;
         int format = 0;
