@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/inline_buffer.h"
 #include "core/substring.h"
@@ -27,6 +29,20 @@ inline int32_t json_position(int64_t count) {
 void write_json(const value& v, inline_buffer& out);
 // Tab-indented form for files that users edit, with a final line feed.
 void write_json_pretty(const value& v, inline_buffer& out);
+
+// The order in which an object's keys are written: the listed keys first, in list order, then
+// the others in byte order, or where "*" stands. A key's nested order (may be null) is that of
+// the object under it, or of each object in the array under it.
+struct json_key_order {
+    struct key {
+        std::string name;
+        const json_key_order* nested = nullptr;
+    };
+    std::vector<key> keys;
+    bool lists(const std::string& name) const;
+};
+// The pretty form with each object's keys in the given order (null: byte order throughout).
+void write_json_pretty(const value& v, inline_buffer& out, const json_key_order* order);
 
 // Reads the number that starts at begin ('-' or a digit) into target: an integer without '.'
 // and exponent (saturating at the int64 limits), a double otherwise. Gives the number of

@@ -106,7 +106,7 @@ public:
         }
     }
 
-    void pretty(const value& v, int depth) {
+    void pretty(const value& v, int depth, const json_key_order* order = nullptr) {
         if (v.is_array()) {
             put('[');
             bool first = true;
@@ -115,7 +115,7 @@ public:
                 first = false;
                 put('\n');
                 tabs(depth + 1);
-                pretty(e, depth + 1);
+                pretty(e, depth + 1, order);
             }
             put('\n');
             tabs(depth);
@@ -123,19 +123,39 @@ public:
         } else if (v.is_object()) {
             put('{');
             bool first = true;
-            for (const auto& [key, member] : v.as_object()) {
+            auto member = [&](const std::string& key, const value& m, const json_key_order* nested) {
                 if (!first) put(',');
                 first = false;
                 put('\n');
                 tabs(depth + 1);
                 string(key);
-                if (member.is_array() || member.is_object()) {
+                if (m.is_array() || m.is_object()) {
                     put(":\n");
                     tabs(depth + 1);
                 } else {
                     put(": ");
                 }
-                pretty(member, depth + 1);
+                pretty(m, depth + 1, nested);
+            };
+            const value::object_t& members = v.as_object();
+            if (!order) {
+                for (const auto& [key, m] : members) member(key, m, nullptr);
+            } else {
+                bool rest_placed = false;
+                auto rest = [&] {
+                    for (const auto& [key, m] : members)
+                        if (!order->lists(key)) member(key, m, nullptr);
+                    rest_placed = true;
+                };
+                for (const json_key_order::key& k : order->keys) {
+                    if (k.name == "*") {
+                        rest();
+                        continue;
+                    }
+                    const auto it = members.find(k.name);
+                    if (it != members.end()) member(it->first, it->second, k.nested);
+                }
+                if (!rest_placed) rest();
             }
             put('\n');
             tabs(depth);
@@ -152,8 +172,16 @@ private:
 
 void write_json(const value& v, inline_buffer& out) { json_writer(out).compact(v); }
 
-void write_json_pretty(const value& v, inline_buffer& out) {
+void write_json_pretty(const value& v, inline_buffer& out) { write_json_pretty(v, out, nullptr); }
+
+void write_json_pretty(const value& v, inline_buffer& out, const json_key_order* order) {
     json_writer w(out);
-    w.pretty(v, 0);
+    w.pretty(v, 0, order);
     w.put('\n');
+}
+
+bool json_key_order::lists(const std::string& name) const {
+    for (const key& k : keys)
+        if (k.name == name) return true;
+    return false;
 }

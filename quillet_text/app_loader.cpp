@@ -1,5 +1,7 @@
 #include "quillet_text/app_loader.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "core/clock.h"
@@ -13,6 +15,7 @@
 #include "quillet_text/api_channels.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/file_watcher.h"
+#include "quillet_text/state_file.h"
 #include "ui/settings_loader.h"
 #include "ui/startup_cache.h"
 #include "vantrel/ui/file_buffer_source.h"
@@ -20,32 +23,53 @@
 
 namespace {
 
-constexpr uint64_t session_read_limit = 16ull << 20;
 // The size of a file that only an older major version ships; its package hides ours.
 constexpr int64_t old_comment_size = 8826;
 
 const char* const generated_patterns[] = {"*.tmTheme", "*.dic", "*.quillet-macro", "*.quillet-build"};
 
-// Parses on the io side; the value reaches the loader on the UI side.
+// What restoring can use: an object whose "windows" (when there) is an array, or the windows
+// array itself.
+bool session_shape_ok(const value& v) {
+    if (v.is_array()) return true;
+    if (!v.is_object()) return false;
+    const auto it = v.as_object().find("windows");
+    return it == v.as_object().end() || it->second.is_array();
+}
+
+// Parses on the io side; the value reaches the loader on the UI side. A file that is there but
+// gives no session comes with the reason.
 struct session_read : read_file_callback {
-    session_read(std::shared_ptr<app_loader*> alive, std::function<void(value&)> done)
+    session_read(std::shared_ptr<app_loader*> alive, std::function<void(value&, const std::string&)> done)
         : alive(std::move(alive)), done(std::move(done)) {}
-    void async_file_read(substring, const char* data, uint64_t size) override {
-        if (!data) return;
+    void async_file_read(substring path, const char* data, uint64_t size) override {
+        if (!data) {
+            file_info info;
+            if (!stat_file(path.str().c_str(), info)) return;  // missing: no session
+            failure = info.size > int64_t(session_size_limit)
+                          ? "it is larger than " + std::to_string(session_size_limit) + " bytes"
+                          : std::string("it cannot be read");
+            return;
+        }
         int32_t line = 0, column = 0;
         const char* message = "";
         if (!parse_json(substring(data, data + size), parsed, &line, &column, &message)) {
             LOG << "error parsing session: " << message << " at: " << line << ":" << column;
-            // Half a session is no session: restoring it could drop what the other file holds.
-            parsed = value();
+            failure = std::string(message) + " at line " + std::to_string(line + 1) + ", column " +
+                      std::to_string(column + 1);
+        } else if (!session_shape_ok(parsed)) {
+            failure = "it holds no session";
         }
+        // Half a session is no session: restoring it could drop what the other file holds.
+        if (!failure.empty()) parsed = value();
     }
     void file_read(substring, const char*, uint64_t) override {
-        if (*alive) done(parsed);
+        if (*alive) done(parsed, failure);
     }
     std::shared_ptr<app_loader*> alive;
-    std::function<void(value&)> done;
+    std::function<void(value&, const std::string&)> done;
     value parsed;
+    std::string failure;
 };
 
 struct settings_done : load_settings_callback {
@@ -93,14 +117,27 @@ void app_loader::read_session(const std::string& path, value* target) {
     begin_load();
     file_system().read_file_async(path,
                                   new session_read(alive_,
-                                                   [this, target](value& v) {
+                                                   [this, target, path](value& v, const std::string& failure) {
                                                        *target = std::move(v);
+                                                       if (!failure.empty()) keep_unreadable_session(path, failure);
                                                        finish_load();
                                                    }),
-                                  session_read_limit, 0);
+                                  session_size_limit, 0);
+}
+
+void app_loader::keep_unreadable_session(const std::string& path, const std::string& failure) {
+    // Moved before anything writes the session again: the next quit would write over it.
+    std::string text = "Unable to read the session file " + path + ": " + failure + ".\n\n";
+    const std::string aside = move_aside(path, "unreadable");
+    if (!aside.empty()) text += "It has been kept as " + aside + ".";
+    else text += std::string("It could not be moved aside: ") + std::strerror(errno) + ".";
+    LOG << text;
+    session_errors_.push_back(std::move(text));
 }
 
 void app_loader::read_state_files() {
+    // Before anything of this run writes there.
+    remove_stale_state_temporaries(state_folder_);
     read_session(session_path(state_folder_), &session_);
     read_session(auto_save_session_path(state_folder_), &auto_save_session_);
     for (const char* name : {"/_Index", "/_Update"}) remove_tree((paths().cache + name).c_str());
@@ -235,6 +272,15 @@ void app_loader::on_app_ready() {
 
     std::shared_ptr<app_loader*> alive = alive_;
     px_post_function([] { start_file_loading(); }, 0);
+    if (!session_errors_.empty())
+        // Told over the restored window once start-up is through: the box waits for the user.
+        px_post_function(
+            [this, alive] {
+                if (!*alive) return;
+                for (const std::string& text : session_errors_) show_error(text);
+                session_errors_.clear();
+            },
+            0);
     px_post_function(
         [this, alive] {
             if (*alive) extensions_->start_plugin_host(*window_list_, *settings_files(), resources(), *text_);

@@ -23,6 +23,11 @@ struct command_line_options;
 std::string session_path(const std::string& state_folder);
 std::string auto_save_session_path(const std::string& state_folder);
 
+// The largest session file written and read: room for four buffers of the most text a session
+// keeps (text_sheet.h's session_contents_limit), every character escaped at its longest (six
+// bytes), and the rest. A larger session is not written, so every session written is read.
+constexpr uint64_t session_size_limit = 1ull << 30;
+
 // UI thread.
 class app_loader : public base_app_loader {
 public:
@@ -67,6 +72,9 @@ private:
     };
 
     void read_session(const std::string& path, value* target);
+    // A session file that is there but gives no session is moved aside, never written over; the
+    // user hears where it went once the windows are up.
+    void keep_unreadable_session(const std::string& path, const std::string& failure);
     void rebuild_key_bindings();
     void build_generated_menus();
     void flag_generated(substring path);
@@ -77,6 +85,7 @@ private:
     SP<settings> session_settings_;
     value auto_save_session_;
     value session_;
+    std::vector<std::string> session_errors_;
     binding_map combined_keys_;
     std::unique_ptr<default_window_factory> window_factory_;
     std::unique_ptr<app_window_list> window_list_;

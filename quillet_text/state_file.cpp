@@ -1,10 +1,17 @@
 #include "quillet_text/state_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/file.h"
 #include "core/path.h"
@@ -23,6 +30,28 @@ std::string link_folder(const std::string& link) {
     char buffer[PATH_MAX];
     return ::realpath(folder.c_str(), buffer) ? std::string(buffer) : std::string();
 }
+
+// The writer's process id of a temporary name of write_file's atomic mode, or 0 for any other
+// name.
+pid_t temporary_writer(const char* name) {
+    const size_t n = std::strlen(name);
+    constexpr size_t suffix = 4;  // ".tmp"
+    // ".", at least one hex digit of the id, the attempt digit, ".tmp".
+    if (n < 3 + suffix || name[0] != '.' || std::strcmp(name + n - suffix, ".tmp") != 0) return 0;
+    const char* id_end = name + n - suffix - 1;
+    if (*id_end < '0' || *id_end > '9' || id_end - (name + 1) > 8) return 0;
+    unsigned long id = 0;
+    for (const char* p = name + 1; p < id_end; ++p) {
+        const int digit = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0'
+                          : (*p >= 'a' && *p <= 'f')                   ? *p - 'a' + 10
+                                                                       : -1;
+        if (digit < 0) return 0;
+        id = id * 16 + unsigned(digit);
+    }
+    return id > 0 && id <= unsigned(INT_MAX) ? pid_t(id) : 0;
+}
+
+bool process_running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -56,4 +85,37 @@ bool write_state_file(const std::string& path, substring bytes) {
     std::string target = resolve_link_target(path);
     if (target.empty()) return false;
     return write_file(target.c_str(), bytes.data(), bytes.size(), write_atomic | write_flush);
+}
+
+std::string move_aside(const std::string& path, const char* tag) {
+    // Far more than anyone keeps; the bound only ends the search in a folder that refuses names.
+    constexpr int max_tries = 10000;
+    for (int n = 1; n <= max_tries; ++n) {
+        const std::string aside = path + "." + tag + "-" + std::to_string(n);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return std::string();
+        // A file system without the no-replace rename: looked at first, then renamed.
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) return std::string();
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+void remove_stale_state_temporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const pid_t writer = temporary_writer(entry->d_name);
+        // A running writer (or another process that took its id) may still be writing it.
+        if (writer == 0 || process_running(writer)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }

@@ -36,6 +36,9 @@ constexpr int32_t auto_save_delay_ms = 30000;
 constexpr int64_t auto_save_min_gap_ms = 29000;
 constexpr double default_width = 640, default_height = 480;
 
+static_assert(session_size_limit >= 4 * 6 * uint64_t(session_contents_limit) + (64ull << 20),
+              "a session with four of the largest buffers it keeps must fit");
+
 bool bool_setting(const SP<settings>& s, const char* key, bool fallback) {
     const value* v = s ? s->get(key) : nullptr;
     return v && v->is_bool() ? v->as_bool() : fallback;
@@ -78,6 +81,66 @@ std::string strip_position(const std::string& path) {
         p.resize(colon);
     }
     return p;
+}
+
+// The session file's keys in the order they are written: the top level, each window's record
+// (the window list's keys before the window state's), its groups, sheet and buffer records.
+// Panels' states have names of their own and go before the window's settings.
+const json_key_order* session_key_order() {
+    static const json_key_order layout{{{"cols"}, {"rows"}, {"cells"}}};
+    static const json_key_order flags{{{"side_bar_visible"},
+                                       {"show_minimap"},
+                                       {"show_tabs"},
+                                       {"show_open_files"},
+                                       {"status_bar_visible"},
+                                       {"menu_visible"}}};
+    static const json_key_order chooser{{{"width"}, {"height"}, {"last_filter"}, {"selected_items"}}};
+    static const json_key_order sheet{
+        {{"type"}, {"settings"}, {"buffer"}, {"file"}, {"semi_transient"}, {"stack_index"}}};
+    static const json_key_order group{{{"sheets", &sheet}, {"selected"}}};
+    static const json_key_order buffer{{{"file"}, {"contents"}, {"file_size"}, {"file_write_time"}, {"settings"}}};
+    static const json_key_order state{{{"position"},
+                                       {"window_id"},
+                                       {"workspace_name"},
+                                       {"layout", &layout},
+                                       {"side_bar_visible"},
+                                       {"show_minimap"},
+                                       {"show_tabs"},
+                                       {"show_open_files"},
+                                       {"status_bar_visible"},
+                                       {"menu_visible"},
+                                       {"distraction_free", &flags},
+                                       {"side_bar_width"},
+                                       {"groups", &group},
+                                       {"buffers", &buffer},
+                                       {"selected_group"},
+                                       {"folders"},
+                                       {"expanded_folders"},
+                                       {"project"},
+                                       {"select_project", &chooser},
+                                       {"command_palette", &chooser},
+                                       {"auto_complete"},
+                                       {"file_history"},
+                                       {"*"},
+                                       {"settings"},
+                                       {"template_settings"},
+                                       {"find_state"},
+                                       {"build_system"},
+                                       {"build_variant"},
+                                       {"build_system_choices"},
+                                       {"pinned_build_system"},
+                                       {"save_all_on_build"},
+                                       {"select_symbol"},
+                                       {"select_file"}}};
+    static const json_key_order session_settings{{{"new_window_settings", &state}, {"*"}}};
+    static const json_key_order top{{{"windows", &state},
+                                     {"last_window_id"},
+                                     {"workspaces"},
+                                     {"settings", &session_settings},
+                                     {"folder_history"},
+                                     {"log_indexing"},
+                                     {"last_version"}}};
+    return &top;
 }
 
 // Until the groups of a window are built elsewhere: one pane per cell, files opened as text
@@ -379,7 +442,13 @@ bool window_list::save_session_to(const std::string& path, int32_t mode, bool* w
     top["last_version"] = value(int64_t(build_number()));
 
     inline_buffer text;
-    write_json_pretty(value(std::move(top)), text);
+    write_json_pretty(value(std::move(top)), text, session_key_order());
+    if (text.size() > session_size_limit) {
+        // The loader would not read it back, and the old file may hold what this one lost.
+        LOG << "Unable to write session file: " << path << " (" << text.size() << " bytes, more than "
+            << session_size_limit << ")";
+        return false;
+    }
     if (!write_state_file(path, substring(text.data(), text.data() + text.size()))) {
         LOG << "Unable to write session file: " << path;
         return false;
@@ -468,11 +537,19 @@ bool window_list::load_session(const value& auto_save_session, const value& sess
 
 void window_list::post_auto_save(int32_t delay_ms) {
     std::shared_ptr<window_list*> alive = alive_;
+    // Only the newest post runs the step: one chain of steps, however often it is restarted.
+    const uint64_t generation = ++auto_save_generation_;
     px_post_function(
-        [alive] {
-            if (*alive) (*alive)->auto_save_session();
+        [alive, generation] {
+            if (*alive && (*alive)->auto_save_generation_ == generation) (*alive)->auto_save_session();
         },
         delay_ms);
+}
+
+void window_list::cancel_shutdown() {
+    shutting_down_ = 0;
+    // A step that fell due during the question stopped; changes made before it still need one.
+    if (session_changed_) post_auto_save(auto_save_delay_ms);
 }
 
 void window_list::mark_session_changed() {
@@ -489,7 +566,11 @@ void window_list::auto_save_now() {
 }
 
 void window_list::auto_save_session() {
-    if (!session_changed_ || shutting_down_) return;
+    if (!session_changed_) return;
+    if (shutting_down_) {
+        LOG << "auto-save waits while closing";
+        return;
+    }
     const int64_t t = now();
     if (t - last_auto_save_ > auto_save_min_gap_ms) {
         const std::string temp = auto_save_temp_session_path(state_folder_);
@@ -556,7 +637,7 @@ bool window_list::close_requested(window_impl* platform) {
         }
     }
     const bool agreed = close_for_exit(w, keep, keep ? 2 : mode);
-    if (!agreed) shutting_down_ = 0;
+    if (!agreed) cancel_shutdown();
     // After a failed hot exit the auto-save stays: it may be the only copy of the session.
     else if (windows_.size() == 1 && !keep && !hot_exit_failed) delete_auto_save();
     return agreed;
@@ -577,7 +658,7 @@ bool window_list::quit_requested() {
     for (const SP<edit_window>& w : all) {
         bring_forward(w.get());
         if (!close_for_exit(*w, false, session_save_mode())) {
-            shutting_down_ = 0;
+            cancel_shutdown();
             return false;
         }
     }
@@ -658,10 +739,12 @@ void window_list::apply_command_line(const command_line_options& options, std::f
         if (hooks_.switch_workspace) hooks_.switch_workspace(*w, options.workspaces.back());
     } else if (!options.projects.empty()) {
         const std::string& project = options.projects.back();
-        w->set_project_path(project);
         const std::string workspace = with_extension(project, "quillet-workspace");
         if (!is_file(workspace.c_str())) write_state_file(workspace, substring("{}"));
         if (hooks_.switch_workspace) hooks_.switch_workspace(*w, workspace);
+        // A window that took the workspace has read its project (this one, unless the workspace
+        // names another); reading it here as well would report a bad project file twice.
+        if (w->workspace_path() != workspace) w->set_project_path(project);
     }
 
     for (const std::string& f : options.files) {

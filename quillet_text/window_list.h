@@ -166,6 +166,8 @@ private:
     entry* find(edit_window* w) const;
     entry* find(window_impl* w) const;
     void post_auto_save(int32_t delay_ms);
+    // A close or quit was refused: changes start auto-saves again.
+    void cancel_shutdown();
     bool write_state(edit_window& w, value& out, int32_t mode);
     bool close_for_exit(edit_window& w, bool keep_with_workspace, int32_t mode);
     bool save_workspace(edit_window& w, int32_t mode);
@@ -185,6 +187,7 @@ private:
     workspace_list workspaces_;
     int64_t last_auto_save_;
     uint8_t session_changed_ = 0;
+    uint64_t auto_save_generation_ = 0;  // of the one post of the step that runs
     int32_t last_window_id_ = 0;
     history_list folder_history_;
     uint8_t shutting_down_ = 0;

@@ -105,6 +105,25 @@ TEST(JsonWriter, PrettyForm) {
     EXPECT_EQ(pretty(arr({arr({})})), "[\n\t[\n\t]\n]\n");
 }
 
+TEST(JsonWriter, PrettyFormInAGivenKeyOrder) {
+    const json_key_order inner{{{"z"}, {"a"}}};
+    // Unlisted keys go where "*" stands; without one they would follow the listed keys.
+    const json_key_order top{{{"windows", &inner}, {"*"}, {"last"}, {"missing"}}};
+    const value v = obj({{"last", value(int64_t(1))},
+                         {"b", value(int64_t(2))},
+                         {"a", value(int64_t(3))},
+                         {"windows", arr({obj({{"a", value(true)}, {"m", value(false)}, {"z", value(int64_t(0))}})})}});
+    inline_buffer out;
+    write_json_pretty(v, out, &top);
+    EXPECT_EQ(out.str(),
+              "{\n\t\"windows\":\n\t[\n\t\t{\n\t\t\t\"z\": 0,\n\t\t\t\"a\": true,\n\t\t\t\"m\": false\n\t\t}\n\t],"
+              "\n\t\"a\": 3,\n\t\"b\": 2,\n\t\"last\": 1\n}\n");
+    // The same value without an order: byte order, as the plain pretty form.
+    inline_buffer plain;
+    write_json_pretty(v, plain, nullptr);
+    EXPECT_EQ(plain.str(), pretty(v));
+}
+
 TEST(JsonWriter, AppendsToTheBuffer) {
     inline_buffer buf;
     write_json(value(1), buf);

@@ -1,8 +1,11 @@
 #include "quillet_text/app_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -131,6 +134,14 @@ protected:
         add_log_listener(&log);
     }
     void TearDown() override {
+        stop();
+        remove_log_listener(&log);
+        clear_test_time();
+        set_app_folders(app_folders{});
+        watch_folders = true;
+    }
+    // The loader goes once its folder scans are over.
+    void stop() {
         if (loader) {
             ASSERT_TRUE(loop.run_until([&] {
                 for (const resource_mount& m : loader->resources().mounts()) {
@@ -142,10 +153,6 @@ protected:
         }
         loader.reset();
         loop.drain();
-        remove_log_listener(&log);
-        clear_test_time();
-        set_app_folders(app_folders{});
-        watch_folders = true;
     }
 
     void file(const std::string& path, const std::string& bytes) {
@@ -188,6 +195,13 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     file(cache() + "/_Index/a/b", "x");
     file(cache() + "/_Update/u", "x");
     file(cache() + "/Keep/k", "x");
+    // What a killed session write left: its writer is gone.
+    const pid_t writer = fork();
+    if (writer == 0) _exit(0);
+    waitpid(writer, nullptr, 0);
+    char temporary[64];
+    std::snprintf(temporary, sizeof temporary, "/.%x0.tmp", unsigned(writer));
+    file(state() + temporary, "half a session");
     options.commands = {"show_panel"};
     command_line_options later;
     later.files = {"/x/late.txt"};
@@ -205,7 +219,7 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
         "window_list",
         "menu_delegate",
         "update_check off",
-        // A session that does not parse counts as missing.
+        // A session that does not parse counts as missing (and is kept aside).
         "load_session null {\"windows\": [1]}",
         "command_line show_panel",
         "start_update_check",
@@ -217,7 +231,11 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_TRUE(loader->session().is_null());
     EXPECT_TRUE(loader->auto_save_session().is_null());
     EXPECT_EQ(loader->combined_key_bindings().bindings().size(), 1u);
+    // The unreadable auto-save is told of once start-up is through.
     EXPECT_TRUE(errors.messages.empty());
+    run_due_items(*loop.queue());
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("Auto Save Session.quillet_session.unreadable-1"), std::string::npos);
 
     EXPECT_GE(log.find("error parsing session: "), 0);
     const int restore = log.find("pre session restore time: ");
@@ -227,6 +245,7 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_FALSE(std::filesystem::exists(cache() + "/_Index"));
     EXPECT_FALSE(std::filesystem::exists(cache() + "/_Update"));
     EXPECT_TRUE(std::filesystem::exists(cache() + "/Keep/k"));
+    EXPECT_FALSE(std::filesystem::exists(state() + temporary));
 
     // The plugin host 200 ms after the ready step, the snippets at 500 ms.
     events.clear();
@@ -236,6 +255,60 @@ TEST_F(AppLoader, RunsTheStepsAndTheReadyStepInOrder) {
     EXPECT_EQ(events, event_list{"plugin_host"});
     advance(300);
     EXPECT_EQ(events, event_list{"plugin_host"});
+}
+
+TEST_F(AppLoader, ASessionLargerThanSixteenMebibytesIsRead) {
+    const std::string text(20u << 20, 'x');
+    file(state() + "/Session.quillet_session", "{\"windows\": [], \"kept\": \"" + text + "\"}");
+    start();
+    const std::string expected_start = "load_session null {\"kept\": \"xxx";
+    bool restored = false;
+    for (const std::string& e : events) restored = restored || e.rfind(expected_start, 0) == 0;
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(state() + "/Session.quillet_session"));
+}
+
+TEST_F(AppLoader, AnUnreadableSessionIsMovedAsideAndTheUserToldWhere) {
+    struct case_ {
+        const char* name;
+        std::string bytes;  // empty: a sparse file over the size limit
+        const char* reason;
+    };
+    const case_ cases[] = {
+        {"not JSON", R"({"windows": [)", "at line 1"},
+        {"not a session", "42", "it holds no session"},
+        {"windows not an array", R"({"windows": {"a": 1}})", "it holds no session"},
+        {"too large", "", "it is larger than 1073741824 bytes"},
+    };
+    const std::string session = state() + "/Session.quillet_session";
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(state());
+        std::filesystem::create_directories(state());
+        // A file kept by an earlier start keeps its name.
+        file(session + ".unreadable-1", "earlier");
+        if (c.bytes.empty()) {
+            file(session, "");
+            std::filesystem::resize_file(session, session_size_limit + 1);
+        } else {
+            file(session, c.bytes);
+        }
+        events.clear();
+        errors.messages.clear();
+        start();
+        EXPECT_NE(std::find(events.begin(), events.end(), "load_session null null"), events.end());
+        EXPECT_FALSE(std::filesystem::exists(session));
+        EXPECT_EQ(support::temp_dir::read(session + ".unreadable-1"), "earlier");
+        ASSERT_TRUE(std::filesystem::exists(session + ".unreadable-2"));
+        EXPECT_EQ(std::filesystem::file_size(session + ".unreadable-2"),
+                  c.bytes.empty() ? session_size_limit + 1 : c.bytes.size());
+        ASSERT_TRUE(loop.run_until([&] { return !errors.messages.empty(); }));
+        ASSERT_EQ(errors.messages.size(), 1u);
+        EXPECT_NE(errors.messages[0].find(c.reason), std::string::npos) << errors.messages[0];
+        EXPECT_NE(errors.messages[0].find(session + ".unreadable-2"), std::string::npos) << errors.messages[0];
+        stop();
+    }
 }
 
 TEST_F(AppLoader, WithoutSessionsOpensANewWindowAndWarnsOfOldPackages) {

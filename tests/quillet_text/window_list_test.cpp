@@ -95,6 +95,70 @@ TEST_F(WindowListTest, SessionIsWrittenAndReadBack) {
     EXPECT_EQ(again.windows().size(), 2u);
 }
 
+// Whether the keys appear in the text in this order, each after the one before it, from the start.
+::testing::AssertionResult keys_in_order(const std::string& text, size_t from, const std::vector<std::string>& keys) {
+    size_t at = from;
+    for (const std::string& k : keys) {
+        const size_t found = text.find("\"" + k + "\":", at);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "\"" << k << "\" out of order";
+        at = found + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(WindowListTest, SessionKeysAreWrittenInTheSessionFilesOrder) {
+    hooks.write_window_state = [](edit_window&, value& out, int32_t) {
+        value::object_t sheet{{"type", value("text")},          {"settings", value(value::object_t{})},
+                              {"buffer", value(int64_t(0))},    {"file", value("/x/a.txt")},
+                              {"semi_transient", value(false)}, {"stack_index", value(int64_t(0))}};
+        value::object_t buffer{{"file", value("/x/a.txt")},
+                               {"contents", value("text")},
+                               {"file_size", value(int64_t(4))},
+                               {"file_write_time", value(int64_t(5))},
+                               {"settings", value(value::object_t{})}};
+        value::object_t group{{"sheets", value(value::array_t{value(sheet)})}, {"selected", value(int64_t(0))}};
+        out = value(value::object_t{
+            {"layout", value(value::object_t{})},
+            {"side_bar_visible", value(true)},
+            {"menu_visible", value(true)},
+            {"distraction_free", value(value::object_t{})},
+            {"side_bar_width", value(1.0)},
+            {"groups", value(value::array_t{value(group)})},
+            {"buffers", value(value::array_t{value(buffer)})},
+            {"selected_group", value(int64_t(0))},
+            {"project", value("")},
+            {"file_history", value(value::array_t{})},
+            {"console", value(value::object_t{})},
+            {"settings", value(value::object_t{})},
+            {"template_settings", value(value::object_t{})},
+            {"build_system", value("")},
+        });
+        return true;
+    };
+    window_list& l = make();
+    l.new_window();
+    ASSERT_TRUE(l.save_session_to(session_path(state()), 2));
+    const std::string text = support::temp_dir::read(session_path(state()));
+    EXPECT_TRUE(keys_in_order(
+        text, 0,
+        {"windows", "last_window_id", "workspaces", "settings", "folder_history", "log_indexing", "last_version"}));
+    const size_t window = text.find("\"windows\":");
+    EXPECT_TRUE(
+        keys_in_order(text, window,
+                      {"position", "window_id", "workspace_name", "layout", "side_bar_visible", "menu_visible",
+                       "distraction_free", "side_bar_width", "groups", "buffers", "selected_group", "project",
+                       "file_history", "console", "settings", "template_settings", "build_system", "last_window_id"}));
+    EXPECT_TRUE(keys_in_order(text, window,
+                              {"groups", "sheets", "type", "settings", "buffer", "file", "semi_transient",
+                               "stack_index", "selected", "buffers"}));
+    EXPECT_TRUE(keys_in_order(text, text.find("\"buffers\":"),
+                              {"file", "contents", "file_size", "file_write_time", "settings", "selected_group"}));
+    // Read back whole.
+    value back;
+    ASSERT_TRUE(parse_json(substring(text), back));
+    EXPECT_EQ(back.as_object().at("windows").as_array()[0].as_object().at("buffers").as_array().size(), 1u);
+}
+
 TEST_F(WindowListTest, SessionRestoreSkipsMissingWorkspacesAndPrefersTheAutoSave) {
     window_list& l = make();
     const value auto_save(value::object_t{
@@ -150,6 +214,47 @@ TEST_F(WindowListTest, AutoSaveReplacesTheFileOnlyAfterAWholeWrite) {
     l.auto_save_session();
     EXPECT_FALSE(l.session_changed());
     EXPECT_TRUE(is_file(auto_save.c_str()));
+}
+
+// Whether a step of the UI queue is still to come (the auto-save's waits 30 s).
+bool step_pending(test_ui_loop& ui) {
+    int64_t next = 0;
+    run_due_items(*ui.queue(), &next);
+    return next != 0;
+}
+
+TEST_F(WindowListTest, AutoSaveGoesOnAfterACloseOrQuitQuestionWasCancelled) {
+    global->set("hot_exit", value(false));
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "close");
+        std::filesystem::remove(auto_save_session_path(state()));
+        hooks.close_all_for_exit = [this](edit_window&, bool, int32_t) {
+            // The step falls due while the question is open, and is gone once it ran.
+            ui.queue()->clear();
+            clock += 30000;
+            list->auto_save_session();
+            return false;  // Cancel
+        };
+        window_list& l = make();
+        l.new_window();
+        ASSERT_TRUE(ui.drain());
+        l.mark_session_changed();
+        if (quit) EXPECT_FALSE(l.quit_requested());
+        else EXPECT_FALSE(l.close_requested(l.platform_window_of(l.windows()[0].get())));
+        EXPECT_FALSE(is_file(auto_save_session_path(state()).c_str()));
+        ASSERT_TRUE(step_pending(ui));
+
+        ui.queue()->clear();
+        clock += 30000;
+        l.auto_save_session();
+        EXPECT_TRUE(is_file(auto_save_session_path(state()).c_str()));
+        // And from then on.
+        ui.queue()->clear();
+        l.mark_session_changed();
+        EXPECT_TRUE(step_pending(ui));
+        ui.queue()->clear();
+        list.reset();
+    }
 }
 
 TEST_F(WindowListTest, HotExitClosesUnaskedOnlyWhenEverythingReachedDisk) {

@@ -325,6 +325,23 @@ TEST_F(ProjectWindowsTest, a_window_opened_on_a_project_keeps_its_tab_header_in_
     EXPECT_EQ(tab_labels(w, 0), (std::vector<std::string>{"untitled", "y.c"}));
 }
 
+TEST_F(ProjectWindowsTest, a_bad_project_file_on_the_command_line_is_reported_once) {
+    write("bad/bad.quillet-project", R"({"folders": [)");
+    window_list& l = make();
+    command_line_options options;
+    options.projects = {dir / "bad/bad.quillet-project"};
+    l.apply_command_line(options);
+    wait_loaded();
+    size_t boxes = 0;
+    for (const px_dialog_request& r : dialogs) boxes += r.kind == px_dialog_error;
+    EXPECT_EQ(boxes, 1u);
+    ASSERT_EQ(l.windows().size(), 1u);
+    EXPECT_EQ(l.windows()[0]->project_path(), dir / "bad/bad.quillet-project");
+    EXPECT_EQ(l.windows()[0]->workspace_path(), dir / "bad/bad.quillet-workspace");
+    // The file the user keeps is not written over.
+    EXPECT_EQ(support::temp_dir::read(dir / "bad/bad.quillet-project"), R"({"folders": [)");
+}
+
 TEST_F(ProjectWindowsTest, a_new_window_starts_from_the_active_windows_state) {
     window_list& l = make();
     l.new_window();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "program_run.h"
@@ -48,7 +49,7 @@ struct real_run : ::testing::Test {
     Window start(run& r, std::vector<std::string> args = {}) {
         live_.push_back(&r);
         args.insert(args.begin(), "--debug");
-        r.pid = start_program(QUILLET_TEXT_PROGRAM, args, env(), home / "out", home / "err");
+        r.pid = start_program(program, args, env(), home / "out", home / "err");
         if (r.pid <= 0) return 0;
         Window w = 0;
         wait_for([&] {
@@ -105,6 +106,55 @@ struct real_run : ::testing::Test {
         EXPECT_TRUE(ok) << "the buffer holds '" << last << "'";
         return ok;
     }
+
+    // The focused buffer's first line, through the clipboard (a large buffer would not fit it).
+    std::string first_line(Window w) {
+        key(w, "ctrl+Home");
+        key(w, "shift+End");
+        key(w, "ctrl+c");
+        const std::string line = x.clipboard();
+        key(w, "ctrl+Home");
+        return line;
+    }
+    bool first_line_becomes(Window w, const std::string& wanted) {
+        std::string last;
+        const bool ok = wait_for([&] { return (last = first_line(w)) == wanted; });
+        EXPECT_TRUE(ok) << "the first line is '" << last << "'";
+        return ok;
+    }
+
+    // A dialog of the run with this caption, once it shows; 0 when none came.
+    Window dialog(run& r, const std::string& caption) {
+        Window d = 0;
+        wait_for([&] { return (d = x.window_of(r.pid, caption)) != 0 || exited(r); });
+        return d;
+    }
+    bool log_has(const std::string& text) const {
+        return support::temp_dir::read(home / "err").find(text) != std::string::npos;
+    }
+    // The development layout takes its packages from the source tree, which a test must not
+    // write: the program runs from a link of its own beside a marker naming a copy of the
+    // packages, with these user preferences.
+    void user_preferences(const std::string& json) {
+        namespace fs = std::filesystem;
+        const fs::path real(QUILLET_TEXT_PROGRAM);
+        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
+        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
+            source_root.pop_back();
+        const std::string root = home / "root", app = home / "app";
+        fs::create_directories(app);
+        fs::create_directories(root);
+        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
+        fs::create_directories(root + "/packages/User");
+        support::temp_dir::write(root + "/packages/User/Preferences.quillet-settings", json);
+        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
+        program = app + "/quillet_text";
+        std::error_code error;
+        fs::create_hard_link(real, program, error);
+        if (error) fs::copy_file(real, program, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    std::string program = QUILLET_TEXT_PROGRAM;
 
     // Waits for a file to hold the text (saves write on the program's own time).
     static void expect_file(const std::string& path, const std::string& wanted) {
@@ -245,6 +295,90 @@ TEST_F(real_run, restarts_under_a_window_manager_keep_the_window_size_and_place)
         }
         close_and_expect_clean_exit(r, w);
     }
+}
+
+TEST_F(real_run, a_twenty_mebibyte_unsaved_buffer_survives_two_restarts) {
+    const std::string file = home / "big.txt";
+    std::string text;
+    for (int i = 0; text.size() < (20u << 20); ++i) text += "line " + std::to_string(1000000 + i) + " of a big file\n";
+    support::temp_dir::write(file, text);
+    const std::string first = "line 1000000 of a big file";
+
+    run r;
+    Window w = start(r, {file});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(first_line_becomes(w, first));
+    type(w, "typed ");
+    ASSERT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
+    close_and_expect_clean_exit(r, w);
+    // More than the old 16 MiB limit of reading it back.
+    ASSERT_GT(session().size(), size_t(20u << 20));
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        run again;
+        w = start(again);
+        ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+        EXPECT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
+        EXPECT_TRUE(first_line_becomes(w, "typed " + first));
+        close_and_expect_clean_exit(again, w);
+        EXPECT_NE(session().find("typed " + first), std::string::npos);
+    }
+    EXPECT_EQ(support::temp_dir::read(file), text);
+}
+
+TEST_F(real_run, an_unreadable_session_is_kept_aside_and_the_user_told_where) {
+    const std::string broken = "{\"windows\": [{\"buffers\": [{\"contents\": \"precious";
+    std::filesystem::create_directories(state());
+    support::temp_dir::write(state() + "/Session.quillet_session", broken);
+    const std::string aside = state() + "/Session.quillet_session.unreadable-1";
+
+    run r;
+    Window w = start(r);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    const Window box = dialog(r, "Quillet Text");
+    ASSERT_NE(box, 0u) << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(log_has("It has been kept as " + aside)) << support::temp_dir::read(home / "err");
+    EXPECT_EQ(support::temp_dir::read(aside), broken);
+    xdotool({"windowfocus", "--sync", std::to_string(box)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(r.pid, "Quillet Text") == 0; }));
+    close_and_expect_clean_exit(r, w);
+    // The quit wrote a new session beside it, not over it.
+    EXPECT_NE(session().find("\"windows\""), std::string::npos);
+    EXPECT_EQ(support::temp_dir::read(aside), broken);
+}
+
+TEST_F(real_run, auto_save_goes_on_after_a_cancelled_close_question) {
+    ASSERT_NO_FATAL_FAILURE(user_preferences(R"({"hot_exit": false})"));
+    const std::string auto_save = state() + "/Auto Save Session.quillet_session";
+    run r;
+    Window w = start(r);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    type(w, "before the question");
+    ASSERT_TRUE(title_becomes(w, "untitled \u2022 - Quillet Text")) << x.title(w);
+    x.request_close(w);
+    Window question = dialog(r, "Save Changes?");
+    ASSERT_NE(question, 0u) << support::temp_dir::read(home / "err");
+    // The auto-save falls due while the question is open.
+    ASSERT_TRUE(wait_for([&] { return log_has("auto-save waits while closing"); }))
+        << support::temp_dir::read(home / "err");
+    xdotool({"windowfocus", "--sync", std::to_string(question)});
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(r.pid, "Save Changes?") == 0; }));
+
+    type(w, " and after it");
+    EXPECT_TRUE(wait_for([&] {
+        return support::temp_dir::read(auto_save).find("before the question and after it") != std::string::npos;
+    })) << support::temp_dir::read(auto_save);
+    // A kill now loses nothing: the next start brings the text back from the auto-save.
+    kill(r.pid, SIGKILL);
+    waitpid(r.pid, &r.status, 0);
+    r.ended = true;
+    run again;
+    w = start(again);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(buffer_becomes(w, "before the question and after it"));
 }
 
 }  // namespace

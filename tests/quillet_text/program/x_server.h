@@ -80,8 +80,13 @@ public:
 
     // The viewable top-level window whose _NET_WM_PID is pid, or 0; under a window manager the
     // window lies inside the manager's frame, a child of the root.
-    Window window_of(pid_t pid) const { return window_of(pid, DefaultRootWindow(display_), 2); }
+    Window window_of(pid_t pid) const { return window_of(pid, DefaultRootWindow(display_), 2, nullptr); }
+    // The same with this title (a dialog's caption, say).
+    Window window_of(pid_t pid, const std::string& wanted_title) const {
+        return window_of(pid, DefaultRootWindow(display_), 2, &wanted_title);
+    }
 
+public:
     std::string title(Window w) const {
         Atom type = 0;
         int format = 0;
@@ -189,7 +194,7 @@ public:
     }
 
 private:
-    Window window_of(pid_t pid, Window parent_window, int depth) const {
+    Window window_of(pid_t pid, Window parent_window, int depth, const std::string* wanted_title) const {
         Window root = 0, parent = 0, *children = nullptr, found = 0;
         unsigned count = 0;
         if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return 0;
@@ -205,10 +210,11 @@ private:
             if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &after, &data) == Success &&
                 data && format == 32 && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+                (!wanted_title || title(children[i]) == *wanted_title))
                 found = children[i];
             if (data) XFree(data);
-            if (!found && depth > 1) found = window_of(pid, children[i], depth - 1);
+            if (!found && depth > 1) found = window_of(pid, children[i], depth - 1, wanted_title);
         }
         if (children) XFree(children);
         return found;
