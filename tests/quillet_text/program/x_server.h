@@ -75,11 +75,18 @@ public:
 
     // The viewable top-level window whose _NET_WM_PID is pid, or 0.
     Window window_of(pid_t pid) const {
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr, found = 0;
+        const std::vector<Window> all = windows_of(pid);
+        return all.empty() ? 0 : all.front();
+    }
+
+    // Every viewable top-level window whose _NET_WM_PID is pid, bottom to top.
+    std::vector<Window> windows_of(pid_t pid) const {
+        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+        std::vector<Window> found;
         unsigned count = 0;
-        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+        if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return found;
         const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count && !found; ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
@@ -91,7 +98,7 @@ public:
                                    &after, &data) == Success &&
                 data && format == 32 && items == 1 &&
                 static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found = children[i];
+                found.push_back(children[i]);
             if (data) XFree(data);
         }
         if (children) XFree(children);
