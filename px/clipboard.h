@@ -27,8 +27,9 @@ inline constexpr int32_t px_clipboard_wait_ms = 2000;
 
 // Puts the text (UTF-8) on the clipboard and, when a format name is given and there is at least
 // one private byte, the private item under that name: a 32-bit little-endian byte count followed
-// by the bytes. An empty text leaves the clipboard without text. Kind 1 takes the primary
-// selection with the text; other kinds do nothing.
+// by the bytes. An empty text leaves the clipboard without text; with no private item either, the
+// clipboard is emptied, whoever held it. Kind 1 takes the primary selection with the text; other
+// kinds do nothing.
 void px_copy_to_clipboard(int32_t kind, std::string_view text, const char* private_format,
                           std::string_view private_bytes);
 

@@ -19,6 +19,7 @@
 #include "ui/settings_loader.h"
 #include "ui/startup_cache.h"
 #include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/text_environment.h"
 
 namespace {
@@ -105,6 +106,8 @@ app_loader::~app_loader() {
     extensions_->destroy_loaders();
     stop_api();
     text_.reset();
+    if (notifications_ && NotificationManager::instance() == notifications_) NotificationManager::destroyInstance();
+    if (measuring_canvas_ && measuring_canvas() == measuring_canvas_) destroy_measuring_canvas();
     window_factory_.reset();
     watcher_.reset();
 }
@@ -149,6 +152,9 @@ void app_loader::archive_packages_found(const std::vector<std::string>& archive_
 }
 
 void app_loader::resources_scanned() {
+    // Made before the environment: its colour-scheme and syntax loaders report through the manager.
+    if (!measuring_canvas_) measuring_canvas_ = create_measuring_canvas();
+    if (!notifications_) notifications_ = create_notification_manager();
     text_ = std::make_unique<TextEnvironment>(&resources(), settings_files(), &menus_, window_factory_.get());
     begin_load();
     std::shared_ptr<app_loader*> alive = alive_;

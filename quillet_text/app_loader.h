@@ -14,8 +14,10 @@
 #include "ui/window_factory.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 
+class NotificationManager;
 class TextEnvironment;
 class file_watcher;
+class px_canvas;
 class log_message_router;
 struct command_line_options;
 
@@ -91,6 +93,9 @@ private:
     std::unique_ptr<app_window_list> window_list_;
     std::unique_ptr<px_menu_delegate> menu_delegate_;
     main_menu_registry menus_;
+    // The process-wide measuring canvas and notification manager this loader made; gone with it.
+    px_canvas* measuring_canvas_ = nullptr;
+    NotificationManager* notifications_ = nullptr;
     std::unique_ptr<TextEnvironment> text_;
     std::unique_ptr<app_extensions> extensions_;
     const command_line_options* options_;

@@ -207,6 +207,8 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
 
 window_list_hooks app_window_list_hooks(std::shared_ptr<window_list*> list) {
     window_list_hooks h;
+    // Text is measured with the process-wide canvas when the loader made one.
+    h.canvas = measuring_canvas();
     h.make_parts = [list](edit_window_services& s) { return make_app_window_parts(list, s); };
     h.write_window_state = [](edit_window& w, value& out, int32_t mode) {
         write_window_state(w, out, mode);

@@ -233,6 +233,17 @@ std::optional<uint64_t> image_sheet::image_byte_count() const {
     return image_->byte_count();
 }
 
+bool image_sheet::image_status(int32_t& width, int32_t& height, uint64_t& file_bytes) const {
+    const std::optional<ipoint> size = image_size();
+    const std::optional<uint64_t> bytes = image_byte_count();
+    // A file that did not decode has no size to show.
+    if (!size || !bytes || size->x <= 0 || size->y <= 0) return false;
+    width = size->x;
+    height = size->y;
+    file_bytes = *bytes;
+    return true;
+}
+
 std::string image_sheet::name() const { return path_filename(path_).str(); }
 
 std::string image_sheet::display_path() const { return to_native_path(path_); }

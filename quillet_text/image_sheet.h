@@ -14,6 +14,7 @@
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "quillet_text/file_watcher.h"
+#include "quillet_text/image_status_source.h"
 #include "quillet_text/sheet.h"
 #include "ui/control.h"
 #include "ui/scroll_target.h"
@@ -116,7 +117,7 @@ private:
     bool ignore_next_change_ = true;
 };
 
-class image_sheet : public sheet {
+class image_sheet : public sheet, public image_status_source {
 public:
     image_sheet(image_sheet_services services, uint32_t foreground, uint32_t background, const std::string& path);
     ~image_sheet() override;
@@ -129,6 +130,10 @@ public:
     std::optional<uint64_t> image_byte_count() const;
     image_control* image() const { return image_.get(); }
     const std::string& path() const { return path_; }
+
+    // image_status_source: known once an image was decoded; the callback is on_loaded.
+    bool image_status(int32_t& width, int32_t& height, uint64_t& file_bytes) const override;
+    void set_information_callback(std::function<void()> callback) override { on_loaded = std::move(callback); }
 
     // sheet
     std::string name() const override;

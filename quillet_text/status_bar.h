@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/stream_source.h"
 #include "px/menu.h"
+#include "quillet_text/image_status_source.h"
 #include "quillet_text/status_bar_element.h"
 #include "quillet_text/task_progress_list.h"
 #include "ui/button.h"
@@ -46,16 +47,6 @@ public:
     virtual bool panel_empty(const std::string& name) = 0;
     // Whether a bottom panel is shown now.
     virtual bool panel_shown() = 0;
-};
-
-// What an image sheet tells the bar (a sheet that shows an image implements it).
-class image_status_source {
-public:
-    virtual ~image_status_source() = default;
-    // False until both the pixel size and the file size are known.
-    virtual bool image_status(int32_t& width, int32_t& height, uint64_t& file_bytes) const = 0;
-    // Called whenever that information changes; an empty function clears it.
-    virtual void set_information_callback(std::function<void()> callback) = 0;
 };
 
 // A label whose size hints are raised to a minimum width.

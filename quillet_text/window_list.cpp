@@ -195,7 +195,7 @@ window_list::window_list(window_list_services services, std::string state_folder
     }
     if (!hooks_.view_services) {
         view_services_ = std::make_unique<app_view_services>(services_.text ? services_.text->stylerManager() : nullptr,
-                                                             canvas_ ? canvas_.get() : nullptr);
+                                                             hooks_.canvas);
         hooks_.view_services = view_services_.get();
     }
     last_auto_save_ = now();

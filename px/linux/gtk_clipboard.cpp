@@ -329,6 +329,14 @@ void px_gtk_copy_to_clipboard(int32_t kind, std::string_view text, const char* p
     std::vector<GtkTargetEntry> targets;
     if (!text.empty()) targets.push_back({const_cast<gchar*>("UTF8_STRING"), 0, target_text});
     if (with_private) targets.push_back({const_cast<gchar*>(private_format), 0, target_private});
+    if (targets.empty()) {
+        // Nothing to offer: the clipboard is emptied, whoever held it, rather than left as it was.
+        gtk_clipboard_clear(clipboard);
+        own_copy() = {};
+        gdk_selection_owner_set_for_display(gdk_display_get_default(), nullptr, GDK_SELECTION_CLIPBOARD,
+                                            GDK_CURRENT_TIME, FALSE);
+        return;
+    }
     if (!gtk_clipboard_set_with_data(clipboard, targets.data(), guint(targets.size()), get_clipboard, clear_clipboard,
                                      nullptr)) {
         LOG << "Unable to copy to clipboard";

@@ -23,6 +23,7 @@
 #include "ui/catalogue.h"
 #include "ui/error_reporter.h"
 #include "ui/resource_volume.h"
+#include "vantrel/ui/notification_manager.h"
 #include "vantrel/ui/text_environment.h"
 
 namespace {
@@ -323,6 +324,20 @@ TEST_F(AppLoader, WithoutSessionsOpensANewWindowAndWarnsOfOldPackages) {
     EXPECT_EQ(std::find(events.begin(), events.end(), "start_update_check"), events.end());
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0].rfind("It appears core Quillet Text 3 packages are being overriden", 0), 0u);
+}
+
+TEST_F(AppLoader, MakesTheMeasuringCanvasAndTheNotificationManagerForItsLifetime) {
+    ASSERT_EQ(measuring_canvas(), nullptr);
+    ASSERT_FALSE(NotificationManager::exists());
+    start();
+    ASSERT_NE(measuring_canvas(), nullptr);
+    ASSERT_TRUE(NotificationManager::exists());
+    // The editor's manager shows errors; the text engine's reports reach it.
+    EXPECT_FALSE(NotificationManager::instance()->headless());
+    EXPECT_EQ(current_notification_target(), NotificationManager::instance());
+    loader.reset();
+    EXPECT_EQ(measuring_canvas(), nullptr);
+    EXPECT_FALSE(NotificationManager::exists());
 }
 
 TEST_F(AppLoader, GeneratedMenusFollowAddedFiles) {

@@ -17,9 +17,12 @@
 #include "core/io/url_registry.h"
 #include "core/menu_item.h"
 #include "core/usubstring.h"
+#include "px/headless/headless.h"
 #include "px/render_context.h"
 #include "px/texture.h"
+#include "quillet_text/image_sheet.h"
 #include "quillet_text/text_sheet.h"
+#include "support/png_file.h"
 #include "support/temp_dir.h"
 #include "support/test_data.h"
 #include "support/ui_loop.h"
@@ -82,25 +85,6 @@ struct fake_window : status_bar_host {
     std::vector<std::string> names;
     std::set<std::string> unlisted, empty;
     bool shown = false;
-};
-
-// An image sheet whose sizes the test sets.
-class fake_image_sheet : public window_test_sheet, public image_status_source {
-public:
-    fake_image_sheet() : window_test_sheet("a.png", "/x/a.png") {}
-    bool image_status(int32_t& w, int32_t& h, uint64_t& bytes) const override {
-        if (!known) return false;
-        w = width;
-        h = height;
-        bytes = file_bytes;
-        return true;
-    }
-    void set_information_callback(std::function<void()> fn) override { callback = std::move(fn); }
-
-    bool known = false;
-    int32_t width = 0, height = 0;
-    uint64_t file_bytes = 0;
-    std::function<void()> callback;
 };
 
 struct fixed_task : task_progress {
@@ -240,23 +224,35 @@ TEST_F(StatusBarTest, StatusTextOfTheActiveView) {
 }
 
 TEST_F(StatusBarTest, ImageSheetShowsItsSizesAndNoElements) {
+    set_test_time_us(clock_us);  // the message below stays while the clock stands
+    px_headless_install();
+    const std::string png = support::png_of(64, 48, [](int32_t, int32_t) { return 0xFF336699u; });
+    write("shots/a.png", png);
     make_bar();
-    SP<fake_image_sheet> image(new fake_image_sheet);
-    bar->set_sheet(image.get());
-    EXPECT_EQ(bar->status_text(), "");
-    image->known = true;
-    image->width = 640;
-    image->height = 480;
-    image->file_bytes = (uint64_t(1) << 32) + 1234;  // taken as an unsigned 32-bit number
-    ASSERT_TRUE(image->callback);
-    image->callback();
-    EXPECT_EQ(bar->status_text(), "640x480 pixels, 1234 bytes");
-    bar->set_status_message("note");
-    EXPECT_EQ(bar->status_text(), "640x480 pixels, 1234 bytes; note");
-    EXPECT_EQ(shown_buttons(), std::vector<std::string>{});
-    for (size_t i = 0; i < bar->element_count(); ++i) EXPECT_EQ(bar->element(i)->text(), "") << i;
-    bar->set_sheet(nullptr);
-    EXPECT_FALSE(image->callback);
+    {
+        SP<image_sheet> image(new image_sheet(image_sheet_services{&files, nullptr, {}, {}}, 0xFF000000u, 0xFFFFFFFFu,
+                                              dir / "shots/a.png"));
+        bar->set_sheet(image.get());
+        EXPECT_EQ(bar->status_text(), "");  // still loading
+        ASSERT_TRUE(ui.run_until([&] { return !image->is_loading(); }));
+        EXPECT_EQ(bar->status_text(), "64x48 pixels, " + std::to_string(png.size()) + " bytes");
+        bar->set_status_message("note");
+        EXPECT_EQ(bar->status_text(), "64x48 pixels, " + std::to_string(png.size()) + " bytes; note");
+        EXPECT_EQ(shown_buttons(), std::vector<std::string>{});
+        for (size_t i = 0; i < bar->element_count(); ++i) EXPECT_EQ(bar->element(i)->text(), "") << i;
+        bar->set_sheet(nullptr);
+        EXPECT_FALSE(image->on_loaded);
+
+        // A file that does not decode has no sizes to show.
+        write("shots/b.png", "not a picture");
+        SP<image_sheet> broken(new image_sheet(image_sheet_services{&files, nullptr, {}, {}}, 0xFF000000u, 0xFFFFFFFFu,
+                                               dir / "shots/b.png"));
+        bar->set_sheet(broken.get());
+        ASSERT_TRUE(ui.run_until([&] { return !broken->is_loading(); }));
+        EXPECT_EQ(bar->status_text(), "note");
+        bar->set_sheet(nullptr);
+    }
+    px_headless_uninstall();
 }
 
 TEST_F(StatusBarTest, ProgressNeedsAnEstimatedTwoSeconds) {

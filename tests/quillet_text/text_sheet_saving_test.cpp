@@ -8,11 +8,13 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/io/default_file_system.h"
+#include "core/json.h"
 #include "core/menu_item.h"
 #include "core/stream_source.h"
 #include "core/utf.h"
@@ -30,6 +32,7 @@
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
 #include "ui/settings_loader.h"
+#include "vantrel/text/encodings.h"
 #include "vantrel/text/mock_canvas.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/file_buffer_source.h"
@@ -183,6 +186,51 @@ TEST_F(TextSheetSaving, SaveWritesTheFileAndReportsIt) {
     EXPECT_TRUE(run(*s, "save", value(value::object_t{{"encoding", value("Western (Windows 1252)")}})));
     EXPECT_EQ(read_file(dir / "a.txt"), "one\ntwo\n\xe9");
     EXPECT_TRUE(asked.empty());
+}
+
+// The "Save with Encoding" items of the Default package's menus (the File menu and the status
+// bar's encoding menu) save in the item's encoding, as their caption says.
+TEST_F(TextSheetSaving, TheDefaultMenusSaveWithEncodingItemsSaveInThatEncoding) {
+    for (const char* menu : {"Main.quillet-menu", "Encoding.quillet-menu"}) {
+        value root;
+        ASSERT_TRUE(parse_json(substring(read_file(std::string(SOURCE_ROOT) + "/packages/Default/" + menu)), root));
+        std::function<const value*(const value&)> find = [&](const value& items) -> const value* {
+            if (!items.is_array()) return nullptr;
+            for (const value& item : items.as_array()) {
+                const value* caption = nullptr;
+                const value* children = nullptr;
+                if (item.get_member("caption", caption) && caption->is_string() &&
+                    caption->as_string() == "Save with Encoding" && item.get_member("children", children))
+                    return children;
+                if (item.get_member("children", children))
+                    if (const value* found = find(*children)) return found;
+            }
+            return nullptr;
+        };
+        const value* entries = find(root);
+        ASSERT_TRUE(entries && entries->is_array() && !entries->as_array().empty()) << menu;
+        for (const value& entry : entries->as_array()) {
+            const value* command = nullptr;
+            const value* args = nullptr;
+            ASSERT_TRUE(entry.get_member("command", command) && command->is_string()) << menu;
+            ASSERT_TRUE(entry.get_member("args", args)) << menu;
+            const value* name = nullptr;
+            ASSERT_TRUE(args->get_member("encoding", name) && name->is_string()) << menu;
+            const int32_t wanted = encoding_index(substring(name->as_string()));
+            ASSERT_GT(wanted, 0) << name->as_string();
+
+            // Hexadecimal digits are text in every encoding and bytes in the hexadecimal one.
+            SP<text_sheet> s = open("enc.txt", "");
+            type(*s, U"41");
+            ASSERT_TRUE(s->is_dirty());
+            EXPECT_TRUE(run(*s, command->as_string().c_str(), *args)) << name->as_string();
+            EXPECT_FALSE(s->is_dirty()) << menu << ": " << name->as_string();
+            EXPECT_EQ(int32_t(s->buffer()->encoding()), wanted) << menu << ": " << name->as_string();
+            EXPECT_FALSE(read_file(dir / "enc.txt").empty()) << name->as_string();
+            sheets.clear();
+        }
+    }
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(TextSheetSaving, AWriteProtectedFileIsOverwrittenOnlyWhenTheUserAgrees) {

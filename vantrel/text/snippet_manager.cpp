@@ -8,6 +8,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include "core/arena.h"
+#include "core/command.h"
 #include "core/inline_buffer.h"
 #include "core/menu_item.h"
 #include "core/parse_exception.h"
@@ -314,16 +315,11 @@ px_menu_item* build_snippet_menu(const std::vector<const SnippetRecord*>& snippe
                 item = &*found;
             }
         }
-        std::string command = "insert_snippet {\"name\": \"";
-        for (char c : path) {
-            if (c == '"' || c == '\\') command += '\\';
-            if (c == '\n') command += "\\n";
-            else command += c;
-        }
-        command += "\"}";
+        inline_buffer command;
+        format_command("insert_snippet", value(value::object_t{{"name", value(path)}}), command);
         px_menu_item leaf;
         leaf.caption = arena_copy(texts, utf32_to_utf8(r->description));
-        leaf.command = arena_copy(texts, command);
+        leaf.command = arena_copy(texts, command.view().str());
         item->children.push_back(std::move(leaf));
     }
     return root;

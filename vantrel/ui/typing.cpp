@@ -9,12 +9,15 @@
 #include "core/settings.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
+#include "px/clipboard.h"
+#include "px/event.h"
 #include "vantrel/text/named_regions.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/auto_complete.h"
 #include "vantrel/ui/caret_moves.h"
+#include "vantrel/ui/clipboard_commands.h"
 #include "vantrel/ui/edit_operations.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
@@ -128,7 +131,16 @@ bool vantrel_text_control::on_key(const px_event& event) {
         fold_pointer_moved(event);
         return false;
     }
-    // Selection-clipboard requests reach copy and paste, which are not built yet.
+    if (event.type == px_event_selection_copy || event.type == px_event_selection_paste) {
+        SP<vantrel_text_control> hold(this);
+        const SP<TextBufferView> view = view_;
+        TextBuffer* b = view->buffer();
+        b->beginEdit("");
+        if (event.type == px_event_selection_copy) copy_to_clipboard(view, px_clipboard_selection);
+        else paste_from_clipboard(this, view->mutableSel(), px_clipboard_selection, false, is_multi_line());
+        b->endEdit(false);
+        return true;
+    }
     if (event.type != px_event_character) return false;
     TextBufferView* view = view_.get();
     if (typing_refused(view)) return false;

@@ -187,6 +187,29 @@ TEST_F(clipboard, a_copy_reads_back_in_this_process_with_its_private_item) {
     EXPECT_EQ(extra, "kept");
 }
 
+TEST_F(clipboard, an_empty_copy_empties_the_clipboard_whoever_held_it) {
+    // This process's own copy, with or without a private item asked for.
+    for (const char* format : {static_cast<const char*>(nullptr), extra_format}) {
+        px_copy_to_clipboard(px_clipboard_system, "old", extra_format, "bytes");
+        px_copy_to_clipboard(px_clipboard_system, "", format, "");
+        std::string text = "stale", extra = "stale";
+        EXPECT_TRUE(px_copy_from_clipboard(px_clipboard_system, &text, extra_format, &extra));
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(extra, "");
+        EXPECT_FALSE(owned_here(GDK_SELECTION_CLIPBOARD));
+    }
+    // Another program's.
+    x_owner owner("CLIPBOARD", {{"UTF8_STRING", "theirs"}});
+    ASSERT_TRUE(owner.owns());
+    std::string text;
+    ASSERT_TRUE(px_copy_from_clipboard(px_clipboard_system, &text, nullptr, nullptr));
+    ASSERT_EQ(text, "theirs");
+    px_copy_to_clipboard(px_clipboard_system, "", nullptr, "");
+    text = "stale";
+    EXPECT_TRUE(px_copy_from_clipboard(px_clipboard_system, &text, nullptr, nullptr));
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(clipboard, pastes_from_another_client_convert_clamp_and_list_formats) {
     struct row {
         const char* name;

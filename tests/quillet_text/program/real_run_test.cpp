@@ -162,6 +162,31 @@ struct real_run : ::testing::Test {
         EXPECT_EQ(support::temp_dir::read(path), wanted);
     }
 
+    // Waits for a message box of the program beside its main window (captioned with the
+    // application's name) and for its text in the log; the box, or 0.
+    Window error_box(run& r, Window main, const std::string& text) {
+        Window box = 0;
+        wait_for([&] {
+            for (Window w : x.windows_of(r.pid))
+                if (w != main && x.title(w) == "Quillet Text") box = w;
+            return box != 0 || exited(r);
+        });
+        EXPECT_NE(box, 0u) << "no error box for: " << text;
+        const bool logged =
+            wait_for([&] { return support::temp_dir::read(home / "err").find("error: " + text) != std::string::npos; });
+        EXPECT_TRUE(logged) << support::temp_dir::read(home / "err");
+        return box;
+    }
+    // Answers the box with its default button and waits for it to go.
+    void dismiss(run& r, Window box) {
+        key(box, "Return");
+        EXPECT_TRUE(wait_for([&] {
+            for (Window w : x.windows_of(r.pid))
+                if (w == box) return false;
+            return true;
+        }));
+    }
+
     // Closes the window as a window manager does and checks that the program ends cleanly.
     void close_and_expect_clean_exit(run& r, Window w) {
         x.request_close(w);
@@ -379,6 +404,43 @@ TEST_F(real_run, auto_save_goes_on_after_a_cancelled_close_question) {
     w = start(again);
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
     EXPECT_TRUE(buffer_becomes(w, "before the question and after it"));
+}
+
+TEST_F(real_run, a_failed_save_and_an_encoding_fallback_are_shown_in_error_boxes) {
+    const std::string folder = home / "gone";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string lost = folder + "/lost.txt";
+    support::temp_dir::write(lost, "kept\n");
+    // Not UTF-8: read as the fallback encoding.
+    const std::string latin = home / "latin.txt";
+    support::temp_dir::write(latin, "caf\xe9\n");
+    run r;
+    Window w = start(r, {lost});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(title_becomes(w, lost + " - Quillet Text")) << x.title(w);
+    ASSERT_TRUE(buffer_becomes(w, "kept\n"));
+    type(w, "more ");
+    std::filesystem::remove_all(folder);
+    key(w, "ctrl+s");
+    Window box = error_box(r, w, "Unable to save " + lost);
+    ASSERT_NE(box, 0u);
+    dismiss(r, box);
+    // Nothing was written, and the tab says so.
+    EXPECT_TRUE(title_becomes(w, lost + " \u2022 - Quillet Text")) << x.title(w);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    // The second file comes through the running instance.
+    program_result handed = run_program(QUILLET_TEXT_PROGRAM, {latin}, env(), home / "second");
+    ASSERT_TRUE(WIFEXITED(handed.status) && WEXITSTATUS(handed.status) == 0);
+    ASSERT_TRUE(title_becomes(w, latin + " - Quillet Text")) << x.title(w);
+    ASSERT_TRUE(buffer_becomes(w, "caf\u00e9\n"));
+    type(w, "\u03b1");
+    key(w, "ctrl+s");
+    box = error_box(r, w, "Not all characters are representable in Western (Windows 1252), falling back to UTF-8");
+    ASSERT_NE(box, 0u);
+    dismiss(r, box);
+    expect_file(latin, "\u03b1caf\u00e9\n");
+    close_and_expect_clean_exit(r, w);
 }
 
 }  // namespace

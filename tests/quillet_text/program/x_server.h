@@ -80,13 +80,24 @@ public:
 
     // The viewable top-level window whose _NET_WM_PID is pid, or 0; under a window manager the
     // window lies inside the manager's frame, a child of the root.
-    Window window_of(pid_t pid) const { return window_of(pid, DefaultRootWindow(display_), 2, nullptr); }
+    Window window_of(pid_t pid) const {
+        const std::vector<Window> all = windows_of(pid);
+        return all.empty() ? 0 : all.front();
+    }
     // The same with this title (a dialog's caption, say).
     Window window_of(pid_t pid, const std::string& wanted_title) const {
-        return window_of(pid, DefaultRootWindow(display_), 2, &wanted_title);
+        for (Window w : windows_of(pid))
+            if (title(w) == wanted_title) return w;
+        return 0;
     }
 
-public:
+    // Every viewable top-level window whose _NET_WM_PID is pid, bottom to top.
+    std::vector<Window> windows_of(pid_t pid) const {
+        std::vector<Window> found;
+        collect_windows(pid, DefaultRootWindow(display_), 2, found);
+        return found;
+    }
+
     std::string title(Window w) const {
         Atom type = 0;
         int format = 0;
@@ -194,12 +205,12 @@ public:
     }
 
 private:
-    Window window_of(pid_t pid, Window parent_window, int depth, const std::string* wanted_title) const {
-        Window root = 0, parent = 0, *children = nullptr, found = 0;
+    void collect_windows(pid_t pid, Window parent_window, int depth, std::vector<Window>& found) const {
+        Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return 0;
+        if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return;
         const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count && !found; ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
@@ -210,14 +221,12 @@ private:
             if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                                    &after, &data) == Success &&
                 data && format == 32 && items == 1 &&
-                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
-                (!wanted_title || title(children[i]) == *wanted_title))
-                found = children[i];
+                static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+                found.push_back(children[i]);
+            else if (depth > 1) collect_windows(pid, children[i], depth - 1, found);
             if (data) XFree(data);
-            if (!found && depth > 1) found = window_of(pid, children[i], depth - 1, wanted_title);
         }
         if (children) XFree(children);
-        return found;
     }
 
     pid_t pid_ = -1, wm_pid_ = -1;

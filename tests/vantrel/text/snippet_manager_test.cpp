@@ -2,14 +2,18 @@
 // the asynchronous reads, single-file changes, the queries and the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/arena.h"
+#include "core/command.h"
 #include "core/menu_item.h"
 #include "core/utf.h"
+#include "core/value.h"
 #include "support/test_packages.h"
 #include "support/ui_loop.h"
 #include "vantrel/text/notification_target.h"
@@ -225,3 +229,32 @@ TEST_F(SnippetStore, ManagerGoneBeforeTheReadsComplete) {
 }
 
 }  // namespace
+
+// Any file name makes a command of strict JSON arguments that read back as that name.
+TEST(SnippetMenu, CommandsNameTheirFileWhateverItsCharacters) {
+    const std::u32string names[] = {U"Packages/A/plain.quillet-snippet", U"Packages/A/q\"uote\\d.quillet-snippet",
+                                    U"Packages/A/tab\there\nand\x01.quillet-snippet",
+                                    U"Packages/A/\u00e9t\u00e9 \U0001F600.quillet-snippet"};
+    std::vector<std::unique_ptr<SnippetRecord>> records;
+    std::vector<const SnippetRecord*> list;
+    for (const std::u32string& name : names) {
+        records.push_back(std::make_unique<SnippetRecord>(U"d", U"c", name, U"", U""));
+        list.push_back(records.back().get());
+    }
+    arena texts(256);
+    std::unique_ptr<px_menu_item> menu(build_snippet_menu(list, texts));
+    ASSERT_EQ(menu->children.size(), 1u);
+    ASSERT_EQ(menu->children[0].children.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const std::string command = menu->children[0].children[i].command;
+        // Strict JSON: control characters only as escapes, so that every reader takes it.
+        EXPECT_TRUE(std::none_of(command.begin(), command.end(), [](char c) { return uint8_t(c) < 0x20; })) << command;
+        substring name;
+        value args;
+        ASSERT_TRUE(parse_command(substring(command), name, args)) << i;
+        EXPECT_EQ(name.str(), "insert_snippet");
+        const value* file = nullptr;
+        ASSERT_TRUE(args.get_member("name", file) && file->is_string()) << i;
+        EXPECT_EQ(file->as_string(), utf32_to_utf8(names[i])) << i;
+    }
+}

@@ -97,4 +97,25 @@ TEST_F(primary_selection, PastesTheSelectionClipboardAtAPointAsOneEdit) {
     EXPECT_EQ(f.text(), U"one two three");
 }
 
+// What a platform may send for the selection clipboard: a copy of the selection, a paste into it.
+TEST_F(primary_selection, SelectionClipboardRequestsCopyAndPasteAsOneEdit) {
+    use_settings({{"clear_selection", value(false)}});
+    select(Region(4, 7));
+    px_copy_to_clipboard(px_clipboard_selection, "elsewhere", nullptr, {});
+    px_event copy;
+    copy.type = px_event_selection_copy;
+    EXPECT_TRUE(f.control->on_key(copy));
+    EXPECT_EQ(primary(), "two");
+    EXPECT_EQ(f.text(), U"one two three");
+
+    px_copy_to_clipboard(px_clipboard_selection, "XY", nullptr, {});
+    px_event paste;
+    paste.type = px_event_selection_paste;
+    EXPECT_TRUE(f.control->on_key(paste));
+    EXPECT_EQ(f.text(), U"one XY three");
+    EXPECT_FALSE(f.buffer->editOpen());
+    f.buffer->undo();
+    EXPECT_EQ(f.text(), U"one two three");
+}
+
 }  // namespace
