@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "support/shipped_packages.h"
 #include "support/test_packages.h"
 #include "support/test_settings_files.h"
+#include "vantrel/text/lexer/plist.h"
 #include "vantrel/text/lexer/quillet_lexer.h"
+#include "vantrel/text/lexer/scope_selector.h"
 #include "vantrel/text/meta_info.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax_loader.h"
@@ -88,6 +92,56 @@ TEST_F(ShippedPackages, EverySyntaxTestFilePasses) {
             run_syntax_test_file(support::shipped_packages_dir() + path.substr(8), loader.get(), nullptr);
         EXPECT_GT(result.checks, 10);
         for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
+    }
+}
+
+// Every scope name a grammar gives text to, one name per entry.
+std::set<std::string> scope_names(const ResolvedDefinition& definition) {
+    std::set<std::string> names;
+    auto add = [&](const std::string& text) {
+        std::istringstream words(text);
+        for (std::string name; words >> name;) names.insert(name);
+    };
+    for (const auto& [name, context] : definition.contexts) {
+        add(context.meta_scope);
+        add(context.meta_content_scope);
+        for (const ResolvedRule& rule : context.rules) {
+            add(rule.scope);
+            for (const std::string& capture : rule.captures) add(capture);
+        }
+    }
+    return names;
+}
+
+// The classes of scope names that a colour scheme colours; the rest (meta, punctuation and the
+// top-level source and text scopes) take the colours of what they hold.
+bool coloured_class(const std::string& name) {
+    static const std::set<std::string> classes = {"comment", "constant", "entity", "invalid", "keyword",
+                                                  "markup",  "storage",  "string", "support", "variable"};
+    return classes.count(name.substr(0, name.find('.'))) != 0;
+}
+
+TEST_F(ShippedPackages, TheDefaultColourSchemeCoversEveryScopeClassOfTheGrammars) {
+    PlistStorage storage;
+    boost::any theme;
+    load_plist(packages, "Packages/Default/Default.tmTheme", theme, storage, false);
+    std::vector<std::string> selectors;
+    for (const boost::any& rule : boost::any_cast<const plist_array&>(
+             boost::any_cast<const plist_dict&>(theme).at(storage.pool().intern("settings")))) {
+        const substring scope =
+            plist_get_string(boost::any_cast<const plist_dict&>(rule), storage.pool().intern("scope"));
+        if (!scope.empty()) selectors.push_back(scope.str());
+    }
+    ASSERT_FALSE(selectors.empty());
+    for (const std::string& path : support::shipped_files(is_grammar)) {
+        ResolvedDefinition definition;
+        load_syntax_definition(packages, path, {}, definition, nullptr, false);
+        for (const std::string& name : scope_names(definition)) {
+            if (!coloured_class(name)) continue;
+            bool covered = false;
+            for (const std::string& selector : selectors) covered = covered || selector_matches(selector, name);
+            EXPECT_TRUE(covered) << path << ": " << name;
+        }
     }
 }
 
