@@ -123,6 +123,41 @@ TEST_F(ShippedPreferences, DefinitionNamesGoToTheSymbolList) {
     }
 }
 
+TEST_F(ShippedPreferences, FilesOpenInTheirSyntaxByNameAndFirstLine) {
+    const std::vector<std::pair<std::string, std::string>> by_name = {
+        {"/src/main.cpp", "Packages/C++/C++.quillet-syntax"},
+        {"/src/util.h", "Packages/C/C.quillet-syntax"},
+        {"/src/tool.py", "Packages/Python/Python.quillet-syntax"},
+        {"/web/app.js", "Packages/JavaScript/JavaScript.quillet-syntax"},
+        {"/web/app.ts", "Packages/TypeScript/TypeScript.quillet-syntax"},
+        {"/web/data.json", "Packages/JavaScript/JSON.quillet-syntax"},
+        {"/bin/run.sh", "Packages/ShellScript/Bash.quillet-syntax"},
+        {"/src/Makefile", "Packages/Makefile/Makefile.quillet-syntax"},
+        {"/src/rules.mk", "Packages/Makefile/Makefile.quillet-syntax"},
+        {"/src/CMakeLists.txt", "Packages/CMake/CMake.quillet-syntax"},
+        {"/doc/README.md", "Packages/Markdown/Markdown.quillet-syntax"},
+        {"/web/index.html", "Packages/HTML/HTML.quillet-syntax"},
+        {"/web/site.css", "Packages/CSS/CSS.quillet-syntax"},
+        {"/etc/config.xml", "Packages/XML/XML.quillet-syntax"},
+    };
+    for (const auto& [file, syntax] : by_name) EXPECT_EQ(manager->findSyntaxForFileName(file), syntax) << file;
+    const std::vector<std::pair<std::string, std::string>> by_first_line = {
+        {"#!/bin/sh", "Packages/ShellScript/Bash.quillet-syntax"},
+        {"#!/usr/bin/env bash", "Packages/ShellScript/Bash.quillet-syntax"},
+        {"#!/usr/bin/env python3", "Packages/Python/Python.quillet-syntax"},
+        {"#!/usr/bin/python3.11 -u", "Packages/Python/Python.quillet-syntax"},
+        {"#!/usr/bin/env node", "Packages/JavaScript/JavaScript.quillet-syntax"},
+        {"<?xml version=\"1.0\"?>", "Packages/XML/XML.quillet-syntax"},
+        {"<!DOCTYPE html>", "Packages/HTML/HTML.quillet-syntax"},
+        {"// -*- C++ -*-", "Packages/C++/C++.quillet-syntax"},
+        // Anchored at the line start, although the whole line is searched.
+        {"echo #!/bin/sh", ""},
+        {"x = '#!/usr/bin/env python3'", ""},
+    };
+    for (const auto& [line, syntax] : by_first_line)
+        EXPECT_EQ(manager->findSyntaxForFirstLine(utf8_to_utf32(line)), syntax) << line;
+}
+
 TEST_F(ShippedPreferences, JsonScopesThroughSelectors) {
     const std::string json = "Packages/JavaScript/JSON.quillet-syntax";
     const std::string text =
