@@ -1,0 +1,84 @@
+// SYNTAX TEST "Packages/JavaScript/JavaScript.quillet-syntax"
+import { readFile } from "fs";
+// <- keyword.control.import.js
+//                  ^^^^ keyword.control.import.js
+//                       ^^^^ string.quoted.double.js
+
+/* block
+   comment */ let x = 1;
+// <- comment.block.js
+//            ^^^ storage.type.js - comment
+
+async function load(path) {
+// <- storage.modifier.async.js
+//    ^^^^^^^^ storage.type.function.js
+//             ^^^^ entity.name.function.js
+    const text = await readFile(path, 'utf8');
+//               ^^^^^ keyword.control.js
+//                     ^^^^^^^^ variable.function.js
+//                                    ^^^^^^ string.quoted.single.js
+    return /^a+[/]b$/gi.test(text);
+//         ^ string.regexp.js punctuation.definition.string.begin.js
+//          ^^^^^^^^ string.regexp.js
+//                   ^^ string.regexp.js keyword.other.js
+}
+const half = total / 2 / count;
+//                 ^ keyword.operator.js - string
+//                     ^ keyword.operator.js - string
+
+class Reader extends Base {
+// <- storage.type.class.js
+//    ^^^^^^ entity.name.class.js
+//           ^^^^^^^ storage.modifier.js
+    static create(options) {
+//         ^^^^^^ entity.name.function.method.js
+        if (options) return new Reader();
+//      ^^ keyword.control.js
+//                          ^^^ keyword.operator.word.js
+    }
+}
+const add = (a, b) => a + b;
+//    ^^^ entity.name.function.js
+//                 ^^ storage.type.function.arrow.js
+const iffy = formatted ?? null;
+//    ^^^^ - keyword
+//           ^^^^^^^^^ - keyword
+//                     ^^ keyword.operator.js
+//                        ^^^^ constant.language.js
+
+const s = "tab\t\u{1F600}\"";
+//        ^ string.quoted.double.js punctuation.definition.string.begin.js
+//            ^^ constant.character.escape.js
+//              ^^^^^^^^^ constant.character.escape.js
+//                       ^^ constant.character.escape.js
+const t = `sum: ${a + `inner ${b}`} and ${ {k: 1}.k } done`;
+//        ^ string.quoted.template.js punctuation.definition.string.begin.js
+//              ^^ punctuation.section.interpolation.begin.js
+//                  ^ keyword.operator.js - string.quoted.template.js string
+//                    ^^^^^^^ string.quoted.template.js
+//                            ^ meta.interpolation.js meta.interpolation.js
+//                                                    ^^^^^ string.quoted.template.js
+//                                      ^^^^^^^^^^^^^ meta.interpolation.js
+//                                                    ^^^^^ string.quoted.template.js
+const multi = `first
+second ${x}
+// <- string.quoted.template.js
+//      ^ meta.interpolation.js
+end`;
+//  ^ - string
+
+const n = [0xFF_FF, 0o17, 0b1010, 1_000_000, 3.14e-10, .5, 10n];
+//         ^^^^^^^ constant.numeric.hex.js
+//                  ^^^^ constant.numeric.octal.js
+//                        ^^^^^^ constant.numeric.binary.js
+//                                ^^^^^^^^^ constant.numeric.js
+//                                           ^^^^^^^^ constant.numeric.js
+//                                                     ^^ constant.numeric.js
+//                                                         ^^^ constant.numeric.bigint.js
+console.log(this, undefined);
+// <- support.class.builtin.js
+//          ^^^^ variable.language.js
+const open = "unclosed
+//           ^^^^^^^^^ string.quoted.double.js
+let after;
+// <- storage.type.js
