@@ -36,6 +36,7 @@ struct language {
 
 const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"},
+    {"Rust", "Packages/Rust/Rust.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -117,6 +118,7 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},
         {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
         {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"},
+        {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -138,6 +140,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
     };
     const std::vector<row> rows = {
         {"source.yaml ", {{"TM_COMMENT_START", "# "}}},
+        {"source.rust ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -150,6 +153,9 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
     };
     const std::vector<row> rows = {
         {"source.yaml entity.name.tag.yaml ", false},
+        {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true},
+        {"source.rust support.type.rust ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);
