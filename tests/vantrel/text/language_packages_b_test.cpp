@@ -37,6 +37,7 @@ struct language {
 const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"},
     {"Rust", "Packages/Rust/Rust.quillet-syntax"},
+    {"Go", "Packages/Go/Go.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -115,10 +116,9 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         const char* grammar;
     };
     const std::vector<row> rows = {
-        {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},
-        {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
-        {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"},
-        {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
+        {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},          {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
+        {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"}, {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
+        {"server.go", "Packages/Go/Go.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -141,6 +141,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
     const std::vector<row> rows = {
         {"source.yaml ", {{"TM_COMMENT_START", "# "}}},
         {"source.rust ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
+        {"source.go ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -152,10 +153,10 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         bool shown;
     };
     const std::vector<row> rows = {
-        {"source.yaml entity.name.tag.yaml ", false},
-        {"source.rust entity.name.function.rust ", true},
-        {"source.rust entity.name.type.rust ", true},
-        {"source.rust support.type.rust ", false},
+        {"source.yaml entity.name.tag.yaml ", false}, {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true}, {"source.rust support.type.rust ", false},
+        {"source.go entity.name.function.go ", true}, {"source.go entity.name.type.go ", true},
+        {"source.go variable.function.go ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);

@@ -21,7 +21,7 @@ namespace {
 struct LanguagePackagesBIndent : testing::Test {
     LanguagePackagesBIndent() {
         std::filesystem::create_directories(packages.disk_path("Packages"));
-        for (const char* name : {"YAML", "Rust"}) packages.add_shipped_package(name);
+        for (const char* name : {"YAML", "Rust", "Go"}) packages.add_shipped_package(name);
         manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
         loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
         meta = std::make_unique<MetaInfoManager>(&packages);
@@ -63,6 +63,8 @@ TEST_F(LanguagePackagesBIndent, IndentAfterBlockOpenersAndBackAtTheirEnds) {
         {"Packages/Rust/Rust.quillet-syntax", U"fn main() {\nx", U"\t"},
         {"Packages/Rust/Rust.quillet-syntax", U"fn main() {\n\tx;\n}", U""},
         {"Packages/Rust/Rust.quillet-syntax", U"    let s = \"{\";\nx", U"    "},
+        {"Packages/Go/Go.quillet-syntax", U"\tif err != nil {\nx", U"\t\t"},
+        {"Packages/Go/Go.quillet-syntax", U"import (\n\t\"fmt\"\n)", U""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.grammar << " [" << utf32_to_utf8(r.text) << "]");
