@@ -38,6 +38,7 @@ const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"},
     {"Rust", "Packages/Rust/Rust.quillet-syntax"},
     {"Go", "Packages/Go/Go.quillet-syntax"},
+    {"Java", "Packages/Java/Java.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -118,7 +119,7 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
     const std::vector<row> rows = {
         {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},          {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
         {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"}, {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
-        {"server.go", "Packages/Go/Go.quillet-syntax"},
+        {"server.go", "Packages/Go/Go.quillet-syntax"},           {"Main.java", "Packages/Java/Java.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -142,6 +143,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.yaml ", {{"TM_COMMENT_START", "# "}}},
         {"source.rust ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.go ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
+        {"source.java ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -153,10 +155,11 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         bool shown;
     };
     const std::vector<row> rows = {
-        {"source.yaml entity.name.tag.yaml ", false}, {"source.rust entity.name.function.rust ", true},
-        {"source.rust entity.name.type.rust ", true}, {"source.rust support.type.rust ", false},
-        {"source.go entity.name.function.go ", true}, {"source.go entity.name.type.go ", true},
-        {"source.go variable.function.go ", false},
+        {"source.yaml entity.name.tag.yaml ", false},  {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true},  {"source.rust support.type.rust ", false},
+        {"source.go entity.name.function.go ", true},  {"source.go entity.name.type.go ", true},
+        {"source.go variable.function.go ", false},    {"source.java entity.name.function.java ", true},
+        {"source.java entity.name.class.java ", true}, {"source.java support.type.java ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);
