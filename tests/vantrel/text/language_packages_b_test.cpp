@@ -35,10 +35,9 @@ struct language {
 };
 
 const std::vector<language> kLanguages = {
-    {"YAML", "Packages/YAML/YAML.quillet-syntax"},
-    {"Rust", "Packages/Rust/Rust.quillet-syntax"},
-    {"Go", "Packages/Go/Go.quillet-syntax"},
-    {"Java", "Packages/Java/Java.quillet-syntax"},
+    {"YAML", "Packages/YAML/YAML.quillet-syntax"}, {"Rust", "Packages/Rust/Rust.quillet-syntax"},
+    {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
+    {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -117,9 +116,15 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         const char* grammar;
     };
     const std::vector<row> rows = {
-        {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},          {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
-        {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"}, {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
-        {"server.go", "Packages/Go/Go.quillet-syntax"},           {"Main.java", "Packages/Java/Java.quillet-syntax"},
+        {"ci.yml", "Packages/YAML/YAML.quillet-syntax"},
+        {"config.yaml", "Packages/YAML/YAML.quillet-syntax"},
+        {"first:%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"},
+        {"main.rs", "Packages/Rust/Rust.quillet-syntax"},
+        {"server.go", "Packages/Go/Go.quillet-syntax"},
+        {"Main.java", "Packages/Java/Java.quillet-syntax"},
+        {"app.rb", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"Rakefile", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"first:#!/usr/bin/env ruby", "Packages/Ruby/Ruby.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -144,6 +149,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.rust ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.go ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.java ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
+        {"source.ruby ", {{"TM_COMMENT_START", "# "}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
