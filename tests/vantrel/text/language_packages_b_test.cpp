@@ -1,4 +1,4 @@
-// The language packages YAML, Rust, Go, Java, Ruby, Perl, Lua, SQL, INI and Diff as the editor
+// The language packages YAML, Rust, Go, Java, Ruby and Perl as the editor
 // ships them: every grammar loads cleanly and runs on the own regex engine, its syntax tests
 // pass, files open in it by extension and first line, and its preferences give comment
 // markers and symbol-list settings.
@@ -37,7 +37,7 @@ struct language {
 const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"}, {"Rust", "Packages/Rust/Rust.quillet-syntax"},
     {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
-    {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"},
+    {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"}, {"Perl", "Packages/Perl/Perl.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -125,6 +125,8 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"app.rb", "Packages/Ruby/Ruby.quillet-syntax"},
         {"Rakefile", "Packages/Ruby/Ruby.quillet-syntax"},
         {"first:#!/usr/bin/env ruby", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"Module.pm", "Packages/Perl/Perl.quillet-syntax"},
+        {"first:#!/usr/bin/perl -w", "Packages/Perl/Perl.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -150,6 +152,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.go ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.java ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.ruby ", {{"TM_COMMENT_START", "# "}}},
+        {"source.perl ", {{"TM_COMMENT_START", "# "}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }

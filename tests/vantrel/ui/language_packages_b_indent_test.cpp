@@ -1,5 +1,5 @@
-// Automatic indentation with the shipped preferences of the YAML, Rust, Go, Java, Ruby, Perl,
-// Lua, SQL and INI packages: the lines that indent the next one and the lines that step back.
+// Automatic indentation with the shipped preferences of the YAML, Rust, Go, Java, Ruby and Perl
+// packages: the lines that indent the next one and the lines that step back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,7 @@ namespace {
 struct LanguagePackagesBIndent : testing::Test {
     LanguagePackagesBIndent() {
         std::filesystem::create_directories(packages.disk_path("Packages"));
-        for (const char* name : {"YAML", "Rust", "Go"}) packages.add_shipped_package(name);
+        for (const char* name : {"YAML", "Rust", "Go", "Java", "Ruby", "Perl"}) packages.add_shipped_package(name);
         manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
         loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
         meta = std::make_unique<MetaInfoManager>(&packages);
@@ -65,6 +65,15 @@ TEST_F(LanguagePackagesBIndent, IndentAfterBlockOpenersAndBackAtTheirEnds) {
         {"Packages/Rust/Rust.quillet-syntax", U"    let s = \"{\";\nx", U"    "},
         {"Packages/Go/Go.quillet-syntax", U"\tif err != nil {\nx", U"\t\t"},
         {"Packages/Go/Go.quillet-syntax", U"import (\n\t\"fmt\"\n)", U""},
+        {"Packages/Java/Java.quillet-syntax", U"class A {\nx", U"\t"},
+        {"Packages/Java/Java.quillet-syntax", U"\tif (a)\nx", U"\t\t"},
+        {"Packages/Java/Java.quillet-syntax", U"\tvoid f() {\n\t\tx();\n\t}", U"\t"},
+        {"Packages/Ruby/Ruby.quillet-syntax", U"def area\nx", U"\t"},
+        {"Packages/Ruby/Ruby.quillet-syntax", U"\tif ok then\n\t\tx\n\tend", U"\t"},
+        {"Packages/Ruby/Ruby.quillet-syntax", U"items.each do |i|\nx", U"\t"},
+        {"Packages/Ruby/Ruby.quillet-syntax", U"def one = 1\nx", U""},
+        {"Packages/Perl/Perl.quillet-syntax", U"sub f {\nx", U"\t"},
+        {"Packages/Perl/Perl.quillet-syntax", U"sub f {\n\tx;\n}", U""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.grammar << " [" << utf32_to_utf8(r.text) << "]");
