@@ -255,7 +255,7 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         StylerManager manager(&packages);
         SP<SchemeStyler> s = manager.stylerForScheme("Packages/Default/Default.tmTheme");
         EXPECT_TRUE(reports.errors.empty()) << reports.errors[0];
-        EXPECT_EQ(s->selectorStyler()->ruleCount(), 14u);
+        EXPECT_EQ(s->selectorStyler()->ruleCount(), 17u);
         EXPECT_EQ(s->globals().background.to_color(), color::from_rgba(0xFA, 0xFA, 0xF7));
         arena text{4096};
         InternedStringPool pool{text};
@@ -266,6 +266,11 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         EXPECT_NE(op->foreground, keyword->foreground);
         EXPECT_TRUE(s->styleForScope(pool.intern("source.c comment.line"))->italic);
         EXPECT_FALSE(s->styleForScope(pool.intern("source.c invalid.illegal"))->background_is_scheme_background);
+        // Class names take the colour of type names, library functions that of function names.
+        EXPECT_EQ(s->styleForScope(pool.intern("source.ruby entity.name.class.ruby"))->foreground,
+                  s->styleForScope(pool.intern("source.c entity.name.type.c"))->foreground);
+        EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground,
+                  s->styleForScope(pool.intern("source.c entity.name.function.c"))->foreground);
     }
     remove_log_listener(&log);
     set_notification_target(nullptr);
