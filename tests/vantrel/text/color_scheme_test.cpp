@@ -269,6 +269,9 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         EXPECT_TRUE(s->styleForScope(pool.intern("text.html.markdown markup.heading.markdown"))->bold);
         const TokenStyle* call = s->styleForScope(pool.intern("source.python variable.function.python"));
         EXPECT_NE(call->foreground, s->styleForScope(pool.intern("source.python"))->foreground);
+        // Library functions take the colour of calls.
+        EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground,
+                  call->foreground);
     }
     remove_log_listener(&log);
     set_notification_target(nullptr);
