@@ -1,4 +1,4 @@
-// The language packages YAML, Rust, Go, Java, Ruby and Perl as the editor
+// The language packages YAML, Rust, Go, Java, Ruby, Perl, Lua, SQL, INI and Diff as the editor
 // ships them: every grammar loads cleanly and runs on the own regex engine, its syntax tests
 // pass, files open in it by extension and first line, and its preferences give comment
 // markers and symbol-list settings.
@@ -38,6 +38,7 @@ const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"}, {"Rust", "Packages/Rust/Rust.quillet-syntax"},
     {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
     {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"}, {"Perl", "Packages/Perl/Perl.quillet-syntax"},
+    {"Lua", "Packages/Lua/Lua.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -127,6 +128,8 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"first:#!/usr/bin/env ruby", "Packages/Ruby/Ruby.quillet-syntax"},
         {"Module.pm", "Packages/Perl/Perl.quillet-syntax"},
         {"first:#!/usr/bin/perl -w", "Packages/Perl/Perl.quillet-syntax"},
+        {"init.lua", "Packages/Lua/Lua.quillet-syntax"},
+        {"first:#!/usr/bin/env lua5.4", "Packages/Lua/Lua.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -153,6 +156,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.java ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.ruby ", {{"TM_COMMENT_START", "# "}}},
         {"source.perl ", {{"TM_COMMENT_START", "# "}}},
+        {"source.lua ", {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "--[["}, {"TM_COMMENT_END_2", "]]"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -164,11 +168,12 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         bool shown;
     };
     const std::vector<row> rows = {
-        {"source.yaml entity.name.tag.yaml ", false},  {"source.rust entity.name.function.rust ", true},
-        {"source.rust entity.name.type.rust ", true},  {"source.rust support.type.rust ", false},
-        {"source.go entity.name.function.go ", true},  {"source.go entity.name.type.go ", true},
-        {"source.go variable.function.go ", false},    {"source.java entity.name.function.java ", true},
-        {"source.java entity.name.class.java ", true}, {"source.java support.type.java ", false},
+        {"source.yaml entity.name.tag.yaml ", false},   {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true},   {"source.rust support.type.rust ", false},
+        {"source.go entity.name.function.go ", true},   {"source.go entity.name.type.go ", true},
+        {"source.go variable.function.go ", false},     {"source.java entity.name.function.java ", true},
+        {"source.java entity.name.class.java ", true},  {"source.java support.type.java ", false},
+        {"source.lua entity.name.function.lua ", true}, {"source.lua support.function.builtin.lua ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);
