@@ -38,7 +38,7 @@ const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"}, {"Rust", "Packages/Rust/Rust.quillet-syntax"},
     {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
     {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"}, {"Perl", "Packages/Perl/Perl.quillet-syntax"},
-    {"Lua", "Packages/Lua/Lua.quillet-syntax"},
+    {"Lua", "Packages/Lua/Lua.quillet-syntax"},    {"SQL", "Packages/SQL/SQL.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -130,6 +130,7 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"first:#!/usr/bin/perl -w", "Packages/Perl/Perl.quillet-syntax"},
         {"init.lua", "Packages/Lua/Lua.quillet-syntax"},
         {"first:#!/usr/bin/env lua5.4", "Packages/Lua/Lua.quillet-syntax"},
+        {"schema.sql", "Packages/SQL/SQL.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -157,6 +158,7 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.ruby ", {{"TM_COMMENT_START", "# "}}},
         {"source.perl ", {{"TM_COMMENT_START", "# "}}},
         {"source.lua ", {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "--[["}, {"TM_COMMENT_END_2", "]]"}}},
+        {"source.sql ", {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -174,6 +176,8 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         {"source.go variable.function.go ", false},     {"source.java entity.name.function.java ", true},
         {"source.java entity.name.class.java ", true},  {"source.java support.type.java ", false},
         {"source.lua entity.name.function.lua ", true}, {"source.lua support.function.builtin.lua ", false},
+        {"source.sql entity.name.function.sql ", true}, {"source.sql entity.name.type.sql ", true},
+        {"source.sql support.function.sql ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);

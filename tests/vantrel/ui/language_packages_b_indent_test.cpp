@@ -21,7 +21,7 @@ namespace {
 struct LanguagePackagesBIndent : testing::Test {
     LanguagePackagesBIndent() {
         std::filesystem::create_directories(packages.disk_path("Packages"));
-        for (const char* name : {"YAML", "Rust", "Go", "Java", "Ruby", "Perl", "Lua"})
+        for (const char* name : {"YAML", "Rust", "Go", "Java", "Ruby", "Perl", "Lua", "SQL"})
             packages.add_shipped_package(name);
         manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
         loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
@@ -86,6 +86,11 @@ TEST_F(LanguagePackagesBIndent, IndentAfterBlockOpenersAndBackAtTheirEnds) {
         {"Packages/Lua/Lua.quillet-syntax", U"function f()\n\tx()\nend", U""},
         {"Packages/Lua/Lua.quillet-syntax", U"s = \"then\" -- do\nx", U""},
         {"Packages/Lua/Lua.quillet-syntax", U"while busy() do -- spin\nx", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"CREATE TABLE t (\nx", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"CREATE TABLE t (\n\tid int\n)", U""},
+        {"Packages/SQL/SQL.quillet-syntax", U"\tbegin\nx", U"\t\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"\tBEGIN\n\t\tx;\n\tEND;", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"SELECT '(' -- (\nx", U""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.grammar << " [" << utf32_to_utf8(r.text) << "]");
