@@ -255,7 +255,7 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         StylerManager manager(&packages);
         SP<SchemeStyler> s = manager.stylerForScheme("Packages/Default/Default.tmTheme");
         EXPECT_TRUE(reports.errors.empty()) << reports.errors[0];
-        EXPECT_EQ(s->selectorStyler()->ruleCount(), 17u);
+        EXPECT_EQ(s->selectorStyler()->ruleCount(), 18u);
         EXPECT_EQ(s->globals().background.to_color(), color::from_rgba(0xFA, 0xFA, 0xF7));
         arena text{4096};
         InternedStringPool pool{text};
@@ -271,6 +271,11 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
                   s->styleForScope(pool.intern("source.c entity.name.type.c"))->foreground);
         EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground,
                   s->styleForScope(pool.intern("source.c entity.name.function.c"))->foreground);
+        // Section names of settings files stand out from their keys.
+        const TokenStyle* section = s->styleForScope(pool.intern("source.ini entity.name.section.group-title.ini"));
+        EXPECT_TRUE(section->bold);
+        EXPECT_NE(section->foreground,
+                  s->styleForScope(pool.intern("source.ini keyword.other.definition.ini"))->foreground);
     }
     remove_log_listener(&log);
     set_notification_target(nullptr);

@@ -39,6 +39,7 @@ const std::vector<language> kLanguages = {
     {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
     {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"}, {"Perl", "Packages/Perl/Perl.quillet-syntax"},
     {"Lua", "Packages/Lua/Lua.quillet-syntax"},    {"SQL", "Packages/SQL/SQL.quillet-syntax"},
+    {"INI", "Packages/INI/INI.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -131,6 +132,9 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"init.lua", "Packages/Lua/Lua.quillet-syntax"},
         {"first:#!/usr/bin/env lua5.4", "Packages/Lua/Lua.quillet-syntax"},
         {"schema.sql", "Packages/SQL/SQL.quillet-syntax"},
+        {"php.ini", "Packages/INI/INI.quillet-syntax"},
+        {"setup.cfg", "Packages/INI/INI.quillet-syntax"},
+        {".editorconfig", "Packages/INI/INI.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -170,14 +174,15 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         bool shown;
     };
     const std::vector<row> rows = {
-        {"source.yaml entity.name.tag.yaml ", false},   {"source.rust entity.name.function.rust ", true},
-        {"source.rust entity.name.type.rust ", true},   {"source.rust support.type.rust ", false},
-        {"source.go entity.name.function.go ", true},   {"source.go entity.name.type.go ", true},
-        {"source.go variable.function.go ", false},     {"source.java entity.name.function.java ", true},
-        {"source.java entity.name.class.java ", true},  {"source.java support.type.java ", false},
-        {"source.lua entity.name.function.lua ", true}, {"source.lua support.function.builtin.lua ", false},
-        {"source.sql entity.name.function.sql ", true}, {"source.sql entity.name.type.sql ", true},
-        {"source.sql support.function.sql ", false},
+        {"source.yaml entity.name.tag.yaml ", false},        {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true},        {"source.rust support.type.rust ", false},
+        {"source.go entity.name.function.go ", true},        {"source.go entity.name.type.go ", true},
+        {"source.go variable.function.go ", false},          {"source.java entity.name.function.java ", true},
+        {"source.java entity.name.class.java ", true},       {"source.java support.type.java ", false},
+        {"source.lua entity.name.function.lua ", true},      {"source.lua support.function.builtin.lua ", false},
+        {"source.sql entity.name.function.sql ", true},      {"source.sql entity.name.type.sql ", true},
+        {"source.sql support.function.sql ", false},         {"source.ini entity.name.section.group-title.ini ", true},
+        {"source.ini keyword.other.definition.ini ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);
