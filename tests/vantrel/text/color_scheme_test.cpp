@@ -255,7 +255,7 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         StylerManager manager(&packages);
         SP<SchemeStyler> s = manager.stylerForScheme("Packages/Default/Default.tmTheme");
         EXPECT_TRUE(reports.errors.empty()) << reports.errors[0];
-        EXPECT_EQ(s->selectorStyler()->ruleCount(), 31u);
+        EXPECT_EQ(s->selectorStyler()->ruleCount(), 36u);
         EXPECT_EQ(s->globals().background.to_color(), color::from_rgba(0xFA, 0xFA, 0xF7));
         arena text{4096};
         InternedStringPool pool{text};
@@ -272,6 +272,22 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         // Library functions take the colour of calls.
         EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground,
                   call->foreground);
+        // Section names of settings files stand out from their keys.
+        const TokenStyle* section = s->styleForScope(pool.intern("source.ini entity.name.section.group-title.ini"));
+        EXPECT_TRUE(section->bold);
+        EXPECT_NE(section->foreground,
+                  s->styleForScope(pool.intern("source.ini keyword.other.definition.ini"))->foreground);
+        // Added, removed and changed lines of a diff each have their own colour.
+        const TokenStyle* plain = s->styleForScope(pool.intern("source.diff"));
+        const TokenStyle* added = s->styleForScope(pool.intern("source.diff markup.inserted.diff"));
+        const TokenStyle* removed = s->styleForScope(pool.intern("source.diff markup.deleted.diff"));
+        const TokenStyle* changed = s->styleForScope(pool.intern("source.diff markup.changed.diff"));
+        EXPECT_NE(added->foreground, plain->foreground);
+        EXPECT_NE(added->foreground, removed->foreground);
+        EXPECT_NE(changed->foreground, added->foreground);
+        EXPECT_NE(changed->foreground, removed->foreground);
+        EXPECT_FALSE(removed->background_is_scheme_background);
+        EXPECT_TRUE(s->styleForScope(pool.intern("source.diff meta.diff.range.unified.diff"))->bold);
     }
     remove_log_listener(&log);
     set_notification_target(nullptr);

@@ -1,4 +1,4 @@
-// The language packages YAML, Rust, Go, Java, Ruby and Perl as the editor
+// The language packages YAML, Rust, Go, Java, Ruby, Perl, Lua, SQL, INI and Diff as the editor
 // ships them: every grammar loads cleanly and runs on the own regex engine, its syntax tests
 // pass, files open in it by extension and first line, and its preferences give comment
 // markers and symbol-list settings.
@@ -21,6 +21,7 @@
 #include "support/test_settings_files.h"
 #include "vantrel/text/lexer/lexer.h"
 #include "vantrel/text/lexer/quillet_lexer.h"
+#include "vantrel/text/lexer/scope_selector.h"
 #include "vantrel/text/meta_info.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax_loader.h"
@@ -38,6 +39,8 @@ const std::vector<language> kLanguages = {
     {"YAML", "Packages/YAML/YAML.quillet-syntax"}, {"Rust", "Packages/Rust/Rust.quillet-syntax"},
     {"Go", "Packages/Go/Go.quillet-syntax"},       {"Java", "Packages/Java/Java.quillet-syntax"},
     {"Ruby", "Packages/Ruby/Ruby.quillet-syntax"}, {"Perl", "Packages/Perl/Perl.quillet-syntax"},
+    {"Lua", "Packages/Lua/Lua.quillet-syntax"},    {"SQL", "Packages/SQL/SQL.quillet-syntax"},
+    {"INI", "Packages/INI/INI.quillet-syntax"},    {"Diff", "Packages/Diff/Diff.quillet-syntax"},
 };
 
 struct LanguagePackagesB : testing::Test {
@@ -127,6 +130,17 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
         {"first:#!/usr/bin/env ruby", "Packages/Ruby/Ruby.quillet-syntax"},
         {"Module.pm", "Packages/Perl/Perl.quillet-syntax"},
         {"first:#!/usr/bin/perl -w", "Packages/Perl/Perl.quillet-syntax"},
+        {"init.lua", "Packages/Lua/Lua.quillet-syntax"},
+        {"first:#!/usr/bin/env lua5.4", "Packages/Lua/Lua.quillet-syntax"},
+        {"schema.sql", "Packages/SQL/SQL.quillet-syntax"},
+        {"php.ini", "Packages/INI/INI.quillet-syntax"},
+        {"setup.cfg", "Packages/INI/INI.quillet-syntax"},
+        {".editorconfig", "Packages/INI/INI.quillet-syntax"},
+        {"fix.patch", "Packages/Diff/Diff.quillet-syntax"},
+        {"changes.diff", "Packages/Diff/Diff.quillet-syntax"},
+        {"first:diff --git a/main.c b/main.c", "Packages/Diff/Diff.quillet-syntax"},
+        {"first:From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001",
+         "Packages/Diff/Diff.quillet-syntax"},
     };
     for (const row& r : rows) {
         const std::string file = r.file;
@@ -138,6 +152,101 @@ TEST_F(LanguagePackagesB, FilesOpenByExtensionAndFirstLine) {
             EXPECT_EQ(manager->findSyntaxForFileName("/home/u/" + file), r.grammar) << file;
         }
     }
+}
+
+// Diff has no comment to write a syntax test in, so its scopes are checked by selectors.
+TEST_F(LanguagePackagesB, DiffScopesBySelector) {
+    const std::u32string text = U"From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001\n"  // 0
+                                U"Subject: [PATCH] Keep comments\n"                                          // 1
+                                U"---\n"                                                                     // 2
+                                U"diff --git a/init.lua b/init.lua\n"                                        // 3
+                                U"index 83db48f..bf269f4 100644\n"                                           // 4
+                                U"--- a/init.lua\n"                                                          // 5
+                                U"+++ b/init.lua\n"                                                          // 6
+                                U"@@ -1,4 +1,4 @@ local M = {}\n"                                            // 7
+                                U" local x = 1\n"                                                            // 8
+                                U"+++ an added line that starts with pluses\n"                               // 9
+                                U"--- a removed Lua comment\n"                                               // 10
+                                U"-old()\n"                                                                  // 11
+                                U"+new()\n"                                                                  // 12
+                                U"\\ No newline at end of file\n"                                            // 13
+                                U"--- second.lua\n"                                                          // 14
+                                U"+++ second.lua\n"                                                          // 15
+                                U"@@ -3 +3 @@\n"                                                             // 16
+                                U"--- third file.lua\n"                                                      // 17
+                                U"+++ third file.lua\n"                                                      // 18
+                                U"@@ -5 +5 @@\n"                                                             // 19
+                                U"-gone\n"                                                                   // 20
+                                U"diff --git a/b.txt b/b.txt\n"                                              // 21
+                                U"new file mode 100644\n"                                                    // 22
+                                U"*** a/c.txt\t2024-01-01\n"                                                 // 23
+                                U"--- b/c.txt\t2024-01-02\n"                                                 // 24
+                                U"***************\n"                                                         // 25
+                                U"*** 1,3 ****\n"                                                            // 26
+                                U"! changed here\n"                                                          // 27
+                                U"- --- removed\n"                                                           // 28
+                                U"--- 1,3 ----\n"                                                            // 29
+                                U"+ added\n"                                                                 // 30
+                                U"*** a/d.txt\n"                                                             // 31
+                                U"2,3c2,4\n"                                                                 // 32
+                                U"< before\n"                                                                // 33
+                                U"---\n"                                                                     // 34
+                                U"> after\n";                                                                // 35
+    struct row {
+        int32_t line, column;
+        const char* selector;
+    };
+    const std::vector<row> rows = {
+        {0, 0, "source.diff - meta.diff - markup"},
+        {1, 5, "source.diff - meta.diff - markup"},
+        {2, 1, "meta.separator - markup"},
+        {3, 0, "meta.diff.header"},
+        {3, 20, "meta.diff.header - markup"},
+        {4, 8, "meta.diff.header"},
+        {5, 0, "meta.diff.header.from-file punctuation.definition.from-file"},
+        {5, 6, "meta.diff.header.from-file - markup"},
+        {6, 0, "meta.diff.header.to-file punctuation.definition.to-file"},
+        {7, 0, "meta.diff.range.unified punctuation.definition.range"},
+        {7, 5, "meta.diff.range.unified"},
+        {8, 3, "source.diff - markup - meta.diff"},
+        {9, 10, "markup.inserted - meta.diff.header"},
+        {10, 0, "markup.deleted punctuation.definition.deleted"},
+        {10, 10, "markup.deleted - meta.diff.header"},
+        {11, 2, "markup.deleted"},
+        {12, 2, "markup.inserted"},
+        {13, 4, "meta.diff.no-newline - markup"},
+        {14, 6, "meta.diff.header.from-file - markup"},
+        {15, 6, "meta.diff.header.to-file - markup"},
+        {16, 1, "meta.diff.range.unified"},
+        {17, 6, "markup.deleted"},
+        {18, 6, "meta.diff.header.to-file - markup"},
+        {19, 1, "meta.diff.range.unified"},
+        {20, 2, "markup.deleted"},
+        {21, 4, "meta.diff.header - markup"},
+        {22, 4, "meta.diff.header"},
+        {23, 5, "meta.diff.header.from-file"},
+        {24, 5, "meta.diff.header.from-file"},
+        {25, 3, "meta.separator"},
+        {26, 4, "meta.diff.range.context"},
+        {27, 0, "markup.changed punctuation.definition.changed"},
+        {27, 5, "markup.changed"},
+        {28, 4, "markup.deleted - meta.diff"},
+        {29, 4, "meta.diff.range.context"},
+        {30, 3, "markup.inserted"},
+        {31, 5, "meta.diff.header.from-file - markup"},
+        {32, 2, "meta.diff.range.normal"},
+        {33, 3, "markup.deleted"},
+        {34, 1, "meta.separator - markup"},
+        {35, 3, "markup.inserted"},
+    };
+
+    std::vector<std::pair<int32_t, int32_t>> points;
+    for (const row& r : rows) points.emplace_back(r.line, r.column);
+    const std::vector<std::string> scopes = scopes_at("Packages/Diff/Diff.quillet-syntax", text, points);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(selector_matches(substring(rows[i].selector), substring(scopes[i])))
+            << "line " << rows[i].line << " column " << rows[i].column << ": [" << rows[i].selector
+            << "] does not match [" << scopes[i] << "]";
 }
 
 TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
@@ -153,6 +262,8 @@ TEST_F(LanguagePackagesB, CommentMarkersAtAScope) {
         {"source.java ", {{"TM_COMMENT_START", "// "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         {"source.ruby ", {{"TM_COMMENT_START", "# "}}},
         {"source.perl ", {{"TM_COMMENT_START", "# "}}},
+        {"source.lua ", {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "--[["}, {"TM_COMMENT_END_2", "]]"}}},
+        {"source.sql ", {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
     };
     for (const row& r : rows) EXPECT_EQ(meta.collectShellVariables("shellVariables", r.scope), r.expected) << r.scope;
 }
@@ -164,11 +275,15 @@ TEST_F(LanguagePackagesB, SymbolListSettings) {
         bool shown;
     };
     const std::vector<row> rows = {
-        {"source.yaml entity.name.tag.yaml ", false},  {"source.rust entity.name.function.rust ", true},
-        {"source.rust entity.name.type.rust ", true},  {"source.rust support.type.rust ", false},
-        {"source.go entity.name.function.go ", true},  {"source.go entity.name.type.go ", true},
-        {"source.go variable.function.go ", false},    {"source.java entity.name.function.java ", true},
-        {"source.java entity.name.class.java ", true}, {"source.java support.type.java ", false},
+        {"source.yaml entity.name.tag.yaml ", false},        {"source.rust entity.name.function.rust ", true},
+        {"source.rust entity.name.type.rust ", true},        {"source.rust support.type.rust ", false},
+        {"source.go entity.name.function.go ", true},        {"source.go entity.name.type.go ", true},
+        {"source.go variable.function.go ", false},          {"source.java entity.name.function.java ", true},
+        {"source.java entity.name.class.java ", true},       {"source.java support.type.java ", false},
+        {"source.lua entity.name.function.lua ", true},      {"source.lua support.function.builtin.lua ", false},
+        {"source.sql entity.name.function.sql ", true},      {"source.sql entity.name.type.sql ", true},
+        {"source.sql support.function.sql ", false},         {"source.ini entity.name.section.group-title.ini ", true},
+        {"source.ini keyword.other.definition.ini ", false},
     };
     for (const row& r : rows) {
         const boost::any* v = meta.find("showInSymbolList", r.scope);

@@ -1,5 +1,5 @@
-// Automatic indentation with the shipped preferences of the YAML, Rust, Go, Java, Ruby and Perl
-// packages: the lines that indent the next one and the lines that step back.
+// Automatic indentation with the shipped preferences of the YAML, Rust, Go, Java, Ruby, Perl, Lua
+// and SQL packages: the lines that indent the next one and the lines that step back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,7 +21,8 @@ namespace {
 struct LanguagePackagesBIndent : testing::Test {
     LanguagePackagesBIndent() {
         std::filesystem::create_directories(packages.disk_path("Packages"));
-        for (const char* name : {"YAML", "Rust", "Go", "Java", "Ruby", "Perl"}) packages.add_shipped_package(name);
+        for (const char* name : {"YAML", "Rust", "Go", "Java", "Ruby", "Perl", "Lua", "SQL"})
+            packages.add_shipped_package(name);
         manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
         loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
         meta = std::make_unique<MetaInfoManager>(&packages);
@@ -74,6 +75,22 @@ TEST_F(LanguagePackagesBIndent, IndentAfterBlockOpenersAndBackAtTheirEnds) {
         {"Packages/Ruby/Ruby.quillet-syntax", U"def one = 1\nx", U""},
         {"Packages/Perl/Perl.quillet-syntax", U"sub f {\nx", U"\t"},
         {"Packages/Perl/Perl.quillet-syntax", U"sub f {\n\tx;\n}", U""},
+        {"Packages/Lua/Lua.quillet-syntax", U"if ok then\nx", U"\t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"  for i = 1, n do\nx", U"  \t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"local function f(a, b)\nx", U"\t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"cb = function()\nx", U"\t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"if ok then return end\nx", U""},
+        {"Packages/Lua/Lua.quillet-syntax", U"repeat\n\tx()\nuntil", U""},
+        {"Packages/Lua/Lua.quillet-syntax", U"\tif a then\n\t\tx()\n\telse", U"\t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"\tif a then\n\t\tx()\n\telseif", U"\t"},
+        {"Packages/Lua/Lua.quillet-syntax", U"function f()\n\tx()\nend", U""},
+        {"Packages/Lua/Lua.quillet-syntax", U"s = \"then\" -- do\nx", U""},
+        {"Packages/Lua/Lua.quillet-syntax", U"while busy() do -- spin\nx", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"CREATE TABLE t (\nx", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"CREATE TABLE t (\n\tid int\n)", U""},
+        {"Packages/SQL/SQL.quillet-syntax", U"\tbegin\nx", U"\t\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"\tBEGIN\n\t\tx;\n\tEND;", U"\t"},
+        {"Packages/SQL/SQL.quillet-syntax", U"SELECT '(' -- (\nx", U""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.grammar << " [" << utf32_to_utf8(r.text) << "]");
