@@ -309,14 +309,20 @@ TEST_F(real_run, restarts_under_a_window_manager_keep_the_window_size_and_place)
         run r;
         const Window w = start(r);
         ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+        // Placed by the manager on the first start, by the restored session after it.
+        ASSERT_TRUE(wait_for([&] { return x.managed(w); }, 60s));
         if (i == 0) {
             first = x.geometry(w);
             ASSERT_EQ(first.size(), 4u);
         } else {
             std::vector<int> now;
+            auto text = [](const std::vector<int>& g) {
+                return g.size() == 4 ? std::to_string(g[0]) + "," + std::to_string(g[1]) + " " + std::to_string(g[2]) +
+                                           "x" + std::to_string(g[3])
+                                     : std::string("none");
+            };
             EXPECT_TRUE(wait_for([&] { return (now = x.geometry(w)) == first; }, 20s))
-                << "start " << i + 1 << ": " << now[0] << "," << now[1] << " " << now[2] << "x" << now[3] << " after "
-                << first[0] << "," << first[1] << " " << first[2] << "x" << first[3];
+                << "start " << i + 1 << ": " << text(now) << " after " << text(first);
         }
         close_and_expect_clean_exit(r, w);
     }

@@ -60,6 +60,9 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         display_ = XOpenDisplay(name_.c_str());
+        // The program's windows come and go while the test looks at them: a window gone between
+        // listing and asking is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~x_server() {
         if (wm_pid_ > 0) {
@@ -145,6 +148,19 @@ public:
                    if (data) XFree(data);
                    return found;
                });
+    }
+
+    // Whether a window manager has taken the window in (it then gives its frame's extents).
+    bool managed(Window w) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(display_, w, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), 0, 4,
+                                              False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+                           data && items == 4;
+        if (data) XFree(data);
+        return found;
     }
 
     // A window's own rectangle (without decorations) on the screen: left, top, width, height.

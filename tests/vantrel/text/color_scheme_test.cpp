@@ -255,7 +255,7 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         StylerManager manager(&packages);
         SP<SchemeStyler> s = manager.stylerForScheme("Packages/Default/Default.tmTheme");
         EXPECT_TRUE(reports.errors.empty()) << reports.errors[0];
-        EXPECT_EQ(s->selectorStyler()->ruleCount(), 36u);
+        EXPECT_EQ(s->selectorStyler()->ruleCount(), 37u);
         EXPECT_EQ(s->globals().background.to_color(), color::from_rgba(0xFA, 0xFA, 0xF7));
         arena text{4096};
         InternedStringPool pool{text};
