@@ -62,6 +62,8 @@ BOOL CImageList::SetImageCount(UINT count) {
 cairo_surface_t* CImageList::Cut(HBITMAP bitmap, HBITMAP mask, int x, bool keyed, COLORREF key) const {
     // Without transparency a 24-bit list keeps opaque pixels; transparent ones need alpha.
     bool alpha = keyed || mask != nullptr;
+    if (bitmap->surface != nullptr) cairo_surface_flush(bitmap->surface);
+    if (mask != nullptr && mask->surface != nullptr) cairo_surface_flush(mask->surface);
     cairo_surface_t* image =
         cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, m_size.cx, m_size.cy);
     cairo_surface_flush(image);

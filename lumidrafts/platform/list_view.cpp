@@ -300,7 +300,8 @@ int CListCtrl::HeaderHeight() const {
 
 int CListCtrl::RowHeight() const {
     int h = LineHeight() + 4;
-    if (m_images[LVSIL_SMALL] != nullptr) h = std::max(h, static_cast<int>(m_images[LVSIL_SMALL]->GetImageSize().cy) + 2);
+    if (m_images[LVSIL_SMALL] != nullptr)
+        h = std::max(h, static_cast<int>(m_images[LVSIL_SMALL]->GetImageSize().cy) + 2);
     return h;
 }
 
@@ -376,7 +377,8 @@ BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const {
             if (code == LVIR_ICON) r.right = r.left + icon;
             else {
                 r.left += icon;
-                if (view == static_cast<int>(LVS_REPORT) && GetColumnCount() > 0) r.right = r.left + GetColumnWidth(0) - icon;
+                if (view == static_cast<int>(LVS_REPORT) && GetColumnCount() > 0)
+                    r.right = r.left + GetColumnWidth(0) - icon;
             }
         }
     }
@@ -543,8 +545,8 @@ void CListCtrl::OnPaint() {
             int columns = view == static_cast<int>(LVS_REPORT) ? std::max(1, GetColumnCount()) : 1;
             int x = bounds.left;
             for (int c = 0; c < columns; ++c) {
-                int width = view == static_cast<int>(LVS_REPORT) && GetColumnCount() > 0 ? GetColumnWidth(c)
-                                                                                        : bounds.Width();
+                int width =
+                    view == static_cast<int>(LVS_REPORT) && GetColumnCount() > 0 ? GetColumnWidth(c) : bounds.Width();
                 CRect cell(c == 0 ? label.left : x, bounds.top, x + width, bounds.bottom);
                 cell.DeflateRect(c == 0 && images != nullptr ? 2 : kTextPad, 0);
                 std::string cellText = c < static_cast<int>(row.texts.size()) ? row.texts[static_cast<size_t>(c)] : "";
@@ -572,7 +574,8 @@ void CListCtrl::OnPaint() {
             text.DeflateRect(kTextPad, 0);
             int inner = dc.SaveDC();
             dc.IntersectClipRect(&header);
-            dc.DrawText(c.heading, &text, alignOf(c.format) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+            dc.DrawText(c.heading, &text,
+                        alignOf(c.format) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
             dc.FillSolidRect(cell.right - 1, cell.top + 3, 1, cell.Height() - 6, GetSysColor(COLOR_BTNSHADOW));
             dc.RestoreDC(inner);
             x += c.width;

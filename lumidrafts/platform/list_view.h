@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-// Styles.
-enum : DWORD {
-    LVS_ICON = 0x0,
-    LVS_REPORT = 0x1,
-    LVS_SMALLICON = 0x2,
-    LVS_LIST = 0x3,
-    LVS_TYPEMASK = 0x3,
-    LVS_SINGLESEL = 0x4,
-    LVS_SHOWSELALWAYS = 0x8,
-    LVS_NOCOLUMNHEADER = 0x4000,
-    LVS_NOSORTHEADER = 0x8000,
-};
+// Styles; plain numbers, so that they combine with the window styles.
+constexpr DWORD LVS_ICON = 0x0;
+constexpr DWORD LVS_REPORT = 0x1;
+constexpr DWORD LVS_SMALLICON = 0x2;
+constexpr DWORD LVS_LIST = 0x3;
+constexpr DWORD LVS_TYPEMASK = 0x3;
+constexpr DWORD LVS_SINGLESEL = 0x4;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
+constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
+constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 // Item states, and the flags of GetNextItem.
 enum : UINT { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
 enum : int { LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2 };
@@ -141,8 +139,8 @@ private:
     int View() const { return static_cast<int>(m_style & LVS_TYPEMASK); }
     int HeaderHeight() const;
     int RowHeight() const;
-    CSize CellSize() const;  // of a list or icon cell
-    int PerLine() const;     // cells in a column (list) or a row (icon)
+    CSize CellSize() const;            // of a list or icon cell
+    int PerLine() const;               // cells in a column (list) or a row (icon)
     CRect ItemBounds(int item) const;  // unscrolled, in content coordinates
     CSize ContentSize() const;
     CRect ContentArea() const;  // the client area less the header

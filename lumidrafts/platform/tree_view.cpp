@@ -125,8 +125,8 @@ HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCT* insert) {
     return handle;
 }
 
-HTREEITEM CTreeCtrl::InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state,
-                                UINT stateMask, LPARAM data, HTREEITEM parent, HTREEITEM after) {
+HTREEITEM CTreeCtrl::InsertItem(UINT mask, const char* text, int image, int selectedImage, UINT state, UINT stateMask,
+                                LPARAM data, HTREEITEM parent, HTREEITEM after) {
     TVINSERTSTRUCT insert;
     insert.hParent = parent;
     insert.hInsertAfter = after;
@@ -591,7 +591,8 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
     else if (point.x >= iconLeft && point.x < label.left) where = TVHT_ONITEMICON;
     else if (point.x < iconLeft) {
         bool buttonColumn = point.x >= iconLeft - m_indent;
-        where = buttonColumn && (m_style & TVS_HASBUTTONS) && HasButton(item) && (item->parent != nullptr || (m_style & TVS_LINESATROOT))
+        where = buttonColumn && (m_style & TVS_HASBUTTONS) && HasButton(item) &&
+                        (item->parent != nullptr || (m_style & TVS_LINESATROOT))
                     ? TVHT_ONITEMBUTTON
                     : TVHT_ONITEMINDENT;
     }
@@ -879,7 +880,9 @@ void CTreeCtrl::OnKeyDown(UINT key, UINT, UINT) {
     Item* target = nullptr;
     switch (key) {
     case VK_UP: target = row > 0 ? rows[static_cast<size_t>(row - 1)] : rows.front(); break;
-    case VK_DOWN: target = row + 1 < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row + 1)] : rows.back(); break;
+    case VK_DOWN:
+        target = row + 1 < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row + 1)] : rows.back();
+        break;
     case VK_HOME: target = rows.front(); break;
     case VK_END: target = rows.back(); break;
     case VK_LEFT:

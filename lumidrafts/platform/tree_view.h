@@ -20,15 +20,14 @@ typedef _TREEITEM* HTREEITEM;
 #define TVI_LAST reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE))
 #define TVI_SORT reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD))
 
-enum : DWORD {
-    TVS_HASBUTTONS = 0x1,
-    TVS_HASLINES = 0x2,
-    TVS_LINESATROOT = 0x4,
-    TVS_EDITLABELS = 0x8,
-    TVS_DISABLEDRAGDROP = 0x10,
-    TVS_SHOWSELALWAYS = 0x20,
-    TVS_TRACKSELECT = 0x200,
-};
+// Styles; plain numbers, so that they combine with the window styles.
+constexpr DWORD TVS_HASBUTTONS = 0x1;
+constexpr DWORD TVS_HASLINES = 0x2;
+constexpr DWORD TVS_LINESATROOT = 0x4;
+constexpr DWORD TVS_EDITLABELS = 0x8;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x10;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x20;
+constexpr DWORD TVS_TRACKSELECT = 0x200;
 enum : UINT {
     TVIF_TEXT = 0x1,
     TVIF_IMAGE = 0x2,
