@@ -413,10 +413,10 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM handle) {
     if (handle == nullptr) return DoSelect(nullptr, TVC_UNKNOWN) ? TRUE : FALSE;
     Item* item = Find(handle);
     if (item == nullptr) return FALSE;
-    HWND self = m_hWnd;
-    if (!DoSelect(item, TVC_UNKNOWN) || !IsStill(self)) return FALSE;
+    // The way to it opens first, so that the selection's handler finds it shown.
     EnsureVisible(handle);
-    return TRUE;
+    item = Find(handle);
+    return item != nullptr && DoSelect(item, TVC_UNKNOWN) ? TRUE : FALSE;
 }
 
 BOOL CTreeCtrl::Select(HTREEITEM handle, UINT code) {
