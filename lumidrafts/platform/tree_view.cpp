@@ -515,9 +515,9 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM handle) {
     CRect client;
     GetClientRect(&client);
     int h = RowHeight();
-    int top = row * h;
+    int top = row * h, shown = client.Height() - 2 * Inset();
     if (top < m_scrollY) ScrollTo(top);
-    else if (top + h > m_scrollY + client.Height()) ScrollTo(top + h - client.Height());
+    else if (top + h > m_scrollY + shown) ScrollTo(top + h - shown);
     return TRUE;
 }
 
@@ -556,7 +556,7 @@ CRect CTreeCtrl::LabelRect(const Item* item, int row) const {
     bool rootColumn = (m_style & TVS_LINESATROOT) && (m_style & (TVS_HASLINES | TVS_HASBUTTONS));
     int x = 2 + (Level(item) + (rootColumn ? 1 : 0)) * m_indent;
     if (m_images != nullptr) x += m_images->GetImageSize().cx + 3;
-    int y = row * RowHeight() - m_scrollY;
+    int y = Inset() + row * RowHeight() - m_scrollY;
     return CRect(x, y, x + textWidth(item->text) + 6, y + RowHeight());
 }
 
@@ -581,8 +581,9 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const {
     GetClientRect(&client);
     if (!client.PtInRect(point)) return nullptr;
     std::vector<Item*> rows = VisibleRows();
-    int row = (point.y + m_scrollY) / RowHeight();
-    if (point.y + m_scrollY < 0 || row >= static_cast<int>(rows.size())) return nullptr;
+    int at = point.y - Inset() + m_scrollY;
+    int row = at / RowHeight();
+    if (at < 0 || row >= static_cast<int>(rows.size())) return nullptr;
     const Item* item = rows[static_cast<size_t>(row)];
     CRect label = LabelRect(item, row);
     int iconLeft = label.left - (m_images != nullptr ? m_images->GetImageSize().cx + 3 : 0);
@@ -604,7 +605,7 @@ void CTreeCtrl::UpdateScrollBar() {
     if (m_hWnd == nullptr) return;
     CRect client;
     GetClientRect(&client);
-    int content = static_cast<int>(VisibleRows().size()) * RowHeight();
+    int content = static_cast<int>(VisibleRows().size()) * RowHeight() + 2 * Inset();
     m_scrollY = std::clamp(m_scrollY, 0, std::max(0, content - client.Height()));
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -617,7 +618,7 @@ void CTreeCtrl::UpdateScrollBar() {
 void CTreeCtrl::ScrollTo(int y) {
     CRect client;
     GetClientRect(&client);
-    int content = static_cast<int>(VisibleRows().size()) * RowHeight();
+    int content = static_cast<int>(VisibleRows().size()) * RowHeight() + 2 * Inset();
     y = std::clamp(y, 0, std::max(0, content - client.Height()));
     if (y == m_scrollY) return;
     m_scrollY = y;
@@ -762,7 +763,7 @@ void CTreeCtrl::OnPaint() {
     dc.SetBkMode(TRANSPARENT);
     for (size_t r = static_cast<size_t>(m_scrollY / h); r < rows.size(); ++r) {
         const Item* item = rows[r];
-        int y = static_cast<int>(r) * h - m_scrollY;
+        int y = Inset() + static_cast<int>(r) * h - m_scrollY;
         if (y >= client.bottom) break;
         int level = Level(item);
         int mid = y + h / 2;
@@ -830,6 +831,7 @@ void CTreeCtrl::OnPaint() {
             dc.FillSolidRect(textBox.left, mid + LineHeight() / 2, textBox.Width(), 1, text);
         if (selected && focused && m_dropHighlight == nullptr) dc.DrawFocusRect(&label);
     }
+    if (m_style & WS_BORDER) dc.Draw3dRect(&client, lineColour, lineColour);
 }
 
 // --- input

@@ -245,6 +245,7 @@ private:
     int RowOf(const Item* item) const;
     int Level(const Item* item) const;
     int RowHeight() const;
+    int Inset() const { return (m_style & WS_BORDER) ? 1 : 0; }  // the border's width
     CRect LabelRect(const Item* item, int row) const;
     void UpdateScrollBar();
     void ScrollTo(int y);
