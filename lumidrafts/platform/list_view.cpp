@@ -18,19 +18,6 @@ UINT heldModifiers() {
     return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0u) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0u);
 }
 
-int textWidth(const std::string& text) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    int w = 0;
-    {
-        CDC dc(cr);
-        w = dc.GetTextExtent(text).cx;
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return w;
-}
-
 UINT alignOf(int format) {
     if ((format & 0x3) == LVCFMT_RIGHT) return DT_RIGHT;
     if ((format & 0x3) == LVCFMT_CENTER) return DT_CENTER;
@@ -65,7 +52,7 @@ int CListCtrl::InsertColumn(int column, const LVCOLUMN* info) {
     Column c;
     if (info->mask & LVCF_TEXT) c.heading = info->pszText != nullptr ? info->pszText : "";
     if (info->mask & LVCF_FMT) c.format = info->fmt;
-    c.width = (info->mask & LVCF_WIDTH) ? std::max(0, info->cx) : textWidth(c.heading) + 2 * kTextPad;
+    c.width = (info->mask & LVCF_WIDTH) ? std::max(0, info->cx) : TextWidth(c.heading) + 2 * kTextPad;
     m_columns.insert(m_columns.begin() + column, c);
     // Rows keep their texts by column: a new column moves the later ones along.
     for (Row& row : m_rows)
@@ -124,6 +111,7 @@ int CListCtrl::InsertItem(const LVITEM* info) {
     if (info->mask & LVIF_IMAGE) row.image = info->iImage;
     if (info->mask & LVIF_PARAM) row.data = static_cast<uintptr_t>(info->lParam);
     m_rows.insert(m_rows.begin() + item, std::move(row));
+    m_widestLabel = -1;
     if (m_anchor >= item) ++m_anchor;
     UpdateScrollBars();
     Invalidate();
@@ -135,6 +123,7 @@ int CListCtrl::InsertItem(const LVITEM* info) {
 BOOL CListCtrl::DeleteItem(int item) {
     if (item < 0 || item >= GetItemCount()) return FALSE;
     m_rows.erase(m_rows.begin() + item);
+    m_widestLabel = -1;
     if (m_anchor == item) m_anchor = -1;
     else if (m_anchor > item) --m_anchor;
     UpdateScrollBars();
@@ -144,6 +133,7 @@ BOOL CListCtrl::DeleteItem(int item) {
 
 BOOL CListCtrl::DeleteAllItems() {
     m_rows.clear();
+    m_widestLabel = -1;
     m_anchor = -1;
     m_scrollX = m_scrollY = 0;
     UpdateScrollBars();
@@ -156,6 +146,7 @@ BOOL CListCtrl::SetItemText(int item, int subItem, const char* text) {
     Row& row = m_rows[static_cast<size_t>(item)];
     if (static_cast<int>(row.texts.size()) <= subItem) row.texts.resize(static_cast<size_t>(subItem) + 1);
     row.texts[static_cast<size_t>(subItem)] = text != nullptr ? text : "";
+    if (subItem == 0) m_widestLabel = -1;
     Invalidate();
     return TRUE;
 }
@@ -311,8 +302,12 @@ CSize CListCtrl::CellSize() const {
         return CSize(std::max(static_cast<int>(image.cx) + 16, 64), static_cast<int>(image.cy) + LineHeight() + 12);
     }
     // A list's cells are as wide as its widest label, within the client area.
-    int widest = 0;
-    for (const Row& row : m_rows) widest = std::max(widest, textWidth(row.texts.empty() ? "" : row.texts[0]));
+    if (m_widestLabel < 0) {
+        m_widestLabel = 0;
+        for (const Row& row : m_rows)
+            m_widestLabel = std::max(m_widestLabel, TextWidth(row.texts.empty() ? "" : row.texts[0]));
+    }
+    int widest = m_widestLabel;
     int icon = m_images[LVSIL_SMALL] != nullptr ? static_cast<int>(m_images[LVSIL_SMALL]->GetImageSize().cx) + 2 : 0;
     int width = std::clamp(widest + icon + 2 * kTextPad, 40, std::max(40, ContentArea().Width()));
     return CSize(width, RowHeight());
@@ -470,14 +465,7 @@ void CListCtrl::UpdateScrollBars() {
     }
 }
 
-void CListCtrl::OnSize(UINT, int, int) {
-    // The scroll bars' own WM_SIZE comes back here while they are set.
-    static thread_local int depth = 0;
-    if (depth > 2) return;
-    ++depth;
-    UpdateScrollBars();
-    --depth;
-}
+void CListCtrl::Relayout() { UpdateScrollBars(); }
 
 // --- images
 

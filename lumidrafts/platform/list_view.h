@@ -114,7 +114,7 @@ public:
 protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnSize(UINT type, int cx, int cy) override;
+    void Relayout() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
@@ -158,5 +158,6 @@ private:
     CImageList* m_images[2] = {nullptr, nullptr};
     int m_scrollX = 0;
     int m_scrollY = 0;
-    int m_anchor = -1;  // where a shift-click range starts
+    int m_anchor = -1;               // where a shift-click range starts
+    mutable int m_widestLabel = -1;  // of the rows' first texts, -1 when to be measured
 };

@@ -16,18 +16,37 @@ LRESULT CNotifyCtrl::Notify(UINT code, NMHDR* header) {
 
 BOOL CNotifyCtrl::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
+namespace {
+
+CSize textExtent(const std::string& text) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    CSize size;
+    {
+        CDC dc(cr);
+        size = dc.GetTextExtent(text);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return size;
+}
+
+}  // namespace
+
 int CNotifyCtrl::LineHeight() {
     static const int height = [] {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-        cairo_t* cr = cairo_create(surface);
-        int h = 0;
-        {
-            CDC dc(cr);
-            h = dc.GetTextExtent("Ag").cy;
-        }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        int h = textExtent("Ag").cy;
         return h > 0 ? h : 15;
     }();
     return height;
+}
+
+int CNotifyCtrl::TextWidth(const std::string& text) { return textExtent(text).cx; }
+
+void CNotifyCtrl::OnSize(UINT, int, int) {
+    // Setting the scroll bars sizes the client area again, which comes back here.
+    if (m_relayoutDepth > 2) return;
+    ++m_relayoutDepth;
+    Relayout();
+    --m_relayoutDepth;
 }

@@ -14,19 +14,6 @@ namespace {
 // Handles of every tree come from one count, so that none is given out twice.
 uintptr_t s_nextHandle = 1;
 
-int textWidth(const std::string& text) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    int w = 0;
-    {
-        CDC dc(cr);
-        w = dc.GetTextExtent(text).cx;
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return w;
-}
-
 // A spent label edit is destroyed once the input that ended it is over.
 UINT reapMessage() {
     static const UINT message = RegisterWindowMessage("TreeView.ReapLabelEdit");
@@ -557,7 +544,7 @@ CRect CTreeCtrl::LabelRect(const Item* item, int row) const {
     int x = 2 + (Level(item) + (rootColumn ? 1 : 0)) * m_indent;
     if (m_images != nullptr) x += m_images->GetImageSize().cx + 3;
     int y = Inset() + row * RowHeight() - m_scrollY;
-    return CRect(x, y, x + textWidth(item->text) + 6, y + RowHeight());
+    return CRect(x, y, x + TextWidth(item->text) + 6, y + RowHeight());
 }
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM handle, RECT* rect, BOOL textOnly) const {
@@ -626,13 +613,7 @@ void CTreeCtrl::ScrollTo(int y) {
     Invalidate();
 }
 
-void CTreeCtrl::OnSize(UINT, int, int) {
-    static thread_local int depth = 0;
-    if (depth > 2) return;
-    ++depth;
-    UpdateScrollBar();
-    --depth;
-}
+void CTreeCtrl::Relayout() { UpdateScrollBar(); }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* images, int which) {
     if (which != TVSIL_NORMAL) return nullptr;
