@@ -117,7 +117,8 @@ public:
     }
 
     void Answer(const std::string& line) {
-        // where list ROW | where glyph ITEM | where folder TEXT | where button TEXT | screenshot PATH | quit
+        // where list ROW | where glyph ITEM | where folder TEXT | where button TEXT | edit FOLDER | selected |
+        // screenshot PATH | quit
         char what[32] = {0};
         char rest[512] = {0};
         if (std::sscanf(line.c_str(), "where %31s %511[^\n]", what, rest) == 2) {
@@ -150,6 +151,10 @@ public:
             bool saved = shot != nullptr && gdk_pixbuf_save(shot, line.c_str() + 11, "png", nullptr, nullptr);
             if (shot != nullptr) g_object_unref(shot);
             return Say(saved ? "saved" : "error not saved");
+        }
+        if (line.rfind("edit ", 0) == 0) {
+            HTREEITEM item = FindShown(line.substr(5));
+            return Say(item != nullptr && folders.EditLabel(item) != nullptr ? "editing" : "error no edit");
         }
         if (line == "selected") {
             return Say("selected " + std::to_string(files.GetNextItem(-1, LVNI_SELECTED)) + " " +

@@ -659,7 +659,16 @@ CEdit* CTreeCtrl::EditLabel(HTREEITEM handle) {
         m_edit.reset();
         return nullptr;
     }
-    gtk_entry_set_width_chars(GTK_ENTRY(m_edit->GetWidget()), 1);
+    // The theme's entry is taller and wider than a row: the box keeps to the label's rectangle.
+    GtkWidget* entry = m_edit->GetWidget();
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+    static GtkCssProvider* const compact = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "entry { min-height: 0; padding: 0 3px; border-radius: 0; }", -1, nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(compact),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     m_edit->SetWindowText(item->text);
     m_editing = handle;
     NMTVDISPINFO begin;

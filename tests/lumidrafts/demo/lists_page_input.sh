@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Real X input into the demo's page of list views and the tree: xdotool clicks a report row,
 # steps down with a key, picks a glyph, opens a folder by its button, selects a folder by its
-# label and goes up with a key. The page tells each notification it gets on its standard output;
+# label, goes up with a key, and renames a folder in its label's edit box. The page tells each notification it gets on its standard output;
 # they are checked in order.
 #
 #   lists_page_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps the picture taken at the
-# end; otherwise it goes with the temporary folder.
+# end (and SCREENSHOT-editing.png, one taken while a label is edited); otherwise they go with the
+# temporary folder.
 set -uo pipefail
 
 demo=${1:?usage: lists_page_input.sh DEMO [SCREENSHOT]}
@@ -88,12 +89,22 @@ xdotool key Up
 told "Up selects the folder above" "folder selected January"
 click "button Music"
 told "a folder with nothing inside is asked about" "folder expanding Music"
+# A label edit: the typed name replaces the selected text; Enter applies it, Escape cancels.
+ask "edit February"
+xdotool type --delay 20 Spring
+xdotool key Return
+told "Enter applies the typed label" "folder renamed Spring"
+ask "edit Spring"
+xdotool type --delay 20 Autumn
+ask "screenshot $scratch/editing.png"
+xdotool key Escape
+told "Escape cancels the edit" "folder renamed (cancelled)"
 ask selected
 [ "$reply" = "selected 6 7 January" ] || fail "the selections read back as '$reply'"
 
 ask "screenshot $scratch/lists_page.png"
 [ -s "$scratch/lists_page.png" ] || fail "no screenshot"
-[ -n "$keep" ] && cp "$scratch/lists_page.png" "$keep"
+[ -n "$keep" ] && cp "$scratch/lists_page.png" "$keep" && cp "$scratch/editing.png" "${keep%.png}-editing.png"
 
 ask quit
 [ "$reply" = bye ] || fail "quit gave '$reply'"

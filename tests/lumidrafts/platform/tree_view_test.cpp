@@ -412,7 +412,18 @@ TEST_F(TreeViewWindowTest, TheTreeAndItsEditBoxStayInTheirRectangle) {
     tree.Expand(root, TVE_EXPAND);
     for (int i = 0; i < 10; ++i) Add(("more " + std::to_string(i)).c_str(), 100 + i, 1, root);
     ASSERT_NE(nullptr, tree.EditLabel(root));
-    ASSERT_TRUE(WaitShown(*tree.GetEditControl()));
+    CEdit* box = tree.GetEditControl();
+    ASSERT_TRUE(WaitShown(*box));
+    // The edit box is given its row's height, which is less than the theme's entry asks for.
+    CRect wanted;
+    box->GetClientRect(&wanted);
+    GtkAllocation given;
+    ASSERT_TRUE(PumpUntil([&] {
+        gtk_widget_get_allocation(box->GetWidget(), &given);
+        return given.height == wanted.Height();
+    })) << given.height
+        << " for " << wanted.Height();
+    EXPECT_EQ(wanted.Width(), given.width);
     GdkPixbuf* screen = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         if (screen != nullptr) g_object_unref(screen);
