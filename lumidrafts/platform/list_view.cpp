@@ -593,8 +593,6 @@ void CListCtrl::OnLButtonDown(UINT flags, CPoint point) {
     MoveFocus(item, flags);
 }
 
-void CListCtrl::OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
-
 void CListCtrl::OnKeyDown(UINT key, UINT, UINT) {
     int n = GetItemCount();
     if (n == 0) return;

@@ -116,7 +116,6 @@ protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void Relayout() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
-    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;

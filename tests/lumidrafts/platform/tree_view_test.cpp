@@ -289,6 +289,39 @@ TEST_F(TreeViewWindowTest, SelectingFromCodeOpensTheWayAndTellsTheOldAndNewItems
     EXPECT_FALSE(tree.GetItemState(root, TVIS_DROPHILITED));
 }
 
+// Fills its own branches from its reflected notification, as the folder tree does.
+class SelfFillingTree : public CTreeCtrl {
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) override {
+        auto* view = reinterpret_cast<NMTREEVIEW*>(lParam);
+        if (message != WM_NOTIFY || view->hdr.code != TVN_ITEMEXPANDING) return FALSE;
+        InsertItem("inside", view->itemNew.hItem);
+        *result = 0;
+        return TRUE;
+    }
+};
+
+TEST_F(TreeViewWindowTest, TheControlTakesItsOwnReflectedNotificationsBeforeTheParent) {
+    SelfFillingTree own;
+    ASSERT_TRUE(own.Create(TVS_HASBUTTONS | WS_VISIBLE, CRect(10, 10, 200, 200), &parent, 5));
+    parent.describe = [&](NMHDR* header) {
+        return header->code == TVN_ITEMEXPANDING ? std::string("expanding")
+               : header->code == TVN_SELCHANGED  ? std::string("selchanged")
+                                                 : std::string();
+    };
+    HTREEITEM top = own.InsertItem(TVIF_TEXT | TVIF_CHILDREN, "top", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
+    TVITEM flag;
+    flag.mask = TVIF_CHILDREN;
+    flag.hItem = top;
+    flag.cChildren = 1;
+    ASSERT_TRUE(own.SetItem(&flag));
+    EXPECT_TRUE(own.Expand(top, TVE_EXPAND));
+    ASSERT_NE(nullptr, own.GetChildItem(top));
+    EXPECT_EQ("inside", own.GetItemText(own.GetChildItem(top)));
+    EXPECT_TRUE(own.SelectItem(own.GetChildItem(top)));
+    EXPECT_EQ((Log{"selchanged"}), parent.log);
+}
+
 TEST_F(TreeViewWindowTest, HitTestTellsTheLabelFromTheRestOfTheRow) {
     ASSERT_TRUE(MakeTree());
     HTREEITEM root = Add("Desktop", 0, 1);
