@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lumidrafts/controls/listeners.h"
-#include "lumidrafts/platform/list_controls.h"
+#include "lumidrafts/platform/list_view.h"
 #include "lumidrafts/platform/ole_drop.h"
 #include "lumidrafts/platform/wnd.h"
 
@@ -41,7 +41,7 @@ private:
 };
 
 // A list that hands dropped files to its listener.
-class CTavixListCtrl : public CListBox {
+class CTavixListCtrl : public CListCtrl {
 public:
     CTavixListCtrl() = default;
     ~CTavixListCtrl() override = default;

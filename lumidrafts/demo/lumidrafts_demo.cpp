@@ -1,6 +1,7 @@
 // A small window with each control of the window framework and the photo editor's own
 // controls. With --screenshot PATH it saves its own picture (taken in-process) as a PNG once
-// painted, and ends.
+// painted, and ends. --page lists shows the page of list views and the tree instead; with
+// --script that page answers commands on standard input (lists_page.h).
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/controls/bitmap_ex_combo.h"
@@ -18,6 +19,7 @@
 #include "lumidrafts/controls/rotate_tracker.h"
 #include "lumidrafts/controls/scroll_banner.h"
 #include "lumidrafts/controls/splitters.h"
+#include "lumidrafts/demo/lists_page.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
@@ -462,6 +464,8 @@ public:
     DemoApp() : CWinApp("lumidrafts-demo") {}
     DemoWindow window;
     std::string screenshot;
+    std::string page;  // --page lists: the list views and the tree
+    bool script = false;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -469,6 +473,10 @@ public:
             return FALSE;
         }
         InstallFrameworkSeams();
+        if (page == "lists") {
+            m_pMainWnd = MakeListsPage(script);
+            return m_pMainWnd != nullptr;
+        }
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
@@ -488,14 +496,17 @@ DemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--screenshot") == 0) theApp.screenshot = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--screenshot") == 0) theApp.screenshot = argv[i + 1];
+        if (i + 1 < argc && std::strcmp(argv[i], "--page") == 0) theApp.page = argv[i + 1];
+        theApp.script = theApp.script || std::strcmp(argv[i], "--script") == 0;
+    }
     if (!theApp.screenshot.empty()) {
         // The picture is taken once the window has been shown and painted for a moment.
         g_timeout_add(
             800,
             +[](gpointer) -> gboolean {
-                GdkWindow* w = gtk_widget_get_window(theApp.window.GetTopLevelWidget());
+                GdkWindow* w = gtk_widget_get_window(theApp.m_pMainWnd->GetTopLevelWidget());
                 // One more period after the window is there, so that its first paint is done
                 // however long the start took.
                 static int periodsShown = 0;
@@ -507,7 +518,7 @@ int main(int argc, char** argv) {
                     shot != nullptr && gdk_pixbuf_save(shot, theApp.screenshot.c_str(), "png", nullptr, nullptr);
                 if (shot != nullptr) g_object_unref(shot);
                 std::fprintf(stderr, saved ? "saved %s\n" : "could not save %s\n", theApp.screenshot.c_str());
-                theApp.window.DestroyWindow();
+                theApp.m_pMainWnd->DestroyWindow();
                 return G_SOURCE_REMOVE;
             },
             nullptr);

@@ -996,6 +996,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_SETREDRAW:
+        // Redraw off holds the picture as a lock does; it is a switch, not a count.
+        if (wParam == FALSE && !m_redrawOff) {
+            m_redrawOff = true;
+            ++m_lockCount;
+        } else if (wParam != FALSE && m_redrawOff) {
+            m_redrawOff = false;
+            UnlockWindowUpdate();
+            Invalidate();
+        }
+        return 0;
     default: return 0;
     }
 }

@@ -142,6 +142,8 @@ public:
     BOOL RedrawWindow(const RECT* rect = nullptr, void* region = nullptr, UINT flags = 0);
     BOOL LockWindowUpdate();
     void UnlockWindowUpdate();
+    // WM_SETREDRAW: with redraw off the window keeps its last picture; turned on, it repaints.
+    void SetRedraw(BOOL redraw = TRUE) { SendMessage(WM_SETREDRAW, redraw, 0); }
     // Paints the window (background, then WM_PAINT) on a cairo context sized to the client
     // area: the screen's draw handler and tests that paint into a bitmap both come here.
     void PaintInto(cairo_t* cr);
@@ -268,6 +270,7 @@ private:
     bool m_acceptFiles = false;
     bool m_destroying = false;
     int m_lockCount = 0;
+    bool m_redrawOff = false;
     bool m_invalidWhileLocked = false;
     bool m_trackLeave = false;
     HCURSOR m_classCursor = nullptr;
