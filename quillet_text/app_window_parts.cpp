@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "px/menu.h"
 #include "quillet_text/console_panel.h"
+#include "quillet_text/exec_panel.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/image_sheet.h"
 #include "quillet_text/input_panel.h"
@@ -193,6 +194,12 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     };
 
     add_project_parts(parts, list);
+    parts.add_plugin_commands = [](edit_window& w, command_map& commands) {
+        commands.add(make_exec_panel_command(w).release());
+    };
+    // F4 and Shift+F4 walk the results of the window's result view.
+    parts.commands.has_result_navigator = [](edit_window& w) { return w.result_view() != nullptr; };
+    parts.commands.move_result = [](edit_window& w, int32_t step) { w.next_result(step > 0); };
 
     // The window's destructor runs this first: the window's own members are then the last to hold
     // its status bar and panels. The bar still finds the window control to stop listening to.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/log_message_router.h"
+#include "core/utf.h"
 #include "quillet_text/expand_on_click_handler.h"
+#include "quillet_text/output_panel.h"
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
 #include "quillet_text/window_groups.h"
@@ -101,6 +103,47 @@ TEST_F(AppWindowPartsTest, hooks_without_a_list_do_nothing_and_keep_unsaved_text
     ASSERT_NE(groups_of(w), nullptr);
     groups_of(w)->hooks().mark_session_changed();
     EXPECT_EQ(groups_of(w)->hooks().make_window(), nullptr);
+}
+
+TEST_F(AppWindowPartsTest, a_build_writes_into_output_exec_and_its_errors_are_the_windows_results) {
+    write("src/a.c", "int a;\nint b = ;\nint c;\n");
+    edit_window& w = make_app_window();
+    command* exec = w.find_command("exec");
+    ASSERT_NE(exec, nullptr) << "the build target is one of the window's commands";
+    command* next = w.find_command("next_result");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->is_enabled(value()));
+
+    // A compiler's line relative to the build's folder, then one the file pattern misses.
+    const value build(value::object_t{
+        {"shell_cmd", value("printf 'a.c:2:9: error: expected expression\\nmake: *** [all] Error 1\\n'; exit 2")},
+        {"file_regex", value("^(..[^:]*):([0-9]+):?([0-9]+)?:? (.*)$")},
+        {"working_dir", value(dir / "src")}});
+    for (int round = 0; round < 2; ++round) {
+        exec->run(build);
+        auto* panel = dynamic_cast<output_panel*>(w.find_panel("output.exec"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(w.shown_panel(), panel);
+        const std::string closing = "[Finished with exit code 2]";
+        std::string text;
+        ASSERT_TRUE(ui.run_until([&] {
+            text = utf32_to_utf8(panel->text_view()->buffer()->allText());
+            return text.find(closing) != std::string::npos;
+        })) << text;
+        EXPECT_EQ(text, "a.c:2:9: error: expected expression\nmake: *** [all] Error 1\n" + closing);
+        EXPECT_EQ(w.result_view(), panel->text_control()) << "round " << round;
+
+        // F4 opens the file at the error, relative to the build's folder.
+        ASSERT_TRUE(next->is_enabled(value()));
+        next->run(value());
+        auto* s = dynamic_cast<text_sheet*>(w.sheets()->active_sheet(true));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->file_path(), dir / "src/a.c");
+        wait_loaded();
+        ASSERT_TRUE(ui.run_until([&] { return s->view()->sel().size() == 1 && s->view()->sel()[0].a != 0; }));
+        EXPECT_EQ(s->view()->sel()[0].a, s->buffer()->textPoint(1, 8));
+        w.find_command("close_file")->run(value());
+    }
 }
 
 }  // namespace

@@ -56,13 +56,15 @@ struct fake_window : build_host {
 };
 
 struct recording_output : exec_output {
-    void begin() override {
+    void begin(const exec_results& r) override {
         text.clear();
+        results = r;
         ++begun;
     }
     void append(substring t) override { text += t.str(); }
     void end() override { ++ended; }
     std::string text;
+    exec_results results;
     int begun = 0, ended = 0;
 };
 
