@@ -146,4 +146,40 @@ TEST_F(AppWindowPartsTest, a_build_writes_into_output_exec_and_its_errors_are_th
     }
 }
 
+TEST_F(AppWindowPartsTest, toggle_minimap_hides_and_shows_the_minimap_beside_every_text) {
+    edit_window& w = make_app_window();
+    auto* first = dynamic_cast<text_sheet*>(w.new_file(-1, 0));
+    ASSERT_NE(first, nullptr);
+    auto* container = dynamic_cast<text_sheet_container_control*>(first->root_control());
+    ASSERT_NE(container, nullptr);
+    vantrel_minimap_control* map = container->minimap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->main_view().get(), first->view());
+
+    // Shown at first, as the right edge of the text's scroll area.
+    EXPECT_TRUE(first->minimap_visible());
+    control::set_frame(container, rect{0, 0, 800, 400});
+    control::layout_if_needed(container);
+    EXPECT_EQ(map->parent, container);
+    EXPECT_GT(map->frame.width(), 0);
+    EXPECT_EQ(map->frame.right, 800);
+
+    command* toggle = w.find_command("toggle_minimap");
+    ASSERT_NE(toggle, nullptr);
+    inline_buffer caption;
+    EXPECT_STREQ(toggle->description(value(), caption), "Hide Minimap");
+    toggle->run(value());
+    EXPECT_EQ(map->parent, nullptr);
+    EXPECT_FALSE(first->minimap_visible());
+    // A text opened meanwhile follows the window.
+    auto* second = dynamic_cast<text_sheet*>(w.new_file(-1, 0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->minimap_visible());
+
+    toggle->run(value());
+    EXPECT_EQ(map->parent, container);
+    EXPECT_TRUE(first->minimap_visible());
+    EXPECT_TRUE(second->minimap_visible());
+}
+
 }  // namespace
