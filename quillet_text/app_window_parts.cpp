@@ -1,6 +1,7 @@
 #include "quillet_text/app_window_parts.h"
 
 #include "quillet_text/addon_factory.h"
+#include "quillet_text/app_paths.h"
 #include "quillet_text/folder_handler.h"
 #include "quillet_text/window_layout.h"
 
@@ -130,6 +131,8 @@ void add_project_parts(edit_window_parts& parts, const std::shared_ptr<window_li
 }  // namespace
 
 edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& list, edit_window_services& services) {
+    // "${packages}" in window commands ("open_file" of the Preferences menu) is this folder.
+    if (services.packages_folder.empty()) services.packages_folder = get_packages_path();
     edit_window_parts parts;
     add_window_groups(parts, groups_hooks(list, services.watcher, services.file_system));
     install_window_state(parts);

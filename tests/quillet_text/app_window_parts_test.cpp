@@ -4,10 +4,12 @@
 
 #include "core/log_message_router.h"
 #include "core/utf.h"
+#include "quillet_text/app_paths.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/output_panel.h"
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
+#include "quillet_text/value_accessors.h"
 #include "quillet_text/window_groups.h"
 #include "window_fixture.h"
 
@@ -180,6 +182,27 @@ TEST_F(AppWindowPartsTest, toggle_minimap_hides_and_shows_the_minimap_beside_eve
     EXPECT_EQ(map->parent, container);
     EXPECT_TRUE(first->minimap_visible());
     EXPECT_TRUE(second->minimap_visible());
+}
+
+TEST_F(AppWindowPartsTest, the_preferences_menu_opens_the_packages_files_by_the_packages_variable) {
+    const app_folders saved{get_executable_path(), get_executable_folder(), get_data_path(),  get_local_path(),
+                            get_packages_path(),   get_state_path(),        get_cache_path(), is_development_layout()};
+    app_folders program;
+    program.packages = dir / "Packages";
+    set_app_folders(program);
+    write("Packages/Default/Preferences.quillet-settings", "{\"tab_size\": 4}\n");
+    edit_window& w = make_app_window();
+    set_app_folders(saved);
+
+    std::string packages;
+    ASSERT_TRUE(value_map_get_string(w.window_variables().as_object(), "packages", packages));
+    EXPECT_EQ(packages, dir / "Packages");
+    ASSERT_TRUE(w.try_run_command(
+        "open_file", value(value::object_t{{"file", value("${packages}/Default/Preferences.quillet-settings")}})));
+    wait_loaded();
+    sheet* s = w.sheets()->active_sheet(true);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->file_path(), dir / "Packages/Default/Preferences.quillet-settings");
 }
 
 }  // namespace
