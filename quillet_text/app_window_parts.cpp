@@ -17,6 +17,7 @@
 #include "quillet_text/input_panel.h"
 #include "quillet_text/output_panel.h"
 #include "quillet_text/quick_panel.h"
+#include "quillet_text/quick_panel_command.h"
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
 #include "quillet_text/text_sheet_file_change_listener.h"
@@ -197,8 +198,10 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     };
 
     add_project_parts(parts, list);
+    // The commands plugins would give every window: the build target and the build prompt's list.
     parts.add_plugin_commands = [](edit_window& w, command_map& commands) {
         commands.add(make_exec_panel_command(w).release());
+        commands.add(make_quick_panel_command(w).release());
     };
     // F4 and Shift+F4 walk the results of the window's result view.
     parts.commands.has_result_navigator = [](edit_window& w) { return w.result_view() != nullptr; };

@@ -7,6 +7,7 @@
 #include "quillet_text/app_paths.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/output_panel.h"
+#include "quillet_text/quick_panel.h"
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
 #include "quillet_text/value_accessors.h"
@@ -203,6 +204,40 @@ TEST_F(AppWindowPartsTest, the_preferences_menu_opens_the_packages_files_by_the_
     sheet* s = w.sheets()->active_sheet(true);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->file_path(), dir / "Packages/Default/Preferences.quillet-settings");
+}
+
+TEST_F(AppWindowPartsTest, the_build_prompts_list_shows_in_the_quick_panel_and_runs_the_chosen_build) {
+    write("Packages/A/One.quillet-build", R"({"shell_cmd": "echo one"})");
+    write("Packages/A/Two.quillet-build", R"({"shell_cmd": "echo two"})");
+    edit_window& w = make_app_window();
+    // The items the build prompt hands the command.
+    value items(value::array_t{});
+    for (const char* name : {"One", "Two"})
+        items.array_ref().push_back(value(value::object_t{
+            {"caption", value(name)},
+            {"command", value("build")},
+            {"args",
+             value(value::object_t{{"build_system", value(std::string("Packages/A/") + name + ".quillet-build")},
+                                   {"variant", value("")},
+                                   {"choice_build_system", value(true)}})}}));
+    items.array_ref().push_back(value(value::object_t{{"caption", value(3)}, {"command", value("build")}}));
+    ASSERT_TRUE(w.try_run_command("quick_panel", value(value::object_t{{"items", items}})));
+
+    auto* panel = dynamic_cast<quick_panel_overlay*>(w.find_overlay("quick_panel"));
+    ASSERT_NE(panel, nullptr);
+    filter_window* list = panel->window();
+    ASSERT_NE(list, nullptr) << "the panel shows the list";
+    EXPECT_EQ(list->source()->row_count(), 2) << "an item without a caption is left out";
+    list->move(true);
+    list->commit(false);
+
+    std::string text;
+    ASSERT_TRUE(ui.run_until([&] {
+        auto* out = dynamic_cast<output_panel*>(w.find_panel("output.exec"));
+        text = out ? utf32_to_utf8(out->text_view()->buffer()->allText()) : std::string();
+        return text.find("[Finished]") != std::string::npos;
+    })) << text;
+    EXPECT_EQ(text, "two\n[Finished]");
 }
 
 }  // namespace

@@ -113,9 +113,11 @@ const std::set<std::string> internal_commands = {
     "correct_spelling",
     "add_word",
     "ignore_word",
-    // the quick panel and other overlays are shown by the commands that fill them
+    // the quick panel and other overlays are shown by the commands that fill them (the build
+    // prompt's list among them)
     "show_overlay",
     "hide_overlay",
+    "quick_panel",
     // what OPEN FILES, closing the last window and plugins run
     "close_by_indices",
     "hot_exit",
