@@ -139,13 +139,7 @@ const std::set<std::string> internal_commands = {
 
 class CommandReachTest : public app_fixture::WindowListFixture {
 protected:
-    CommandReachTest() {
-        window_list_hooks own = app_window_list_hooks(alive);
-        own.canvas = hooks.canvas;
-        own.view_services = hooks.view_services;
-        own.show_error = std::move(hooks.show_error);
-        hooks = std::move(own);
-    }
+    CommandReachTest() { use_program_hooks(alive); }
     ~CommandReachTest() override {
         ui.run_until([this] {
             if (list)
