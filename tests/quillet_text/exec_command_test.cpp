@@ -74,11 +74,9 @@ TEST_F(exec_command_test, runs_in_the_working_folder) {
 }
 
 TEST_F(exec_command_test, the_panel_learns_the_result_patterns_and_their_folder_before_the_build) {
-    value args(value::object_t{{"shell_cmd", value("true")},
-                               {"file_regex", value("^(..[^:]*):([0-9]+)")},
-                               {"line_regex", value("^line ([0-9]+)")},
-                               {"working_dir", value(dir.path())},
-                               {"syntax", value("ignored")}});
+    value args = args_of(R"j({"shell_cmd": "true", "file_regex": "^(..[^:]*):([0-9]+)", "line_regex": "^line ([0-9]+)",
+                              "syntax": "ignored"})j");
+    args.object_ref()["working_dir"] = value(dir.path());
     run(args);
     EXPECT_EQ(panel.results.file_regex, "^(..[^:]*):([0-9]+)");
     EXPECT_EQ(panel.results.line_regex, "^line ([0-9]+)");
