@@ -292,6 +292,15 @@ void app_loader::on_app_ready() {
             if (*alive) extensions_->start_plugin_host(*window_list_, *settings_files(), resources(), *text_);
         },
         200);
+    // Each full load of the snippets gives the main menu its "snippets" list.
+    text_->snippetManager()->setMenuCallback([this, alive](px_menu_item* root, arena* texts) {
+        if (*alive) {
+            main_menu().set_menu("snippets", root, texts);
+        } else {
+            delete root;
+            delete texts;
+        }
+    });
     px_post_function(
         [this, alive] {
             if (*alive) text_->snippetManager()->load();

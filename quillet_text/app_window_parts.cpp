@@ -1,6 +1,7 @@
 #include "quillet_text/app_window_parts.h"
 
 #include "quillet_text/addon_factory.h"
+#include "quillet_text/app_paths.h"
 #include "quillet_text/folder_handler.h"
 #include "quillet_text/window_layout.h"
 
@@ -10,11 +11,13 @@
 #include "core/settings.h"
 #include "px/menu.h"
 #include "quillet_text/console_panel.h"
+#include "quillet_text/exec_panel.h"
 #include "quillet_text/expand_on_click_handler.h"
 #include "quillet_text/image_sheet.h"
 #include "quillet_text/input_panel.h"
 #include "quillet_text/output_panel.h"
 #include "quillet_text/quick_panel.h"
+#include "quillet_text/quick_panel_command.h"
 #include "quillet_text/side_bar_controller.h"
 #include "quillet_text/status_bar.h"
 #include "quillet_text/text_sheet_file_change_listener.h"
@@ -129,6 +132,8 @@ void add_project_parts(edit_window_parts& parts, const std::shared_ptr<window_li
 }  // namespace
 
 edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& list, edit_window_services& services) {
+    // "${packages}" in window commands ("open_file" of the Preferences menu) is this folder.
+    if (services.packages_folder.empty()) services.packages_folder = get_packages_path();
     edit_window_parts parts;
     add_window_groups(parts, groups_hooks(list, services.watcher, services.file_system));
     install_window_state(parts);
@@ -193,6 +198,14 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     };
 
     add_project_parts(parts, list);
+    // The commands plugins would give every window: the build target and the build prompt's list.
+    parts.add_plugin_commands = [](edit_window& w, command_map& commands) {
+        commands.add(make_exec_panel_command(w).release());
+        commands.add(make_quick_panel_command(w).release());
+    };
+    // F4 and Shift+F4 walk the results of the window's result view.
+    parts.commands.has_result_navigator = [](edit_window& w) { return w.result_view() != nullptr; };
+    parts.commands.move_result = [](edit_window& w, int32_t step) { w.next_result(step > 0); };
 
     // The window's destructor runs this first: the window's own members are then the last to hold
     // its status bar and panels. The bar still finds the window control to stop listening to.

@@ -135,6 +135,7 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
             panels_[p->name().str()] = p;
         }
 
+    if (parts_.add_plugin_commands) parts_.add_plugin_commands(*this, commands_);
     add_window_commands(*this, commands_, parts_.commands);
     // The addons' commands come after the window's own: a name the window has stays its own.
     for (const SP<app_addon>& a : addons_)

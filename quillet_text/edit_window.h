@@ -153,6 +153,9 @@ struct edit_window_parts {
     std::function<void(edit_window& w, const grid_layout& layout)> set_layout;
     // The input and console panels, entered under their own names.
     std::function<std::vector<SP<dialog_panel_control>>(edit_window& w)> make_panels;
+    // The commands every window gets from beyond its own list ("exec", the build target), which
+    // come before the built-in ones.
+    std::function<void(edit_window& w, command_map& commands)> add_plugin_commands;
     // What the built-in window commands reach of the other parts.
     window_command_parts commands;
     std::function<void(edit_window& w)> register_with_plugins;

@@ -156,6 +156,12 @@ pid_t spawn(const std::vector<std::string>& line, const std::string& working_dir
     return pid;
 }
 
+// Where a build without a working folder runs: the editor's own.
+std::string current_folder() {
+    std::vector<char> buffer(4096);
+    return getcwd(buffer.data(), buffer.size()) ? std::string(buffer.data()) : std::string();
+}
+
 }  // namespace
 
 exec_command::exec_command(exec_output* output) : output_(output) {}
@@ -188,15 +194,19 @@ void exec_command::run(const value& args) {
     }
     finish_previous();
     if (!output_) return;
-    output_->begin();
+    std::string working_dir;
+    string_member(args, "working_dir", working_dir);
+    exec_results results;
+    string_member(args, "file_regex", results.file_regex);
+    string_member(args, "line_regex", results.line_regex);
+    results.base_dir = working_dir.empty() ? current_folder() : working_dir;
+    output_->begin(results);
     const std::vector<std::string> line = command_line(args);
     if (line.empty()) {
         output_->append("[No command to run]");
         output_->end();
         return;
     }
-    std::string working_dir;
-    string_member(args, "working_dir", working_dir);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         output_->append(std::string("[Unable to run: ") + std::strerror(errno) + "]");

@@ -1,6 +1,7 @@
 // exec_command: the "exec" window command that build systems target: runs "cmd" (an argument
 // list) or "shell_cmd" (through /bin/sh -c) in "working_dir", sends its output to an output
-// panel and, with "kill", cancels the running build.
+// panel whose results "file_regex" and "line_regex" find and, with "kill", cancels the running
+// build.
 #pragma once
 
 #include <memory>
@@ -9,12 +10,20 @@
 #include "core/command.h"
 #include "core/substring.h"
 
+// How the output's lines name files: the patterns of the build and the folder relative names
+// are taken from (the build's working folder). Empty patterns: the output has no results.
+struct exec_results {
+    std::string file_regex;
+    std::string line_regex;
+    std::string base_dir;
+};
+
 // Where a build's output goes; the window's build output panel implements it. UI thread.
 class exec_output {
 public:
     virtual ~exec_output() = default;
-    // A new build starts: the panel empties and shows itself.
-    virtual void begin() = 0;
+    // A new build starts: the panel takes the build's result patterns, empties and shows itself.
+    virtual void begin(const exec_results& results) = 0;
     // Output of the build (standard output and error as they come), whole UTF-8 characters.
     virtual void append(substring text) = 0;
     // The closing line ("[Finished]", "[Finished with exit code 2]", "[Cancelled]", or why the

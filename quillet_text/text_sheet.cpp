@@ -23,6 +23,7 @@
 #include "vantrel/ui/file_buffer_source.h"
 #include "vantrel/ui/show_region.h"
 #include "vantrel/ui/text_environment.h"
+#include "vantrel/ui/text_view_services.h"
 
 namespace {
 
@@ -190,11 +191,20 @@ void sheet_text_control::load_view_settings(settings& s, const std::string& synt
     else vantrel_text_control::load_view_settings(s, syntax_path);
 }
 
-text_sheet_container_control::text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text)
-    : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)) {
+text_sheet_container_control::text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text,
+                                                           SP<vantrel_minimap_control> minimap)
+    : scroll_area_control(text.get(), text.get()), sheet_(owner), text_(std::move(text)), minimap_(std::move(minimap)) {
     // Focusing the sheet focuses its text: keys and menu commands reach it without a click.
     control::focus(text_.get(), this);
 }
+
+void text_sheet_container_control::show_minimap(bool show) {
+    if (!minimap_ || show == minimap_shown()) return;
+    set_edge(2, show ? minimap_.get() : nullptr);
+    if (show) minimap_->sync();
+}
+
+bool text_sheet_container_control::minimap_shown() const { return minimap_ && minimap_->parent == this; }
 
 void text_sheet_container_control::paint(px_render_context* context, const rect& dirty) {
     scroll_area_control::paint(context, dirty);
@@ -282,7 +292,10 @@ void text_sheet::set_view(SP<TextBuffer> buffer, SP<settings> view_settings) {
     SP<sheet_text_control> text(new sheet_text_control(buffer, env, services_.canvas, services_.view_services, this));
     if (!view_settings) view_settings = new settings;
     text->view()->setSettings(view_settings);
-    container_ = new text_sheet_container_control(this, text);
+    SP<vantrel_minimap_control> map(
+        new vantrel_minimap_control(text->view(), services_.canvas, services_.view_services));
+    container_ = new text_sheet_container_control(this, text, map);
+    container_->show_minimap(minimap_visible_);
     text_control_ = text;
     cached_name_ = short_name();
 
@@ -431,10 +444,17 @@ bool text_sheet::confirm_close(px_window* parent) {
     }
 }
 
+void text_sheet::set_minimap_visible(bool visible) {
+    minimap_visible_ = visible;
+    if (container_) container_->show_minimap(visible);
+}
+
+bool text_sheet::minimap_visible() const { return container_ ? container_->minimap_shown() : minimap_visible_; }
+
 SP<sheet> text_sheet::clone() {
     SP<text_sheet> c(new text_sheet(services_));
     c->set_context(completion_history_, layer_a_, layer_b_, window_control_);
-    c->set_minimap_visible(minimap_visible_);
+    c->set_minimap_visible(minimap_visible());
     if (TextBufferView* v = view()) c->set_view(SP<TextBuffer>(buffer()), v->viewSettings());
     c->refresh_tab_state();
     return c;

@@ -16,6 +16,7 @@
 #include "core/usubstring.h"
 #include "quillet_text/sheet.h"
 #include "ui/scroll_area.h"
+#include "vantrel/ui/minimap.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 class async_file_system;
@@ -117,8 +118,12 @@ private:
 
 class text_sheet_container_control : public scroll_area_control {
 public:
-    text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text);
+    text_sheet_container_control(text_sheet* owner, SP<sheet_text_control> text, SP<vantrel_minimap_control> minimap);
     sheet_text_control* text_control() const { return text_.get(); }
+    vantrel_minimap_control* minimap() const { return minimap_.get(); }
+    // The minimap is the container's right edge while shown.
+    void show_minimap(bool show);
+    bool minimap_shown() const;
     // "save" and "prompt_save_as" for the sheet and its text control.
     void add_commands(std::vector<command*>& commands) override;
     // The text's background behind the bars and the corner, which paint no track of their own.
@@ -127,6 +132,7 @@ public:
 private:
     text_sheet* sheet_;
     SP<sheet_text_control> text_;
+    SP<vantrel_minimap_control> minimap_;
 };
 
 class text_sheet : public sheet {
@@ -136,8 +142,9 @@ public:
 
     void set_context(selection_history* completion_history, SP<settings> layer_a, SP<settings> layer_b,
                      control* window);
-    void set_minimap_visible(bool visible) { minimap_visible_ = visible; }
-    bool minimap_visible() const { return minimap_visible_; }
+    // Shows or hides the minimap beside the text; before there is a view, what it will do.
+    void set_minimap_visible(bool visible);
+    bool minimap_visible() const;
     // Shows the buffer; view_settings may be null (an empty object then).
     void set_view(SP<TextBuffer> buffer, SP<settings> view_settings);
     void new_file(const std::string& syntax_path);

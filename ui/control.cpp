@@ -43,6 +43,14 @@ command* command_map::find(substring name) const {
     return it == map_.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> command_map::names() const {
+    std::vector<std::string> out;
+    out.reserve(map_.size());
+    for (const auto& [name, c] : map_) out.push_back(name.str());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // ---- construction and destruction
 
 control::control() = default;

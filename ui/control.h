@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/command.h"
@@ -124,6 +125,8 @@ public:
     // Deletes a command without a name; a later command of a name replaces (deletes) the earlier.
     void add(command* c);
     command* find(substring name) const;
+    // Every command's name, sorted.
+    std::vector<std::string> names() const;
 
 private:
     google::dense_hash_map<substring, command*, property_name_hash> map_;

@@ -27,10 +27,12 @@ int32_t px_key_code_for_virtual_key(guint k) {
     case GDK_KEY_Clear:
     case GDK_KEY_KP_Begin:
         return named | 0x0C;  // keypad 5 without Num Lock
-    // Like the main Enter key: keypad_enter and break have names but no key gives them.
+    // Like the main Enter key: keypad_enter has a name but no key gives it.
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter: return named | 0x0D;
     case GDK_KEY_Pause: return named | 0x13;
+    // What the Pause key gives with Ctrl held.
+    case GDK_KEY_Break: return named | 0x13F;
     case GDK_KEY_Escape: return named | 0x1B;
     case GDK_KEY_space: return named | 0x20;
     case GDK_KEY_Delete:

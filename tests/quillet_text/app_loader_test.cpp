@@ -362,4 +362,24 @@ TEST_F(AppLoader, GeneratedMenusFollowAddedFiles) {
     EXPECT_EQ(menu_size("macros"), 1u);
 }
 
+TEST_F(AppLoader, TheSnippetsOfThePackagesBecomeTheMainMenusSnippetList) {
+    file(packages() + "/User/Greet.quillet-snippet",
+         "<snippet><content>Hello</content><tabTrigger>hi</tabTrigger><description>Greeting</description></snippet>");
+    set_test_time_us(clock_us);
+    start();
+    EXPECT_EQ(loader->main_menu().find_menu("snippets"), nullptr) << "the snippets load after start-up";
+    advance(500);
+    ASSERT_TRUE(loop.run_until([&] { return loader->main_menu().find_menu("snippets") != nullptr; }));
+    // Grouped by package.
+    const px_menu_item* menu = loader->main_menu().find_menu("snippets");
+    ASSERT_EQ(menu->children.size(), 1u);
+    const px_menu_item& package = menu->children[0];
+    EXPECT_STREQ(package.caption, "User");
+    ASSERT_EQ(package.children.size(), 1u);
+    EXPECT_STREQ(package.children[0].caption, "Greeting");
+    const std::string command = package.children[0].command;
+    EXPECT_EQ(command.rfind("insert_snippet ", 0), 0u) << command;
+    EXPECT_NE(command.find("Packages/User/Greet.quillet-snippet"), std::string::npos) << command;
+}
+
 }  // namespace

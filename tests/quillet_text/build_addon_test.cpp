@@ -28,7 +28,7 @@ using panel_test::mock_font_services;
 // The build output panel as the window's exec command writes into it.
 struct panel_output : exec_output {
     explicit panel_output(output_panel* panel) : panel(panel) {}
-    void begin() override { panel->reset(); }
+    void begin(const exec_results&) override { panel->reset(); }
     void append(substring text) override {
         TextBuffer* b = panel->text_view()->buffer();
         b->insertCharacters(b->size(), utf8_to_utf32(text), true);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,15 @@ struct fake_window : build_host {
 };
 
 struct recording_output : exec_output {
-    void begin() override {
+    void begin(const exec_results& r) override {
         text.clear();
+        results = r;
         ++begun;
     }
     void append(substring t) override { text += t.str(); }
     void end() override { ++ended; }
     std::string text;
+    exec_results results;
     int begun = 0, ended = 0;
 };
 
@@ -392,6 +395,70 @@ TEST_F(build_controller_test, a_build_runs_through_exec_into_the_output_panel) {
     ASSERT_TRUE(ui.run_until([&] { return panel.ended == 1; }));
     EXPECT_EQ(panel.text, "[a;touch x.c]\n[a;touch x.c]\n[Finished with exit code 3]");
     EXPECT_FALSE(std::filesystem::exists(dir / "work/x.c"));
+}
+
+// The build systems the editor ships, run for real on files of their languages.
+class shipped_build_systems_test : public build_controller_test {
+protected:
+    shipped_build_systems_test() {
+        for (const char* name : {"C++/C++.quillet-build", "Python/Python.quillet-build"})
+            write(std::string("Packages/") + name,
+                  support::temp_dir::read(std::string(SOURCE_ROOT) + "/packages/" + name));
+        mount();
+        window.commands = {&real_exec};
+    }
+    // Builds the file of work/ with the one build system relevant to it; the output.
+    std::string build(const std::string& name, const char* scope) {
+        const std::string file = dir / ("work/" + name);
+        const size_t dot = name.rfind('.');
+        const value vars(value::object_t{{"file", value(file)},
+                                         {"file_path", value(dir / "work")},
+                                         {"file_name", value(name)},
+                                         {"file_base_name", value(name.substr(0, dot))},
+                                         {"file_extension", value(name.substr(dot + 1))}});
+        const int before = panel.ended;
+        controller.detect_and_build(std::nullopt, std::nullopt, false, vars, name, scope, nullptr);
+        EXPECT_TRUE(ui.run_until([&] { return panel.ended > before; }, 60000)) << name;
+        return panel.text;
+    }
+    // The file and line the result pattern finds in the first line it matches.
+    std::pair<std::string, std::string> first_result(const std::string& output) {
+        const std::regex pattern(panel.results.file_regex, std::regex::multiline);
+        std::smatch m;
+        if (!std::regex_search(output, m, pattern)) return {};
+        return {m[1].str(), m[2].str()};
+    }
+
+    recording_output panel;
+    exec_command real_exec{&panel};
+    build_controller controller{loader.get(), &window};
+};
+
+TEST_F(shipped_build_systems_test, c_builds_with_make_beside_a_makefile_else_with_the_compiler) {
+    write("work/broken.c", "int main(void) {\n    return x;\n}\n");
+    std::string out = build("broken.c", "source.c");
+    EXPECT_NE(out.find("[Finished with exit code 1]"), std::string::npos) << out;
+    EXPECT_EQ(first_result(out), (std::pair<std::string, std::string>{"broken.c", "2"})) << out;
+    EXPECT_EQ(panel.results.base_dir, dir / "work");
+
+    // C by the C compiler ("class" is a name there), C++ by the C++ one.
+    write("work/plain.c", "int class = 0;\nint main(void) { return class; }\n");
+    EXPECT_EQ(build("plain.c", "source.c"), "[Finished]");
+    EXPECT_TRUE(std::filesystem::exists(dir / "work/plain"));
+    write("work/fine.cpp", "#include <vector>\nint main() { return std::vector<int>{}.size(); }\n");
+    EXPECT_EQ(build("fine.cpp", "source.c++"), "[Finished]");
+    EXPECT_TRUE(std::filesystem::exists(dir / "work/fine"));
+
+    write("work/Makefile", "all:\n\t@echo made by make\n");
+    EXPECT_EQ(build("broken.c", "source.c"), "made by make\n[Finished]");
+}
+
+TEST_F(shipped_build_systems_test, python_runs_the_file_and_its_traceback_names_the_line) {
+    write("work/fails.py", "print('hello')\nraise SystemExit(undefined)\n");
+    const std::string out = build("fails.py", "source.python");
+    EXPECT_EQ(out.rfind("hello\n", 0), 0u) << out;
+    EXPECT_NE(out.find("[Finished with exit code 1]"), std::string::npos) << out;
+    EXPECT_EQ(first_result(out), (std::pair<std::string, std::string>{dir / "work/fails.py", "2"})) << out;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 
 const std::string package = std::string(SOURCE_ROOT) + "/packages/Default";
 
-// Window commands, the text sheet's own two, and the application commands.
+// Window commands, the build commands, the text sheet's own two, and the application commands.
 const std::set<std::string> application_commands = {
     "toggle_full_screen", "toggle_distraction_free", "prompt_open_file", "open_file", "open_recent_file",
     "clear_recent_files", "reopen_last_file", "new_file", "clone_file", "close_file", "close_window", "close",
@@ -35,6 +35,8 @@ const std::set<std::string> application_commands = {
     "close_workspace", "prompt_select_workspace", "save_project_and_workspace_as", "next_result", "prev_result",
     "focus_group", "move_to_group", "toggle_minimap", "toggle_tabs", "toggle_show_open_files", "select_by_index",
     "reveal_in_side_bar", "resize_window", "focus_side_bar",
+    // the build target every window gets and the build addon's
+    "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container
     "save", "prompt_save_as",
     // the application
@@ -158,9 +160,10 @@ TEST(DefaultPackage, EveryMouseBindingParsesAndNamesAKnownCommand) {
     }
 }
 
-// The generated menus a "$" entry may stand for: the application's lists and the syntaxes.
-const std::set<std::string> generated_menus = {"color_schemes", "dictionaries", "macros", "build_systems",
-                                               "file_types"};
+// The generated menus a "$" entry may stand for: the application's lists, the snippets and the
+// syntaxes.
+const std::set<std::string> generated_menus = {"color_schemes", "dictionaries", "macros",
+                                               "build_systems", "file_types",   "snippets"};
 
 // Every item with a command names a known one; every item is shown or is a separator.
 void check_menu(const std::string& file, const px_menu_item& parent, int32_t& commands) {
@@ -194,6 +197,53 @@ TEST(DefaultPackage, EveryMenuParsesAndNamesKnownCommands) {
         int32_t commands = 0;
         check_menu(file, root, commands);
         EXPECT_GT(commands, 0) << file;
+    }
+}
+
+// The item of the main menu at the path of captions; null when there is none.
+const px_menu_item* menu_item(const px_menu_item& root, const std::vector<std::string>& path) {
+    const px_menu_item* at = &root;
+    for (const std::string& caption : path) {
+        auto it = std::find_if(at->children.begin(), at->children.end(),
+                               [&](const px_menu_item& m) { return m.caption && caption == m.caption; });
+        if (it == at->children.end()) return nullptr;
+        at = &*it;
+    }
+    return at;
+}
+
+TEST(DefaultPackage, MenusShowThePrimaryKeysOfTheirCommands) {
+    binding_map keys;
+    load_binding_map_from_value(read_package_file("Default (Linux).quillet-keymap"), keys);
+    px_menu_item root;
+    arena texts(4096);
+    menu_from_value(read_package_file("Main.quillet-menu"), root, texts);
+    struct shown_case {
+        std::vector<std::string> item;
+        const char* keys;
+    };
+    const shown_case cases[] = {
+        {{"Edit", "Copy"}, "ctrl+c"},
+        {{"Edit", "Cut"}, "ctrl+x"},
+        {{"Edit", "Paste"}, "ctrl+v"},
+        {{"File", "Save"}, "ctrl+s"},
+        {{"Tools", "Build"}, "ctrl+b"},
+        {{"Tools", "Build With…"}, "ctrl+shift+b"},
+        {{"Tools", "Cancel Build"}, "ctrl+break"},
+        {{"Tools", "Playback Macro"}, "ctrl+shift+q"},
+        {{"Tools", "Build Results", "Next Result"}, "f4"},
+        {{"View", "Show Console"}, "ctrl+backquote"},
+    };
+    for (const shown_case& c : cases) {
+        const px_menu_item* item = menu_item(root, c.item);
+        ASSERT_NE(item, nullptr) << c.item.back();
+        const key_binding* binding = keys.binding_for_command(item->command);
+        ASSERT_NE(binding, nullptr) << item->command;
+        key_chord wanted;
+        ASSERT_TRUE(key_match_from_string(c.keys, wanted));
+        ASSERT_EQ(binding->key_count, 1) << item->command;
+        EXPECT_EQ(binding->keys[0].key_code, wanted.key_code) << item->command << " shows another key than " << c.keys;
+        EXPECT_EQ(binding->keys[0].modifiers, wanted.modifiers) << item->command << " wants " << c.keys;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/json.h"
@@ -13,13 +14,15 @@
 namespace {
 
 struct recording_output : exec_output {
-    void begin() override {
+    void begin(const exec_results& r) override {
         text.clear();
+        results = r;
         ++begun;
     }
     void append(substring t) override { text += t.str(); }
     void end() override { ++ended; }
     std::string text;
+    exec_results results;
     int begun = 0, ended = 0;
 };
 
@@ -68,6 +71,21 @@ TEST_F(exec_command_test, runs_in_the_working_folder) {
     EXPECT_EQ(run(args), "here.txt\n[Finished]");
     args.object_ref()["working_dir"] = value(dir / "missing");
     EXPECT_EQ(run(args).rfind("[Unable to run ls: ", 0), 0u);
+}
+
+TEST_F(exec_command_test, the_panel_learns_the_result_patterns_and_their_folder_before_the_build) {
+    value args = args_of(R"j({"shell_cmd": "true", "file_regex": "^(..[^:]*):([0-9]+)", "line_regex": "^line ([0-9]+)",
+                              "syntax": "ignored"})j");
+    args.object_ref()["working_dir"] = value(dir.path());
+    run(args);
+    EXPECT_EQ(panel.results.file_regex, "^(..[^:]*):([0-9]+)");
+    EXPECT_EQ(panel.results.line_regex, "^line ([0-9]+)");
+    EXPECT_EQ(panel.results.base_dir, dir.path());
+    // A build without patterns clears the last one's; without a folder it runs in the editor's.
+    run(args_of(R"({"shell_cmd": "true", "file_regex": 7})"));
+    EXPECT_EQ(panel.results.file_regex, "");
+    EXPECT_EQ(panel.results.line_regex, "");
+    EXPECT_EQ(panel.results.base_dir, std::filesystem::current_path().string());
 }
 
 TEST_F(exec_command_test, kill_cancels_the_running_build_and_its_children) {

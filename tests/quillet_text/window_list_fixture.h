@@ -11,6 +11,7 @@
 #include "core/ref_counted.h"
 #include "px/headless/headless.h"
 #include "quillet_text/app_view_services.h"
+#include "quillet_text/app_window_parts.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/window_list.h"
 #include "tests/quillet_text/app_fixture.h"
@@ -65,6 +66,15 @@ protected:
                 if (f.get()) return false;
             return true;
         });
+    }
+
+    // The program's own hooks, over the fixture's canvas, views and error list.
+    void use_program_hooks(const std::shared_ptr<window_list*>& alive) {
+        window_list_hooks own = app_window_list_hooks(alive);
+        own.canvas = hooks.canvas;
+        own.view_services = hooks.view_services;
+        own.show_error = std::move(hooks.show_error);
+        hooks = std::move(own);
     }
 
     window_list& make() {

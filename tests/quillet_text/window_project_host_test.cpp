@@ -41,12 +41,7 @@ value read_json(const std::string& path) {
 class ProjectWindowsTest : public app_fixture::WindowListFixture {
 protected:
     ProjectWindowsTest() {
-        // The program's own hooks, over the fixture's canvas, views and error list.
-        window_list_hooks own = app_window_list_hooks(alive);
-        own.canvas = hooks.canvas;
-        own.view_services = hooks.view_services;
-        own.show_error = std::move(hooks.show_error);
-        hooks = std::move(own);
+        use_program_hooks(alive);
         px_set_dialog_hook([this](const px_dialog_request& r) {
             dialogs.push_back(r);
             px_dialog_answer a;

@@ -29,6 +29,7 @@ TEST(KeyCodes, KeySymbolsGiveTheTablesCodes) {
         {GDK_KEY_Clear, px_key_clear},
         {GDK_KEY_KP_Begin, px_key_clear},
         {GDK_KEY_Pause, px_key_pause},
+        {GDK_KEY_Break, px_key_break},
         {GDK_KEY_Escape, px_key_escape},
         {GDK_KEY_space, px_key_space},
         {GDK_KEY_Delete, px_key_delete},
@@ -53,7 +54,6 @@ TEST(KeyCodes, KeySymbolsGiveTheTablesCodes) {
         {GDK_KEY_Back, px_key_browser_back},
         {GDK_KEY_HomePage, px_key_browser_home},
         {GDK_KEY_F21, 0},
-        {GDK_KEY_Break, 0},
         {GDK_KEY_Shift_L, 0},
         {GDK_KEY_Alt_L, 0},
         {GDK_KEY_plus, 0},  // a shifted symbol is not a key of its own

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -446,6 +447,42 @@ TEST_F(real_run, a_failed_save_and_an_encoding_fallback_are_shown_in_error_boxes
     ASSERT_NE(box, 0u);
     dismiss(r, box);
     expect_file(latin, "\u03b1caf\u00e9\n");
+    close_and_expect_clean_exit(r, w);
+}
+
+TEST_F(real_run, ctrl_b_builds_with_the_makefile_beside_the_file_and_f4_goes_to_the_error) {
+    const std::string folder = home / "project";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string file = folder + "/main.c";
+    const std::string source = "int main(void) {\n    int x = 1;\n    return y;\n}\n";
+    support::temp_dir::write(file, source);
+    // The compiler's error goes on; the mark shows that make ran it and that it is over.
+    support::temp_dir::write(folder + "/Makefile", "main: main.c\n\t-cc -Wall -o main main.c\n\ttouch made\n");
+    run r;
+    Window w = start(r, {file});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
+    ASSERT_TRUE(buffer_becomes(w, source));
+
+    key(w, "ctrl+b");
+    ASSERT_TRUE(wait_for([&] { return access((folder + "/made").c_str(), F_OK) == 0; }))
+        << support::temp_dir::read(home / "err");
+    EXPECT_NE(access((folder + "/main").c_str(), F_OK), 0) << "the broken file compiled";
+
+    // F4 puts the caret before the undeclared name ("main.c:3:12: error: ..."): what is typed
+    // lands there. Until the build's output has reached the panel F4 finds nothing, and what was
+    // typed at the start is taken back.
+    const std::string wanted = "int main(void) {\n    int x = 1;\n    return Zy;\n}\n";
+    std::string last;
+    const bool at_error = wait_for([&] {
+        key(w, "F4");
+        type(w, "Z");
+        if ((last = buffer_text(w)) == wanted) return true;
+        key(w, "ctrl+z");
+        key(w, "ctrl+Home");
+        return false;
+    });
+    EXPECT_TRUE(at_error) << "the buffer holds '" << last << "'\n" << support::temp_dir::read(home / "err");
     close_and_expect_clean_exit(r, w);
 }
 

@@ -270,8 +270,7 @@ TEST(ShippedScheme, DefaultSchemeLoadsCleanly) {
         const TokenStyle* call = s->styleForScope(pool.intern("source.python variable.function.python"));
         EXPECT_NE(call->foreground, s->styleForScope(pool.intern("source.python"))->foreground);
         // Library functions take the colour of calls.
-        EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground,
-                  call->foreground);
+        EXPECT_EQ(s->styleForScope(pool.intern("source.go support.function.builtin.go"))->foreground, call->foreground);
         // Section names of settings files stand out from their keys.
         const TokenStyle* section = s->styleForScope(pool.intern("source.ini entity.name.section.group-title.ini"));
         EXPECT_TRUE(section->bold);
