@@ -93,6 +93,17 @@ TEST_F(ShippedPackages, EverySyntaxTestFilePasses) {
         EXPECT_GT(result.checks, 10);
         for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
     }
+    // A package whose test file went missing would pass unnoticed. Plain text has no scopes
+    // to check, and Diff has no comments to write assertions in (its scopes are checked by
+    // selectors).
+    std::set<std::string> tested, with_grammar;
+    auto package_of = [](const std::string& path) { return path.substr(9, path.find('/', 9) - 9); };
+    for (const std::string& path : tests) tested.insert(package_of(path));
+    for (const std::string& path : support::shipped_files(is_grammar)) with_grammar.insert(package_of(path));
+    for (const std::string& package : with_grammar) {
+        if (package == "Text" || package == "Diff") continue;
+        EXPECT_EQ(tested.count(package), 1u) << package;
+    }
 }
 
 // Every scope name a grammar gives text to, one name per entry.

@@ -1,6 +1,6 @@
 // What the shipped packages' preferences and grammars give at the scopes of real snippets:
-// comment markers, symbol-list settings, and JSON's scopes (JSON has no comments to hold
-// syntax test assertions).
+// comment markers, symbol-list settings, the files each grammar opens, and the scopes of JSON
+// and Diff (neither has comments to hold syntax test assertions).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +13,7 @@
 #include "support/shipped_packages.h"
 #include "support/test_packages.h"
 #include "support/test_settings_files.h"
+#include "vantrel/text/lexer/scope_selector.h"
 #include "vantrel/text/meta_info.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 #include "vantrel/text/syntax_loader.h"
@@ -28,13 +29,19 @@ struct ShippedPreferences : testing::Test {
         meta = std::make_unique<MetaInfoManager>(&packages);
     }
 
+    // A buffer holding the text, lexed with the grammar.
+    SP<TextBuffer> lexed(const std::string& syntax, const std::string& text) {
+        SP<TextBuffer> buffer(new TextBuffer(loader.get(), nullptr, nullptr, nullptr));
+        buffer->storage().setSyntax(loader->getSyntax(syntax));
+        buffer->insertCharacters(0, utf8_to_utf32(text), true);
+        return buffer;
+    }
+
     // Lexes the text with the package's grammar and gives the scope of the first character of
     // the marked text's occurrence.
     std::string scope_at(const std::string& syntax, const std::string& text, const std::string& marked,
                          int occurrence = 1) {
-        SP<TextBuffer> buffer(new TextBuffer(loader.get(), nullptr, nullptr, nullptr));
-        buffer->storage().setSyntax(loader->getSyntax(syntax));
-        buffer->insertCharacters(0, utf8_to_utf32(text), true);
+        SP<TextBuffer> buffer = lexed(syntax, text);
         size_t at = std::string::npos;
         for (int i = 0; i < occurrence; ++i) at = text.find(marked, at == std::string::npos ? 0 : at + 1);
         EXPECT_NE(at, std::string::npos) << marked;
@@ -74,6 +81,20 @@ TEST_F(ShippedPreferences, CommentMarkersAtTheScopeOfCode) {
         {"HTML/HTML.quillet-syntax", "<p>text</p>\n", "text", markup},
         {"XML/XML.quillet-syntax", "<a>text</a>\n", "text", markup},
         {"Markdown/Markdown.quillet-syntax", "# Title\n", "Title", markup},
+        {"YAML/YAML.quillet-syntax", "name: value\n", "value", hash},
+        {"Rust/Rust.quillet-syntax", "let x = 1;\n", "x", c_style},
+        {"Go/Go.quillet-syntax", "x := 1\n", "x", c_style},
+        {"Java/Java.quillet-syntax", "int x = 1;\n", "x", c_style},
+        {"Ruby/Ruby.quillet-syntax", "x = 1\n", "x", hash},
+        {"Perl/Perl.quillet-syntax", "my $x = 1;\n", "x", hash},
+        {"Lua/Lua.quillet-syntax",
+         "local x = 1\n",
+         "x",
+         {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "--[["}, {"TM_COMMENT_END_2", "]]"}}},
+        {"SQL/SQL.quillet-syntax",
+         "SELECT a FROM t;\n",
+         "a",
+         {{"TM_COMMENT_START", "-- "}, {"TM_COMMENT_START_2", "/*"}, {"TM_COMMENT_END_2", "*/"}}},
         // Inside an embedded language its own markers win.
         {"HTML/HTML.quillet-syntax", "<script>\nlet a;\n</script>\n", "a;", c_style},
         {"HTML/HTML.quillet-syntax",
@@ -113,6 +134,23 @@ TEST_F(ShippedPreferences, DefinitionNamesGoToTheSymbolList) {
         {"CMake/CMake.quillet-syntax", "function(add_tool name)\n", "add_tool", true},
         {"Markdown/Markdown.quillet-syntax", "## Install\n", "Install", true},
         {"Markdown/Markdown.quillet-syntax", "Plain words\n", "words", false},
+        {"YAML/YAML.quillet-syntax", "name: value\n", "name", false},
+        {"Rust/Rust.quillet-syntax", "fn area() {}\n", "area", true},
+        {"Rust/Rust.quillet-syntax", "struct Point {}\n", "Point", true},
+        {"Rust/Rust.quillet-syntax", "let v: Vec<u8>;\n", "Vec", false},
+        {"Go/Go.quillet-syntax", "func area() {}\n", "area", true},
+        {"Go/Go.quillet-syntax", "type Point struct{}\n", "Point", true},
+        {"Go/Go.quillet-syntax", "fmt.Println(x)\n", "Println", false},
+        {"Java/Java.quillet-syntax", "class A { double area() { return 0; } }\n", "area", true},
+        {"Java/Java.quillet-syntax", "class Point {}\n", "Point", true},
+        {"Java/Java.quillet-syntax", "class A extends Base {}\n", "Base", false},
+        {"Lua/Lua.quillet-syntax", "local function area(w)\n", "area", true},
+        {"Lua/Lua.quillet-syntax", "print(x)\n", "print", false},
+        {"SQL/SQL.quillet-syntax", "CREATE PROCEDURE archive() BEGIN END;\n", "archive", true},
+        {"SQL/SQL.quillet-syntax", "CREATE VIEW totals AS SELECT sum(price) FROM t;\n", "totals", true},
+        {"SQL/SQL.quillet-syntax", "CREATE VIEW totals AS SELECT sum(price) FROM t;\n", "sum", false},
+        {"INI/INI.quillet-syntax", "[core]\nname = x\n", "core", true},
+        {"INI/INI.quillet-syntax", "[core]\nname = x\n", "name", false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.syntax + ": " + r.marked);
@@ -139,6 +177,21 @@ TEST_F(ShippedPreferences, FilesOpenInTheirSyntaxByNameAndFirstLine) {
         {"/web/index.html", "Packages/HTML/HTML.quillet-syntax"},
         {"/web/site.css", "Packages/CSS/CSS.quillet-syntax"},
         {"/etc/config.xml", "Packages/XML/XML.quillet-syntax"},
+        {"/ci/ci.yml", "Packages/YAML/YAML.quillet-syntax"},
+        {"/etc/config.yaml", "Packages/YAML/YAML.quillet-syntax"},
+        {"/src/main.rs", "Packages/Rust/Rust.quillet-syntax"},
+        {"/src/server.go", "Packages/Go/Go.quillet-syntax"},
+        {"/src/Main.java", "Packages/Java/Java.quillet-syntax"},
+        {"/lib/app.rb", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"/src/Rakefile", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"/lib/Module.pm", "Packages/Perl/Perl.quillet-syntax"},
+        {"/nvim/init.lua", "Packages/Lua/Lua.quillet-syntax"},
+        {"/db/schema.sql", "Packages/SQL/SQL.quillet-syntax"},
+        {"/etc/php.ini", "Packages/INI/INI.quillet-syntax"},
+        {"/src/setup.cfg", "Packages/INI/INI.quillet-syntax"},
+        {"/src/.editorconfig", "Packages/INI/INI.quillet-syntax"},
+        {"/src/fix.patch", "Packages/Diff/Diff.quillet-syntax"},
+        {"/src/changes.diff", "Packages/Diff/Diff.quillet-syntax"},
     };
     for (const auto& [file, syntax] : by_name) EXPECT_EQ(manager->findSyntaxForFileName(file), syntax) << file;
     const std::vector<std::pair<std::string, std::string>> by_first_line = {
@@ -150,9 +203,21 @@ TEST_F(ShippedPreferences, FilesOpenInTheirSyntaxByNameAndFirstLine) {
         {"<?xml version=\"1.0\"?>", "Packages/XML/XML.quillet-syntax"},
         {"<!DOCTYPE html>", "Packages/HTML/HTML.quillet-syntax"},
         {"// -*- C++ -*-", "Packages/C++/C++.quillet-syntax"},
+        {"%YAML 1.2", "Packages/YAML/YAML.quillet-syntax"},
+        {"#!/usr/bin/env ruby", "Packages/Ruby/Ruby.quillet-syntax"},
+        {"#!/usr/bin/perl -w", "Packages/Perl/Perl.quillet-syntax"},
+        {"#!/usr/bin/env lua5.4", "Packages/Lua/Lua.quillet-syntax"},
+        {"diff --git a/main.c b/main.c", "Packages/Diff/Diff.quillet-syntax"},
+        {"From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001", "Packages/Diff/Diff.quillet-syntax"},
         // Anchored at the line start, although the whole line is searched.
         {"echo #!/bin/sh", ""},
         {"x = '#!/usr/bin/env python3'", ""},
+        {"x %YAML 1.2", ""},
+        {"x #!/usr/bin/env ruby", ""},
+        {"x #!/usr/bin/perl -w", ""},
+        {"x #!/usr/bin/env lua5.4", ""},
+        {"x diff --git a/main.c b/main.c", ""},
+        {"x From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001", ""},
     };
     for (const auto& [line, syntax] : by_first_line)
         EXPECT_EQ(manager->findSyntaxForFirstLine(utf8_to_utf32(line)), syntax) << line;
@@ -185,9 +250,7 @@ TEST_F(ShippedPreferences, JsonScopesThroughSelectors) {
         {"\\q", 1, "invalid.illegal.unrecognized-escape.json"},
         {"oops", 1, "meta.mapping.json invalid.illegal.expected-key.json"},
     };
-    SP<TextBuffer> buffer(new TextBuffer(loader.get(), nullptr, nullptr, nullptr));
-    buffer->storage().setSyntax(loader->getSyntax(json));
-    buffer->insertCharacters(0, utf8_to_utf32(text), true);
+    SP<TextBuffer> buffer = lexed(json, text);
     for (const row& r : rows) {
         SCOPED_TRACE(r.marked);
         size_t at = std::string::npos;
@@ -197,6 +260,101 @@ TEST_F(ShippedPreferences, JsonScopesThroughSelectors) {
             const int64_t point = int64_t(at + i);
             EXPECT_GT(buffer->matchSelector(point, r.selector), 0u) << buffer->scopeNameAt(point).str();
         }
+    }
+}
+
+// Diff has no comment to write a syntax test in, so its scopes are checked by selectors.
+TEST_F(ShippedPreferences, DiffScopesThroughSelectors) {
+    const std::string text = "From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001\n"  // 0
+                             "Subject: [PATCH] Keep comments\n"                                          // 1
+                             "---\n"                                                                     // 2
+                             "diff --git a/init.lua b/init.lua\n"                                        // 3
+                             "index 83db48f..bf269f4 100644\n"                                           // 4
+                             "--- a/init.lua\n"                                                          // 5
+                             "+++ b/init.lua\n"                                                          // 6
+                             "@@ -1,4 +1,4 @@ local M = {}\n"                                            // 7
+                             " local x = 1\n"                                                            // 8
+                             "+++ an added line that starts with pluses\n"                               // 9
+                             "--- a removed Lua comment\n"                                               // 10
+                             "-old()\n"                                                                  // 11
+                             "+new()\n"                                                                  // 12
+                             "\\ No newline at end of file\n"                                            // 13
+                             "--- second.lua\n"                                                          // 14
+                             "+++ second.lua\n"                                                          // 15
+                             "@@ -3 +3 @@\n"                                                             // 16
+                             "--- third file.lua\n"                                                      // 17
+                             "+++ third file.lua\n"                                                      // 18
+                             "@@ -5 +5 @@\n"                                                             // 19
+                             "-gone\n"                                                                   // 20
+                             "diff --git a/b.txt b/b.txt\n"                                              // 21
+                             "new file mode 100644\n"                                                    // 22
+                             "*** a/c.txt\t2024-01-01\n"                                                 // 23
+                             "--- b/c.txt\t2024-01-02\n"                                                 // 24
+                             "***************\n"                                                         // 25
+                             "*** 1,3 ****\n"                                                            // 26
+                             "! changed here\n"                                                          // 27
+                             "- --- removed\n"                                                           // 28
+                             "--- 1,3 ----\n"                                                            // 29
+                             "+ added\n"                                                                 // 30
+                             "*** a/d.txt\n"                                                             // 31
+                             "2,3c2,4\n"                                                                 // 32
+                             "< before\n"                                                                // 33
+                             "---\n"                                                                     // 34
+                             "> after\n";                                                                // 35
+    struct row {
+        int32_t line, column;
+        const char* selector;
+    };
+    const std::vector<row> rows = {
+        {0, 0, "source.diff - meta.diff - markup"},
+        {1, 5, "source.diff - meta.diff - markup"},
+        {2, 1, "meta.separator - markup"},
+        {3, 0, "meta.diff.header"},
+        {3, 20, "meta.diff.header - markup"},
+        {4, 8, "meta.diff.header"},
+        {5, 0, "meta.diff.header.from-file punctuation.definition.from-file"},
+        {5, 6, "meta.diff.header.from-file - markup"},
+        {6, 0, "meta.diff.header.to-file punctuation.definition.to-file"},
+        {7, 0, "meta.diff.range.unified punctuation.definition.range"},
+        {7, 5, "meta.diff.range.unified"},
+        {8, 3, "source.diff - markup - meta.diff"},
+        {9, 10, "markup.inserted - meta.diff.header"},
+        {10, 0, "markup.deleted punctuation.definition.deleted"},
+        {10, 10, "markup.deleted - meta.diff.header"},
+        {11, 2, "markup.deleted"},
+        {12, 2, "markup.inserted"},
+        {13, 4, "meta.diff.no-newline - markup"},
+        {14, 6, "meta.diff.header.from-file - markup"},
+        {15, 6, "meta.diff.header.to-file - markup"},
+        {16, 1, "meta.diff.range.unified"},
+        {17, 6, "markup.deleted"},
+        {18, 6, "meta.diff.header.to-file - markup"},
+        {19, 1, "meta.diff.range.unified"},
+        {20, 2, "markup.deleted"},
+        {21, 4, "meta.diff.header - markup"},
+        {22, 4, "meta.diff.header"},
+        {23, 5, "meta.diff.header.from-file"},
+        {24, 5, "meta.diff.header.from-file"},
+        {25, 3, "meta.separator"},
+        {26, 4, "meta.diff.range.context"},
+        {27, 0, "markup.changed punctuation.definition.changed"},
+        {27, 5, "markup.changed"},
+        {28, 4, "markup.deleted - meta.diff"},
+        {29, 4, "meta.diff.range.context"},
+        {30, 3, "markup.inserted"},
+        {31, 5, "meta.diff.header.from-file - markup"},
+        {32, 2, "meta.diff.range.normal"},
+        {33, 3, "markup.deleted"},
+        {34, 1, "meta.separator - markup"},
+        {35, 3, "markup.inserted"},
+    };
+
+    SP<TextBuffer> buffer = lexed("Packages/Diff/Diff.quillet-syntax", text);
+    for (const row& r : rows) {
+        const std::string scope = buffer->scopeNameAt(buffer->textPoint(r.line, r.column)).str();
+        EXPECT_TRUE(selector_matches(substring(r.selector), substring(scope)))
+            << "line " << r.line << " column " << r.column << ": [" << r.selector << "] does not match [" << scope
+            << "]";
     }
 }
 

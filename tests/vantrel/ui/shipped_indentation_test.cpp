@@ -58,6 +58,10 @@ TEST_F(ShippedIndentation, OpenersIndentAndClosersDedent) {
     const std::string json = "Packages/JavaScript/JSON.quillet-syntax",
                       ts = "Packages/TypeScript/TypeScript.quillet-syntax";
     const std::string xml = "Packages/XML/XML.quillet-syntax", make = "Packages/Makefile/Makefile.quillet-syntax";
+    const std::string yaml = "Packages/YAML/YAML.quillet-syntax", rust = "Packages/Rust/Rust.quillet-syntax";
+    const std::string go = "Packages/Go/Go.quillet-syntax", java = "Packages/Java/Java.quillet-syntax";
+    const std::string ruby = "Packages/Ruby/Ruby.quillet-syntax", perl = "Packages/Perl/Perl.quillet-syntax";
+    const std::string lua = "Packages/Lua/Lua.quillet-syntax", sql = "Packages/SQL/SQL.quillet-syntax";
     struct row {
         std::string syntax, text, expected;
     };
@@ -93,6 +97,40 @@ TEST_F(ShippedIndentation, OpenersIndentAndClosersDedent) {
         {xml, "<root>\n", "\t"},
         {xml, "<root>\n\t<leaf/>\n</root>", ""},
         {make, "ifdef DEBUG\n", "\t"},
+        {yaml, "  jobs:\nx", "  \t"},
+        {yaml, "  - items:\nx", "  \t"},
+        {yaml, "  name: value\nx", "  "},
+        {yaml, "  url: http://x # a: b\nx", "  "},
+        {rust, "fn main() {\nx", "\t"},
+        {rust, "fn main() {\n\tx;\n}", ""},
+        {rust, "    let s = \"{\";\nx", "    "},
+        {go, "\tif err != nil {\nx", "\t\t"},
+        {go, "import (\n\t\"fmt\"\n)", ""},
+        {java, "class A {\nx", "\t"},
+        {java, "\tif (a)\nx", "\t\t"},
+        {java, "\tvoid f() {\n\t\tx();\n\t}", "\t"},
+        {ruby, "def area\nx", "\t"},
+        {ruby, "\tif ok then\n\t\tx\n\tend", "\t"},
+        {ruby, "items.each do |i|\nx", "\t"},
+        {ruby, "def one = 1\nx", ""},
+        {perl, "sub f {\nx", "\t"},
+        {perl, "sub f {\n\tx;\n}", ""},
+        {lua, "if ok then\nx", "\t"},
+        {lua, "  for i = 1, n do\nx", "  \t"},
+        {lua, "local function f(a, b)\nx", "\t"},
+        {lua, "cb = function()\nx", "\t"},
+        {lua, "if ok then return end\nx", ""},
+        {lua, "repeat\n\tx()\nuntil", ""},
+        {lua, "\tif a then\n\t\tx()\n\telse", "\t"},
+        {lua, "\tif a then\n\t\tx()\n\telseif", "\t"},
+        {lua, "function f()\n\tx()\nend", ""},
+        {lua, "s = \"then\" -- do\nx", ""},
+        {lua, "while busy() do -- spin\nx", "\t"},
+        {sql, "CREATE TABLE t (\nx", "\t"},
+        {sql, "CREATE TABLE t (\n\tid int\n)", ""},
+        {sql, "\tbegin\nx", "\t\t"},
+        {sql, "\tBEGIN\n\t\tx;\n\tEND;", "\t"},
+        {sql, "SELECT '(' -- (\nx", ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.syntax + ": " + r.text);
