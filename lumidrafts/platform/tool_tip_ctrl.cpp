@@ -177,9 +177,8 @@ void CToolTipCtrl::Watch(CWnd* window) {
     GtkWidget* widget = window->GetWidget();
     if (widget == nullptr) return;
     gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
-    std::vector<unsigned long> ids;
-    for (const char* signal : {"motion-notify-event", "button-press-event", "leave-notify-event", "scroll-event"})
-        ids.push_back(g_signal_connect(widget, signal, G_CALLBACK(watchedEvent), this));
+    // "event" comes before the window's own handlers, which may take the event for themselves.
+    std::vector<unsigned long> ids{g_signal_connect(widget, "event", G_CALLBACK(watchedEvent), this)};
     m_watched.emplace_back(handle, std::move(ids));
 }
 

@@ -9,6 +9,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ public:
     std::vector<Notice> notices;
     std::vector<std::pair<WORD, WORD>> commands;  // id and code
     std::map<UINT, LRESULT> answers;
+    std::function<void(const NMHDR&)> onNotice;  // runs as each notice arrives
 
     bool CreateTop(const CRect& rect) {
         return Create("tavix.ControlParent", "controls", WS_POPUP, rect, nullptr, 0) != FALSE;
@@ -104,6 +106,7 @@ protected:
         CWnd* sender = FromHandle(header->hwndFrom);
         notices.push_back({header->hwndFrom, header->idFrom, header->code, sender != nullptr && GetFocus() == sender});
         EXPECT_EQ(wParam, header->idFrom);
+        if (onNotice) onNotice(*header);
         auto answer = answers.find(header->code);
         *result = answer != answers.end() ? answer->second : 0;
         return TRUE;
