@@ -18,6 +18,7 @@
 #include "lumidrafts/controls/rotate_tracker.h"
 #include "lumidrafts/controls/scroll_banner.h"
 #include "lumidrafts/controls/splitters.h"
+#include "lumidrafts/demo/standard_controls_page.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
@@ -461,7 +462,11 @@ class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("lumidrafts-demo") {}
     DemoWindow window;
+    StandardControlsPage standardPage;
+    bool showStandardPage = false;
     std::string screenshot;
+
+    CWnd& Shown() { return showStandardPage ? static_cast<CWnd&>(standardPage) : window; }
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -469,6 +474,12 @@ public:
             return FALSE;
         }
         InstallFrameworkSeams();
+        if (showStandardPage) {
+            if (!standardPage.Make()) return FALSE;
+            m_pMainWnd = &standardPage;
+            standardPage.ShowWindow(SW_SHOW);
+            return TRUE;
+        }
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
@@ -488,14 +499,16 @@ DemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0) theApp.screenshot = argv[i + 1];
+        if (std::strcmp(argv[i], "--page") == 0) theApp.showStandardPage = std::strcmp(argv[i + 1], "standard") == 0;
+    }
     if (!theApp.screenshot.empty()) {
         // The picture is taken once the window has been shown and painted for a moment.
         g_timeout_add(
             800,
             +[](gpointer) -> gboolean {
-                GdkWindow* w = gtk_widget_get_window(theApp.window.GetTopLevelWidget());
+                GdkWindow* w = gtk_widget_get_window(theApp.Shown().GetTopLevelWidget());
                 // One more period after the window is there, so that its first paint is done
                 // however long the start took.
                 static int periodsShown = 0;
@@ -507,7 +520,7 @@ int main(int argc, char** argv) {
                     shot != nullptr && gdk_pixbuf_save(shot, theApp.screenshot.c_str(), "png", nullptr, nullptr);
                 if (shot != nullptr) g_object_unref(shot);
                 std::fprintf(stderr, saved ? "saved %s\n" : "could not save %s\n", theApp.screenshot.c_str());
-                theApp.window.DestroyWindow();
+                theApp.Shown().DestroyWindow();
                 return G_SOURCE_REMOVE;
             },
             nullptr);

@@ -32,6 +32,15 @@ void preferredHeightAndBaseline(GtkWidget* w, gint, gint* minimum, gint* natural
 }
 GtkSizeRequestMode requestMode(GtkWidget*) { return GTK_SIZE_REQUEST_CONSTANT_SIZE; }
 
+void (*s_eventBoxAllocate)(GtkWidget*, GtkAllocation*) = nullptr;
+
+// GTK draws a child's shadows and outlines within its clip, which may pass the box's window;
+// the box's clip is its allocation, so nothing of the child shows beyond it.
+void sizeAllocate(GtkWidget* w, GtkAllocation* allocation) {
+    s_eventBoxAllocate(w, allocation);
+    gtk_widget_set_clip(w, allocation);
+}
+
 void classInit(gpointer klass, gpointer) {
     GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
     widget->get_preferred_width = preferredWidth;
@@ -40,6 +49,8 @@ void classInit(gpointer klass, gpointer) {
     widget->get_preferred_height_for_width = preferredHeightForWidth;
     widget->get_preferred_height_and_baseline_for_width = preferredHeightAndBaseline;
     widget->get_request_mode = requestMode;
+    s_eventBoxAllocate = widget->size_allocate;
+    widget->size_allocate = sizeAllocate;
 }
 
 void instanceInit(GTypeInstance* instance, gpointer) {

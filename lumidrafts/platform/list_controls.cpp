@@ -276,7 +276,12 @@ CComboBox::~CComboBox() {
 }
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("ComboBox", "", style | WS_CHILD, rect, parent, id);
+    if (!CWnd::Create("ComboBox", "", style | WS_CHILD, rect, parent, id)) return FALSE;
+    // The field's height needs the theme, which the box knows once it sits in its window, and a
+    // widget GTK shows (the box around it stays as the style says).
+    gtk_widget_show_all(m_widget);
+    UpdatePlacement();
+    return TRUE;
 }
 
 GtkWidget* CComboBox::CreateWidget() {
