@@ -305,6 +305,10 @@ GtkWidget* CComboBox::CreateWidget() {
     } else if (IsOwnerDraw()) {
         GtkCellRenderer* cell = gtk_cell_renderer_pixbuf_new();
         gtk_cell_renderer_set_padding(cell, 0, 0);
+        // The pictures are as wide as the control; the field beside the arrow shows their left
+        // part rather than pushing the arrow out of the box.
+        gtk_cell_renderer_set_alignment(cell, 0, 0.5);
+        gtk_cell_renderer_set_fixed_size(cell, 1, -1);
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
         gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), cell, OwnerDrawCell, this, nullptr);
     } else {
