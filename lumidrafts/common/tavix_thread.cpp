@@ -33,9 +33,20 @@ CTavixThread::CTavixThread() = default;
 
 CTavixThread::~CTavixThread() {
     if (m_run && !m_detachable) {
-        // The work runs on this object: it must have ended before the object goes.
-        std::unique_lock<std::mutex> lock(m_run->mutex);
-        m_run->endedChanged.wait(lock, [&] { return m_run->ended; });
+        // The work runs on this object: it must have ended before the object goes. On the UI
+        // thread the work may be sending to it meanwhile, so the wait serves those sends.
+        std::shared_ptr<Run_> run = m_run;
+        if (AfxIsUiThread()) {
+            AfxWaitServing(
+                [&] {
+                    std::lock_guard<std::mutex> lock(run->mutex);
+                    return run->ended;
+                },
+                -1);
+        } else {
+            std::unique_lock<std::mutex> lock(run->mutex);
+            run->endedChanged.wait(lock, [&] { return run->ended; });
+        }
     }
     if (m_thread.joinable()) {
         if (m_detachable) m_thread.detach();

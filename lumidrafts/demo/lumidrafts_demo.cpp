@@ -20,6 +20,7 @@
 #include "lumidrafts/controls/scroll_banner.h"
 #include "lumidrafts/controls/splitters.h"
 #include "lumidrafts/demo/lists_page.h"
+#include "lumidrafts/demo/standard_controls_page.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
@@ -463,8 +464,9 @@ class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("lumidrafts-demo") {}
     DemoWindow window;
+    StandardControlsPage standardPage;
     std::string screenshot;
-    std::string page;  // --page lists: the list views and the tree
+    std::string page;  // --page lists: the list views and the tree; --page standard: the standard controls
     bool script = false;
 
     BOOL InitInstance() override {
@@ -476,6 +478,12 @@ public:
         if (page == "lists") {
             m_pMainWnd = MakeListsPage(script);
             return m_pMainWnd != nullptr;
+        }
+        if (page == "standard") {
+            if (!standardPage.Make()) return FALSE;
+            m_pMainWnd = &standardPage;
+            standardPage.ShowWindow(SW_SHOW);
+            return TRUE;
         }
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;

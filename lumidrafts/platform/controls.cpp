@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <cstring>
+
 // --- buttons
 
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -16,6 +18,12 @@ GtkWidget* CButton::CreateWidget() {
     if (type == BS_OWNERDRAW) {
         m_background = GetSysColor(COLOR_BTNFACE);
         return CWnd::CreateWidget();
+    }
+    if (type == BS_GROUPBOX) {
+        // A frame with its caption; the controls it groups are its siblings, laid over it.
+        GtkWidget* frame = gtk_frame_new(m_text.empty() ? nullptr : m_text.c_str());
+        gtk_widget_set_can_focus(frame, FALSE);
+        return frame;
     }
     GtkWidget* w = nullptr;
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) w = gtk_check_button_new_with_label(m_text.c_str());
@@ -71,6 +79,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
     if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_BUTTON(m_widget))
         gtk_button_set_label(GTK_BUTTON(m_widget), m_text.c_str());
+    if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_FRAME(m_widget))
+        gtk_frame_set_label(GTK_FRAME(m_widget), m_text.empty() ? nullptr : m_text.c_str());
     return r;
 }
 
@@ -120,7 +130,15 @@ BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* pare
 
 GtkWidget* CStatic::CreateWidget() {
     GtkWidget* label = gtk_label_new(m_text.c_str());
-    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    DWORD type = m_style & SS_TYPEMASK;
+    float align = type == SS_CENTER ? 0.5f : type == SS_RIGHT ? 1.0f : 0.0f;
+    gtk_label_set_xalign(GTK_LABEL(label), align);
+    gtk_label_set_yalign(GTK_LABEL(label), 0);
+    gtk_label_set_justify(GTK_LABEL(label), type == SS_CENTER  ? GTK_JUSTIFY_CENTER
+                                            : type == SS_RIGHT ? GTK_JUSTIFY_RIGHT
+                                                               : GTK_JUSTIFY_LEFT);
+    // Wrapped text asks for no width of its own: the rectangle decides.
+    gtk_label_set_width_chars(GTK_LABEL(label), 1);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     return label;
 }
@@ -140,6 +158,24 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 GtkWidget* CEdit::CreateWidget() {
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), m_text.c_str());
+    gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+    DWORD align = m_style & 0x3;
+    gtk_entry_set_alignment(GTK_ENTRY(entry), align == ES_CENTER ? 0.5f : align == ES_RIGHT ? 1.0f : 0.0f);
+    if (m_style & ES_READONLY) gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);
+    g_signal_connect(entry, "insert-text",
+                     G_CALLBACK(+[](GtkEditable* e, const gchar* text, gint length, gint*, gpointer data) {
+                         auto* self = static_cast<CEdit*>(data);
+                         if (!(self->m_style & ES_NUMBER) || self->m_settingText) return;
+                         size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+                         for (size_t i = 0; i < n; ++i) {
+                             if (text[i] < '0' || text[i] > '9') {
+                                 g_signal_stop_emission_by_name(e, "insert-text");
+                                 gtk_widget_error_bell(GTK_WIDGET(e));
+                                 return;
+                             }
+                         }
+                     }),
+                     this);
     g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable* e, gpointer data) {
                          auto* self = static_cast<CEdit*>(data);
                          self->m_text = gtk_entry_get_text(GTK_ENTRY(e));
@@ -154,8 +190,17 @@ GtkWidget* CEdit::CreateWidget() {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTEXT && m_widget != nullptr) {
+        // The program's own text goes in whole, digits-only or not.
+        m_settingText = true;
         gtk_entry_set_text(GTK_ENTRY(m_widget), lParam != 0 ? reinterpret_cast<const char*>(lParam) : "");
+        m_settingText = false;
         m_text = gtk_entry_get_text(GTK_ENTRY(m_widget));
+        return TRUE;
+    }
+    if (message == EM_SETREADONLY) {
+        if (wParam) m_style |= ES_READONLY;
+        else m_style &= ~static_cast<DWORD>(ES_READONLY);
+        if (m_widget != nullptr) gtk_editable_set_editable(GTK_EDITABLE(m_widget), wParam ? FALSE : TRUE);
         return TRUE;
     }
     return CWnd::DefWindowProc(message, wParam, lParam);
@@ -163,6 +208,10 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CEdit::SetSel(int start, int end) {
     if (m_widget != nullptr) gtk_editable_select_region(GTK_EDITABLE(m_widget), start, end);
+}
+
+BOOL CEdit::SetReadOnly(BOOL readOnly) {
+    return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly ? TRUE : FALSE, 0));
 }
 
 void CEdit::SetLimitText(int max) {

@@ -14,6 +14,7 @@ enum : DWORD {
     BS_CHECKBOX = 0x2,
     BS_AUTOCHECKBOX = 0x3,
     BS_RADIOBUTTON = 0x4,
+    BS_GROUPBOX = 0x7,
     BS_AUTORADIOBUTTON = 0x9,
     BS_OWNERDRAW = 0xB,
     BS_TYPEMASK = 0xF
@@ -92,6 +93,9 @@ private:
     bool m_settingCheck = false;
 };
 
+// Static styles: the text's alignment.
+enum : DWORD { SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_TYPEMASK = 0x1F };
+
 class CStatic : public CWnd {
 public:
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
@@ -101,11 +105,25 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// Edit styles. ES_NUMBER is read as each character is typed, so removing it with ModifyStyle
+// lets any character in from then on.
+enum : DWORD {
+    ES_LEFT = 0x0,
+    ES_CENTER = 0x1,
+    ES_RIGHT = 0x2,
+    ES_AUTOHSCROLL = 0x80,
+    ES_READONLY = 0x800,
+    ES_NUMBER = 0x2000,
+};
+enum : UINT { EM_SETREADONLY = 0x00CF };
+
+// A one-line edit; it scrolls its text sideways when it is longer than the box.
 class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetSel(int start, int end);
     void SetLimitText(int max);
+    BOOL SetReadOnly(BOOL readOnly = TRUE);
 
 protected:
     GtkWidget* CreateWidget() override;

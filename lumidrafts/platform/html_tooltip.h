@@ -3,13 +3,13 @@
 // asked through WM_NOTIFY for the text and the place of the tip.
 #pragma once
 
+#include "lumidrafts/platform/tool_tip_ctrl.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <string>
 
 // The notification code the owner gets before a tip shows.
 enum : UINT { UDM_TOOLTIP_DISPLAY = WM_USER + 100 };
-enum : DWORD { TTDT_AUTOMATIC = 0, TTDT_RESHOW = 1, TTDT_AUTOPOP = 2, TTDT_INITIAL = 3 };
 
 struct PPTOOLTIP_INFO {
     HWND hWnd = nullptr;   // the tool

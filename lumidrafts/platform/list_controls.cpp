@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kDefaultItemHeight = 18;
+// The frame around a combo box's selection field, top and bottom together.
+constexpr int kFieldFrame = 6;
 
 // Sorted lists order without regard to ASCII case, ties broken by the bytes.
 bool SortsBefore(const std::string& a, const std::string& b) {
@@ -95,7 +97,7 @@ int CListControlBase::SetItemHeight(int index, UINT height) {
     if (height > 255) return CB_ERR;
     if (index == -1) {
         m_fieldHeight = static_cast<int>(height);
-        if (m_widget != nullptr) gtk_widget_set_size_request(m_widget, -1, m_fieldHeight);
+        if (m_hWnd != nullptr) UpdatePlacement();
         return 0;
     }
     if (m_style & CBS_OWNERDRAWVARIABLE) {
@@ -274,7 +276,12 @@ CComboBox::~CComboBox() {
 }
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CWnd::Create("ComboBox", "", style | WS_CHILD, rect, parent, id);
+    if (!CWnd::Create("ComboBox", "", style | WS_CHILD, rect, parent, id)) return FALSE;
+    // The field's height needs the theme, which the box knows once it sits in its window, and a
+    // widget GTK shows (the box around it stays as the style says).
+    gtk_widget_show_all(m_widget);
+    UpdatePlacement();
+    return TRUE;
 }
 
 GtkWidget* CComboBox::CreateWidget() {
@@ -293,13 +300,21 @@ GtkWidget* CComboBox::CreateWidget() {
         // The entry shows the text column; owner draw is not offered for an editable box.
         gtk_combo_box_set_entry_text_column(GTK_COMBO_BOX(combo), 1);
         ComboEntrySignals::Connect(this, combo);
+        // The entry asks for no width of its own, so that the arrow keeps its place inside the box.
+        gtk_entry_set_width_chars(GTK_ENTRY(m_entry), 1);
     } else if (IsOwnerDraw()) {
         GtkCellRenderer* cell = gtk_cell_renderer_pixbuf_new();
         gtk_cell_renderer_set_padding(cell, 0, 0);
+        // The pictures are as wide as the control; the field beside the arrow shows their left
+        // part rather than pushing the arrow out of the box.
+        gtk_cell_renderer_set_alignment(cell, 0, 0.5);
+        gtk_cell_renderer_set_fixed_size(cell, 1, -1);
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
         gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), cell, OwnerDrawCell, this, nullptr);
     } else {
         GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+        // Long items are cut short rather than widening the box past its rectangle.
+        g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
         gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(combo), cell, "text", 1, nullptr);
     }
@@ -312,6 +327,20 @@ GtkWidget* CComboBox::CreateWidget() {
                      }),
                      this);
     return combo;
+}
+
+CRect CComboBox::DrawnRect() const {
+    // The rectangle holds the dropped list too: the box shows its selection field only.
+    CRect r = m_rect;
+    int field = 0;
+    if (m_fieldHeight >= 0) {
+        field = m_fieldHeight + kFieldFrame;
+    } else if (m_widget != nullptr) {
+        int natural = 0;
+        gtk_widget_get_preferred_height(m_widget, &field, &natural);
+    }
+    if (field > 0 && field < r.Height()) r.bottom = r.top + field;
+    return r;
 }
 
 void CComboBox::ShowSelection() {

@@ -140,6 +140,7 @@ protected:
     UINT SelChangeCode() const override { return CBN_SELCHANGE; }
     bool Sorted() const override { return (m_style & CBS_SORT) != 0; }
     void ShowSelection() override;
+    CRect DrawnRect() const override;
 
 private:
     friend struct ComboEntrySignals;

@@ -218,6 +218,12 @@ enum : UINT {
     LBN_DBLCLK = 2
 };
 
+// Common notification codes of WM_NOTIFY.
+enum : UINT {
+    NM_CUSTOMDRAW = static_cast<UINT>(-12),
+    NM_RELEASEDCAPTURE = static_cast<UINT>(-16),
+};
+
 struct NMHDR {
     HWND hwndFrom = nullptr;
     UINT_PTR idFrom = 0;

@@ -3,6 +3,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/drop_files.h"
+#include "lumidrafts/platform/exact_geometry.h"
 #include "lumidrafts/platform/handle_table.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/sys_metrics.h"
@@ -240,8 +241,7 @@ void CWnd::Attach(CWnd* parent, const RECT& rect) {
     m_parent = parent;
     if (parent != nullptr) {
         parent->m_children.push_back(this);
-        gtk_fixed_put(GTK_FIXED(parent->m_fixed), m_widget, m_rect.left, m_rect.top);
-        gtk_widget_set_size_request(m_widget, std::max(0, m_rect.Width()), std::max(0, m_rect.Height()));
+        m_place = AfxPlaceExactly(parent->m_fixed, m_widget, DrawnRect());
         return;
     }
     m_toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -273,13 +273,13 @@ BOOL CWnd::DestroyWindow() {
     afx::detail::RemoveWindowHandle(handle);
     afx::detail::ForgetWindow(handle);
     m_hWnd = nullptr;
-    GtkWidget* outer = m_toplevel != nullptr ? m_toplevel : m_widget;
+    GtkWidget* outer = Outer();
     g_signal_handlers_disconnect_by_data(m_widget, this);
     if (m_toplevel != nullptr) g_signal_handlers_disconnect_by_data(m_toplevel, this);
     for (GtkWidget* bar : m_scrollWidget)
         if (bar != nullptr) g_signal_handlers_disconnect_by_data(gtk_range_get_adjustment(GTK_RANGE(bar)), this);
     gtk_widget_destroy(outer);
-    m_widget = m_toplevel = m_fixed = nullptr;
+    m_widget = m_toplevel = m_fixed = m_place = nullptr;
     m_scrollWidget[0] = m_scrollWidget[1] = nullptr;
     m_parent = nullptr;
     m_children.clear();
@@ -287,6 +287,11 @@ BOOL CWnd::DestroyWindow() {
     m_destroying = false;
     PostNcDestroy();
     return TRUE;
+}
+
+GtkWidget* CWnd::Outer() const {
+    if (m_toplevel != nullptr) return m_toplevel;
+    return m_place != nullptr ? m_place : m_widget;
 }
 
 void CWnd::ForgetChild(CWnd* child) { std::erase(m_children, child); }
@@ -297,13 +302,13 @@ BOOL CWnd::ShowWindow(int command) {
     bool show = command != SW_HIDE;
     if (show != m_visible) SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     m_visible = show;
-    GtkWidget* outer = m_toplevel != nullptr ? m_toplevel : m_widget;
+    GtkWidget* outer = Outer();
     if (show) {
         gtk_widget_show_all(outer);
         for (int bar = 0; bar < 2; ++bar)
             if (m_scrollWidget[bar] != nullptr) gtk_widget_set_visible(m_scrollWidget[bar], m_scrollShown[bar]);
         for (CWnd* child : m_children)
-            if (!child->m_visible) gtk_widget_hide(child->m_toplevel != nullptr ? child->m_toplevel : child->m_widget);
+            if (!child->m_visible) gtk_widget_hide(child->Outer());
         if (m_toplevel != nullptr) {
             if (command == SW_SHOWMAXIMIZED) gtk_window_maximize(GTK_WINDOW(m_toplevel));
             if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) gtk_window_iconify(GTK_WINDOW(m_toplevel));
@@ -361,8 +366,7 @@ void CWnd::ApplyGeometry() {
         gtk_window_move(GTK_WINDOW(m_toplevel), m_rect.left, m_rect.top);
         gtk_window_resize(GTK_WINDOW(m_toplevel), std::max(1, m_rect.Width()), std::max(1, m_rect.Height()));
     } else if (m_parent != nullptr && m_parent->m_fixed != nullptr) {
-        gtk_fixed_move(GTK_FIXED(m_parent->m_fixed), m_widget, m_rect.left, m_rect.top);
-        gtk_widget_set_size_request(m_widget, std::max(0, m_rect.Width()), std::max(0, m_rect.Height()));
+        AfxMoveExactly(m_parent->m_fixed, m_place, DrawnRect());
     }
     for (int bar = 0; bar < 2; ++bar) UpdateScrollWidgets(bar);
 }

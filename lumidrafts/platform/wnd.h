@@ -199,6 +199,11 @@ protected:
     virtual GtkWidget* CreateWidget();
     // Hooks a widget of the window to the window's event handlers.
     void ConnectInput(GtkWidget* widget);
+    // The part of the window's rectangle (parent's client coordinates) its widget is drawn in:
+    // all of it, but for controls whose rectangle holds more than they show (a combo box's list).
+    virtual CRect DrawnRect() const { return m_rect; }
+    // Places the widget again after what DrawnRect gives changed.
+    void UpdatePlacement() { ApplyGeometry(); }
     // A command from a control (WM_COMMAND): the id in the low word, the code in the high word,
     // the control's handle in lParam. True when handled.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
@@ -259,11 +264,14 @@ protected:
 private:
     friend struct WndAccess;
     void Attach(CWnd* parent, const RECT& rect);
+    // What the parent holds: the exact box of a child, the GtkWindow of a top-level window.
+    GtkWidget* Outer() const;
     void ApplyGeometry();
     void SendMouse(UINT message, UINT flags, CPoint point);
     void ForgetChild(CWnd* child);
     void UpdateScrollWidgets(int bar);
     std::vector<CWnd*> m_children;
+    GtkWidget* m_place = nullptr;  // the exact box a child window's widget sits in
     cairo_t* m_paintCr = nullptr;
     bool m_visible = false;
     bool m_enabled = true;

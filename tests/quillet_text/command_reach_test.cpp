@@ -118,6 +118,8 @@ const std::set<std::string> internal_commands = {
     "show_overlay",
     "hide_overlay",
     "quick_panel",
+    // the encoding the next save writes in, for plugins; the menus' Save with Encoding saves at once
+    "set_encoding",
     // what OPEN FILES, closing the last window and plugins run
     "close_by_indices",
     "hot_exit",

@@ -159,4 +159,34 @@ TEST_F(TavixThreadTest, AWorkerThatOutlivesItsOwnerWindowPostsToNothing) {
     EXPECT_FALSE(::IsWindow(gone));
 }
 
+// Work that sends to its owner window on the UI thread and then ends; it is destroyed without a
+// stop, so only the base's wait stands between it and the object's end.
+class SendingWorker : public CTavixThread {
+public:
+    HWND target = nullptr;
+    Counter started;
+    std::atomic<LRESULT> answer{0};
+
+protected:
+    void Run() override {
+        started.Raise();
+        answer = ::SendMessage(target, WM_THREAD_END, 7, 0);
+    }
+    bool RequestStop() override { return true; }
+};
+
+// The UI thread destroys a worker whose work is sending to it: the destructor's wait serves the
+// send, so the work ends and the object goes instead of both waiting for ever.
+TEST_F(TavixThreadTest, AWorkerDestroyedWhileItsRunSendsToTheUiThreadEnds) {
+    NoticeWindow owner(WM_THREAD_END);
+    {
+        SendingWorker worker;
+        worker.target = owner.GetSafeHwnd();
+        ASSERT_TRUE(worker.Start(nullptr, 0, 0, 0));
+        ASSERT_TRUE(worker.started.WaitFor(1));
+    }
+    ASSERT_EQ(owner.got.size(), 1u);
+    EXPECT_EQ(owner.got[0].wParam, 7u);
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(EditableComboTest, KeysTypedInTheEntryReachTheWindowOnceAndEditIt) {
     KeyCountingCombo keyed;
-    ASSERT_TRUE(keyed.Create(CBS_DROPDOWN, CRect(10, 40, 200, 64), &parent, 2032));
+    ASSERT_TRUE(keyed.Create(DWORD{CBS_DROPDOWN} | WS_VISIBLE, CRect(10, 40, 200, 64), &parent, 2032));
     parent.ShowWindow(SW_SHOW);
     GtkWidget* entry = keyed.GetEntryWidget();
     ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_realized(entry); }));

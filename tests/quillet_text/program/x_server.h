@@ -228,7 +228,9 @@ private:
         const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+            // Pop-ups (menus, tips, completion lists) are not top-level windows.
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable ||
+                attributes.override_redirect)
                 continue;
             Atom type = 0;
             int format = 0;

@@ -1,0 +1,77 @@
+#include "control_input.h"
+
+#include "lumidrafts/platform/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace control_input;
+
+const bool kNoAccessibilityBridge = setenv("NO_AT_BRIDGE", "1", 1) == 0;
+
+class EditStyleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(parent.CreateTop(CRect(60, 60, 300, 160)));
+        parent.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(Shown(parent));
+    }
+    void TearDown() override {
+        if (parent.GetSafeHwnd() != nullptr) parent.DestroyWindow();
+        Settle();
+    }
+    // Types the keys into the edit, then waits until the edit has seen the last one.
+    void Type(CEdit& edit, const std::string& keys) {
+        edit.SetFocus();
+        MoveTo(edit, CPoint(3, 3));
+        Settle();
+        for (char k : keys) Key(k == '.' ? GDK_KEY_period : static_cast<guint>(k));
+        Key(GDK_KEY_End);  // a key every edit takes, as a marker
+        ASSERT_TRUE(PumpUntil([&] { return ends > endsBefore; }));
+        endsBefore = ends;
+    }
+    void Watch(CEdit& edit) {
+        g_signal_connect(edit.GetWidget(), "key-release-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* k, gpointer d) {
+                             if (k->keyval == GDK_KEY_End) ++*static_cast<int*>(d);
+                             return FALSE;
+                         }),
+                         &ends);
+    }
+    NotifyParent parent;
+    int ends = 0, endsBefore = 0;
+};
+
+TEST_F(EditStyleTest, ADigitsOnlyEditRefusesOtherCharactersUntilTheStyleIsRemoved) {
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(DWORD{WS_VISIBLE} | ES_NUMBER | ES_RIGHT, CRect(10, 10, 110, 34), &parent, 1850));
+    Watch(edit);
+    Type(edit, "1a2.");
+    EXPECT_EQ(edit.GetWindowText(), "12");
+    edit.SetWindowText("0.5");
+    EXPECT_EQ(edit.GetWindowText(), "0.5") << "the program's own text goes in whole";
+    edit.SetWindowText("");
+    edit.ModifyStyle(ES_NUMBER, 0);
+    Type(edit, "1.5");
+    EXPECT_EQ(edit.GetWindowText(), "1.5");
+    EXPECT_EQ(parent.CommandCodes(1850).size(), 7u) << "each change told once: 1, 2, 0.5, empty, 1, . and 5";
+}
+
+TEST_F(EditStyleTest, AReadOnlyEditTakesNoTypingButTheProgramsText) {
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(DWORD{WS_VISIBLE} | ES_READONLY, CRect(10, 10, 110, 34), &parent, 1851));
+    Watch(edit);
+    edit.SetWindowText("42");
+    Type(edit, "7");
+    EXPECT_EQ(edit.GetWindowText(), "42");
+    EXPECT_TRUE(edit.SetReadOnly(FALSE));
+    EXPECT_EQ(edit.GetStyle() & ES_READONLY, 0u);
+    Type(edit, "7");
+    EXPECT_EQ(edit.GetWindowText(), "427");
+}
+
+}  // namespace
