@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class compact_text {
 public:
     compact_text() = default;
     explicit compact_text(const std::u32string& text);
+    // The same record of a text of `length` units that read(at, count) gives piece by piece:
+    // a long text is compressed as it is read, never held whole in either form.
+    using reader = std::function<std::u32string(int64_t at, int64_t count)>;
+    compact_text(int64_t length, const reader& read);
     compact_text(const compact_text& other);
     compact_text& operator=(const compact_text& other);
     compact_text(compact_text&& other) noexcept;

@@ -308,6 +308,8 @@ private:
     void markTransformations(const Region& edited);
     void applyTransformations();
     void recordModification(const Region& region, std::u32string old_text);
+    // Records the text of `removed` (still in the storage) as what `region` held before.
+    void recordRemoval(const Region& region, const Region& removed);
 
     // Undo.
     StateSnapshot snapshot() const;

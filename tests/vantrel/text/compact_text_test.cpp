@@ -41,6 +41,37 @@ TEST(CompactText, FormFollowsTheUtf8Length) {
     }
 }
 
+// A text read in pieces gives back exactly the text, in the form the whole text would take.
+TEST(CompactText, ATextReadInPiecesComesBackWhole) {
+    std::u32string mixed;
+    for (int i = 0; mixed.size() < 2500000; ++i)
+        mixed += U"line \u00e9\U0001F600 " + std::u32string(size_t(i % 7), U'x') + U"\n";
+    std::u32string broken = mixed;
+    broken[2100000] = char32_t(0xD800);  // a lone surrogate past the first pieces
+    struct Case {
+        const char* what;
+        std::u32string text;
+        form expected;
+    };
+    const Case cases[] = {
+        {"short: one piece", U"a short text, one piece", heap_form},
+        {"one piece exactly", std::u32string(size_t(1) << 20, U'a'), compressed_form},
+        {"many pieces, characters across their ends", mixed, compressed_form},
+        {"a unit that is not Unicode in a later piece", broken, units_form},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t read = 0;
+        compact_text text(int64_t(c.text.size()), [&](int64_t at, int64_t count) {
+            read += count;
+            return c.text.substr(size_t(at), size_t(count));
+        });
+        EXPECT_EQ(form_of(text), c.expected);
+        EXPECT_TRUE(text.text() == c.text);
+        EXPECT_GE(read, int64_t(c.text.size()));
+    }
+}
+
 TEST(CompactText, CopiesAreDeepInEveryForm) {
     const std::u32string texts[] = {U"short", std::u32string(40, U'x'), std::u32string(300, U'y') + U"\u00e9z"};
     for (const std::u32string& original : texts) {
