@@ -76,7 +76,7 @@ compact_text::compact_text(const std::u32string& text) {
 }
 
 compact_text::compact_text(int64_t length, const reader& read) {
-    constexpr int64_t kPiece = int64_t(1) << 20;
+    constexpr int64_t kPiece = kPieceBytes;
     if (length <= kPiece) {
         *this = compact_text(read(0, length));
         return;
@@ -170,4 +170,40 @@ std::u32string compact_text::text() const {
     }
     utf8.resize(size);
     return utf8_to_utf32(utf8);
+}
+
+void compact_text::forEachPiece(const std::function<void(const std::u32string&)>& take) const {
+    if (!isLong()) {
+        take(text());
+        return;
+    }
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        take(text());
+        return;
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(heap_bytes());
+    zs.avail_in = stored_size();
+    std::string utf8;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const size_t kept = utf8.size();
+        utf8.resize(kept + kPieceBytes);
+        zs.next_out = reinterpret_cast<Bytef*>(utf8.data() + kept);
+        zs.avail_out = kPieceBytes;
+        status = inflate(&zs, Z_NO_FLUSH);
+        utf8.resize(kept + kPieceBytes - zs.avail_out);
+        // Whole sequences only: the bytes of a character cut by the piece's end wait for the next.
+        size_t cut = utf8.size();
+        if (status == Z_OK && cut > 0) {
+            size_t lead = cut - 1;
+            while (lead > 0 && cut - lead < 4 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80) --lead;
+            const unsigned char b = static_cast<unsigned char>(utf8[lead]);
+            const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            if (lead + length > cut) cut = lead;
+        }
+        if (cut > 0) take(utf8_to_utf32(substring(utf8.data(), utf8.data() + cut)));
+        utf8.erase(0, cut);
+    }
+    inflateEnd(&zs);
 }

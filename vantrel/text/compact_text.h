@@ -25,6 +25,12 @@ public:
     // Empties the record.
     void clear();
     std::u32string text() const;
+    // The text in order, in pieces of about a million units for a long compressed text (one
+    // piece otherwise), so that it need never be whole in memory.
+    void forEachPiece(const std::function<void(const std::u32string&)>& take) const;
+    // A compressed text long enough to come in several pieces.
+    bool isLong() const { return is_compressed() && second_word() > kPieceBytes; }
+    static constexpr int32_t kPieceBytes = 1 << 20;
 
     static constexpr uint32_t compressed_flag = 0x80000000u;
     static constexpr uint32_t inline_capacity = 12;

@@ -146,6 +146,28 @@ int64_t TextBuffer::insertCharacters(int64_t point, const std::u32string& text, 
     return n;
 }
 
+int64_t TextBuffer::insertRecorded(int64_t point, const compact_text& text) {
+    if (editBlocked()) return 0;
+    point = std::clamp<int64_t>(point, 0, size());
+    beginEdit("replaceCharacters");
+    markTransformations(Region(point, point));
+    // The storage takes the text piece by piece, as the loader gives it a file's.
+    const bool at_end = point == size();
+    int64_t n = 0;
+    text.forEachPiece([&](const std::u32string& piece) {
+        if (at_end) storage_->append(usubstring(piece));
+        else storage_->insert(point + n, usubstring(piece));
+        n += int64_t(piece.size());
+    });
+    storage_->endAppend();
+    adjustSelections(point, n);
+    refreshMovedFolds();
+    recordModification(Region(point, point + n), std::u32string());
+    endEdit(false, false);
+    ++edit_count_;
+    return n;
+}
+
 void TextBuffer::eraseCharacters(const Region& region) {
     if (editBlocked()) return;
     const int64_t lo = std::max<int64_t>(region.begin(), 0);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,16 @@ TEST(CompactText, ATextReadInPiecesComesBackWhole) {
         {"many pieces, characters across their ends", mixed, compressed_form},
         {"a unit that is not Unicode in a later piece", broken, units_form},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Characters of two, three and four bytes across the end of the first piece of bytes.
+    for (char32_t c : {U'\u00e9', U'\u4e2d', U'\U0001F600'})
+        for (int before = 1; before <= 3; ++before) {
+            std::u32string t(size_t(compact_text::kPieceBytes - before), U'a');
+            t += c;
+            t += std::u32string(300000, U'b');
+            all.push_back({"a character across a piece's end", t, compressed_form});
+        }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         int64_t read = 0;
         compact_text text(int64_t(c.text.size()), [&](int64_t at, int64_t count) {
@@ -69,6 +80,14 @@ TEST(CompactText, ATextReadInPiecesComesBackWhole) {
         EXPECT_EQ(form_of(text), c.expected);
         EXPECT_TRUE(text.text() == c.text);
         EXPECT_GE(read, int64_t(c.text.size()));
+        std::u32string joined;
+        int pieces = 0;
+        text.forEachPiece([&](const std::u32string& piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_TRUE(joined == c.text);
+        EXPECT_EQ(pieces > 1, text.isLong());
     }
 }
 
