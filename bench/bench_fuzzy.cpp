@@ -2,8 +2,8 @@
 // Fuzzy filtering of 100,000 paths listed from the machine (find /usr) as a query is typed one
 // character at a time: a filter_source refiltering and narrowing per keystroke, beside fzf's
 // non-interactive filter (fzf --filter) on the same list and the same queries. fzf runs as one
-// process per query, so its start-up (an empty query over the same list) is printed and taken
-// off its time per query before the ratio;
+// process per query, so its start-up (one process over an empty list) is printed and taken off
+// its time per query before the ratio;
 // it matches on every core, so its ratio is printed at its default and with GOMAXPROCS=1. Only
 // time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
@@ -107,11 +107,12 @@ void ours_per_keystroke(benchmark::State& state) {
     state.counters["rows_at_end"] = double(source.row_count());
 }
 
-// Runs fzf --filter=query over the list file, output discarded; false when it could not run.
-bool run_fzf(const std::string& query, bool one_thread) {
+// Runs fzf --filter=query over the list file (or over nothing: its start-up alone), output
+// discarded; false when it could not run.
+bool run_fzf(const std::string& query, bool one_thread, bool over_list = true) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, paths().file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, over_list ? paths().file.c_str() : "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
@@ -147,7 +148,7 @@ void fzf_per_keystroke(benchmark::State& state, bool one_thread) {
 
 void fzf_start_up(benchmark::State& state) {
     for (auto _ : state) {
-        if (!run_fzf("", false)) {
+        if (!run_fzf("x", false, false)) {
             state.SkipWithError("fzf did not run");
             return;
         }
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("\nper keystroke: ours %.3f ms, fzf %.3f ms, fzf with GOMAXPROCS=1 %.3f ms\n", ours, fzf, fzf_one);
-    std::printf("fzf start-up (empty query over the same list, one process): %.3f ms\n", start_up);
+    std::printf("fzf start-up (one process over an empty list): %.3f ms\n", start_up);
     // fzf starts a process per query; what a query costs it is that process less its start-up.
     const double fzf_query = std::max(fzf - start_up, 1e-6), fzf_one_query = std::max(fzf_one - start_up, 1e-6);
     std::printf("fzf per query without its start-up: %.3f ms, with GOMAXPROCS=1 %.3f ms\n", fzf_query, fzf_one_query);
