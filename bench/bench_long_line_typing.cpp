@@ -70,6 +70,8 @@ struct typing_window {
         sel.add(Region(middle, middle));
         control::set_frame(control.get(), rect{0, 0, kWidth, kHeight});
         control->viewport_changed(rect{0, 0, kWidth, kHeight}, rect{0, 0, kWidth, kHeight});
+        // The window shows the caret, as the program scrolls to it.
+        control->set_scroll_position(vec2{control->view()->textToLayout(middle).x - kWidth / 2, 0});
         surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
         paint();
     }
