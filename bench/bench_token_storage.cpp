@@ -293,8 +293,8 @@ int main(int argc, char** argv) {
     std::printf("%-18s %8s %8s %8s  %9s %9s  %9s %9s  %9s %14s\n", "text", "median", "min", "max", "ours ms", "peer ms",
                 "records", "buckets", "block ms", "set insert ms");
     for (const auto& [name, f] : ratio_results()) {
-        std::printf("%-18s %7.2fx %7.2fx %7.2fx  %9.1f %9.1f  %9u %9u  %9.2f %14.2f\n", name.c_str(),
-                    median(f.ratios), *std::min_element(f.ratios.begin(), f.ratios.end()),
+        std::printf("%-18s %7.2fx %7.2fx %7.2fx  %9.1f %9.1f  %9u %9u  %9.2f %14.2f\n", name.c_str(), median(f.ratios),
+                    *std::min_element(f.ratios.begin(), f.ratios.end()),
                     *std::max_element(f.ratios.begin(), f.ratios.end()), median(f.storage_seconds) * 1e3,
                     median(f.peer_seconds) * 1e3, f.records, f.buckets, median(f.longest_blocks) * 1e3,
                     f.longest_insert * 1e3);
