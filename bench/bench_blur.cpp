@@ -5,6 +5,7 @@
 // deviation is the radius + 1 and reaches two of them, so vips gets that sigma and the matching
 // minimum amplitude. vips_sharpen works on the lightness of a Lab form only (and converts there
 // and back), ours on all four bytes, so that pair compares like work, not like results.
+#include "bench/goals.h"
 #include "bench/run_times.h"
 #include "lumidrafts/common/system_info.h"
 #include "lumidrafts/effects/gaussian.h"
@@ -102,6 +103,9 @@ BENCHMARK(BM_UnsharpMaskVips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
+// Ours at most level with vips on the same pixels and threads.
+constexpr double kGoal = 1.0;
+
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0])) Fail("VIPS_INIT");
     vips_concurrency_set(Threads());
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
         const std::string ours = std::string("BM_") + name + "Ours/real_time";
         const std::string vips = std::string("BM_") + name + "Vips/real_time";
         if (reporter.times.count(ours) && reporter.times.count(vips) && reporter.times[vips] > 0)
-            std::printf("%s ours / vips: %.2f\n", name, reporter.times[ours] / reporter.times[vips]);
+            print_ratio_goal(name, reporter.times[ours], "vips", reporter.times[vips], "ms", kGoal);
     }
     vips_shutdown();
     return 0;

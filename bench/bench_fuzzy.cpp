@@ -2,7 +2,8 @@
 // Fuzzy filtering of 100,000 paths listed from the machine (find /usr) as a query is typed one
 // character at a time: a filter_source refiltering and narrowing per keystroke, beside fzf's
 // non-interactive filter (fzf --filter) on the same list and the same queries. fzf runs as one
-// process per query, so its start-up (an empty query over the same list) is printed beside it;
+// process per query, so its start-up (one process over an empty list) is printed and taken off
+// its time per query before the ratio;
 // it matches on every core, so its ratio is printed at its default and with GOMAXPROCS=1. Only
 // time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
@@ -13,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/goals.h"
 #include "bench/run_times.h"
 #include "core/arena.h"
 #include "ui/fuzzy.h"
@@ -104,11 +107,12 @@ void ours_per_keystroke(benchmark::State& state) {
     state.counters["rows_at_end"] = double(source.row_count());
 }
 
-// Runs fzf --filter=query over the list file, output discarded; false when it could not run.
-bool run_fzf(const std::string& query, bool one_thread) {
+// Runs fzf --filter=query over the list file (or over nothing: its start-up alone), output
+// discarded; false when it could not run.
+bool run_fzf(const std::string& query, bool one_thread, bool over_list = true) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, paths().file.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, over_list ? paths().file.c_str() : "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
@@ -144,7 +148,7 @@ void fzf_per_keystroke(benchmark::State& state, bool one_thread) {
 
 void fzf_start_up(benchmark::State& state) {
     for (auto _ : state) {
-        if (!run_fzf("", false)) {
+        if (!run_fzf("x", false, false)) {
             state.SkipWithError("fzf did not run");
             return;
         }
@@ -152,6 +156,9 @@ void fzf_start_up(benchmark::State& state) {
 }
 
 }  // namespace
+
+// Ours at most level with fzf's own work per query.
+constexpr double kGoal = 1.0;
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -192,8 +199,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("\nper keystroke: ours %.3f ms, fzf %.3f ms, fzf with GOMAXPROCS=1 %.3f ms\n", ours, fzf, fzf_one);
-    std::printf("fzf start-up (empty query over the same list, one process): %.3f ms\n", start_up);
-    std::printf("ratio ours / fzf (below 1: ours is faster): %.3f at fzf's default, %.3f with GOMAXPROCS=1\n",
-                ours / fzf, ours / fzf_one);
+    std::printf("fzf start-up (one process over an empty list): %.3f ms\n", start_up);
+    // fzf starts a process per query; what a query costs it is that process less its start-up.
+    const double fzf_query = std::max(fzf - start_up, 1e-6), fzf_one_query = std::max(fzf_one - start_up, 1e-6);
+    std::printf("fzf per query without its start-up: %.3f ms, with GOMAXPROCS=1 %.3f ms\n", fzf_query, fzf_one_query);
+    print_ratio_goal("fuzzy filter per keystroke", ours, "fzf per query", fzf_query, "ms", kGoal);
+    print_ratio_goal("fuzzy filter per keystroke, one thread", ours, "fzf per query (GOMAXPROCS=1)", fzf_one_query,
+                     "ms", kGoal);
     return 0;
 }

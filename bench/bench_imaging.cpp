@@ -1,9 +1,11 @@
 // links: lumidrafts_imaging vips
-// A 24-megapixel photo: halving it with high-quality interpolation, and a JPEG decode plus
-// encode, each beside the same steps done in this process by libvips. Halving starts from the
-// decoded pixels in memory and ends with the half-size pixels in memory on both sides; the round
+// A 24-megapixel photo of three bands (no alpha, as a camera's photo): halving it with
+// high-quality interpolation, and a JPEG decode plus encode, each beside the same steps done in
+// this process by libvips. Halving starts from the same three-band pixels in memory and ends
+// with the half-size pixels in memory on both sides; the round
 // trip reads a JPEG file and writes one at quality 75 on both sides. After the table, interleaved
 // rounds give each ratio (ours / vips) as a median with its spread, and each side's peak memory.
+#include "bench/goals.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <benchmark/benchmark.h>
@@ -51,14 +53,16 @@ CLSID Encoder(const wchar_t* mime) {
 
 Bitmap& Photo() {
     static std::unique_ptr<Bitmap> photo = [] {
-        auto b = std::make_unique<Bitmap>(kWidth, kHeight);
+        auto b = std::make_unique<Bitmap>(kWidth, kHeight, PixelFormat24bppRGB);
         BitmapData d;
-        b->LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppARGB, &d);
+        b->LockBits(nullptr, ImageLockModeWrite, PixelFormat24bppRGB, &d);
         for (int y = 0; y < kHeight; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride);
-            for (int x = 0; x < kWidth; ++x)
-                row[x] = 0xFF000000u | uint32_t((x * 255) / kWidth) << 16 | uint32_t((y * 255) / kHeight) << 8 |
-                         uint32_t((x ^ y) & 0xFF);
+            uint8_t* row = static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride;
+            for (int x = 0; x < kWidth; ++x) {
+                row[3 * x] = uint8_t((x ^ y) & 0xFF);
+                row[3 * x + 1] = uint8_t((y * 255) / kHeight);
+                row[3 * x + 2] = uint8_t((x * 255) / kWidth);
+            }
         }
         b->UnlockBits(&d);
         return b;
@@ -66,16 +70,16 @@ Bitmap& Photo() {
     return *photo;
 }
 
-// The photo's pixels as the peer sees them: four 8-bit bands, the fourth alpha.
+// The photo's pixels as the peer sees them: the same three 8-bit bands.
 struct PhotoPixels {
     std::vector<uint8_t> bytes;
     PhotoPixels() {
         BitmapData d;
-        Photo().LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &d);
-        bytes.resize(size_t(kWidth) * kHeight * 4);
+        Photo().LockBits(nullptr, ImageLockModeRead, PixelFormat24bppRGB, &d);
+        bytes.resize(size_t(kWidth) * kHeight * 3);
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(bytes.data() + size_t(y) * kWidth * 4, static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride,
-                        size_t(kWidth) * 4);
+            std::memcpy(bytes.data() + size_t(y) * kWidth * 3, static_cast<uint8_t*>(d.Scan0) + size_t(y) * d.Stride,
+                        size_t(kWidth) * 3);
         Photo().UnlockBits(&d);
     }
 };
@@ -101,38 +105,26 @@ void Fail(const char* what) {
 }
 
 void HalveOurs() {
-    Bitmap half(kWidth / 2, kHeight / 2);
+    Bitmap half(kWidth / 2, kHeight / 2, PixelFormat24bppRGB);
     Graphics g(&half);
     g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
     if (g.DrawImage(&Photo(), 0, 0, kWidth / 2, kHeight / 2) != Ok) Fail("DrawImage");
 }
 
-// vips's cubic reduction of the same pixels into memory; weighted adds the premultiplication
-// around it that ours does (colour weighted by alpha).
-void HalveVips(bool weighted) {
+// vips's cubic reduction of the same three-band pixels into memory.
+void HalveVips() {
     const PhotoPixels& p = Pixels();
-    VipsImage* in = vips_image_new_from_memory(p.bytes.data(), p.bytes.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* in = vips_image_new_from_memory(p.bytes.data(), p.bytes.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
     if (!in) Fail("vips_image_new_from_memory");
     in->Type = VIPS_INTERPRETATION_sRGB;
-    VipsImage* t[4] = {};
-    VipsImage* last = nullptr;
-    if (weighted) {
-        if (vips_premultiply(in, &t[0], nullptr) ||
-            vips_resize(t[0], &t[1], 0.5, "kernel", VIPS_KERNEL_CUBIC, nullptr) ||
-            vips_unpremultiply(t[1], &t[2], nullptr) || vips_cast_uchar(t[2], &t[3], nullptr))
-            Fail("vips halving");
-        last = t[3];
-    } else {
-        if (vips_resize(in, &t[0], 0.5, "kernel", VIPS_KERNEL_CUBIC, nullptr)) Fail("vips_resize");
-        last = t[0];
-    }
+    VipsImage* half = nullptr;
+    if (vips_resize(in, &half, 0.5, "kernel", VIPS_KERNEL_CUBIC, nullptr)) Fail("vips_resize");
     size_t size = 0;
-    void* out = vips_image_write_to_memory(last, &size);
+    void* out = vips_image_write_to_memory(half, &size);
     if (!out) Fail("vips_image_write_to_memory");
     benchmark::DoNotOptimize(out);
     g_free(out);
-    for (VipsImage* i : t)
-        if (i) g_object_unref(i);
+    g_object_unref(half);
     g_object_unref(in);
 }
 
@@ -155,10 +147,7 @@ void BM_HalveOurs(benchmark::State& state) {
     for (auto _ : state) HalveOurs();
 }
 void BM_HalveVips(benchmark::State& state) {
-    for (auto _ : state) HalveVips(true);
-}
-void BM_HalveVipsUnweighted(benchmark::State& state) {
-    for (auto _ : state) HalveVips(false);
+    for (auto _ : state) HalveVips();
 }
 void BM_JpegRoundTripOurs(benchmark::State& state) {
     for (auto _ : state) RoundTripOurs();
@@ -205,7 +194,7 @@ double Median(std::vector<double> v) {
 
 struct Pair {
     const char* name;
-    const char* goal;
+    double goal;  // the most the ratio ours / vips may be
     std::function<void()> ours, peer;
     std::vector<double> ratios, oursMs, peerMs;
     std::vector<double> oursMb, peerMb;
@@ -213,10 +202,8 @@ struct Pair {
 
 void PrintRounds() {
     Pair pairs[] = {
-        {"halve 24 MP, high-quality bicubic", "goal <= 1.00", HalveOurs, [] { HalveVips(true); }},
-        // Less work on vips's side (translucent edges darken): a reference beside the goal, not one.
-        {"halve 24 MP, vips without alpha weighting", "for reference", HalveOurs, [] { HalveVips(false); }},
-        {"jpeg decode + encode 24 MP", "goal about 1.00 (level)", RoundTripOurs, RoundTripVips},
+        {"halve 24 MP of three bands, high-quality bicubic", 1.0, HalveOurs, HalveVips},
+        {"jpeg decode + encode 24 MP", 1.0, RoundTripOurs, RoundTripVips},
     };
     for (int round = 0; round < kRounds; ++round)
         for (Pair& p : pairs) {
@@ -238,19 +225,19 @@ void PrintRounds() {
     std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
     for (Pair& p : pairs) {
         auto [lo, hi] = std::minmax_element(p.ratios.begin(), p.ratios.end());
-        std::printf("%s: ours / vips = %.2f (%.2f-%.2f), %s; ours %.1f ms, vips %.1f ms\n", p.name, Median(p.ratios),
-                    *lo, *hi, p.goal, Median(p.oursMs), Median(p.peerMs));
+        std::printf("%s: ours / vips = %.2f (%.2f-%.2f); ours %.1f ms, vips %.1f ms\n", p.name, Median(p.ratios), *lo,
+                    *hi, Median(p.oursMs), Median(p.peerMs));
         if (Median(p.oursMb) >= 0)
             std::printf("  peak memory above the start: ours %.0f MB, vips %.0f MB\n", Median(p.oursMb),
                         Median(p.peerMb));
     }
+    for (Pair& p : pairs) print_ratio_goal(p.name, Median(p.oursMs), "vips", Median(p.peerMs), "ms", p.goal);
 }
 
 }  // namespace
 
 BENCHMARK(BM_HalveOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HalveVips)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HalveVipsUnweighted)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegRoundTripOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegRoundTripVips)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,6 +4,7 @@
 // document into a fresh tree and free it; RapidJSON reads doubles at full precision, as ours
 // does, so both trees hold the same numbers. Prints each ratio ours / RapidJSON as the median of
 // interleaved rounds, next to its goal, and the memory each tree holds.
+#include "bench/goals.h"
 #include "core/json.h"
 
 #include <benchmark/benchmark.h>
@@ -113,18 +114,18 @@ std::string numbers_document() {
 struct document {
     const char* name;
     std::string text;
-    // The ratio ours / RapidJSON that this benchmark printed for parse and free before the
-    // reader gathered containers on stacks (median of two runs of seven rounds); the goal is
-    // half of it.
+    // The ratio ours / RapidJSON for parse and free measured on the tree before the change of
+    // representation, beside the most the goal allows.
     double before;
+    double goal;
 };
 
 std::vector<document>& documents() {
     static std::vector<document> docs = [] {
         std::vector<document> d;
-        d.push_back({"settings", settings_document(), 4.43});
-        d.push_back({"grammar", grammar_document(), 5.70});
-        d.push_back({"numbers", numbers_document(), 4.17});
+        d.push_back({"settings", settings_document(), 4.8, 2.0});
+        d.push_back({"grammar", grammar_document(), 3.4, 2.0});
+        d.push_back({"numbers", numbers_document(), 4.4, 2.0});
         return d;
     }();
     return docs;
@@ -323,10 +324,13 @@ void report_rounds(int rounds) {
         auto [plo, phi] = std::minmax_element(parse[i].begin(), parse[i].end());
         std::printf("  %-9s %5.1f MB  parse+free %.2f [%.2f-%.2f]", docs[i].name, docs[i].text.size() / 1048576.0,
                     median(full[i]), *lo, *hi);
-        if (docs[i].before > 0) std::printf(" (goal %.2f, before %.2f)", docs[i].before / 2, docs[i].before);
+        std::printf(" (before %.2f)", docs[i].before);
         std::printf("  parse %.2f [%.2f-%.2f]  (%.0f ms / %.0f ms)\n", median(parse[i]), *plo, *phi, median(ours_ms[i]),
                     median(peer_ms[i]));
     }
+    for (size_t i = 0; i < docs.size(); ++i)
+        print_ratio_goal(std::string("json parse+free, ") + docs[i].name, median(ours_ms[i]), "RapidJSON",
+                         median(peer_ms[i]), "ms", docs[i].goal);
     std::printf("allocating and freeing only the blocks of our tree (%s), / RapidJSON's parse and free:\n",
                 "std::map, std::vector, std::string payloads");
     for (size_t i = 0; i < docs.size(); ++i)
@@ -334,6 +338,9 @@ void report_rounds(int rounds) {
                     *std::min_element(floor[i].begin(), floor[i].end()),
                     *std::max_element(floor[i].begin(), floor[i].end()));
 }
+
+// The most heap our tree may hold beside RapidJSON's for the same document.
+constexpr double kTreeMemoryGoal = 2.0;
 
 // The heap each finished tree holds, measured the same way for both sides.
 void report_memory() {
@@ -354,8 +361,8 @@ void report_memory() {
             parse_peer(doc.text, d);
             peer = heap_in_use() - base;
         }
-        std::printf("  %-9s ours %7.1f MB  RapidJSON %7.1f MB  ratio %.2f\n", doc.name, ours / 1048576.0,
-                    peer / 1048576.0, double(ours) / double(peer));
+        print_ratio_goal(std::string("json tree memory, ") + doc.name, ours / 1048576.0, "RapidJSON", peer / 1048576.0,
+                         "MB", kTreeMemoryGoal);
     }
 }
 

@@ -1,16 +1,21 @@
 // links: vantrel_text
 // Files of one long line in the token storage with a C-like grammar: loading 1, 4 and 16 MB in
 // decoded blocks of 32,768 characters through the append step (time per MB stays flat when
-// loading is linear), beside the same blocks inserted at the end one by one for 1 and 4 MB,
-// and a keystroke in the middle of a line of 1 and 8 MB.
+// loading is linear), beside the same blocks inserted at the end one by one through the generic
+// insert for 1, 4 and 16 MB, and a keystroke in the middle of a line of 1, 8 and 32 MB. Prints
+// each goal at the end: the inserts at the end as linear as the append, the keystroke in a line
+// of 32 MB within 16 ms.
 #include "vantrel/text/token_storage.h"
 
+#include "bench/goals.h"
+#include "bench/run_times.h"
 #include "tests/support/demo_grammar.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -70,6 +75,7 @@ void BM_load_single_line_inserted_at_end(benchmark::State& state) { loading(stat
 BENCHMARK(BM_load_single_line_inserted_at_end)
     ->Arg(1)
     ->Arg(4)
+    ->Arg(16)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -80,8 +86,34 @@ void BM_keystroke_in_long_line(benchmark::State& state) {
     const std::u32string key = U"x";
     for (auto _ : state) storage->insert(storage->size() / 2, key);
 }
-BENCHMARK(BM_keystroke_in_long_line)->Arg(1)->Arg(8)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_keystroke_in_long_line)->Arg(1)->Arg(8)->Arg(32)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Linear when a megabyte costs about as much at 16 MB as at 1 MB.
+constexpr double kLinearGoal = 1.5;
+constexpr double kKeystrokeGoalMs = 16;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    run_time_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto time_of = [&](const std::string& prefix) {
+        for (const auto& [name, t] : reporter.times)
+            if (name.rfind(prefix, 0) == 0) return t;
+        return -1.0;
+    };
+    std::printf("\n");
+    for (const char* kind : {"appended", "inserted_at_end"}) {
+        const std::string name = std::string("BM_load_single_line_") + kind;
+        const double one = time_of(name + "/1/"), sixteen = time_of(name + "/16/");
+        if (one > 0 && sixteen > 0)
+            print_ratio_goal(std::string("one long line ") + kind + ", per MB at 16 MB", sixteen / 16, "at 1 MB", one,
+                             "ms", kLinearGoal);
+    }
+    const double keystroke = time_of("BM_keystroke_in_long_line/32/");
+    if (keystroke > 0) print_limit_goal("keystroke in the middle of a 32 MB line", keystroke, "ms", kKeystrokeGoalMs);
+    return 0;
+}

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goals.h"
 #include "core/utf.h"
 #include "vantrel/text/regex/regex_program.h"
 
@@ -511,10 +512,10 @@ bool singlePatternRatios() {
         }
         std::sort(ratios.begin(), ratios.end());
         double median = ratios[ratios.size() / 2];
-        std::printf("  %-16s own %6.2f ms  pcre2-jit %6.2f ms  ratio %5.2fx [%4.2f, %4.2f]  goal <= %.1fx %s  "
-                    "%zu matches\n",
-                    c.name, ownBest * 1e3, peerBest * 1e3, median, ratios.front(), ratios.back(), kSingleGoal,
-                    median <= kSingleGoal ? "met" : "NOT met", ownFound.size());
+        std::printf("  %-16s own %6.2f ms  pcre2-jit %6.2f ms  ratio %5.2fx [%4.2f, %4.2f]  %zu matches\n", c.name,
+                    ownBest * 1e3, peerBest * 1e3, median, ratios.front(), ratios.back(), ownFound.size());
+        print_ratio_goal(std::string("single pattern ") + c.name, ownBest * 1e3, "pcre2-jit", peerBest * 1e3, "ms",
+                         kSingleGoal, median);
         if (ownFound != peerFound) {
             std::printf("  %-16s the engines found different matches (%zu and %zu)\n", c.name, ownFound.size(),
                         peerFound.size());

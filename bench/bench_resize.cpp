@@ -5,6 +5,7 @@
 // bicubic on the imaging layer's row bands, one thread per hardware thread) halving and shrinking
 // stepwise to an eighth (through the half and the quarter) against vips_resize with the cubic
 // kernel.
+#include "bench/goals.h"
 #include "bench/run_times.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 
@@ -128,6 +129,9 @@ void BM_Vips(benchmark::State& state, const Pair* p) {
 
 }  // namespace
 
+// Ours at most level with vips on the same pixels and threads.
+constexpr double kGoal = 1.0;
+
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0])) Fail("VIPS_INIT");
     vips_cache_set_max(0);  // every round computes its result
@@ -148,10 +152,12 @@ int main(int argc, char** argv) {
     for (const Pair& p : kPairs) {
         const std::string ours = std::string("BM_") + p.name + "Ours/real_time";
         const std::string vips = std::string("BM_") + p.name + "Vips/real_time";
-        if (reporter.times.count(ours) && reporter.times.count(vips) && reporter.times[vips] > 0)
-            std::printf("%s (quality %d%s, %d thread%s) ours / %s: %.2f\n", p.name, p.quality,
-                        p.stepwise ? ", stepwise" : "", ThreadsOf(p), ThreadsOf(p) == 1 ? "" : "s", peers[i],
-                        reporter.times[ours] / reporter.times[vips]);
+        if (reporter.times.count(ours) && reporter.times.count(vips) && reporter.times[vips] > 0) {
+            char what[160];
+            std::snprintf(what, sizeof what, "%s (quality %d%s, %d thread%s)", p.name, p.quality,
+                          p.stepwise ? ", stepwise" : "", ThreadsOf(p), ThreadsOf(p) == 1 ? "" : "s");
+            print_ratio_goal(what, reporter.times[ours], peers[i], reporter.times[vips], "ms", kGoal);
+        }
         ++i;
     }
     vips_shutdown();

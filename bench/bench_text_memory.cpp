@@ -10,6 +10,7 @@
 #include "vantrel/text/token_storage.h"
 
 #include "bench/generated_texts.h"
+#include "bench/goals.h"
 #include "bench/process_memory.h"
 #include "core/utf.h"
 #include "tests/support/demo_grammar.h"
@@ -49,11 +50,13 @@ struct figures {
 };
 
 enum class path { storage, buffer };
+enum class text_kind { repetitive_log, unique_log, source };
 
 // In the child: loads, optionally inserts, and measures against the memory before loading.
-figures run_measurement(bool unique, path through, bool inserts) {
+figures run_measurement(text_kind kind, size_t text_bytes, path through, bool inserts) {
     figures f;
-    std::string text = make_log(kTextBytes, unique);
+    std::string text =
+        kind == text_kind::source ? make_source(text_bytes) : make_log(text_bytes, kind == text_kind::unique_log);
     const double bytes = static_cast<double>(text.size());
     std::unique_ptr<TokenStorage> owned;
     SP<TextBuffer> buffer;
@@ -120,13 +123,13 @@ figures run_measurement(bool unique, path through, bool inserts) {
 }
 
 // Runs one measurement in a child process and reads its figures back through a pipe.
-figures measure(bool unique, path through, bool inserts) {
+figures measure(text_kind kind, size_t text_bytes, path through, bool inserts) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const figures f = run_measurement(unique, through, inserts);
+        const figures f = run_measurement(kind, text_bytes, through, inserts);
         const ssize_t written = write(fds[1], &f, sizeof f);
         _exit(written == static_cast<ssize_t>(sizeof f) ? 0 : 1);
     }
@@ -158,40 +161,53 @@ void report(benchmark::State& state, const std::string& name, const figures& f) 
     }
 }
 
-void BM_memory(benchmark::State& state, bool unique, path through, bool inserts) {
+void BM_memory(benchmark::State& state, text_kind kind, size_t text_bytes, path through, bool inserts) {
     for (auto _ : state) {
-        const figures f = measure(unique, through, inserts);
+        const figures f = measure(kind, text_bytes, through, inserts);
         if (f.seconds == 0) {
             state.SkipWithError("the measuring process failed");
             return;
         }
-        std::string name = unique ? "unique" : "repetitive";
+        std::string name = kind == text_kind::source       ? "source"
+                           : kind == text_kind::unique_log ? "unique"
+                                                           : "repetitive";
+        if (text_bytes != kTextBytes) name += " " + std::to_string(text_bytes >> 20) + " MB";
         name += through == path::storage ? (inserts ? " storage+inserts" : " storage") : " TextBuffer::load";
         report(state, name, f);
     }
 }
 
-BENCHMARK_CAPTURE(BM_memory, repetitive_storage, false, path::storage, false)
+BENCHMARK_CAPTURE(BM_memory, repetitive_storage, text_kind::repetitive_log, kTextBytes, path::storage, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_memory, unique_storage, true, path::storage, false)
+BENCHMARK_CAPTURE(BM_memory, unique_storage, text_kind::unique_log, kTextBytes, path::storage, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_memory, repetitive_buffer_load, false, path::buffer, false)
+BENCHMARK_CAPTURE(BM_memory, repetitive_buffer_load, text_kind::repetitive_log, kTextBytes, path::buffer, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_memory, unique_buffer_load, true, path::buffer, false)
+BENCHMARK_CAPTURE(BM_memory, unique_buffer_load, text_kind::unique_log, kTextBytes, path::buffer, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_memory, repetitive_storage_inserts, false, path::storage, true)
+BENCHMARK_CAPTURE(BM_memory, repetitive_storage_inserts, text_kind::repetitive_log, kTextBytes, path::storage, true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_memory, unique_storage_inserts, true, path::storage, true)
+BENCHMARK_CAPTURE(BM_memory, unique_storage_inserts, text_kind::unique_log, kTextBytes, path::storage, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The smaller texts of the resident goals: a source text and a log of unique tokens of 10 MB.
+BENCHMARK_CAPTURE(BM_memory, source_storage_10MB, text_kind::source, size_t(10) << 20, path::storage, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_memory, unique_storage_10MB, text_kind::unique_log, size_t(10) << 20, path::storage, false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -234,6 +250,9 @@ revert_figures run_revert() {
     std::filesystem::remove_all(folder);
     return f;
 }
+
+// The revert and its undo as measured before their memory was shared (the low ends of the figures).
+constexpr revert_figures kRevertBefore{9.7, 1300, 11.9, 1700, true};
 
 revert_figures& revert_result() {
     static revert_figures r;
@@ -291,5 +310,25 @@ int main(int argc, char** argv) {
     if (r.sound)
         std::printf("\nrevert of a 200 MB file: %.2f s, peak +%.0f MB; undoing it: %.2f s, peak +%.0f MB\n",
                     r.revert_seconds, r.revert_peak_mb, r.undo_seconds, r.undo_peak_mb);
+    std::printf("\n");
+    // Resident bytes per byte after a load into the token storage, at most the figures measured
+    // before the storage grew.
+    const struct {
+        const char* name;
+        double most;
+    } resident_goals[] = {{"source 10 MB storage", 2.50}, {"unique 10 MB storage", 4.32}, {"unique storage", 3.68}};
+    for (const auto& g : resident_goals) {
+        const auto it = results().find(g.name);
+        if (it != results().end())
+            print_limit_goal(std::string("resident bytes per byte, ") + g.name, it->second.resident, "B/B", g.most);
+    }
+    if (r.sound) {
+        // Half the time and the memory of the revert and its undo as they were measured before.
+        print_limit_goal("revert of a 200 MB file, time", r.revert_seconds, "s", kRevertBefore.revert_seconds / 2);
+        print_limit_goal("revert of a 200 MB file, peak memory", r.revert_peak_mb, "MB",
+                         kRevertBefore.revert_peak_mb / 2);
+        print_limit_goal("undo of the revert, time", r.undo_seconds, "s", kRevertBefore.undo_seconds / 2);
+        print_limit_goal("undo of the revert, peak memory", r.undo_peak_mb, "MB", kRevertBefore.undo_peak_mb / 2);
+    }
     return 0;
 }

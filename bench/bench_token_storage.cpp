@@ -4,12 +4,14 @@
 // it fully, then 10,000 single-character inserts at random positions, beside the same inserts
 // into texts of 10 MB and 1 MB. Prints the times and the peak memory per byte of text.
 // Then plain-text loading of a source text and of a log with a new token for nearly every word,
-// beside a plain read of the same bytes into a simple piece table, in interleaved rounds; with
+// both read from a file on disk block by block, beside a plain read of the same bytes into a
+// simple piece table, in interleaved rounds; with
 // the longest append of one block and the longest single insert into a growing token set.
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/token_storage.h"
 
 #include "bench/generated_texts.h"
+#include "bench/goals.h"
 #include "bench/process_memory.h"
 #include "core/utf.h"
 #include "tests/support/demo_grammar.h"
@@ -119,6 +121,8 @@ BENCHMARK(BM_single_character_inserts_1MB)->Iterations(10000)->Unit(benchmark::k
 constexpr size_t kPlainBytes = 64u << 20;
 constexpr size_t kBlock = 32768;
 constexpr int kRounds = 7;
+// The most a plain-text load may take beside the piece table's read of the same file.
+constexpr double kLoadGoal = 4.0;
 
 // The peer: the bytes read block by block into an append buffer, one piece per block, and the
 // start of every line, which an editor's piece table keeps to find rows.
@@ -139,12 +143,24 @@ struct piece_table {
     }
 };
 
-double piece_table_read(const std::string& text) {
+// The file as a user's open reads it: block by block from disk (the page cache, after the first).
+template <typename Take>
+void read_blocks(const std::string& path, Take&& take) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "bench_token_storage: cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::string block(kBlock, '\0');
+    for (size_t n; (n = std::fread(block.data(), 1, kBlock, file)) > 0;) take(block.data(), n);
+    std::fclose(file);
+}
+
+double piece_table_read(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     {
         piece_table table;
-        for (size_t at = 0; at < text.size(); at += kBlock)
-            table.read(text.data() + at, std::min(kBlock, text.size() - at));
+        read_blocks(path, [&](const char* bytes, size_t n) { table.read(bytes, n); });
         benchmark::DoNotOptimize(table.line_starts.data());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -157,20 +173,18 @@ struct plain_load {
 
 // As the loader does: decoded blocks appended, then the rest lexed; freeing is part of the time
 // on both sides.
-plain_load storage_read(const std::string& text, const SP<Syntax>& syntax) {
+plain_load storage_read(const std::string& path, const SP<Syntax>& syntax) {
     plain_load out;
     const auto start = std::chrono::steady_clock::now();
     {
         TokenStorage storage(syntax);
-        for (size_t at = 0; at < text.size(); at += kBlock) {
+        read_blocks(path, [&](const char* bytes, size_t n) {
             const auto block_start = std::chrono::steady_clock::now();
-            const std::u32string block =
-                utf8_to_utf32(substring(text.data() + at, text.data() + std::min(text.size(), at + kBlock)));
-            storage.append(block);
+            storage.append(utf8_to_utf32(substring(bytes, bytes + n)));
             out.longest_block =
                 std::max(out.longest_block,
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - block_start).count());
-        }
+        });
         storage.endAppend();
         storage.ensureLexed(storage.size());
         out.records = storage.tokenSet().used();
@@ -217,19 +231,32 @@ std::map<std::string, ratio_figures>& ratio_results() {
     return r;
 }
 
+// The text written to a new file in the temporary folder; the caller removes it.
+std::string temporary_file(const std::string& text) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/bench_token_storage_XXXXXX";
+    const int fd = mkstemp(path.data());
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0) {
+        std::fprintf(stderr, "bench_token_storage: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    return path;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void BM_plain_text_against_piece_table(benchmark::State& state, bool log) {
-    const std::string text = log ? make_log(kPlainBytes, true) : make_source(kPlainBytes);
+    const std::string path = temporary_file(log ? make_log(kPlainBytes, true) : make_source(kPlainBytes));
     const SP<Syntax> syntax = make_plain_text_syntax();
     ratio_figures& f = ratio_results()[log ? "unique-token log" : "source"];
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            const plain_load ours = storage_read(text, syntax);
-            const double peer = piece_table_read(text);
+            const plain_load ours = storage_read(path, syntax);
+            const double peer = piece_table_read(path);
             f.ratios.push_back(ours.seconds / peer);
             f.storage_seconds.push_back(ours.seconds);
             f.peer_seconds.push_back(peer);
@@ -240,6 +267,7 @@ void BM_plain_text_against_piece_table(benchmark::State& state, bool log) {
         f.longest_insert = longest_set_insert(f.records);
         state.SetIterationTime(median(f.storage_seconds));
     }
+    std::remove(path.c_str());
     state.counters["ratio"] = median(f.ratios);
     state.counters["records"] = f.records;
 }
@@ -265,11 +293,14 @@ int main(int argc, char** argv) {
     std::printf("%-18s %8s %8s %8s  %9s %9s  %9s %9s  %9s %14s\n", "text", "median", "min", "max", "ours ms", "peer ms",
                 "records", "buckets", "block ms", "set insert ms");
     for (const auto& [name, f] : ratio_results()) {
-        std::printf("%-18s %7.2fx %7.2fx %7.2fx  %9.1f %9.1f  %9u %9u  %9.2f %14.2f%s\n", name.c_str(),
-                    median(f.ratios), *std::min_element(f.ratios.begin(), f.ratios.end()),
+        std::printf("%-18s %7.2fx %7.2fx %7.2fx  %9.1f %9.1f  %9u %9u  %9.2f %14.2f\n", name.c_str(), median(f.ratios),
+                    *std::min_element(f.ratios.begin(), f.ratios.end()),
                     *std::max_element(f.ratios.begin(), f.ratios.end()), median(f.storage_seconds) * 1e3,
                     median(f.peer_seconds) * 1e3, f.records, f.buckets, median(f.longest_blocks) * 1e3,
-                    f.longest_insert * 1e3, name == "source" ? "   (goal: within 4x)" : "");
+                    f.longest_insert * 1e3);
     }
+    for (const auto& [name, f] : ratio_results())
+        print_ratio_goal("token storage load from disk, " + name, median(f.storage_seconds) * 1e3, "piece table read",
+                         median(f.peer_seconds) * 1e3, "ms", kLoadGoal);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goals.h"
 #include "bench/run_times.h"
 
 namespace {
@@ -333,6 +334,9 @@ int main(int argc, char** argv) {
         if (c.goal > 0) std::snprintf(goal, sizeof goal, "goal <= %.1f%s", c.goal, m <= c.goal ? "" : ", NOT MET");
         met &= c.goal <= 0 || m <= c.goal;
         std::printf("  %-12s %-44s %5.2f [%.2f, %.2f]  %s\n", kind.c_str(), c.label, m, *lo, *hi, goal);
+        if (c.goal > 0)
+            print_ratio_goal(kind + " text, " + c.label, median(o), c.peer.substr(0, c.peer.rfind('/')), median(p),
+                             "ms", c.goal, m);
     }
     std::printf("%s\n", met ? "all goals met" : "some goals not met");
     return 0;

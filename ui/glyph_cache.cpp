@@ -286,6 +286,9 @@ void blend_glyph(const glyph_image& g, const px_pixel_record& px, int gx, int gy
     }
 }
 
+// The most a glyph's image reaches to the left of its pen, in pixels at scale 1.
+constexpr double kOverhang = 64;
+
 void draw_callback(px_render_context* context, const uint8_t* first, uint32_t, const uint8_t*, uint32_t) {
     auto* job = reinterpret_cast<glyph_drawing*>(const_cast<uint8_t*>(first));
     px_pixel_record px;
@@ -304,7 +307,10 @@ void draw_callback(px_render_context* context, const uint8_t* first, uint32_t, c
     const uint8_t c[3] = {gt.table[job->colour & 0xFF], gt.table[job->colour >> 8 & 0xFF],
                           gt.table[job->colour >> 16 & 0xFF]};
     const double start = x;
-    for (const char32_t* p = job->text.begin(); p < job->text.end();) {
+    // Pens this far past the clip's right edge draw nothing more: a run of a long line can
+    // reach far beyond the window.
+    const double last_pen = clip[2] + kOverhang * e;
+    for (const char32_t* p = job->text.begin(); p < job->text.end() && x < last_pen;) {
         const char32_t* q = next_grapheme(p, job->text.end());
         const glyph_entry& g = q - p == 1 ? cache.glyph(*p, twice) : cache.clusterGlyph(usubstring(p, q), twice);
         if (job->draw_spaces || !(q - p == 1 && *p == ' ')) {

@@ -1,6 +1,9 @@
 #include "vantrel/text/compact_text.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <zlib.h>
 
@@ -72,6 +75,52 @@ compact_text::compact_text(const std::u32string& text) {
     assign_bytes(static_cast<uint32_t>(packed_size) | compressed_flag, static_cast<int32_t>(size), packed.data());
 }
 
+compact_text::compact_text(int64_t length, const reader& read) {
+    constexpr int64_t kPiece = kPieceBytes;
+    if (length <= kPiece) {
+        *this = compact_text(read(0, length));
+        return;
+    }
+    z_stream zs{};
+    // The fastest level: a long text is typically a whole file taken out at once.
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) {
+        *this = compact_text(read(0, length));
+        return;
+    }
+    std::string packed, utf8;
+    int64_t utf8_size = 0;
+    bool unicode = true, failed = false;
+    char out[1 << 16];
+    for (int64_t at = 0; at < length && unicode && !failed;) {
+        const int64_t count = std::min(kPiece, length - at);
+        const std::u32string piece = read(at, count);
+        at += count;
+        unicode = is_unicode(piece);
+        if (!unicode) break;
+        utf8 = utf32_to_utf8(piece);
+        utf8_size += static_cast<int64_t>(utf8.size());
+        zs.next_in = reinterpret_cast<Bytef*>(utf8.data());
+        zs.avail_in = static_cast<uInt>(utf8.size());
+        const int flush = at < length ? Z_NO_FLUSH : Z_FINISH;
+        int status = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(out);
+            zs.avail_out = sizeof out;
+            status = deflate(&zs, flush);
+            failed = status == Z_STREAM_ERROR;
+            packed.append(out, sizeof out - zs.avail_out);
+        } while (!failed && (zs.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
+    }
+    deflateEnd(&zs);
+    if (!unicode || failed || utf8_size > INT32_MAX) {
+        // The units form (or a text past what the record counts) needs the whole text anyway.
+        *this = compact_text(read(0, length));
+        return;
+    }
+    assign_bytes(static_cast<uint32_t>(packed.size()) | compressed_flag, static_cast<int32_t>(utf8_size),
+                 packed.data());
+}
+
 compact_text::compact_text(const compact_text& other) {
     assign_bytes(other.length_, other.is_inline() ? -1 : other.second_word(), other.stored_bytes());
 }
@@ -121,4 +170,40 @@ std::u32string compact_text::text() const {
     }
     utf8.resize(size);
     return utf8_to_utf32(utf8);
+}
+
+void compact_text::forEachPiece(const std::function<void(const std::u32string&)>& take) const {
+    if (!isLong()) {
+        take(text());
+        return;
+    }
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        take(text());
+        return;
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(heap_bytes());
+    zs.avail_in = stored_size();
+    std::string utf8;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const size_t kept = utf8.size();
+        utf8.resize(kept + kPieceBytes);
+        zs.next_out = reinterpret_cast<Bytef*>(utf8.data() + kept);
+        zs.avail_out = kPieceBytes;
+        status = inflate(&zs, Z_NO_FLUSH);
+        utf8.resize(kept + kPieceBytes - zs.avail_out);
+        // Whole sequences only: the bytes of a character cut by the piece's end wait for the next.
+        size_t cut = utf8.size();
+        if (status == Z_OK && cut > 0) {
+            size_t lead = cut - 1;
+            while (lead > 0 && cut - lead < 4 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80) --lead;
+            const unsigned char b = static_cast<unsigned char>(utf8[lead]);
+            const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            if (lead + length > cut) cut = lead;
+        }
+        if (cut > 0) take(utf8_to_utf32(substring(utf8.data(), utf8.data() + cut)));
+        utf8.erase(0, cut);
+    }
+    inflateEnd(&zs);
 }

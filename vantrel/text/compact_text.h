@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class compact_text {
 public:
     compact_text() = default;
     explicit compact_text(const std::u32string& text);
+    // The same record of a text of `length` units that read(at, count) gives piece by piece:
+    // a long text is compressed as it is read, never held whole in either form.
+    using reader = std::function<std::u32string(int64_t at, int64_t count)>;
+    compact_text(int64_t length, const reader& read);
     compact_text(const compact_text& other);
     compact_text& operator=(const compact_text& other);
     compact_text(compact_text&& other) noexcept;
@@ -20,6 +25,12 @@ public:
     // Empties the record.
     void clear();
     std::u32string text() const;
+    // The text in order, in pieces of about a million units for a long compressed text (one
+    // piece otherwise), so that it need never be whole in memory.
+    void forEachPiece(const std::function<void(const std::u32string&)>& take) const;
+    // A compressed text long enough to come in several pieces.
+    bool isLong() const { return is_compressed() && second_word() > kPieceBytes; }
+    static constexpr int32_t kPieceBytes = 1 << 20;
 
     static constexpr uint32_t compressed_flag = 0x80000000u;
     static constexpr uint32_t inline_capacity = 12;

@@ -72,6 +72,7 @@ void walk_lines(TokenRenderer& renderer, const LayoutRect& clip, Handler& handle
     LineAction<Handler> action{handler, storage, settings.lineHeight()};
     const bool cached = settings.font == storage.measuringFont();
     double end_y = 0.0;
+    const bool folded = settings.folds && !settings.folds->folds.empty();
     storage.walkLayout(li, clip, nullptr, 0, [&](const TokenStorage::LayoutVisit& v) {
         if (!action.started) {
             action.started = true;
@@ -83,8 +84,15 @@ void walk_lines(TokenRenderer& renderer, const LayoutRect& clip, Handler& handle
             action.begun_above = start != v.chars;
             handler.begin(action.begun_above);
         }
-        LayoutCursor<LineAction<Handler>> cursor(settings, v.node->layouts[size_t(li)].start, v.y, v.chars,
-                                                 storage.codeSelector(), cached, action);
+        const NodeLayout& laid = v.node->layouts[size_t(li)];
+        // A node inside a line and on one row, with no fold to place, reports nothing: the
+        // nodes of a long line are passed over.
+        if (laid.height == 0.0 && v.node->newlines == 0 && laid.start.line_started && !folded) {
+            end_y = v.y;
+            return;
+        }
+        LayoutCursor<LineAction<Handler>> cursor(settings, laid.start, v.y, v.chars, storage.codeSelector(), cached,
+                                                 action);
         action.state = &cursor.state;
         for (uint32_t i = 0; i < v.node->count; ++i) cursor.token(v.node->tokens[i]);
         end_y = cursor.y;

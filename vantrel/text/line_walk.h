@@ -63,7 +63,8 @@ public:
     LineWalk(TokenStorage& storage, int32_t layout, Action& action)
         : storage_(storage), layout_(layout), settings_(storage.layoutSettings(layout)), action_(action) {}
 
-    // Every node meeting the rectangle vertically; lex_to: the offset up to which pending text is
+    // Every node meeting the rectangle, skipping those that lie on one row wholly beside it (the
+    // nodes of a long line away from the window); lex_to: the offset up to which pending text is
     // lexed first.
     void run(const LayoutRect& clip, int64_t lex_to) { walk(clip, nullptr, lex_to); }
     // Only the nodes that also meet the range, only the pieces inside it; stops after the token
@@ -105,9 +106,16 @@ private:
         const selector_node& code = storage_.codeSelector();
         bool done = false;
         uint32_t node_index = 0;
+        const double slack = settings_.lineHeight();
         storage_.walkLayout(layout_, clip, range, lex_to, [&](const TokenStorage::LayoutVisit& v) {
             if (done) return;
-            const LayoutState& start = v.node->layouts[size_t(layout_)].start;
+            const NodeLayout& laid = v.node->layouts[size_t(layout_)];
+            if (!range && laid.height == 0.0 && v.node->newlines == 0 &&
+                (laid.start.x >= clip.right + slack || laid.end.x <= clip.left - slack)) {
+                ++node_index;
+                return;
+            }
+            const LayoutState& start = laid.start;
             LayoutCursor<Adapter> cursor(settings_, start, v.y, v.chars, code, cached, adapter);
             adapter.state = &cursor.state;
             action_.nodeStarted(IndentState::of(cursor.state));

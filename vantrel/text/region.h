@@ -52,10 +52,16 @@ public:
 
     size_t size() const { return regions_.size(); }
     bool empty() const { return regions_.empty(); }
-    const Region& operator[](size_t i) const { return regions_[i]; }
-    std::vector<Region>::const_iterator begin() const { return regions_.begin(); }
-    std::vector<Region>::const_iterator end() const { return regions_.end(); }
-    const std::vector<Region>& regions() const { return regions_; }
+    const Region& operator[](size_t i) const {
+        settleBelow(i + 1);
+        return regions_[i];
+    }
+    std::vector<Region>::const_iterator begin() const { return regions().begin(); }
+    std::vector<Region>::const_iterator end() const { return regions().end(); }
+    const std::vector<Region>& regions() const {
+        settleBelow(regions_.size());
+        return regions_;
+    }
     int32_t changeCount() const { return changes_; }
     void reserve(size_t n) { regions_.reserve(n); }
 
@@ -77,7 +83,12 @@ public:
     void clear();
     // For owners that move regions by rules of their own after an edit, and count the change
     // themselves.
-    Region& editRegion(size_t i) { return regions_[i]; }
+    Region& editRegion(size_t i) {
+        settleBelow(regions_.size());
+        order_ = order::unknown;
+        xs_cleared_ = false;
+        return regions_[i];
+    }
     void countChanges(int32_t n) { changes_ += n; }
 
     // Adjustments after count characters were inserted at point, or after range was erased.
@@ -85,8 +96,27 @@ public:
     void shiftForErase(const Region& range, bool resetX);
 
 private:
-    void dropDuplicates();
+    enum class order { unknown, sorted, unsorted };
 
-    std::vector<Region> regions_;
+    void dropDuplicates();
+    // Applies the pending shift to the regions below index n.
+    void settleBelow(size_t n) const;
+    // A region as it is after the pending shift.
+    Region shifted(size_t i) const;
+    // True when begins and ends never decrease and no two neighbours have the same ends: then
+    // an edit moves a run of regions by the same amount and keeps the set so.
+    bool sorted();
+    void clearXs();
+    // Adds delta to every region from index `from` on, lazily where that is cheaper.
+    void shiftFrom(size_t from, int64_t delta);
+
+    // An edit moves every region after it alike, so with many carets each edit would rewrite
+    // the whole set: the regions from shift_from_ on are stored shift_ characters short, and
+    // reads settle what they look at.
+    mutable std::vector<Region> regions_;
+    mutable size_t shift_from_ = 0;
+    mutable int64_t shift_ = 0;
+    order order_ = order::sorted;
+    bool xs_cleared_ = true;  // every x is -1
     int32_t changes_ = 0;
 };

@@ -120,6 +120,15 @@ void TextBuffer::recordModification(const Region& region, std::u32string old_tex
     open_->modifications.push_back(Modification{Region(region.a, region.b), compact_text(old_text)});
 }
 
+void TextBuffer::recordRemoval(const Region& region, const Region& removed) {
+    if (!open_) return;
+    // Read in pieces: a whole file's text erased at once is never copied out whole.
+    compact_text old(removed.size(), [&](int64_t at, int64_t count) {
+        return storage_->substr(Region(removed.begin() + at, removed.begin() + at + count));
+    });
+    open_->modifications.push_back(Modification{Region(region.a, region.b), std::move(old)});
+}
+
 int64_t TextBuffer::insertCharacters(int64_t point, const std::u32string& text, bool raw) {
     // An empty insertion changes nothing and must not leave a change in the history.
     if (editBlocked() || text.empty()) return 0;
@@ -137,13 +146,35 @@ int64_t TextBuffer::insertCharacters(int64_t point, const std::u32string& text, 
     return n;
 }
 
+int64_t TextBuffer::insertRecorded(int64_t point, const compact_text& text) {
+    if (editBlocked()) return 0;
+    point = std::clamp<int64_t>(point, 0, size());
+    beginEdit("replaceCharacters");
+    markTransformations(Region(point, point));
+    // The storage takes the text piece by piece, as the loader gives it a file's.
+    const bool at_end = point == size();
+    int64_t n = 0;
+    text.forEachPiece([&](const std::u32string& piece) {
+        if (at_end) storage_->append(usubstring(piece));
+        else storage_->insert(point + n, usubstring(piece));
+        n += int64_t(piece.size());
+    });
+    storage_->endAppend();
+    adjustSelections(point, n);
+    refreshMovedFolds();
+    recordModification(Region(point, point + n), std::u32string());
+    endEdit(false, false);
+    ++edit_count_;
+    return n;
+}
+
 void TextBuffer::eraseCharacters(const Region& region) {
     if (editBlocked()) return;
     const int64_t lo = std::max<int64_t>(region.begin(), 0);
     const int64_t hi = std::min<int64_t>(region.end(), size());
     if (!(lo < hi)) return;
     beginEdit("eraseCharacters");
-    recordModification(Region(lo, lo), storage_->substr(Region(lo, hi)));
+    recordRemoval(Region(lo, lo), Region(lo, hi));
     markTransformations(Region(lo, hi));
     adjustSelections(lo, -(hi - lo));
     storage_->erase(Region(lo, hi));
@@ -160,7 +191,7 @@ int64_t TextBuffer::replaceCharacters(const Region& region, const std::u32string
     const std::u32string replacement = raw || !translate_tabs_to_spaces_ ? text : expandTabs(text, lo);
     const int64_t n = int64_t(replacement.size());
     beginEdit("replaceCharacters");
-    recordModification(Region(lo, lo + n), storage_->substr(Region(lo, hi)));
+    recordRemoval(Region(lo, lo + n), Region(lo, hi));
     markTransformations(Region(lo, lo));
     const int64_t d = n - (hi - lo);
     adjustSelections(lo, d);

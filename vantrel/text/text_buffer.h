@@ -33,6 +33,7 @@ class SyntaxLoader;
 class Canvas;
 class TextBufferSelection;
 class TextBufferView;
+class compact_text;
 class ViewServices;
 class settings;
 
@@ -308,6 +309,11 @@ private:
     void markTransformations(const Region& edited);
     void applyTransformations();
     void recordModification(const Region& region, std::u32string old_text);
+    // Puts a recorded text back at the point as replaceCharacters does (raw, no tab expansion),
+    // handing it to the storage in pieces; gives its length.
+    int64_t insertRecorded(int64_t point, const compact_text& text);
+    // Records the text of `removed` (still in the storage) as what `region` held before.
+    void recordRemoval(const Region& region, const Region& removed);
 
     // Undo.
     StateSnapshot snapshot() const;

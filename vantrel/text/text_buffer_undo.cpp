@@ -134,7 +134,8 @@ void TextBuffer::endEdit(bool allow_coalescing, bool record_unchanged) {
 void TextBuffer::applyBackwards(const UndoGroup& group) {
     for (size_t i = group.modifications.size(); i-- > 0;) {
         const Modification& m = group.modifications[i];
-        replaceCharacters(m.region, m.text.text(), true);
+        if (m.region.empty() && m.text.isLong()) insertRecorded(m.region.a, m.text);
+        else replaceCharacters(m.region, m.text.text(), true);
     }
     restore(group.begin_state);
 }

@@ -469,6 +469,10 @@ private:
     // lexes again; tokens that come out as they were stay in the tree.
     void relexLines(TokenPosition line_start, int64_t start, TokenPosition line_end, int64_t end,
                     const iterator& edit_end_at, int64_t edit_begin, int64_t edit_end, usubstring text);
+    // The same edit inside one line too long to be matched, whose runs depend only on the text
+    // from where they start: cuts runs again only from just before the edit until they meet the
+    // old runs. False, having changed nothing, when the edit is not such a case.
+    bool editLongLine(int64_t edit_begin, int64_t edit_end, usubstring text);
     class InsertSink;
     class LineDiff;
     template <class Emit>

@@ -322,6 +322,84 @@ void TokenStorage::relexLines(TokenPosition line_start, int64_t start, TokenPosi
     diff.apply(start);
 }
 
+bool TokenStorage::editLongLine(int64_t edit_begin, int64_t edit_end, usubstring text) {
+    const int64_t total = size();
+    if (total == 0 || edit_begin < 0 || edit_end < edit_begin || edit_end > total) return false;
+    if ((edit_begin == edit_end && text.empty()) || std::find(text.begin(), text.end(), U'\n') != text.end())
+        return false;
+    // The line that holds the edit, [start, end) with its line feed.
+    int64_t start = 0, end = total;
+    TokenPosition line;
+    if (edit_begin == total) {
+        if (*iteratorAt(total - 1) == U'\n') return false;  // the insert starts a line of its own
+        line = lastLineStart(total, start);
+    } else {
+        const iterator it = iteratorAt(edit_begin);
+        start = end = edit_begin - it.char_index;
+        line = lineStartBefore(it.position(), start);
+        lineEndAfter(it.position(), end);
+    }
+    const bool feed = *iteratorAt(end - 1) == U'\n';
+    if (edit_end > (feed ? end - 1 : end)) return false;  // the edit reaches into the next line
+    const int64_t removed = edit_end - edit_begin, inserted = static_cast<int64_t>(text.size());
+    const int64_t new_end = end - removed + inserted;
+    if (end - start <= kMaxLexedLineLength || new_end - start <= kMaxLexedLineLength) return false;
+    if (!pending_offsets_.empty() && pending_offsets_.front() <= end) return false;
+    LexerFrame* const state = tokenAt(line)->line_state;
+    if (!state || !(tokenAt(line)->scope == state->scopes)) return false;
+
+    // A run reads at most one character past its end, so the runs before the one holding
+    // edit_begin - 2 stay; cutting starts at that run's start.
+    const iterator from = iteratorAt(std::max(start, edit_begin - 2));
+    const int64_t cut = from.offset - from.char_index;
+    std::u32string cuts = substr(Region(cut, edit_begin));
+    cuts.append(text.begin(), text.end());
+    int64_t copied = edit_end;  // the old text is appended in windows as the cutting needs it
+    constexpr int64_t kWindow = 4096;
+    constexpr int64_t kRunReach = 257;              // a run holds at most 255 characters and reads one past its end
+    std::vector<std::pair<int64_t, int64_t>> runs;  // in cuts
+    // The old runs from the first cut one on, to find where a new run starts as an old one did.
+    TokenPosition old = from.position();
+    int64_t old_at = cut;
+    const int64_t edited_end = edit_begin - cut + inserted;  // the end of the new text in cuts
+    const int64_t length = new_end - cut;
+    int64_t at = 0, old_meets = end;
+    while (at < length) {
+        if (at >= edited_end) {
+            // Past the edit, a run that starts where an old run started goes on as the old ones.
+            const int64_t old_offset = cut + at - inserted + removed;
+            while (old_at < old_offset) {
+                old_at += tokenAt(old)->length;
+                old = nextPosition(old);
+            }
+            if (old_at == old_offset) {
+                old_meets = old_offset;
+                break;
+            }
+        }
+        while (static_cast<int64_t>(cuts.size()) < std::min(length, at + kRunReach)) {
+            const int64_t take = std::min(end, copied + kWindow) - copied;
+            cuts += substr(Region(copied, copied + take));
+            copied += take;
+        }
+        // Short of the line's end, the copy reaches past what the run can read.
+        const int64_t n = static_cast<int64_t>(split_token(cuts.data() + at, cuts.data() + cuts.size()));
+        runs.emplace_back(at, at + n);
+        at += n;
+    }
+    std::vector<LexedToken> items;
+    items.reserve(runs.size());
+    for (const auto& [b, e] : runs) items.push_back(LexedToken{cuts.data() + b, cuts.data() + e, state->scopes, state});
+    invalidateOffsetCache();
+    for (int64_t& p : pending_offsets_) p += inserted - removed;
+    TokenPosition first = positionAt(cut);
+    const TokenPosition last = old_meets >= total ? endPosition() : positionAt(old_meets);
+    first = eraseTokens(first, last);
+    insertTokens(first, items.data(), items.size());
+    invalidateOffsetCache();
+    return true;
+}
+
 TokenPosition TokenStorage::lastLineStart(int64_t total, int64_t& start) const {
     start = total;
     TokenPosition line = lineStartBefore(endPosition(), start);
@@ -390,6 +468,7 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
     if (text.empty()) return;
     const int64_t total = size();
     if (offset < 0 || offset > total) return;
+    if (editLongLine(offset, offset, text)) return;
     const iterator it = iteratorAt(offset);
     invalidateOffsetCache();
     if (it.atEnd()) {
@@ -414,6 +493,7 @@ void TokenStorage::replace(const Region& region, usubstring text) {
     const int64_t total = size();
     const int64_t b = std::clamp<int64_t>(region.begin(), 0, total);
     const int64_t e = std::clamp<int64_t>(region.end(), 0, total);
+    if (editLongLine(b, e, text)) return;
     const iterator ib = iteratorAt(b);
     TokenPosition line;
     int64_t start;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,54 @@ TEST(CompactText, FormFollowsTheUtf8Length) {
             EXPECT_EQ(text.length_word(), c.stored);
         }
         EXPECT_EQ(text.text(), c.text) << c.text.size();
+    }
+}
+
+// A text read in pieces gives back exactly the text, in the form the whole text would take.
+TEST(CompactText, ATextReadInPiecesComesBackWhole) {
+    std::u32string mixed;
+    for (int i = 0; mixed.size() < 2500000; ++i)
+        mixed += U"line \u00e9\U0001F600 " + std::u32string(size_t(i % 7), U'x') + U"\n";
+    std::u32string broken = mixed;
+    broken[2100000] = char32_t(0xD800);  // a lone surrogate past the first pieces
+    struct Case {
+        const char* what;
+        std::u32string text;
+        form expected;
+    };
+    const Case cases[] = {
+        {"short: one piece", U"a short text, one piece", heap_form},
+        {"one piece exactly", std::u32string(size_t(1) << 20, U'a'), compressed_form},
+        {"many pieces, characters across their ends", mixed, compressed_form},
+        {"a unit that is not Unicode in a later piece", broken, units_form},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Characters of two, three and four bytes across the end of the first piece of bytes.
+    for (char32_t c : {U'\u00e9', U'\u4e2d', U'\U0001F600'})
+        for (int before = 1; before <= 3; ++before) {
+            std::u32string t(size_t(compact_text::kPieceBytes - before), U'a');
+            t += c;
+            t += std::u32string(300000, U'b');
+            all.push_back({"a character across a piece's end", t, compressed_form});
+        }
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.what);
+        int64_t read = 0;
+        compact_text text(int64_t(c.text.size()), [&](int64_t at, int64_t count) {
+            read += count;
+            return c.text.substr(size_t(at), size_t(count));
+        });
+        EXPECT_EQ(form_of(text), c.expected);
+        EXPECT_TRUE(text.text() == c.text);
+        EXPECT_GE(read, int64_t(c.text.size()));
+        std::u32string joined;
+        int pieces = 0;
+        text.forEachPiece([&](const std::u32string& piece) {
+            joined += piece;
+            ++pieces;
+        });
+        EXPECT_TRUE(joined == c.text);
+        EXPECT_EQ(pieces > 1, text.isLong());
     }
 }
 

@@ -167,6 +167,38 @@ TEST_F(GutterDrawing, FoldedLinesAreNumberedFromTheText) {
     EXPECT_EQ(numbers(), (Numbers{{U"1", 0}, {U"4", 16}, {U"5", 32}}));
 }
 
+// The nodes inside a long line are passed over; the lines around it, and a fold inside it that
+// hides line feeds, still number as they do.
+TEST_F(GutterDrawing, ALongLineKeepsTheNumbersAroundIt) {
+    std::u32string line;
+    while (line.size() < 200000) line += U"word (x) [y] ";
+    const std::u32string text = U"a\n" + line + U"\nb\nc\n" + line + U"\nd";
+    struct Case {
+        const char* what;
+        SP<FoldData> folds;
+        Numbers expected;
+    };
+    const int64_t second = int64_t(2 + line.size() + 5);  // the start of the second long line
+    const Case cases[] = {
+        {"no folds", SP<FoldData>(), Numbers{{U"1", 0}, {U"2", 16}, {U"3", 32}, {U"4", 48}, {U"5", 64}, {U"6", 80}}},
+        {"a fold from inside the first long line over two line feeds",
+         SP<FoldData>(new FoldData(RegionSet(Region(150000, int64_t(2 + line.size() + 3))))),
+         // "c" joins the long line's row after the placeholder.
+         Numbers{{U"1", 0}, {U"2", 16}, {U"5", 32}, {U"6", 48}}},
+        {"a fold inside the second long line",
+         SP<FoldData>(new FoldData(RegionSet(Region(second + 10, second + 90000)))),
+         Numbers{{U"1", 0}, {U"2", 16}, {U"3", 32}, {U"4", 48}, {U"5", 64}, {U"6", 80}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.erase(Region(0, storage.size()));
+        canvas.clear();
+        load(text, 0.0f, c.folds);
+        draw();
+        EXPECT_EQ(numbers(), c.expected);
+    }
+}
+
 TEST_F(GutterDrawing, FoldButtonsBeforeBlocksOfTwoLinesOrMore) {
     load(U"a\n\tb\n\tc\nd\n\te\nf\n");
     std::vector<FoldButtonLine> lines;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,129 @@ TEST(RegionSet, ShiftForErase) {
         set.shiftForErase(Region(6, 2), true);
         EXPECT_EQ(ends_of(set), c.after);
         for (const Region& r : set) EXPECT_EQ(r.x, -1.0);
+    }
+}
+
+// The adjustments as plain loops over every region: what the set must match after any mix of
+// edits, reads and rewrites, however it keeps its regions.
+struct plain_regions {
+    std::vector<Region> regions;
+
+    void insert(int64_t point, int64_t count, bool caret_stays, bool reset_x) {
+        for (Region& r : regions) {
+            if (r.empty()) {
+                if (caret_stays ? r.a > point : r.a >= point) r.a = r.b = r.a + count;
+            } else {
+                int64_t& lower = r.a < r.b ? r.a : r.b;
+                int64_t& upper = r.a < r.b ? r.b : r.a;
+                if (lower >= point) lower += count;
+                if (upper > point) upper += count;
+            }
+            if (reset_x) r.x = -1.0;
+        }
+    }
+    void erase(int64_t lo, int64_t hi, bool reset_x) {
+        auto move = [lo, hi](int64_t p) { return p >= lo && p <= hi ? lo : p > hi ? p - (hi - lo) : p; };
+        std::vector<Region> kept;
+        for (Region r : regions) {
+            r.a = move(r.a);
+            r.b = move(r.b);
+            if (!kept.empty() && r.sameEnds(kept.back())) continue;
+            if (reset_x) r.x = -1.0;
+            kept.push_back(r);
+        }
+        regions = kept;
+    }
+};
+
+void expect_same(const RegionSet& set, const plain_regions& plain, int step) {
+    ASSERT_EQ(set.size(), plain.regions.size()) << "step " << step;
+    size_t i = 0;
+    for (const Region& r : set) {
+        const Region& q = plain.regions[i++];
+        ASSERT_TRUE(r.sameEnds(q) && r.x == q.x) << "step " << step << " region " << i - 1 << ": " << r.a << "," << r.b
+                                                 << " x " << r.x << " against " << q.a << "," << q.b << " x " << q.x;
+    }
+}
+
+TEST(RegionSet, EditsOverManyRegionsMatchThePlainAdjustments) {
+    enum class pattern { typing_last_first, undo_first_first, random_edits, unsorted, rewrites_between };
+    struct Case {
+        const char* name;
+        pattern kind;
+    };
+    const Case cases[] = {
+        {"typing at every caret, last first", pattern::typing_last_first},
+        {"undoing it, first first", pattern::undo_first_first},
+        {"edits anywhere", pattern::random_edits},
+        {"a set appended out of order", pattern::unsorted},
+        {"adds, rewrites and reads between edits", pattern::rewrites_between},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(5);
+        RegionSet set;
+        plain_regions plain;
+        // Carets and selections ten characters apart, some reversed, some with an x.
+        for (int i = 0; i < 300; ++i) {
+            const int64_t at = i * 10;
+            Region r = i % 3 == 0 ? Region(at + 4, at) : i % 3 == 1 ? Region(at, at) : Region(at, at + 2, 3.0);
+            if (c.kind == pattern::unsorted && i % 7 == 0) r = Region(at + 25, at + 26);
+            if (c.kind == pattern::unsorted) set.append(r);
+            else set.add(r);
+        }
+        plain.regions = set.regions();
+        const int64_t length = 3100;
+        for (int step = 0; step < 600; ++step) {
+            const size_t n = set.size();
+            const bool reset_x = step % 5 != 0;
+            if (c.kind == pattern::typing_last_first || c.kind == pattern::undo_first_first) {
+                const size_t k = c.kind == pattern::typing_last_first ? n - 1 - size_t(step) % n : size_t(step) % n;
+                const int64_t at = set[k].begin();
+                if (c.kind == pattern::typing_last_first) {
+                    set.shiftForInsert(at, 1, false, reset_x);
+                    plain.insert(at, 1, false, reset_x);
+                } else if (at > 0) {
+                    set.shiftForErase(Region(at - 1, at), reset_x);
+                    plain.erase(at - 1, at, reset_x);
+                }
+            } else {
+                const int64_t at = int64_t(rng() % uint64_t(length));
+                if (rng() % 2) {
+                    const int64_t count = 1 + int64_t(rng() % 12);
+                    const bool stays = rng() % 4 == 0;
+                    set.shiftForInsert(at, count, stays, reset_x);
+                    plain.insert(at, count, stays, reset_x);
+                } else {
+                    const int64_t hi = at + int64_t(rng() % 15);
+                    set.shiftForErase(Region(hi, at), reset_x);
+                    plain.erase(at, hi, reset_x);
+                }
+            }
+            if (c.kind == pattern::rewrites_between && n > 0) {
+                const size_t k = rng() % n;
+                switch (step % 4) {
+                case 0: {
+                    const int64_t at = int64_t(rng() % uint64_t(length));
+                    set.add(Region(at, at, 2.0));
+                    plain.regions = set.regions();
+                    break;
+                }
+                case 1:
+                    set.editRegion(k).x = 9.0;
+                    plain.regions[k].x = 9.0;
+                    break;
+                case 2: EXPECT_TRUE(set[k].sameEnds(plain.regions[k])); break;
+                default: break;
+                }
+            }
+            if (step % 37 == 0 || c.kind == pattern::rewrites_between || c.kind == pattern::unsorted)
+                expect_same(set, plain, step);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+        expect_same(set, plain, -1);
+        RegionSet copy = set;
+        expect_same(copy, plain, -2);
     }
 }
 

@@ -154,6 +154,50 @@ TEST_F(Undo, ErasedTextThatIsNotUnicodeComesBack) {
     EXPECT_EQ(buffer->allText(), odd);
 }
 
+// Long erased texts are recorded and put back in pieces; what comes back is the text, its
+// tokens and the selections, as with short ones.
+TEST_F(Undo, ALongErasedTextComesBackWhole) {
+    std::u32string body;
+    for (int i = 0; body.size() < 1200000; ++i)
+        body += U"int v" + std::u32string(size_t(1 + i % 5), U'x') + U" = \"\u00e9\U0001F600\"; /* c\n */\n";
+    const std::u32string head = U"first line\n", tail = U"last /* line";
+    struct Case {
+        const char* what;
+        Region erased;
+    };
+    const int64_t b = int64_t(head.size()), e = b + int64_t(body.size());
+    const Case cases[] = {
+        {"the middle: inserted piece by piece", Region(b, e)},
+        {"up to the end: appended as a load does", Region(b, e + int64_t(tail.size()))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buffer->clear(false);
+        buffer->insertCharacters(0, head + body + tail, true);
+        buffer->clearUndo();
+        const std::u32string before = buffer->allText();
+        select({{c.erased.begin(), c.erased.begin()}, {c.erased.end(), c.erased.end()}});
+        buffer->beginEdit("erase");
+        buffer->eraseCharacters(c.erased);
+        buffer->endEdit();
+        buffer->undo();
+        ASSERT_TRUE(buffer->allText() == before);
+        EXPECT_EQ(carets(), (std::vector<std::pair<int64_t, int64_t>>{{c.erased.begin(), c.erased.begin()},
+                                                                      {c.erased.end(), c.erased.end()}}));
+        // The tokens are those of lexing the text afresh.
+        TokenStorage fresh(make_demo_syntax());
+        fresh.insert(0, before);
+        fresh.ensureLexed(fresh.size());
+        buffer->storage().ensureLexed(buffer->size());
+        for (int64_t at : {int64_t(0), b + 5, b + 1034567, e - 3, e + 3})
+            EXPECT_EQ(buffer->storage().scopeAt(at).text().str(), fresh.scopeAt(at).text().str()) << at;
+        buffer->redo();
+        EXPECT_EQ(buffer->size(), int64_t(before.size()) - c.erased.size());
+        buffer->undo();
+        EXPECT_TRUE(buffer->allText() == before);
+    }
+}
+
 TEST_F(Undo, CaretMovesAfterUndoKeepRedoUntilSoftUndo) {
     type("ab");
     test_clock::now += 3000;

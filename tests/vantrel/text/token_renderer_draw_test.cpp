@@ -4,6 +4,7 @@
 // guides and fold markers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -395,6 +396,62 @@ TEST_F(DrawFixture, RangeWalkHandsOverTheInsideOfEachPiece) {
     walk.runRange(LineWalk<Collect>::everywhere(), Region(6, 12));
     using P = std::tuple<std::u32string, double, double>;
     EXPECT_EQ(collect.pieces, (std::vector<P>{{U"cdef", 30, 70}, {U"\n", 70, 80}, {U"x", 0, 10}}));
+}
+
+// A walk of a window meets every piece that the whole walk puts into it, while the nodes of a
+// long line beside the window are passed over.
+TEST_F(DrawFixture, WalkOfAWindowKeepsEveryPieceInsideItOfALongLine) {
+    struct Collect : LineWalkAction {
+        void piece(const LayoutPiece& p) { pieces.emplace_back(std::u32string(p.begin, p.end), p.x, p.y); }
+        std::vector<std::tuple<std::u32string, double, double>> pieces;
+    };
+    std::u32string line;
+    for (int i = 0; line.size() < 60000; ++i) {
+        line += U"w";
+        line += char32_t(U'0' + i % 10);
+        line += U" (x) ";
+    }
+    const std::u32string text = U"int a;\n" + line + U"\nint b;\n";
+    struct Case {
+        const char* what;
+        float wrap;
+        double top;  // the window's first row
+    };
+    const Case cases[] = {
+        {"windows along the line, with the lines around it", 0.0f, 0},
+        {"windows over rows of the line wrapped", 300.0f, 400 * kRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(text, 30.0f, c.wrap);
+        Collect all;
+        LineWalk<Collect>(*storage, renderer->layoutIndex(), all).run(LineWalk<Collect>::everywhere(), storage->size());
+        // Windows of 400 across where each node starts, and a few inside nodes.
+        std::vector<double> lefts{0, 1000, 123456};
+        for (const TokenNode* n = storage->tree().first; n; n = n->next) {
+            const double x = n->layouts[size_t(renderer->layoutIndex())].start.x;
+            for (double d : {-390.0, -200.0, -5.0, 0.0, 5.0}) lefts.push_back(std::max(0.0, x + d));
+        }
+        size_t met = 0;
+        for (double left : lefts) {
+            if (c.wrap > 0 && left >= c.wrap) continue;  // wrapped rows end at the wrap width
+            const LayoutRect w{left, c.top, left + 400, c.top + 3 * kRow};
+            Collect window;
+            LineWalk<Collect>(*storage, renderer->layoutIndex(), window).run(w, storage->size());
+            size_t inside = 0;
+            for (const auto& piece : all.pieces) {
+                const auto& [chars, x, y] = piece;
+                const double right = x + canvas.font.measure(usubstring(chars.data(), chars.data() + chars.size()));
+                if (right < w.left || x > w.right || y + kRow < w.top || y > w.bottom) continue;
+                ++inside;
+                ASSERT_NE(std::find(window.pieces.begin(), window.pieces.end(), piece), window.pieces.end())
+                    << std::string(chars.begin(), chars.end()) << " at " << x << ", " << y << " in " << left;
+            }
+            met += inside;
+            EXPECT_LT(window.pieces.size(), all.pieces.size() / 10) << left;
+        }
+        EXPECT_GT(met, lefts.size());
+    }
 }
 
 }  // namespace

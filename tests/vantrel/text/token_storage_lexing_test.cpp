@@ -307,6 +307,62 @@ TEST(TokenStorageLexing, EditsGiveTheTokensOfLexingTheNewText) {
     }
 }
 
+// A line too long to be matched is cut into runs again only around an edit; the runs after it
+// must still be those of cutting the whole new line, wherever the edit falls and whatever the
+// line starts in.
+TEST(TokenStorageLexing, EditsInALineTooLongToMatchGiveTheTokensOfLexingItWhole) {
+    const std::u32string pieces[] = {U"call(",    U"a, ", U"b[1]",   U") + ",  U"\"t\" ",
+                                     U"/* n */ ", U"g;",  U"\t",     U"    ",  U"(x",
+                                     U"<T>",      U"[0]", U"\u00e9", U"word ", std::u32string(300, U'w'),
+                                     U"/",        U"]a"};
+    std::mt19937 rng(1234);
+    auto random_text = [&](size_t n) {
+        std::u32string t;
+        while (t.size() < n) t += pieces[rng() % std::size(pieces)];
+        return t;
+    };
+    const std::u32string long_line = random_text(17000);
+    struct Case {
+        const char* what;
+        std::u32string before, after;  // around the long line
+    };
+    const Case cases[] = {
+        {"a line of its own", U"int a;\n", U"\nint b;\n"},
+        {"the last line, without a line feed", U"int a;\n", U""},
+        {"the only line, with a line feed", U"", U"\n"},
+        {"inside a comment that began above", U"int a; /* open\n", U"\nclose */ int b;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u32string model = c.before + long_line + c.after;
+        TokenStorage s(shared_syntax());
+        s.insert(0, model);
+        s.ensureLexed(s.size());
+        const int64_t first = static_cast<int64_t>(c.before.size());
+        for (int step = 0; step < 120; ++step) {
+            const int64_t line_end = static_cast<int64_t>(model.size() - c.after.size());
+            // Edits anywhere in the line, often at its ends, now and then reaching past them.
+            int64_t at = first + static_cast<int64_t>(rng() % uint64_t(line_end - first + 1));
+            if (step % 5 == 0) at = step % 10 == 0 ? first + int64_t(rng() % 3) : line_end - int64_t(rng() % 3);
+            int64_t len = std::min<int64_t>(static_cast<int64_t>(model.size()) - at, rng() % 6);
+            if (step % 17 == 0) len = std::min<int64_t>(static_cast<int64_t>(model.size()) - at, 2 + rng() % 4);
+            const std::u32string t = rng() % 3 == 0 ? std::u32string() : random_text(1 + rng() % 5);
+            if (len == 0 && t.empty()) continue;
+            if (len == 0) s.insert(at, t);
+            else s.replace(Region(at, at + len), t);
+            model.replace(static_cast<size_t>(at), static_cast<size_t>(len), t);
+            ASSERT_EQ(tree_checks::check(s), "") << step;
+            ASSERT_TRUE(s.allText() == model) << step;
+            ASSERT_EQ(settled_tokens(s), lexed_at_once(model)) << step;
+        }
+        // Erased below the length the lexer matches, the line is lexed by its rules again.
+        const int64_t line_end = static_cast<int64_t>(model.size() - c.after.size());
+        s.erase(Region(first + 100, line_end - 100));
+        model.erase(static_cast<size_t>(first + 100), static_cast<size_t>(line_end - first - 200));
+        EXPECT_EQ(settled_tokens(s), lexed_at_once(model));
+    }
+}
+
 TEST(TokenStorageLexing, RandomEditsGiveTheTokensOfLexingTheNewText) {
     std::mt19937 rng(4711);
     const std::u32string pieces[] = {U"int ", U"x",  U" = ", U"\"s\" ", U"/*", U"*/",   U"//",

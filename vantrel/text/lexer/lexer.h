@@ -194,6 +194,10 @@ std::unique_ptr<Lexer> make_plain_text_lexer();
 // on ends the run before it and stands alone at its start.
 size_t split_token(const char32_t* begin, const char32_t* end);
 
+// A line longer than this (its line feed included) is not matched: lex_line cuts it into runs
+// (split_token) in the scopes of the state it starts in, and it ends in that state.
+constexpr ptrdiff_t kMaxLexedLineLength = 16384;
+
 // Lexes one line (its line feed included; the last line may have none; a 0 after end) from
 // state, appends tokens that cover it exactly and returns the state after it.
 LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* begin, const char32_t* end,

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr size_t kMaxTokenLength = 255;
-constexpr ptrdiff_t kMaxLineLength = 16384;
 constexpr int32_t kMaxFramesBelow = 256;
 // Empty matches at one position: the 34th ends the line's lexing.
 constexpr int kMaxEmptyMatches = 32;
@@ -253,7 +252,7 @@ size_t split_token(const char32_t* begin, const char32_t* end) {
 
 LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* begin, const char32_t* end,
                      std::vector<LexedToken>& tokens) {
-    if (end - begin > kMaxLineLength) {
+    if (end - begin > kMaxLexedLineLength) {
         emit(scratch, begin, end, state->scopes, state, tokens);
         return state;
     }
