@@ -441,7 +441,16 @@ TEST_F(real_run, a_failed_save_and_an_encoding_fallback_are_shown_in_error_boxes
     ASSERT_TRUE(WIFEXITED(handed.status) && WEXITSTATUS(handed.status) == 0);
     ASSERT_TRUE(title_becomes(w, latin + " - Quillet Text")) << x.title(w);
     ASSERT_TRUE(buffer_becomes(w, "caf\u00e9\n"));
-    type(w, "\u03b1");
+    // xdotool types a character outside the keyboard's map by remapping a key for a moment, which
+    // a loaded machine can lose: typed again until the buffer holds it.
+    const std::string typed = "\u03b1caf\u00e9\n";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        type(w, "\u03b1");
+        if (buffer_text(w) == typed) break;
+        key(w, "ctrl+z");
+        key(w, "ctrl+Home");
+    }
+    ASSERT_EQ(buffer_text(w), typed);
     key(w, "ctrl+s");
     box = error_box(r, w, "Not all characters are representable in Western (Windows 1252), falling back to UTF-8");
     ASSERT_NE(box, 0u);
