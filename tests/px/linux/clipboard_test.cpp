@@ -135,8 +135,7 @@ class clipboard : public ::testing::Test {
 protected:
     void SetUp() override {
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
-        if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
+        if (!px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text")) GTEST_SKIP() << "no X display";
         // A copy of an earlier test stays this process's own until it hears of a new owner, and
         // would answer this test's pastes itself: each test starts owning nothing.
         for (GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY})

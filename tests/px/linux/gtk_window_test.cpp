@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         // The accessibility bridge keeps a session bus connection for the life of the process.
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
-        ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
-        if (!px_current_backend()->has_display()) GTEST_SKIP() << "no X display";
+        if (!px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text")) GTEST_SKIP() << "no X display";
         // A loaded machine must not split a double click.
         g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 60000, nullptr);
         handler_ = new recording_handler(&events_);

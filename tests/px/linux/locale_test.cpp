@@ -44,8 +44,11 @@ TEST(gtk_locale, settings_and_theme_fractions_round_trip_under_a_comma_decimal_l
         return;
     }
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text"));
-    if (!px_current_backend()->has_display()) std::setlocale(LC_ALL, "");  // as GTK would
+    // Without a display the layer starts window-less; the locale is set as GTK would.
+    if (!px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text")) {
+        ASSERT_TRUE(px_init(px_gtk_backend(), "Quillet Text", "org.quillet.text", px_init_no_windows));
+    }
+    if (!px_current_backend()->has_display()) std::setlocale(LC_ALL, "");
     // The locale really is the comma-decimal one.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::string text = R"({"font_size": 10.5, "line_padding_top": 0.25, "theme": {"opacity": 0.8}})";
