@@ -1,4 +1,5 @@
 #include "px/linux/gtk_backend.h"
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -587,6 +588,17 @@ public:
 };
 
 }  // namespace
+
+// GDK may pick a visual other than the screen's default one, which the window manager's frame uses.
+// A dialog or pop-up menu on such a visual kept its drawn pixels from the screen under our windows
+// (its body showed black, the window itself held the picture); on the default visual they reach it.
+void px_gtk_use_default_visual(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    if (!GDK_IS_X11_SCREEN(screen)) return;
+    Display* dpy = GDK_SCREEN_XDISPLAY(screen);
+    VisualID id = XVisualIDFromVisual(DefaultVisual(dpy, GDK_SCREEN_XNUMBER(screen)));
+    if (GdkVisual* v = gdk_x11_screen_lookup_visual(screen, id)) gtk_widget_set_visual(window, v);
+}
 
 GtkWidget* px_gtk_drawing_area(px_window* w) { return gw(w)->area; }
 

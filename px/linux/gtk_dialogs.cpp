@@ -2,8 +2,6 @@
 // opening, saving and choosing folders. Each runs GTK's own modal loop.
 #include <algorithm>
 
-#include <gdk/gdkx.h>
-
 #include "px/backend.h"
 #include "px/dialogs.h"
 #include "px/linux/gtk_backend.h"
@@ -45,19 +43,8 @@ GtkMessageType message_type(int32_t kind) {
     }
 }
 
-// GDK may pick a visual other than the screen's default one, which the window manager's frame uses.
-// A box on such a visual kept its drawn pixels from its frame under our windows (the body showed
-// black, the window itself held the text); on the default visual they reach the screen.
-void use_default_visual(GtkWidget* dialog) {
-    GdkScreen* screen = gtk_widget_get_screen(dialog);
-    if (!GDK_IS_X11_SCREEN(screen)) return;
-    Display* dpy = GDK_SCREEN_XDISPLAY(screen);
-    VisualID id = XVisualIDFromVisual(DefaultVisual(dpy, GDK_SCREEN_XNUMBER(screen)));
-    if (GdkVisual* v = gdk_x11_screen_lookup_visual(screen, id)) gtk_widget_set_visual(dialog, v);
-}
-
 int run(GtkWidget* dialog, GtkWindow* parent) {
-    use_default_visual(dialog);
+    px_gtk_use_default_visual(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     gtk_window_set_position(GTK_WINDOW(dialog), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);

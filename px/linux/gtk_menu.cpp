@@ -131,6 +131,7 @@ void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_contex
 
 GtkWidget* submenu_for(const px_menu_item& description, menu_context* context) {
     GtkWidget* menu = gtk_menu_new();
+    px_gtk_use_default_visual(gtk_widget_get_toplevel(menu));
     g_object_set_data(G_OBJECT(menu), item_key, const_cast<px_menu_item*>(&description));
     fill_menu(GTK_MENU_SHELL(menu), description, context);
     g_signal_connect(menu, "show", G_CALLBACK(on_menu_show), context);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "default_visual.h"
 #include "px/backend.h"
 #include "px/dialogs.h"
 #include "px/linux/gtk_backend.h"
@@ -74,14 +75,18 @@ TEST_F(gtk_dialogs, a_question_shows_its_captions_and_closing_it_is_a_cancel) {
     } rows[] = {{GTK_RESPONSE_YES, 1}, {GTK_RESPONSE_NO, 2}, {GTK_RESPONSE_DELETE_EVENT, 0}};
     for (const row& r : rows) {
         std::vector<std::string> labels;
+        bool default_visual = false;
         answer_with([&](GtkDialog* d) {
             labels = button_labels(d);
+            // Off the screen's default visual the box's body stayed black under a window manager.
+            default_visual = on_the_default_visual(GTK_WIDGET(d));
             gtk_dialog_response(d, r.gtk_response);
         });
         EXPECT_EQ(px_show_yes_no_cancel_dialog(nullptr, "Replace it?", "Replace", "Replace &All", "Keep_Both"),
                   r.answer);
         EXPECT_EQ(seen_title_, "Replace");
         EXPECT_EQ(labels, (std::vector<std::string>{"Replace _All", "Keep__Both", "Cancel"}));
+        EXPECT_TRUE(default_visual);
     }
     // Closing the save-changes prompt must not discard the changes.
     answer_with([](GtkDialog* d) { gtk_dialog_response(d, GTK_RESPONSE_DELETE_EVENT); });

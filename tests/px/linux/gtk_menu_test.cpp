@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/arena.h"
+#include "default_visual.h"
 #include "px/backend.h"
 #include "px/linux/gtk_backend.h"
 #include "px/menu.h"
@@ -256,8 +257,11 @@ TEST_F(gtk_menu, a_popup_runs_the_chosen_command_through_its_own_delegate_and_de
         std::vector<std::string> ran;
         bool deleted = false;
         std::string seen;
+        bool default_visual = false;
         px_gtk_set_popup_menu_hook([&](px_window*, GtkMenu* popup) {
             seen = shown(GTK_WIDGET(popup));
+            // Off the screen's default visual the menu stayed black under a window manager.
+            default_visual = on_the_default_visual(gtk_widget_get_toplevel(GTK_WIDGET(popup)));
             if (r.choose >= 0)
                 gtk_menu_shell_activate_item(GTK_MENU_SHELL(popup), children(GTK_WIDGET(popup))[size_t(r.choose)],
                                              TRUE);
@@ -266,6 +270,7 @@ TEST_F(gtk_menu, a_popup_runs_the_chosen_command_through_its_own_delegate_and_de
         px_show_popup_menu_with_delegate(window_, {20, 30}, menu, new arena(64),
                                          new recording_delegate(&ran, &deleted));
         EXPECT_EQ(seen, "Cu_t; -; _Paste");
+        EXPECT_TRUE(default_visual);
         EXPECT_EQ(ran, r.ran);
         EXPECT_TRUE(deleted);
         EXPECT_TRUE(ran_.empty());  // the global delegate is not asked
