@@ -10,6 +10,7 @@
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -245,6 +246,12 @@ void CWnd::Attach(CWnd* parent, const RECT& rect) {
         return;
     }
     m_toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // On the visual GDK picks, a window's drawn pixels stayed off the screen under a window manager
+    // (tips showed black); the screen's default one is what the manager's frames use.
+    if (GdkScreen* screen = gtk_widget_get_screen(m_toplevel); GDK_IS_X11_SCREEN(screen)) {
+        const VisualID id = XVisualIDFromVisual(DefaultVisual(GDK_SCREEN_XDISPLAY(screen), GDK_SCREEN_XNUMBER(screen)));
+        if (GdkVisual* visual = gdk_x11_screen_lookup_visual(screen, id)) gtk_widget_set_visual(m_toplevel, visual);
+    }
     gtk_window_set_title(GTK_WINDOW(m_toplevel), m_text.c_str());
     gtk_container_add(GTK_CONTAINER(m_toplevel), m_widget);
     gtk_window_move(GTK_WINDOW(m_toplevel), m_rect.left, m_rect.top);

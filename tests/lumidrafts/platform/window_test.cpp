@@ -4,6 +4,7 @@
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/platform/wnd.h"
 
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -66,6 +67,13 @@ protected:
     CWnd top;
     RecordingWnd child;
 };
+
+TEST_F(WindowTest, TopLevelWindowsAreOnTheScreensDefaultVisual) {
+    // On the visual GDK picks, tips and pop-ups stayed black under a window manager.
+    GdkScreen* screen = gtk_widget_get_screen(top.GetTopLevelWidget());
+    const VisualID id = XVisualIDFromVisual(DefaultVisual(GDK_SCREEN_XDISPLAY(screen), GDK_SCREEN_XNUMBER(screen)));
+    EXPECT_EQ(gtk_widget_get_visual(top.GetTopLevelWidget()), gdk_x11_screen_lookup_visual(screen, id));
+}
 
 TEST_F(WindowTest, SyntheticMouseEventsArriveAsHandlersWithClientPointsAndKeyFlags) {
     ShowAndRealize();
