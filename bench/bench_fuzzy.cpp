@@ -184,16 +184,13 @@ int main(int argc, char** argv) {
 
     // The reported times are per iteration in milliseconds; an iteration types every keystroke.
     auto per_stroke = [&](const char* name) {
-        for (const auto& [n, t] : reporter.times)
-            if (n.rfind(name, 0) == 0) return t / double(strokes);
-        return -1.0;
+        const double t = reporter.time_of(name);
+        return t < 0 ? -1.0 : t / double(strokes);
     };
     const double ours = per_stroke("ours/keystrokes");
     const double fzf = per_stroke("fzf/keystrokes/");
     const double fzf_one = per_stroke("fzf/keystrokes_gomaxprocs_1");
-    double start_up = -1.0;
-    for (const auto& [n, t] : reporter.times)
-        if (n.rfind("fzf/start_up", 0) == 0) start_up = t;
+    const double start_up = reporter.time_of("fzf/start_up");
     if (ours < 0 || fzf < 0 || fzf_one < 0 || start_up < 0) {
         std::printf("not every benchmark ran\n");
         return 0;

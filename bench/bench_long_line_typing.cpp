@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [name, t] : reporter.times)
-        if (name.rfind("BM_keystroke_on_screen/20/", 0) == 0)
-            print_limit_goal("keystroke in the middle of a 20 MB line, typed and painted", t, "ms", kGoalMs);
+    const double t = reporter.time_of("BM_keystroke_on_screen/20/");
+    if (t > 0) print_limit_goal("keystroke in the middle of a 20 MB line, typed and painted", t, "ms", kGoalMs);
     return 0;
 }

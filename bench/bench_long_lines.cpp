@@ -100,20 +100,15 @@ int main(int argc, char** argv) {
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    auto time_of = [&](const std::string& prefix) {
-        for (const auto& [name, t] : reporter.times)
-            if (name.rfind(prefix, 0) == 0) return t;
-        return -1.0;
-    };
     std::printf("\n");
     for (const char* kind : {"appended", "inserted_at_end"}) {
         const std::string name = std::string("BM_load_single_line_") + kind;
-        const double one = time_of(name + "/1/"), sixteen = time_of(name + "/16/");
+        const double one = reporter.time_of(name + "/1/"), sixteen = reporter.time_of(name + "/16/");
         if (one > 0 && sixteen > 0)
             print_ratio_goal(std::string("one long line ") + kind + ", per MB at 16 MB", sixteen / 16, "at 1 MB", one,
                              "ms", kLinearGoal);
     }
-    const double keystroke = time_of("BM_keystroke_in_long_line/32/");
+    const double keystroke = reporter.time_of("BM_keystroke_in_long_line/32/");
     if (keystroke > 0) print_limit_goal("keystroke in the middle of a 32 MB line", keystroke, "ms", kKeystrokeGoalMs);
     return 0;
 }

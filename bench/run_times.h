@@ -25,6 +25,12 @@ public:
         display_->ReportRuns(runs);
     }
     void Finalize() override { display_->Finalize(); }
+    // The time of the first run whose name begins with prefix; -1 when none ran.
+    double time_of(const std::string& prefix) const {
+        for (const auto& [name, t] : times)
+            if (name.rfind(prefix, 0) == 0) return t;
+        return -1.0;
+    }
     std::map<std::string, double> times;
 
 private:
