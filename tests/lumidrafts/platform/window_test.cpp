@@ -3,8 +3,8 @@
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/platform/wnd.h"
+#include "support/default_visual.h"
 
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -70,9 +70,7 @@ protected:
 
 TEST_F(WindowTest, TopLevelWindowsAreOnTheScreensDefaultVisual) {
     // On the visual GDK picks, tips and pop-ups stayed black under a window manager.
-    GdkScreen* screen = gtk_widget_get_screen(top.GetTopLevelWidget());
-    const VisualID id = XVisualIDFromVisual(DefaultVisual(GDK_SCREEN_XDISPLAY(screen), GDK_SCREEN_XNUMBER(screen)));
-    EXPECT_EQ(gtk_widget_get_visual(top.GetTopLevelWidget()), gdk_x11_screen_lookup_visual(screen, id));
+    EXPECT_TRUE(on_the_default_visual(top.GetTopLevelWidget()));
 }
 
 TEST_F(WindowTest, SyntheticMouseEventsArriveAsHandlersWithClientPointsAndKeyFlags) {

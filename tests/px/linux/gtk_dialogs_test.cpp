@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "default_visual.h"
 #include "px/backend.h"
 #include "px/dialogs.h"
 #include "px/linux/gtk_backend.h"
+#include "support/default_visual.h"
 #include "support/temp_dir.h"
 
 namespace {

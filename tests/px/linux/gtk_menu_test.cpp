@@ -9,10 +9,10 @@
 #include <string>
 
 #include "core/arena.h"
-#include "default_visual.h"
 #include "px/backend.h"
 #include "px/linux/gtk_backend.h"
 #include "px/menu.h"
+#include "support/default_visual.h"
 #include "support/px_recording_handler.h"
 #include "support/thread_gate.h"
 #include "xtest_input.h"

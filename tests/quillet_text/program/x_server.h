@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
+
 extern char** environ;
 
 namespace program_tests {
@@ -119,23 +121,7 @@ public:
     // Starts a window manager on this server (ended with the server) and waits until it manages
     // windows; false when it does not come up.
     bool start_window_manager(const std::string& program) {
-        std::vector<std::string> text = {program, "--sm-disable"};
-        std::vector<char*> argv;
-        for (std::string& t : text) argv.push_back(t.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env_text;
-        for (char** e = environ; *e; ++e)
-            if (strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
-        env_text.push_back("DISPLAY=" + name_);
-        std::vector<char*> envp;
-        for (std::string& e : env_text) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&wm_pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) wm_pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        wm_pid_ = start_program(program, {"--sm-disable"}, {"DISPLAY=" + name_}, "/dev/null", "/dev/null");
         const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         return wm_pid_ > 0 && wait_for([&] {
                    Atom type = 0;
