@@ -212,6 +212,8 @@ bool settings_loader::flush_mutable_settings(const char* name) {
     }
     inline_buffer text;
     write_json_pretty(top->own_values(), text);
+    // A fresh development tree has no User package until its first saved file.
+    loader_->create_dir(substring(user_prefix, user_prefix + sizeof(user_prefix) - 2), true);
     if (!loader_->write_resource(path, text.view(), write_atomic)) {
         LOG << "Unable to write settings file: " << path;
         return false;

@@ -130,6 +130,16 @@ TEST_F(SettingsLoader, NoPackageWithTheFileGivesOneEmptyLayer) {
     EXPECT_EQ(support::temp_dir::read(folders() + "/User/Minimap.quillet-settings"), "{\n}\n");
 }
 
+// A fresh development tree has no User package until something is saved there.
+TEST_F(SettingsLoader, WritingMakesTheUserPackageWhenItIsMissing) {
+    fs::remove_all(folders() + "/User");
+    start();
+    SP<settings> top = loader->load_settings(prefs.c_str());
+    top->set("word_wrap", value(true));
+    ASSERT_TRUE(loader->flush_mutable_settings(prefs.c_str()));
+    EXPECT_EQ(support::temp_dir::read(folders() + "/User/" + prefs), "{\n\t\"word_wrap\": true\n}\n");
+}
+
 TEST_F(SettingsLoader, DeletingAPackageFileEmptiesItsLayer) {
     start();
     SP<settings> top = loader->load_settings(prefs.c_str());
