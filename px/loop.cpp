@@ -27,6 +27,8 @@ public:
         wake_source_ = g_source_new(&funcs, sizeof(GSource));
         g_source_set_callback(wake_source_, nullptr, this, nullptr);
         g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT);
+        // An item may run a loop of its own (a toolkit's message box): posts made meanwhile still run.
+        g_source_set_can_recurse(wake_source_, TRUE);
         g_source_attach(wake_source_, nullptr);
         queue_->set_runner(this);
     }
@@ -46,12 +48,13 @@ public:
         // Unarmed before the flag drops: a wake that sees the flag down re-arms the source after this.
         g_source_set_ready_time(wake_source_, -1);
         wake_posted_.store(false);
+        // A run inside an item's own loop queues what is due behind what the outer run took.
         int64_t next_due = 0;
-        if (taken_.empty()) {
-            std::vector<work_queue::entry> due;
-            queue_->take_due(due, next_due);
-            for (auto& e : due) taken_.push_back(e.second);
-        }
+        std::vector<work_queue::entry> due;
+        queue_->take_due(due, next_due);
+        for (auto& e : due) taken_.push_back(e.second);
+        // Armed before the items run, so that what falls due during a loop of theirs runs too.
+        if (next_due) arm(next_due - queue_->now());
         while (!taken_.empty()) {
             work_item* item = taken_.front();
             taken_.pop_front();
@@ -59,8 +62,6 @@ public:
             delete item;
             px_run_deferred();
         }
-        // Delayed items fire when due whether or not a window is open.
-        if (next_due) arm(next_due - queue_->now());
     }
 
 private:

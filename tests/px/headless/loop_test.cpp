@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -187,6 +188,49 @@ TEST_F(headless_loop, deferred_callbacks_run_after_the_item_that_deferred_them) 
     px_run();
     TearDownGuard();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// A toolkit's message box runs a loop of its own from inside an item; what falls due or is posted
+// meanwhile must still run, whether the item came in through a post or a timer.
+TEST_F(headless_loop, items_run_while_an_item_runs_a_loop_of_its_own) {
+    for (int32_t first_delay : {0, 5}) {
+        SCOPED_TRACE(first_delay);
+        std::vector<std::string> order;
+        bool timed_out = false;
+        auto box = [&] {
+            GMainLoop* inner = g_main_loop_new(nullptr, FALSE);
+            px_post_function([&] { order.push_back("delayed"); }, 10);
+            px_post_function(
+                [&, inner] {
+                    order.push_back("posted");
+                    px_post_function([inner] { g_main_loop_quit(inner); }, 20);
+                },
+                0);
+            // Not through the queue, which is what the test is about.
+            std::pair<GMainLoop*, bool*> bound_data(inner, &timed_out);
+            guint bound = g_timeout_add(
+                guint(std::chrono::milliseconds(thread_wait_bound).count()),
+                [](gpointer data) {
+                    auto* p = static_cast<std::pair<GMainLoop*, bool*>*>(data);
+                    *p->second = true;
+                    g_main_loop_quit(p->first);
+                    return G_SOURCE_REMOVE;
+                },
+                &bound_data);
+            g_main_loop_run(inner);
+            if (!timed_out) g_source_remove(bound);
+            g_main_loop_unref(inner);
+            order.push_back("loop ended");
+            px_post_function([] { px_quit(); }, 0);
+        };
+        // Posted from a running item, so that it comes in through the queue's own wake or timer.
+        px_post_function([&] { px_post_function(box, first_delay); }, 0);
+        guard_loop();
+        px_run();
+        TearDownGuard();
+        EXPECT_FALSE(timed_out);
+        EXPECT_EQ(order, (std::vector<std::string>{"posted", "delayed", "loop ended"}));
+    }
 }
 
 }  // namespace
