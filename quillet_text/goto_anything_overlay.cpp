@@ -29,8 +29,11 @@ bool same_selection(const RegionSet& a, const RegionSet& b) {
 goto_anything_overlay::goto_anything_overlay(input_factory make_input, filter_window_state* history)
     : make_input_(std::move(make_input)), history_(history), nothing_(empty_rows()) {}
 
+// The window and its addons may be gone already: nothing is shown or released through them.
 goto_anything_overlay::~goto_anything_overlay() {
-    if (shown_) hidden();
+    quiet_close_ = true;
+    file_handler = nullptr;
+    if (filter_window* w = window()) w->forget_handler();
 }
 
 const property_class& goto_anything_overlay::class_properties() {
@@ -304,5 +307,5 @@ void goto_anything_overlay::close_quietly() {
 }
 
 void goto_anything_overlay::focus_input() {
-    if (filter_window* w = window(); w && w->input() && parent) control::focus(w->input(), this);
+    if (filter_window* w = window(); w && w->input() && parent) control::focus(w->input());
 }
