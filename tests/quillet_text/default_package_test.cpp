@@ -39,6 +39,8 @@ const std::set<std::string> application_commands = {
     "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container
     "save", "prompt_save_as",
+    // the pane's overlays (goto anything, the command palette)
+    "show_overlay", "hide_overlay",
     // the application
     "prompt_open_folder", "open_recent_folder", "new_window", "show_about_window", "show_changelog", "update_check",
     "exit", "hot_exit", "set_user_setting", "open_url", "prompt_open_project", "prompt_switch_project",
