@@ -26,6 +26,26 @@ bool same_selection(const RegionSet& a, const RegionSet& b) {
 
 }  // namespace
 
+goto_query split_goto_query(const std::string& text) {
+    goto_query q;
+    const size_t at = text.find_first_of(":@#");
+    q.file_part = text.substr(0, at);
+    if (at != std::string::npos) {
+        q.trigger = text[at];
+        q.location = text.substr(at + 1);
+    }
+    return q;
+}
+
+SP<filter_source> make_file_row_source(const std::vector<file_row>& rows) {
+    std::vector<fuzzy_candidate> items;
+    items.reserve(rows.size());
+    auto storage = std::make_unique<arena>(16384);
+    storage->set_block_sizes(16384, 65536);
+    for (const file_row& r : rows) items.push_back(fuzzy_prepare_candidate(r.label, *storage, true));
+    return SP<filter_source>(new quick_panel_source(std::move(items), {}, false, "quick_panel", std::move(storage)));
+}
+
 goto_anything_overlay::goto_anything_overlay(input_factory make_input, filter_window_state* history)
     : make_input_(std::move(make_input)), history_(history), nothing_(empty_rows()) {}
 
@@ -114,19 +134,14 @@ void goto_anything_overlay::build_file_list() {
     row_texts_ = std::make_unique<arena>(16384);
     row_texts_->set_block_sizes(16384, 65536);
     file_handler->list_files(rows_, *row_texts_);
-    std::vector<fuzzy_candidate> items;
-    items.reserve(rows_.size());
-    auto storage = std::make_unique<arena>(16384);
-    storage->set_block_sizes(16384, 65536);
-    for (const file_row& r : rows_) items.push_back(fuzzy_prepare_candidate(r.label, *storage, true));
-    files_ = new quick_panel_source(std::move(items), {}, false, "quick_panel", std::move(storage));
+    files_ = make_file_row_source(rows_);
 }
 
 std::string goto_anything_overlay::query_of(const std::string& text) {
-    const size_t at = text.find_first_of(":@#");
-    file_part_ = text.substr(0, at);
-    typed_trigger_ = at == std::string::npos ? 0 : text[at];
-    location_ = at == std::string::npos ? std::string() : text.substr(at + 1);
+    goto_query q = split_goto_query(text);
+    file_part_ = std::move(q.file_part);
+    typed_trigger_ = q.trigger;
+    location_ = std::move(q.location);
     if (!file_part_.empty()) build_file_list();
 
     if (typed_trigger_ == '@' || typed_trigger_ == '#') {

@@ -57,6 +57,18 @@ std::unique_ptr<location_plugin> make_goto_line_plugin(sheet* s);
 std::unique_ptr<location_plugin> make_goto_symbol_plugin(sheet* s);
 std::unique_ptr<location_plugin> make_goto_word_plugin(sheet* s, goto_anything_file_handler* files);
 
+// The typed text split at the first ":", "@" or "#": the file query, the trigger (0 for none)
+// and the text after it.
+struct goto_query {
+    std::string file_part;
+    char trigger = 0;
+    std::string location;
+};
+goto_query split_goto_query(const std::string& text);
+
+// The files' rows as a filter: item i is row i's label, folded and weighted once.
+SP<filter_source> make_file_row_source(const std::vector<file_row>& rows);
+
 // Line and column of a ":" text, 1-based as typed; digits after leading blanks and a sign,
 // none giving 0. The column is 1 without a second ":".
 void parse_goto_line(const std::string& text, int32_t& line, int32_t& column);
