@@ -60,12 +60,7 @@ bool list_paths() {
 
 void remove_list() { paths().fzf.remove(); }
 
-std::vector<std::string> keystrokes() {
-    std::vector<std::string> out;
-    const std::string q = typed_query;
-    for (size_t n = 1; n <= q.size(); ++n) out.push_back(q.substr(0, n));
-    return out;
-}
+std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
 
 void ours_per_keystroke(benchmark::State& state) {
     arena storage(1 << 20);
@@ -102,15 +97,7 @@ int main(int argc, char** argv) {
     const size_t strokes = keystrokes().size();
     std::printf("%zu paths from find /usr, query \"%s\" typed in %zu keystrokes\n", paths().paths.size(), typed_query,
                 strokes);
-    benchmark::RegisterBenchmark("ours/keystrokes", ours_per_keystroke)->Unit(benchmark::kMillisecond);
     static const std::vector<std::string> queries = keystrokes();
-    fzf_peer::register_benchmarks(&paths().fzf.file, &queries);
-    run_time_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    remove_list();
-
-    // The reported times are per iteration in milliseconds; an iteration types every keystroke.
-    fzf_peer::print_ratios(reporter, "ours/keystrokes", strokes, "fuzzy filter per keystroke", kGoal);
-    return 0;
+    return fzf_peer::run_beside("ours/keystrokes", ours_per_keystroke, paths().fzf, queries,
+                                "fuzzy filter per keystroke", kGoal);
 }

@@ -62,12 +62,7 @@ bool list_paths() {
 
 void remove_list() { paths().fzf.remove(); }
 
-std::vector<std::string> keystrokes() {
-    std::vector<std::string> out;
-    const std::string q = typed_query;
-    for (size_t n = 1; n <= q.size(); ++n) out.push_back(q.substr(0, n));
-    return out;
-}
+std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
 
 void goto_per_keystroke(benchmark::State& state) {
     arena texts(16384);
@@ -111,14 +106,7 @@ int main(int argc, char** argv) {
     const size_t strokes = keystrokes().size();
     std::printf("%zu files below /usr, query \"%s\" typed in %zu keystrokes\n", paths().labels.size(), typed_query,
                 strokes);
-    benchmark::RegisterBenchmark("goto/keystrokes", goto_per_keystroke)->Unit(benchmark::kMillisecond);
     static const std::vector<std::string> queries = keystrokes();
-    fzf_peer::register_benchmarks(&paths().fzf.file, &queries);
-    run_time_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    remove_list();
-
-    fzf_peer::print_ratios(reporter, "goto/keystrokes", strokes, "goto filter per keystroke", kGoal);
-    return 0;
+    return fzf_peer::run_beside("goto/keystrokes", goto_per_keystroke, paths().fzf, queries,
+                                "goto filter per keystroke", kGoal);
 }

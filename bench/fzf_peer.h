@@ -123,4 +123,27 @@ inline void print_ratios(const run_time_reporter& reporter, const char* ours_nam
     print_ratio_goal(what + ", one thread", ours, "fzf per query (GOMAXPROCS=1)", fzf_one_query, "ms", goal);
 }
 
+// Every prefix of the query, one per keystroke.
+inline std::vector<std::string> keystrokes(const std::string& query) {
+    std::vector<std::string> out;
+    for (size_t n = 1; n <= query.size(); ++n) out.push_back(query.substr(0, n));
+    return out;
+}
+
+// Runs ours (one iteration types every keystroke) beside fzf over the list with the same
+// queries, removes the list and prints the ratios.
+template <class Ours>
+int run_beside(const char* ours_name, Ours ours, list_file& list, const std::vector<std::string>& queries,
+               const std::string& what, double goal) {
+    benchmark::RegisterBenchmark(ours_name, ours)->Unit(benchmark::kMillisecond);
+    register_benchmarks(&list.file, &queries);
+    run_time_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    list.remove();
+    // The reported times are per iteration in milliseconds; an iteration types every keystroke.
+    print_ratios(reporter, ours_name, queries.size(), what, goal);
+    return 0;
+}
+
 }  // namespace fzf_peer

@@ -202,6 +202,21 @@ TEST(DefaultPackage, EveryMenuParsesAndNamesKnownCommands) {
     }
 }
 
+TEST(DefaultPackage, EveryPaletteEntryHasACaptionAndAKnownCommand) {
+    const std::vector<std::string> files = package_files(".quillet-commands");
+    ASSERT_GE(files.size(), 1u);
+    for (const std::string& file : files) {
+        const value v = read_package_file(file);
+        ASSERT_TRUE(v.is_array()) << file;
+        for (const value& entry : v.as_array()) {
+            const value *caption = nullptr, *name = nullptr;
+            EXPECT_TRUE(entry.get_member("caption", caption) && caption->is_string()) << file;
+            ASSERT_TRUE(entry.get_member("command", name) && name->is_string()) << file;
+            EXPECT_TRUE(known_command(name->as_string())) << file << ": " << name->as_string();
+        }
+    }
+}
+
 // The item of the main menu at the path of captions; null when there is none.
 const px_menu_item* menu_item(const px_menu_item& root, const std::vector<std::string>& path) {
     const px_menu_item* at = &root;
