@@ -17,7 +17,8 @@
 #include "quillet_text/command_loader.h"
 #include "quillet_text/quick_panel_command.h"
 #include "quillet_text/quick_panel_source.h"
-#include "tests/quillet_text/main_window_fixture.h"
+#include "quillet_text/text_sheet.h"
+#include "tests/quillet_text/addon_window_fixture.h"
 #include "tests/quillet_text/panel_parts.h"
 #include "ui/key_binding.h"
 #include "ui/window_event_handler.h"
@@ -47,11 +48,9 @@ struct test_command : command {
 const char* const sym_syntax = "name: Sym\nfile_extensions: [sym]\nscope: source.sym\ncontexts:\n  main: []\n";
 const char* const quote_path = "Packages/Sym/Q\"uo\\te.quillet-syntax";
 
-class CommandPaletteTest : public app_fixture::PackageTreeTest {
+class CommandPaletteTest : public addon_window_test::AddonWindowTest {
 protected:
     CommandPaletteTest() {
-        for (const char* name : {"Base File", "Preferences", "Widget", "Widget - Theme"})
-            write(std::string("Packages/Default/") + name + ".quillet-settings", "{}");
         write("Packages/Sym/Sym.quillet-syntax", std::string("%YAML 1.2\n---\n") + sym_syntax);
         // No name: shown by its file's stem, quote and backslash included.
         write(quote_path, "%YAML 1.2\n---\nfile_extensions: [quo]\nscope: source.quo\ncontexts:\n  main: []\n");
@@ -71,13 +70,10 @@ protected:
             {"caption": "Same", "command": "test_enabled", "args": {"n": 2}}
         ])");
         write("work/code.sym", "code\n");
-        EXPECT_TRUE(load_packages());
+        start();
         env->snippetManager()->load();
-        px_headless_install();
-        start_file_loading();
         commands = std::make_unique<command_loader>(loader.get());
         EXPECT_TRUE(ui.run_until([&] { return !commands->loading() && env->snippetManager()->size() == 2; }));
-        factory = std::make_unique<quillet_text_addon_factory>(loader.get(), env.get(), chain.get());
 
         value keys;
         EXPECT_TRUE(parse_json(R"([
@@ -89,42 +85,23 @@ protected:
                                keys));
         load_binding_map_from_value(keys, bindings);
 
-        edit_window_services s;
-        s.file_system = &files;
-        s.resources = loader.get();
-        s.settings_chain = chain.get();
-        s.environment = env.get();
-        s.shared_settings = shared;
-        s.canvas = &canvas;
-        s.view_services = &services;
-        s.palette_commands = commands.get();
-        edit_window_parts p;
-        add_window_groups(p, window_groups_hooks{});
-        add_window_layout_parts(p);
-        p.make_addons = addon_maker(factory.get());
-        p.fill_pane_services = [this](edit_window& w, pane_services& ps) {
-            edit_window* window = &w;
-            ps.make_command_palette = [this, window] {
-                return SP<overlay_control>(new command_palette_overlay(
-                    window, window->services().palette_commands, [window] { return query_field(*window); },
-                    [this] { return &bindings; }));
+        make([this](edit_window_services& s, edit_window_parts& p) {
+            s.palette_commands = commands.get();
+            p.fill_pane_services = [this](edit_window& w, pane_services& ps) {
+                edit_window* window = &w;
+                ps.make_command_palette = [this, window] {
+                    return SP<overlay_control>(new command_palette_overlay(
+                        window, window->services().palette_commands, [window] { return query_field(*window); },
+                        [this] { return &bindings; }));
+                };
             };
-        };
-        window = SP<edit_window>(new edit_window(std::move(s), std::move(p)));
-        host = std::make_unique<panel_test::active_window>(window.get());
-        control::set_frame(window.get(), rect{0, 0, 900, 700});
-        control::layout_if_needed(window.get());
+        });
         for (test_command* c : {enabled, disabled, hidden}) window->commands().add(c);
     }
     ~CommandPaletteTest() override {
         host.reset();
         window = nullptr;
-        EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
-        ui.drain();
-        px_headless_uninstall();
         commands.reset();
-        unload_packages();
-        ui.drain();
     }
 
     command_palette_overlay* palette() {
@@ -161,14 +138,8 @@ protected:
         control::focus(s->text_control());
     }
 
-    MockCanvas canvas;
-    panel_test::mock_font_services services;
-    SP<settings> shared{new settings};
     binding_map bindings;
     std::unique_ptr<command_loader> commands;
-    std::unique_ptr<quillet_text_addon_factory> factory;
-    SP<edit_window> window;
-    std::unique_ptr<panel_test::active_window> host;
     test_command* enabled = new test_command("test_enabled", true, true);
     test_command* disabled = new test_command("test_disabled", false, true);
     test_command* hidden = new test_command("test_hidden", true, false);

@@ -22,7 +22,8 @@
 #include "quillet_text/goto_anything_addon.h"
 #include "quillet_text/quick_panel_command.h"
 #include "quillet_text/symbol_parser.h"
-#include "tests/quillet_text/main_window_fixture.h"
+#include "quillet_text/text_sheet.h"
+#include "tests/quillet_text/addon_window_fixture.h"
 #include "tests/quillet_text/panel_parts.h"
 #include "vantrel/text/text_buffer_view.h"
 
@@ -74,13 +75,9 @@ struct log_lines : log_listener {
     std::vector<std::string> lines;
 };
 
-class GotoAnythingTest : public app_fixture::PackageTreeTest {
+class GotoAnythingTest : public addon_window_test::AddonWindowTest {
 protected:
     GotoAnythingTest() {
-        write("Packages/Default/Base File.quillet-settings", "{}");
-        write("Packages/Default/Preferences.quillet-settings", "{}");
-        write("Packages/Default/Widget.quillet-settings", "{}");
-        write("Packages/Default/Widget - Theme.quillet-settings", "{}");
         write(sym_path, grammar);
         write("Packages/Sym/Functions.tmPreferences",
               preference("source.sym entity.name.function",
@@ -103,38 +100,11 @@ protected:
                          "<key>showInIndexedSymbolList</key><integer>0</integer>"));
         write("Packages/Sym/Tags.tmPreferences",
               preference("source.sym entity.name.tag", "<key>showInSymbolList</key><true/>"));
-        EXPECT_TRUE(load_packages());
-        px_headless_install();
-        start_file_loading();
-        factory = std::make_unique<quillet_text_addon_factory>(loader.get(), env.get(), chain.get());
-    }
-    ~GotoAnythingTest() override {
-        host.reset();
-        window = nullptr;
-        EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
-        ui.drain();
-        px_headless_uninstall();
-        unload_packages();
-        ui.drain();
+        start();
     }
 
-    void make() {
-        edit_window_services s;
-        s.file_system = &files;
-        s.resources = loader.get();
-        s.settings_chain = chain.get();
-        s.environment = env.get();
-        s.shared_settings = shared;
-        s.canvas = &canvas;
-        s.view_services = &services;
-        edit_window_parts p;
-        add_window_groups(p, window_groups_hooks{});
-        add_window_layout_parts(p);
-        p.make_addons = addon_maker(factory.get());
-        window = SP<edit_window>(new edit_window(std::move(s), std::move(p)));
-        host = std::make_unique<panel_test::active_window>(window.get());
-        control::set_frame(window.get(), rect{0, 0, 900, 700});
-        control::layout_if_needed(window.get());
+    void make_window() {
+        make();
         addon = dynamic_cast<goto_anything_addon*>(window->find_addon(typeid(goto_anything_addon)));
     }
 
@@ -197,12 +167,6 @@ protected:
         return utf32_to_utf8(v->buffer()->substr(v->sel()[0]));
     }
 
-    MockCanvas canvas;
-    panel_test::mock_font_services services;
-    SP<settings> shared{new settings};
-    std::unique_ptr<quillet_text_addon_factory> factory;
-    SP<edit_window> window;
-    std::unique_ptr<panel_test::active_window> host;
     goto_anything_addon* addon = nullptr;
 };
 
@@ -269,7 +233,7 @@ protected:
         write("work/notes.txt", lines);
         write("work/code.sym", "def alpha\nclass Beta\ndef gamma\nwords and Words, wordy.words\n");
         write("work/sub/readme.md", "readme\n");
-        make();
+        make_window();
     }
 };
 
