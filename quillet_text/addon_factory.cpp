@@ -1,11 +1,15 @@
 #include "quillet_text/addon_factory.h"
 
 #include "quillet_text/build_addon.h"
+#include "quillet_text/goto_anything_addon.h"
+#include "quillet_text/quick_panel_command.h"
+#include "vantrel/text/text_buffer.h"
 
 void quillet_text_addon_factory::make_addons(std::vector<SP<app_addon>>& result, app_window& window) {
     // The find addon comes first once it exists, then the build addon, the index addon and the
     // goto anything addon (given the find addon made just before).
     result.push_back(SP<app_addon>(new build_addon(resources_, &window)));
+    result.push_back(make_goto_anything_addon(window));
 }
 
 std::function<std::vector<SP<app_addon>>(app_window& window)> addon_maker(addon_factory* factory) {
@@ -14,4 +18,15 @@ std::function<std::vector<SP<app_addon>>(app_window& window)> addon_maker(addon_
         if (factory) factory->make_addons(addons, window);
         return addons;
     };
+}
+
+SP<app_addon> make_goto_anything_addon(app_window& window) {
+    auto* w = dynamic_cast<edit_window*>(&window);
+    goto_anything_overlay::input_factory input = [w] {
+        if (w) return query_field(*w);
+        filter_input_settings plain;
+        plain.buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
+        return plain;
+    };
+    return SP<app_addon>(new goto_anything_addon(&window, std::move(input), nullptr));
 }

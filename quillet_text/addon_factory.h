@@ -36,5 +36,9 @@ private:
     settings_loader* settings_files_;
 };
 
+// The window's goto anything addon; its "#" searches reach no find text until the find addon
+// hands one over.
+SP<app_addon> make_goto_anything_addon(app_window& window);
+
 // The window's make_addons part over a factory that outlives the windows.
 std::function<std::vector<SP<app_addon>>(app_window& window)> addon_maker(addon_factory* factory);

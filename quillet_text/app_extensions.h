@@ -44,7 +44,8 @@ struct window_list_services {
     binding_map* key_bindings = nullptr;  // the combined map
     pointer_binding_map* mouse_bindings = nullptr;
     SP<theme> current_theme;
-    std::string state_folder;  // where the session files are
+    std::string state_folder;                          // where the session files are
+    const command_loader* palette_commands = nullptr;  // the command palette's package entries
 };
 
 // The application's windows as the loader drives them. It becomes the platform's application

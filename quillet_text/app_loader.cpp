@@ -258,6 +258,7 @@ void app_loader::on_app_ready() {
     services.mouse_bindings = &mouse_bindings();
     services.current_theme = current_theme();
     services.state_folder = state_folder_;
+    services.palette_commands = extensions_->commands();
     window_list_ = extensions_->create_window_list(services);
     px_set_application_event_handler(window_list_.get());
     menu_delegate_ = extensions_->create_menu_delegate(*window_list_, combined_keys_);

@@ -2,6 +2,7 @@
 
 #include "quillet_text/addon_factory.h"
 #include "quillet_text/app_paths.h"
+#include "quillet_text/command_palette.h"
 #include "quillet_text/folder_handler.h"
 #include "quillet_text/window_layout.h"
 
@@ -189,8 +190,13 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
         if (wiring->bar) wiring->bar->set_sheet(s);
     };
 
-    parts.fill_pane_services = [](edit_window&, pane_services& s) {
+    parts.fill_pane_services = [](edit_window& w, pane_services& s) {
         s.make_quick_panel = [] { return SP<overlay_control>(new quick_panel_overlay); };
+        edit_window* window = &w;
+        s.make_command_palette = [window] {
+            return SP<overlay_control>(new command_palette_overlay(window, window->services().palette_commands,
+                                                                   [window] { return query_field(*window); }));
+        };
     };
     file_watcher* watcher = services.watcher;
     parts.fill_sheet_hooks = [watcher](const edit_window&, text_sheet_hooks& hooks) {

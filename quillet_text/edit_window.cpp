@@ -283,6 +283,8 @@ void edit_window::show_sheet_in_group(int32_t group, sheet* s) {
     if (root->parent) control::remove_child(root->parent, root);
     control::set_frame(root, rect{0, 0, box->frame.width(), box->frame.height()});
     control::add_child(box, root);
+    // An overlay being typed in keeps the keyboard; the sheet takes it when the overlay goes.
+    if (overlay_control* o = p->shown_overlay(); o && p->focused_child == o) return;
     control::focus(root);
 }
 

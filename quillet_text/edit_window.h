@@ -37,6 +37,7 @@
 class arena;
 class async_file_system;
 class Canvas;
+class command_loader;
 class edit_window;
 class file_watcher;
 class folder_list;
@@ -129,7 +130,8 @@ struct edit_window_services {
     window_factory* factory = nullptr;  // platform windows, tab drags and popups
     Canvas* canvas = nullptr;           // the measuring canvas of text sheets
     text_view_services* view_services = nullptr;
-    std::string packages_folder;  // for the "packages" variable
+    std::string packages_folder;                       // for the "packages" variable
+    const command_loader* palette_commands = nullptr;  // the command palette's package entries
 };
 
 // Parts of the application the window calls; each may be empty. Construction calls the first

@@ -98,9 +98,19 @@ filter_window::filter_window(handler* h, filter_window_state* state, const SP<fi
 
     input_->buffer()->addModifiedListener(this, [this] { refilter(); });
 
-    table_ =
-        new table_control(source_, "quick_panel",
-                          (flags & filter_window_compact_rows) ? "mini_quick_panel_row" : "quick_panel_row", false);
+    compact_ = (flags & filter_window_compact_rows) != 0;
+    make_table();
+
+    refilter();
+    control::focus(input_.get(), this);
+}
+
+filter_window::~filter_window() { tear_down(); }
+
+void filter_window::make_table() {
+    if (scroller_) control::remove_child(this, scroller_.get());
+    if (table_) table_->handler = nullptr;
+    table_ = new table_control(source_, "quick_panel", compact_ ? "mini_quick_panel_row" : "quick_panel_row", false);
     table_->handler = this;
     // Rows are as wide as the list: a row too long for it shows its label shortened with
     // ellipses instead of running past the edge.
@@ -109,12 +119,17 @@ filter_window::filter_window(handler* h, filter_window_state* state, const SP<fi
     table_->focus_on_click = false;
     scroller_ = new scroll_area_control(table_.get(), table_.get());
     control::add_child(this, scroller_.get());
-
-    refilter();
-    control::focus(input_.get(), this);
+    control::set_needs_layout(this);
 }
 
-filter_window::~filter_window() { tear_down(); }
+void filter_window::set_source(const SP<filter_source>& source) {
+    if (!source || source == source_) return;
+    source_ = source;
+    moved_ = false;
+    make_table();
+    if (!refiltering_) refilter();
+    if (parent) parent->child_size_hints_changed(this);
+}
 
 void filter_window::destroy() {
     tear_down();
@@ -129,6 +144,9 @@ void filter_window::tear_down() {
     if (table_) table_->handler = nullptr;
     on_done_ = nullptr;
     on_changed = nullptr;
+    query_of = nullptr;
+    choose_row = nullptr;
+    on_enter = nullptr;
 }
 
 const property_class& filter_window::class_properties() {
@@ -167,16 +185,25 @@ void filter_window::refilter() {
         const int32_t row = table_->current_row();
         if (row >= 0 && row < source_->row_count()) remembered = source_->row_at(row).item;
     }
-    const std::string text = query();
+    std::string text = query();
+    if (query_of) {
+        SP<filter_source> before = source_;
+        refiltering_ = true;
+        text = query_of(text);
+        refiltering_ = false;
+        if (source_ != before) remembered = -1;
+    }
     source_->set_filter(substring(text));
     const int32_t rows = source_->row_count();
     int32_t row = remembered >= 0 ? source_->row_of_item(remembered) : -1;
     if (row < 0 || row >= rows) {
         moved_ = false;
         row = source_->preferred_row(state_->selected_items);
-        if (rows > 0) highlight(row);
+        if (choose_row) row = choose_row(row);
+        if (row >= rows) row = rows - 1;
+        if (rows > 0 && row >= 0) highlight(row);
     }
-    if (rows > 0) table_->select_row(row, select_clear | select_quiet | select_no_animation | select_show);
+    if (rows > 0 && row >= 0) table_->select_row(row, select_clear | select_quiet | select_no_animation | select_show);
     else table_->clear_selection();
     if (on_changed) on_changed();
 }
@@ -224,6 +251,10 @@ void filter_window::cancel() {
 bool filter_window::preview_key(const px_event& event) {
     if (event.type != px_event_key || !event.key.pressed) return false;
     if (plain_key(event, px_key_enter) || plain_key(event, px_key_keypad_enter)) {
+        if (on_enter) {
+            SP<filter_window> hold(this);
+            if (std::function<bool()> enter = on_enter; enter()) return true;
+        }
         commit(true);
         return true;
     }

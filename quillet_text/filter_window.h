@@ -98,6 +98,18 @@ public:
     void forget_handler() { handler_ = nullptr; }
 
     std::function<void()> on_changed;  // after every refilter, when set
+    // What the rows are filtered with, from the field's text (all of it when unset). Asked first
+    // at every refilter, so it may put another source in place (set_source).
+    std::function<std::string(const std::string& text)> query_of;
+    // The row to select when no moved-to item is kept, given the remembered choice's row; -1
+    // selects none and tells the handler nothing.
+    std::function<int32_t(int32_t preferred)> choose_row;
+    // Shows another source's rows in a new table; refilters unless asked from query_of.
+    void set_source(const SP<filter_source>& source);
+    // Takes Enter before the window commits; true when it did.
+    std::function<bool()> on_enter;
+    // Filters again with the field's text as it is.
+    void refresh() { refilter(); }
 
 protected:
     void destroy() override;
@@ -107,6 +119,7 @@ private:
     void commit_row(int32_t row, bool from_enter);
     void highlight(int32_t row);
     void tear_down();
+    void make_table();
 
     handler* handler_;
     SP<filter_source> source_;
@@ -120,4 +133,6 @@ private:
     filter_window_state own_state_;  // when the owner keeps none
     done_callback on_done_;
     bool torn_down_ = false;
+    bool compact_ = false;
+    bool refiltering_ = false;
 };

@@ -38,25 +38,6 @@ std::vector<choice> read_items(const value& args) {
     return out;
 }
 
-// The query field of the panel looks like the editor's other one-line fields.
-filter_input_settings query_field(const edit_window& w) {
-    filter_input_settings input;
-    if (TextEnvironment* text = w.services().environment) {
-        input.buffer = text->createBuffer();
-        input.environment = text->services();
-        input.view_settings = new settings();
-        if (settings_loader* loader = text->settingsLoader())
-            for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
-                                     "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
-                input.view_settings->add_parent(loader->load_settings(name));
-    } else {
-        input.buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
-    }
-    input.canvas = w.services().canvas;
-    input.services = w.services().view_services;
-    return input;
-}
-
 class quick_panel_command : public command {
 public:
     explicit quick_panel_command(SP<edit_window::reference> window) : window_(std::move(window)) {}
@@ -97,6 +78,24 @@ private:
 };
 
 }  // namespace
+
+filter_input_settings query_field(const edit_window& w) {
+    filter_input_settings input;
+    if (TextEnvironment* text = w.services().environment) {
+        input.buffer = text->createBuffer();
+        input.environment = text->services();
+        input.view_settings = new settings();
+        if (settings_loader* loader = text->settingsLoader())
+            for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
+                                     "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
+                input.view_settings->add_parent(loader->load_settings(name));
+    } else {
+        input.buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
+    }
+    input.canvas = w.services().canvas;
+    input.services = w.services().view_services;
+    return input;
+}
 
 std::unique_ptr<command> make_quick_panel_command(edit_window& w) {
     return std::make_unique<quick_panel_command>(w.self_reference());

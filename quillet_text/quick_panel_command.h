@@ -6,8 +6,12 @@
 #include <memory>
 
 #include "core/command.h"
+#include "quillet_text/filter_window.h"
 
 class edit_window;
+
+// The query field of a window's quick panels, like the editor's other one-line fields.
+filter_input_settings query_field(const edit_window& w);
 
 // {"items": [{"caption": text, "command": name, "args": value}, ...]}; items without a string
 // caption and command are left out. Nothing shows when none is left.

@@ -5,6 +5,7 @@
 
 #include "px/platform.h"
 #include "ui/filter_label.h"
+#include "ui/grid_container.h"
 #include "ui/property.h"
 
 // ---- entry_container
@@ -46,6 +47,21 @@ SP<control> quick_panel_source::make_row(int32_t r) {
     first->set_text(item(index).text.str());
     first->set_matches(match_mask(r));
     const vec2 first_size = first->size_hints().preferred;
+    if (size_t(index) < right_texts.size() && !right_texts[size_t(index)].empty()) {
+        SP<filter_label_control> right = monospace_ ? new_monospace_filter_label() : new_filter_label();
+        control::set_theme_class(right.get(), further_line_class_.c_str());
+        right->set_text(right_texts[size_t(index)]);
+        const vec2 right_size = right->size_hints().preferred;
+        SP<grid_container_control> grid(new grid_container_control(1, 2));
+        grid->column_weights = {1.0f, 0.0f};
+        grid->row_weights = {1.0f};
+        grid->margin_x = grid->margin_y = 0;
+        grid->add_child_at(first.get(), 0, 0, grid_align_left);
+        grid->add_child_at(right.get(), 0, 1, grid_align_right);
+        const double width = first_size.x + grid->spacing + right_size.x;
+        control::set_frame(grid.get(), {0, 0, width, std::max(first_size.y, right_size.y)});
+        return grid;
+    }
     control::set_frame(first.get(), {0, 0, first_size.x, first_size.y});
     labels.push_back(first);
 

@@ -38,8 +38,12 @@ public:
                        bool monospace, const std::string& column_prefix = "quick_panel",
                        std::unique_ptr<arena> storage = nullptr);
 
-    // The row control: an entry_container of filter labels.
+    // The row control: an entry_container of filter labels; an item with a right-hand text gets
+    // a one-row grid of its text and, at the right edge, that text.
     SP<control> make_row(int32_t row) override;
+
+    // One text per item shown at the right of the first line (a key binding), empty for none.
+    std::vector<std::string> right_texts;
 
     bool monospace() const { return monospace_; }
     const std::vector<std::vector<std::string>>& further_lines() const { return further_lines_; }

@@ -302,6 +302,7 @@ edit_window_services window_list::window_services(int32_t id, const std::string&
     s.factory = services_.windows;
     s.canvas = hooks_.canvas;
     s.view_services = hooks_.view_services;
+    s.palette_commands = services_.palette_commands;
     return s;
 }
 

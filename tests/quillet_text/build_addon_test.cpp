@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -118,9 +119,8 @@ protected:
 value obj(value::object_t o) { return value(std::move(o)); }
 
 TEST_F(BuildAddonTest, TheFactoryGivesTheWindowTheBuildAddonAndItsCommands) {
-    ASSERT_EQ(window->addons().size(), 1u);
-    EXPECT_EQ(window->addons()[0].get(), addon);
     ASSERT_NE(addon, nullptr);
+    EXPECT_EQ(std::count(window->addons().begin(), window->addons().end(), SP<app_addon>(addon)), 1);
     for (const char* name : {"build", "toggle_save_all_on_build", "set_build_system"}) {
         command* c = window->find_command(name);
         ASSERT_NE(c, nullptr) << name;

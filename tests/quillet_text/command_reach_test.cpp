@@ -113,9 +113,8 @@ const std::set<std::string> internal_commands = {
     "correct_spelling",
     "add_word",
     "ignore_word",
-    // the quick panel and other overlays are shown by the commands that fill them (the build
-    // prompt's list among them)
-    "show_overlay",
+    // the quick panel is shown by the commands that fill it (the build prompt's list among
+    // them), and an overlay goes with Escape or its choice
     "hide_overlay",
     "quick_panel",
     // the encoding the next save writes in, for plugins; the menus' Save with Encoding saves at once

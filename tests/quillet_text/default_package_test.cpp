@@ -39,6 +39,8 @@ const std::set<std::string> application_commands = {
     "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container
     "save", "prompt_save_as",
+    // the pane's overlays (goto anything, the command palette)
+    "show_overlay", "hide_overlay",
     // the application
     "prompt_open_folder", "open_recent_folder", "new_window", "show_about_window", "show_changelog", "update_check",
     "exit", "hot_exit", "set_user_setting", "open_url", "prompt_open_project", "prompt_switch_project",
@@ -197,6 +199,21 @@ TEST(DefaultPackage, EveryMenuParsesAndNamesKnownCommands) {
         int32_t commands = 0;
         check_menu(file, root, commands);
         EXPECT_GT(commands, 0) << file;
+    }
+}
+
+TEST(DefaultPackage, EveryPaletteEntryHasACaptionAndAKnownCommand) {
+    const std::vector<std::string> files = package_files(".quillet-commands");
+    ASSERT_GE(files.size(), 1u);
+    for (const std::string& file : files) {
+        const value v = read_package_file(file);
+        ASSERT_TRUE(v.is_array()) << file;
+        for (const value& entry : v.as_array()) {
+            const value *caption = nullptr, *name = nullptr;
+            EXPECT_TRUE(entry.get_member("caption", caption) && caption->is_string()) << file;
+            ASSERT_TRUE(entry.get_member("command", name) && name->is_string()) << file;
+            EXPECT_TRUE(known_command(name->as_string())) << file << ": " << name->as_string();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "program_run.h"
 #include "support/temp_dir.h"
@@ -493,6 +494,44 @@ TEST_F(real_run, ctrl_b_builds_with_the_makefile_beside_the_file_and_f4_goes_to_
     });
     EXPECT_TRUE(at_error) << "the buffer holds '" << last << "'\n" << support::temp_dir::read(home / "err");
     close_and_expect_clean_exit(r, w);
+}
+
+TEST_F(real_run, goto_anything_opens_a_folder_file_and_the_palette_sets_its_syntax) {
+    const std::string folder = home / "project";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    support::temp_dir::write(folder + "/alpha.txt", "alpha\n");
+    support::temp_dir::write(folder + "/gamma_rules.txt", "all: ; @echo made\n");
+    support::temp_dir::write(folder + "/zeta.txt", "zeta\n");
+    run r;
+    Window w = start(r, {folder});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+
+    // Part of the name, then Enter: the file opens for good. The folder may still be scanned when
+    // the keys come, so the query is typed again until its file is shown.
+    const std::string gamma = folder + "/gamma_rules.txt";
+    const bool opened = wait_for([&] {
+        key(w, "ctrl+p");
+        type(w, "gamrul");
+        key(w, "Return");
+        // The title names the file, then the folder.
+        if (wait_for([&] { return x.title(w) == gamma + " (project) - Quillet Text"; }, 10s)) return true;
+        key(w, "Escape");
+        return false;
+    });
+    ASSERT_TRUE(opened) << x.title(w) << "\n" << support::temp_dir::read(home / "err");
+    EXPECT_TRUE(first_line_becomes(w, "all: ; @echo made"));
+
+    // The palette's syntax rows: the best match for the typed words runs on the file's view.
+    key(w, "ctrl+shift+p");
+    type(w, "syntax makefile");
+    key(w, "Return");
+    close_and_expect_clean_exit(r, w);
+    const std::string saved = session();
+    const size_t at = saved.find(gamma);
+    ASSERT_NE(at, std::string::npos) << saved;
+    // The sheet's settings in the session name the syntax.
+    EXPECT_TRUE(std::regex_search(saved, std::regex(R"("syntax":\s*"Packages/Makefile/Makefile\.quillet-syntax")")))
+        << saved;
 }
 
 }  // namespace

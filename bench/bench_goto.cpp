@@ -1,0 +1,112 @@
+// links: quillet_text
+// The goto anything file filter over 100,000 paths listed from the machine (find /usr), shown
+// as goto anything shows a folder's files (relative to the folder), as a file name is typed one
+// character at a time: each keystroke splits the typed text at its trigger, refilters the rows
+// and picks the remembered choice's row, beside fzf's non-interactive filter (fzf --filter) on
+// the same list and queries. fzf runs one process per query, so its start-up is taken off its
+// time per query; it matches on every core while the goto filter uses one thread, so its ratio
+// is printed at its default and with GOMAXPROCS=1. Only time is compared: the two rank
+// differently.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/fzf_peer.h"
+#include "bench/run_times.h"
+#include "core/arena.h"
+#include "quillet_text/goto_anything_overlay.h"
+#include "quillet_text/sheet.h"
+#include "ui/fuzzy.h"
+
+namespace {
+
+constexpr size_t path_count = 100000;
+// A file name typed one character at a time, as after Ctrl+P.
+constexpr const char* typed_query = "pythoninit";
+
+struct path_list {
+    std::vector<std::string> labels;  // below /usr, as goto anything labels a folder's files
+    fzf_peer::list_file fzf;          // the same labels as fzf reads them
+};
+
+path_list& paths() {
+    static path_list list;
+    return list;
+}
+
+bool list_paths() {
+    path_list& list = paths();
+    FILE* find = popen("find /usr -type f 2>/dev/null", "r");
+    if (!find) return false;
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t n;
+    while (list.labels.size() < path_count && (n = getline(&line, &capacity, find)) > 0) {
+        if (line[n - 1] == '\n') --n;
+        if (n > 5) list.labels.emplace_back(line + 5, size_t(n - 5));  // without "/usr/"
+    }
+    free(line);
+    pclose(find);
+    if (list.labels.size() < path_count) {
+        std::fprintf(stderr, "find /usr listed only %zu files\n", list.labels.size());
+        return false;
+    }
+    return list.fzf.write(list.labels, "bench_goto");
+}
+
+void remove_list() { paths().fzf.remove(); }
+
+std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
+
+void goto_per_keystroke(benchmark::State& state) {
+    arena texts(16384);
+    texts.set_block_sizes(16384, 65536);
+    std::vector<file_row> rows;
+    rows.reserve(paths().labels.size());
+    for (const std::string& label : paths().labels) {
+        const std::string path = "/usr/" + label;
+        rows.push_back({substring(label).copy(texts), substring(path).copy(texts), nullptr});
+    }
+    SP<filter_source> files = make_file_row_source(rows);
+    selection_history history(128);
+    history.remember("pyth", paths().labels[size_t(path_count / 2)]);
+    const std::vector<std::string> queries = keystrokes();
+    int64_t chosen = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        files->set_filter("");
+        state.ResumeTiming();
+        for (const std::string& typed : queries) {
+            const goto_query q = split_goto_query(typed);
+            files->set_filter(substring(q.file_part));
+            if (files->row_count() > 0) chosen += files->row_at(files->preferred_row(history)).item;
+        }
+    }
+    benchmark::DoNotOptimize(chosen);
+    state.counters["rows_at_end"] = double(files->row_count());
+}
+
+}  // namespace
+
+// The goto filter at most level with fzf's own work per query.
+constexpr double kGoal = 1.0;
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!list_paths()) {
+        remove_list();
+        return 1;
+    }
+    const size_t strokes = keystrokes().size();
+    std::printf("%zu files below /usr, query \"%s\" typed in %zu keystrokes\n", paths().labels.size(), typed_query,
+                strokes);
+    static const std::vector<std::string> queries = keystrokes();
+    return fzf_peer::run_beside("goto/keystrokes", goto_per_keystroke, paths().fzf, queries,
+                                "goto filter per keystroke", kGoal);
+}
