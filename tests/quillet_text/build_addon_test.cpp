@@ -118,8 +118,9 @@ protected:
 value obj(value::object_t o) { return value(std::move(o)); }
 
 TEST_F(BuildAddonTest, TheFactoryGivesTheWindowTheBuildAddonAndItsCommands) {
-    ASSERT_EQ(window->addons().size(), 1u);
-    EXPECT_EQ(window->addons()[0].get(), addon);
+    // After the find addon, in the factory's fixed order.
+    ASSERT_EQ(window->addons().size(), 2u);
+    EXPECT_EQ(window->addons()[1].get(), addon);
     ASSERT_NE(addon, nullptr);
     for (const char* name : {"build", "toggle_save_all_on_build", "set_build_system"}) {
         command* c = window->find_command(name);
