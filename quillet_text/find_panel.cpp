@@ -1,5 +1,7 @@
 #include "quillet_text/find_panel.h"
 
+#include <functional>
+#include <tuple>
 #include <utility>
 
 #include "core/settings.h"
