@@ -156,6 +156,24 @@ TEST_F(FindAddonTest, FindUnderExpandSelectsWordsThenAddsTheNextMatch) {
     EXPECT_EQ(s->buffer()->lastCommand().first, "find_under_expand_skip");
 }
 
+TEST_F(FindAddonTest, ARunOfExpansionsKeepsTheWordRuleOfItsFirstStep) {
+    SP<text_sheet> s = open("a.txt", "ab abc ab cab ab");
+    TextBufferView* v = s->view();
+    // From a caret: whole words, so "abc" and "cab" are passed over.
+    select(v, {Region(1, 1)});
+    run("find_under_expand");
+    run("find_under_expand");
+    run("find_under_expand");
+    EXPECT_EQ(selection(v), "0-2 7-9 14-16");
+    // From a selection made by another command: any occurrence, inside words too.
+    s->buffer()->beginEdit("drag_select");
+    select(v, {Region(0, 2)});
+    s->buffer()->endEdit();
+    run("find_under_expand");
+    EXPECT_EQ(selection(v), "0-2 3-5");
+    EXPECT_FALSE(state().effective().whole_word.current());
+}
+
 TEST_F(FindAddonTest, ReplaceNextAndAllCountTheirReplacements) {
     SP<text_sheet> s = open("a.txt", "Red red RED");
     TextBufferView* v = s->view();
