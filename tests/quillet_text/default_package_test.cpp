@@ -38,6 +38,8 @@ const std::set<std::string> application_commands = {
     // the find addon's
     "find_next", "find_prev", "find_all", "replace_all", "replace_next", "find_under", "find_under_prev",
     "find_under_expand", "find_under_expand_skip", "find_all_under", "slurp_find_string", "slurp_replace_string",
+    // the find panels' toggles of their options
+    "toggle_regex", "toggle_case_sensitive", "toggle_whole_word", "toggle_preserve_case",
     // the build target every window gets and the build addon's
     "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container

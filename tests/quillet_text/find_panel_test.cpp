@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/command.h"
 #include "core/settings.h"
 #include "quillet_text/history_text_control.h"
 #include "tests/quillet_text/find_fixture.h"
@@ -152,7 +153,11 @@ TEST_F(FindPanelTest, RegexSwitchesTheFieldsSettingsLayer) {
     find_panel* p = panel("find");
     ASSERT_NE(field_setting(p, "is_find_widget"), nullptr);
     EXPECT_EQ(field_setting(p, "regex_layer"), nullptr);
-    state().panel().regex.set(true);
+    // The panel's toggle command, as its key runs it while the panel has the focus.
+    command* toggle = p->find_command("toggle_regex");
+    ASSERT_NE(toggle, nullptr);
+    toggle->run(value());
+    EXPECT_TRUE(state().panel().regex.current());
     ASSERT_NE(field_setting(p, "regex_layer"), nullptr);
     EXPECT_TRUE(field_setting(p, "is_find_widget")->as_bool());
     state().panel().regex.set(false);
