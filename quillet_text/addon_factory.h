@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ref_counted.h"
@@ -19,8 +20,8 @@ public:
     virtual void make_addons(std::vector<SP<app_addon>>& result, app_window& window) = 0;
 };
 
-// The editor's addons in their fixed order: find, build, index, goto anything. Of those only the
-// build addon exists so far; the others join in that order as they are built.
+// The editor's addons in their fixed order: find, build, index, goto anything. Of those the find
+// and build addons exist so far; the others join in that order as they are built.
 class quillet_text_addon_factory : public addon_factory {
 public:
     // None of the pointers is owned.
@@ -36,9 +37,9 @@ private:
     settings_loader* settings_files_;
 };
 
-// The window's goto anything addon; its "#" searches reach no find text until the find addon
-// hands one over.
-SP<app_addon> make_goto_anything_addon(app_window& window);
+// The window's goto anything addon; its "#" searches go to set_find_text (the find addon's
+// find text; may be empty).
+SP<app_addon> make_goto_anything_addon(app_window& window, std::function<void(const std::string&)> set_find_text);
 
 // The window's make_addons part over a factory that outlives the windows.
 std::function<std::vector<SP<app_addon>>(app_window& window)> addon_maker(addon_factory* factory);

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "quillet_text/api_channels.h"
+#include "quillet_text/history_text_control.h"
 #include "quillet_text/input_panel.h"
 #include "quillet_text/text_line_control.h"
 #include "quillet_text/value_accessors.h"
@@ -33,8 +34,8 @@ int32_t lines_held(TextBuffer* buffer) {
 
 console_panel::console_panel(log_message_router* router, const panel_text_environment& text, input_sink send_input)
     : router_(router), send_input_(send_input ? std::move(send_input) : input_sink(console_input)) {
-    input_ = create_widget_control(*text.environment, text.canvas, text.services, false);
-    input_line_ = make_text_line(input_);
+    input_line_ = SP<history_text_control>(new history_text_control(&history_, text, false));
+    input_ = SP<vantrel_widget_control>(input_line_->field());
     log_view_ = create_widget_control(*text.environment, text.canvas, text.services, false);
     log_view_->setHandler(nullptr);
     if (const SP<settings>& s = log_view_->view()->viewSettings()) {
@@ -64,6 +65,8 @@ console_panel::console_panel(log_message_router* router, const panel_text_enviro
 
 console_panel::~console_panel() {
     if (router_) router_->remove_listener(this);
+    // The history is a member and goes before the field that the control tree still holds.
+    input_line_->release_history();
 }
 
 size_hints console_panel::size_hints() { return first_child ? first_child->size_hints() : control::size_hints(); }

@@ -1,5 +1,5 @@
 // The console panel ("console"): every log line of the editor, the last 3000 kept, over an input
-// line whose text goes to the plugin host for evaluation.
+// line whose text goes to the plugin host for evaluation; Up and Down walk the lines entered before.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@
 
 class grid_container_control;
 class log_message_router;
-class text_line_control;
+class history_text_control;
 class vantrel_widget_control;
 
 class console_panel : public dialog_panel_control, public log_listener {
@@ -53,7 +53,7 @@ private:
     history_list history_{0};
     log_message_router* router_;
     SP<vantrel_widget_control> input_;
-    SP<text_line_control> input_line_;
+    SP<history_text_control> input_line_;
     SP<vantrel_widget_control> log_view_;
     SP<grid_container_control> grid_;
     input_sink send_input_;

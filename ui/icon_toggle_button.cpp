@@ -26,6 +26,12 @@ void bool_source::set(bool v) {
     notify();
 }
 
+void bool_source::set(bool v, change_batch& batch) {
+    if (v == value_) return;
+    value_ = v;
+    batch.add_listeners_of(listeners());
+}
+
 icon_toggle_button_control::icon_toggle_button_control(bool_source* model) : model_(model) {
     if (model_) {
         listener_ = std::make_unique<observer>();

@@ -19,6 +19,8 @@ public:
     bool current() const { return value_; }
     // Stores the value and, when it differs from the current one, tells the listeners.
     void set(bool v);
+    // The same, the listeners told when the batch is flushed.
+    void set(bool v, change_batch& batch);
 
 private:
     bool value_;

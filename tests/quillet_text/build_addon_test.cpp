@@ -21,6 +21,7 @@
 #include "tests/quillet_text/panel_fixture.h"
 #include "tests/quillet_text/window_test_sheet.h"
 #include "vantrel/ui/file_buffer_source.h"
+#include "vantrel/ui/notification_manager.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ using panel_test::mock_font_services;
 // The build output panel as the window's exec command writes into it.
 struct panel_output : exec_output {
     explicit panel_output(output_panel* panel) : panel(panel) {}
-    void begin(const exec_results&) override { panel->reset(); }
+    void begin(const exec_results&) override {
+        ++begun;
+        panel->reset();
+    }
     void append(substring text) override {
         TextBuffer* b = panel->text_view()->buffer();
         b->insertCharacters(b->size(), utf8_to_utf32(text), true);
@@ -37,6 +41,7 @@ struct panel_output : exec_output {
     void end() override { ++ended; }
     std::string text() const { return utf32_to_utf8(panel->text_view()->buffer()->allText()); }
     output_panel* panel;
+    int begun = 0;
     int ended = 0;
 };
 
@@ -119,6 +124,9 @@ protected:
 value obj(value::object_t o) { return value(std::move(o)); }
 
 TEST_F(BuildAddonTest, TheFactoryGivesTheWindowTheBuildAddonAndItsCommands) {
+    // After the find addon, in the factory's fixed order.
+    ASSERT_GE(window->addons().size(), 2u);
+    EXPECT_EQ(window->addons()[1].get(), addon);
     ASSERT_NE(addon, nullptr);
     EXPECT_EQ(std::count(window->addons().begin(), window->addons().end(), SP<app_addon>(addon)), 1);
     for (const char* name : {"build", "toggle_save_all_on_build", "set_build_system"}) {
@@ -281,6 +289,106 @@ TEST_F(BuildAddonTest, ModifiedFilesAreSavedBeforeABuildOnlyWhileTheSwitchIsOn) 
     ASSERT_TRUE(build_ends(2));
     EXPECT_EQ(disk("main.py"), "one\ntwo\n");
     EXPECT_TRUE(s->is_dirty());
+}
+
+// What a "build" request does with its arguments: which path it takes, what it records and
+// what it says, with the status messages heard.
+class BuildRequestTest : public BuildAddonTest {
+protected:
+    BuildRequestTest() {
+        if (!NotificationManager::instance()) {
+            NotificationManager::setInstance(new NotificationManager(true));
+            own = true;
+        }
+        NotificationManager::instance()->setStatusHandler([this](const std::string& t) { status.push_back(t); });
+    }
+    ~BuildRequestTest() override {
+        NotificationManager::instance()->setStatusHandler(nullptr);
+        if (own) NotificationManager::destroyInstance();
+    }
+    // Runs "build" and answers whether it started a build (waiting for it to end).
+    bool builds(const value& args) {
+        const int before = output->begun;
+        EXPECT_TRUE(run("build", args));
+        if (output->begun == before) return false;
+        return build_ends(output->begun);
+    }
+    std::vector<std::string> status;
+    bool own = false;
+};
+
+const std::string print = "Packages/A/Print.quillet-build";
+
+TEST_F(BuildRequestTest, ArgumentsChooseTheDirectOrTheDetectingPath) {
+    SP<text_sheet> c = open("main.c", "int x;\n");
+    // Two relevant actions (Print and its Fail variant), nothing remembered: the prompt, no build.
+    EXPECT_FALSE(builds(value()));
+    // "select" with both names still builds at once, recording nothing without choice flags.
+    EXPECT_TRUE(builds(obj({{"build_system", value(print)}, {"variant", value("")}, {"select", value(true)}})));
+    EXPECT_TRUE(addon->controller().choices().empty());
+    EXPECT_TRUE(addon->controller().last_build_action().build_system.empty());
+
+    // A pick from the prompt: both names with the choice flags record it...
+    EXPECT_TRUE(builds(obj({{"build_system", value(print)},
+                            {"variant", value("Fail")},
+                            {"choice_build_system", value(true)},
+                            {"choice_variant", value(true)}})));
+    EXPECT_EQ(output->text(), "no\n[Finished with exit code 3]");
+    EXPECT_EQ(addon->controller().last_build_action().variant, "Fail");
+    EXPECT_EQ(addon->controller().choices().size(), 1u);
+    // ...and the next plain request builds with it without asking; "select" asks again.
+    EXPECT_TRUE(builds(value()));
+    EXPECT_EQ(output->text(), "no\n[Finished with exit code 3]");
+    EXPECT_FALSE(builds(obj({{"select", value(true)}})));
+
+    // Only one name: detection limited to it, the choice flags ignored.
+    EXPECT_TRUE(builds(obj({{"variant", value("Fail")}, {"choice_variant", value(true)}})));
+    EXPECT_EQ(addon->controller().choices().size(), 1u);
+    // A name that is not a string counts as missing; an empty one counts.
+    EXPECT_TRUE(builds(obj({{"build_system", value(3)}, {"variant", value("")}})));
+    EXPECT_EQ(output->text().substr(0, 8), "[main.c]");
+    status.clear();
+    EXPECT_FALSE(builds(obj({{"build_system", value("")}, {"variant", value("Fail")}})));
+    EXPECT_TRUE(status.empty());  // the "No Build System" error, not a status
+    window->sheets()->remove_sheet(c.get(), remove_sheet_close);
+}
+
+TEST_F(BuildRequestTest, AChosenVariantIsFiledUnderTheNamedSystemsActions) {
+    SP<text_sheet> c = open("main.c", "int x;\n");
+    EXPECT_TRUE(
+        builds(obj({{"build_system", value(print)}, {"variant", value("Fail")}, {"choice_variant", value(true)}})));
+    ASSERT_EQ(addon->controller().choices().size(), 1u);
+    const auto& [actions, chosen] = *addon->controller().choices().begin();
+    EXPECT_EQ(actions.size(), 2u);  // every variant of the named system
+    for (const build_action& a : actions) EXPECT_EQ(a.build_system, print);
+    EXPECT_EQ(chosen.variant, "Fail");
+    // Naming the system alone now builds the remembered variant.
+    EXPECT_TRUE(builds(obj({{"build_system", value(print)}})));
+    EXPECT_EQ(output->text(), "no\n[Finished with exit code 3]");
+    window->sheets()->remove_sheet(c.get(), remove_sheet_close);
+}
+
+TEST_F(BuildRequestTest, WithoutASheetOrAMatchingSystemNothingIsBuilt) {
+    struct no_build {
+        value args;
+        const char* said;
+    };
+    const no_build cases[] = {
+        {value(), "No Build System"},
+        {obj({{"variant", value("Nope")}}), "No Build System with variant Nope"},
+        {obj({{"select", value(true)}}), "No Build System"},
+    };
+    for (const no_build& n : cases) {
+        status.clear();
+        EXPECT_FALSE(builds(n.args)) << n.said;
+        ASSERT_FALSE(status.empty()) << n.said;
+        EXPECT_EQ(status.back(), n.said);
+    }
+    // One relevant action builds at once, also with "select".
+    SP<text_sheet> py = open("b.py", "pass\n");
+    EXPECT_TRUE(builds(obj({{"select", value(true)}})));
+    EXPECT_EQ(output->text(), "[b.py]\n[Finished]");
+    window->sheets()->remove_sheet(py.get(), remove_sheet_close);
 }
 
 }  // namespace

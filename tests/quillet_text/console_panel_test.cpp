@@ -138,6 +138,32 @@ TEST_F(ConsolePanelTest, HistoryIsKeptInItsStateNewestFirst) {
     EXPECT_EQ(restored->history()[2], "a");
 }
 
+TEST_F(ConsolePanelTest, UpAndDownWalkTheLinesEnteredBefore) {
+    SP<console_panel> console(new console_panel(nullptr, text, [](const std::string&) {}));
+    vantrel_widget_control* input = console->input_line();
+    for (const char* line : {"first", "second"}) {
+        type_into(input, line);
+        console->on_key(key(px_key_enter));
+    }
+    control::focus(input, console.get());
+    type_into(input, "draft");
+    auto press = [&](int32_t code) {
+        px_event e = key(code);
+        EXPECT_NE(preview_in_focus_chain(msg_key, &e, console.get()), nullptr);
+        return text_of(input);
+    };
+    EXPECT_EQ(press(px_key_up), "second");
+    EXPECT_EQ(press(px_key_up), "first");
+    EXPECT_EQ(press(px_key_up), "first");
+    EXPECT_EQ(press(px_key_down), "second");
+    EXPECT_EQ(press(px_key_down), "draft");
+    // Entering a line from the history runs it and empties the field again.
+    press(px_key_up);
+    console->on_key(key(px_key_enter));
+    EXPECT_EQ(text_of(input), "");
+    EXPECT_EQ(console->history()[0], "second");
+}
+
 TEST_F(ConsolePanelTest, TheFirstSizeScrollsTheLogToItsEnd) {
     SP<console_panel> console(new console_panel(nullptr, text));
     for (int i = 0; i < 200; ++i) console->log(plain, "line");

@@ -18,6 +18,7 @@
 #include "core/utf.h"
 #include "px/keys.h"
 #include "quillet_text/addon_factory.h"
+#include "quillet_text/find_addon.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/goto_anything_addon.h"
 #include "quillet_text/quick_panel_command.h"
@@ -352,6 +353,10 @@ TEST_F(GotoWindowTest, WordsAreFoundWithCaseAndTheTextBecomesTheFindText) {
     EXPECT_EQ(selected_text(), "wordy.");
     const Region found_at = sheet_text_view(window->sheets()->active_sheet(true))->sel()[0];
     EXPECT_EQ(found_at.begin(), 48);
+    // The window's own goto addon hands it to the window's find addon, for find next.
+    auto* finder = dynamic_cast<find_addon*>(window->addons()[0].get());
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->state().utf8_find_text(), "wordy.");
     press(px_key_escape);
 }
 

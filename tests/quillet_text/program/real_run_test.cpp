@@ -11,6 +11,8 @@
 #include <fstream>
 #include <regex>
 
+#include "core/json.h"
+#include "core/value.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "ui/startup_cache.h"
@@ -532,6 +534,44 @@ TEST_F(real_run, goto_anything_opens_a_folder_file_and_the_palette_sets_its_synt
     // The sheet's settings in the session name the syntax.
     EXPECT_TRUE(std::regex_search(saved, std::regex(R"("syntax":\s*"Packages/Makefile/Makefile\.quillet-syntax")")))
         << saved;
+}
+
+TEST_F(real_run, ctrl_f_with_a_word_and_enter_selects_its_next_match_and_the_session_keeps_it) {
+    const std::string folder = home / "words";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string text = "alpha beta gamma\nbeta delta\nthe beta end\n";
+    support::temp_dir::write(folder + "/one.txt", text);
+    support::temp_dir::write(folder + "/two.txt", "two beta\n");
+    support::temp_dir::write(folder + "/three.txt", "three\n");
+    run r;
+    Window w = start(r, {folder, folder + "/one.txt"});
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(buffer_becomes(w, text));
+
+    // Typing searches from the caret (the first "beta"); Enter goes on to the next one, which
+    // what is typed after closing the panel replaces.
+    key(w, "ctrl+f");
+    type(w, "beta");
+    key(w, "Return");
+    key(w, "Escape");
+    type(w, "X");
+    EXPECT_EQ(buffer_text(w), "alpha beta gamma\nX delta\nthe beta end\n") << support::temp_dir::read(home / "err");
+    close_and_expect_clean_exit(r, w);
+
+    // The searched word is in the window's find history of the session.
+    value saved;
+    ASSERT_TRUE(parse_json(session(), saved)) << session();
+    auto member = [](const value* v, const char* key) {
+        const value* out = nullptr;
+        return v && v->get_member(key, out) ? out : nullptr;
+    };
+    bool found = false;
+    if (const value* windows = member(&saved, "windows"); windows && windows->is_array())
+        for (const value& window : windows->as_array())
+            if (const value* history = member(member(&window, "find_state"), "find_history");
+                history && history->is_array())
+                found = !history->as_array().empty() && history->as_array()[0] == value("beta");
+    EXPECT_TRUE(found) << session();
 }
 
 }  // namespace
