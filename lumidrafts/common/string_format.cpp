@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -15,6 +16,48 @@ std::string FormatString(const char* format, ...) {
     va_end(args);
     if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::string();
     return std::string(buffer, static_cast<size_t>(n));
+}
+
+namespace {
+
+// The kinds of a format's conversions ("l" + "d" -> "ld"); false for anything not plainly safe.
+bool ConversionKinds(const char* format, std::string& kinds) {
+    kinds.clear();
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && strchr("-+ #0'", *p)) ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p == '$' || *p == '*') return false;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+            if (*p == '*' || *p == '$') return false;
+        }
+        std::string length;
+        while (*p && strchr("hlLqjzt", *p)) length += *p++;
+        if (length.size() > 2) return false;
+        char kind;
+        if (!*p) return false;
+        if (strchr("di", *p)) kind = 'd';
+        else if (strchr("ouxX", *p)) kind = 'u';
+        else if (strchr("eEfFgGaA", *p)) kind = 'f';
+        else if (strchr("csp", *p)) kind = *p;
+        else return false;  // %n writes memory, %m and the rest are not ours
+        kinds += length + kind + ',';
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CheckedFormat(const std::string& text, const char* builtIn) {
+    std::string want, got;
+    if (!builtIn) return std::string();
+    if (text.find('\0') != std::string::npos) return builtIn;
+    if (!ConversionKinds(builtIn, want) || !ConversionKinds(text.c_str(), got) || want != got) return builtIn;
+    return text;
 }
 
 std::string IntToString(int value) { return FormatString("%d", value); }

@@ -11,6 +11,12 @@
 // error or empty output give the empty string. Never pass a text read from a file as the format.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The text when its conversions are the built-in format's: the same number, in the same order,
+// each of the same kind and size ("%d" and "%i" alike, "%5.2f" fits "%f"); "%%" is no
+// conversion. Otherwise, or when the text holds "%n", "*", positional or unknown conversions,
+// the built-in format. Every format that comes from a language table goes through this.
+std::string CheckedFormat(const std::string& text, const char* builtIn);
+
 std::string IntToString(int value);  // "%d"
 // atoi's reading: leading white space, an optional sign, decimal digits up to the first other
 // byte; 0 without digits. Values beyond 32 bits saturate instead of overflowing.

@@ -151,3 +151,31 @@ TEST(GdiplusRect, ConvertsBothWaysIncludingInvertedRectangles) {
     RECT wide{INT_MIN, 0, INT_MAX, 1};
     EXPECT_EQ(FromGdiplusRect(ToGdiplusRect(wide)), wide);
 }
+
+TEST(CheckedFormat, KeepsOnlyTextsWithTheBuiltInConversions) {
+    struct Case {
+        const char* text;
+        const char* builtIn;
+        bool kept;
+    } cases[] = {
+        {"%d photos in %s", "%d files in %s", true},
+        {"%i photos", "%d files", true},
+        {"%5.2f%% done", "%f%%", true},
+        {"100%% of %d", "%d", true},
+        {"no number", "%d files", false},
+        {"%s then %d", "%d then %s", false},
+        {"%d and %d", "%d", false},
+        {"%ld", "%d", false},
+        {"%n%d", "%d", false},
+        {"%*d", "%d", false},
+        {"%1$d", "%d", false},
+        {"%d %", "%d", false},
+        {"%q", "", false},
+        {"plain", "plain too", true},
+        {"<key-unknown>", "%d", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckedFormat(c.text, c.builtIn), c.kept ? c.text : c.builtIn) << c.text << " / " << c.builtIn;
+    EXPECT_EQ(CheckedFormat(std::string("%d\0%n", 5), "%d"), "%d");
+    EXPECT_EQ(FormatString(CheckedFormat("%s!", "%d").c_str(), 7), "7");
+}
