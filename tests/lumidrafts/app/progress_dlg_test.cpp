@@ -32,7 +32,7 @@ public:
     }
 };
 
-class WaitDialogTest : public ::testing::Test {
+class WaitDialogWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
@@ -75,7 +75,7 @@ TEST(ProgressNotiPosition, Table) {
     }
 }
 
-TEST_F(WaitDialogTest, ProcessingDialogFollowsTheProgressMessage) {
+TEST_F(WaitDialogWindowTest, ProcessingDialogFollowsTheProgressMessage) {
     CProcessingDlg dialog;
     ASSERT_TRUE(dialog.Create(CProcessingDlg::IDD, nullptr));
     EXPECT_EQ(GetWindowString(&dialog), "Processing...");
@@ -108,7 +108,7 @@ TEST_F(WaitDialogTest, ProcessingDialogFollowsTheProgressMessage) {
     dialog.DestroyWindow();
 }
 
-TEST_F(WaitDialogTest, ProgressDialogCancelsOnceAndSetRangeClearsIt) {
+TEST_F(WaitDialogWindowTest, ProgressDialogCancelsOnceAndSetRangeClearsIt) {
     Heard listener;
     CProgressDlg dialog;
     dialog.SetListener(&listener);

@@ -11,7 +11,7 @@
 
 namespace {
 
-class ListCtrlUtilTest : public WindowFixture {
+class ListCtrlUtilWindowTest : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -45,7 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ListCtrlUtilTest, MovesUpAndDownKeepSelectionAndOnlyColumnZero) {
+TEST_F(ListCtrlUtilWindowTest, MovesUpAndDownKeepSelectionAndOnlyColumnZero) {
     Fill(6);
     Select({2, 3});
     ASSERT_TRUE(ListCtrlMoveSelectedUp(list));
@@ -71,7 +71,7 @@ TEST_F(ListCtrlUtilTest, MovesUpAndDownKeepSelectionAndOnlyColumnZero) {
     EXPECT_EQ(ListCtrlGetSelectedCount(list), 0);
 }
 
-TEST_F(ListCtrlUtilTest, SelectionQueriesAndDeletion) {
+TEST_F(ListCtrlUtilWindowTest, SelectionQueriesAndDeletion) {
     Fill(6);
     EXPECT_EQ(ListCtrlSelectAll(list), -1);
     EXPECT_EQ(ListCtrlGetSelectedCount(list), 6);
@@ -105,7 +105,7 @@ TEST_F(ListCtrlUtilTest, SelectionQueriesAndDeletion) {
     EXPECT_EQ(ListCtrlDeleteSelected(list), 0);
 }
 
-TEST_F(ListCtrlUtilTest, RowsAndTextsMoveInStep) {
+TEST_F(ListCtrlUtilWindowTest, RowsAndTextsMoveInStep) {
     Fill(5);
     StringList texts{"t0", "t1", "t2", "t3", "t4"};
     Select({1, 2, 4});
@@ -118,7 +118,7 @@ TEST_F(ListCtrlUtilTest, RowsAndTextsMoveInStep) {
     EXPECT_EQ(texts, (StringList{"t1", "t2", "t0", "t4", "t3"}));
 }
 
-TEST_F(ListCtrlUtilTest, ComboSetCurSelSelectsByIndex) {
+TEST_F(ListCtrlUtilWindowTest, ComboSetCurSelSelectsByIndex) {
     CComboBox combo;
     ASSERT_TRUE(combo.Create(kVisible | CBS_DROPDOWNLIST, CRect(0, 100, 200, 130), &top, 1701));
     combo.AddString("a");

@@ -1,0 +1,39 @@
+#include "lumidrafts/app/about_dlg.h"
+
+#include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/common/window_util.h"
+
+CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(243, 71); }
+
+void CAboutDlg::CreateControls() {
+    CSize size = DialogUnitsToPixels(CSize(243, 71));
+    const int w = size.cx, h = size.cy;
+    m_text.Create("", WS_VISIBLE | SS_LEFT, CRect(16, 12, w - 110, h - 40), this, kTextId);
+    m_link.Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(16, h - 34, w - 110, h - 12), this, kLinkId);
+    m_ok.Create("", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(w - 96, 12, w - 16, 38), this, IDOK);
+}
+
+BOOL CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CLangs* langs = CLangs::GetInstance(true);
+    if (langs) {
+        SetWindowTextString(this, langs->GetText("lumidrafts"));
+        SetWindowTextString(&m_text, langs->GetProductTitle() + "\n\n" + CLangs::GetCopyright());
+        SetWindowTextString(&m_ok, langs->GetText("ok"));
+    }
+    m_link.SetType(FooButton::kLinkType);
+    m_link.SetTextStyle(FooButton::TEXT_ONLY);
+    SetWindowTextString(&m_link, CLangs::GetWebSiteUrl());
+    return TRUE;
+}
+
+BOOL CAboutDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kLinkId) {
+        OnLink();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CAboutDlg::OnLink() { OpenUrl(CLangs::GetWebSiteUrl(), SW_SHOWNORMAL); }
