@@ -9,9 +9,10 @@ CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(2
 void CAboutDlg::CreateControls() {
     CSize size = DialogUnitsToPixels(CSize(243, 71));
     const int w = size.cx, h = size.cy;
-    m_text.Create("", WS_VISIBLE | SS_LEFT, CRect(16, 12, w - 110, h - 40), this, kTextId);
-    m_link.Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(16, h - 34, w - 110, h - 12), this, kLinkId);
-    m_ok.Create("", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(w - 96, 12, w - 16, 38), this, IDOK);
+    // The notice takes the width; the link and OK share the bottom row.
+    m_text.Create("", WS_VISIBLE | SS_LEFT, CRect(16, 8, w - 16, h - 32), this, kTextId);
+    m_link.Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(12, h - 30, w - 110, h - 6), this, kLinkId);
+    m_ok.Create("", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(w - 96, h - 32, w - 16, h - 6), this, IDOK);
 }
 
 BOOL CAboutDlg::OnInitDialog() {

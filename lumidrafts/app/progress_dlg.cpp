@@ -23,6 +23,8 @@ BOOL CProgressDlg::OnInitDialog() {
     SetWindowTextString(&m_secondText, "");
     CLangs* langs = CLangs::GetInstance(true);
     SetWindowTextString(&m_cancel, langs ? langs->GetText("cancel") : std::string());
+    // The only control that takes keys: with the focus there Escape reaches the dialog.
+    m_cancel.SetFocus();
     return TRUE;
 }
 
