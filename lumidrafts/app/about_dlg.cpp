@@ -9,10 +9,11 @@ CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(2
 void CAboutDlg::CreateControls() {
     CSize size = DialogUnitsToPixels(CSize(243, 71));
     const int w = size.cx, h = size.cy;
+    constexpr DWORD kShown = WS_VISIBLE;
     // The notice takes the width; the link and OK share the bottom row.
-    m_text.Create("", WS_VISIBLE | SS_LEFT, CRect(16, 8, w - 16, h - 32), this, kTextId);
-    m_link.Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(12, h - 30, w - 110, h - 6), this, kLinkId);
-    m_ok.Create("", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(w - 96, h - 32, w - 16, h - 6), this, IDOK);
+    m_text.Create("", kShown | SS_LEFT, CRect(16, 8, w - 16, h - 32), this, kTextId);
+    m_link.Create("", kShown | WS_TABSTOP | BS_PUSHBUTTON, CRect(12, h - 30, w - 110, h - 6), this, kLinkId);
+    m_ok.Create("", kShown | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(w - 96, h - 32, w - 16, h - 6), this, IDOK);
 }
 
 BOOL CAboutDlg::OnInitDialog() {

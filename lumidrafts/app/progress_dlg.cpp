@@ -10,10 +10,11 @@ CProgressDlg::CProgressDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnits
 void CProgressDlg::CreateControls() {
     CSize size = DialogUnitsToPixels(CSize(203, 82));
     const int w = size.cx, h = size.cy;
-    m_message.Create("", WS_VISIBLE | SS_CENTER, CRect(10, 10, w - 10, 40), this, kMessageId);
+    constexpr DWORD kShown = WS_VISIBLE;
+    m_message.Create("", kShown | SS_CENTER, CRect(10, 10, w - 10, 40), this, kMessageId);
     m_progress.Create(WS_VISIBLE, CRect(10, 46, w - 10, 66), this, kProgressId);
-    m_secondText.Create("", WS_VISIBLE | SS_LEFT, CRect(10, 72, w - 10, 92), this, kSecondTextId);
-    m_cancel.Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(w / 2 - 45, h - 36, w / 2 + 45, h - 10), this,
+    m_secondText.Create("", kShown | SS_LEFT, CRect(10, 72, w - 10, 92), this, kSecondTextId);
+    m_cancel.Create("", kShown | WS_TABSTOP | BS_PUSHBUTTON, CRect(w / 2 - 45, h - 36, w / 2 + 45, h - 10), this,
                     IDCANCEL);
 }
 
