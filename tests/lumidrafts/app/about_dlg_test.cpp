@@ -8,15 +8,14 @@
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "support/child_run.h"
+#include "support/desktop_handler.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <thread>
 #include <vector>
@@ -34,18 +33,7 @@ void UseDesktopIn(const std::string& home) {
     setenv("XDG_DATA_DIRS", (home + "/sysdata").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (home + "/sysconfig").c_str(), 1);
     setenv(kDataFolderEnv, (home + "/lumidata").c_str(), 1);
-    std::filesystem::create_directories(home + "/data/applications");
-    std::filesystem::create_directories(home + "/config");
-    std::string script = home + "/browser.sh";
-    support::temp_dir::write(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + home + "/opened.tmp\"\nmv \"" + home +
-                                         "/opened.tmp\" \"" + home + "/opened\"\n");
-    chmod(script.c_str(), 0755);
-    support::temp_dir::write(home + "/data/applications/lumitest-browser.desktop",
-                             "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + script +
-                                 " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
-    support::temp_dir::write(home + "/config/mimeapps.list",
-                             "[Default Applications]\nx-scheme-handler/http=lumitest-browser.desktop\n"
-                             "x-scheme-handler/https=lumitest-browser.desktop\n");
+    support::install_recording_handler(home, "browser", {"x-scheme-handler/http", "x-scheme-handler/https"});
 }
 
 // The browser is another process: wait for its file with a generous bound.
