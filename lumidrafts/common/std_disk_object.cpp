@@ -121,9 +121,20 @@ bool CopyFileKeepingTimes(const std::string& source, const std::string& target, 
     timespec accessTime{}, writeTime{};
     // Read before the copy reads the file and moves its access time.
     bool haveTimes = GetFileTimes(source, nullptr, &accessTime, &writeTime);
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking on a pipe or device; only a regular file is copied.
+    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     bool ok = in >= 0;
     if (!ok) failure = errno;
+    struct stat st;
+    if (ok) {
+        if (fstat(in, &st) != 0) failure = errno;
+        else if (!S_ISREG(st.st_mode)) failure = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        else if (fcntl(in, F_SETFL, 0) != 0) failure = errno;
+        if (failure) {
+            close(in);
+            ok = false;
+        }
+    }
     if (ok) {
         ok = ReplaceFileThrough(
             target,

@@ -45,6 +45,7 @@ private:
 // Copies the file over the target through ReplaceFileThrough (file_replace.h): written beside it
 // and renamed into place only when complete, so a failed copy leaves the old target whole; a new
 // copy gets the umask's mode. The copy then gets the source's access and write times as they were
-// before the copy read it (a creation time cannot be set here). The result is the copy's success;
-// on failure *error (when given) is the errno value.
+// before the copy read it (a creation time cannot be set here). Only a regular file is copied (a
+// folder, pipe or device is refused without reading). The result is the copy's success; on
+// failure *error (when given) is the errno value.
 bool CopyFileKeepingTimes(const std::string& source, const std::string& target, int* error = nullptr);

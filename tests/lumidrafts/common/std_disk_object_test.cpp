@@ -96,7 +96,13 @@ TEST(CopyFileKeepingTimes, AFailedCopyLeavesTheTargetAndTellsWhy) {
     ASSERT_TRUE(CreateFolderPath(dir / "folder"));
     error = 0;
     EXPECT_FALSE(CopyFileKeepingTimes(dir / "folder", dir / "target.jpg", &error));
-    EXPECT_NE(error, 0);
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(support::temp_dir::read(dir / "target.jpg"), "kept");
+    // A pipe named like a photo would block a reader for ever: refused at once.
+    ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    error = 0;
+    EXPECT_FALSE(CopyFileKeepingTimes(dir / "pipe.jpg", dir / "target.jpg", &error));
+    EXPECT_EQ(error, EINVAL);
     EXPECT_EQ(support::temp_dir::read(dir / "target.jpg"), "kept");
 }
 
