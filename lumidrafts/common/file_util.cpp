@@ -113,7 +113,7 @@ bool SetFileHidden(const std::string& path, bool hidden) {
 
 bool CreateFolderPath(const std::string& folder) {
     CStdDiskObject disk;
-    return disk.CreateFolderPath(folder);
+    return disk.CreateDirectory(folder);
 }
 
 bool BackupFileToSubfolder(const std::string& file, const std::string& subfolder) {
@@ -122,7 +122,7 @@ bool BackupFileToSubfolder(const std::string& file, const std::string& subfolder
     struct stat st;
     if (!FileExists(file) || stat(target.c_str(), &st) == 0) return true;
     CStdDiskObject disk;
-    return disk.CopyFileToFolder(file, targetFolder);
+    return disk.CopyFile(file, targetFolder);
 }
 
 void ListFilesInFolder(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {

@@ -5,6 +5,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/string_util.h"
 
 #ifndef LUMIDRAFTS_WEB_SITE_URL
@@ -267,6 +268,10 @@ std::string CLangs::GetLanguageCode() {
     if (stored == "file") return LanguageFileExists() ? "file" : system;
     if (stored == "en" || stored == system) return stored;
     return LanguageFileExists() ? "file" : system;
+}
+
+std::string CLangs::GetFormatText(const std::string& key, const char* builtIn) const {
+    return CheckedFormat(GetText(key), builtIn);
 }
 
 std::string CLangs::GetHomePageUrl() { return LUMIDRAFTS_WEB_SITE_URL; }

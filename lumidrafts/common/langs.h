@@ -37,6 +37,12 @@ public:
     static std::string GetLanguageCode();
     static std::string GetHomePageUrl();  // ends with "/"
     static std::string GetCopyrightText();
+    // The about box's names for the two texts above.
+    static std::string GetWebSiteUrl() { return GetHomePageUrl(); }
+    static std::string GetCopyright() { return GetCopyrightText(); }
+    // The text of a key that is used as a printf format: the table's text when its conversions
+    // are those of the built-in format (CheckedFormat, string_format.h), else the built-in one.
+    std::string GetFormatText(const std::string& key, const char* builtIn) const;
 
 private:
     CLangs();

@@ -40,6 +40,12 @@ std::string GetSpecialFolderPath(int csidl) {
         std::string home = HomeFolder();
         return home.empty() ? std::string() : JoinPath(home, ".config");
     }
+    case CSIDL_LOCAL_APPDATA: {
+        std::string data = EnvOrEmpty("XDG_DATA_HOME");
+        if (!data.empty() && data[0] == '/') return data;
+        std::string home = HomeFolder();
+        return home.empty() ? std::string() : JoinPath(home, ".local/share");
+    }
     case CSIDL_MYPICTURES: {
         std::string pictures = UserDir(G_USER_DIRECTORY_PICTURES);
         return pictures.empty() ? HomeFolder() : pictures;

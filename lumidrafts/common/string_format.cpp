@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -17,7 +18,66 @@ std::string FormatString(const char* format, ...) {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
+namespace {
+
+// The kinds of a format's conversions ("l" + "d" -> "ld"); false for anything not plainly safe.
+bool ConversionKinds(const char* format, std::string& kinds) {
+    kinds.clear();
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        while (*p && strchr("-+ #0'", *p)) ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p == '$' || *p == '*') return false;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+            if (*p == '*' || *p == '$') return false;
+        }
+        std::string length;
+        while (*p && strchr("hlLqjzt", *p)) length += *p++;
+        if (length.size() > 2) return false;
+        char kind;
+        if (!*p) return false;
+        if (strchr("di", *p)) kind = 'd';
+        else if (strchr("ouxX", *p)) kind = 'u';
+        else if (strchr("eEfFgGaA", *p)) kind = 'f';
+        else if (strchr("csp", *p)) kind = *p;
+        else return false;  // %n writes memory, %m and the rest are not ours
+        kinds += length + kind + ',';
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CheckedFormat(const std::string& text, const char* builtIn) {
+    std::string want, got;
+    if (!builtIn) return std::string();
+    if (text.find('\0') != std::string::npos) return builtIn;
+    if (!ConversionKinds(builtIn, want) || !ConversionKinds(text.c_str(), got) || want != got) return builtIn;
+    return text;
+}
+
 std::string IntToString(int value) { return FormatString("%d", value); }
+
+int StringToInt(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    // The "C" locale's white space, whatever the process locale says.
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > int64_t(INT32_MAX) + 1) value = int64_t(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    return static_cast<int>(value);
+}
 
 std::string FloatToString(double value) {
     // Wide enough for the largest double in fixed form with six decimals.
@@ -44,6 +104,42 @@ int ClampInt(int value, int minimum, int maximum) {
 int MulDivCeil(int value, int divisor, int factor) {
     int64_t product = static_cast<int64_t>(value) * factor + divisor - 1;
     return static_cast<int>(product / divisor);
+}
+
+int MulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    int64_t p = int64_t(a) * b;
+    int64_t d = c < 0 ? -int64_t(c) : int64_t(c);
+    int64_t m = p < 0 ? -p : p;                      // |INT32_MIN * INT32_MIN| still fits
+    int64_t q = m / d + ((m % d) * 2 >= d ? 1 : 0);  // halves away from zero
+    if ((p < 0) != (c < 0)) q = -q;
+    if (q > INT32_MAX || q < INT32_MIN) return -1;
+    return static_cast<int>(q);
+}
+
+Gdiplus::ARGB ColorRefToArgb(COLORREF colour, int alpha) {
+    uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    return (static_cast<uint32_t>(alpha & 0xFF) << 24) | (r << 16) | (g << 8) | b;
+}
+
+namespace {
+
+// Two's-complement wrap instead of signed overflow for extreme edges.
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+Gdiplus::Rect ToGdiplusRect(const RECT& rect) {
+    return Gdiplus::Rect(rect.left, rect.top, WrapSub(rect.right, rect.left), WrapSub(rect.bottom, rect.top));
+}
+
+RECT FromGdiplusRect(const Gdiplus::Rect& rect) {
+    return RECT{rect.X, rect.Y, WrapAdd(rect.X, rect.Width), WrapAdd(rect.Y, rect.Height)};
 }
 
 std::string FormatThousands(int32_t n) {

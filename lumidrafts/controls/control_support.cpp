@@ -86,13 +86,6 @@ void PaintBuffer::Present(cairo_t* cr) {
     cairo_surface_destroy(surface);
 }
 
-int MulDivRound(int a, int b, int c) {
-    if (c == 0) return -1;
-    long long n = static_cast<long long>(a) * b;
-    long long q = (2 * (n < 0 ? -n : n) + (c < 0 ? -c : c)) / (2LL * (c < 0 ? -c : c));
-    return static_cast<int>((n < 0) != (c < 0) ? -q : q);
-}
-
 void MeasureTitleText(Gdiplus::Graphics& g, const std::string& text, float pixelSize, int& width, int& height) {
     Gdiplus::Font font(ControlFontFace("Tahoma").c_str(), pixelSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::StringFormat format;

@@ -53,9 +53,6 @@ struct ControlTool {
     std::string text;
 };
 
-// a × b / c rounded to the nearest integer, halves away from zero; -1 when c is 0.
-int MulDivRound(int a, int b, int c);
-
 // Draws a title in "Tahoma" at the given pixel size, near-aligned, into the layout rectangle;
 // MeasureTitleText gives its width and height, each at least 1 and truncated.
 void MeasureTitleText(Gdiplus::Graphics& g, const std::string& text, float pixelSize, int& width, int& height);

@@ -1,5 +1,6 @@
 #include "lumidrafts/controls/gradient_ctrl.h"
 
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/controls/control_support.h"
 #include "lumidrafts/effects/colour_space.h"
 #include "lumidrafts/platform/dc.h"
@@ -25,7 +26,7 @@ void CGradientCtrl::SetColors(uint8_t s1, uint8_t s2, uint8_t s3, uint8_t e1, ui
 }
 
 void CGradientCtrl::LineComponents(int i, int n, uint8_t out[3]) const {
-    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(m_start[k] + MulDivRound(m_end[k] - m_start[k], i, n));
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(m_start[k] + MulDiv(m_end[k] - m_start[k], i, n));
 }
 
 void CGradientCtrl::OnPaint() {

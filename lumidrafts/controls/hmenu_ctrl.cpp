@@ -1,6 +1,7 @@
 #include "lumidrafts/controls/hmenu_ctrl.h"
 
 #include "lumidrafts/common/framework_window_system.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/platform/dc.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ int HmenuCtrl::HitTest(int x, int y) const {
 
 int HmenuCtrl::GetScrollOffset(int slot) const {
     if (m_tick < m_start || m_tick > m_end) return 0;
-    return -MulDivRound(m_slots[static_cast<size_t>(slot)]->height, m_tick - m_start, m_end - m_hold - m_start);
+    return -MulDiv(m_slots[static_cast<size_t>(slot)]->height, m_tick - m_start, m_end - m_hold - m_start);
 }
 
 std::vector<bool> HmenuCtrl::UpdateHover() {

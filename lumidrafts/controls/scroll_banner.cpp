@@ -1,6 +1,7 @@
 #include "lumidrafts/controls/scroll_banner.h"
 
 #include "lumidrafts/common/framework_window_system.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/controls/control_support.h"
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/web_address.h"
@@ -106,7 +107,7 @@ void CScrollBannerCtrl::DrawBanner(CDC* dc) {
         m_textRect = CRect(x, y, RoundHalfUp(x + size.Width), RoundHalfUp(y + size.Height));
         return;
     }
-    int shift = MulDivRound(RoundHalfUp(y + size.Height), m_tick - m_hold, std::max(1, m_end - m_gap - m_hold));
+    int shift = MulDiv(RoundHalfUp(y + size.Height), m_tick - m_hold, std::max(1, m_end - m_gap - m_hold));
     g.DrawString(current.c_str(), static_cast<int>(current.size()), &font,
                  RectF(float(x), float(y - shift), 2 * size.Width, 2 * size.Height), &format, &brush);
     m_textRect = CRect(x, y - shift, RoundHalfUp(x + size.Width), RoundHalfUp(y - shift + size.Height));

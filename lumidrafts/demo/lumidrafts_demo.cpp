@@ -1,7 +1,8 @@
 // A small window with each control of the window framework and the photo editor's own
 // controls. With --screenshot PATH it saves its own picture (taken in-process) as a PNG once
 // painted, and ends. --page lists shows the page of list views and the tree instead; with
-// --script that page answers commands on standard input (lists_page.h).
+// --script that page answers commands on standard input (lists_page.h). --page about shows the
+// about box over a progress dialog (about_page.h).
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/controls/bitmap_ex_combo.h"
@@ -19,6 +20,7 @@
 #include "lumidrafts/controls/rotate_tracker.h"
 #include "lumidrafts/controls/scroll_banner.h"
 #include "lumidrafts/controls/splitters.h"
+#include "lumidrafts/demo/about_page.h"
 #include "lumidrafts/demo/lists_page.h"
 #include "lumidrafts/demo/standard_controls_page.h"
 #include "lumidrafts/platform/controls.h"
@@ -466,7 +468,9 @@ public:
     DemoWindow window;
     StandardControlsPage standardPage;
     std::string screenshot;
-    std::string page;  // --page lists: the list views and the tree; --page standard: the standard controls
+    // --page lists: the list views and the tree; --page standard: the standard controls; --page
+    // about: the about box over a progress dialog
+    std::string page;
     bool script = false;
 
     BOOL InitInstance() override {
@@ -475,6 +479,10 @@ public:
             return FALSE;
         }
         InstallFrameworkSeams();
+        if (page == "about") {
+            m_pMainWnd = MakeAboutPage();
+            return m_pMainWnd != nullptr;
+        }
         if (page == "lists") {
             m_pMainWnd = MakeListsPage(script);
             return m_pMainWnd != nullptr;

@@ -1,20 +1,13 @@
 #include "lumidrafts/effects/fitted_draw.h"
 
+#include "lumidrafts/common/string_format.h"
+
 #include <algorithm>
 #include <cstdint>
 
 using namespace Gdiplus;
 
 namespace {
-
-// a * b / c rounded to the nearest integer, halves away from zero; -1 for a zero divisor.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return -1;
-    int64_t p = int64_t(a) * b;
-    int64_t q = p / c, r = p % c;
-    if (2 * (r < 0 ? -r : r) >= (c < 0 ? -int64_t(c) : int64_t(c))) q += ((p < 0) != (c < 0)) ? -1 : 1;
-    return int(q);
-}
 
 int TransposeAlignment(int a) {
     switch (a) {

@@ -112,20 +112,20 @@ TEST(CreateFolderPath, MakesEveryMissingLevel) {
     EXPECT_TRUE(CreateFolderPath(deep + "/"));
     support::temp_dir::write(dir / "file", "1");
     CStdDiskObject disk;
-    EXPECT_FALSE(disk.CreateFolderPath(dir / "file/sub"));
+    EXPECT_FALSE(disk.CreateDirectory(dir / "file/sub"));
     EXPECT_EQ(disk.GetLastErrorPath(), dir / "file");
     EXPECT_FALSE(CreateFolderPath(""));
 }
 
-TEST(CopyFileToFolder, CopiesUnderOwnNameAndReportsMissingSource) {
+TEST(CopyFileIntoFolder, CopiesUnderOwnNameAndReportsMissingSource) {
     support::temp_dir dir;
     support::temp_dir::write(dir / "p.jpg", std::string(200000, 'q'));
     CStdDiskObject disk;
-    ASSERT_TRUE(disk.CopyFileToFolder(dir / "p.jpg", dir / "out/deeper"));
+    ASSERT_TRUE(disk.CopyFile(dir / "p.jpg", dir / "out/deeper"));
     EXPECT_EQ(support::temp_dir::read(dir / "out/deeper/p.jpg"), std::string(200000, 'q'));
-    EXPECT_FALSE(disk.CopyFileToFolder(dir / "missing.jpg", dir / "out"));
+    EXPECT_FALSE(disk.CopyFile(dir / "missing.jpg", dir / "out"));
     EXPECT_EQ(disk.GetLastErrorNumber(), ENOENT);
-    EXPECT_FALSE(disk.CopyFileToFolder("", dir / "out"));
+    EXPECT_FALSE(disk.CopyFile("", dir / "out"));
     std::vector<std::string> names;
     ListFilesInFolder(dir / "out/deeper", "*", names);
     EXPECT_EQ(names, std::vector<std::string>{"p.jpg"});

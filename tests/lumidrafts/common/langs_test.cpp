@@ -150,10 +150,17 @@ TEST_F(LanguageTable, LanguageFileBesideProgramReplacesEnglish) {
         EXPECT_EQ(langs->GetText("only.file"), "<only.file-unknown>");
         EXPECT_EQ(langs->GetProductTitle(), "Bildwerk v3.7");
         EXPECT_EQ(langs->GetLanguageDisplayName(), langs->GetText("language.german"));
+        // A translated format is used only with the built-in format's conversions.
+        EXPECT_EQ(langs->GetFormatText("batch.margin", "Margin: T %d, B %d, L %d, R %d"),
+                  "Rand: O %d, U %d, L %d, R %d");
+        EXPECT_EQ(langs->GetFormatText("anigif.outofdisplaytimerange", "between %d and %d"), "between %d and %d");
+        EXPECT_EQ(langs->GetFormatText("only.file", "%d files"), "%d files");
         return;
     }
     support::temp_dir::write(dir / "lang_3_7.txt",
-                             "lumidrafts = Bildwerk\r\n[update]\r\ntitle = Zeile eins\\nZeile zwei\\tEnde\r\n");
+                             "lumidrafts = Bildwerk\r\n[update]\r\ntitle = Zeile eins\\nZeile zwei\\tEnde\r\n"
+                             "[batch]\r\nmargin = Rand: O %d, U %d, L %d, R %d\r\n"
+                             "[anigif]\r\noutofdisplaytimerange = zwischen %s und %n\r\n");
     support::temp_dir::write(dir / "lumidrafts.cfg", "language.lang = \n");
     const support::child_options copy{.env = {std::string(kDataFolderEnv) + "=" + dir.path()},
                                       .program_folder = dir.path()};

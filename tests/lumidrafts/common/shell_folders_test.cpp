@@ -28,6 +28,12 @@ TEST(AppDataFolder, ConfigFolderJoinedWithProgramName) {
     setenv("XDG_CONFIG_HOME", "", 1);
     setenv("HOME", config.c_str(), 1);
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_APPDATA), config + "/.config");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), config + "/.local/share");
+    setenv("XDG_DATA_HOME", (config + "/data").c_str(), 1);
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), config + "/data");
+    setenv("XDG_DATA_HOME", "relative", 1);  // the XDG rules ignore relative folders
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_LOCAL_APPDATA), config + "/.local/share");
 }
 
 TEST(ModulePath, NamesThisProgram) {

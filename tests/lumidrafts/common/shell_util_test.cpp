@@ -2,6 +2,7 @@
 #include "lumidrafts/common/shell_util.h"
 
 #include "support/child_run.h"
+#include "support/desktop_handler.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -122,15 +123,7 @@ TEST(OpenItemIdList, OpensTheChosenFolderThroughItsHandler) {
     support::temp_dir dir;
     std::string home = dir.path();
     UseHome(home);
-    std::string script = home + "/folders.sh";
-    support::temp_dir::write(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"" + home + "/opened.tmp\"\nmv \"" + home +
-                                         "/opened.tmp\" \"" + home + "/opened\"\n");
-    chmod(script.c_str(), 0755);
-    support::temp_dir::write(home + "/data/applications/lumitest-folders.desktop",
-                             "[Desktop Entry]\nType=Application\nName=Folders\nExec=" + script +
-                                 " %u\nMimeType=inode/directory;\n");
-    support::temp_dir::write(home + "/config/mimeapps.list",
-                             "[Default Applications]\ninode/directory=lumitest-folders.desktop\n");
+    support::install_recording_handler(home, "folders", {"inode/directory"});
     std::filesystem::create_directories(home + "/Chosen Album");
     EXPECT_FALSE(OpenItemIdList(nullptr));
     ITEMIDLIST empty;

@@ -64,3 +64,118 @@ TEST(MulDivCeil, RoundsUpWithoutOverflow) {
     EXPECT_EQ(MulDivCeil(1048575, 1048576, 10), 10);
     EXPECT_EQ(MulDivCeil(INT32_MAX, INT32_MAX, 10), 10);
 }
+
+TEST(StringToInt, ReadsLikeAtoi) {
+    struct Case {
+        const char* text;
+        int want;
+    } cases[] = {
+        {" 12ab", 12},
+        {"abc", 0},
+        {"", 0},
+        {"-7", -7},
+        {"+8", 8},
+        {"\t\n 42", 42},
+        {"- 3", 0},
+        {"0x1f", 0},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StringToInt(c.text), c.want) << '"' << c.text << '"';
+    EXPECT_EQ(StringToInt(nullptr), 0);
+    EXPECT_EQ(StringToInt(std::string(" 12ab")), 12);
+}
+
+TEST(NumberText, IntToStringSignAndZero) {
+    EXPECT_EQ(IntToString(-5), "-5");
+    EXPECT_EQ(IntToString(0), "0");
+}
+
+TEST(ClampInt, MinimumTestedFirst) {
+    EXPECT_EQ(ClampInt(5, 10, 20), 10);
+    EXPECT_EQ(ClampInt(25, 10, 20), 20);
+    EXPECT_EQ(ClampInt(15, 10, 20), 15);
+    // A minimum above the maximum: below the minimum gives it, everything else the maximum.
+    EXPECT_EQ(ClampInt(15, 10, 1), 1);
+    EXPECT_EQ(ClampInt(5, 10, 1), 10);
+}
+
+TEST(MulDiv, RoundsHalvesAwayFromZero) {
+    struct Case {
+        int a, b, c, want;
+    } cases[] = {
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {5, 1, -2, -3},
+        {-5, -1, -2, -3},
+        {7, 1, 3, 2},
+        {8, 1, 3, 3},
+        {-8, 1, 3, -3},
+        {38, 1, 4, 10},
+        {38, 3, 4, 29},
+        {0, 5, 7, 0},
+        {1, 2, 0, -1},
+        {0, 0, 0, -1},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, 2, 2, INT_MAX},
+        {INT_MIN, 1, 1, INT_MIN},
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {INT_MAX, 2, 1, -1},
+        {INT_MIN, -1, 1, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << " * " << c.b << " / " << c.c;
+}
+
+TEST(ColorRefToArgb, MovesBytesAndKeepsLowAlphaBits) {
+    Gdiplus::ARGB red = ColorRefToArgb(RGB(255, 0, 0), 128);
+    EXPECT_EQ(red, 0x80FF0000u);
+    EXPECT_EQ(ColorRefToArgb(RGB(255, 0, 0), 300) >> 24, 44u);
+    EXPECT_EQ(ColorRefToArgb(RGB(0x12, 0x34, 0x56), 255), 0xFF123456u);
+    EXPECT_EQ(ColorRefToArgb(RGB(0x12, 0x34, 0x56), -1), 0xFF123456u);
+}
+
+TEST(GdiplusRect, ConvertsBothWaysIncludingInvertedRectangles) {
+    RECT inverted{30, 40, 10, 45};
+    Gdiplus::Rect r = ToGdiplusRect(inverted);
+    EXPECT_EQ(r.X, 30);
+    EXPECT_EQ(r.Y, 40);
+    EXPECT_EQ(r.Width, -20);
+    EXPECT_EQ(r.Height, 5);
+    EXPECT_EQ(FromGdiplusRect(r), inverted);
+    RECT plain{-5, -6, 7, 8};
+    EXPECT_EQ(FromGdiplusRect(ToGdiplusRect(plain)), plain);
+    RECT wide{INT_MIN, 0, INT_MAX, 1};
+    EXPECT_EQ(FromGdiplusRect(ToGdiplusRect(wide)), wide);
+}
+
+TEST(CheckedFormat, KeepsOnlyTextsWithTheBuiltInConversions) {
+    struct Case {
+        const char* text;
+        const char* builtIn;
+        bool kept;
+    } cases[] = {
+        {"%d photos in %s", "%d files in %s", true},
+        {"%i photos", "%d files", true},
+        {"%5.2f%% done", "%f%%", true},
+        {"100%% of %d", "%d", true},
+        {"no number", "%d files", false},
+        {"%s then %d", "%d then %s", false},
+        {"%d and %d", "%d", false},
+        {"%ld", "%d", false},
+        {"%n%d", "%d", false},
+        {"%*d", "%d", false},
+        {"%1$d", "%d", false},
+        {"%d %", "%d", false},
+        {"%q", "", false},
+        {"plain", "plain too", true},
+        {"<key-unknown>", "%d", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckedFormat(c.text, c.builtIn), c.kept ? c.text : c.builtIn) << c.text << " / " << c.builtIn;
+    EXPECT_EQ(CheckedFormat(std::string("%d\0%n", 5), "%d"), "%d");
+    EXPECT_EQ(FormatString(CheckedFormat("%s!", "%d").c_str(), 7), "7");
+}
