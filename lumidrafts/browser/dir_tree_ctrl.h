@@ -22,7 +22,10 @@ public:
 
     // The places shown below the root; DefaultShellPlaces() unless a caller sets its own before
     // InitTree.
-    void SetPlaces(std::vector<ShellPlace> places) { m_places = std::move(places); }
+    void SetPlaces(std::vector<ShellPlace> places) {
+        m_places = std::move(places);
+        m_placesSet = true;
+    }
     const std::vector<ShellPlace>& GetPlaces() const { return m_places; }
 
     void InitTree();

@@ -62,7 +62,16 @@ CThumbList::CThumbList() : m_decoder(DefaultThumbDecoder()) {
     ThumbListRepaintMessage();
 }
 
-CThumbList::~CThumbList() { Stop(true); }
+CThumbList::~CThumbList() {
+    Stop(true);
+    // Views that outlive the model must not reach it.
+    std::vector<CThumbListView*> views;
+    {
+        std::lock_guard<std::mutex> lock(m_viewsMutex);
+        views.swap(m_views);
+    }
+    for (CThumbListView* v : views) v->SetModel(nullptr);
+}
 
 template <class F>
 void CThumbList::ForEachView(F f) {

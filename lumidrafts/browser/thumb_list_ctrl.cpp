@@ -128,10 +128,18 @@ void CThumbListCtrl::Layout() {
         width = client.Width();
         height = client.Height();
         // As if the bar were shown, so that the grid does not change when it comes.
-        if (!horizontal && !(GetStyle() & WS_VSCROLL)) width = std::max(1, width - GetSystemMetrics(SM_CXVSCROLL));
-        if (horizontal && !(GetStyle() & WS_HSCROLL)) height = std::max(1, height - GetSystemMetrics(SM_CYHSCROLL));
+        if (!horizontal && !HasScrollBar(SB_VERT)) width = std::max(1, width - GetSystemMetrics(SM_CXVSCROLL));
+        if (horizontal && !HasScrollBar(SB_HORZ)) height = std::max(1, height - GetSystemMetrics(SM_CYHSCROLL));
     }
     m_grid.Layout(exists, width, height);
+}
+
+bool CThumbListCtrl::HasScrollBar(int bar) const {
+    if (GetSafeHwnd() == nullptr) return false;
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    return bar == SB_VERT ? window.Width() > client.Width() : window.Height() > client.Height();
 }
 
 void CThumbListCtrl::UpdateScrollBars() {

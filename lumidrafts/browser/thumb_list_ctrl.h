@@ -60,6 +60,7 @@ public:
     const ThumbGrid& GetGrid() const { return m_grid; }
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }
+    bool HasScrollBar(int bar) const;
 
     // Options, set by the owner after construction.
     int thumbWidth = 90, thumbHeight = 90;
