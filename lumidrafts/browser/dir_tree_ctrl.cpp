@@ -109,9 +109,8 @@ bool CDirTreeCtrl::EnumerateChildren(HTREEITEM item) {
     for (const ShellIdList& child : children) {
         const ShellItemId& last = child.back();
         const int kids = last.path.empty() ? 1 : HasSubFolders(last.path) ? 1 : 0;
-        HTREEITEM inserted =
-            InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
-                       last.displayName.c_str(), 0, 1, 0, 0, LPARAM(Keep(child)), item, TVI_LAST);
+        HTREEITEM inserted = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_CHILDREN,
+                                        last.displayName.c_str(), 0, 1, 0, 0, LPARAM(Keep(child)), item, TVI_LAST);
         if (inserted == nullptr) continue;
         TVITEM tv;
         tv.mask = TVIF_CHILDREN;
@@ -190,8 +189,7 @@ BOOL CDirTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header != nullptr && header->code == TVN_ITEMEXPANDING) {
             auto* tree = reinterpret_cast<NMTREEVIEW*>(lParam);
-            if ((tree->action & TVE_EXPAND) && ItemHasChildren(tree->itemNew.hItem))
-                FillIfNeeded(tree->itemNew.hItem);
+            if ((tree->action & TVE_EXPAND) && ItemHasChildren(tree->itemNew.hItem)) FillIfNeeded(tree->itemNew.hItem);
             return FALSE;  // the owner hears it too
         }
     }

@@ -186,7 +186,8 @@ bool IdListFromDisplayPath(const std::vector<ShellPlace>& places, const std::str
     std::vector<std::string> parts = SplitDisplayPath(displayPath);
     if (parts.empty() || parts[0] != ShellRootName()) return false;
     if (parts.size() == 1) return true;
-    auto place = std::find_if(places.begin(), places.end(), [&](const ShellPlace& p) { return p.displayName == parts[1]; });
+    auto place =
+        std::find_if(places.begin(), places.end(), [&](const ShellPlace& p) { return p.displayName == parts[1]; });
     if (place == places.end()) return false;
     out.push_back({place->displayName, Normal(place->path)});
     for (size_t i = 2; i < parts.size(); ++i) {

@@ -113,8 +113,8 @@ sqlite3* CThumbDB::OpenDb(const std::string& folderPath) {
     const std::string file = JoinPath(folderPath, kFileName);
     sqlite3* db = nullptr;
     // A link named like the cache could point the writes anywhere.
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;  // nothing remembered: the next lookup tries again
@@ -173,7 +173,8 @@ bool CThumbDB::GetThumb(const std::string& folderPath, const std::string& name, 
 bool CThumbDB::ReadRow(ThumbKey& key, BitmapEx& image) {
     sqlite3* db = OpenDb(key.folder);
     if (db == nullptr) return false;
-    Statement s(db, "SELECT image, width, height FROM thumb WHERE fname = ? AND tcreate = ? AND tmodify = ? AND fsize = ?");
+    Statement s(db,
+                "SELECT image, width, height FROM thumb WHERE fname = ? AND tcreate = ? AND tmodify = ? AND fsize = ?");
     if (!s) return false;
     s.Text(1, key.name);
     s.Int(2, Low32(key.created));

@@ -122,7 +122,7 @@ private:
     bool m_showDetails = true;
     ShellIdList m_folder;
     std::vector<std::string> m_paths;
-    std::vector<std::string> m_tipTexts;                // under m_slotMutex while a loader runs
+    std::vector<std::string> m_tipTexts;              // under m_slotMutex while a loader runs
     std::vector<std::shared_ptr<BitmapEx>> m_thumbs;  // the same
     mutable std::mutex m_slotMutex;
     int m_thumbWidth = 90, m_thumbHeight = 90;

@@ -29,7 +29,8 @@ TEST(ShellNamespace, FileSystemAndDisplayPathsRoundTrip) {
     TempFolder temp;
     fs::create_directories(temp / "Pictures/2026\\trip/day 1");
     fs::create_directories(temp / "home/notes");
-    const std::vector<ShellPlace> places = {{"Home", temp / "home"}, {"Pictures", temp / "Pictures"}, {"File System", "/"}};
+    const std::vector<ShellPlace> places = {
+        {"Home", temp / "home"}, {"Pictures", temp / "Pictures"}, {"File System", "/"}};
 
     struct Case {
         std::string path;

@@ -64,13 +64,13 @@ TEST(ThumbGrid, HitTestsFindItemsAndCaptionsButNotGaps) {
     struct Case {
         int x, y, item, caption;
     } cases[] = {
-        {20, 20, 0, -1},       // on the first thumbnail
-        {10, 20, -1, -1},      // in the gap left of it
-        {20, 5, -1, -1},       // in the gap above it
-        {20, 75, 0, 0},        // on its caption strip
-        {125, 190, 9, -1},     // item 9 at column 1, row 2
-        {230, 190, -1, -1},    // column 2 of row 2 would be item 10: none
-        {440, 20, -1, -1},     // past the last column
+        {20, 20, 0, -1},     // on the first thumbnail
+        {10, 20, -1, -1},    // in the gap left of it
+        {20, 5, -1, -1},     // in the gap above it
+        {20, 75, 0, 0},      // on its caption strip
+        {125, 190, 9, -1},   // item 9 at column 1, row 2
+        {230, 190, -1, -1},  // column 2 of row 2 would be item 10: none
+        {440, 20, -1, -1},   // past the last column
     };
     for (const Case& c : cases) {
         EXPECT_EQ(g.HitTest(c.x, c.y), c.item) << c.x << "," << c.y;
@@ -87,14 +87,15 @@ TEST(ThumbGrid, ScrollCodesMoveWithinTheContent) {
     struct Case {
         int code, lines, from, track, to;
     } cases[] = {
-        {SB_LINEDOWN, 1, 0, 0, 85},   {SB_LINEDOWN, 3, 0, 0, 255},  {SB_LINEDOWN, 0, 0, 0, 85},
-        {SB_LINEDOWN, 99, 0, 0, 700}, {SB_LINEUP, 1, 50, 0, 0},     {SB_LINEUP, 1, 300, 0, 215},
-        {SB_PAGEDOWN, 1, 500, 0, 700}, {SB_PAGEUP, 1, 200, 0, 0},   {SB_THUMBTRACK, 1, 0, 420, 420},
+        {SB_LINEDOWN, 1, 0, 0, 85},      {SB_LINEDOWN, 3, 0, 0, 255},     {SB_LINEDOWN, 0, 0, 0, 85},
+        {SB_LINEDOWN, 99, 0, 0, 700},    {SB_LINEUP, 1, 50, 0, 0},        {SB_LINEUP, 1, 300, 0, 215},
+        {SB_PAGEDOWN, 1, 500, 0, 700},   {SB_PAGEUP, 1, 200, 0, 0},       {SB_THUMBTRACK, 1, 0, 420, 420},
         {SB_THUMBPOSITION, 1, 0, -5, 0}, {SB_THUMBTRACK, 1, 0, 900, 700}, {SB_TOP, 1, 300, 0, 0},
         {SB_BOTTOM, 1, 0, 0, 700},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ThumbScrollPosition(c.code, c.lines, c.from, 85, 300, 1000, c.track), c.to) << c.code << "/" << c.lines;
+        EXPECT_EQ(ThumbScrollPosition(c.code, c.lines, c.from, 85, 300, 1000, c.track), c.to)
+            << c.code << "/" << c.lines;
     EXPECT_EQ(ThumbScrollPosition(SB_LINEDOWN, 1, 0, 85, 300, 200, 0), 0);  // content fits: no scrolling
 }
 

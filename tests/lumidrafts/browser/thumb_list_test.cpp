@@ -188,9 +188,9 @@ TEST(ThumbList, SupportedFilesAreTheSevenPhotoExtensions) {
     struct Case {
         const char* path;
         bool supported;
-    } cases[] = {{"a.jpg", true},   {"a.JPEG", true}, {"a.Png", true},     {"a.gif", true}, {"a.bmp", true},
-                 {"a.tif", true},   {"a.TIFF", true}, {"a.webp", false},   {"jpg", false},  {"dir.jpg/file", false},
-                 {"a.jpg.txt", false}};
+    } cases[] = {{"a.jpg", true}, {"a.JPEG", true},        {"a.Png", true},     {"a.gif", true},
+                 {"a.bmp", true}, {"a.tif", true},         {"a.TIFF", true},    {"a.webp", false},
+                 {"jpg", false},  {"dir.jpg/file", false}, {"a.jpg.txt", false}};
     for (const Case& c : cases) EXPECT_EQ(IsSupportedImageFile(c.path), c.supported) << c.path;
 }
 
