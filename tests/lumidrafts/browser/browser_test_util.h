@@ -1,9 +1,10 @@
-// Helpers of the browser's tests: a temporary folder removed with the test, photos written into
-// it, and a decoder that counts what it decodes.
+// Helpers of the browser's tests: photos written into a temporary folder, and a decoder that
+// counts what it decodes.
 #pragma once
 
 #include "lumidrafts/browser/thumb_db.h"
 #include "lumidrafts/effects/bitmap_ex.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +14,16 @@
 #include <fstream>
 #include <string>
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "browser-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code error;
-        if (!path_.empty()) std::filesystem::remove_all(path_, error);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+using TempFolder = support::temp_dir;
 
-private:
-    std::string path_;
-};
-
-// A photo of the size in a gradient, saved by the path's extension.
+// A photo of the size in one colour, saved by the path's extension.
 inline bool WritePhoto(const std::string& path, int width, int height, Gdiplus::ARGB colour = 0xFF3060C0) {
     BitmapEx image;
     if (!image.CreateAndFill(width, height, colour)) return false;
     return image.Save(path, false, 90, nullptr);
 }
 
-inline void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+inline void WriteText(const std::string& path, const std::string& text) { support::temp_dir::write(path, text); }
 
 // The default decoder, counting each file it is asked to decode.
 struct CountingDecoder {

@@ -71,6 +71,48 @@ TEST_F(ThumbListWindowTest, TheLoaderFillsTheGridThatScrollsAndTellsDoubleClicks
     EXPECT_EQ(ctrl.GetSelection(), std::vector<int>{4});
 }
 
+// A window whose posted message starts another load, as a page's handler would while a stop pumps.
+class ReloadingWindow : public CWnd {
+public:
+    CThumbList* model = nullptr;
+    std::string folder;
+    std::atomic<bool> reentered{false};
+    static constexpr UINT kReload = WM_USER + 7;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != kReload) return CWnd::OnMessage(message, wParam, lParam);
+        reentered = true;
+        model->LoadFolder({{"Second", folder}}, false);
+        return 0;
+    }
+};
+
+TEST_F(ThumbListWindowTest, AStopThatPumpsALoadOfAnotherFolderStillLeavesNoLoaderRunning) {
+    TempFolder first, second;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WritePhoto(first / ("f" + std::to_string(i) + ".jpg"), 20, 20));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(WritePhoto(second / ("s" + std::to_string(i) + ".jpg"), 20, 20));
+    CThumbList model;
+    ReloadingWindow helper;
+    helper.model = &model;
+    helper.folder = second.path();
+    ASSERT_TRUE(helper.Create("tavix.Reloading", "", WS_CHILD, CRect(0, 0, 10, 10), &top, 3));
+    ThumbDecoder inner = DefaultThumbDecoder();
+    std::atomic<bool>& reentered = helper.reentered;
+    // The first folder's loader cannot finish before the nested load has begun.
+    model.SetDecoder([&](const std::string& path, BitmapEx& image) {
+        if (path.find(first.path()) == 0)
+            while (!reentered) std::this_thread::yield();
+        return inner(path, image);
+    });
+    model.LoadFolder({{"First", first.path()}}, false);
+    ASSERT_TRUE(helper.PostMessage(ReloadingWindow::kReload));
+    model.Stop(true);
+    EXPECT_TRUE(reentered);
+    EXPECT_FALSE(model.IsLoading());
+    ASSERT_EQ(model.GetCount(), 5);
+    EXPECT_EQ(model.GetFolderPath(), second.path());
+    helper.DestroyWindow();
+}
+
 TEST_F(ThumbListWindowTest, ConstructionStoresTheMenuTextsTheLanguageTableLacks) {
     CMessagePool* pool = CMessagePool::GetInstance(true);
     pool->SetText("menu.delete", "Throw away");
