@@ -119,13 +119,13 @@ private:
     std::vector<CThumbListView*> m_views;
     std::mutex m_viewsMutex;
     bool m_listMode = false;
-    bool m_showDetails = true;
+    std::atomic<bool> m_showDetails{true};
     ShellIdList m_folder;
     std::vector<std::string> m_paths;
     std::vector<std::string> m_tipTexts;              // under m_slotMutex while a loader runs
     std::vector<std::shared_ptr<BitmapEx>> m_thumbs;  // the same
     mutable std::mutex m_slotMutex;
-    int m_thumbWidth = 90, m_thumbHeight = 90;
+    std::atomic<int> m_thumbWidth{90}, m_thumbHeight{90};  // the loader reads them
     std::atomic<bool> m_stopRequested{false};
     std::unique_ptr<std::thread> m_loader;
     std::atomic<bool> m_loaderDone{false};
