@@ -61,10 +61,8 @@ GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/photos" >"$scratch/stdout" 2>"$s
 demo_pid=$!
 
 told '^ready '
-read -r _ fx fy <<<"$reply"
-window=$(xdotool search --sync --onlyvisible --name '^Photo browser$' | head -1)
-[ -n "$window" ] || die "no window"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+read -r _ window fx fy <<<"$reply"
+[ -n "$fy" ] || die "the window said '$reply' instead of ready"
 
 xdotool mousemove --window "$window" "$fx" "$fy" click 1
 told '^listed '

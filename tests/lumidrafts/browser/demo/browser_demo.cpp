@@ -5,12 +5,16 @@
 //   browser_demo FOLDER                FOLDER is shown as the place "Photos", above the usual places
 //   browser_demo --make-photos FOLDER  writes generated photos into FOLDER/beach and FOLDER/city
 //
-// On start it tells "ready X Y", the window point of the first folder's label below "Photos".
+// Once on the screen it tells "ready WINDOW X Y": the X window to aim input at and the point in
+// it of the first folder's label below "Photos".
 
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 #include "lumidrafts/browser/thumb_list_ctrl.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/platform/win_app.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -88,9 +92,19 @@ public:
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
-        CPoint p = window.FirstFolderPoint();
-        std::printf("ready %d %d\n", p.x, p.y);
-        std::fflush(stdout);
+        g_timeout_add(
+            50,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<BrowserWindow*>(data);
+                GdkWindow* w = self->GetWidget() != nullptr ? gtk_widget_get_window(self->GetWidget()) : nullptr;
+                if (w == nullptr || !gdk_window_is_viewable(w)) return G_SOURCE_CONTINUE;
+                gdk_display_sync(gdk_window_get_display(w));
+                CPoint p = self->FirstFolderPoint();
+                std::printf("ready %lu %d %d\n", static_cast<unsigned long>(GDK_WINDOW_XID(w)), p.x, p.y);
+                std::fflush(stdout);
+                return G_SOURCE_REMOVE;
+            },
+            &window);
         return TRUE;
     }
     int ExitInstance() override {
