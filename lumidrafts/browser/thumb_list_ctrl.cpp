@@ -228,7 +228,46 @@ void CThumbListCtrl::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     Layout();
     UpdateScrollBars();
+    if (m_toolTip.GetSafeHwnd() == nullptr && m_toolTip.Create(this)) m_toolTip.AddTool(this);
     Invalidate();
+}
+
+BOOL CThumbListCtrl::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->hwnd == GetSafeHwnd()) {
+        if (msg->message == WM_MOUSEMOVE) m_pointer = CPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam));
+        m_toolTip.RelayEvent(msg);
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+// The tip's text is shown as markup: a file name's "<" or "&" stays text, and its line breaks
+// become breaks.
+static std::string TipMarkup(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n': out += "<br>"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+BOOL CThumbListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header == nullptr || header->code != UDM_TOOLTIP_DISPLAY) return CWnd::OnNotify(wParam, lParam, result);
+    auto* display = reinterpret_cast<NM_PPTOOLTIP_DISPLAY*>(lParam);
+    if (!showToolTips || m_model == nullptr || display->ti == nullptr || display->pt == nullptr) return TRUE;
+    const int i = HitTest(m_pointer.x + m_scrollX, m_pointer.y + m_scrollY);
+    if (i < 0) return TRUE;
+    display->ti->sTooltip = TipMarkup(m_model->GetTipText(i));
+    CPoint screen(m_pointer.x + 5, m_pointer.y + 20);
+    ClientToScreen(&screen);
+    *display->pt = screen;
+    return TRUE;
 }
 
 void CThumbListCtrl::DrawItem(Graphics& g, CDC& dc, int i, int x, int y) {

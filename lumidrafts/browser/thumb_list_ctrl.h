@@ -7,6 +7,7 @@
 #include "lumidrafts/browser/thumb_list.h"
 #include "lumidrafts/controls/listeners.h"
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/html_tooltip.h"
 #include "lumidrafts/platform/wnd.h"
 
 #include <memory>
@@ -61,6 +62,9 @@ public:
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }
     bool HasScrollBar(int bar) const;
+    CPPToolTip& GetToolTip() { return m_toolTip; }
+    // Every message passes the tool tip first.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Options, set by the owner after construction.
     int thumbWidth = 90, thumbHeight = 90;
@@ -88,6 +92,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
     UINT OnGetDlgCode() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -101,5 +106,7 @@ private:
     std::vector<int> m_selection;
     int m_scrollX = 0, m_scrollY = 0;
     CFont m_captionFont;
+    CPPToolTip m_toolTip;
+    CPoint m_pointer{-1, -1};  // the last pointer position the tip was given, client coordinates
     bool m_fullRepaint = true;
 };

@@ -113,6 +113,39 @@ TEST_F(ThumbListWindowTest, AStopThatPumpsALoadOfAnotherFolderStillLeavesNoLoade
     helper.DestroyWindow();
 }
 
+TEST_F(ThumbListWindowTest, TheToolTipShowsTheTextOfTheItemUnderThePointer) {
+    TempFolder temp;
+    ASSERT_TRUE(WritePhoto(temp / "a&b<1>.jpg", 120, 80));
+    int64_t now = 0;
+    AfxSetUiClock([&] { return now; });
+    CThumbListCtrl ctrl;
+    ASSERT_TRUE(ctrl.Create(kVisible, CRect(0, 0, 430, 300), &top, 1));
+    Realise(ctrl);
+    CThumbList model;
+    model.SetShowDetails(false);
+    model.AddView(&ctrl);
+    model.LoadFolder({{"Here", temp.path()}}, false);
+    model.Stop(false);
+    AfxPumpPending();
+    CRect item = ctrl.GetGrid().ItemRect(0, 0, 0);
+
+    Move(ctrl, item.right + 5, item.top + 10, false);  // beside the item: no tip
+    now += 1000;
+    AfxPumpPending();
+    EXPECT_FALSE(ctrl.GetToolTip().IsTipShown());
+    Move(ctrl, item.left + 20, item.top + 20, false);
+    now += 1000;
+    AfxPumpPending();
+    EXPECT_TRUE(ctrl.GetToolTip().IsTipShown());
+    EXPECT_EQ(ctrl.GetToolTip().GetShownMarkup(), "a&amp;b&lt;1&gt;.jpg");
+    CRect tip;
+    ctrl.GetToolTip().GetWindowRect(&tip);
+    CPoint expected(item.left + 25, item.top + 40);
+    ctrl.ClientToScreen(&expected);
+    EXPECT_EQ(tip.TopLeft(), expected);
+    AfxSetUiClock(nullptr);
+}
+
 TEST_F(ThumbListWindowTest, ConstructionStoresTheMenuTextsTheLanguageTableLacks) {
     CMessagePool* pool = CMessagePool::GetInstance(true);
     pool->SetText("menu.delete", "Throw away");
