@@ -1,7 +1,14 @@
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 
+#include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/message_pool.h"
+#include "lumidrafts/common/path_util.h"
+#include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/ui_thread.h"
+
+#include <glib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -29,7 +36,43 @@ bool HasSubFolders(const std::string& path) {
     return false;
 }
 
+std::string NormalPath(const std::string& path) {
+    std::error_code error;
+    fs::path p = fs::weakly_canonical(fs::path(path), error);
+    std::string out = (error ? fs::path(path).lexically_normal() : p).string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+constexpr UINT kVkF2 = 0x71;
+
 }  // namespace
+
+bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places) {
+    if (path.empty() || path[0] != '/') return false;
+    const std::string p = NormalPath(path);
+    if (p == "/" || !FolderExists(p)) return false;
+    static const char* const kSystem[] = {"/bin",   "/boot",  "/dev", "/etc", "/home", "/lib",  "/lib32",
+                                          "/lib64", "/media", "/mnt", "/opt", "/proc", "/root", "/run",
+                                          "/sbin",  "/srv",   "/sys", "/tmp", "/usr",  "/var"};
+    for (const char* system : kSystem)
+        if (p == system) return false;
+    std::vector<std::string> kept;
+    if (const char* home = g_get_home_dir()) kept.push_back(home);
+    for (int d = G_USER_DIRECTORY_DESKTOP; d < G_USER_N_DIRECTORIES; ++d)
+        if (const char* dir = g_get_user_special_dir(static_cast<GUserDirectory>(d))) kept.push_back(dir);
+    for (const ShellPlace& place : places) kept.push_back(place.path);
+    for (const std::string& k : kept)
+        if (!k.empty() && NormalPath(k) == p) return false;
+    // A mount point lies on another device than its parent.
+    struct stat self, parent;
+    if (stat(p.c_str(), &self) != 0 || stat(fs::path(p).parent_path().c_str(), &parent) != 0) return false;
+    return self.st_dev == parent.st_dev;
+}
+
+bool IsValidFolderName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
 void StoreFolderTreeDefaultTexts() {
     CMessagePool* pool = CMessagePool::GetInstance(true);
@@ -192,6 +235,18 @@ BOOL CDirTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRE
             if ((tree->action & TVE_EXPAND) && ItemHasChildren(tree->itemNew.hItem)) FillIfNeeded(tree->itemNew.hItem);
             return FALSE;  // the owner hears it too
         }
+        if (header != nullptr && header->code == TVN_BEGINLABELEDIT) {
+            auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            *result = OnBeginLabelEdit(info->item.hItem) ? 0 : 1;
+            return TRUE;
+        }
+        if (header != nullptr && header->code == TVN_ENDLABELEDIT) {
+            auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            // The control never keeps the edited text itself: a refresh rebuilds the items.
+            OnEndLabelEdit(info->item.hItem, info->item.pszText);
+            *result = 0;
+            return TRUE;
+        }
     }
     return CTreeCtrl::OnChildNotify(message, wParam, lParam, result);
 }
@@ -202,4 +257,109 @@ void CDirTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
     CTreeCtrl::OnLButtonDown(flags, point);
     // A click on a label opens that folder too.
     if (hit != nullptr && (where & TVHT_ONITEMLABEL) && IsWindow(GetSafeHwnd())) Expand(hit, TVE_EXPAND);
+}
+
+BOOL CDirTreeCtrl::PreTranslateMessage(MSG* msg) {
+    if (msg != nullptr && msg->message == WM_KEYDOWN && msg->hwnd == GetSafeHwnd() && keyboardCommandsOn &&
+        (GetEditControl() == nullptr || !GetEditControl()->IsWindowVisible())) {
+        switch (msg->wParam) {
+        case VK_INSERT: NewFolder(); return TRUE;
+        case VK_DELETE: DeleteSelectedFolder(); return TRUE;
+        case kVkF2:
+            if (HTREEITEM selected = GetSelectedItem()) EditLabel(selected);
+            return TRUE;
+        default: break;
+        }
+    }
+    return CTreeCtrl::PreTranslateMessage(msg);
+}
+
+void CDirTreeCtrl::NewFolder() {
+    HTREEITEM parent = GetSelectedItem();
+    if (parent == nullptr || GetItemPath(parent).empty() || m_newFolder) return;
+    Expand(parent, TVE_EXPAND);
+    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, "", 5, 5, 0, 0, 0, parent, TVI_LAST);
+    if (item == nullptr) return;
+    m_newFolder = true;
+    TVITEM tv;
+    tv.mask = TVIF_CHILDREN;
+    tv.hItem = parent;
+    GetItem(&tv);
+    m_savedChildren = tv.cChildren;
+    tv.cChildren = 1;
+    SetItem(&tv);
+    Expand(parent, TVE_EXPAND);
+    EnsureVisible(item);
+    if (EditLabel(item) == nullptr) {
+        m_newFolder = false;
+        DeleteItem(item);
+    }
+}
+
+bool CDirTreeCtrl::DeleteSelectedFolder() {
+    HTREEITEM item = GetSelectedItem();
+    HTREEITEM parent = item != nullptr ? GetParentItem(item) : nullptr;
+    const std::string path = GetItemPath(item);
+    if (parent == nullptr || path.size() <= 3 || !CanDeleteFolder(path, m_places)) return false;
+    const std::string question = "Move the folder \"" + GetFileName(path) + "\" to the trash?";
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    CWnd* top = GetTopLevelParent();
+    if (top != nullptr) top->EnableWindow(FALSE);
+    const bool gone = RecycleFile(path, this) && !FolderExists(path);
+    if (top != nullptr) top->EnableWindow(TRUE);
+    if (gone) {
+        SelectItem(parent);
+        RefreshBranch(parent);
+    }
+    return gone;
+}
+
+bool CDirTreeCtrl::OnBeginLabelEdit(HTREEITEM item) {
+    if (item == nullptr || item == m_rootItem) return false;
+    if (m_newFolder) return true;
+    const ShellIdList* list = GetItemIdList(item);
+    // Only real folders shown under their own names: never a place.
+    return list != nullptr && list->size() > 1 && !list->back().path.empty() &&
+           GetItemText(item) == GetFileName(list->back().path);
+}
+
+void CDirTreeCtrl::OnEndLabelEdit(HTREEITEM item, const char* text) {
+    HTREEITEM parent = GetParentItem(item);
+    const std::string name = text != nullptr ? text : "";
+    const std::string parentPath = GetItemPath(parent);
+    if (m_newFolder) {
+        m_newFolder = false;
+        const std::string path = JoinPath(parentPath, name);
+        if (IsValidFolderName(name) && !parentPath.empty() && ::mkdir(path.c_str(), 0777) == 0) {
+            RefreshBranch(parent);
+            SelectPathUnder(path, parent);
+            return;
+        }
+        TVITEM tv;
+        tv.mask = TVIF_CHILDREN;
+        tv.hItem = parent;
+        tv.cChildren = m_savedChildren;
+        SetItem(&tv);
+        DeleteItem(item);
+        return;
+    }
+    const std::string oldPath = GetItemPath(item);
+    if (!IsValidFolderName(name) || oldPath.empty() || parentPath.empty()) return;
+    const std::string newPath = JoinPath(GetFileFolder(oldPath), name);
+    if (newPath == oldPath || fs::exists(newPath)) return;
+    if (!ShellFileOperation(oldPath, newPath, this, FO_RENAME)) return;
+    RefreshBranch(parent);
+    SelectPathUnder(newPath, parent);
+}
+
+HTREEITEM CDirTreeCtrl::SelectPathUnder(const std::string& path, HTREEITEM parent) {
+    FillIfNeeded(parent);
+    for (HTREEITEM c = GetChildItem(parent); c != nullptr; c = GetNextSiblingItem(c)) {
+        if (GetItemPath(c) == path) {
+            SelectItem(c);
+            Expand(c, TVE_EXPAND);
+            return c;
+        }
+    }
+    return nullptr;
 }

@@ -15,6 +15,12 @@
 // every key the language table left empty.
 void StoreFolderTreeDefaultTexts();
 
+// Whether the folder may go to the trash from the tree: never the file-system root, a mount
+// point, the home folder, a place, an XDG user folder or a system folder.
+bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places);
+// A name a new or renamed folder may take: not empty, no "/", not "." or "..".
+bool IsValidFolderName(const std::string& name);
+
 class CDirTreeCtrl : public CTreeCtrl {
 public:
     CDirTreeCtrl();
@@ -46,11 +52,21 @@ public:
     HTREEITEM SelectDisplayPath(const std::string& displayPath);
     HTREEITEM SelectFileSystemPath(const std::string& path);
 
+    // A child of the selected folder whose label is edited at once; the edit's end makes it.
+    void NewFolder();
+    // After our own confirmation the selected folder goes to the trash; true when it is gone.
+    bool DeleteSelectedFolder();
+    // Insert, Delete and F2 act on folders unless the label's edit box has the focus.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
     bool contextMenuOn = true;
     bool keyboardCommandsOn = true;
 
 protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnBeginLabelEdit(HTREEITEM item);
+    void OnEndLabelEdit(HTREEITEM item, const char* text);
+    HTREEITEM SelectPathUnder(const std::string& path, HTREEITEM parent);
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
@@ -63,6 +79,8 @@ private:
     std::vector<ShellPlace> m_places;
     bool m_placesSet = false;
     HTREEITEM m_itemToFill = nullptr;
+    bool m_newFolder = false;
+    int m_savedChildren = 0;
     int m_redrawSuspension = 0;
     std::vector<std::unique_ptr<ShellIdList>> m_store;  // item data is an index + 1 into this
     HTREEITEM m_rootItem = nullptr;
