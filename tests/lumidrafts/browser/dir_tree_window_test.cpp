@@ -68,6 +68,54 @@ TEST_F(DirTreeWindowTest, NewAndRenamedFoldersTakeOnlyPlainNames) {
     EXPECT_EQ(tree.EditLabel(tree.GetRootItem()), nullptr);
 }
 
+// A key press as the keyboard sends it, handed to the tree's own window.
+void PressKey(CWnd& control, guint keyval) {
+    GdkEvent* e = NewControlEvent(control, GDK_KEY_PRESS);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(e->any.window));
+    gdk_event_set_device(e, gdk_seat_get_keyboard(seat));
+    e->key.keyval = keyval;
+    control.HandleGdkEvent(e);
+    gdk_event_free(e);
+}
+
+TEST_F(DirTreeWindowTest, InsertDeleteAndF2ActOnTheSelectedFolder) {
+    TempFolder temp;
+    fs::create_directories(temp / "2026");
+    CDirTreeCtrl tree;
+    Show(tree, temp.path());
+    Realise(tree);
+    HTREEITEM year = tree.SelectFolder(temp / "2026");
+    ASSERT_NE(year, nullptr);
+    std::vector<std::string> asked;
+    AfxSetMessageBoxTestHook([&](const std::string& text, UINT) {
+        asked.push_back(text);
+        return IDNO;
+    });
+
+    PressKey(tree, GDK_KEY_F2);
+    ASSERT_NE(tree.GetEditControl(), nullptr);
+    EXPECT_TRUE(tree.GetEditControl()->IsWindowVisible());
+    EXPECT_EQ(tree.GetEditControl()->GetWindowText(), "2026");
+    PressKey(tree, GDK_KEY_Delete);  // the label is being edited: the key is not a command
+    EXPECT_TRUE(asked.empty());
+    tree.EndEditLabelNow(TRUE);
+
+    PressKey(tree, GDK_KEY_Insert);
+    ASSERT_NE(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(tree.GetEditControl()->GetWindowText(), "");
+    tree.EndEditLabelNow(TRUE);  // cancelled: no folder, no item
+    EXPECT_EQ(tree.GetChildItem(year), nullptr);
+    EXPECT_TRUE(fs::is_empty(temp / "2026"));
+
+    PressKey(tree, GDK_KEY_Delete);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(FolderExists(temp / "2026"));
+    tree.keyboardCommandsOn = false;
+    PressKey(tree, GDK_KEY_Delete);
+    EXPECT_EQ(asked.size(), 1u);
+    AfxSetMessageBoxTestHook(nullptr);
+}
+
 // The trash is found through the environment, which the desktop libraries read once: this test
 // runs in a fresh process with a home of its own, set before anything of GLib starts.
 TEST(DirTreeWindowDeleteTest, DeletingRefusesProtectedFoldersAndMovesOthersToTheTrash) {
