@@ -4,6 +4,7 @@
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/ui_thread.h"
 
@@ -45,6 +46,7 @@ std::string NormalPath(const std::string& path) {
 }
 
 constexpr UINT kVkF2 = 0x71;
+constexpr UINT kVkF5 = 0x74;
 
 }  // namespace
 
@@ -362,4 +364,25 @@ HTREEITEM CDirTreeCtrl::SelectPathUnder(const std::string& path, HTREEITEM paren
         }
     }
     return nullptr;
+}
+
+void CDirTreeCtrl::OnRButtonUp(UINT flags, CPoint point) {
+    CTreeCtrl::OnRButtonUp(flags, point);
+    if (!contextMenuOn) return;
+    UINT where = 0;
+    HTREEITEM hit = HitTest(point, &where);
+    if (hit != nullptr && (where & TVHT_ONITEMLABEL)) {
+        SelectItem(hit);
+        Expand(hit, TVE_EXPAND);
+    }
+    const CMessagePool* pool = CMessagePool::GetInstance(true);
+    auto text = [&](const char* key, const char* hint) { return (pool ? pool->GetText(key) : key) + hint; };
+    CPopupMenu menu;
+    menu.AppendItem(1, text("folderlist.menunew", "\tIns"));
+    menu.AppendItem(2, text("folderlist.menudelete", "\tDel"));
+    menu.AppendItem(3, text("folderlist.menurename", "\tF2"));
+    menu.AppendItem(4, text("folderlist.menurefresh", "\tF5"));
+    static const UINT kKeys[] = {0, VK_INSERT, VK_DELETE, kVkF2, kVkF5};
+    const int chosen = menu.TrackAtCursor(this, true);
+    if (chosen >= 1 && chosen <= 4 && IsWindow(GetSafeHwnd())) PostMessage(WM_KEYDOWN, kKeys[chosen], 0);
 }

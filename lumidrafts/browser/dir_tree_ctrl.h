@@ -68,6 +68,8 @@ protected:
     void OnEndLabelEdit(HTREEITEM item, const char* text);
     HTREEITEM SelectPathUnder(const std::string& path, HTREEITEM parent);
     void OnLButtonDown(UINT flags, CPoint point) override;
+    // The folder menu: its commands post the keys that do them (F5 for the owner to refresh).
+    void OnRButtonUp(UINT flags, CPoint point) override;
 
 private:
     void PrepareFill(HTREEITEM item);

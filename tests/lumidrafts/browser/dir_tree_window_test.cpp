@@ -1,6 +1,7 @@
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/menu.h"
 
 #include "browser_test_util.h"
 #include "support/child_run.h"
@@ -114,6 +115,41 @@ TEST_F(DirTreeWindowTest, InsertDeleteAndF2ActOnTheSelectedFolder) {
     PressKey(tree, GDK_KEY_Delete);
     EXPECT_EQ(asked.size(), 1u);
     AfxSetMessageBoxTestHook(nullptr);
+}
+
+TEST_F(DirTreeWindowTest, TheFolderMenuPostsTheKeyOfItsCommand) {
+    TempFolder temp;
+    fs::create_directories(temp / "2026");
+    CDirTreeCtrl tree;
+    Show(tree, temp.path());
+    Realise(tree);
+    tree.SelectFolder(temp / "2026");
+    HTREEITEM photos = tree.GetChildItem(tree.GetRootItem());
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(photos, &label, TRUE));
+    std::vector<UINT> counts;
+    UINT answer = 3;  // rename
+    AfxSetMenuTestHook([&](HMENU menu) {
+        counts.push_back(CMenu::FromHandle(menu)->GetMenuItemCount());
+        return answer;
+    });
+    // A right click on the "2026" label selects it, and rename starts its label edit.
+    HTREEITEM year = tree.GetChildItem(photos);
+    ASSERT_TRUE(tree.GetItemRect(year, &label, TRUE));
+    Button(tree, GDK_BUTTON_PRESS, 3, label.left + 4, label.top + 4);
+    Button(tree, GDK_BUTTON_RELEASE, 3, label.left + 4, label.top + 4);
+    AfxPumpPending();
+    EXPECT_EQ(counts, std::vector<UINT>{4});
+    EXPECT_EQ(tree.GetSelectedItem(), year);
+    ASSERT_NE(tree.GetEditControl(), nullptr);
+    EXPECT_TRUE(tree.GetEditControl()->IsWindowVisible());
+    tree.EndEditLabelNow(TRUE);
+    tree.contextMenuOn = false;
+    Button(tree, GDK_BUTTON_PRESS, 3, label.left + 4, label.top + 4);
+    Button(tree, GDK_BUTTON_RELEASE, 3, label.left + 4, label.top + 4);
+    AfxPumpPending();
+    EXPECT_EQ(counts.size(), 1u);
+    AfxSetMenuTestHook(nullptr);
 }
 
 // The trash is found through the environment, which the desktop libraries read once: this test
