@@ -272,6 +272,10 @@ public:
     bool Resize(ResizeRequest request);
     // Shrinks to fit maxWidth x maxHeight keeping the aspect; never enlarges.
     bool ResizeToFit(int maxWidth, int maxHeight, BitmapEx* destination = nullptr);
+    // A thumbnail fitted into the box keeping the proportions, only ever shrinking, each side 1
+    // to the box, resampled at high quality; into the target, or in place without one. False for
+    // an empty image or a box below 1.
+    bool MakeThumbnail(int boxWidth, int boxHeight, BitmapEx* target = nullptr);
     bool CreateAndFill(int width, int height, Gdiplus::ARGB colour);
     bool CreateFilled(int width, int height, Gdiplus::ARGB colour) { return CreateAndFill(width, height, colour); }
     // A bitmap on the clipboard becomes the image; an owner of null stands for the desktop.

@@ -97,6 +97,12 @@ bool BitmapEx::ResizeToFit(int maxWidth, int maxHeight, BitmapEx* destination) {
     return Resize(request);
 }
 
+bool BitmapEx::MakeThumbnail(int boxWidth, int boxHeight, BitmapEx* target) {
+    if (!IsValid()) return false;
+    // ResizeToFit already resamples with high-quality bicubic interpolation.
+    return ResizeToFit(boxWidth, boxHeight, target);
+}
+
 bool BitmapEx::CreateAndFill(int width, int height, ARGB colour) {
     // Callers pass sizes from settings and layouts: the pixel cap holds here too.
     if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxLoadPixels) return false;

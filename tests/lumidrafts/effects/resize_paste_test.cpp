@@ -148,6 +148,23 @@ TEST(ResizeToFit, ShrinksIntoTheBoxKeepingTheAspect) {
     EXPECT_FALSE(empty.ResizeToFit(160, 120));
 }
 
+TEST(MakeThumbnail, FitsTheBoxIntoATargetOrInPlace) {
+    BitmapEx photo = Pattern(400, 300), thumb;
+    ASSERT_TRUE(photo.MakeThumbnail(90, 90, &thumb));
+    EXPECT_EQ(thumb.GetWidth(), 90);
+    EXPECT_EQ(thumb.GetHeight(), 67);
+    EXPECT_EQ(photo.GetWidth(), 400);  // the source stays with a target
+    BitmapEx small = Pattern(60, 40);
+    ASSERT_TRUE(small.MakeThumbnail(120, 120));
+    EXPECT_EQ(small.GetWidth(), 60);  // never enlarged
+    EXPECT_EQ(small.GetHeight(), 40);
+    ASSERT_TRUE(photo.MakeThumbnail(90, 90));
+    EXPECT_EQ(photo.GetWidth(), 90);
+    BitmapEx empty;
+    EXPECT_FALSE(empty.MakeThumbnail(90, 90, &thumb));
+    EXPECT_FALSE(photo.MakeThumbnail(0, 90));
+}
+
 TEST(CreateAndFill, FillsWithTheColourAsGiven) {
     BitmapEx image = Pattern(4, 4);
     image.SetArea(RECT{0, 0, 2, 2});

@@ -1,0 +1,91 @@
+// CDirTreeCtrl: the folder tree of the browsing pages over our own namespace (places, then real
+// folders), each branch filled when first opened. Items carry their absolute item lists; the owner
+// hears TVN_SELCHANGED and asks for the selected folder as a list, a file-system path or a
+// display path.
+#pragma once
+
+#include "lumidrafts/browser/shell_namespace.h"
+#include "lumidrafts/platform/tree_view.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The folder menu's language keys with their built-in texts, stored in the message pool for
+// every key the language table left empty.
+void StoreFolderTreeDefaultTexts();
+
+// Whether the folder may go to the trash from the tree: never the file-system root, a mount
+// point, the home folder, a place, an XDG user folder or a system folder.
+bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places);
+// A name a new or renamed folder may take: not empty, no "/", not "." or "..".
+bool IsValidFolderName(const std::string& name);
+
+class CDirTreeCtrl : public CTreeCtrl {
+public:
+    CDirTreeCtrl();
+    ~CDirTreeCtrl() override;
+
+    // The places shown below the root; DefaultShellPlaces() unless a caller sets its own before
+    // InitTree.
+    void SetPlaces(std::vector<ShellPlace> places) {
+        m_places = std::move(places);
+        m_placesSet = true;
+    }
+    const std::vector<ShellPlace>& GetPlaces() const { return m_places; }
+
+    void InitTree();
+    void SetRoot(const ShellIdList* root, bool includeFiles);
+    void RefreshBranch(HTREEITEM item);
+    int GetRedrawSuspension() const { return m_redrawSuspension; }
+
+    const ShellIdList* GetItemIdList(HTREEITEM item) const;
+    const ShellIdList* GetSelectedIdList() const { return GetItemIdList(GetSelectedItem()); }
+    std::string GetItemPath(HTREEITEM item) const;
+    std::string GetSelectedPath() const { return GetItemPath(GetSelectedItem()); }
+    std::string GetItemDisplayPath(HTREEITEM item) const;
+    std::string GetSelectedDisplayPath() const { return GetItemDisplayPath(GetSelectedItem()); }
+
+    // A display path (first component the root's name) or a file-system path; the item
+    // selected, or null.
+    HTREEITEM SelectFolder(const std::string& path);
+    HTREEITEM SelectDisplayPath(const std::string& displayPath);
+    HTREEITEM SelectFileSystemPath(const std::string& path);
+
+    // A child of the selected folder whose label is edited at once; the edit's end makes it.
+    void NewFolder();
+    // After our own confirmation the selected folder goes to the trash; true when it is gone.
+    bool DeleteSelectedFolder();
+    // Insert, Delete and F2 act on folders unless the label's edit box has the focus.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    bool contextMenuOn = true;
+    bool keyboardCommandsOn = true;
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    bool OnBeginLabelEdit(HTREEITEM item);
+    void OnEndLabelEdit(HTREEITEM item, const char* text);
+    HTREEITEM SelectPathUnder(const std::string& path, HTREEITEM parent);
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    // The folder menu: its commands post the keys that do them (F5 for the owner to refresh).
+    void OnRButtonUp(UINT flags, CPoint point) override;
+
+private:
+    void PrepareFill(HTREEITEM item);
+    void FillChildren(HTREEITEM item);
+    bool EnumerateChildren(HTREEITEM item);
+    void FillIfNeeded(HTREEITEM item);
+    uintptr_t Keep(ShellIdList list);
+
+    std::vector<ShellPlace> m_places;
+    bool m_placesSet = false;
+    HTREEITEM m_itemToFill = nullptr;
+    bool m_newFolder = false;
+    int m_savedChildren = 0;
+    int m_redrawSuspension = 0;
+    std::vector<std::unique_ptr<ShellIdList>> m_store;  // item data is an index + 1 into this
+    HTREEITEM m_rootItem = nullptr;
+    bool m_includeFiles = false;
+    ShellIdList m_rootList;
+};
