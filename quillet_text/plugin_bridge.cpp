@@ -29,6 +29,13 @@ void report_through_notifications(const std::string& text) {
 
 }  // namespace
 
+namespace {
+plugin_bridge* current_bridge = nullptr;
+}
+
+plugin_bridge* plugin_bridge::current() { return current_bridge; }
+void plugin_bridge::set_current(plugin_bridge* bridge) { current_bridge = bridge; }
+
 const char* plugin_bridge::exit_message() {
     return "plugin_host has exited unexpectedly, plugin functionality won't be available until Quillet Text has been "
            "restarted";
@@ -38,7 +45,10 @@ plugin_bridge::plugin_bridge(api_request_handler* handler)
     : handler_(handler), report_exit_(report_through_notifications), self_(std::make_shared<plugin_bridge*>(this)),
       ui_thread_(std::this_thread::get_id()) {}
 
-plugin_bridge::~plugin_bridge() { stop(); }
+plugin_bridge::~plugin_bridge() {
+    stop();
+    if (current_bridge == this) current_bridge = nullptr;
+}
 
 bool plugin_bridge::create_channels() {
     suffix_ = make_api_channel_suffix();

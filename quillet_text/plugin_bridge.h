@@ -81,6 +81,11 @@ public:
 
     static const char* exit_message();
 
+    // The bridge of the process, which plugin callbacks, commands and the loader send through;
+    // null while there is none (nothing is sent then).
+    static plugin_bridge* current();
+    static void set_current(plugin_bridge* bridge);
+
 private:
     void reader_loop();
     void watch_loop();

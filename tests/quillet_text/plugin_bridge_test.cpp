@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/process.h"
+#include "plugin_fake_host.h"
 #include "quillet_text/build_system.h"
 #include "support/ui_loop.h"
 #include "ui/input_automaton.h"
@@ -140,35 +141,6 @@ TEST_F(bridge_fixture, stopping_shows_no_exit_message) {
     loop.drain();
     EXPECT_TRUE(exits.empty());
 }
-
-// The plugin_host side of the channels, driven by the test itself.
-struct fake_host {
-    shm_channel* from_editor;
-    shm_channel* recv;
-    shm_channel* arecv;
-    explicit fake_host(const api_channel_names& names)
-        : from_editor(shm_channel::open(names.send.c_str())), recv(shm_channel::open(names.recv.c_str())),
-          arecv(shm_channel::open(names.arecv.c_str())) {}
-    ~fake_host() {
-        for (shm_channel* c : {from_editor, recv, arecv})
-            if (c) shm_channel::destroy(c);
-    }
-    static void put(shm_channel* c, const byte_writer& w) { c->send(w.data(), static_cast<uint32_t>(w.size())); }
-    static void log_request(shm_channel* c, const std::string& text) {
-        byte_writer w;
-        w.write_u32(3);
-        write_str(w, text);
-        put(c, w);
-    }
-    uint32_t next_opcode() {
-        inline_buffer in;
-        if (!from_editor->receive(in, 10)) return 0xffffffffu;
-        byte_reader r(in.data(), in.data() + in.size());
-        uint32_t op = 0;
-        r.read_u32(op);
-        return op;
-    }
-};
 
 // Serves the nested request of the test below: inside the editor's wait it runs the UI queue
 // until both arecv requests have come, then lets the peer's reply go.
