@@ -46,7 +46,7 @@ TEST_F(callbacks_fixture, the_last_copy_of_a_callback_sends_one_release) {
 }
 
 TEST_F(callbacks_fixture, a_one_shot_callback_calls_then_releases_and_unrun_sends_nothing) {
-    { one_shot_plugin_callback unrun{5}; }
+    { [[maybe_unused]] one_shot_plugin_callback unrun{5}; }
     one_shot_plugin_callback once{6};
     once();
     ASSERT_TRUE(host().wait_for(2));
