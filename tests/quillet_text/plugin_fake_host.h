@@ -81,12 +81,16 @@ struct fake_host {
         });
     }
 
-    // Control message 2 and the reply to callback 3: the plugins are ready.
-    bool make_ready(plugin_bridge& bridge, test_ui_loop& loop) {
+    // Control message 2 and the reply to callback 3: the plugins are ready. With a request
+    // handler that resets commands, also waits for that notification.
+    bool make_ready(plugin_bridge& bridge, test_ui_loop& loop, bool commands_reset = false) {
         byte_writer loaded;
         loaded.write_u32(api_control_loaded);
         put(arecv, loaded);
-        return loop.run_until([&] { return bridge.plugins_ready() && count(api_cb_plugins_loaded) == 1; });
+        return loop.run_until([&] {
+            return bridge.plugins_ready() && count(api_cb_plugins_loaded) == 1 &&
+                   (!commands_reset || count(api_note_commands_reset) == 1);
+        });
     }
 
     std::vector<message> messages() {
