@@ -35,8 +35,15 @@ bool ends_with_py(substring path) {
     return tail[0] == '.' && (tail[1] | 0x20) == 'p' && (tail[2] | 0x20) == 'y';
 }
 
-void create_commands(plugin_loader* loader, const std::vector<uint64_t>& ids, std::vector<command*>& out) {
-    for (uint64_t id : ids) out.push_back(new api_command(loader, id));
+// Asks plugin_host for the commands of one window or view (callback 27 or 28) and makes one
+// api_command per id it answers, in order.
+void query_commands(plugin_loader* loader, uint32_t opcode, int32_t id, std::vector<command*>& out) {
+    byte_writer args;
+    write_i32(args, id);
+    inline_buffer reply;
+    if (!call_plugins(opcode, args, reply)) return;
+    byte_reader r = reader_of(reply);
+    for (uint64_t command_id : read_word64_vector(r)) out.push_back(new api_command(loader, command_id));
 }
 
 }  // namespace
@@ -260,21 +267,11 @@ command* plugin_loader::find_application_command(substring name) const {
 }
 
 void plugin_loader::add_window_commands(edit_window* w, std::vector<command*>& out) {
-    byte_writer args;
-    write_i32(args, windows_.id_of(w));
-    inline_buffer reply;
-    if (!call_plugins(api_cb_window_commands_query, args, reply)) return;
-    byte_reader r = reader_of(reply);
-    create_commands(this, read_word64_vector(r), out);
+    query_commands(this, api_cb_window_commands_query, windows_.id_of(w), out);
 }
 
 void plugin_loader::add_view_commands(vantrel_text_control* c, std::vector<command*>& out) {
-    byte_writer args;
-    write_i32(args, views_.id_of(c));
-    inline_buffer reply;
-    if (!call_plugins(api_cb_view_commands_query, args, reply)) return;
-    byte_reader r = reader_of(reply);
-    create_commands(this, read_word64_vector(r), out);
+    query_commands(this, api_cb_view_commands_query, views_.id_of(c), out);
 }
 
 command* plugin_loader::find_window_command(edit_window* w, substring name) {

@@ -193,10 +193,9 @@ TEST(plugin_bridge, arecv_requests_that_come_during_a_wait_run_after_it_in_arriv
 TEST(plugin_bridge, control_messages_17_to_21_set_the_five_logging_switches) {
     test_ui_loop loop;
     test_handler handler;
-    plugin_bridge bridge(&handler);
-    ASSERT_TRUE(bridge.create_channels());
-    fake_host host(bridge.channel_names());
-    bridge.start_reader();
+    fake_bridge fake(&handler);
+    ASSERT_TRUE(fake.host);
+    fake_host& host = *fake.host;
     auto switches = [&] {
         return std::vector<bool>{command_logging, input_logging, result_regex_logging, handler.indexing_logging,
                                  build_logging()};

@@ -43,12 +43,6 @@ TEST(plugin_module_names, which_paths_load_and_under_what_name) {
     }
 }
 
-struct scanned_flag : resources_scanned_callback {
-    explicit scanned_flag(bool* done) : done(done) {}
-    void resources_scanned(resource_loader*) override { *done = true; }
-    bool* done;
-};
-
 std::string str_of(const std::string& bytes) {
     byte_reader r(bytes.data(), bytes.data() + bytes.size());
     return read_str(r);
@@ -77,7 +71,7 @@ struct loader_fixture : ::testing::Test {
         }
         resources = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
         bool done = false;
-        resources->set_mounts({{"Packages/", dir / "Packages"}}, new scanned_flag(&done));
+        resources->set_mounts({{"Packages/", dir / "Packages"}}, new app_fixture::scanned_flag(&done));
         ASSERT_TRUE(ui.run_until([&] { return done; }));
         loader = std::make_unique<plugin_loader>(resources.get());
         api.set_context({loader.get(), resources.get(), nullptr});
