@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/utf.h"
 #include "quillet_text/plugin_loader.h"
+#include "quillet_text/value_variables.h"
 #include "ui/resource_loader.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
@@ -18,6 +19,7 @@ enum : uint32_t {
     op_status_message = 9,
     op_error_message = 10,
     op_load_resource = 23,
+    op_expand_variables = 28,
     op_view_begin_edit = 58,
     op_view_end_edit = 59,
     op_view_insert = 91,
@@ -39,7 +41,8 @@ void plugin_api::set_indexing_logging(bool on) {
 }
 
 bool plugin_api::has_result(uint32_t opcode) {
-    return opcode == op_load_resource || opcode == op_view_end_edit || opcode == op_view_insert;
+    return opcode == op_load_resource || opcode == op_expand_variables || opcode == op_view_end_edit ||
+           opcode == op_view_insert;
 }
 
 void plugin_api::run_operation(uint32_t opcode, byte_reader& in, byte_writer* out) {
@@ -64,6 +67,12 @@ void plugin_api::run_operation(uint32_t opcode, byte_reader& in, byte_writer* ou
         bool read = context_.resources && context_.resources->read_resource(name, bytes, plugin_resource_limit);
         write_byte(*out, read);
         if (read) write_str(*out, bytes.str());
+        return;
+    }
+    case op_expand_variables: {
+        value v = read_wire_value(in);
+        expand_value_variables(read_string_map(in), v);
+        write_value(*out, v);
         return;
     }
     case op_view_begin_edit: {

@@ -1,5 +1,5 @@
 // The operations plugin_host may ask the editor for, as the bridge's request handler: the console
-// log and messages, resources, the edits of a running plugin text command and the application
+// log and messages, resources, variable expansion, the edits of a running plugin text command and the application
 // commands. Every call comes on the UI thread.
 #pragma once
 

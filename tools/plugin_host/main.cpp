@@ -248,10 +248,15 @@ struct operation {
 };
 
 const operation operations[] = {
-    {"log_message", 3, "s", nullptr},         {"status_message", 9, "s", nullptr},
-    {"error_message", 10, "s", nullptr},      {"load_resource", 23, "s", "o"},
-    {"view_begin_edit", 58, "iisv", nullptr}, {"view_end_edit", 59, "ii", "i"},
-    {"view_insert", 91, "iiws", "w"},         {"set_application_commands", 192, "W", nullptr},
+    {"log_message", 3, "s", nullptr},
+    {"status_message", 9, "s", nullptr},
+    {"error_message", 10, "s", nullptr},
+    {"load_resource", 23, "s", "o"},
+    {"expand_variables", 28, "vM", "v"},
+    {"view_begin_edit", 58, "iisv", nullptr},
+    {"view_end_edit", 59, "ii", "i"},
+    {"view_insert", 91, "iiws", "w"},
+    {"set_application_commands", 192, "W", nullptr},
 };
 
 PyObject* run_operation(PyObject* self, PyObject* args) {
