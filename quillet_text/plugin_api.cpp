@@ -4,7 +4,9 @@
 #include "core/inline_buffer.h"
 #include "core/log.h"
 #include "core/utf.h"
+#include "quillet_text/plugin_callbacks.h"
 #include "quillet_text/plugin_loader.h"
+#include "quillet_text/plugin_popup_menu.h"
 #include "quillet_text/value_variables.h"
 #include "ui/resource_loader.h"
 #include "vantrel/text/text_buffer.h"
@@ -23,6 +25,7 @@ enum : uint32_t {
     op_view_begin_edit = 58,
     op_view_end_edit = 59,
     op_view_insert = 91,
+    op_view_show_popup_menu = 136,
     op_set_application_commands = 192,
 };
 
@@ -42,7 +45,7 @@ void plugin_api::set_indexing_logging(bool on) {
 
 bool plugin_api::has_result(uint32_t opcode) {
     return opcode == op_load_resource || opcode == op_expand_variables || opcode == op_view_end_edit ||
-           opcode == op_view_insert;
+           opcode == op_view_insert || opcode == op_view_show_popup_menu;
 }
 
 void plugin_api::run_operation(uint32_t opcode, byte_reader& in, byte_writer* out) {
@@ -103,6 +106,18 @@ void plugin_api::run_operation(uint32_t opcode, byte_reader& in, byte_writer* ou
             b->endEdit();
         }
         write_word64(*out, static_cast<uint64_t>(inserted));
+        return;
+    }
+    case op_view_show_popup_menu: {
+        int32_t view = read_i32(in);
+        std::vector<std::string> items = read_str_vector(in);
+        uint64_t callback = read_word64(in);
+        read_i32(in);
+        read_i32(in);
+        std::function<void(int32_t)> on_done = integer_plugin_callback{SP<object_ref>(new object_ref(callback))};
+        vantrel_text_control* c = loader ? loader->views().lookup(view) : nullptr;
+        show_plugin_popup_menu(c, items, std::move(on_done));
+        write_i32(*out, 0);
         return;
     }
     case op_set_application_commands:

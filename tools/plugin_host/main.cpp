@@ -256,6 +256,7 @@ const operation operations[] = {
     {"view_begin_edit", 58, "iisv", nullptr},
     {"view_end_edit", 59, "ii", "i"},
     {"view_insert", 91, "iiws", "w"},
+    {"view_show_popup_menu", 136, "iSwii", "i"},
     {"set_application_commands", 192, "W", nullptr},
 };
 
