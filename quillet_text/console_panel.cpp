@@ -123,19 +123,10 @@ bool console_panel::on_key(const px_event& event) {
 }
 
 bool console_panel::preview_message(int32_t code, void* payload) {
-    if (code == msg_run_command) {
-        const auto* m = static_cast<const command_message*>(payload);
-        const value* characters = nullptr;
-        control* focused = this;
-        while (focused->focused_child) focused = focused->focused_child;
-        if (focused == input_.get() && m->name == substring("insert") && m->args &&
-            m->args->get_member("characters", characters) && characters->is_string() &&
-            characters->as_string() == "\n") {
-            run_input_line();
-            return true;
-        }
-    }
-    return dialog_panel_control::preview_message(code, payload);
+    if (!is_enter_in_field(code, payload, this, input_.get()))
+        return dialog_panel_control::preview_message(code, payload);
+    run_input_line();
+    return true;
 }
 
 void console_panel::run_input_line() {

@@ -52,8 +52,14 @@ def string(callback_id, text):
         time.sleep(3600)
     return 0
 
+def pending(view, name, args):
+    if name == "echo":
+        return (name, args)
+    return ("replacement", {"from": name})
+
 api.on_plain_callback(plain)
 api.on_string_callback(string)
+api.on_text_command_pending(pending)
 api.log_message("loaded\n")
 )";
 
@@ -111,6 +117,29 @@ TEST_F(bridge_fixture, loads_a_plugin_and_serves_its_requests_inside_a_callback)
     ASSERT_TRUE(bridge.call(api_cb_console_input, bad, reply));
     EXPECT_NE(handler.console.find("SyntaxError"), std::string::npos) << handler.console;
     EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(bridge_fixture, a_rewrite_that_names_the_asked_command_comes_back_as_none) {
+    struct rewrite_case {
+        const char* asked;
+        std::string name;
+        value args;
+    };
+    const rewrite_case cases[] = {
+        {"echo", "", value()},
+        {"move", "replacement", value(value::object_t{{"from", value("move")}})},
+    };
+    for (const rewrite_case& c : cases) {
+        byte_writer args;
+        write_i32(args, 2);
+        write_str(args, c.asked);
+        write_value(args, value(value::object_t{{"by", value("words")}}));
+        inline_buffer reply;
+        ASSERT_TRUE(bridge.call(api_cb_text_command_pending, args, reply));
+        byte_reader r(reply.data(), reply.data() + reply.size());
+        EXPECT_EQ(read_str(r), c.name) << c.asked;
+        EXPECT_EQ(read_wire_value(r), c.args) << c.asked;
+    }
 }
 
 TEST_F(bridge_fixture, a_host_killed_during_a_wait_leaves_the_editor_working) {
