@@ -101,11 +101,16 @@ bool shared_mapping::open(const char* name, uint32_t bytes) {
     return true;
 }
 
+void shared_mapping::remove_name() {
+    if (handle >= 0 && !object_name.empty() && is_named_block(object_name, handle)) shm_unlink(object_name.c_str());
+    object_name.clear();
+}
+
 void shared_mapping::close() {
     if (view) munmap(view, size);
     if (handle >= 0) {
         ::close(handle);
-        shm_unlink(object_name.c_str());
+        if (!object_name.empty()) shm_unlink(object_name.c_str());
     }
     view = nullptr;
     handle = -1;

@@ -25,5 +25,9 @@ struct shared_mapping {
     // is closed to other users and is at least that long. False (view cleared) on failure.
     bool open(const char* name, uint32_t size);
 
+    // Removes the name of a block this process created, so that no other process can open it
+    // from now on; those that have it open keep it, and close removes nothing more.
+    void remove_name();
+
     void close();
 };

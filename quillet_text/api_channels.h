@@ -1,16 +1,29 @@
-// The plugin bridge's channels to plugin_host, as the program's entry sees them: made before the
-// loader starts, stopped after the message loop. No bridge is built in yet, so both do nothing.
+// The plugin bridge as the program sees it: the channels made before the loader starts, the
+// plugin host started once the application is ready, and everything stopped after the message
+// loop.
 #pragma once
 
 #include <string>
+#include <vector>
 
-// Creates the channels "<pid>:quil_api_send", "<pid>:quil_api_recv" and "<pid>:quil_api_arecv";
-// false when one cannot be made. Succeeds while there is no bridge.
+#include "quillet_text/plugin_api.h"
+
+// Creates the process's bridge and its channels "<pid>:quil_api_send", "<pid>:quil_api_recv"
+// and "<pid>:quil_api_arecv" (each with the bridge's random suffix); false when one cannot be
+// made.
 bool init_api_channels();
 
-// Tells plugin_host to end, wakes pending calls, joins the reader and closes the channels.
+// Starts plugin_host from host_path with the context its requests are served from; nothing
+// without init_api_channels.
+void start_api(plugin_api_context context, const std::string& host_path);
+
+// Tells plugin_host to end, wakes pending calls, joins the reader and closes the channels, then
+// makes sure plugin_host has ended.
 void stop_api();
 
 // Hands a line typed into the console to plugin_host, which evaluates it while it runs; nothing
 // otherwise.
 void console_input(const std::string& text);
+
+// The archive packages (native paths) from which plugin_host may load modules.
+void send_archive_packages(const std::vector<std::string>& native_paths);

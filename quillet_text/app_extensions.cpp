@@ -1,8 +1,11 @@
 #include "quillet_text/app_extensions.h"
 
+#include "quillet_text/api_channels.h"
+#include "quillet_text/app_paths.h"
 #include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_loader.h"
 #include "quillet_text/menu_delegate.h"
+#include "quillet_text/plugin_loader.h"
 #include "quillet_text/window_list.h"
 
 app_extensions::app_extensions() = default;
@@ -10,9 +13,15 @@ app_extensions::~app_extensions() = default;
 
 void app_extensions::create_loaders(resource_loader& resources) {
     commands_ = std::make_unique<command_loader>(&resources);
+    plugins_ = std::make_unique<plugin_loader>(&resources);
 }
-void app_extensions::destroy_loaders() { commands_.reset(); }
-void app_extensions::archive_packages_found(const std::vector<std::string>&) {}
+void app_extensions::destroy_loaders() {
+    commands_.reset();
+    plugins_.reset();
+}
+void app_extensions::archive_packages_found(const std::vector<std::string>& native_paths) {
+    send_archive_packages(native_paths);
+}
 
 std::unique_ptr<app_window_list> app_extensions::create_window_list(const window_list_services& services) {
     return make_app_window_list(services);
@@ -25,4 +34,12 @@ std::unique_ptr<px_menu_delegate> app_extensions::create_menu_delegate(app_windo
 
 void app_extensions::set_update_check(bool) {}
 void app_extensions::start_update_check() {}
-void app_extensions::start_plugin_host(app_window_list&, settings_loader&, resource_loader&, TextEnvironment&) {}
+void app_extensions::start_plugin_host(app_window_list& windows, settings_loader&, resource_loader& resources,
+                                       TextEnvironment&) {
+    plugin_api_context context;
+    context.loader = plugins_.get();
+    context.resources = &resources;
+    if (auto* list = dynamic_cast<window_list*>(&windows))
+        context.set_indexing_logging = [list](bool on) { list->set_log_indexing(on); };
+    start_api(std::move(context), get_executable_folder() + "/plugin_host");
+}

@@ -21,6 +21,7 @@ class command_loader;
 class file_watcher;
 class log_message_router;
 class menu_loader;
+class plugin_loader;
 class pointer_binding_map;
 class resource_loader;
 class settings_loader;
@@ -79,6 +80,8 @@ public:
     virtual void destroy_loaders();
     // The command palette's command lists; null outside create_loaders and destroy_loaders.
     command_loader* commands() const { return commands_.get(); }
+    // The plugin loader; null outside create_loaders and destroy_loaders.
+    plugin_loader* plugins() const { return plugins_.get(); }
     // The archive packages (native paths) for the plugin host.
     virtual void archive_packages_found(const std::vector<std::string>& native_paths);
     // The window list with its addon factory; the default is the program's (app_window_parts.h).
@@ -93,4 +96,5 @@ public:
 
 private:
     std::unique_ptr<command_loader> commands_;
+    std::unique_ptr<plugin_loader> plugins_;
 };

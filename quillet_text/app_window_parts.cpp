@@ -17,6 +17,7 @@
 #include "quillet_text/image_sheet.h"
 #include "quillet_text/input_panel.h"
 #include "quillet_text/output_panel.h"
+#include "quillet_text/plugin_window_parts.h"
 #include "quillet_text/quick_panel.h"
 #include "quillet_text/quick_panel_command.h"
 #include "quillet_text/side_bar_controller.h"
@@ -90,6 +91,7 @@ window_groups_hooks groups_hooks(const std::shared_ptr<window_list*>& list, file
         image_sheet_services s;
         s.file_system = files;
         s.watcher = watcher;
+        add_plugin_image_sheet_hooks(s);
         return SP<sheet>(new image_sheet(s, foreground, background, path));
     };
     h.make_window = [list]() -> edit_window* { return *list ? (*list)->new_window(0, "") : nullptr; };
@@ -102,6 +104,7 @@ window_groups_hooks groups_hooks(const std::shared_ptr<window_list*>& list, file
     h.refresh_open_files = [](edit_window& w) {
         if (auto* c = dynamic_cast<side_bar_controller*>(w.side_bar_controller())) c->refresh_after_layout_change();
     };
+    add_plugin_group_hooks(h);
     return h;
 }
 
@@ -201,6 +204,7 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
     file_watcher* watcher = services.watcher;
     parts.fill_sheet_hooks = [watcher](const edit_window&, text_sheet_hooks& hooks) {
         if (watcher) add_file_watch_hooks(hooks, watcher);
+        add_plugin_sheet_hooks(hooks);
     };
 
     add_project_parts(parts, list);
@@ -209,6 +213,7 @@ edit_window_parts make_app_window_parts(const std::shared_ptr<window_list*>& lis
         commands.add(make_exec_panel_command(w).release());
         commands.add(make_quick_panel_command(w).release());
     };
+    add_plugin_window_parts(parts);
     // F4 and Shift+F4 walk the results of the window's result view.
     parts.commands.has_result_navigator = [](edit_window& w) { return w.result_view() != nullptr; };
     parts.commands.move_result = [](edit_window& w, int32_t step) { w.next_result(step > 0); };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/utf.h"
+#include "quillet_text/value_variables.h"
 #include "vantrel/text/snippet_content.h"
 
 namespace {
@@ -108,12 +109,7 @@ std::string expand_shell_variables(substring text, const value& variables) {
 }
 
 void expand_variables_in_value(const value& variables, value& v, bool shell) {
-    if (v.is_string()) {
-        v = value(shell ? expand_shell_variables(v.as_string(), variables)
-                        : expand_build_variables(v.as_string(), variables));
-    } else if (v.is_array()) {
-        for (value& e : v.array_ref()) expand_variables_in_value(variables, e, shell);
-    } else if (v.is_object()) {
-        for (auto& [key, e] : v.object_ref()) expand_variables_in_value(variables, e, shell);
-    }
+    expand_strings_in_value(v, [&](const std::string& text) {
+        return shell ? expand_shell_variables(text, variables) : expand_build_variables(text, variables);
+    });
 }

@@ -121,6 +121,18 @@ void console_panel::log(const log_location& location, const char* text) {
 bool console_panel::on_key(const px_event& event) {
     if (handle_tab(event)) return true;
     if (!is_plain_enter(event)) return false;
+    run_input_line();
+    return true;
+}
+
+bool console_panel::preview_message(int32_t code, void* payload) {
+    if (!is_enter_in_field(code, payload, this, input_.get()))
+        return dialog_panel_control::preview_message(code, payload);
+    run_input_line();
+    return true;
+}
+
+void console_panel::run_input_line() {
     SP<console_panel> hold(this);
     const std::string text = utf32_to_utf8(input_->buffer()->allText());
     history_.add(text);
@@ -128,5 +140,4 @@ bool console_panel::on_key(const px_event& event) {
     log(log_location{"", "", -1, false}, (">>> " + text).c_str());
     if (!text.empty() && send_input_) send_input_(text);
     scroll_to_end();
-    return true;
 }

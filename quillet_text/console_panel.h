@@ -37,6 +37,9 @@ public:
     void read_state(const value_map& state) override;
     // Tab moves between fields; Enter without modifiers runs the input line.
     bool on_key(const px_event& event) override;
+    // The keymap's Enter (an "insert" of a newline) runs the input line while it has the focus:
+    // the one-line field would only drop the newline.
+    bool preview_message(int32_t code, void* payload) override;
     ::size_hints size_hints() override;
     void layout() override;
 
@@ -50,6 +53,8 @@ public:
     void scroll_to_end();
 
 private:
+    void run_input_line();
+
     history_list history_{0};
     log_message_router* router_;
     SP<vantrel_widget_control> input_;

@@ -531,7 +531,11 @@ std::vector<SP<overlay_control>> edit_window::addon_overlays() {
 
 // ---- command_dispatch_host
 
-command* edit_window::find_window_command(substring name) { return commands_.find(name); }
+command* edit_window::find_window_command(substring name) {
+    if (parts_.find_plugin_window_command)
+        if (command* c = parts_.find_plugin_window_command(*this, name)) return c;
+    return commands_.find(name);
+}
 
 command* edit_window::find_application_command(substring name) {
     return parts_.find_application_command ? parts_.find_application_command(name) : nullptr;
@@ -539,11 +543,11 @@ command* edit_window::find_application_command(substring name) {
 
 void edit_window::rewrite_window_command(const std::string& name, const value& args, std::string& new_name,
                                          value& new_args) {
-    if (parts_.rewrite_window_command) parts_.rewrite_window_command(name, args, new_name, new_args);
+    if (parts_.rewrite_window_command) parts_.rewrite_window_command(*this, name, args, new_name, new_args);
 }
 
 void edit_window::window_command_ran(const std::string& name, const value& args) {
-    if (parts_.window_command_ran) parts_.window_command_ran(name, args);
+    if (parts_.window_command_ran) parts_.window_command_ran(*this, name, args);
 }
 
 // ---- window_visibility::host

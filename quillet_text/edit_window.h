@@ -183,10 +183,13 @@ struct edit_window_parts {
     std::function<command*(substring name)> find_application_command;
     std::function<void(const std::string& path)> add_folder_history;
     std::function<void(edit_window& w)> window_activated;
+    // The plugins' window commands, looked up before the window's own.
+    std::function<command*(edit_window& w, substring name)> find_plugin_window_command;
     // The plugins' rewrite of window commands and their notice that one ran.
-    std::function<void(const std::string& name, const value& args, std::string& new_name, value& new_args)>
+    std::function<void(edit_window& w, const std::string& name, const value& args, std::string& new_name,
+                       value& new_args)>
         rewrite_window_command;
-    std::function<void(const std::string& name, const value& args)> window_command_ran;
+    std::function<void(edit_window& w, const std::string& name, const value& args)> window_command_ran;
     // What each new pane and text sheet is made with beyond the window's own (quick panel, file
     // watching).
     std::function<void(edit_window& w, pane_services& s)> fill_pane_services;

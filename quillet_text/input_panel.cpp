@@ -20,6 +20,16 @@ bool is_plain_enter(const px_event& event) {
            (event.key.modifiers & (px_mod_shift | px_mod_ctrl | px_mod_alt | px_mod_super)) == 0;
 }
 
+bool is_enter_in_field(int32_t code, void* payload, control* parent, control* field) {
+    if (code != msg_run_command || !field) return false;
+    control* focused = parent;
+    while (focused->focused_child) focused = focused->focused_child;
+    const auto* m = static_cast<const command_message*>(payload);
+    const value* characters = nullptr;
+    return focused == field && m->name == substring("insert") && m->args &&
+           m->args->get_member("characters", characters) && characters->is_string() && characters->as_string() == "\n";
+}
+
 input_panel::input_panel(settings_loader* loader, const panel_text_environment& text) : loader_(loader) {
     label_ = new label_control("Default Label");
     field_ = create_widget_control(*text.environment, text.canvas, text.services, true);
@@ -83,8 +93,19 @@ void input_panel::on_modified() {
 bool input_panel::on_key(const px_event& event) {
     if (handle_tab(event)) return true;
     if (!is_plain_enter(event)) return false;
+    answer();
+    return true;
+}
+
+bool input_panel::preview_message(int32_t code, void* payload) {
+    if (!is_enter_in_field(code, payload, this, field_.get()))
+        return dialog_panel_control::preview_message(code, payload);
+    answer();
+    return true;
+}
+
+void input_panel::answer() {
     if (on_done_) px_post_function([done = on_done_, text = field_->buffer()->allText()] { done(text); }, 0);
     drop_callbacks();
     if (panel_handler) panel_handler->hide_panel(this);
-    return true;
 }

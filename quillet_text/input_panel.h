@@ -31,6 +31,8 @@ public:
     void find_panel_operation() override {}
     // Tab moves between fields; Enter without modifiers answers the question.
     bool on_key(const px_event& event) override;
+    // The keymap's Enter in the field answers the question as well.
+    bool preview_message(int32_t code, void* payload) override;
     ::size_hints size_hints() override;
     void layout() override;
 
@@ -45,6 +47,7 @@ public:
     vantrel_widget_control* field() const { return field_.get(); }
 
 private:
+    void answer();
     void on_modified();
     void drop_callbacks();
 
@@ -58,3 +61,6 @@ private:
 
 // A key-down of Enter or keypad Enter with no modifier held.
 bool is_plain_enter(const px_event& event);
+// Whether a message is the keymap's Enter reaching a one-line field that has the focus below
+// parent: the run of an "insert" of a lone newline, which the field would only drop.
+bool is_enter_in_field(int32_t code, void* payload, control* parent, control* field);

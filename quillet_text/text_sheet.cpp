@@ -13,6 +13,7 @@
 #include "px/dialogs.h"
 #include "px/fill.h"
 #include "px/render_context.h"
+#include "quillet_text/plugin_handler.h"
 #include "quillet_text/text_sheet_saving.h"
 #include "ui/settings_loader.h"
 #include "vantrel/text/syntax/syntax_manager.h"
@@ -169,7 +170,9 @@ bool async_assign_syntax::waiting() const {
 
 sheet_text_control::sheet_text_control(SP<TextBuffer> buffer, text_control_environment environment, Canvas* canvas,
                                        text_view_services* services, text_sheet* owner)
-    : vantrel_text_control(std::move(buffer), environment, canvas, services), sheet_(owner) {}
+    : vantrel_text_control(std::move(buffer), environment, canvas, services), sheet_(owner) {
+    setHandler(std::make_unique<plugin_handler>(global_plugin_loader(), this));
+}
 
 void sheet_text_control::show_at_centre(int64_t offset) {
     const vec2 size = view()->viewport_size;

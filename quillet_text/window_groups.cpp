@@ -405,7 +405,7 @@ sheet* window_groups::clone_active_sheet() {
     if (!c) return nullptr;
     list->add_sheet(c, list->active_group(), true, -1);
     if (control* root = c->root_control()) control::layout_if_needed(root);
-    if (hooks_.view_created) hooks_.view_created(c.get());
+    if (hooks_.view_cloned) hooks_.view_cloned(c.get());
     return c.get();
 }
 

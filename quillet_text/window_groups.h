@@ -51,6 +51,7 @@ struct window_groups_hooks {
     std::function<void()> auto_save_now;
     // The plugin bridge's notices of views.
     std::function<void(sheet* s)> view_created;
+    std::function<void(sheet* s)> view_cloned;
     std::function<void(sheet* s)> view_closing;
     std::function<void(sheet* s)> view_closed;
     // The side bar controller refreshes the OPEN FILES rows after a layout change.

@@ -23,6 +23,7 @@
 #include "quillet_text/changelog_window.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/folder_list.h"
+#include "quillet_text/plugin_loader.h"
 #include "quillet_text/state_file.h"
 #include "quillet_text/text_sheet.h"
 #include "ui/theme.h"
@@ -844,7 +845,9 @@ void window_list::reopen() {
 command* window_list::find_app_command(substring name) {
     for (const std::unique_ptr<command>& c : app_commands_)
         if (name == substring(c->name())) return c.get();
-    return nullptr;
+    // Plugins' application commands come after the built-in ones.
+    plugin_loader* plugins = plugin_loader::current();
+    return plugins ? plugins->find_application_command(name) : nullptr;
 }
 
 edit_window* window_list::target_window(bool empty_window, bool& made) {

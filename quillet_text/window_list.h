@@ -71,8 +71,11 @@ public:
     bool load_session(const value& auto_save_session, const value& session) override;
     void new_window() override;
     void apply_command_line(const command_line_options& options) override;
-    // The built-in application commands by exact name; null for any other.
+    // The built-in application commands by exact name, then the plugins'; null for any other.
     command* find_app_command(substring name) override;
+    // The crawler's logging switch, saved with the session.
+    void set_log_indexing(bool on) { log_indexing_ = on; }
+    bool log_indexing() const { return log_indexing_; }
     // px_application_event_handler: a handed-over command line.
     void command_line_received(size_t size, const char* bytes, std::function<void()> acknowledge) override;
 

@@ -55,6 +55,26 @@ TEST(SharedMapping, CreatedBlockIsPrivateZeroFilledAndSeenByOpeners) {
     opened.close();
 }
 
+TEST(SharedMapping, RemovedNameKeepsTheBlockForThoseWhoHaveItOpen) {
+    const std::string name = mapping_name("removed");
+    shared_mapping created, opened;
+    ASSERT_TRUE(created.create(name.c_str(), 4096));
+    ASSERT_TRUE(opened.open(name.c_str(), 4096));
+    created.remove_name();
+    EXPECT_FALSE(shared_mapping().open(name.c_str(), 16));
+    std::memcpy(created.view, "still", 5);
+    EXPECT_EQ(std::memcmp(opened.view, "still", 5), 0);
+    // A new block under the freed name is not removed by the old creator's close.
+    shared_mapping next;
+    ASSERT_TRUE(next.create(name.c_str(), 4096));
+    created.close();
+    shared_mapping again;
+    EXPECT_TRUE(again.open(name.c_str(), 16));
+    again.close();
+    next.close();
+    opened.close();
+}
+
 TEST(SharedMapping, OpenRefusesBlocksOtherUsersCouldReach) {
     const std::string name = mapping_name("open_to_all");
     make_block(name, 0644, "0123456789abcdef");

@@ -119,6 +119,23 @@ TEST_F(ConsolePanelTest, EnterLogsSendsRemembersAndEmptiesTheInputLine) {
     EXPECT_EQ(text_of(input), "y");
 }
 
+TEST_F(ConsolePanelTest, TheKeymapsEnterRunsTheInputLineOnlyWhileItHasTheFocus) {
+    SP<console_panel> console(
+        new console_panel(nullptr, text, [this](const std::string& line) { sent.push_back(line); }));
+    type_into(console->input_line(), "6 * 7");
+    value newline(value::object_t{{"characters", value("\n")}}), other(value::object_t{{"characters", value("a")}});
+    command_message insert_other{substring("insert"), &other};
+    EXPECT_FALSE(console->preview_message(msg_run_command, &insert_other));
+    command_message insert_newline{substring("insert"), &newline};
+    EXPECT_TRUE(console->preview_message(msg_run_command, &insert_newline));
+    EXPECT_EQ(sent, std::vector<std::string>{"6 * 7"});
+    EXPECT_EQ(text_of(console->input_line()), "");
+    // With the focus in the log the newline is the log's business.
+    control::focus(console->log_view(), console.get());
+    EXPECT_FALSE(console->preview_message(msg_run_command, &insert_newline));
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 TEST_F(ConsolePanelTest, HistoryIsKeptInItsStateNewestFirst) {
     SP<console_panel> console(new console_panel(nullptr, text, [](const std::string&) {}));
     console->height = 90;

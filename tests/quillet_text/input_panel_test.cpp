@@ -66,6 +66,20 @@ TEST_F(InputPanelTest, EnterPostsDoneOnceWithTheWholeTextAndNeverCancel) {
     }
 }
 
+TEST_F(InputPanelTest, TheKeymapsEnterInTheFieldAnswersTheQuestion) {
+    ASSERT_TRUE(ask("q", "ab"));
+    panel->shown(nullptr, value());
+    ui.drain();
+    answers.clear();
+    value newline(value::object_t{{"characters", value("\n")}});
+    command_message insert_newline{substring("insert"), &newline};
+    EXPECT_TRUE(panel->preview_message(msg_run_command, &insert_newline));
+    ui.drain();
+    EXPECT_EQ(answers, (std::vector<std::string>{"q done ab"}));
+    command_message other{substring("move"), &newline};
+    EXPECT_FALSE(panel->preview_message(msg_run_command, &other));
+}
+
 TEST_F(InputPanelTest, HidingPostsCancelOnceAndEndsTheQuestion) {
     ASSERT_TRUE(ask("q"));
     panel->cancelled();

@@ -153,11 +153,17 @@ struct real_run : ::testing::Test {
         support::temp_dir::write(root + "/packages/User/Preferences.quillet-settings", json);
         support::temp_dir::write(app + "/quillet_text.development", root + "\n");
         program = app + "/quillet_text";
-        std::error_code error;
-        fs::create_hard_link(real, program, error);
-        if (error) fs::copy_file(real, program, error);
-        ASSERT_FALSE(error) << error.message();
+        // The program starts its plugin host from its own folder.
+        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
+                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
+            std::error_code error;
+            fs::create_hard_link(from, to, error);
+            if (error) fs::copy_file(from, to, error);
+            ASSERT_FALSE(error) << from << ": " << error.message();
+        }
+        user_packages = root + "/packages/User";
     }
+    std::string user_packages;
     std::string program = QUILLET_TEXT_PROGRAM;
 
     // Waits for a file to hold the text (saves write on the program's own time).
@@ -229,6 +235,41 @@ TEST_F(real_run, starts_with_the_default_package_shows_its_window_and_quits_on_c
     for (const char* key : {"Packages/Default/Preferences.quillet-settings", "Packages/Default/Main.quillet-menu"})
         EXPECT_EQ(table.count(key), 1u) << key;
     EXPECT_NE(session().find("\"windows\""), std::string::npos) << session();
+}
+
+TEST_F(real_run, a_plugin_in_the_user_package_adds_a_command_and_the_console_runs_python) {
+    user_preferences("{}");
+    ASSERT_FALSE(user_packages.empty());
+    support::temp_dir::write(user_packages + "/greeting.py", R"(import quillet_api as api
+
+views = {}
+
+def view_commands(view):
+    command_id = 1000 + len(views)
+    views[command_id] = view
+    return [command_id]
+
+api.on_view_commands_query(view_commands)
+api.on_command_name(lambda command_id: "insert_greeting" if command_id in views else "")
+api.on_command_is_enabled(lambda command_id, args: command_id in views)
+api.on_command_run(lambda command_id, token, args: api.view_insert(views[command_id], token, 0, "Hello from a plugin"))
+)");
+    support::temp_dir::write(user_packages + "/Default (Linux).quillet-keymap",
+                             R"([{"keys": ["ctrl+alt+g"], "command": "insert_greeting"}])");
+    run r;
+    Window w = start(r);
+    ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
+    ASSERT_TRUE(wait_for([&] { return log_has("plugins loaded"); })) << support::temp_dir::read(home / "err");
+    key(w, "ctrl+alt+g");
+    EXPECT_TRUE(buffer_becomes(w, "Hello from a plugin"));
+
+    // A Python line typed into the console: its result comes back to the console.
+    key(w, "ctrl+grave");
+    type(w, "print(6 * 7)");
+    key(w, "Return");
+    EXPECT_TRUE(wait_for([&] { return log_has("\n42\n"); })) << support::temp_dir::read(home / "err");
+    EXPECT_FALSE(log_has("plugin_host has exited"));
+    close_and_expect_clean_exit(r, w);
 }
 
 TEST_F(real_run, a_file_on_the_command_line_opens_in_a_tab) {

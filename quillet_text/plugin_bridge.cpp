@@ -1,0 +1,324 @@
+#include "quillet_text/plugin_bridge.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <chrono>
+
+#include "core/log.h"
+#include "core/process.h"
+#include "core/thread.h"
+#include "core/ui_post.h"
+#include "quillet_text/build_system.h"
+#include "ui/input_automaton.h"
+#include "ui/window_event_handler.h"
+#include "vantrel/ui/notification_manager.h"
+#include "vantrel/ui/result_navigation.h"
+
+namespace {
+
+constexpr int32_t ui_spin_rounds = 1000;
+constexpr int32_t reader_spin_rounds = 10;
+
+void report_through_notifications(const std::string& text) {
+    if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+}
+
+}  // namespace
+
+namespace {
+plugin_bridge* current_bridge = nullptr;
+}
+
+plugin_bridge* plugin_bridge::current() { return current_bridge; }
+void plugin_bridge::set_current(plugin_bridge* bridge) { current_bridge = bridge; }
+
+const char* plugin_bridge::exit_message() {
+    return "plugin_host has exited unexpectedly, plugin functionality won't be available until Quillet Text has been "
+           "restarted";
+}
+
+plugin_bridge::plugin_bridge(api_request_handler* handler)
+    : handler_(handler), report_exit_(report_through_notifications), self_(std::make_shared<plugin_bridge*>(this)),
+      ui_thread_(std::this_thread::get_id()) {}
+
+plugin_bridge::~plugin_bridge() {
+    stop();
+    if (current_bridge == this) current_bridge = nullptr;
+}
+
+bool plugin_bridge::create_channels() {
+    suffix_ = make_api_channel_suffix();
+    if (suffix_.empty()) return false;
+    names_ = make_api_channel_names(current_process_id(), suffix_);
+    send_ = shm_channel::create(names_.send.c_str());
+    if (!send_) return false;
+    recv_ = shm_channel::create(names_.recv.c_str());
+    if (!recv_) return false;
+    arecv_ = shm_channel::create(names_.arecv.c_str());
+    return arecv_ != nullptr;
+}
+
+void plugin_bridge::start(const std::string& host_path) {
+    if (!send_ || !recv_ || !arecv_) {
+        mark_dead(true);
+        return;
+    }
+    start_reader();
+    std::string pid = std::to_string(current_process_id());
+    const char* argv[] = {host_path.c_str(), pid.c_str(), suffix_.c_str()};
+    host_pid_ = spawn_process(host_path.c_str(), 3, argv);
+    if (host_pid_ == 0) {
+        LOG << "unable to launch plugin_host";
+        mark_dead(true);
+        return;
+    }
+    stop_event_ = eventfd(0, EFD_CLOEXEC);
+    watcher_ = std::thread([this] { watch_loop(); });
+}
+
+void plugin_bridge::start_reader() {
+    reader_ = std::thread([this] { reader_loop(); });
+    watchdog_ = std::thread([this] { watchdog_loop(); });
+}
+
+void plugin_bridge::stop() {
+    if (stopping_.exchange(true)) return;
+    if (send_) {
+        byte_writer bye;
+        write_shutdown_message(bye);
+        send(send_, bye);
+    }
+    plugins_ready_ = false;
+    disconnect_all();
+    if (reader_.joinable()) reader_.join();
+    {
+        std::lock_guard<std::mutex> guard(watch_mutex_);
+        watchdog_quit_ = true;
+    }
+    watch_cv_.notify_all();
+    if (watchdog_.joinable()) watchdog_.join();
+    if (stop_event_ >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(stop_event_, &one, sizeof one);
+    }
+    if (watcher_.joinable()) watcher_.join();
+    if (stop_event_ >= 0) close(stop_event_);
+    stop_event_ = -1;
+    for (shm_channel** c : {&send_, &recv_, &arecv_}) {
+        if (*c) shm_channel::destroy(*c);
+        *c = nullptr;
+    }
+    if (host_pid_ != 0 && wait_for_process(host_pid_, 500) == process_running) {
+        LOG << "plugin_host did not end; killing it";
+        terminate_process(host_pid_);
+        wait_for_process(host_pid_, 500);
+    }
+    *self_ = nullptr;
+}
+
+void plugin_bridge::disconnect_all() {
+    for (shm_channel* c : {send_, recv_, arecv_})
+        if (c) c->disconnect();
+}
+
+void plugin_bridge::send(shm_channel* channel, const byte_writer& message) {
+    if (channel) channel->send(message.data(), static_cast<uint32_t>(message.size()));
+}
+
+void plugin_bridge::mark_dead(bool report) {
+    plugins_ready_ = false;
+    dead_ = true;
+    disconnect_all();
+    if (!report || stopping_ || exit_reported_.exchange(true)) return;
+    std::weak_ptr<plugin_bridge*> self = self_;
+    px_post_function(
+        [self] {
+            auto alive = self.lock();
+            if (alive && *alive && !(*alive)->stopping_) (*alive)->report_exit_(exit_message());
+        },
+        0);
+}
+
+void plugin_bridge::reader_loop() {
+    set_thread_name("shm_reader");
+    for (;;) {
+        inline_buffer buffer;
+        if (!arecv_->receive(buffer, reader_spin_rounds)) break;
+        std::weak_ptr<plugin_bridge*> self = self_;
+        px_post_function(
+            [self, message = buffer.str()]() mutable {
+                if (auto alive = self.lock(); alive && *alive) (*alive)->handle_async(std::move(message));
+            },
+            0);
+    }
+    disconnect_all();
+}
+
+void plugin_bridge::watch_loop() {
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(host_pid_), 0));
+    bool ended = pidfd < 0;
+    if (pidfd >= 0) {
+        pollfd fds[2] = {{pidfd, POLLIN, 0}, {stop_event_, POLLIN, 0}};
+        for (;;) {
+            int r = poll(fds, 2, -1);
+            if (r < 0 && errno == EINTR) continue;
+            ended = r > 0 && (fds[0].revents & POLLIN);
+            break;
+        }
+        close(pidfd);
+    }
+    if (!ended) return;
+    wait_for_process(host_pid_, 0);  // collects its exit status
+    if (!stopping_) mark_dead(true);
+}
+
+void plugin_bridge::watchdog_loop() {
+    std::unique_lock<std::mutex> lock(watch_mutex_);
+    for (;;) {
+        watch_cv_.wait(lock, [this] { return watchdog_quit_ || waiting_; });
+        if (watchdog_quit_) return;
+        uint64_t generation = wait_generation_;
+        auto limit = std::chrono::milliseconds(reply_timeout_ms_.load());
+        bool moved = watch_cv_.wait_for(lock, limit,
+                                        [&] { return watchdog_quit_ || !waiting_ || wait_generation_ != generation; });
+        if (watchdog_quit_) return;
+        if (moved) continue;
+        // Nothing came in time: a late reply could no longer be told from the next one.
+        LOG << "plugin_host did not answer within " << reply_timeout_ms_.load() << " ms; ending it";
+        waiting_ = false;
+        lock.unlock();
+        if (host_pid_ != 0) terminate_process(host_pid_);
+        mark_dead(true);
+        lock.lock();
+    }
+}
+
+bool plugin_bridge::call(uint32_t opcode, const byte_writer& args, inline_buffer& reply) {
+    // Replies carry no usable call id, so only one thread may wait: the UI thread.
+    assert(std::this_thread::get_id() == ui_thread_);
+    reply.resize(0);
+    if (!plugins_ready_ || !send_) return false;
+    byte_writer message;
+    begin_callback(message, opcode, 0);
+    message.write(args.data(), args.size());
+    if (!send_->send(message.data(), static_cast<uint32_t>(message.size()))) return false;
+    ++sync_call_depth_;
+    bool replied = false;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(watch_mutex_);
+            waiting_ = true;
+            ++wait_generation_;
+        }
+        watch_cv_.notify_all();
+        inline_buffer in;
+        bool attached = recv_->receive(in, ui_spin_rounds);
+        {
+            std::lock_guard<std::mutex> guard(watch_mutex_);
+            waiting_ = false;
+            ++wait_generation_;
+        }
+        watch_cv_.notify_all();
+        if (!attached) {
+            mark_dead(false);
+            break;
+        }
+        byte_reader r(in.data(), in.data() + in.size());
+        uint32_t op = 0;
+        r.read_u32(op);
+        if (op == api_reply_opcode) {
+            uint32_t call_id = 0;
+            r.read_u32(call_id);  // not compared: replies come innermost first
+            reply.resize(r.remaining());
+            if (r.remaining()) r.read_bytes(reply.data(), r.remaining());
+            replied = true;
+            break;
+        }
+        // A request plugin_host makes while it handles this callback: served inside the wait.
+        dispatch(in.data(), in.size());
+    }
+    if (--sync_call_depth_ == 0 && !deferred_.empty() && !drain_posted_) {
+        drain_posted_ = true;
+        std::weak_ptr<plugin_bridge*> self = self_;
+        px_post_function(
+            [self] {
+                if (auto alive = self.lock(); alive && *alive) {
+                    (*alive)->drain_posted_ = false;
+                    (*alive)->drain_deferred();
+                }
+            },
+            0);
+    }
+    return replied;
+}
+
+void plugin_bridge::notify(uint32_t opcode, const byte_writer& args) {
+    if (!send_) return;
+    byte_writer message;
+    message.write_u32(opcode);
+    message.write(args.data(), args.size());
+    send(send_, message);
+}
+
+void plugin_bridge::handle_async(std::string message) {
+    if (sync_call_depth_ != 0 || !deferred_.empty()) {
+        // Requests keep their order: anything behind a deferred one waits too.
+        deferred_.push_back(std::move(message));
+        if (sync_call_depth_ == 0) drain_deferred();
+        return;
+    }
+    dispatch(message.data(), message.size());
+}
+
+void plugin_bridge::drain_deferred() {
+    while (sync_call_depth_ == 0 && !deferred_.empty()) {
+        std::string message = std::move(deferred_.front());
+        deferred_.pop_front();
+        dispatch(message.data(), message.size());
+    }
+}
+
+void plugin_bridge::dispatch(const char* data, size_t size) {
+    api_message m(data, data + size);
+    switch (m.opcode) {
+    case api_control_ready:
+        // Every name is open on the other side: nobody else may open them from now on.
+        for (shm_channel* c : {send_, recv_, arecv_})
+            if (c) c->mapping.remove_name();
+        if (handler_) handler_->host_ready();
+        return;
+    case api_control_loaded: plugins_loaded_message(); return;
+    case api_control_command_logging: command_logging = read_byte(m.args); return;
+    case api_control_input_logging: input_logging = read_byte(m.args); return;
+    case api_control_result_regex_logging: result_regex_logging = read_byte(m.args); return;
+    case api_control_indexing_logging:
+        if (handler_) handler_->set_indexing_logging(read_byte(m.args));
+        return;
+    case api_control_build_logging: set_build_logging(read_byte(m.args)); return;
+    default: break;
+    }
+    if (m.opcode < 3 || m.opcode > api_last_operation || !handler_) return;
+    if (!handler_->has_result(m.opcode)) {
+        handler_->run_operation(m.opcode, m.args, nullptr);
+        return;
+    }
+    uint32_t request_id = 0;
+    m.args.read_u32(request_id);
+    char storage[512];
+    byte_writer reply(storage, sizeof storage, false);
+    begin_reply(reply, request_id);
+    handler_->run_operation(m.opcode, m.args, &reply);
+    send(send_, reply);
+}
+
+void plugin_bridge::plugins_loaded_message() {
+    LOG << "plugins loaded";
+    plugins_ready_ = !dead_;
+    inline_buffer reply;
+    call(api_cb_plugins_loaded, byte_writer(), reply);
+    if (handler_) handler_->plugins_loaded();
+}

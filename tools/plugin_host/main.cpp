@@ -1,0 +1,669 @@
+// plugin_host: runs the editor's Python plugins in a process of their own and speaks the plugin
+// channels with the editor that started it ("plugin_host <pid> <channel suffix>").
+//
+// The Python module "quillet_api" is the channel protocol made callable: one function per
+// operation the editor serves (named after it, wire kinds as arguments and results), and one
+// registration "on_<callback>" per callback or notification the editor raises. Modules load from
+// the editor's resource tree; console lines run in one namespace.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/inline_buffer.h"
+#include "core/shm_channel.h"
+#include "quillet_text/plugin_protocol.h"
+
+namespace {
+
+// The editor's side of the channels as this process sees them.
+struct host_channels {
+    shm_channel* from_editor = nullptr;  // the editor's send channel
+    shm_channel* replies = nullptr;      // the editor's recv channel: used while a callback runs
+    shm_channel* requests = nullptr;     // the editor's arecv channel: used at all other times
+};
+
+host_channels channels;
+int callback_depth = 0;  // callbacks being handled, nested
+bool shutting_down = false;
+uint32_t next_request_id = 1;
+PyObject* console_namespace = nullptr;
+
+void send_message(const byte_writer& w) {
+    shm_channel* c = callback_depth > 0 ? channels.replies : channels.requests;
+    if (!c->send(w.data(), static_cast<uint32_t>(w.size()))) shutting_down = true;
+}
+
+// ---- wire kinds <-> Python ---------------------------------------------------------------------
+
+// Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
+// S vec<str>, W vec<word64>, M map<str,str>, o opt<str>.
+
+PyObject* value_to_python(const value& v) {
+    switch (v.kind()) {
+    case kind_null: Py_RETURN_NONE;
+    case kind_int: return PyLong_FromLongLong(v.as_int());
+    case kind_bool: return PyBool_FromLong(v.as_bool());
+    case kind_double: return PyFloat_FromDouble(v.as_double());
+    case kind_string: return PyUnicode_DecodeUTF8(v.as_string().data(), v.as_string().size(), "replace");
+    case kind_array: {
+        PyObject* list = PyList_New(0);
+        for (const value& e : v.as_array()) {
+            PyObject* item = value_to_python(e);
+            PyList_Append(list, item);
+            Py_DECREF(item);
+        }
+        return list;
+    }
+    case kind_object: {
+        PyObject* dict = PyDict_New();
+        for (const auto& [k, e] : v.as_object()) {
+            PyObject* item = value_to_python(e);
+            PyDict_SetItemString(dict, k.c_str(), item);
+            Py_DECREF(item);
+        }
+        return dict;
+    }
+    }
+    Py_RETURN_NONE;
+}
+
+std::string python_str(PyObject* o) {
+    if (!o || !PyUnicode_Check(o)) return {};
+    Py_ssize_t n = 0;
+    const char* s = PyUnicode_AsUTF8AndSize(o, &n);
+    if (!s) {
+        PyErr_Clear();
+        return {};
+    }
+    return std::string(s, static_cast<size_t>(n));
+}
+
+value python_to_value(PyObject* o, int depth = 0) {
+    if (!o || o == Py_None || depth > 512) return value();
+    if (PyBool_Check(o)) return value(o == Py_True);
+    if (PyLong_Check(o)) return value(static_cast<int64_t>(PyLong_AsLongLong(o)));
+    if (PyFloat_Check(o)) return value(PyFloat_AsDouble(o));
+    if (PyUnicode_Check(o)) return value(python_str(o));
+    if (PyList_Check(o) || PyTuple_Check(o)) {
+        value::array_t a;
+        PyObject* seq = PySequence_Fast(o, "");
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq); ++i)
+            a.push_back(python_to_value(PySequence_Fast_GET_ITEM(seq, i), depth + 1));
+        Py_DECREF(seq);
+        return value(std::move(a));
+    }
+    if (PyDict_Check(o)) {
+        value::object_t m;
+        PyObject *k, *e;
+        Py_ssize_t pos = 0;
+        while (PyDict_Next(o, &pos, &k, &e)) m[python_str(k)] = python_to_value(e, depth + 1);
+        return value(std::move(m));
+    }
+    return value();
+}
+
+// Writes one Python object as the kind; false (with a Python error set) when it does not fit.
+bool write_kind(byte_writer& w, char kind, PyObject* o) {
+    switch (kind) {
+    case 'i': write_i32(w, static_cast<int32_t>(PyLong_AsLong(o))); break;
+    case 'b': write_byte(w, PyObject_IsTrue(o) == 1); break;
+    case 'w': write_word64(w, static_cast<uint64_t>(PyLong_AsUnsignedLongLongMask(o))); break;
+    case 's':
+        if (!PyUnicode_Check(o)) {
+            PyErr_SetString(PyExc_TypeError, "expected str");
+            return false;
+        }
+        write_str(w, python_str(o));
+        break;
+    case 'r': {
+        long long a = 0, b = 0;
+        double x = -1.0;
+        if (!PyArg_ParseTuple(o, "LL|d", &a, &b, &x)) return false;
+        write_region(w, Region(a, b, x));
+        break;
+    }
+    case 'v': write_value(w, python_to_value(o)); break;
+    case 'S':
+    case 'W': {
+        PyObject* seq = PySequence_Fast(o, "expected a sequence");
+        if (!seq) return false;
+        w.write_u32(static_cast<uint32_t>(PySequence_Fast_GET_SIZE(seq)));
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq); ++i)
+            if (!write_kind(w, kind == 'S' ? 's' : 'w', PySequence_Fast_GET_ITEM(seq, i))) {
+                Py_DECREF(seq);
+                return false;
+            }
+        Py_DECREF(seq);
+        break;
+    }
+    case 'M': {
+        if (!PyDict_Check(o)) {
+            PyErr_SetString(PyExc_TypeError, "expected dict");
+            return false;
+        }
+        std::map<std::string, std::string> m;
+        PyObject *k, *e;
+        Py_ssize_t pos = 0;
+        while (PyDict_Next(o, &pos, &k, &e)) m[python_str(k)] = python_str(e);
+        write_string_map(w, m);
+        break;
+    }
+    }
+    return !PyErr_Occurred();
+}
+
+PyObject* read_kind(byte_reader& r, char kind) {
+    switch (kind) {
+    case 'i': return PyLong_FromLong(read_i32(r));
+    case 'b': return PyBool_FromLong(read_byte(r));
+    case 'w': return PyLong_FromUnsignedLongLong(read_word64(r));
+    case 's': {
+        std::string s = read_str(r);
+        return PyUnicode_DecodeUTF8(s.data(), s.size(), "replace");
+    }
+    case 'r': {
+        Region reg = read_region(r);
+        return Py_BuildValue("(LLd)", static_cast<long long>(reg.a), static_cast<long long>(reg.b), reg.x);
+    }
+    case 'v': return value_to_python(read_wire_value(r));
+    case 'S':
+    case 'W': {
+        uint32_t n = 0;
+        r.read_u32(n);
+        n = bounded_count(r, n, kind == 'S' ? 4 : 8);
+        PyObject* list = PyList_New(0);
+        for (uint32_t i = 0; i < n; ++i) {
+            PyObject* item = read_kind(r, kind == 'S' ? 's' : 'w');
+            PyList_Append(list, item);
+            Py_DECREF(item);
+        }
+        return list;
+    }
+    case 'M': {
+        PyObject* dict = PyDict_New();
+        for (const auto& [k, e] : read_string_map(r)) {
+            PyObject* item = PyUnicode_DecodeUTF8(e.data(), e.size(), "replace");
+            PyDict_SetItemString(dict, k.c_str(), item);
+            Py_DECREF(item);
+        }
+        return dict;
+    }
+    case 'o': {
+        if (!read_byte(r)) Py_RETURN_NONE;
+        return read_kind(r, 's');
+    }
+    }
+    Py_RETURN_NONE;
+}
+
+// A result of several fields as a tuple, one as itself, none as None.
+PyObject* read_result(byte_reader& r, const char* kinds) {
+    size_t n = std::strlen(kinds);
+    if (n == 0) Py_RETURN_NONE;
+    if (n == 1) return read_kind(r, kinds[0]);
+    PyObject* t = PyTuple_New(static_cast<Py_ssize_t>(n));
+    for (size_t i = 0; i < n; ++i) PyTuple_SET_ITEM(t, static_cast<Py_ssize_t>(i), read_kind(r, kinds[i]));
+    return t;
+}
+
+// ---- messages from the editor ------------------------------------------------------------------
+
+void handle_message(const char* data, size_t size);
+
+// Notifications that came while a request waited for its reply, handled in order once the
+// main loop is back: a module named meanwhile must not load in the middle of another's load.
+std::deque<std::string> queued_notifications;
+
+// Reads messages until the reply to our request comes; callbacks that arrive first are handled
+// on the way (the editor waits for them, and its waits nest). False when the channel went away.
+bool wait_for_reply(inline_buffer& reply) {
+    for (;;) {
+        if (!channels.from_editor->receive(reply, 100)) {
+            shutting_down = true;
+            return false;
+        }
+        byte_reader r(reply.data(), reply.data() + reply.size());
+        uint32_t op = 0;
+        r.read_u32(op);
+        if (op == api_reply_opcode) return true;
+        if (is_api_notification(op)) queued_notifications.push_back(reply.str());
+        else handle_message(reply.data(), reply.size());
+        if (shutting_down) return false;
+    }
+}
+
+// One operation the editor serves.
+struct operation {
+    const char* name;
+    uint32_t opcode;
+    const char* args;
+    const char* result;  // null: no result, so no request id and no reply
+};
+
+const operation operations[] = {
+    {"log_message", 3, "s", nullptr},
+    {"status_message", 9, "s", nullptr},
+    {"error_message", 10, "s", nullptr},
+    {"load_resource", 23, "s", "o"},
+    {"expand_variables", 28, "vM", "v"},
+    {"view_begin_edit", 58, "iisv", nullptr},
+    {"view_end_edit", 59, "ii", "i"},
+    {"view_insert", 91, "iiws", "w"},
+    {"view_show_popup_menu", 136, "iSwii", "i"},
+    {"set_application_commands", 192, "W", nullptr},
+};
+
+PyObject* run_operation(PyObject* self, PyObject* args) {
+    const operation& op = operations[PyLong_AsSize_t(self)];
+    size_t want = std::strlen(op.args);
+    if (static_cast<size_t>(PyTuple_Size(args)) != want) {
+        PyErr_Format(PyExc_TypeError, "%s takes %zu arguments", op.name, want);
+        return nullptr;
+    }
+    byte_writer w;
+    w.write_u32(op.opcode);
+    uint32_t request_id = op.result ? next_request_id++ : 0;
+    if (op.result) w.write_u32(request_id);
+    for (size_t i = 0; i < want; ++i)
+        if (!write_kind(w, op.args[i], PyTuple_GET_ITEM(args, static_cast<Py_ssize_t>(i)))) return nullptr;
+    send_message(w);
+    if (!op.result) Py_RETURN_NONE;
+    inline_buffer reply;
+    if (!wait_for_reply(reply)) {
+        PyErr_SetString(PyExc_RuntimeError, "the editor is gone");
+        return nullptr;
+    }
+    byte_reader r(reply.data(), reply.data() + reply.size());
+    uint32_t skip = 0;
+    r.read_u32(skip);
+    r.read_u32(skip);
+    return read_result(r, op.result);
+}
+
+// One callback or notification the editor raises, with the kinds of its arguments and result.
+struct callback {
+    const char* name;
+    uint32_t opcode;
+    const char* args;
+    const char* result;
+};
+
+const callback callbacks[] = {
+    {"modules_sent", 2, "", ""},
+    {"plugins_loaded", 3, "", "i"},
+    {"console_input", 4, "s", "i"},
+    {"buffer_modified", 5, "i", "i"},
+    {"buffer_undo_recorded", 6, "i", "i"},
+    {"buffer_loaded", 7, "i", "i"},
+    {"buffer_pre_save", 8, "i", "i"},
+    {"buffer_post_save", 9, "i", "i"},
+    {"view_focus_gained", 10, "i", "i"},
+    {"view_focus_lost", 11, "i", "i"},
+    {"sheet_pre_close", 12, "i", "i"},
+    {"sheet_closed", 13, "i", "i"},
+    {"file_created", 14, "i", "i"},
+    {"file_cloned", 15, "i", "i"},
+    {"text_command_pending", 16, "isv", "sv"},
+    {"window_command_pending", 17, "isv", "sv"},
+    {"text_command_done", 18, "isv", "i"},
+    {"window_command_done", 19, "isv", "i"},
+    {"context_query", 20, "isivb", "b"},
+    {"module_load", 22, "s", ""},
+    {"module_reload", 23, "s", "i"},
+    {"module_unload", 24, "s", "i"},
+    {"path_list", 25, "S", ""},
+    {"commands_reset", 26, "", ""},
+    {"window_commands_query", 27, "i", "W"},
+    {"view_commands_query", 28, "i", "W"},
+    {"release", 29, "w", ""},
+    {"command_description", 30, "wv", "s"},
+    {"command_name", 31, "w", "s"},
+    {"command_run", 32, "wiv", "i"},
+    {"command_is_enabled", 33, "wv", "b"},
+    {"command_is_visible", 34, "wv", "b"},
+    {"command_is_checked", 35, "wv", "b"},
+    {"plain_callback", 36, "w", "i"},
+    {"string_callback", 37, "ws", "i"},
+    {"integer_callback", 38, "wi", "i"},
+};
+
+std::map<uint32_t, PyObject*> handlers;  // opcode -> the registered callable
+
+PyObject* register_handler(PyObject* self, PyObject* fn) {
+    const callback& cb = callbacks[PyLong_AsSize_t(self)];
+    if (fn != Py_None && !PyCallable_Check(fn)) {
+        PyErr_SetString(PyExc_TypeError, "expected a callable or None");
+        return nullptr;
+    }
+    PyObject*& slot = handlers[cb.opcode];
+    Py_XDECREF(slot);
+    slot = nullptr;
+    if (fn != Py_None) {
+        Py_INCREF(fn);
+        slot = fn;
+    }
+    Py_RETURN_NONE;
+}
+
+void report_python_error() {
+    if (!PyErr_Occurred()) return;
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        PyErr_Clear();
+        return;
+    }
+    PyErr_Print();
+}
+
+// Runs the handler registered for the callback; a new reference, or null when there is none or
+// it raised (reported).
+PyObject* call_handler(const callback& cb, byte_reader& args) {
+    auto it = handlers.find(cb.opcode);
+    size_t n = std::strlen(cb.args);
+    PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(n));
+    for (size_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), read_kind(args, cb.args[i]));
+    PyObject* result = nullptr;
+    if (it != handlers.end() && it->second) {
+        result = PyObject_CallObject(it->second, tuple);
+        if (!result) report_python_error();
+    }
+    Py_DECREF(tuple);
+    return result;
+}
+
+// Writes the handler's answer as the callback's result kinds; missing or unfitting parts are the
+// empty result.
+void write_answer(byte_writer& w, const callback& cb, PyObject* answer) {
+    size_t n = std::strlen(cb.result);
+    for (size_t i = 0; i < n; ++i) {
+        PyObject* part = answer;
+        if (n > 1)
+            part = answer && PyTuple_Check(answer) && PyTuple_Size(answer) > static_cast<Py_ssize_t>(i)
+                       ? PyTuple_GET_ITEM(answer, static_cast<Py_ssize_t>(i))
+                       : nullptr;
+        size_t mark = w.size();
+        bool ok = part && part != Py_None;
+        if (ok) {
+            byte_writer one;
+            ok = write_kind(one, cb.result[i], part);
+            if (ok) w.write(one.data(), one.size());
+        }
+        if (!ok) {
+            PyErr_Clear();
+            (void)mark;
+            byte_writer empty;
+            switch (cb.result[i]) {
+            case 'i': write_i32(w, 0); break;
+            case 'b': write_byte(w, false); break;
+            case 's': write_str(w, ""); break;
+            case 'v': write_value(w, value()); break;
+            case 'W': w.write_u32(0); break;
+            }
+        }
+    }
+}
+
+std::string module_resource_path(const std::string& module) {
+    std::string path = "Packages/";
+    for (char c : module) path += c == '.' ? '/' : c;
+    return path + ".py";
+}
+
+// Loads (or loads again) a plugin module from the editor's resources.
+void load_module(const std::string& name) {
+    byte_writer w;
+    w.write_u32(23);
+    w.write_u32(next_request_id++);
+    write_str(w, module_resource_path(name));
+    send_message(w);
+    inline_buffer reply;
+    if (!wait_for_reply(reply)) return;
+    byte_reader r(reply.data(), reply.data() + reply.size());
+    uint32_t skip = 0;
+    r.read_u32(skip);
+    r.read_u32(skip);
+    if (!read_byte(r)) {
+        std::fprintf(stderr, "plugin_host: unable to read %s\n", module_resource_path(name).c_str());
+        return;
+    }
+    std::string source = read_str(r);
+    std::string file = module_resource_path(name);
+    PyObject* code = Py_CompileString(source.c_str(), file.c_str(), Py_file_input);
+    if (!code) {
+        report_python_error();
+        return;
+    }
+    PyObject* module = PyImport_ExecCodeModuleEx(name.c_str(), code, file.c_str());
+    Py_DECREF(code);
+    if (!module) report_python_error();
+    Py_XDECREF(module);
+}
+
+void unload_module(const std::string& name) {
+    PyObject* modules = PyImport_GetModuleDict();
+    if (PyDict_GetItemString(modules, name.c_str())) PyDict_DelItemString(modules, name.c_str());
+}
+
+// Evaluates a console line; what it prints and its traceback go back to the console.
+void run_console_line(const std::string& line) {
+    PyObject* code = Py_CompileString(line.c_str(), "<console>", Py_single_input);
+    PyObject* result = code ? PyEval_EvalCode(code, console_namespace, console_namespace) : nullptr;
+    Py_XDECREF(code);
+    if (!result) report_python_error();
+    Py_XDECREF(result);
+    PyObject* sys_stdout = PySys_GetObject("stdout");
+    if (sys_stdout) {
+        PyObject* r = PyObject_CallMethod(sys_stdout, "flush", nullptr);
+        Py_XDECREF(r);
+        PyErr_Clear();
+    }
+}
+
+void handle_message(const char* data, size_t size) {
+    byte_reader r(data, data + size);
+    uint32_t op = 0;
+    r.read_u32(op);
+    if (op == api_shutdown_message && size == 4) {
+        shutting_down = true;
+        return;
+    }
+    const callback* cb = nullptr;
+    for (const callback& c : callbacks)
+        if (c.opcode == op) cb = &c;
+    if (!cb) return;
+    if (is_api_notification(op)) {
+        if (op == api_note_module_load) {
+            byte_reader peek = r;
+            load_module(read_str(peek));
+        }
+        PyObject* answer = call_handler(*cb, r);
+        Py_XDECREF(answer);
+        if (op == api_note_modules_sent) {
+            byte_writer loaded;
+            loaded.write_u32(api_control_loaded);
+            send_message(loaded);
+        }
+        return;
+    }
+    uint32_t call_id = 0;
+    r.read_u32(call_id);
+    ++callback_depth;
+    if (op == api_cb_module_reload || op == api_cb_module_unload) {
+        byte_reader peek = r;
+        std::string name = read_str(peek);
+        if (op == api_cb_module_reload) load_module(name);
+        else unload_module(name);
+    }
+    if (op == api_cb_console_input) {
+        byte_reader peek = r;
+        run_console_line(read_str(peek));
+    }
+    PyObject* answer = call_handler(*cb, r);
+    // A rewrite that names the command it was asked about would hide it: answer "no rewrite".
+    if ((op == api_cb_text_command_pending || op == api_cb_window_command_pending) && answer && PyTuple_Check(answer) &&
+        PyTuple_Size(answer) == 2) {
+        byte_reader again(data, data + size);
+        uint32_t skip = 0;
+        again.read_u32(skip);
+        again.read_u32(skip);
+        read_i32(again);
+        std::string asked = read_str(again);
+        value asked_args = read_wire_value(again);
+        if (python_str(PyTuple_GET_ITEM(answer, 0)) == asked &&
+            python_to_value(PyTuple_GET_ITEM(answer, 1)) == asked_args) {
+            Py_DECREF(answer);
+            answer = nullptr;
+        }
+    }
+    byte_writer reply;
+    begin_reply(reply, call_id);
+    write_answer(reply, *cb, answer);
+    Py_XDECREF(answer);
+    if (!channels.replies->send(reply.data(), static_cast<uint32_t>(reply.size()))) shutting_down = true;
+    --callback_depth;
+}
+
+// sys.stdout and sys.stderr: text goes to the editor's console through log_message.
+PyObject* console_write(PyObject*, PyObject* args) {
+    const char* text = nullptr;
+    Py_ssize_t n = 0;
+    if (!PyArg_ParseTuple(args, "s#", &text, &n)) return nullptr;
+    byte_writer w;
+    w.write_u32(3);
+    write_str(w, std::string(text, static_cast<size_t>(n)));
+    send_message(w);
+    return PyLong_FromSsize_t(n);
+}
+
+PyObject* console_flush(PyObject*, PyObject*) { Py_RETURN_NONE; }
+
+PyMethodDef console_methods[] = {
+    {"write", console_write, METH_VARARGS, nullptr},
+    {"flush", console_flush, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef api_module_def = {
+    PyModuleDef_HEAD_INIT, "quillet_api", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+std::vector<PyMethodDef> method_defs;  // kept for the life of the interpreter
+std::vector<std::string> method_names;
+
+PyObject* make_api_module() {
+    PyObject* module = PyModule_Create(&api_module_def);
+    if (!module) return nullptr;
+    size_t count = std::size(operations) + std::size(callbacks);
+    method_defs.reserve(count);
+    method_names.reserve(count);
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        method_names.push_back(operations[i].name);
+        method_defs.push_back({method_names.back().c_str(), run_operation, METH_VARARGS, nullptr});
+    }
+    for (size_t i = 0; i < std::size(callbacks); ++i) {
+        method_names.push_back(std::string("on_") + callbacks[i].name);
+        method_defs.push_back({method_names.back().c_str(), register_handler, METH_O, nullptr});
+    }
+    for (size_t i = 0; i < count; ++i) {
+        size_t index = i < std::size(operations) ? i : i - std::size(operations);
+        PyObject* self = PyLong_FromSize_t(index);
+        PyObject* fn = PyCFunction_NewEx(&method_defs[i], self, nullptr);
+        Py_DECREF(self);
+        PyModule_AddObject(module, method_defs[i].ml_name, fn);
+    }
+    return module;
+}
+
+PyObject* init_api_module() { return make_api_module(); }
+
+bool install_console_streams() {
+    PyObject* types = PyImport_ImportModule("types");
+    if (!types) return false;
+    PyObject* stream = PyObject_CallMethod(types, "SimpleNamespace", nullptr);
+    Py_DECREF(types);
+    if (!stream) return false;
+    for (PyMethodDef& def : console_methods) {
+        if (!def.ml_name) break;
+        PyObject* fn = PyCFunction_NewEx(&def, nullptr, nullptr);
+        PyObject_SetAttrString(stream, def.ml_name, fn);
+        Py_DECREF(fn);
+    }
+    PySys_SetObject("stdout", stream);
+    PySys_SetObject("stderr", stream);
+    Py_DECREF(stream);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: plugin_host <editor pid> <channel suffix>\n");
+        return 2;
+    }
+    char* end = nullptr;
+    unsigned long pid = std::strtoul(argv[1], &end, 10);
+    if (!end || *end || pid == 0 || pid > 0xffffffffu) {
+        std::fprintf(stderr, "plugin_host: not a process id: %s\n", argv[1]);
+        return 2;
+    }
+    api_channel_names names = make_api_channel_names(static_cast<uint32_t>(pid), argv[2]);
+    channels.from_editor = shm_channel::open(names.send.c_str());
+    channels.replies = shm_channel::open(names.recv.c_str());
+    channels.requests = shm_channel::open(names.arecv.c_str());
+    if (!channels.from_editor || !channels.replies || !channels.requests) {
+        std::fprintf(stderr, "plugin_host: unable to open the editor's channels\n");
+        return 1;
+    }
+
+    // Plain malloc for every Python object (PYTHONMALLOC=malloc), so that the address and leak
+    // checks of a sanitizer build see the interpreter's memory too.
+    PyPreConfig preconfig;
+    PyPreConfig_InitIsolatedConfig(&preconfig);
+    preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+    if (PyStatus_Exception(Py_PreInitialize(&preconfig))) {
+        std::fprintf(stderr, "plugin_host: unable to start Python\n");
+        return 1;
+    }
+    PyImport_AppendInittab("quillet_api", init_api_module);
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.install_signal_handlers = 0;
+    PyStatus status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) {
+        std::fprintf(stderr, "plugin_host: unable to start Python\n");
+        return 1;
+    }
+    PyObject* api = PyImport_ImportModule("quillet_api");
+    Py_XDECREF(api);
+    install_console_streams();
+    PyObject* main_module = PyImport_AddModule("__main__");  // borrowed
+    console_namespace = PyModule_GetDict(main_module);       // borrowed
+
+    byte_writer ready;
+    ready.write_u32(api_control_ready);
+    send_message(ready);
+    while (!shutting_down) {
+        if (!queued_notifications.empty()) {
+            std::string next = std::move(queued_notifications.front());
+            queued_notifications.pop_front();
+            handle_message(next.data(), next.size());
+            continue;
+        }
+        inline_buffer message;
+        if (!channels.from_editor->receive(message, 100)) break;
+        handle_message(message.data(), message.size());
+    }
+
+    for (auto& [op, fn] : handlers) Py_XDECREF(fn);
+    handlers.clear();
+    int code = Py_FinalizeEx() < 0 ? 1 : 0;
+    for (shm_channel* c : {channels.from_editor, channels.replies, channels.requests}) shm_channel::destroy(c);
+    return code;
+}
