@@ -1,6 +1,7 @@
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 
 #include "lumidrafts/common/file_util.h"
+#include "lumidrafts/common/folder_guard.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
@@ -8,7 +9,6 @@
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/ui_thread.h"
 
-#include <glib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -51,29 +51,12 @@ constexpr UINT kVkF5 = 0x74;
 }  // namespace
 
 bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places) {
-    if (path.empty() || path[0] != '/') return false;
+    if (path.empty() || path[0] != '/' || IsFolderDeletionRefused(path)) return false;
     const std::string p = NormalPath(path);
-    if (p == "/" || !FolderExists(p)) return false;
-    static const char* const kSystem[] = {"/bin",   "/boot",  "/dev", "/etc", "/home", "/lib",  "/lib32",
-                                          "/lib64", "/media", "/mnt", "/opt", "/proc", "/root", "/run",
-                                          "/sbin",  "/srv",   "/sys", "/tmp", "/usr",  "/var"};
-    for (const char* system : kSystem)
-        if (p == system) return false;
-    std::vector<std::string> kept;
-    if (const char* home = g_get_home_dir()) kept.push_back(home);
-    for (int d = G_USER_DIRECTORY_DESKTOP; d < G_USER_N_DIRECTORIES; ++d)
-        if (const char* dir = g_get_user_special_dir(static_cast<GUserDirectory>(d))) kept.push_back(dir);
-    for (const ShellPlace& place : places) kept.push_back(place.path);
-    for (const std::string& k : kept)
-        if (!k.empty() && NormalPath(k) == p) return false;
-    // A mount point lies on another device than its parent.
-    struct stat self, parent;
-    if (stat(p.c_str(), &self) != 0 || stat(fs::path(p).parent_path().c_str(), &parent) != 0) return false;
-    return self.st_dev == parent.st_dev;
-}
-
-bool IsValidFolderName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (!FolderExists(p)) return false;
+    for (const ShellPlace& place : places)
+        if (!place.path.empty() && NormalPath(place.path) == p) return false;
+    return true;
 }
 
 void StoreFolderTreeDefaultTexts() {
@@ -332,7 +315,7 @@ void CDirTreeCtrl::OnEndLabelEdit(HTREEITEM item, const char* text) {
     if (m_newFolder) {
         m_newFolder = false;
         const std::string path = JoinPath(parentPath, name);
-        if (IsValidFolderName(name) && !parentPath.empty() && ::mkdir(path.c_str(), 0777) == 0) {
+        if (IsValidItemName(name) && !parentPath.empty() && ::mkdir(path.c_str(), 0777) == 0) {
             RefreshBranch(parent);
             SelectPathUnder(path, parent);
             return;
@@ -346,7 +329,7 @@ void CDirTreeCtrl::OnEndLabelEdit(HTREEITEM item, const char* text) {
         return;
     }
     const std::string oldPath = GetItemPath(item);
-    if (!IsValidFolderName(name) || oldPath.empty() || parentPath.empty()) return;
+    if (!IsValidItemName(name) || oldPath.empty() || parentPath.empty()) return;
     const std::string newPath = JoinPath(GetFileFolder(oldPath), name);
     if (newPath == oldPath || fs::exists(newPath)) return;
     if (!ShellFileOperation(oldPath, newPath, this, FO_RENAME)) return;

@@ -15,11 +15,9 @@
 // every key the language table left empty.
 void StoreFolderTreeDefaultTexts();
 
-// Whether the folder may go to the trash from the tree: never the file-system root, a mount
-// point, the home folder, a place, an XDG user folder or a system folder.
+// Whether the folder may go to the trash from the tree: an existing folder that is not one of
+// the places and that the common guard does not refuse (folder_guard.h).
 bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places);
-// A name a new or renamed folder may take: not empty, no "/", not "." or "..".
-bool IsValidFolderName(const std::string& name);
 
 class CDirTreeCtrl : public CTreeCtrl {
 public:
