@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -11,7 +12,23 @@ namespace {
 // text never holds the tokens of all of it at once.
 constexpr size_t kItemBatch = 2048;
 
+// Texts at least this long are inserted as bulk work (see TokenCache).
+constexpr size_t kBulkInsert = size_t(1) << 20;
+
 }  // namespace
+
+class TokenStorage::BulkTokens {
+public:
+    explicit BulkTokens(TokenStorage& storage) : storage_(storage) { ++storage_.bulk_depth_; }
+    ~BulkTokens() {
+        if (--storage_.bulk_depth_ == 0 && !storage_.appending_) storage_.endBulk();
+    }
+    BulkTokens(const BulkTokens&) = delete;
+    BulkTokens& operator=(const BulkTokens&) = delete;
+
+private:
+    TokenStorage& storage_;
+};
 
 void TokenStorage::realiseLocked() {
     if (!syntax_->lexer) syntax_->realise();
@@ -70,6 +87,8 @@ private:
 
 LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
     const int64_t n = static_cast<int64_t>(text.size());
+    std::optional<BulkTokens> bulk;
+    if (text.size() >= kBulkInsert) bulk.emplace(*this);
     for (int64_t& p : pending_offsets_) {
         if (p > offset) p += n;
     }
@@ -461,6 +480,12 @@ void TokenStorage::endAppend() {
     }
     std::u32string().swap(append_tail_);
     append_state_ = nullptr;
+    if (bulk_depth_ == 0) endBulk();
+}
+
+void TokenStorage::endBulk() {
+    token_cache_.clear();
+    tree_.trim();
 }
 
 void TokenStorage::insert(int64_t offset, usubstring text) {
@@ -525,6 +550,7 @@ void TokenStorage::erase(const Region& region) {
 void TokenStorage::relexAll() {
     endAppend();
     if (size() == 0) return;
+    BulkTokens bulk(*this);
     std::u32string text = allText();
     reset();
     insert(0, usubstring(text));

@@ -49,6 +49,13 @@ TEST_F(TokenSetTest, EqualHashesDoNotMakeEqualRecords) {
     }
     Token* absent = record(1000);
     EXPECT_EQ(find(set, absent, 12345u), nullptr);
+    // A hash of 0 is a hash like any other, not an empty bucket.
+    Token* zero = record(2000);
+    EXPECT_EQ(find(set, zero, 0u), nullptr);
+    set.insert(zero, 0u);
+    EXPECT_EQ(find(set, zero, 0u), zero);
+    EXPECT_EQ(find(set, absent, 0u), nullptr);
+    for (Token* t : same_hash) EXPECT_EQ(find(set, t, 12345u), t);
     // The same characters under another hash are looked for elsewhere.
     EXPECT_EQ(find(set, same_hash[0], 54321u), nullptr);
 }
@@ -239,6 +246,14 @@ TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
         EXPECT_EQ(by_content.size(), in_set.size());
         EXPECT_GE(in_set.size(), size_t(2 * TokenCache::kEntries));
         EXPECT_GT(states.size(), 1u);
+
+        // An edit after the load, when the cache has gone, finds the loaded records.
+        const uint32_t records = s.tokenSet().used();
+        s.insert(0, std::u32string(U"w1 w2 \n"));
+        s.ensureLexed(s.size());
+        EXPECT_EQ(s.tokenSet().used(), records) << "a loaded token was made again";
+        EXPECT_EQ(s.substr(Region(0, 7)), U"w1 w2 \n");
+        ASSERT_EQ(tree_checks::check(s), "");
     }
 }
 
