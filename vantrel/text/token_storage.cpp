@@ -269,8 +269,6 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
     offset = std::clamp<int64_t>(offset, 0, size());
     int64_t base = 0;
     int32_t rows = 0;
-    TokenPosition found = endPosition();
-    uint32_t char_index = 0;
     for (TokenNode* n = tree_.root; n;) {
         const int64_t left = n->left ? n->left->subtreeChars() : 0;
         if (offset < base + left) {
@@ -282,11 +280,7 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
             int64_t o = base + left;
             for (uint32_t i = 0; i < n->count; ++i) {
                 const Token* t = n->tokens[i];
-                if (offset < o + t->length) {
-                    found = TokenPosition{n, i};
-                    char_index = static_cast<uint32_t>(offset - o);
-                    break;
-                }
+                if (offset < o + t->length) break;
                 if (t->isLineBreak()) ++rows;
                 o += t->length;
             }
@@ -296,10 +290,40 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
         base += left + n->chars;
         n = n->right;
     }
-    int64_t col = char_index;
-    for (TokenPosition p = found; prevPosition(p) && !tokenAt(p)->isLineBreak();) col += tokenAt(p)->length;
+    // The line's start comes from the sums too, so that the column costs no walk back over the
+    // tokens of a long line.
+    int64_t line_start = 0;
+    if (rows > 0) rowStart(rows, line_start);
     row = rows;
-    column = static_cast<int32_t>(col);
+    column = static_cast<int32_t>(offset - line_start);
+}
+
+bool TokenStorage::rowStart(int32_t row, int64_t& start) const {
+    int64_t chars = 0;
+    int32_t rows = 0;
+    for (TokenNode* n = tree_.root; n;) {
+        if (n->left && rows + n->left->subtreeNewlines() >= row) {
+            n = n->left;
+            continue;
+        }
+        if (n->left) {
+            chars += n->left->subtreeChars();
+            rows += n->left->subtreeNewlines();
+        }
+        if (rows + n->newlines >= row) {
+            for (uint32_t i = 0; i < n->count; ++i) {
+                const Token* t = n->tokens[i];
+                chars += t->length;
+                if (t->isLineBreak() && ++rows == row) break;
+            }
+            start = chars;
+            return true;
+        }
+        chars += n->chars;
+        rows += n->newlines;
+        n = n->right;
+    }
+    return false;
 }
 
 int64_t TokenStorage::textPoint(int32_t row, int32_t column) {
@@ -308,35 +332,7 @@ int64_t TokenStorage::textPoint(int32_t row, int32_t column) {
     column = std::max(column, 0);
     const int64_t total = size();
     int64_t start = 0;
-    if (row > 0) {
-        int64_t chars = 0;
-        int32_t rows = 0;
-        bool found = false;
-        for (TokenNode* n = tree_.root; n && !found;) {
-            if (n->left && rows + n->left->subtreeNewlines() >= row) {
-                n = n->left;
-                continue;
-            }
-            if (n->left) {
-                chars += n->left->subtreeChars();
-                rows += n->left->subtreeNewlines();
-            }
-            if (rows + n->newlines >= row) {
-                for (uint32_t i = 0; i < n->count; ++i) {
-                    const Token* t = n->tokens[i];
-                    chars += t->length;
-                    if (t->isLineBreak() && ++rows == row) break;
-                }
-                start = chars;
-                found = true;
-                break;
-            }
-            chars += n->chars;
-            rows += n->newlines;
-            n = n->right;
-        }
-        if (!found) return total;
-    }
+    if (row > 0 && !rowStart(row, start)) return total;
     return std::min(total, start + column);
 }
 

@@ -468,6 +468,9 @@ private:
     bool prevPosition(TokenPosition& p) const;
     const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
     TokenPosition positionAt(int64_t offset);
+    // The offset just after the row-th line break (row > 0), by the tree's sums, which must be up
+    // to date; false when the text has fewer line breaks.
+    bool rowStart(int32_t row, int64_t& start) const;
     // Copies count characters from character char_index of the token at p on; returns the end.
     char32_t* copyText(TokenPosition p, uint32_t char_index, int64_t count, char32_t* out) const;
     // The edit of [edit_begin, edit_end) to text inside the whole lines [start, end), which it
