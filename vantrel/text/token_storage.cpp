@@ -246,14 +246,26 @@ TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
             continue;
         }
         if (offset < base + left + n->chars) {
-            int64_t o = base + left;
-            for (uint32_t i = 0; i < n->count; ++i) {
-                const int64_t len = n->tokens[i]->length;
-                if (offset < o + len) {
-                    result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
-                    break;
+            // From the nearer end of the node: every step reads a record.
+            if (offset - (base + left) < n->chars / 2) {
+                int64_t o = base + left;
+                for (uint32_t i = 0; i < n->count; ++i) {
+                    const int64_t len = n->tokens[i]->length;
+                    if (offset < o + len) {
+                        result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
+                        break;
+                    }
+                    o += len;
                 }
-                o += len;
+            } else {
+                int64_t o = base + left + n->chars;
+                for (uint32_t i = n->count; i-- > 0;) {
+                    o -= n->tokens[i]->length;
+                    if (offset >= o) {
+                        result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
+                        break;
+                    }
+                }
             }
             break;
         }

@@ -77,6 +77,17 @@ TEST(TokenStorageRead, IteratorWalksAcrossNodes) {
     EXPECT_EQ(std::u32string(backward.rbegin(), backward.rend()), text);
     // Neighbouring lookups step the cached position.
     for (int64_t o = 4000; o > 3990; --o) EXPECT_EQ(*s.iteratorAt(o), text[o]);
+    // Lookups far apart descend from the root and scan a node from either end: the position
+    // holds the offset's character, at its index in the token.
+    for (int64_t o = 0; o < int64_t(text.size()); o += 37) {
+        const auto it = s.iteratorAt(o);
+        ASSERT_EQ(it.offset, o);
+        ASSERT_EQ(*it, text[size_t(o)]) << "offset " << o;
+        ASSERT_LT(it.char_index, it.token()->length);
+        ASSERT_EQ(usubstring(text.data() + o - it.char_index, text.data() + o - it.char_index + it.token()->length),
+                  it.token()->text())
+            << "offset " << o;
+    }
     auto end = s.iteratorAt(1LL << 40);
     EXPECT_EQ(end.offset, s.size());
     EXPECT_TRUE(end.atEnd());
