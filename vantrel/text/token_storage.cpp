@@ -310,6 +310,28 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
     column = static_cast<int32_t>(offset - line_start);
 }
 
+int64_t TokenStorage::tabbedColumn(int64_t offset, int64_t tab_size) {
+    tab_size = std::max<int64_t>(tab_size, 1);
+    int32_t row = 0, column = 0;
+    rowcol(offset, row, column);
+    offset = std::clamp<int64_t>(offset, 0, size());
+    if (column == 0) return 0;
+    TokenPosition p = positionAt(offset - column);  // a line starts a token
+    int64_t remaining = column, v = 0;
+    while (remaining > 0 && !isEnd(p)) {
+        const Token* t = tokenAt(p);
+        const int64_t n = std::min<int64_t>(remaining, t->length);
+        if (t->flags & token_has_tab) {
+            for (int64_t i = 0; i < n; ++i) v += t->chars()[i] == U'\t' ? tab_size - v % tab_size : 1;
+        } else {
+            v += n;
+        }
+        remaining -= n;
+        p = nextPosition(p);
+    }
+    return v;
+}
+
 bool TokenStorage::rowStart(int32_t row, int64_t& start) const {
     int64_t chars = 0;
     int32_t rows = 0;

@@ -77,7 +77,10 @@ public:
     void clear();
     // Asks for the home bucket of a hash to be brought into the cache ahead of a find.
     void prefetch(uint32_t hash) const {
-        if (bucket_count_) __builtin_prefetch(&hashes_[hash & (bucket_count_ - 1)]);
+        if (!bucket_count_) return;
+        const uint32_t i = hash & (bucket_count_ - 1);
+        __builtin_prefetch(&hashes_[i]);
+        __builtin_prefetch(&tokens_[i]);
     }
     // The record in the home bucket of a hash when its hash agrees, else null (a guess, for
     // prefetching the record ahead of a find).
@@ -349,6 +352,9 @@ public:
     iterator begin() { return iteratorAt(0); }
     iterator end() { return iteratorAt(size()); }
     void rowcol(int64_t offset, int32_t& row, int32_t& column);
+    // The column of an offset in its line with each tab taken to the next multiple of tab_size
+    // (at least 1): tokens without a tab count their length, so a long line is never copied.
+    int64_t tabbedColumn(int64_t offset, int64_t tab_size);
     int64_t textPoint(int32_t row, int32_t column);
     std::u32string substr(const Region& region);
     std::u32string allText();
