@@ -4,6 +4,7 @@
 #include "vantrel/text/unicode_font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 const char* const kDefaultSpellingSelector =
@@ -440,7 +441,18 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         const uint32_t room = kTokensPerNode - current->count;
         const uint32_t take = static_cast<uint32_t>(std::min<size_t>(room, n - done));
         makeTokens(items + done, take, batch);
-        tree_.putTokens(current, current->count, batch, take);
+        // The node's sums come from the items, which are at hand, rather than from the records:
+        // a record found through the cache has not been read. Without a spell checker every
+        // mask is 0.
+        TokenTree::RunSums sums;
+        for (uint32_t i = 0; i < take; ++i) {
+            const LexedToken& item = items[done + i];
+            sums.chars += item.end - item.begin;
+            sums.newlines += *item.begin == U'\n' ? 1 : 0;
+        }
+        if (spell_checker_)
+            for (uint32_t i = 0; i < take; ++i) sums.misspelt += std::popcount(batch[i]->misspelt);
+        tree_.putTokens(current, current->count, batch, take, sums);
         done += take;
         receiver = current;
     }

@@ -240,6 +240,13 @@ public:
 
     // Puts n tokens into the node at index, or takes them out, keeping the node's sums.
     void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n);
+    // The same with the tokens' sums known beforehand.
+    struct RunSums {
+        int64_t chars = 0;
+        int32_t newlines = 0;
+        int32_t misspelt = 0;
+    };
+    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums);
     void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
     // After a node's own sums changed.
     void markSums(TokenNode* node);

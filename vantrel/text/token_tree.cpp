@@ -203,16 +203,24 @@ void TokenTree::updateSums(TokenNode* node) {
 }
 
 void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n) {
+    RunSums sums;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Token* t = tokens[i];
+        sums.chars += t->length;
+        sums.newlines += t->isLineBreak() ? 1 : 0;
+        if (t->misspelt) sums.misspelt += std::popcount(t->misspelt);
+    }
+    putTokens(node, index, tokens, n, sums);
+}
+
+void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums) {
     if (n == 0) return;
     std::memmove(node->tokens + index + n, node->tokens + index, (node->count - index) * sizeof(Token*));
     std::memcpy(node->tokens + index, tokens, n * sizeof(Token*));
     node->count += n;
-    for (uint32_t i = 0; i < n; ++i) {
-        const Token* t = tokens[i];
-        node->chars += t->length;
-        node->newlines += t->isLineBreak() ? 1 : 0;
-        if (t->misspelt) node->misspelt += std::popcount(t->misspelt);
-    }
+    node->chars += sums.chars;
+    node->newlines += sums.newlines;
+    node->misspelt += sums.misspelt;
     markSums(node);
 }
 
