@@ -300,7 +300,9 @@ TEST(TokenSetStorage, RealFilesLoadIntoOneRecordPerToken) {
                 seen.insert(t);
             }
         EXPECT_EQ(seen.size(), s.tokenSet().used());
-        if (bytes == &log) EXPECT_GT(seen.size(), size_t(TokenCache::kEntries)) << "records enough for the cache";
+        if (bytes == &log) {
+            EXPECT_GT(seen.size(), size_t(TokenCache::kEntries)) << "records enough for the cache";
+        }
     }
 }
 
