@@ -5,8 +5,8 @@
 // relayout of its node, so its time stays nearly flat while the file grows tenfold; the load and
 // the first layout grow with the file. The fixed-width font stands in for a platform font.
 #include "vantrel/text/token_storage.h"
-#include "vantrel/text/unicode_font.h"
 
+#include "bench/fixed_font.h"
 #include "bench/generated_texts.h"
 #include "tests/support/demo_grammar.h"
 
@@ -20,14 +20,6 @@
 #include <string>
 
 namespace {
-
-class FixedFont : public UnicodeFont {
-public:
-    FixedFont() : UnicodeFont(17.0f) {}
-    float measure(usubstring text) override { return 7.5f * float(text.size()); }
-    void draw(vec2, double, usubstring, uint32_t, bool) override {}
-    float advance(uint32_t) override { return 7.5f; }
-};
 
 using clock_type = std::chrono::steady_clock;
 double seconds_since(clock_type::time_point start) {

@@ -2,11 +2,14 @@
 // Files of one long line in the token storage with a C-like grammar: loading 1, 4 and 16 MB in
 // decoded blocks of 32,768 characters through the append step (time per MB stays flat when
 // loading is linear), beside the same blocks inserted at the end one by one through the generic
-// insert for 1, 4 and 16 MB, and a keystroke in the middle of a line of 1, 8 and 32 MB. Prints
-// each goal at the end: the inserts at the end as linear as the append, the keystroke in a line
-// of 32 MB within 16 ms.
+// insert for 1, 4 and 16 MB, a keystroke in the middle of a line of 1, 8 and 32 MB, and the
+// queries of a caret move near the end of a line of 1 and 20 MB (row and column, the column with
+// tabs expanded, the caret's point in a layout, the hit test of that point). Prints each goal at
+// the end: the inserts at the end as linear as the append, the keystroke in a line of 32 MB and a
+// caret move in a line of 20 MB each within 16 ms.
 #include "vantrel/text/token_storage.h"
 
+#include "bench/fixed_font.h"
 #include "bench/goals.h"
 #include "bench/run_times.h"
 #include "tests/support/demo_grammar.h"
@@ -88,6 +91,31 @@ void BM_keystroke_in_long_line(benchmark::State& state) {
 }
 BENCHMARK(BM_keystroke_in_long_line)->Arg(1)->Arg(8)->Arg(32)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// What a caret move near the line's end asks of the storage: the status bar's row and column
+// (with tabs expanded), the caret's point and, as a click there does, the offset at that point.
+void BM_caret_move_near_end_of_long_line(benchmark::State& state) {
+    const size_t megabytes = static_cast<size_t>(state.range(0));
+    std::unique_ptr<TokenStorage> storage = load(long_line(megabytes << 20), true);
+    FixedFont font;
+    LayoutSettings settings;
+    settings.font = &font;
+    settings.tab_width = 30.0f;
+    LayoutHandle layout = storage->addLayout(settings);
+    storage->bringUpToDate();
+    int64_t offset = storage->size() - 100;
+    for (auto _ : state) {
+        int32_t row = 0, column = 0;
+        storage->rowcol(offset, row, column);
+        benchmark::DoNotOptimize(storage->tabbedColumn(offset, 4));
+        const vec2 point = storage->layoutPositionNear(layout.index(), offset, -1.0);
+        const int64_t hit = storage->hitTest(layout.index(), vec2{point.x + 1.0, point.y + 1.0});
+        if (hit != offset || column != offset) state.SkipWithError("caret queries disagree");
+        ++offset;
+    }
+    layout.reset();
+}
+BENCHMARK(BM_caret_move_near_end_of_long_line)->Arg(1)->Arg(20)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // Linear when a megabyte costs about as much at 16 MB as at 1 MB.
 constexpr double kLinearGoal = 1.5;
 constexpr double kKeystrokeGoalMs = 16;
@@ -110,5 +138,7 @@ int main(int argc, char** argv) {
     }
     const double keystroke = reporter.time_of("BM_keystroke_in_long_line/32/");
     if (keystroke > 0) print_limit_goal("keystroke in the middle of a 32 MB line", keystroke, "ms", kKeystrokeGoalMs);
+    const double caret = reporter.time_of("BM_caret_move_near_end_of_long_line/20/");
+    if (caret > 0) print_limit_goal("caret move near the end of a 20 MB line", caret, "ms", kKeystrokeGoalMs);
     return 0;
 }

@@ -106,7 +106,7 @@ figures run_measurement(text_kind kind, size_t text_bytes, path through, bool in
     });
     f.node_share = static_cast<double>(storage->tree().nodeCount()) * 4096.0 / bytes;
     f.record_share = record_bytes / bytes;
-    f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * sizeof(TokenSet::Bucket) / bytes;
+    f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * TokenSet::kBucketBytes / bytes;
     if (inserts) {
         std::mt19937 rng(11);
         std::u32string ch = U"x";

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -75,48 +78,94 @@ compact_text::compact_text(const std::u32string& text) {
     assign_bytes(static_cast<uint32_t>(packed_size) | compressed_flag, static_cast<int32_t>(size), packed.data());
 }
 
+namespace {
+
+// One piece of a long text deflated on its own (raw deflate at the fastest level), ending on a
+// byte boundary so that pieces join into one stream, with the Adler-32 of its bytes.
+struct packed_piece {
+    std::string bytes;
+    uLong adler = 0;
+    uLong size = 0;
+    bool failed = false;
+};
+
+packed_piece pack_piece(const std::string& utf8, bool last) {
+    packed_piece out;
+    out.size = static_cast<uLong>(utf8.size());
+    out.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(utf8.data()), uInt(utf8.size()));
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        out.failed = true;
+        return out;
+    }
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(utf8.data()));
+    zs.avail_in = static_cast<uInt>(utf8.size());
+    // A full flush ends a middle piece byte-aligned and lets the next one start afresh; the
+    // last one closes the stream.
+    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+    char buffer[1 << 16];
+    int status = Z_OK;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        status = deflate(&zs, flush);
+        if (status == Z_STREAM_ERROR) out.failed = true;
+        out.bytes.append(buffer, sizeof buffer - zs.avail_out);
+    } while (!out.failed && (zs.avail_out == 0 || (last && status != Z_STREAM_END)));
+    deflateEnd(&zs);
+    return out;
+}
+
+// Pieces deflated at once beside the reading of the next ones.
+unsigned packing_threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp(n, 1u, 4u);
+}
+
+}  // namespace
+
 compact_text::compact_text(int64_t length, const reader& read) {
     constexpr int64_t kPiece = kPieceBytes;
     if (length <= kPiece) {
         *this = compact_text(read(0, length));
         return;
     }
-    z_stream zs{};
-    // The fastest level: a long text is typically a whole file taken out at once.
-    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) {
-        *this = compact_text(read(0, length));
-        return;
-    }
-    std::string packed, utf8;
+    // The pieces are read here, one after another (the reader need not be thread-safe), and
+    // deflated on other threads; joined in order behind one zlib header and the combined
+    // Adler-32, they are the one stream a single deflate would have made of the text.
+    std::string packed("\x78\x01", 2);
+    uLong adler = adler32(0L, Z_NULL, 0);
     int64_t utf8_size = 0;
     bool unicode = true, failed = false;
-    char out[1 << 16];
-    for (int64_t at = 0; at < length && unicode && !failed;) {
+    std::deque<std::future<packed_piece>> in_flight;
+    auto join_front = [&] {
+        packed_piece piece = in_flight.front().get();
+        in_flight.pop_front();
+        failed = failed || piece.failed;
+        packed += piece.bytes;
+        adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.size));
+    };
+    const size_t threads = packing_threads();
+    for (int64_t at = 0; at < length && !failed;) {
         const int64_t count = std::min(kPiece, length - at);
         const std::u32string piece = read(at, count);
         at += count;
         unicode = is_unicode(piece);
         if (!unicode) break;
-        utf8 = utf32_to_utf8(piece);
+        std::string utf8 = utf32_to_utf8(piece);
         utf8_size += static_cast<int64_t>(utf8.size());
-        zs.next_in = reinterpret_cast<Bytef*>(utf8.data());
-        zs.avail_in = static_cast<uInt>(utf8.size());
-        const int flush = at < length ? Z_NO_FLUSH : Z_FINISH;
-        int status = Z_OK;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(out);
-            zs.avail_out = sizeof out;
-            status = deflate(&zs, flush);
-            failed = status == Z_STREAM_ERROR;
-            packed.append(out, sizeof out - zs.avail_out);
-        } while (!failed && (zs.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
+        const bool last = at >= length;
+        in_flight.push_back(
+            std::async(std::launch::async, [utf8 = std::move(utf8), last] { return pack_piece(utf8, last); }));
+        if (in_flight.size() >= threads) join_front();
     }
-    deflateEnd(&zs);
+    while (!in_flight.empty()) join_front();
     if (!unicode || failed || utf8_size > INT32_MAX) {
         // The units form (or a text past what the record counts) needs the whole text anyway.
         *this = compact_text(read(0, length));
         return;
     }
+    for (int shift = 24; shift >= 0; shift -= 8) packed += static_cast<char>((adler >> shift) & 0xFF);
     assign_bytes(static_cast<uint32_t>(packed.size()) | compressed_flag, static_cast<int32_t>(utf8_size),
                  packed.data());
 }

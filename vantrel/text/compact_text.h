@@ -13,7 +13,8 @@ public:
     compact_text() = default;
     explicit compact_text(const std::u32string& text);
     // The same record of a text of `length` units that read(at, count) gives piece by piece:
-    // a long text is compressed as it is read, never held whole in either form.
+    // a long text is compressed as it is read, never held whole in either form. read is called
+    // on the constructing thread only.
     using reader = std::function<std::u32string(int64_t at, int64_t count)>;
     compact_text(int64_t length, const reader& read);
     compact_text(const compact_text& other);

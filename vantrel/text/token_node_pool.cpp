@@ -128,3 +128,12 @@ void TokenNodePool::release() {
     spare_ = nullptr;
     --block_count_;
 }
+
+void TokenNodePool::trim() {
+    for (Block* b = roomy_; b; b = b->next) {
+        if (b->fresh >= kSlots) continue;
+        char* from = reinterpret_cast<char*>(b) + size_t(b->fresh) * kNodeBytes;
+        // Untouched slots read as zeros again when handed out later, as fresh ones do.
+        madvise(from, size_t(kSlots - b->fresh) * kNodeBytes, MADV_DONTNEED);
+    }
+}

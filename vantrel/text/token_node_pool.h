@@ -26,6 +26,10 @@ public:
     void free(void* node, bool pooled);
     // Unmaps the kept empty block; blocks that still hold nodes stay.
     void release();
+    // Gives the system back the pages of slots never handed out in blocks being filled: a huge
+    // page is faulted whole, so after a load the last block would otherwise hold up to 2 MiB more
+    // than its nodes.
+    void trim();
     // Blocks mapped, the kept empty one included.
     size_t blockCount() const { return block_count_; }
 

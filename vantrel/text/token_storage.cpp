@@ -4,6 +4,7 @@
 #include "vantrel/text/unicode_font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 const char* const kDefaultSpellingSelector =
@@ -124,7 +125,7 @@ void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) 
     constexpr uint32_t kNoSlot = ~0u;
     uint32_t hashes[kTokensPerNode], missed[kTokensPerNode], slots[kTokensPerNode];
     TokenCache::Key keys[kTokensPerNode];
-    const bool cached = token_set_.used() >= TokenCache::kEntries;
+    const bool cached = (bulk_depth_ > 0 || appending_) && token_set_.used() >= TokenCache::kEntries;
     for (uint32_t i = 0; i < n; ++i) {
         const LexedToken& item = items[i];
         slots[i] = kNoSlot;
@@ -246,14 +247,26 @@ TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
             continue;
         }
         if (offset < base + left + n->chars) {
-            int64_t o = base + left;
-            for (uint32_t i = 0; i < n->count; ++i) {
-                const int64_t len = n->tokens[i]->length;
-                if (offset < o + len) {
-                    result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
-                    break;
+            // From the nearer end of the node: every step reads a record.
+            if (offset - (base + left) < n->chars / 2) {
+                int64_t o = base + left;
+                for (uint32_t i = 0; i < n->count; ++i) {
+                    const int64_t len = n->tokens[i]->length;
+                    if (offset < o + len) {
+                        result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
+                        break;
+                    }
+                    o += len;
                 }
-                o += len;
+            } else {
+                int64_t o = base + left + n->chars;
+                for (uint32_t i = n->count; i-- > 0;) {
+                    o -= n->tokens[i]->length;
+                    if (offset >= o) {
+                        result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
+                        break;
+                    }
+                }
             }
             break;
         }
@@ -269,8 +282,6 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
     offset = std::clamp<int64_t>(offset, 0, size());
     int64_t base = 0;
     int32_t rows = 0;
-    TokenPosition found = endPosition();
-    uint32_t char_index = 0;
     for (TokenNode* n = tree_.root; n;) {
         const int64_t left = n->left ? n->left->subtreeChars() : 0;
         if (offset < base + left) {
@@ -282,11 +293,7 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
             int64_t o = base + left;
             for (uint32_t i = 0; i < n->count; ++i) {
                 const Token* t = n->tokens[i];
-                if (offset < o + t->length) {
-                    found = TokenPosition{n, i};
-                    char_index = static_cast<uint32_t>(offset - o);
-                    break;
-                }
+                if (offset < o + t->length) break;
                 if (t->isLineBreak()) ++rows;
                 o += t->length;
             }
@@ -296,10 +303,62 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
         base += left + n->chars;
         n = n->right;
     }
-    int64_t col = char_index;
-    for (TokenPosition p = found; prevPosition(p) && !tokenAt(p)->isLineBreak();) col += tokenAt(p)->length;
+    // The line's start comes from the sums too, so that the column costs no walk back over the
+    // tokens of a long line.
+    int64_t line_start = 0;
+    if (rows > 0) rowStart(rows, line_start);
     row = rows;
-    column = static_cast<int32_t>(col);
+    column = static_cast<int32_t>(offset - line_start);
+}
+
+int64_t TokenStorage::tabbedColumn(int64_t offset, int64_t tab_size) {
+    tab_size = std::max<int64_t>(tab_size, 1);
+    int32_t row = 0, column = 0;
+    rowcol(offset, row, column);
+    offset = std::clamp<int64_t>(offset, 0, size());
+    if (column == 0) return 0;
+    TokenPosition p = positionAt(offset - column);  // a line starts a token
+    int64_t remaining = column, v = 0;
+    while (remaining > 0 && !isEnd(p)) {
+        const Token* t = tokenAt(p);
+        const int64_t n = std::min<int64_t>(remaining, t->length);
+        if (t->flags & token_has_tab) {
+            for (int64_t i = 0; i < n; ++i) v += t->chars()[i] == U'\t' ? tab_size - v % tab_size : 1;
+        } else {
+            v += n;
+        }
+        remaining -= n;
+        p = nextPosition(p);
+    }
+    return v;
+}
+
+bool TokenStorage::rowStart(int32_t row, int64_t& start) const {
+    int64_t chars = 0;
+    int32_t rows = 0;
+    for (TokenNode* n = tree_.root; n;) {
+        if (n->left && rows + n->left->subtreeNewlines() >= row) {
+            n = n->left;
+            continue;
+        }
+        if (n->left) {
+            chars += n->left->subtreeChars();
+            rows += n->left->subtreeNewlines();
+        }
+        if (rows + n->newlines >= row) {
+            for (uint32_t i = 0; i < n->count; ++i) {
+                const Token* t = n->tokens[i];
+                chars += t->length;
+                if (t->isLineBreak() && ++rows == row) break;
+            }
+            start = chars;
+            return true;
+        }
+        chars += n->chars;
+        rows += n->newlines;
+        n = n->right;
+    }
+    return false;
 }
 
 int64_t TokenStorage::textPoint(int32_t row, int32_t column) {
@@ -308,35 +367,7 @@ int64_t TokenStorage::textPoint(int32_t row, int32_t column) {
     column = std::max(column, 0);
     const int64_t total = size();
     int64_t start = 0;
-    if (row > 0) {
-        int64_t chars = 0;
-        int32_t rows = 0;
-        bool found = false;
-        for (TokenNode* n = tree_.root; n && !found;) {
-            if (n->left && rows + n->left->subtreeNewlines() >= row) {
-                n = n->left;
-                continue;
-            }
-            if (n->left) {
-                chars += n->left->subtreeChars();
-                rows += n->left->subtreeNewlines();
-            }
-            if (rows + n->newlines >= row) {
-                for (uint32_t i = 0; i < n->count; ++i) {
-                    const Token* t = n->tokens[i];
-                    chars += t->length;
-                    if (t->isLineBreak() && ++rows == row) break;
-                }
-                start = chars;
-                found = true;
-                break;
-            }
-            chars += n->chars;
-            rows += n->newlines;
-            n = n->right;
-        }
-        if (!found) return total;
-    }
+    if (row > 0 && !rowStart(row, start)) return total;
     return std::min(total, start + column);
 }
 
@@ -410,7 +441,18 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         const uint32_t room = kTokensPerNode - current->count;
         const uint32_t take = static_cast<uint32_t>(std::min<size_t>(room, n - done));
         makeTokens(items + done, take, batch);
-        tree_.putTokens(current, current->count, batch, take);
+        // The node's sums come from the items, which are at hand, rather than from the records:
+        // a record found through the cache has not been read. Without a spell checker every
+        // mask is 0.
+        TokenTree::RunSums sums;
+        for (uint32_t i = 0; i < take; ++i) {
+            const LexedToken& item = items[done + i];
+            sums.chars += item.end - item.begin;
+            sums.newlines += *item.begin == U'\n' ? 1 : 0;
+        }
+        if (spell_checker_)
+            for (uint32_t i = 0; i < take; ++i) sums.misspelt += std::popcount(batch[i]->misspelt);
+        tree_.putTokens(current, current->count, batch, take, sums);
         done += take;
         receiver = current;
     }

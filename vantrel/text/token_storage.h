@@ -57,13 +57,13 @@ struct Token {
 
 // Every distinct token record of a storage: open addressing over a power-of-two bucket array,
 // probing h, h+1, h+3, h+6, ... Each bucket keeps its record's hash beside the pointer, so that a
-// probe looks at a record only when the hashes agree and a rebuild never touches the records.
+// probe looks at a record only when the hashes agree and a rebuild never touches the records. The
+// hashes and the pointers lie in two arrays of one block (12 bytes a bucket, not a padded 16), and
+// a probe walks the dense hash array, touching a pointer only on an equal hash.
 class TokenSet {
 public:
-    struct Bucket {
-        Token* token;  // null: empty
-        uint32_t hash;
-    };
+    // The bytes one bucket takes.
+    static constexpr size_t kBucketBytes = sizeof(Token*) + sizeof(uint32_t);
 
     TokenSet() = default;
     ~TokenSet();
@@ -77,26 +77,30 @@ public:
     void clear();
     // Asks for the home bucket of a hash to be brought into the cache ahead of a find.
     void prefetch(uint32_t hash) const {
-        if (bucket_count_) __builtin_prefetch(&buckets_[hash & (bucket_count_ - 1)]);
+        if (!bucket_count_) return;
+        const uint32_t i = hash & (bucket_count_ - 1);
+        __builtin_prefetch(&hashes_[i]);
+        __builtin_prefetch(&tokens_[i]);
     }
     // The record in the home bucket of a hash when its hash agrees, else null (a guess, for
     // prefetching the record ahead of a find).
     const Token* homeRecord(uint32_t hash) const {
         if (!bucket_count_) return nullptr;
-        const Bucket& b = buckets_[hash & (bucket_count_ - 1)];
-        return b.hash == hash ? b.token : nullptr;
+        const uint32_t i = hash & (bucket_count_ - 1);
+        return hashes_[i] == hash ? tokens_[i] : nullptr;
     }
 
     template <class F>
     void forEach(F f) const {
         for (uint32_t i = 0; i < bucket_count_; ++i)
-            if (buckets_[i].token) f(buckets_[i].token);
+            if (tokens_[i]) f(tokens_[i]);
     }
     uint32_t bucketCount() const { return bucket_count_; }
     uint32_t used() const { return used_; }
 
 private:
-    Bucket* buckets_ = nullptr;
+    Token** tokens_ = nullptr;    // null: empty; the block starts here
+    uint32_t* hashes_ = nullptr;  // right after the pointers
     uint32_t bucket_count_ = 0;
     uint32_t used_ = 0;
 };
@@ -108,6 +112,8 @@ private:
 // scope and state, so that a hit reads nothing else. Every entry is a record of the set, so the
 // cache is cleared with it. Its 65,536 entries (2.5 MiB, made only once the set holds as many
 // records) keep most recurring tokens of a source text with a few hundred thousand distinct ones.
+// It serves bulk work only (a load, a re-lex of the whole text, a long insert) and goes when that
+// ends: afterwards it would hold 2.5 MiB for edits that make a handful of tokens.
 class TokenCache {
 public:
     static constexpr uint32_t kMaxLength = 15;
@@ -228,10 +234,19 @@ public:
     void remove(TokenNode* node);
     // Frees every node and leaves one empty node.
     void clear();
+    // Gives back the memory of node slots never used (after bulk work).
+    void trim() { pool_.trim(); }
     void updateSums() { updateSums(root); }
 
     // Puts n tokens into the node at index, or takes them out, keeping the node's sums.
     void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n);
+    // The same with the tokens' sums known beforehand.
+    struct RunSums {
+        int64_t chars = 0;
+        int32_t newlines = 0;
+        int32_t misspelt = 0;
+    };
+    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums);
     void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
     // After a node's own sums changed.
     void markSums(TokenNode* node);
@@ -344,6 +359,9 @@ public:
     iterator begin() { return iteratorAt(0); }
     iterator end() { return iteratorAt(size()); }
     void rowcol(int64_t offset, int32_t& row, int32_t& column);
+    // The column of an offset in its line with each tab taken to the next multiple of tab_size
+    // (at least 1): tokens without a tab count their length, so a long line is never copied.
+    int64_t tabbedColumn(int64_t offset, int64_t tab_size);
     int64_t textPoint(int32_t row, int32_t column);
     std::u32string substr(const Region& region);
     std::u32string allText();
@@ -463,6 +481,9 @@ private:
     bool prevPosition(TokenPosition& p) const;
     const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
     TokenPosition positionAt(int64_t offset);
+    // The offset just after the row-th line break (row > 0), by the tree's sums, which must be up
+    // to date; false when the text has fewer line breaks.
+    bool rowStart(int32_t row, int64_t& start) const;
     // Copies count characters from character char_index of the token at p on; returns the end.
     char32_t* copyText(TokenPosition p, uint32_t char_index, int64_t count, char32_t* out) const;
     // The edit of [edit_begin, edit_end) to text inside the whole lines [start, end), which it
@@ -512,6 +533,11 @@ private:
     UnicodeFont* measuring_font_ = nullptr;
     uint64_t node_layout_count_ = 0;
     std::unique_ptr<selector_node> code_selector_;  // "source - comment": wrapped rows of code indent
+    // Bulk work in progress besides an append (see TokenCache); the outermost step releases the
+    // cache.
+    class BulkTokens;
+    void endBulk();
+    int bulk_depth_ = 0;
     // The append in progress: the held start of the last line and the state it starts in.
     bool appending_ = false;
     std::u32string append_tail_;

@@ -378,7 +378,18 @@ int64_t TokenStorage::hitTest(int32_t layout, vec2 point) {
     int64_t chars = 0;
     TokenNode* n = nodeAtY(layout, point.y - row, y, chars);
     HitAction action(*settings.font, point, row);
+    const bool may_skip = !anyFolds();
     for (; n && y <= point.y + row; n = n->next) {
+        // A node that stays in one row, followed by one that starts left of the point, holds no
+        // boundary nearer than where the next one starts: within a row x only grows. So a long
+        // line is passed node by node without laying out its tokens. (A fold's placeholder may
+        // stand in a node whose text a fold then hides from the next.)
+        const TokenNode* next = n->next;
+        if (may_skip && next && n->layouts[li].height == 0.0 && n->newlines == 0 && next->layouts[li].start.x >= 0.0 &&
+            next->layouts[li].start.x <= point.x) {
+            chars += n->chars;
+            continue;
+        }
         LayoutCursor<HitAction> cursor(settings, n->layouts[li].start, y, chars, *code_selector_,
                                        settings.font == measuring_font_, action);
         for (uint32_t i = 0; i < n->count; ++i) cursor.token(n->tokens[i]);

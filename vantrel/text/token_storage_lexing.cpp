@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -11,7 +12,23 @@ namespace {
 // text never holds the tokens of all of it at once.
 constexpr size_t kItemBatch = 2048;
 
+// Texts at least this long are inserted as bulk work (see TokenCache).
+constexpr size_t kBulkInsert = size_t(1) << 20;
+
 }  // namespace
+
+class TokenStorage::BulkTokens {
+public:
+    explicit BulkTokens(TokenStorage& storage) : storage_(storage) { ++storage_.bulk_depth_; }
+    ~BulkTokens() {
+        if (--storage_.bulk_depth_ == 0 && !storage_.appending_) storage_.endBulk();
+    }
+    BulkTokens(const BulkTokens&) = delete;
+    BulkTokens& operator=(const BulkTokens&) = delete;
+
+private:
+    TokenStorage& storage_;
+};
 
 void TokenStorage::realiseLocked() {
     if (!syntax_->lexer) syntax_->realise();
@@ -70,6 +87,8 @@ private:
 
 LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
     const int64_t n = static_cast<int64_t>(text.size());
+    std::optional<BulkTokens> bulk;
+    if (text.size() >= kBulkInsert) bulk.emplace(*this);
     for (int64_t& p : pending_offsets_) {
         if (p > offset) p += n;
     }
@@ -204,7 +223,8 @@ public:
     void apply(int64_t line_offset) {
         for (auto r = runs_.rbegin(); r != runs_.rend(); ++r) {
             TokenPosition at = storage_.positionAt(line_offset + r->old_begin);
-            if (r->old_end > r->old_begin) at = storage_.eraseTokens(at, storage_.positionAt(line_offset + r->old_end));
+            if (r->old_end > r->old_begin)
+                at = storage_.eraseTokens(at, runEnd(at, line_offset + r->old_begin, line_offset + r->old_end));
             storage_.insertTokens(at, kept_.data() + r->first_item, r->last_item - r->first_item);
         }
     }
@@ -234,6 +254,18 @@ private:
         matched_end_ = old_at_;
         first_item_ = kept_.size();
         return true;
+    }
+
+    // The token boundary at offset end, from the one at p, offset begin: a run of a few tokens is
+    // stepped over, a long one found from the root.
+    TokenPosition runEnd(TokenPosition p, int64_t begin, int64_t end) {
+        constexpr int kSteps = 64;
+        int64_t length = end - begin;
+        for (int i = 0; i < kSteps && length > 0 && !storage_.isEnd(p); ++i) {
+            length -= storage_.tokenAt(p)->length;
+            p = storage_.nextPosition(p);
+        }
+        return length == 0 ? p : storage_.positionAt(end);
     }
 
     void step() {
@@ -339,11 +371,12 @@ bool TokenStorage::editLongLine(int64_t edit_begin, int64_t edit_end, usubstring
         line = lineStartBefore(it.position(), start);
         lineEndAfter(it.position(), end);
     }
-    const bool feed = *iteratorAt(end - 1) == U'\n';
-    if (edit_end > (feed ? end - 1 : end)) return false;  // the edit reaches into the next line
     const int64_t removed = edit_end - edit_begin, inserted = static_cast<int64_t>(text.size());
     const int64_t new_end = end - removed + inserted;
+    // Most lines are short: that is told before looking for the line feed.
     if (end - start <= kMaxLexedLineLength || new_end - start <= kMaxLexedLineLength) return false;
+    const bool feed = *iteratorAt(end - 1) == U'\n';
+    if (edit_end > (feed ? end - 1 : end)) return false;  // the edit reaches into the next line
     if (!pending_offsets_.empty() && pending_offsets_.front() <= end) return false;
     LexerFrame* const state = tokenAt(line)->line_state;
     if (!state || !(tokenAt(line)->scope == state->scopes)) return false;
@@ -461,6 +494,12 @@ void TokenStorage::endAppend() {
     }
     std::u32string().swap(append_tail_);
     append_state_ = nullptr;
+    if (bulk_depth_ == 0) endBulk();
+}
+
+void TokenStorage::endBulk() {
+    token_cache_.clear();
+    tree_.trim();
 }
 
 void TokenStorage::insert(int64_t offset, usubstring text) {
@@ -525,6 +564,7 @@ void TokenStorage::erase(const Region& region) {
 void TokenStorage::relexAll() {
     endAppend();
     if (size() == 0) return;
+    BulkTokens bulk(*this);
     std::u32string text = allText();
     reset();
     insert(0, usubstring(text));

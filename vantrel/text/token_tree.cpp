@@ -20,29 +20,32 @@ namespace {
 // text land all over the array, and with small pages nearly every one also misses the TLB.
 constexpr size_t kHugePage = size_t(2) << 20;
 
-TokenSet::Bucket* allocate_buckets(uint32_t count) {
-    const size_t bytes = size_t(count) * sizeof(TokenSet::Bucket);
+size_t bucket_bytes(uint32_t count) { return size_t(count) * TokenSet::kBucketBytes; }
+
+// One zeroed block of count pointers followed by count hashes.
+Token** allocate_buckets(uint32_t count) {
+    const size_t bytes = bucket_bytes(count);
     void* p;
     if (bytes >= kHugePage) {
         p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         madvise(p, bytes, MADV_HUGEPAGE);
     } else {
-        p = std::calloc(count, sizeof(TokenSet::Bucket));
+        p = std::calloc(1, bytes);
         if (!p) throw std::bad_alloc();
     }
-    return static_cast<TokenSet::Bucket*>(p);
+    return static_cast<Token**>(p);
 }
 
-void free_buckets(TokenSet::Bucket* buckets, uint32_t count) {
-    const size_t bytes = size_t(count) * sizeof(TokenSet::Bucket);
+void free_buckets(Token** buckets, uint32_t count) {
+    const size_t bytes = bucket_bytes(count);
     if (bytes >= kHugePage) munmap(buckets, bytes);
     else std::free(buckets);
 }
 
 }  // namespace
 
-TokenSet::~TokenSet() { free_buckets(buckets_, bucket_count_); }
+TokenSet::~TokenSet() { free_buckets(tokens_, bucket_count_); }
 
 uint32_t TokenSet::hash(const char32_t* chars, uint32_t length, InternedString scope, const LexerFrame* state) {
     const uint32_t seed =
@@ -55,44 +58,50 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
     if (bucket_count_ == 0) return nullptr;
     const uint32_t mask = bucket_count_ - 1;
     uint32_t index = h & mask;
-    for (uint32_t step = 1; buckets_[index].token; ++step) {
-        if (buckets_[index].hash == h) {
-            Token* t = buckets_[index].token;
+    for (uint32_t step = 1;; ++step) {
+        if (hashes_[index] == h) {
+            Token* t = tokens_[index];
+            if (!t) return nullptr;
             if (t->scope == scope && t->line_state == state && t->length == length &&
                 std::memcmp(t->chars(), chars, length * sizeof(char32_t)) == 0)
                 return t;
+        } else if (hashes_[index] == 0 && !tokens_[index]) {
+            return nullptr;
         }
         index = (index + step) & mask;
     }
-    return nullptr;
 }
 
 void TokenSet::insert(Token* token, uint32_t h) {
     if (bucket_count_ < 2 * used_ + 2) {
         const uint32_t old_count = bucket_count_;
-        Bucket* old = buckets_;
+        Token** old_tokens = tokens_;
+        const uint32_t* old_hashes = hashes_;
         bucket_count_ = old_count * 2 > 2 ? old_count * 2 : 2;
-        buckets_ = allocate_buckets(bucket_count_);
+        tokens_ = allocate_buckets(bucket_count_);
+        hashes_ = reinterpret_cast<uint32_t*>(tokens_ + bucket_count_);
         const uint32_t mask = bucket_count_ - 1;
         for (uint32_t i = 0; i < old_count; ++i) {
-            const Bucket b = old[i];
-            if (!b.token) continue;
-            uint32_t index = b.hash & mask;
-            for (uint32_t step = 1; buckets_[index].token; ++step) index = (index + step) & mask;
-            buckets_[index] = b;
+            if (!old_tokens[i]) continue;
+            uint32_t index = old_hashes[i] & mask;
+            for (uint32_t step = 1; tokens_[index]; ++step) index = (index + step) & mask;
+            tokens_[index] = old_tokens[i];
+            hashes_[index] = old_hashes[i];
         }
-        free_buckets(old, old_count);
+        free_buckets(old_tokens, old_count);
     }
     const uint32_t mask = bucket_count_ - 1;
     uint32_t index = h & mask;
-    for (uint32_t step = 1; buckets_[index].token; ++step) index = (index + step) & mask;
-    buckets_[index] = Bucket{token, h};
+    for (uint32_t step = 1; tokens_[index]; ++step) index = (index + step) & mask;
+    tokens_[index] = token;
+    hashes_[index] = h;
     ++used_;
 }
 
 void TokenSet::clear() {
-    free_buckets(buckets_, bucket_count_);
-    buckets_ = nullptr;
+    free_buckets(tokens_, bucket_count_);
+    tokens_ = nullptr;
+    hashes_ = nullptr;
     bucket_count_ = used_ = 0;
 }
 
@@ -194,16 +203,24 @@ void TokenTree::updateSums(TokenNode* node) {
 }
 
 void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n) {
+    RunSums sums;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Token* t = tokens[i];
+        sums.chars += t->length;
+        sums.newlines += t->isLineBreak() ? 1 : 0;
+        if (t->misspelt) sums.misspelt += std::popcount(t->misspelt);
+    }
+    putTokens(node, index, tokens, n, sums);
+}
+
+void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums) {
     if (n == 0) return;
     std::memmove(node->tokens + index + n, node->tokens + index, (node->count - index) * sizeof(Token*));
     std::memcpy(node->tokens + index, tokens, n * sizeof(Token*));
     node->count += n;
-    for (uint32_t i = 0; i < n; ++i) {
-        const Token* t = tokens[i];
-        node->chars += t->length;
-        node->newlines += t->isLineBreak() ? 1 : 0;
-        if (t->misspelt) node->misspelt += std::popcount(t->misspelt);
-    }
+    node->chars += sums.chars;
+    node->newlines += sums.newlines;
+    node->misspelt += sums.misspelt;
     markSums(node);
 }
 

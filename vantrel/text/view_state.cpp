@@ -164,10 +164,7 @@ std::string statusText(TextBufferView& view) {
             const int64_t p = regions[0].b;
             int32_t row = 0, column = 0;
             buffer.rowcol(p, row, column);
-            const std::u32string line = buffer.substr(Region(p - column, p));
-            const int64_t tab = std::max<int32_t>(buffer.tabSize(), 1);
-            int64_t v = 0;
-            for (char32_t c : line) v += c == U'\t' ? tab - v % tab : 1;
+            const int64_t v = buffer.storage().tabbedColumn(p, buffer.tabSize());
             text = "Line " + std::to_string(int64_t(row) + 1) + ", Column " + std::to_string(v + 1);
         } else {
             const Region& r = regions[0];

@@ -1,8 +1,15 @@
 #include "vantrel/text/compact_text.h"
 
+#include "core/utf.h"
+#include "support/test_data.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +95,41 @@ TEST(CompactText, ATextReadInPiecesComesBackWhole) {
         });
         EXPECT_TRUE(joined == c.text);
         EXPECT_EQ(pieces > 1, text.isLong());
+    }
+}
+
+// Long texts are deflated piece by piece on several threads and joined into one stream: the
+// project's own source tree and a log come back exactly, whole (one inflate of the stream, which
+// checks its Adler-32) and piece by piece, from a record smaller than the text.
+TEST(CompactText, RealFilesComeBackFromTheJoinedStream) {
+    std::u32string tree;
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"core", "vantrel", "quillet_text"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(support::test_data_dir() + "/../../" + folder))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tree += utf8_to_utf32(bytes.str());
+    }
+    std::u32string log;
+    for (int i = 0; log.size() < 5000000; ++i)
+        log +=
+            utf8_to_utf32("2024-06-11T10:" + std::to_string(i % 60) + " worker-" + std::to_string(i % 8) +
+                          " request id=" + std::to_string(i * 7919) + " served in " + std::to_string(i % 97) + "ms\n");
+    for (const std::u32string* text : {&tree, &log}) {
+        ASSERT_GT(text->size(), size_t(2 * compact_text::kPieceBytes));
+        compact_text record(int64_t(text->size()),
+                            [&](int64_t at, int64_t count) { return text->substr(size_t(at), size_t(count)); });
+        ASSERT_TRUE(record.is_compressed());
+        EXPECT_LT(record.length_word() & ~compact_text::compressed_flag, text->size());
+        EXPECT_TRUE(record.text() == *text);
+        std::u32string joined;
+        record.forEachPiece([&](const std::u32string& piece) { joined += piece; });
+        EXPECT_TRUE(joined == *text);
     }
 }
 

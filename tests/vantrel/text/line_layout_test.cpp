@@ -347,3 +347,41 @@ TEST_F(LayoutFixture, EmptyStorageWalksNothing) {
 }
 
 }  // namespace
+
+// Rows, columns and hit tests in a line of many nodes, set against a walk over the text itself:
+// the answers come from the tree's sums and skip whole nodes, so each is checked where a node
+// boundary, a tab and the lines around the long one could shift it.
+TEST_F(LayoutFixture, LongLineQueriesAgreeWithTheText) {
+    std::u32string text = U"first line\n\tsecond\n";
+    std::mt19937 rng(5);
+    while (text.size() < 40000) text += (rng() % 7 == 0) ? U"\t(a, b); " : U"word(x) + y ";
+    text += U"\nlast\n";
+    load(text, settings());
+    ASSERT_GT(storage.tree().nodeCount(), 5u) << "the long line spans many nodes";
+    std::vector<int64_t> offsets = {0,
+                                    10,
+                                    11,
+                                    19,
+                                    int64_t(text.size()) - 7,
+                                    int64_t(text.size()) - 6,
+                                    int64_t(text.size()) - 1,
+                                    int64_t(text.size())};
+    for (int i = 0; i < 60; ++i) offsets.push_back(19 + int64_t(rng() % (text.size() - 26)));
+    for (int64_t offset : offsets) {
+        int32_t want_row = 0;
+        int64_t line_start = 0;
+        for (int64_t i = 0; i < offset; ++i)
+            if (text[size_t(i)] == U'\n') ++want_row, line_start = i + 1;
+        int32_t row = -1, column = -1;
+        storage.rowcol(offset, row, column);
+        EXPECT_EQ(row, want_row) << "offset " << offset;
+        EXPECT_EQ(column, offset - line_start) << "offset " << offset;
+        if (offset < int64_t(text.size()) && (text[size_t(offset)] == U'\n' || text[size_t(offset)] == U'\t')) continue;
+        const vec2 p = at(offset);
+        EXPECT_EQ(hit(p.x + 1.0, p.y + 1.0), offset) << "offset " << offset;
+    }
+    // Past the long line's end and before its start.
+    const vec2 end = at(int64_t(text.size()) - 7);
+    EXPECT_EQ(hit(end.x + 1000.0, end.y + 1.0), int64_t(text.size()) - 6) << "the line feed ending it";
+    EXPECT_EQ(hit(-5.0, end.y + 1.0), 19);
+}

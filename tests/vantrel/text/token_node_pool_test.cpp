@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr size_t kPerBlock = TokenNodePool::kBlockBytes / TokenNodePool::kNodeBytes - 1;
@@ -128,3 +131,26 @@ TEST(TokenNodePool, BigTreeEditsKeepTextAndGiveBlocksBack) {
 }
 
 }  // namespace
+
+// Trimming gives the system back the slots a block never handed out, while the nodes in use keep
+// their contents, and the trimmed slots serve later nodes as fresh ones.
+TEST(TokenNodePool, TrimGivesBackUnusedSlotsOnly) {
+    TokenNodePool pool;
+    std::vector<void*> nodes = take_pooled(pool, 10);
+    pool.trim();
+    for (void* n : nodes) {
+        const auto* bytes = static_cast<const unsigned char*>(n);
+        ASSERT_EQ(bytes[0], 0xA5);
+        ASSERT_EQ(bytes[TokenNodePool::kNodeBytes - 1], 0xA5);
+    }
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t tail_bytes = (kPerBlock - 10) * TokenNodePool::kNodeBytes;
+    std::vector<unsigned char> resident(tail_bytes / size_t(page) + 1);
+    char* tail = static_cast<char*>(nodes.back()) + TokenNodePool::kNodeBytes;
+    ASSERT_EQ(mincore(tail, tail_bytes, resident.data()), 0);
+    for (unsigned char r : resident) ASSERT_EQ(r & 1, 0) << "an unused slot stays resident";
+    std::vector<void*> more = take_pooled(pool, kPerBlock - 10);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    for (void* n : more) nodes.push_back(n);
+    for (void* n : nodes) pool.free(n, true);
+}

@@ -1,6 +1,7 @@
 #include "vantrel/text/token_storage.h"
 
 #include "support/demo_grammar.h"
+#include "support/test_data.h"
 #include "tree_checks.h"
 
 #include "core/arena.h"
@@ -9,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,13 @@ TEST_F(TokenSetTest, EqualHashesDoNotMakeEqualRecords) {
     }
     Token* absent = record(1000);
     EXPECT_EQ(find(set, absent, 12345u), nullptr);
+    // A hash of 0 is a hash like any other, not an empty bucket.
+    Token* zero = record(2000);
+    EXPECT_EQ(find(set, zero, 0u), nullptr);
+    set.insert(zero, 0u);
+    EXPECT_EQ(find(set, zero, 0u), zero);
+    EXPECT_EQ(find(set, absent, 0u), nullptr);
+    for (Token* t : same_hash) EXPECT_EQ(find(set, t, 12345u), t);
     // The same characters under another hash are looked for elsewhere.
     EXPECT_EQ(find(set, same_hash[0], 54321u), nullptr);
 }
@@ -239,6 +250,59 @@ TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
         EXPECT_EQ(by_content.size(), in_set.size());
         EXPECT_GE(in_set.size(), size_t(2 * TokenCache::kEntries));
         EXPECT_GT(states.size(), 1u);
+
+        // An edit after the load, when the cache has gone, finds the loaded records.
+        const uint32_t records = s.tokenSet().used();
+        s.insert(0, std::u32string(U"w1 w2 \n"));
+        s.ensureLexed(s.size());
+        EXPECT_EQ(s.tokenSet().used(), records) << "a loaded token was made again";
+        EXPECT_EQ(s.substr(Region(0, 7)), U"w1 w2 \n");
+        ASSERT_EQ(tree_checks::check(s), "");
+    }
+}
+
+// The project's own source tree and a log of mostly unique words, loaded as the file loader
+// does: every token in the tree is the one record the set finds for its contents, and the set
+// holds no other.
+TEST(TokenSetStorage, RealFilesLoadIntoOneRecordPerToken) {
+    std::string tree;
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"core", "vantrel", "quillet_text"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(support::test_data_dir() + "/../../" + folder))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        tree += bytes.str();
+    }
+    std::string log;
+    for (int i = 0; log.size() < 6000000; ++i)
+        log += "2024-06-11 INFO worker-" + std::to_string(i % 8) + " request id=" + std::to_string(i * 7919) +
+               " took " + std::to_string(i % 97) + "ms\n";
+    for (const std::string* bytes : {&tree, &log}) {
+        const std::u32string text = utf8_to_utf32(*bytes);
+        TokenStorage s(make_demo_syntax());
+        for (size_t at = 0; at < text.size(); at += 32768)
+            s.append(usubstring(text.data() + at, text.data() + std::min(text.size(), at + 32768)));
+        s.endAppend();
+        s.ensureLexed(s.size());
+        ASSERT_TRUE(s.allText() == text);
+        ASSERT_EQ(tree_checks::check(s), "");
+        std::set<const Token*> seen;
+        for (const TokenNode* n = s.tree().first; n; n = n->next)
+            for (uint32_t i = 0; i < n->count; ++i) {
+                const Token* t = n->tokens[i];
+                const uint32_t h = TokenSet::hash(t->chars(), t->length, t->scope, t->line_state);
+                ASSERT_EQ(s.tokenSet().find(t->chars(), t->length, t->scope, t->line_state, h), t);
+                seen.insert(t);
+            }
+        EXPECT_EQ(seen.size(), s.tokenSet().used());
+        if (bytes == &log) {
+            EXPECT_GT(seen.size(), size_t(TokenCache::kEntries)) << "records enough for the cache";
+        }
     }
 }
 

@@ -64,6 +64,29 @@ TEST_F(RowsFixture, TextPoints) {
     for (const Case& c : cases) EXPECT_EQ(s.textPoint(c.row, c.column), c.offset) << c.row << ":" << c.column;
 }
 
+// Columns with tabs expanded, set against expanding the line's own characters: tabs inside
+// tokens, at a line's start, after a line feed, in a line spanning many nodes, and tab sizes
+// below 1.
+TEST(TokenStorageRead, TabbedColumnsAgreeWithTheLinesCharacters) {
+    TokenStorage s(make_demo_syntax());
+    std::u32string text = U"\tab\t\tc\nxy\tz\n";
+    for (int i = 0; i < 4000; ++i) text += i % 9 == 0 ? U"q\t(a);" : U"word + ";
+    text += U"\t\n";
+    s.insert(0, text);
+    ASSERT_GT(s.tree().nodeCount(), 3u);
+    for (int64_t tab : {-3, 0, 1, 4, 8}) {
+        for (int64_t offset = 0; offset <= int64_t(text.size()); offset += offset < 40 ? 1 : 97) {
+            int64_t line_start = offset;
+            while (line_start > 0 && text[size_t(line_start - 1)] != U'\n') --line_start;
+            const int64_t stop = std::max<int64_t>(tab, 1);
+            int64_t want = 0;
+            for (int64_t i = line_start; i < offset; ++i) want += text[size_t(i)] == U'\t' ? stop - want % stop : 1;
+            ASSERT_EQ(s.tabbedColumn(offset, tab), want) << "offset " << offset << ", tab " << tab;
+        }
+    }
+    EXPECT_EQ(s.tabbedColumn(-5, 4), 0);
+}
+
 TEST(TokenStorageRead, IteratorWalksAcrossNodes) {
     TokenStorage s(make_demo_syntax());
     std::u32string text;
@@ -77,6 +100,17 @@ TEST(TokenStorageRead, IteratorWalksAcrossNodes) {
     EXPECT_EQ(std::u32string(backward.rbegin(), backward.rend()), text);
     // Neighbouring lookups step the cached position.
     for (int64_t o = 4000; o > 3990; --o) EXPECT_EQ(*s.iteratorAt(o), text[o]);
+    // Lookups far apart descend from the root and scan a node from either end: the position
+    // holds the offset's character, at its index in the token.
+    for (int64_t o = 0; o < int64_t(text.size()); o += 37) {
+        const auto it = s.iteratorAt(o);
+        ASSERT_EQ(it.offset, o);
+        ASSERT_EQ(*it, text[size_t(o)]) << "offset " << o;
+        ASSERT_LT(it.char_index, it.token()->length);
+        ASSERT_EQ(usubstring(text.data() + o - it.char_index, text.data() + o - it.char_index + it.token()->length),
+                  it.token()->text())
+            << "offset " << o;
+    }
     auto end = s.iteratorAt(1LL << 40);
     EXPECT_EQ(end.offset, s.size());
     EXPECT_TRUE(end.atEnd());
