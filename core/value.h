@@ -3,11 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <initializer_list>
 #include <iosfwd>
-#include <map>
+#include <iterator>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/substring.h"
@@ -27,13 +33,175 @@ enum value_kind : int32_t {
     kind_object = 6,
 };
 
+// The members of an object, sorted by key in one block of their exact number: an object costs
+// no node per member and a tree frees in a few large blocks. It offers the sorted map interface
+// the program uses. Unlike a map's, an insert or an erase moves the members that follow it, so
+// no reference or iterator into the object outlives one.
+template <class V>
+class sorted_members {
+public:
+    using key_type = std::string;
+    using mapped_type = V;
+    using value_type = std::pair<std::string, V>;
+    using container = std::vector<value_type>;
+    using size_type = size_t;
+    using iterator = typename container::iterator;
+    using const_iterator = typename container::const_iterator;
+    using reverse_iterator = typename container::reverse_iterator;
+    using const_reverse_iterator = typename container::const_reverse_iterator;
+
+    sorted_members() noexcept = default;
+    // Of a repeated key the first one stays, as a map's insert keeps it.
+    sorted_members(std::initializer_list<value_type> members) { insert(members.begin(), members.end()); }
+    template <class It>
+    sorted_members(It first, It last) {
+        insert(first, last);
+    }
+
+    iterator begin() noexcept { return members_.begin(); }
+    iterator end() noexcept { return members_.end(); }
+    const_iterator begin() const noexcept { return members_.begin(); }
+    const_iterator end() const noexcept { return members_.end(); }
+    const_iterator cbegin() const noexcept { return members_.begin(); }
+    const_iterator cend() const noexcept { return members_.end(); }
+    reverse_iterator rbegin() noexcept { return members_.rbegin(); }
+    reverse_iterator rend() noexcept { return members_.rend(); }
+    const_reverse_iterator rbegin() const noexcept { return members_.rbegin(); }
+    const_reverse_iterator rend() const noexcept { return members_.rend(); }
+
+    size_t size() const noexcept { return members_.size(); }
+    bool empty() const noexcept { return members_.empty(); }
+    void clear() noexcept { members_.clear(); }
+    void reserve(size_t n) { members_.reserve(n); }
+    void swap(sorted_members& other) noexcept { members_.swap(other.members_); }
+
+    iterator lower_bound(std::string_view key) { return begin() + lower_index(key); }
+    const_iterator lower_bound(std::string_view key) const { return begin() + lower_index(key); }
+    iterator upper_bound(std::string_view key) {
+        auto it = lower_bound(key);
+        return it != end() && it->first == key ? it + 1 : it;
+    }
+    const_iterator upper_bound(std::string_view key) const {
+        auto it = lower_bound(key);
+        return it != end() && it->first == key ? it + 1 : it;
+    }
+    iterator find(std::string_view key) {
+        auto it = lower_bound(key);
+        return it != end() && it->first == key ? it : end();
+    }
+    const_iterator find(std::string_view key) const {
+        auto it = lower_bound(key);
+        return it != end() && it->first == key ? it : end();
+    }
+    size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+    bool contains(std::string_view key) const { return find(key) != end(); }
+
+    V& at(std::string_view key) {
+        auto it = find(key);
+        if (it == end()) throw std::out_of_range("sorted_members::at");
+        return it->second;
+    }
+    const V& at(std::string_view key) const {
+        auto it = find(key);
+        if (it == end()) throw std::out_of_range("sorted_members::at");
+        return it->second;
+    }
+    V& operator[](std::string_view key) { return try_emplace(key).first->second; }
+    V& operator[](std::string&& key) { return try_emplace(std::move(key)).first->second; }
+    V& operator[](const std::string& key) { return try_emplace(key).first->second; }
+    V& operator[](const char* key) { return try_emplace(std::string_view(key)).first->second; }
+
+    // Nothing is inserted where the key is present (args are then left alone).
+    template <class K, class... Args>
+    std::pair<iterator, bool> try_emplace(K&& key, Args&&... args) {
+        size_t i = lower_index(key);
+        if (i < members_.size() && members_[i].first == std::string_view(key)) return {begin() + i, false};
+        auto it = members_.emplace(begin() + i, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                                   std::forward_as_tuple(std::forward<Args>(args)...));
+        return {it, true};
+    }
+    template <class K, class... Args>
+    iterator try_emplace(const_iterator, K&& key, Args&&... args) {
+        return try_emplace(std::forward<K>(key), std::forward<Args>(args)...).first;
+    }
+    template <class K, class M>
+    std::pair<iterator, bool> insert_or_assign(K&& key, M&& member) {
+        auto [it, inserted] = try_emplace(std::forward<K>(key), std::forward<M>(member));
+        if (!inserted) it->second = std::forward<M>(member);
+        return {it, inserted};
+    }
+    template <class K, class M>
+    std::pair<iterator, bool> emplace(K&& key, M&& member) {
+        return try_emplace(std::forward<K>(key), std::forward<M>(member));
+    }
+    std::pair<iterator, bool> emplace(value_type&& member) {
+        return try_emplace(std::move(member.first), std::move(member.second));
+    }
+    std::pair<iterator, bool> insert(value_type&& member) { return emplace(std::move(member)); }
+    std::pair<iterator, bool> insert(const value_type& member) { return try_emplace(member.first, member.second); }
+    template <class P, std::enable_if_t<std::is_constructible_v<value_type, P&&>, int> = 0>
+    std::pair<iterator, bool> insert(P&& member) {
+        return emplace(value_type(std::forward<P>(member)));
+    }
+    iterator insert(const_iterator, value_type&& member) { return insert(std::move(member)).first; }
+    iterator insert(const_iterator, const value_type& member) { return insert(member).first; }
+    template <class It>
+    void insert(It first, It last) {
+        for (; first != last; ++first) insert(*first);
+    }
+
+    iterator erase(const_iterator it) { return members_.erase(it); }
+    iterator erase(iterator it) { return members_.erase(it); }
+    iterator erase(const_iterator first, const_iterator last) { return members_.erase(first, last); }
+    size_t erase(std::string_view key) {
+        auto it = find(key);
+        if (it == end()) return 0;
+        members_.erase(it);
+        return 1;
+    }
+
+    // Takes members in any order and sorts them by key; of a repeated key the last one stays.
+    void assign_unsorted(container members) {
+        auto by_key = [](const value_type& a, const value_type& b) { return a.first < b.first; };
+        if (!std::is_sorted(members.begin(), members.end(), by_key))
+            std::stable_sort(members.begin(), members.end(), by_key);
+        size_t kept = 0;
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+            if (kept != i) members[kept] = std::move(members[i]);
+            ++kept;
+        }
+        members.erase(members.begin() + std::ptrdiff_t(kept), members.end());
+        members_ = std::move(members);
+    }
+
+    friend bool operator==(const sorted_members& a, const sorted_members& b) { return a.members_ == b.members_; }
+    friend bool operator!=(const sorted_members& a, const sorted_members& b) { return !(a == b); }
+
+private:
+    size_t lower_index(std::string_view key) const {
+        // Members mostly come in key order: a key past the last one goes at the end.
+        size_t n = members_.size();
+        if (n == 0 || std::string_view(members_[n - 1].first) < key) return n;
+        size_t lo = 0, hi = n;
+        while (lo < hi) {
+            size_t mid = lo + (hi - lo) / 2;
+            if (std::string_view(members_[mid].first) < key) lo = mid + 1;
+            else hi = mid;
+        }
+        return lo;
+    }
+
+    container members_;
+};
+
 // The tagged value behind settings, bindings, menus, sessions and plugin arguments. It owns its
 // payload (copies are deep) and remembers the 0-based source line and column it was read from,
 // -1 when unknown.
 class value {
 public:
     using array_t = std::vector<value>;
-    using object_t = std::map<std::string, value>;
+    using object_t = sorted_members<value>;
 
     value() noexcept : int_(0) {}
     value(std::nullptr_t) noexcept : int_(0) {}
