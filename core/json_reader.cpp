@@ -148,9 +148,7 @@ private:
         size_t base = members_.size();
         bool ok = read_members(depth);
         if (ok) {
-            auto first = members_.begin() + std::ptrdiff_t(base);
-            target.object_ref().assign_unsorted(
-                value::object_t::container(std::make_move_iterator(first), std::make_move_iterator(members_.end())));
+            target.object_ref().assign_unsorted(members_.begin() + std::ptrdiff_t(base), members_.end());
         }
         members_.resize(base);
         return ok;

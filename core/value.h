@@ -1,9 +1,9 @@
 // value: the dynamic value of settings, JSON and YAML (null, bool, numbers, strings, arrays, objects).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
@@ -160,19 +160,45 @@ public:
         return 1;
     }
 
-    // Takes members in any order and sorts them by key; of a repeated key the last one stays.
-    void assign_unsorted(container members) {
-        auto by_key = [](const value_type& a, const value_type& b) { return a.first < b.first; };
-        if (!std::is_sorted(members.begin(), members.end(), by_key))
-            std::stable_sort(members.begin(), members.end(), by_key);
-        size_t kept = 0;
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
-            if (kept != i) members[kept] = std::move(members[i]);
-            ++kept;
+    // Moves in the members of [first, last), in any order, sorted by key; of a repeated key the
+    // last one stays. Each member moves once, straight to its place.
+    template <class It>
+    void assign_unsorted(It first, It last) {
+        size_t n = size_t(last - first);
+        members_.clear();
+        auto key = [&](size_t i) { return std::string_view(first[std::ptrdiff_t(i)].first); };
+        size_t ordered = 1;
+        while (ordered < n && key(ordered - 1) < key(ordered)) ++ordered;
+        if (ordered >= n) {
+            members_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+            return;
         }
-        members.erase(members.begin() + std::ptrdiff_t(kept), members.end());
-        members_ = std::move(members);
+        // By key, and by place among equal keys; small objects sort on the stack.
+        constexpr size_t small = 24;
+        size_t on_stack[small];
+        std::vector<size_t> on_heap(n > small ? n : 0);
+        size_t* order = n > small ? on_heap.data() : on_stack;
+        for (size_t i = 0; i < n; ++i) order[i] = i;
+        auto before = [&](size_t a, size_t b) {
+            int c = key(a).compare(key(b));
+            return c < 0 || (c == 0 && a < b);
+        };
+        if (n <= small) {
+            for (size_t i = 1; i < n; ++i) {
+                size_t v = order[i];
+                size_t j = i;
+                for (; j > 0 && before(v, order[j - 1]); --j) order[j] = order[j - 1];
+                order[j] = v;
+            }
+        } else {
+            std::sort(order, order + n, before);
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i) kept += i + 1 == n || key(order[i]) != key(order[i + 1]);
+        members_.reserve(kept);
+        for (size_t i = 0; i < n; ++i)
+            if (i + 1 == n || key(order[i]) != key(order[i + 1]))
+                members_.push_back(std::move(first[std::ptrdiff_t(order[i])]));
     }
 
     friend bool operator==(const sorted_members& a, const sorted_members& b) { return a.members_ == b.members_; }
