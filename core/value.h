@@ -161,9 +161,10 @@ public:
     }
 
     // Moves in the members of [first, last), in any order, sorted by key; of a repeated key the
-    // last one stays. Each member moves once, straight to its place.
+    // last one stays, or the first one. Each member moves once, straight to its place.
+    enum class repeated { keep_last, keep_first };
     template <class It>
-    void assign_unsorted(It first, It last) {
+    void assign_unsorted(It first, It last, repeated keep = repeated::keep_last) {
         size_t n = size_t(last - first);
         members_.clear();
         auto key = [&](size_t i) { return std::string_view(first[std::ptrdiff_t(i)].first); };
@@ -193,12 +194,20 @@ public:
         } else {
             std::sort(order, order + n, before);
         }
+        // The member taken from a run of equal keys: its last or its first.
+        auto taken = [&](size_t i) {
+            if (keep == repeated::keep_last) return i + 1 == n || key(order[i]) != key(order[i + 1]);
+            return i == 0 || key(order[i]) != key(order[i - 1]);
+        };
         size_t kept = 0;
-        for (size_t i = 0; i < n; ++i) kept += i + 1 == n || key(order[i]) != key(order[i + 1]);
+        for (size_t i = 0; i < n; ++i) kept += taken(i);
         members_.reserve(kept);
-        for (size_t i = 0; i < n; ++i)
-            if (i + 1 == n || key(order[i]) != key(order[i + 1]))
-                members_.push_back(std::move(first[std::ptrdiff_t(order[i])]));
+        // A member moved out has lost its key: the first of a run is known by the last one kept.
+        for (size_t i = 0; i < n; ++i) {
+            bool take =
+                keep == repeated::keep_last ? taken(i) : members_.empty() || members_.back().first != key(order[i]);
+            if (take) members_.push_back(std::move(first[std::ptrdiff_t(order[i])]));
+        }
     }
 
     friend bool operator==(const sorted_members& a, const sorted_members& b) { return a.members_ == b.members_; }

@@ -88,29 +88,30 @@ TEST(SortedMembers, BehavesAsASortedMapUnderRandomOperations) {
     EXPECT_TRUE(ours.rbegin()->first == model.rbegin()->first);
 }
 
-// A list or a range keeps the first of a repeated key, as a map's insert does; members read in
-// any order keep the last, as the reader does, whether they sort on the stack or not.
+// A list or a range keeps the first of a repeated key, as a map's insert does; members moved in
+// unsorted keep the last (as the text reader does) or the first (as the binary reader does),
+// whether they sort on the stack or not.
 TEST(SortedMembers, RepeatedKeysKeepTheFirstOnInsertAndTheLastWhenAssignedUnsorted) {
     members listed{{"b", 1}, {"a", 2}, {"b", 3}};
     EXPECT_EQ(contents(listed), (std::vector<std::pair<std::string, value>>{{"a", 2}, {"b", 1}}));
 
     for (int count : {3, 24, 25, 400}) {
         std::vector<std::pair<std::string, value>> unsorted;
-        std::map<std::string, value> model;
-        for (int i = 0; i < count; ++i) {
-            std::string key = "m" + std::to_string((i * 37) % count);
-            unsorted.emplace_back(key, value(i));
-            model[key] = value(i);
-        }
-        // Repeats of early and late keys, each carrying a later value.
-        for (int i : {0, count - 1, 0}) {
-            std::string key = "m" + std::to_string((i * 37) % count);
-            unsorted.emplace_back(key, value(1000 + i));
-            model[key] = value(1000 + i);
-        }
-        members assigned;
-        assigned.assign_unsorted(unsorted.begin(), unsorted.end());
-        EXPECT_EQ(contents(assigned), contents(model)) << count;
+        std::map<std::string, value> last, first;
+        auto add = [&](const std::string& key, int n) {
+            unsorted.emplace_back(key, value(n));
+            last[key] = value(n);
+            first.emplace(key, value(n));
+        };
+        for (int i = 0; i < count; ++i) add("m" + std::to_string((i * 37) % count), i);
+        // Repeats of early and late keys, each carrying another value.
+        for (int i : {0, count - 1, 0}) add("m" + std::to_string((i * 37) % count), 1000 + i);
+        members kept_last, kept_first;
+        std::vector<std::pair<std::string, value>> copy = unsorted;
+        kept_last.assign_unsorted(unsorted.begin(), unsorted.end());
+        kept_first.assign_unsorted(copy.begin(), copy.end(), members::repeated::keep_first);
+        EXPECT_EQ(contents(kept_last), contents(last)) << count;
+        EXPECT_EQ(contents(kept_first), contents(first)) << count;
     }
 
     std::vector<std::pair<std::string, value>> in_order{{"a", 1}, {"b", 2}, {"c", 3}};
