@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -231,11 +230,11 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The heap blocks a tree holds, in the order the reader makes them: map nodes, keys and strings
-// past the short-string buffer, array storage. value's payloads are std::map, std::vector and
-// std::string with the standard allocator, so each is a block of its own.
+// The heap blocks a tree holds, in the order the reader makes them: keys and strings past the
+// short-string buffer, member and element storage. value's payloads are std::string,
+// std::vector and a sorted vector of members with the standard allocator, so each is a block of
+// its own.
 void tree_blocks(const value& v, std::vector<size_t>& sizes) {
-    constexpr size_t node = sizeof(std::_Rb_tree_node<value::object_t::value_type>);
     auto string_block = [&](const std::string& s) {
         if (s.capacity() > 15) sizes.push_back(s.capacity() + 1);
     };
@@ -247,10 +246,10 @@ void tree_blocks(const value& v, std::vector<size_t>& sizes) {
         break;
     case kind_object:
         for (const auto& [key, member] : v.as_object()) {
-            sizes.push_back(node);
             string_block(key);
             tree_blocks(member, sizes);
         }
+        if (!v.as_object().empty()) sizes.push_back(v.as_object().size() * sizeof(value::object_t::value_type));
         break;
     default: break;
     }
@@ -332,7 +331,7 @@ void report_rounds(int rounds) {
         print_ratio_goal(std::string("json parse+free, ") + docs[i].name, median(ours_ms[i]), "RapidJSON",
                          median(peer_ms[i]), "ms", docs[i].goal);
     std::printf("allocating and freeing only the blocks of our tree (%s), / RapidJSON's parse and free:\n",
-                "std::map, std::vector, std::string payloads");
+                "sorted member vectors, std::vector, std::string payloads");
     for (size_t i = 0; i < docs.size(); ++i)
         std::printf("  %-9s %zu blocks  %.2f [%.2f-%.2f]\n", docs[i].name, blocks[i].size(), median(floor[i]),
                     *std::min_element(floor[i].begin(), floor[i].end()),

@@ -142,41 +142,19 @@ private:
         return false;
     }
 
-    // Members go into the map as they come, the end being the right hint for keys in order,
-    // as the writer puts them. Once a large object brings a key out of order, the rest gather
-    // on a stack shared by all open objects and go in sorted at the close, so that the inserts
-    // do not each search a deep tree. Of repeated keys the last one wins.
+    // The members gather on a stack shared by all open objects and move into the object at the
+    // close, sorted by key there: one block per object. Of repeated keys the last one wins.
     bool read_object(value& target, int depth) {
-        value::object_t& members = target.object_ref();
         size_t base = members_.size();
-        bool ok = read_members(members, depth, base);
-        if (ok && members_.size() > base) insert_sorted(members, base);
+        bool ok = read_members(depth);
+        if (ok) {
+            target.object_ref().assign_unsorted(members_.begin() + std::ptrdiff_t(base), members_.end());
+        }
         members_.resize(base);
         return ok;
     }
 
-    static constexpr size_t deferred_from = 64;
-
-    void insert_sorted(value::object_t& members, size_t base) {
-        order_.resize(members_.size() - base);
-        for (size_t i = 0; i < order_.size(); ++i) order_[i] = base + i;
-        // By key, and by place in the text among equal keys.
-        std::sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
-            int c = members_[a].first.compare(members_[b].first);
-            return c < 0 || (c == 0 && a < b);
-        });
-        auto hint = members.lower_bound(members_[order_[0]].first);
-        for (size_t i = 0; i < order_.size(); ++i) {
-            auto& [key, member] = members_[order_[i]];
-            if (i + 1 < order_.size() && members_[order_[i + 1]].first == key) continue;
-            size_t before = members.size();
-            auto it = members.try_emplace(hint, std::move(key), std::move(member));
-            if (members.size() == before) it->second = std::move(member);
-            hint = std::next(it);
-        }
-    }
-
-    bool read_members(value::object_t& members, int depth, size_t base) {
+    bool read_members(int depth) {
         ++cur_;
         for (;;) {
             skip();
@@ -192,36 +170,21 @@ private:
                 fail("Expected string", cur_);
                 return false;
             }
-            key_.clear();
-            if (!read_string(key_)) return false;
+            std::string key;
+            if (!read_string(key)) return false;
             skip();
             if (cur_ == end_ || *cur_ != ':') {
                 fail("Expected ':'", cur_);
                 return false;
             }
             ++cur_;
-            bool deferred = members_.size() > base;
-            if (!deferred && members.size() >= deferred_from && !(members.rbegin()->first < key_)) deferred = true;
-            if (deferred) {
-                // Read aside: nested objects grow the stack, which would move a slot read in
-                // place, and reuse the key buffer.
-                std::string key = key_;
-                value member;
-                bool ok = read_value(member, depth + 1);
-                members_.emplace_back(std::move(key), std::move(member));
-                if (!ok) {
-                    fail("Expected value", cur_);
-                    return false;
-                }
-            } else {
-                // A repeated key is read again into its member.
-                size_t before = members.size();
-                auto it = members.try_emplace(members.end(), key_);
-                if (members.size() == before) it->second = value();
-                if (!read_value(it->second, depth + 1)) {
-                    fail("Expected value", cur_);
-                    return false;
-                }
+            // Read aside: nested objects grow the stack, which would move a slot read in place.
+            value member;
+            bool ok = read_value(member, depth + 1);
+            members_.emplace_back(std::move(key), std::move(member));
+            if (!ok) {
+                fail("Expected value", cur_);
+                return false;
             }
             skip();
             if (cur_ == end_) {
@@ -312,12 +275,9 @@ private:
         return ok;
     }
 
-    // A string value is built at its exact size (assigning to a string grows it to twice its
-    // old capacity); the key buffer is reused.
-    void store(std::string& out, const char* begin, const char* end) {
-        if (&out == &key_) out.assign(begin, end);
-        else out = std::string(begin, end);
-    }
+    // A string is built at its exact size (assigning to a string grows it to twice its old
+    // capacity).
+    void store(std::string& out, const char* begin, const char* end) { out = std::string(begin, end); }
 
     // From run, at the first backslash, into scratch_.
     bool decode_escaped(const char* run, const char* quote) {
@@ -405,10 +365,8 @@ private:
     const char* error_ = nullptr;
     int32_t error_line_ = -1;
     int32_t error_column_ = -1;
-    std::string key_;
     std::vector<value> elements_;
-    std::vector<std::pair<std::string, value>> members_;
-    std::vector<size_t> order_;
+    value::object_t::container members_;
     std::string scratch_;
 };
 }  // namespace

@@ -31,7 +31,7 @@ void value::destroy() noexcept {
     switch (kind_) {
     case kind_string: string_.~basic_string(); break;
     case kind_array: array_.~vector(); break;
-    case kind_object: object_.~map(); break;
+    case kind_object: object_.~object_t(); break;
     default: break;
     }
     kind_ = kind_null;

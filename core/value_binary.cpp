@@ -60,15 +60,19 @@ public:
         case kind_object: {
             uint32_t count = 0;
             in_.read_u32(count);
-            value::object_t members;
+            // Sorted once at the end: data in any key order reads in n log n.
+            value::object_t::container read_members;
             for (uint32_t i = 0; i < count && !damaged_ && take_element(); ++i) {
                 if (!may_nest(depth)) break;
                 std::string key;
                 in_.read_string(key);
                 value member;
                 read(member, depth + 1);
-                members.emplace(std::move(key), std::move(member));  // the first of a repeated key wins
+                read_members.emplace_back(std::move(key), std::move(member));
             }
+            value::object_t members;
+            // The first of a repeated key wins.
+            members.assign_unsorted(read_members.begin(), read_members.end(), value::object_t::repeated::keep_first);
             target = value(std::move(members));
             break;
         }

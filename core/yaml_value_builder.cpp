@@ -46,27 +46,36 @@ void yaml_value_builder::push(const YAML::Mark& mark, value v) {
     entry& e = stack_[depth_];
     e.node = std::move(v);
     e.node.set_position(narrow(mark.line), narrow(mark.column));
-    e.pending = nullptr;
+    e.members.clear();
+    e.keys.clear();
+    e.pending = none;
     ++depth_;
 }
 
 void yaml_value_builder::pop(const YAML::Mark& mark) {
+    entry& done = stack_[depth_ - 1];
+    if (done.node.is_object()) {
+        done.node.object_ref().assign_unsorted(done.members.begin(), done.members.end());
+        done.members.clear();
+        done.keys.clear();
+    }
     if (depth_ == 1) {
         done_ = true;
         return;
     }
-    value& child = stack_[depth_ - 1].node;
+    value& child = done.node;
     entry& parent = stack_[depth_ - 2];
     if (parent.node.is_array()) {
         parent.node.array_ref().push_back(std::move(child));
-    } else if (parent.pending) {
-        *parent.pending = std::move(child);
-        parent.pending = nullptr;
+    } else if (parent.pending != none) {
+        parent.members[parent.pending].second = std::move(child);
+        parent.pending = none;
     } else {
         if (!child.is_string()) throw YAML::ParserException(mark, "Non-string key used in mapping");
-        auto [it, inserted] = parent.node.object_ref().try_emplace(child.as_string());
-        if (!inserted) throw YAML::ParserException(mark, "Duplicate key in mapping");
-        parent.pending = &it->second;
+        if (!parent.keys.insert(child.as_string()).second)
+            throw YAML::ParserException(mark, "Duplicate key in mapping");
+        parent.members.emplace_back(child.as_string(), value());
+        parent.pending = parent.members.size() - 1;
     }
     child = value();
     --depth_;
@@ -75,7 +84,7 @@ void yaml_value_builder::pop(const YAML::Mark& mark) {
 bool yaml_value_builder::at_mapping_key() const {
     if (depth_ == 0) return false;
     const entry& top = stack_[depth_ - 1];
-    return top.node.is_object() && !top.pending;
+    return top.node.is_object() && top.pending == none;
 }
 
 void yaml_value_builder::settle(const YAML::Mark* next) {

@@ -4,6 +4,7 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/mark.h>
 
+#include <set>
 #include <string>
 
 #include "core/substring.h"
@@ -37,9 +38,16 @@ public:
     value& root() { return stack_[0].node; }
 
 private:
+    static constexpr size_t none = size_t(-1);
+
+    // A mapping's members gather unsorted and go into its object sorted at its end, so that a
+    // large mapping in no key order reads in n log n; its keys are kept aside for the check of
+    // repeats, made where the repeat stands.
     struct entry {
         value node;
-        value* pending = nullptr;  // the member of the object below waiting for its value
+        value::object_t::container members;
+        std::set<std::string> keys;
+        size_t pending = none;  // the member waiting for its value
     };
 
     // A null event at the same place as the one before means that one was an empty node, whose

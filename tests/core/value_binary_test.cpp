@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -126,6 +128,33 @@ TEST(ValueBinary, RepeatedKeyKeepsTheFirst) {
     value target;
     EXPECT_TRUE(read_bytes({0x06, 2, 0, 0, 0, 1, 0, 0, 0, 'a', 0x02, 0x01, 1, 0, 0, 0, 'a', 0x02, 0x00}, target));
     EXPECT_EQ(target, obj({{"a", true}}));
+}
+
+// Data from outside may list keys in any order: a large object in falling key order, with a
+// repeat, reads sorted (and in n log n, not by shifting members per insert).
+TEST(ValueBinary, MembersInFallingKeyOrderReadSorted) {
+    const uint32_t count = 200000;
+    std::vector<uint8_t> bytes{0x06};
+    auto u32 = [&](uint32_t n) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(n >> (8 * i)));
+    };
+    u32(count + 1);
+    auto member = [&](uint32_t k, bool flag) {
+        char key[16];
+        int n = std::snprintf(key, sizeof key, "%08u", k);
+        u32(uint32_t(n));
+        bytes.insert(bytes.end(), key, key + n);
+        bytes.insert(bytes.end(), {0x02, uint8_t(flag)});
+    };
+    for (uint32_t k = count; k-- > 0;) member(k, true);
+    member(5, false);
+    value target;
+    ASSERT_TRUE(read_bytes(bytes, target));
+    const value::object_t& members = target.as_object();
+    ASSERT_EQ(members.size(), count);
+    EXPECT_TRUE(
+        std::is_sorted(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    EXPECT_EQ(members.find("00000005")->second, value(true));
 }
 
 TEST(ValueBinary, NestingIsLimited) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -103,6 +104,22 @@ TEST(YamlReader, NodesCarryTheirPositions) {
     EXPECT_EQ(far.column(), 0);
 }
 
+// Keys in falling order, many of them, come out sorted, each member with its own position.
+TEST(YamlReader, LargeMappingsInAnyKeyOrderComeOutSorted) {
+    std::string text;
+    for (int i = 3000; i-- > 0;) text += "k" + std::to_string(i) + ": {b: " + std::to_string(i) + ", a: [x]}\n";
+    value v = read_ok(text);
+    const value::object_t& members = v.as_object();
+    ASSERT_EQ(members.size(), 3000u);
+    EXPECT_TRUE(
+        std::is_sorted(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+    const value& last = members.at("k0");
+    EXPECT_EQ(last, obj({{"a", arr({"x"})}, {"b", 0}}));
+    EXPECT_EQ(last.line(), 2 + 2999);
+    EXPECT_EQ(last.column(), 4);
+    EXPECT_EQ(last.as_object().at("b").column(), 8);
+}
+
 TEST(YamlReader, Errors) {
     struct row {
         std::string text;
@@ -119,6 +136,9 @@ TEST(YamlReader, Errors) {
         {"\n%YAML 1.2\n", "%YAML indicator is required", 0, 0},
         {"", "%YAML indicator is required", 0, 0},
         {header + "a: 1\nb: 2\na: 3\n", "Duplicate key in mapping", 4, 0},
+        {header + "b: 1\na: {x: 1, x: 2}\n", "Duplicate key in mapping", 3, 10},
+        // The repeat is refused where it stands, before its value is read.
+        {header + "a: 1\na: " + deep64 + "x" + std::string(64, ']') + "\n", "Duplicate key in mapping", 3, 0},
         {header + "? [1]\n: 2\n", "Non-string key used in mapping", 0, 0},
         {header + "? {k: v}\n: 2\n", "Non-string key used in mapping", 0, 0},
         {header + deep64 + "x" + std::string(64, ']') + "\n", "nesting too deep", 2, 64},
