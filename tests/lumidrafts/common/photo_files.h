@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lumidrafts/platform/imaging/codecs.h"
+#include "lumidrafts/platform/imaging/image.h"
 
 #include <gtest/gtest.h>
 
