@@ -4,6 +4,8 @@
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/string_util.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -90,7 +92,7 @@ namespace {
 // Truncated toward zero; values beyond 32 bits (and NaN) give 0 rather than overflowing.
 int32_t PropertyItemInt(const PropertyItem& item) {
     double v = PropertyItemNumber(item);
-    return v > -2147483648.0 && v < 2147483648.0 ? int32_t(v) : 0;
+    return v > -2147483649.0 && v < 2147483648.0 ? int32_t(v) : 0;
 }
 
 // The value as a NUL-terminated text, never read beyond the item's length.
@@ -200,10 +202,7 @@ void FillExifInfoFromPropertyItems(PropertyItem* items, uint32_t count, PhotoExi
             c.whiteBalancePresent = 1;
             c.whiteBalance = PropertyItemInt(item);
             break;
-        case 34855:
-            c.iso = PropertyItemInt(item);
-            if (c.iso < 50) c.iso *= 200;
-            break;
+        case 34855: c.iso = PhotoExifInfo::IsoFromSpeedRating(PropertyItemInt(item)); break;
         case 41493:
             if (c.iso == 0) c.iso = PropertyItemInt(item);
             break;
@@ -320,6 +319,13 @@ std::string RawText(const Exiv2::Exifdatum& d) {
     }
 }
 
+// Truncated toward zero and held to the 32-bit range; NaN gives 0.
+int32_t ToInt32(double value) {
+    if (!(value == value)) return 0;
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+int32_t ToInt32(long value) { return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX)); }
+
 double PowerOfTwo(double exponent) { return std::exp(std::log(2.0) * exponent); }
 
 class CExiv2Metadata : public CImageMetadata {
@@ -400,7 +406,7 @@ public:
 
     int GetResolution() const override {
         const Exiv2::Exifdatum* d = FindDatum(m_exif, "Exif.Image.XResolution");
-        return d ? int(WholeNumber(*d)) : -1;
+        return d ? ToInt32(WholeNumber(*d)) : -1;
     }
 
     void GetExifInfo(std::unique_ptr<PhotoExifInfo>& out) const override {
@@ -449,30 +455,29 @@ public:
             c.exposureTime = float(1.0 / PowerOfTwo(Number(*d)));
         if ((d = find("Exif.Photo.Flash"))) {
             c.flashPresent = 1;
-            c.flash = int32_t(WholeNumber(*d));
+            c.flash = ToInt32(WholeNumber(*d));
         }
         if ((d = find(kOrientationKey))) {
             long o = WholeNumber(*d);
             c.orientation = o >= 1 && o <= 8 ? int32_t(o) : 0;
         }
-        if ((d = find("Exif.Photo.PixelYDimension"))) c.height = int32_t(WholeNumber(*d));
-        if ((d = find("Exif.Photo.PixelXDimension"))) c.width = int32_t(WholeNumber(*d));
+        if ((d = find("Exif.Photo.PixelYDimension"))) c.height = ToInt32(WholeNumber(*d));
+        if ((d = find("Exif.Photo.PixelXDimension"))) c.width = ToInt32(WholeNumber(*d));
         if ((d = find("Exif.Photo.ExposureBiasValue"))) c.exposureBias = Number(*d);
         if ((d = find("Exif.Photo.WhiteBalance"))) {
             c.whiteBalancePresent = 1;
-            c.whiteBalance = int32_t(WholeNumber(*d));
+            c.whiteBalance = ToInt32(WholeNumber(*d));
         }
-        if ((d = find("Exif.Photo.LightSource"))) c.lightSource = int32_t(WholeNumber(*d));
-        if ((d = find("Exif.Photo.MeteringMode"))) c.meteringMode = int32_t(WholeNumber(*d));
-        if ((d = find("Exif.Photo.ExposureProgram"))) c.exposureProgram = int32_t(WholeNumber(*d));
-        if ((d = find("Exif.Photo.ExposureIndex")) && c.iso == 0) c.iso = int32_t(Number(*d));
-        if ((d = find("Exif.Photo.ExposureMode"))) c.exposureMode = int32_t(WholeNumber(*d));
+        if ((d = find("Exif.Photo.LightSource"))) c.lightSource = ToInt32(WholeNumber(*d));
+        if ((d = find("Exif.Photo.MeteringMode"))) c.meteringMode = ToInt32(WholeNumber(*d));
+        if ((d = find("Exif.Photo.ExposureProgram"))) c.exposureProgram = ToInt32(WholeNumber(*d));
+        if ((d = find("Exif.Photo.ExposureIndex")) && c.iso == 0) c.iso = ToInt32(Number(*d));
+        if ((d = find("Exif.Photo.ExposureMode"))) c.exposureMode = ToInt32(WholeNumber(*d));
         if ((d = find("Exif.Photo.ISOSpeedRatings"))) {
-            c.iso = int32_t(WholeNumber(*d));
-            if (c.iso < 50) c.iso *= 200;
+            c.iso = PhotoExifInfo::IsoFromSpeedRating(WholeNumber(*d));
         }
         if ((d = find("Exif.Photo.DigitalZoomRatio"))) c.digitalZoom = Number(*d);
-        if ((d = find("Exif.Photo.FocalLengthIn35mmFilm"))) c.focalLength35 = int32_t(WholeNumber(*d));
+        if ((d = find("Exif.Photo.FocalLengthIn35mmFilm"))) c.focalLength35 = ToInt32(WholeNumber(*d));
 
         if ((d = find("Exif.Image.Copyright"))) {
             std::string text = RawText(*d);

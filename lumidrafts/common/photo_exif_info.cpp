@@ -3,6 +3,8 @@
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/string_util.h"
 
+#include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -29,7 +31,11 @@ std::string FormatC(const char* format, ...) {
 }
 
 std::string ExposureText(float seconds) {
-    if (seconds <= 0.5f) return FormatC("1/%d", int(1.0 / seconds + 0.5));
+    if (seconds <= 0.5f) {
+        // Held to the integer range: a nonsense time from a file must not overflow the cast.
+        double denominator = std::clamp(1.0 / double(seconds) + 0.5, double(INT_MIN), double(INT_MAX));
+        return FormatC("1/%d", int(denominator));
+    }
     return FormatC("%5.3f", double(seconds));
 }
 
@@ -149,6 +155,11 @@ const std::vector<ExifListingLabel>& ExifListingLabels() {
         {"exif.exposuremode", "노출모드"}, {"exif.description", "설명"},      {"exif.comment", "코멘트"},
     };
     return labels;
+}
+
+int32_t PhotoExifInfo::IsoFromSpeedRating(int64_t rating) {
+    if (rating < 50) rating = rating < INT32_MIN ? INT32_MIN : rating * 200;  // fits in 64 bits
+    return int32_t(std::clamp<int64_t>(rating, INT32_MIN, INT32_MAX));
 }
 
 void PhotoExifInfo::SetField(char* field, size_t size, const std::string& text) {

@@ -32,6 +32,10 @@ struct PhotoExifInfo {
     // Appends a label and a value per row, in the fixed order, for the data that is present.
     void GetListing(std::vector<std::string>& labels, std::vector<std::string>& values) const;
 
+    // An ISO speed rating as stored: a rating below 50 counts in steps of 200; the result is
+    // held to the 32-bit range.
+    static int32_t IsoFromSpeedRating(int64_t rating);
+
     // Copies at most size - 1 bytes of the text into a field and ends it with a NUL.
     static void SetField(char* field, size_t size, const std::string& text);
     template <size_t N>

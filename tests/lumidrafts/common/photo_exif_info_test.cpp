@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 
 namespace {
@@ -202,6 +203,26 @@ TEST(PhotoExifInfo, ListingRowsOfSingleFields) {
         EXPECT_EQ(values, c.values) << c.name;
         EXPECT_EQ(labels.size(), values.size()) << c.name;
     }
+}
+
+TEST(PhotoExifInfo, NonsenseNumbersFromFilesStayInRange) {
+    struct Case {
+        int64_t rating;
+        int32_t iso;
+    } cases[] = {{1, 200},
+                 {2, 400},
+                 {49, 9800},
+                 {50, 50},
+                 {100, 100},
+                 {0, 0},
+                 {-1178893869, INT32_MIN},
+                 {int64_t(1) << 40, INT32_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(PhotoExifInfo::IsoFromSpeedRating(c.rating), c.iso) << c.rating;
+    PhotoExifInfo info;
+    info.camera.exposureTime = 1e-30f;
+    EXPECT_EQ(info.ExpandToken("[S1]"), "1/2147483647");
+    info.camera.exposureTime = -2.f;
+    EXPECT_FALSE(info.ExpandToken("[S]").empty());
 }
 
 TEST(PhotoExifInfo, CopyAndClear) {
