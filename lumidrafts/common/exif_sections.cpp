@@ -61,6 +61,17 @@ int64_t ReadExifDateTime(const std::string& path) {
     return t == time_t(-1) ? -1 : int64_t(t);
 }
 
+bool CanDeleteExifFromFile(const std::string& path) {
+    const std::string ext = GetFileExt(path);
+    if (!IsJpegExt(ext) && !IsPngExt(ext)) return false;
+    const int type = IsJpegExt(ext) ? Exiv2::ImageType::jpeg : Exiv2::ImageType::png;
+    try {
+        return Exiv2::ImageFactory::checkMode(type, Exiv2::mdExif) == Exiv2::amReadWrite;
+    } catch (...) {
+        return false;
+    }
+}
+
 #pragma GCC diagnostic pop
 
 int RemoveExifSections(const std::string& path) {
@@ -72,8 +83,7 @@ int RemoveExifSections(const std::string& path) {
 }
 
 bool DeleteExifFromFile(const std::string& path, bool backup) {
-    const std::string ext = GetFileExt(path);
-    if (!IsJpegExt(ext) && !IsPngExt(ext)) return false;
+    if (!CanDeleteExifFromFile(path)) return false;
     std::string bytes, stripped;
     if (!ReadWholeFile(path, bytes) || !StripExifSections(bytes, stripped)) return false;
     if (stripped == bytes) return true;

@@ -13,6 +13,10 @@ bool StripExifSections(const std::string& bytes, std::string& stripped);
 // rewritten. A file this process may not write is refused (0).
 int RemoveExifSections(const std::string& path);
 
+// Whether the removal is offered for the file: a .jpg, .jpeg or .png whose kind the metadata
+// library can rewrite.
+bool CanDeleteExifFromFile(const std::string& path);
+
 // The guarded form for the thumbnail list: a .jpg, .jpeg or .png only; a read-only file is made
 // writable and with backup a copy goes into the "Originals" subfolder, but only once the
 // stripped content is ready, and both are undone when the rewrite fails.

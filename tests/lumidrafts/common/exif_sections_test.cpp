@@ -77,7 +77,9 @@ TEST(ExifSections, RefusalsAndFailuresLeaveThePhotoWhole) {
     const std::string bmp = dir / "p.bmp";
     photo_files::WritePicture(bmp, 4, 4, L"image/bmp");
     std::string before = support::temp_dir::read(bmp);
+    EXPECT_FALSE(CanDeleteExifFromFile(bmp));
     EXPECT_FALSE(DeleteExifFromFile(bmp, true));
+    for (const char* offered : {"a.jpg", "b.JPEG", "c.png"}) EXPECT_TRUE(CanDeleteExifFromFile(dir / offered)) << offered;
     EXPECT_EQ(support::temp_dir::read(bmp), before);
     // A damaged JPEG: no backup, no mode change, the bytes as they were.
     const std::string broken = dir / "broken.jpg";
