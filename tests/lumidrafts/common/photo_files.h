@@ -4,6 +4,7 @@
 
 #include "lumidrafts/platform/imaging/codecs.h"
 #include "lumidrafts/platform/imaging/image.h"
+#include "tests/lumidrafts/platform/imaging/imaging_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,13 @@
 
 namespace photo_files {
 
-inline bool EncoderFor(const wchar_t* mime, Gdiplus::CLSID& clsid) {
-    uint32_t n = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&n, &size);
-    std::vector<uint8_t> buffer(size);
-    auto* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(n, size, info);
-    for (uint32_t i = 0; i < n; ++i)
-        if (std::wstring(info[i].MimeType) == mime) {
-            clsid = info[i].Clsid;
-            return true;
-        }
-    return false;
-}
-
 // A grey picture with a red left half, saved as JPEG (or another encoder's MIME type).
 inline void WritePicture(const std::string& path, int width, int height, const wchar_t* mime = L"image/jpeg") {
     Gdiplus::Bitmap b(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) b.SetPixel(x, y, Gdiplus::Color(x < width / 2 ? 0xFFFF0000 : 0xFF808080));
     Gdiplus::CLSID clsid{};
-    ASSERT_TRUE(EncoderFor(mime, clsid));
+    ASSERT_TRUE(imaging_test::EncoderFor(mime, &clsid));
     ASSERT_EQ(b.Save(path.c_str(), &clsid), Gdiplus::Ok);
 }
 
