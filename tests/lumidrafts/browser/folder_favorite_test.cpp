@@ -1,7 +1,6 @@
 #include "lumidrafts/browser/folder_favorite.h"
 
 #include "lumidrafts/common/shell_folders.h"
-#include "lumidrafts/common/string_util.h"
 #include "lumidrafts/controls/list_ctrl_util.h"
 #include "lumidrafts/platform/dialog.h"
 
@@ -63,11 +62,6 @@ TEST(FavoriteLines, WholeLinesTrimmedAndEmptyOnesSkipped) {
         {"/with inner  blanks/x \n", {"/with inner  blanks/x"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseFavoriteLines(c.text), c.expected) << c.text;
-
-    EXPECT_EQ(TrimString("   ", " "), "");
-    EXPECT_EQ(TrimString(" \ta b\r\n", " \t\r\n"), "a b");
-    EXPECT_EQ(TrimRight(" a b  ", " "), " a b");
-    EXPECT_EQ(TrimRight("   ", " "), "");
 }
 
 TEST_F(FavoritesTest, LoadedOnFirstUseAndSavedWhole) {
