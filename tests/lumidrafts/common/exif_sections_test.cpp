@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,7 +83,8 @@ TEST(ExifSections, RefusalsAndFailuresLeaveThePhotoWhole) {
     std::string before = support::temp_dir::read(bmp);
     EXPECT_FALSE(CanDeleteExifFromFile(bmp));
     EXPECT_FALSE(DeleteExifFromFile(bmp, true));
-    for (const char* offered : {"a.jpg", "b.JPEG", "c.png"}) EXPECT_TRUE(CanDeleteExifFromFile(dir / offered)) << offered;
+    for (const char* offered : {"a.jpg", "b.JPEG", "c.png"})
+        EXPECT_TRUE(CanDeleteExifFromFile(dir / offered)) << offered;
     EXPECT_EQ(support::temp_dir::read(bmp), before);
     // A damaged JPEG: no backup, no mode change, the bytes as they were.
     const std::string broken = dir / "broken.jpg";
@@ -98,6 +103,33 @@ TEST(ExifSections, RefusalsAndFailuresLeaveThePhotoWhole) {
     before = support::temp_dir::read(locked);
     EXPECT_EQ(RemoveExifSections(locked), 0);
     EXPECT_EQ(support::temp_dir::read(locked), before);
+}
+
+// Sets or clears the file system's immutable flag; false where the process may not (not root,
+// or a file system without it).
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(ExifSections, ARewriteThatFailsTakesBackTheCopy) {
+    support::temp_dir dir;
+    const std::string path = WriteTaggedPhoto(dir, "fixed.jpg", 0644);
+    const std::string before = support::temp_dir::read(path);
+    if (!SetImmutable(path, true)) GTEST_SKIP() << "the immutable flag needs root and a file system that has it";
+    const bool removed = DeleteExifFromFile(path, true);
+    SetImmutable(path, false);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(support::temp_dir::read(path), before);
+    EXPECT_EQ(ModeOf(path), 0644u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Originals/fixed.jpg"));
+    for (const std::string& name : Names(dir.path())) EXPECT_TRUE(name == "fixed.jpg" || name == "Originals") << name;
 }
 
 TEST(ExifSections, DateTakenAsLocalTime) {
