@@ -132,6 +132,11 @@ bool fetch_json(const std::string& host, const std::string& path, value& out, st
     return true;
 }
 
+update_check_state& update_checks() {
+    static update_check_state state;
+    return state;
+}
+
 void update_check_state::start_update_check(bool periodic) {
     if (enabled && start) start(periodic);
 }

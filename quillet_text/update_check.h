@@ -48,6 +48,9 @@ struct update_check_state {
     void daily(int64_t now);
 };
 
+// The process's check state, which the "update_check" setting gates.
+update_check_state& update_checks();
+
 // The worker: fetches the reply and calls offer (on the thread it runs on) when a newer build is
 // announced and shown; logs a failure unless periodic.
 void run_update_check(const std::string& host, const std::string& path, int64_t build, bool periodic,

@@ -10,6 +10,7 @@
 #include "core/ui_post.h"
 #include "core/value.h"
 #include "quillet_text/update_check.h"
+#include "update/completion_list.h"
 #include "update/manifest.h"
 #include "update/pack.h"
 #include "update/patch.h"
@@ -86,6 +87,16 @@ std::string fetch_xz(const std::string& host, const std::string& path, uint64_t 
     xz_handler handler(cap, task);
     request.perform(handler);
     return handler.take();
+}
+
+// The files, then the completion list the installer insists on, written last and whole.
+bool write_update_folder(const std::vector<manifest_file>& files, const pack_archive& archive,
+                         const std::string& folder) {
+    if (!write_pack_files(files, archive, folder)) return false;
+    create_directories(folder.c_str(), 0755);
+    const std::string list = completion_list_text(files);
+    return write_file((folder + "/" + completion_list_name).c_str(), list.data(), list.size(),
+                      write_atomic | write_flush);
 }
 
 std::mutex running_mutex;
@@ -166,7 +177,7 @@ void fetch_update(const update_task_params& p) {
         if (!verify_pack_against_manifest(files, rebuilt))
             return report_update_error(task, "Patch didn't apply correctly");
         if (task->cancelled) return;
-        if (write_pack_files(files, rebuilt, p.update_folder)) return update_ready(task);
+        if (write_update_folder(files, rebuilt, p.update_folder)) return update_ready(task);
         report_update_error(task, "Unable to write patch");
         remove_tree(p.update_folder.c_str());
         return;
@@ -179,7 +190,7 @@ void fetch_update(const update_task_params& p) {
     set_update_status(task, "Extracting...");
     if (!pack_validate(body)) return report_update_error(task, "Corrupt download");
     if (!verify_pack_against_manifest(files, body)) return report_update_error(task, "Download doesn't match manifest");
-    if (write_pack_files(files, body, p.update_folder)) return update_ready(task);
+    if (write_update_folder(files, body, p.update_folder)) return update_ready(task);
     report_update_error(task, "Unable to write update");
     remove_tree(p.update_folder.c_str());
 }

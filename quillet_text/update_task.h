@@ -12,6 +12,8 @@
 
 #include "vantrel/text/syntax/observable.h"
 
+class window_impl;
+
 enum update_stage : int32_t {
     update_stage_checking = 0,
     update_stage_no_update = 1,
@@ -30,6 +32,8 @@ struct update_task {
     // Set by the window's Cancel or OK; polled by the worker and on every downloaded chunk.
     std::atomic<bool> cancelled{false};
     std::function<void()> start;
+    // The window showing it, UI thread only; cleared when that window goes.
+    window_impl* window = nullptr;
 };
 using update_task_ref = std::shared_ptr<update_task>;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/value.h"
+#include "update/completion_list.h"
 #include "update/digest.h"
 #include "update/pack.h"
 
@@ -115,6 +116,6 @@ bool is_safe_update_name(const std::string& name) {
 
 bool manifest_names_safe(const std::vector<manifest_file>& files) {
     for (const manifest_file& f : files)
-        if (!is_safe_update_name(f.name)) return false;
+        if (!is_safe_update_name(f.name) || f.name == completion_list_name) return false;
     return true;
 }
