@@ -29,7 +29,9 @@ TEST(UpdateCheck, ReplyTable) {
         ASSERT_TRUE(parse_json(substring(c.doc), doc)) << c.doc;
         update_check_reply r = read_update_check_reply(doc);
         EXPECT_EQ(r.show && 3114 < r.latest_version, c.offered) << c.doc;
-        if (c.offered) EXPECT_EQ(r.manual_update, c.manual) << c.doc;
+        if (c.offered) {
+            EXPECT_EQ(r.manual_update, c.manual) << c.doc;
+        }
     }
 }
 

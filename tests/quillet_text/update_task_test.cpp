@@ -189,3 +189,25 @@ TEST(UpdatePaths, PatchPathCutsTheFirstDotAfterTheLastSlash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UpdateTask, OnlyAStartedUnfinishedTaskCountsAsRunning) {
+    auto task = std::make_shared<update_task>();
+    set_running_update_task(task);
+    EXPECT_EQ(running_update_task(), task) << "checking";
+    task->stage.set(update_stage_downloading);
+    EXPECT_EQ(running_update_task(), task);
+    for (int32_t done : {update_stage_no_update, update_stage_ready, update_stage_failed}) {
+        task->stage.set(done);
+        EXPECT_EQ(running_update_task(), nullptr) << done;
+    }
+    task->stage.set(update_stage_downloading);
+    task->cancelled = true;
+    EXPECT_EQ(running_update_task(), nullptr) << "its window closed";
+    task->cancelled = false;
+    task.reset();
+    EXPECT_EQ(running_update_task(), nullptr) << "gone";
+}
+
+}  // namespace
