@@ -104,9 +104,9 @@ std::string build_update_check_query(bool periodic, const std::string& machine_i
     return path + "&m=" + machine_tag(machine_id);
 }
 
-bool fetch_json(const std::string& host, const std::string& path, value& out, std::string& error, bool https) {
+bool fetch_json(const std::string& host, const std::string& path, value& out, std::string& error) {
     http_request request;
-    request.scheme = https ? http_scheme_https : http_scheme_http;
+    request.scheme = http_scheme_https;
     request.host = host;
     request.path = path;
     request.user_agent = "quillet-version-check/3.0";
@@ -150,10 +150,10 @@ void update_check_state::daily(int64_t now) {
 }
 
 void run_update_check(const std::string& host, const std::string& path, int64_t build, bool periodic,
-                      const std::function<void(const std::string& url, bool manual)>& offer, bool https) {
+                      const std::function<void(const std::string& url, bool manual)>& offer) {
     value doc;
     std::string error;
-    if (!fetch_json(host, path, doc, error, https)) {
+    if (!fetch_json(host, path, doc, error)) {
         if (!periodic) LOG << error;
         return;
     }

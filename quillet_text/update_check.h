@@ -30,9 +30,9 @@ std::string read_machine_id();
 // The background check's path: the fixed query, "&p=1" when periodic, then "&m=" and the tag.
 std::string build_update_check_query(bool periodic, const std::string& machine_id);
 
-// One GET of a JSON document (HTTPS unless https is false, for loopback tests). On failure error
-// holds "Unable to fetch update url contents" or "Unable to parse notification. " and the cause.
-bool fetch_json(const std::string& host, const std::string& path, value& out, std::string& error, bool https = true);
+// One HTTPS GET of a JSON document. On failure error holds "Unable to fetch update url contents"
+// or "Unable to parse notification. " and the parser's error.
+bool fetch_json(const std::string& host, const std::string& path, value& out, std::string& error);
 
 // Process-wide check state, UI thread only.
 struct update_check_state {
@@ -54,4 +54,4 @@ update_check_state& update_checks();
 // The worker: fetches the reply and calls offer (on the thread it runs on) when a newer build is
 // announced and shown; logs a failure unless periodic.
 void run_update_check(const std::string& host, const std::string& path, int64_t build, bool periodic,
-                      const std::function<void(const std::string& url, bool manual)>& offer, bool https = true);
+                      const std::function<void(const std::string& url, bool manual)>& offer);

@@ -130,7 +130,7 @@ void fetch_update(const update_task_params& p) {
     set_update_stage(task, update_stage_checking, "Checking for latest version...");
     value doc;
     std::string error;
-    if (!fetch_json(p.service_host, p.query_path, doc, error, p.service_https)) return report_update_error(task, error);
+    if (!fetch_json(p.service_host, p.query_path, doc, error)) return report_update_error(task, error);
     if (task->cancelled) return;
     const int64_t latest = read_update_check_reply(doc).latest_version;
     if (p.build >= latest) return set_update_stage(task, update_stage_no_update, "No update available");

@@ -45,7 +45,6 @@ struct update_task_params {
     std::string update_folder;  // absolute
     std::string public_key;     // hex DER SubjectPublicKeyInfo
     std::string executable_folder;
-    bool service_https = true;  // the version document's scheme; plain HTTP only for loopback tests
 };
 
 // The task with a start that runs fetch_update on a detached thread.

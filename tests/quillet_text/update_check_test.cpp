@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/http_request.h"
 #include "core/json.h"
-#include "update_server.h"
+#include "support/temp_dir.h"
+#include "update_tls_server.h"
 
 namespace {
 
@@ -71,22 +73,33 @@ TEST(UpdateCheck, DailyTriggerRunsOnceADayAfterTheFirstActivation) {
 }
 
 TEST(UpdateCheck, FetchAndOffer) {
-    update_server server;
-    server.set("/new", R"({"latest_version": 3115, "update_url": "https://example.invalid/get"})");
-    server.set("/bad", "{not json");
+    support::temp_dir dir;
+    version_server service(R"({"latest_version": 3115, "update_url": "https://example.invalid/get"})");
+    support::temp_dir::write(dir / "service.pem", service.certificate_pem());
     std::vector<std::string> offers;
     auto offer = [&](const std::string& url, bool) { offers.push_back(url); };
-    run_update_check(server.host(), "/new", 3114, false, offer, false);
-    EXPECT_EQ(offers, std::vector<std::string>{"https://example.invalid/get"});
-
     value doc;
     std::string error;
-    EXPECT_FALSE(fetch_json(server.host(), "/bad", doc, error, false));
+    EXPECT_FALSE(fetch_json(service.host(), "/check", doc, error)) << "an unknown certificate is refused";
+    EXPECT_EQ(error, "Unable to fetch update url contents");
+
+    http_limits limits;
+    limits.ca_file = dir / "service.pem";
+    set_http_limits_for_testing(limits);
+    run_update_check(service.host(), "/check", 3114, false, offer);
+    EXPECT_EQ(offers, std::vector<std::string>{"https://example.invalid/get"});
+    run_update_check(service.host(), "/check", 3115, false, offer);
+    EXPECT_EQ(offers.size(), 1u) << "the same build is not newer";
+
+    service.set("{not json");
+    EXPECT_FALSE(fetch_json(service.host(), "/check", doc, error));
     EXPECT_EQ(error.rfind("Unable to parse notification. ", 0), 0u) << error;
-    EXPECT_FALSE(fetch_json(server.host(), "/missing", doc, error, false));
+    service.set("");
+    EXPECT_FALSE(fetch_json(service.host(), "/check", doc, error));
     EXPECT_EQ(error, "Unable to fetch update url contents");
-    EXPECT_FALSE(fetch_json("", "/new", doc, error, false)) << "no host in this build";
+    EXPECT_FALSE(fetch_json("", "/check", doc, error)) << "no host in this build";
     EXPECT_EQ(error, "Unable to fetch update url contents");
+    set_http_limits_for_testing(http_limits());
 }
 
 }  // namespace

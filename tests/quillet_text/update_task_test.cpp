@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/http_request.h"
 #include "core/json.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 #include "tests/update/update_fixtures.h"
 #include "update/pack.h"
 #include "update_server.h"
+#include "update_tls_server.h"
 
 using namespace update_fixtures;
 
@@ -29,6 +31,7 @@ struct update_flow {
     test_ui_loop& ui;
     support::temp_dir dir;
     update_server server;
+    version_server service;
     std::string old_log = "changes of 3114\n", new_log = "changes of 3115\n", binary = "program bytes";
     std::vector<manifest_file> files{file_of("quillet_text", binary, 1), file_of("docs/changelog.txt", new_log)};
     std::vector<int32_t> stages;
@@ -37,6 +40,11 @@ struct update_flow {
     observer stage_seen, text_seen;
 
     explicit update_flow(test_ui_loop& loop) : ui(loop) {
+        // The client trusts the service's own certificate only.
+        support::temp_dir::write(dir / "service.pem", service.certificate_pem());
+        http_limits limits;
+        limits.ca_file = dir / "service.pem";
+        set_http_limits_for_testing(limits);
         std::filesystem::create_directories(dir / "program/docs");
         support::temp_dir::write(dir / "program/quillet_text", binary);
         support::temp_dir::write(dir / "program/docs/changelog.txt", old_log);
@@ -51,7 +59,7 @@ struct update_flow {
 
     void serve_version(std::string doc) {
         for (size_t at; (at = doc.find("HOST")) != std::string::npos;) doc.replace(at, 4, server.host());
-        server.set("/check", doc);
+        service.set(doc);
     }
     void serve_manifest(const value& m) { server.set("/m/3115.json.xz", xz_compress(json_text(m))); }
 
@@ -64,13 +72,12 @@ struct update_flow {
 
     void start() {
         update_task_params p;
-        p.service_host = server.host();
+        p.service_host = service.host();
         p.query_path = "/check";
         p.build = 3114;
         p.update_folder = dir / "data/Update";
         p.public_key = test_key().public_hex;
         p.executable_folder = dir / "program";
-        p.service_https = false;
         task = create_update_task(p);
         stage_seen.set_callback([this] { stages.push_back(task->stage.get()); });
         text_seen.set_callback([this] { texts.push_back(task->status_text.get()); });
@@ -78,6 +85,7 @@ struct update_flow {
         task->status_text.add_listener(&text_seen);
         task->start();
     }
+    ~update_flow() { set_http_limits_for_testing(http_limits()); }
     // The worker has ended and everything it posted has run.
     bool finish() {
         return ui.run_until([this] { return task.use_count() == 1; });
@@ -92,8 +100,8 @@ TEST(UpdateFlow, PatchMissingFallsBackToTheFullArchive) {
     EXPECT_EQ(f.stages, (std::vector<int32_t>{update_stage_downloading, update_stage_ready}));
     EXPECT_EQ(f.texts, (std::vector<std::string>{"Checking for latest version...", "Downloading...", "Extracting...",
                                                  "A new version of Quillet Text is ready to install"}));
-    EXPECT_EQ(f.server.paths(),
-              (std::vector<std::string>{"/check", "/m/3115.json.xz", f.patch_path(), "/u/3115/full.pak.xz"}));
+    EXPECT_EQ(f.server.paths(), (std::vector<std::string>{"/m/3115.json.xz", f.patch_path(), "/u/3115/full.pak.xz"}));
+    EXPECT_EQ(f.service.served(), 1);
     EXPECT_EQ(support::temp_dir::read(f.dir / "data/Update/docs/changelog.txt"), f.new_log);
     EXPECT_EQ(f.task->received_bytes.get(), f.task->total_bytes.get());
     EXPECT_GT(f.task->total_bytes.get(), 0u);
@@ -123,7 +131,7 @@ TEST(UpdateFlow, Failures) {
         std::string status;
     } cases[] = {
         {"no update", [](update_flow& f) { f.serve_version(R"({"latest_version": 3114})"); }, "No update available"},
-        {"no version document", [](update_flow& f) { f.server.set("/check", "", 404); },
+        {"no version document", [](update_flow& f) { f.service.set(""); },
          "Error: Unable to fetch update url contents"},
         {"empty specific host",
          [](update_flow& f) {
@@ -157,7 +165,7 @@ TEST(UpdateFlow, Failures) {
             EXPECT_FALSE(f.server.asked("/u/3115/full.pak.xz"));
         }
         if (std::string(c.what) == "no update") {
-            EXPECT_EQ(f.server.paths().size(), 1u);
+            EXPECT_TRUE(f.server.paths().empty());
         }
     }
 }

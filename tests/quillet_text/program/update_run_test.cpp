@@ -3,24 +3,20 @@
 // window downloads and verifies it, Install hands over to the installer, which updates the install
 // folder and starts the editor again with "--post_update", which restores the unsaved text.
 #include <gtest/gtest.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
 
 #include "core/json.h"
-#include "support/self_signed_certificate.h"
 #include "support/temp_dir.h"
 #include "tests/update/update_fixtures.h"
 #include "update/pack.h"
 #include "update_server.h"
+#include "update_tls_server.h"
 #include "x_server.h"
 
 namespace program_tests {
@@ -33,64 +29,6 @@ using support::temp_dir;
 // Where the Install button's middle lies from the Update window's upper right corner: below the
 // status line, left of Cancel, inside the 20-unit margins.
 constexpr int install_from_right = 105, install_from_top = 76;
-
-// The version document over HTTPS with a fresh self-signed certificate, to every connection.
-class version_server {
-public:
-    explicit version_server(std::string body) {
-        reply_ = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                 body;
-        EVP_PKEY* key = nullptr;
-        X509* cert = nullptr;
-        const bool made = make_self_signed_certificate(key, cert);
-        if (BIO* pem = made ? BIO_new(BIO_s_mem()) : nullptr) {
-            char* bytes = nullptr;
-            if (PEM_write_bio_X509(pem, cert) == 1) pem_.assign(bytes, BIO_get_mem_data(pem, &bytes));
-            BIO_free(pem);
-        }
-        ctx_ = SSL_CTX_new(TLS_server_method());
-        const bool ready = made && SSL_CTX_use_certificate(ctx_, cert) == 1 && SSL_CTX_use_PrivateKey(ctx_, key) == 1;
-        X509_free(cert);
-        EVP_PKEY_free(key);
-        if (!ready) return;
-        listener_ = listen_on_loopback(port_, 4);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~version_server() {
-        shutdown(listener_, SHUT_RDWR);
-        if (thread_.joinable()) thread_.join();
-        close(listener_);
-        SSL_CTX_free(ctx_);
-    }
-    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-    const std::string& certificate_pem() const { return pem_; }
-    int served() const { return served_; }
-
-private:
-    void serve() {
-        for (;;) {
-            int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) return;
-            SSL* ssl = SSL_new(ctx_);
-            SSL_set_fd(ssl, c);
-            if (SSL_accept(ssl) == 1) {
-                char request[4096];
-                SSL_read(ssl, request, sizeof request);
-                SSL_write(ssl, reply_.data(), static_cast<int>(reply_.size()));
-                SSL_shutdown(ssl);
-                ++served_;
-            }
-            SSL_free(ssl);
-            close(c);
-        }
-    }
-    std::string reply_, pem_;
-    SSL_CTX* ctx_ = nullptr;
-    int listener_ = -1;
-    uint16_t port_ = 0;
-    std::thread thread_;
-    std::atomic<int> served_{0};
-};
 
 std::string json_text(const value& v) {
     inline_buffer out;
