@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/process.h"
+#include "core/shm_channel.h"
 #include "plugin_fake_host.h"
 #include "quillet_text/build_system.h"
+#include "quillet_text/plugin_protocol.h"
 #include "support/ui_loop.h"
 #include "ui/input_automaton.h"
 #include "ui/window_event_handler.h"
@@ -162,6 +164,30 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
     EXPECT_NE(wait_for_process(pid, 10000), process_running);
     ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
     EXPECT_FALSE(string_callback("again"));
+}
+
+// An editor killed outright says nothing on the channels; its host must still go.
+TEST(plugin_host, ends_when_its_editor_ends_without_a_word) {
+    const char* sleep_args[] = {"sleep", "60"};
+    const uint32_t editor = spawn_process("/bin/sleep", 2, sleep_args);
+    ASSERT_NE(editor, 0u);
+    const std::string suffix = make_api_channel_suffix();
+    const api_channel_names names = make_api_channel_names(editor, suffix);
+    std::vector<shm_channel*> channels;
+    for (const std::string* name : {&names.send, &names.recv, &names.arecv}) {
+        channels.push_back(shm_channel::create(name->c_str()));
+        ASSERT_NE(channels.back(), nullptr);
+    }
+    const std::string editor_text = std::to_string(editor);
+    const char* host_args[] = {PLUGIN_HOST, editor_text.c_str(), suffix.c_str()};
+    const uint32_t host = spawn_process(PLUGIN_HOST, 3, host_args);
+    ASSERT_NE(host, 0u);
+    EXPECT_EQ(wait_for_process(host, 200), process_running);
+    terminate_process(editor);
+    const bool ended = wait_for_process(host, 10000) == process_ended;
+    EXPECT_TRUE(ended);
+    if (!ended) terminate_process(host);
+    for (shm_channel* c : channels) shm_channel::destroy(c);
 }
 
 TEST_F(bridge_fixture, stopping_shows_no_exit_message) {

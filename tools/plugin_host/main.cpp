@@ -14,9 +14,11 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "core/inline_buffer.h"
+#include "core/process.h"
 #include "core/shm_channel.h"
 #include "quillet_text/plugin_protocol.h"
 
@@ -612,6 +614,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plugin_host: not a process id: %s\n", argv[1]);
         return 2;
     }
+    // The editor may end without a word (killed, crashed): nobody is left to talk to then, and the
+    // channel would keep this process waiting for good.
+    watch_process(static_cast<uint32_t>(pid), [] { _exit(0); });
     api_channel_names names = make_api_channel_names(static_cast<uint32_t>(pid), argv[2]);
     channels.from_editor = shm_channel::open(names.send.c_str());
     channels.replies = shm_channel::open(names.recv.c_str());
