@@ -74,7 +74,7 @@ struct loader_fixture : ::testing::Test {
         resources->set_mounts({{"Packages/", dir / "Packages"}}, new app_fixture::scanned_flag(&done));
         ASSERT_TRUE(ui.run_until([&] { return done; }));
         loader = std::make_unique<plugin_loader>(resources.get());
-        api.set_context({loader.get(), resources.get(), nullptr});
+        api.set_context({.loader = loader.get(), .resources = resources.get()});
         fake = std::make_unique<fake_bridge>(&api);
         ASSERT_TRUE(fake->host);
     }

@@ -24,7 +24,7 @@ protected:
     PluginWindowTest() {
         use_program_hooks(alive);
         plugins = std::make_unique<plugin_loader>(loader.get());
-        api.set_context({plugins.get(), loader.get(), nullptr});
+        api.set_context({.loader = plugins.get(), .resources = loader.get()});
         fake = std::make_unique<fake_bridge>(&api);
         EXPECT_TRUE(fake->host && fake->host->make_ready(fake->bridge, ui, true));
         host().answer = [this](const fake_host::message& m, byte_writer& w) {
