@@ -381,8 +381,9 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
         TextBuffer* b = buffer(read_i32(in));
         std::string name = read_str(in);
         if (b) {
-            // Index 0 is "Undefined": never a choice.
+            // Names match exactly, in their own case; index 0 is "Undefined", never a choice.
             int32_t index = encoding_index(substring(name));
+            if (index != 0 && name != encoding_name(index)) index = 0;
             if (index == 0) log_under("api_view_set_encoding", "Unknown encoding: " + name);
             else if (static_cast<uint32_t>(index) != b->encoding()) {
                 b->setEncoding(static_cast<uint32_t>(index));
@@ -397,7 +398,7 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
         std::string name = read_str(in);
         if (b) {
             int32_t index = 0;
-            if (!parse_line_ending(substring(name), index))
+            if (!parse_line_ending(substring(name), index) || name != line_ending_name(index))
                 log_under("api_view_set_line_endings", "Unknown line ending: " + name);
             else if (static_cast<uint32_t>(index) != b->lineEnding()) {
                 b->setLineEnding(static_cast<uint32_t>(index));
@@ -576,9 +577,11 @@ void plugin_api::show_quick_panel(edit_window* w, const std::vector<std::string>
         table[r].assign(items.begin() + static_cast<ptrdiff_t>(r * columns),
                         items.begin() + static_cast<ptrdiff_t>((r + 1) * columns));
     const bool monospace = flags & 1;
-    auto* handler = new quick_panel_handler();  // deletes itself when the showing ends
-    panel->show(handler, make_plugin_quick_panel_source(table, monospace), nullptr, query_field(*w), selected,
-                columns == 1, (monospace ? quick_panel_monospace : 0) | (flags & 2 ? quick_panel_keep_open : 0),
+    auto owned = std::make_unique<quick_panel_handler>();
+    quick_panel_handler* handler = owned.get();
+    SP<quick_panel_source> source = make_plugin_quick_panel_source(table, monospace, std::move(owned));
+    panel->show(handler, source, nullptr, query_field(*w), selected, columns == 1,
+                (monospace ? quick_panel_monospace : 0) | (flags & 2 ? quick_panel_keep_open : 0),
                 // Heard once the panel is gone, so that a chosen command finds the window without it.
                 on_select ? deferred_integer_callable(std::move(on_select)) : std::function<void(int32_t)>());
     w->show_overlay("quick_panel", value());
