@@ -463,7 +463,8 @@ bool plugin_api::run_window_operation(uint32_t opcode, byte_reader& in, byte_wri
     case op_window_active_view: {
         edit_window* w = window(read_i32(in));
         sheet* s = w ? w->window_sheet_list()->active_sheet(true) : nullptr;
-        if (opcode == op_window_active_sheet) write_i32(*out, s && loader ? loader->register_sheet(s) : 0);
+        if (opcode == op_window_active_sheet)
+            write_i32(*out, s && loader ? loader->sheets().id_of(s) : 0);  // sheets register as they are made
         else {
             auto* t = dynamic_cast<text_sheet*>(s);
             write_i32(*out, view_id(t ? t->text_control() : nullptr));
