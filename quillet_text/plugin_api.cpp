@@ -1,6 +1,8 @@
 #include "quillet_text/plugin_api.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <set>
 
@@ -73,8 +75,13 @@ enum : uint32_t {
     op_view_begin_edit = 58,
     op_view_end_edit = 59,
     op_view_substr = 61,
+    op_view_selection_size = 74,
     op_view_insert = 91,
     op_view_window = 95,
+    op_view_find = 96,
+    op_view_selection_clear = 126,
+    op_view_selection_add_region = 127,
+    op_view_selection_get = 131,
     op_view_settings = 133,
     op_view_show_popup_menu = 136,
     op_sheet_window = 142,
@@ -125,8 +132,11 @@ constexpr uint32_t ops_with_result[] = {
     op_view_size,
     op_view_end_edit,
     op_view_substr,
+    op_view_selection_size,
     op_view_insert,
     op_view_window,
+    op_view_find,
+    op_view_selection_get,
     op_view_settings,
     op_view_show_popup_menu,
     op_sheet_window,
@@ -418,6 +428,50 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
             text = utf32_to_utf8(b->substr(Region(from, to)));
         }
         write_str(*out, text);
+        return true;
+    }
+    case op_view_find: {
+        TextBuffer* b = buffer(read_i32(in));
+        std::u32string pattern = utf8_to_utf32(read_str(in));
+        int64_t start = static_cast<int64_t>(read_word64(in));
+        uint32_t flags = static_cast<uint32_t>(read_i32(in));
+        Region found(-1, -1);
+        if (b) {
+            // A pattern that is no valid expression finds nothing; it must not end the editor.
+            try {
+                found = b->find(usubstring(pattern), flags, std::clamp<int64_t>(start, 0, b->size()));
+            } catch (const std::exception&) {
+                found = Region(-1, -1);
+            }
+            if (found.a < 0 || found.b < 0) found = Region(-1, -1);
+        }
+        write_region(*out, found);
+        return true;
+    }
+    case op_view_selection_size:
+    case op_view_selection_clear:
+    case op_view_selection_add_region:
+    case op_view_selection_get: {
+        const int32_t view_id = read_i32(in);
+        vantrel_text_control* c = context_.loader ? context_.loader->views().lookup(view_id) : nullptr;
+        TextBufferView* v = c ? c->view().get() : nullptr;
+        if (opcode == op_view_selection_size) write_i32(*out, v ? static_cast<int32_t>(v->sel().size()) : 0);
+        if (opcode == op_view_selection_clear && v) v->mutableSel().clear();
+        if (opcode == op_view_selection_add_region) {
+            int64_t a = static_cast<int64_t>(read_word64(in)), b = static_cast<int64_t>(read_word64(in));
+            uint64_t x_bits = read_word64(in);
+            double x = 0;
+            std::memcpy(&x, &x_bits, sizeof x);
+            if (v) v->mutableSel().add(Region(a, b, x));
+        }
+        if (opcode == op_view_selection_get) {
+            int64_t index = read_i32(in);
+            const int64_t count = v ? static_cast<int64_t>(v->sel().size()) : 0;
+            // A negative index counts from the end.
+            if (index < 0) index += count;
+            write_region(*out, v && index >= 0 && index < count ? v->sel()[static_cast<size_t>(index)]
+                                                                : Region(-1, -1, -1.0));
+        }
         return true;
     }
     case op_view_window: {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/log.h"
 #include "plugin_fake_host.h"
 #include "quillet_text/edit_window.h"
@@ -67,6 +69,7 @@ struct reply {
     value v() { return read_wire_value(r); }
     uint64_t w() { return read_word64(r); }
     std::vector<std::string> S() { return read_str_vector(r); }
+    Region region() { return read_region(r); }
 };
 
 class PluginApiTest : public app_fixture::WindowListFixture {
@@ -322,6 +325,72 @@ TEST_F(PluginApiTest, buffer_state_changes_refuse_unknown_names_and_dirty_only_o
     EXPECT_EQ(run(57, args().i(0)).w(), 0u);
     EXPECT_EQ(run(95, args().i(0)).i(), 0);
     EXPECT_EQ(run(95, args().i(view)).i(), window_id());
+}
+
+TEST_F(PluginApiTest, selections_finding_and_edits_answer_for_the_view_and_its_live_edit_tokens) {
+    const int32_t view = active_view();
+    ASSERT_NE(view, 0);
+    auto* t = dynamic_cast<text_sheet*>(window->sheets()->active_sheet(true));
+    ASSERT_NE(t, nullptr);
+    TextBuffer* b = t->buffer();
+    b->beginEdit("test");
+    b->insertCharacters(0, U"a.b a+b a.b");
+    b->endEdit();
+
+    run(126, args().i(view));
+    EXPECT_EQ(run(74, args().i(view)).i(), 0);
+    for (auto [a, z] : {std::pair{0, 1}, std::pair{4, 7}}) {
+        args add;
+        add.i(view).word(uint64_t(a)).word(uint64_t(z));
+        double x = -1.0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        add.word(bits);
+        run(127, add);
+    }
+    EXPECT_EQ(run(74, args().i(view)).i(), 2);
+    struct pick {
+        int32_t index;
+        int64_t a, b;
+    };
+    for (const pick& p : std::initializer_list<pick>{{0, 0, 1}, {-1, 4, 7}, {-2, 0, 1}, {-3, -1, -1}, {2, -1, -1}}) {
+        Region r = run(131, args().i(view).i(p.index)).region();
+        EXPECT_EQ(r.a, p.a) << p.index;
+        EXPECT_EQ(r.b, p.b) << p.index;
+    }
+    EXPECT_EQ(run(131, args().i(0).i(0)).region().a, -1);
+
+    // Flags 0: a regular expression from the start point on ("a+b" is no literal then).
+    struct search {
+        const char* pattern;
+        uint64_t start;
+        int32_t flags;
+        int64_t a, b;
+    };
+    for (const search& f : std::initializer_list<search>{{"a.b", 0, 0, 0, 3},
+                                                         {"a.b", 1, 0, 4, 7},
+                                                         {"a+b", 0, 0, -1, -1},
+                                                         {"x", 0, 0, -1, -1},
+                                                         {"(", 0, 0, -1, -1},
+                                                         {"a.b", 99, 0, -1, -1}}) {
+        Region r = run(96, args().i(view).s(f.pattern).word(f.start).i(f.flags)).region();
+        EXPECT_EQ(r.a, f.a) << f.pattern << " from " << f.start;
+        EXPECT_EQ(r.b, f.b) << f.pattern << " from " << f.start;
+    }
+
+    // An insert under a token of no running text command changes nothing and says so.
+    const int64_t size = b->size();
+    reply stale = run(91, args().i(view).i(12345).word(0).s("stale"));
+    EXPECT_EQ(stale.w(), 0u);
+    EXPECT_EQ(b->size(), size);
+    const int32_t token = plugins->new_edit_token();
+    EXPECT_EQ(run(91, args().i(view).i(token).word(0).s("ok ")).w(), 3u);
+    plugins->release_edit_token(token);
+    EXPECT_EQ(run(91, args().i(view).i(token).word(0).s("late ")).w(), 0u);
+    args start;
+    start.i(view);
+    write_region(start.w, Region(0, 6));
+    EXPECT_EQ(run(61, start).s(), "ok a.b");
 }
 
 TEST_F(PluginApiTest, windows_answer_for_their_active_view_and_run_commands_through_their_focus) {

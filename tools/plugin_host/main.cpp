@@ -44,8 +44,8 @@ void send_message(const byte_writer& w) {
 // ---- wire kinds <-> Python ---------------------------------------------------------------------
 
 // Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
-// S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str, str, int32,
-// int32)> (symbol locations).
+// d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
+// str, int32, int32)> (symbol locations).
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -117,6 +117,13 @@ bool write_kind(byte_writer& w, char kind, PyObject* o) {
     case 'i': write_i32(w, static_cast<int32_t>(PyLong_AsLong(o))); break;
     case 'b': write_byte(w, PyObject_IsTrue(o) == 1); break;
     case 'w': write_word64(w, static_cast<uint64_t>(PyLong_AsUnsignedLongLongMask(o))); break;
+    case 'd': {
+        const double d = PyFloat_AsDouble(o);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        write_word64(w, bits);
+        break;
+    }
     case 's':
         if (!PyUnicode_Check(o)) {
             PyErr_SetString(PyExc_TypeError, "expected str");
@@ -299,8 +306,13 @@ const operation operations[] = {
     {"view_begin_edit", 58, "iisv", nullptr},
     {"view_end_edit", 59, "ii", "i"},
     {"view_substr", 61, "ir", "s"},
+    {"view_selection_size", 74, "i", "i"},
     {"view_insert", 91, "iiws", "w"},
     {"view_window", 95, "i", "i"},
+    {"view_find", 96, "iswi", "r"},
+    {"view_selection_clear", 126, "i", nullptr},
+    {"view_selection_add_region", 127, "iwwd", nullptr},
+    {"view_selection_get", 131, "ii", "r"},
     {"view_settings", 133, "i", "i"},
     {"view_show_popup_menu", 136, "iSwii", "i"},
     {"sheet_window", 142, "i", "i"},
