@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "core/path.h"
 #include "core/settings.h"
+#include "core/stream_source.h"
 #include "core/utf.h"
 #include "quillet_text/edit_window.h"
 #include "quillet_text/output_panel.h"
@@ -91,6 +92,9 @@ enum : uint32_t {
     op_active_window = 147,
     op_windows = 148,
     op_window_run_command = 149,
+    op_window_open_file = 151,
+    op_window_num_groups = 154,
+    op_window_active_group = 155,
     op_window_create_output_panel = 173,
     op_window_find_output_panel = 174,
     op_window_destroy_output_panel = 175,
@@ -146,6 +150,9 @@ constexpr uint32_t ops_with_result[] = {
     op_active_window,
     op_windows,
     op_window_run_command,
+    op_window_open_file,
+    op_window_num_groups,
+    op_window_active_group,
     op_window_create_output_panel,
     op_window_find_output_panel,
     op_window_destroy_output_panel,
@@ -534,6 +541,23 @@ bool plugin_api::run_window_operation(uint32_t opcode, byte_reader& in, byte_wri
             dispatch_to_focus_chain(msg_run_command, &m, w);
         }
         write_i32(*out, 0);
+        return true;
+    }
+    case op_window_open_file: {
+        edit_window* w = window(read_i32(in));
+        std::string path = to_internal_path(substring(read_str(in)));
+        int32_t flags = read_i32(in), group = read_i32(in);
+        // Relative paths resolve in the process's folder; untitled buffers go by their number.
+        if (path.rfind("<untitled", 0) != 0) path = join_path(substring(get_default_dir()), substring(path));
+        auto* t = w ? dynamic_cast<text_sheet*>(w->open_file(path, group, flags)) : nullptr;
+        write_i32(*out, view_id(t ? t->text_control() : nullptr));
+        return true;
+    }
+    case op_window_num_groups:
+    case op_window_active_group: {
+        edit_window* w = window(read_i32(in));
+        sheet_list* sheets = w ? w->window_sheet_list() : nullptr;
+        write_i32(*out, !sheets ? 0 : opcode == op_window_num_groups ? sheets->group_count() : sheets->active_group());
         return true;
     }
     case op_window_create_output_panel: {

@@ -417,6 +417,24 @@ TEST_F(PluginApiTest, windows_answer_for_their_active_view_and_run_commands_thro
     run(149, args().i(window_id()).s("new_file").v(value()));
     EXPECT_EQ(window->sheets()->sheet_count(), sheets + 1);
 
+    // Opening: flag 4 makes the sheet the group's transient one, opening it again without the
+    // flag keeps it; flag 1 reads a row and column after the path.
+    write("open.txt", "one\ntwo words\n");
+    const std::string path = dir / "open.txt";
+    EXPECT_EQ(run(154, args().i(window_id())).i(), 1);
+    EXPECT_EQ(run(155, args().i(window_id())).i(), 0);
+    const int32_t transient = run(151, args().i(window_id()).s(path).i(4).i(-1)).i();
+    ASSERT_NE(transient, 0);
+    auto* opened = window->sheets()->active_sheet(true);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(window->sheets()->is_transient(opened));
+    EXPECT_EQ(run(151, args().i(window_id()).s(path).i(0).i(7)).i(), transient) << "the same sheet, group 7 is none";
+    EXPECT_FALSE(window->sheets()->is_transient(opened));
+    EXPECT_EQ(run(151, args().i(window_id()).s(path + ":2:5").i(1).i(0)).i(), transient);
+    ASSERT_TRUE(ui.run_until([&] { return !opened->is_loading(); }));
+    EXPECT_EQ(run(131, args().i(transient).i(0)).region().b, 8) << "row 2, column 5";
+    EXPECT_EQ(run(151, args().i(999).s(path).i(0).i(0)).i(), 0);
+
     // The symbol index is not there: nothing is found.
     reply none = run(188, args().i(window_id()).s("main"));
     none.r.read_u32(n);
