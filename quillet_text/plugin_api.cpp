@@ -83,6 +83,9 @@ enum : uint32_t {
     op_view_selection_clear = 126,
     op_view_selection_add_region = 127,
     op_view_selection_get = 131,
+    op_view_set_status = 120,
+    op_view_get_status = 121,
+    op_view_erase_status = 122,
     op_view_settings = 133,
     op_view_show_popup_menu = 136,
     op_sheet_window = 142,
@@ -141,6 +144,7 @@ constexpr uint32_t ops_with_result[] = {
     op_view_window,
     op_view_find,
     op_view_selection_get,
+    op_view_get_status,
     op_view_settings,
     op_view_show_popup_menu,
     op_sheet_window,
@@ -479,6 +483,22 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
             write_region(*out, v && index >= 0 && index < count ? v->sel()[static_cast<size_t>(index)]
                                                                 : Region(-1, -1, -1.0));
         }
+        return true;
+    }
+    case op_view_set_status:
+    case op_view_get_status:
+    case op_view_erase_status: {
+        const int32_t view_id = read_i32(in);
+        vantrel_text_control* c = context_.loader ? context_.loader->views().lookup(view_id) : nullptr;
+        TextBufferView* v = c ? c->view().get() : nullptr;
+        std::string key = read_str(in);
+        // An empty text erases; the listeners hear only of real changes.
+        if (opcode == op_view_set_status) {
+            std::string text = read_str(in);
+            if (v) v->setStatus(key, text);
+        }
+        if (opcode == op_view_erase_status && v) v->setStatus(key, "");
+        if (opcode == op_view_get_status) write_str(*out, v ? v->getStatus(key) : "");
         return true;
     }
     case op_view_window: {

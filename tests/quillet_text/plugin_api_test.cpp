@@ -318,6 +318,19 @@ TEST_F(PluginApiTest, buffer_state_changes_refuse_unknown_names_and_dirty_only_o
     EXPECT_TRUE(run(51, args().i(view)).b());
     EXPECT_FALSE(run(48, args().i(view)).b()) << "a scratch buffer is never dirty";
 
+    // Status entries: an empty text removes the key; a missing key reads as empty.
+    int32_t heard = 0;
+    t->view()->addStatusListener(&heard, [&] { ++heard; });
+    run(120, args().i(view).s("lint").s("2 warnings"));
+    run(120, args().i(view).s("lint").s("2 warnings"));
+    EXPECT_EQ(run(121, args().i(view).s("lint")).s(), "2 warnings");
+    run(120, args().i(view).s("lint").s(""));
+    EXPECT_EQ(run(121, args().i(view).s("lint")).s(), "");
+    run(122, args().i(view).s("lint"));
+    EXPECT_EQ(heard, 2) << "set once, then erased once";
+    t->view()->removeListener(&heard);
+    EXPECT_EQ(run(121, args().i(0).s("lint")).s(), "");
+
     // View 0 names nothing.
     EXPECT_EQ(run(42, args().i(0)).i(), 0);
     EXPECT_EQ(run(43, args().i(0)).s(), "");
