@@ -4,6 +4,7 @@
 #include "quillet_text/app_paths.h"
 #include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_loader.h"
+#include "quillet_text/edit_window.h"
 #include "quillet_text/menu_delegate.h"
 #include "quillet_text/plugin_loader.h"
 #include "quillet_text/update_check.h"
@@ -38,12 +39,20 @@ void app_extensions::set_update_check(bool on) { update_checks().enabled = on; }
 void app_extensions::start_update_check(app_window_list& windows) {
     if (auto* list = dynamic_cast<window_list*>(&windows)) start_background_update_check(*list, false);
 }
-void app_extensions::start_plugin_host(app_window_list& windows, settings_loader&, resource_loader& resources,
-                                       TextEnvironment&) {
+void app_extensions::start_plugin_host(app_window_list& windows, settings_loader& settings_files,
+                                       resource_loader& resources, TextEnvironment&) {
     plugin_api_context context;
     context.loader = plugins_.get();
     context.resources = &resources;
-    if (auto* list = dynamic_cast<window_list*>(&windows))
+    context.settings_files = &settings_files;
+    if (auto* list = dynamic_cast<window_list*>(&windows)) {
         context.set_indexing_logging = [list](bool on) { list->set_log_indexing(on); };
+        context.windows = [list] {
+            std::vector<edit_window*> out;
+            for (const SP<edit_window>& w : list->windows()) out.push_back(w.get());
+            return out;
+        };
+        context.active_window = [list] { return list->active_window(); };
+    }
     start_api(std::move(context), get_executable_folder() + "/plugin_host");
 }

@@ -10,8 +10,18 @@
 #include "ui/fuzzy.h"
 #include "vantrel/text/text_buffer_view.h"
 
+namespace {
+
+class handler_owning_source : public quick_panel_source {
+public:
+    using quick_panel_source::quick_panel_source;
+    std::unique_ptr<quick_panel_handler> handler;
+};
+
+}  // namespace
+
 SP<quick_panel_source> make_plugin_quick_panel_source(const std::vector<std::vector<std::string>>& items,
-                                                      bool monospace) {
+                                                      bool monospace, std::unique_ptr<quick_panel_handler> handler) {
     auto storage = std::make_unique<arena>(4096);
     std::vector<fuzzy_candidate> candidates;
     candidates.reserve(items.size());
@@ -23,8 +33,10 @@ SP<quick_panel_source> make_plugin_quick_panel_source(const std::vector<std::vec
         candidates.push_back(fuzzy_prepare_candidate(item.empty() ? substring() : substring(item[0]), *storage, true));
         for (size_t c = 1; c < item.size(); ++c) further[c - 1][i] = item[c];
     }
-    return SP<quick_panel_source>(new quick_panel_source(std::move(candidates), std::move(further), monospace,
-                                                         "quick_panel", std::move(storage)));
+    auto* source = new handler_owning_source(std::move(candidates), std::move(further), monospace, "quick_panel",
+                                             std::move(storage));
+    source->handler = std::move(handler);
+    return SP<quick_panel_source>(source);
 }
 
 void quick_panel_handler::on_highlighted(int32_t item, substring, filter_source*) {
@@ -35,9 +47,6 @@ void quick_panel_handler::on_highlighted(int32_t item, substring, filter_source*
     pending_highlight_ = true;
     pending_index_ = item;
 }
-
-void quick_panel_handler::on_selected(int32_t, substring) { delete this; }
-void quick_panel_handler::on_closed() { delete this; }
 
 void quick_panel_handler::set_highlight_callback(std::function<void(int32_t)> callback) {
     highlight_ = std::move(callback);

@@ -74,7 +74,10 @@ struct loader_fixture : ::testing::Test {
         resources->set_mounts({{"Packages/", dir / "Packages"}}, new app_fixture::scanned_flag(&done));
         ASSERT_TRUE(ui.run_until([&] { return done; }));
         loader = std::make_unique<plugin_loader>(resources.get());
-        api.set_context({loader.get(), resources.get(), nullptr});
+        plugin_api_context context;
+        context.loader = loader.get();
+        context.resources = resources.get();
+        api.set_context(std::move(context));
         fake = std::make_unique<fake_bridge>(&api);
         ASSERT_TRUE(fake->host);
     }

@@ -40,7 +40,9 @@ TEST(plugin_popup_menu, no_view_or_no_texts_report_minus_one_at_once) {
     test_ui_loop loop;
     plugin_loader loader(nullptr);
     plugin_api api;
-    api.set_context({&loader, nullptr, nullptr});
+    plugin_api_context context;
+    context.loader = &loader;
+    api.set_context(std::move(context));
     fake_bridge fake(&api);
     ASSERT_TRUE(fake.host && fake.host->make_ready(fake.bridge, loop, true));
     fake.host->clear();

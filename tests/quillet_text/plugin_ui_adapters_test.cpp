@@ -36,7 +36,7 @@ TEST(popup_body_style, face_and_size_come_from_the_view_settings) {
 }
 
 TEST(quick_panel_handler, a_highlight_before_the_callable_arrives_once_it_is_set) {
-    auto* handler = new quick_panel_handler;
+    auto handler = std::make_unique<quick_panel_handler>();
     handler->on_highlighted(2, substring(), nullptr);
     handler->on_highlighted(5, substring(), nullptr);
     std::vector<int32_t> heard;
@@ -44,7 +44,6 @@ TEST(quick_panel_handler, a_highlight_before_the_callable_arrives_once_it_is_set
     EXPECT_EQ(heard, std::vector<int32_t>{5});
     handler->on_highlighted(1, substring(), nullptr);
     EXPECT_EQ(heard, (std::vector<int32_t>{5, 1}));
-    handler->on_closed();  // deletes it
 }
 
 TEST(plugin_quick_panel_source, items_of_several_strings_match_on_their_first) {

@@ -24,7 +24,10 @@ protected:
     PluginWindowTest() {
         use_program_hooks(alive);
         plugins = std::make_unique<plugin_loader>(loader.get());
-        api.set_context({plugins.get(), loader.get(), nullptr});
+        plugin_api_context context;
+        context.loader = plugins.get();
+        context.resources = loader.get();
+        api.set_context(std::move(context));
         fake = std::make_unique<fake_bridge>(&api);
         EXPECT_TRUE(fake->host && fake->host->make_ready(fake->bridge, ui, true));
         host().answer = [this](const fake_host::message& m, byte_writer& w) {

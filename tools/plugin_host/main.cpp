@@ -8,6 +8,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,8 @@ void send_message(const byte_writer& w) {
 // ---- wire kinds <-> Python ---------------------------------------------------------------------
 
 // Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
-// S vec<str>, W vec<word64>, M map<str,str>, o opt<str>.
+// d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
+// str, int32, int32)> (symbol locations).
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -117,6 +119,13 @@ bool write_kind(byte_writer& w, char kind, PyObject* o) {
     case 'i': write_i32(w, static_cast<int32_t>(PyLong_AsLong(o))); break;
     case 'b': write_byte(w, PyObject_IsTrue(o) == 1); break;
     case 'w': write_word64(w, static_cast<uint64_t>(PyLong_AsUnsignedLongLongMask(o))); break;
+    case 'd': {
+        const double d = PyFloat_AsDouble(o);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        write_word64(w, bits);
+        break;
+    }
     case 's':
         if (!PyUnicode_Check(o)) {
             PyErr_SetString(PyExc_TypeError, "expected str");
@@ -161,6 +170,8 @@ bool write_kind(byte_writer& w, char kind, PyObject* o) {
     return !PyErr_Occurred();
 }
 
+PyObject* read_result(byte_reader& r, const char* kinds);
+
 PyObject* read_kind(byte_reader& r, char kind) {
     switch (kind) {
     case 'i': return PyLong_FromLong(read_i32(r));
@@ -183,6 +194,19 @@ PyObject* read_kind(byte_reader& r, char kind) {
         PyObject* list = PyList_New(0);
         for (uint32_t i = 0; i < n; ++i) {
             PyObject* item = read_kind(r, kind == 'S' ? 's' : 'w');
+            PyList_Append(list, item);
+            Py_DECREF(item);
+        }
+        return list;
+    }
+    case 'I':
+    case 'L': {
+        uint32_t n = 0;
+        r.read_u32(n);
+        n = bounded_count(r, n, 4);
+        PyObject* list = PyList_New(0);
+        for (uint32_t i = 0; i < n; ++i) {
+            PyObject* item = kind == 'I' ? read_kind(r, 'i') : read_result(r, "ssii");
             PyList_Append(list, item);
             Py_DECREF(item);
         }
@@ -254,11 +278,66 @@ const operation operations[] = {
     {"status_message", 9, "s", nullptr},
     {"error_message", 10, "s", nullptr},
     {"load_resource", 23, "s", "o"},
+    {"encode_value", 26, "vb", "s"},
+    {"decode_value", 27, "s", "vs"},
     {"expand_variables", 28, "vM", "v"},
+    {"settings_load", 33, "s", "i"},
+    {"settings_save", 34, "s", nullptr},
+    {"settings_get", 35, "is", "v"},
+    {"settings_get_default", 36, "isv", "v"},
+    {"settings_has", 37, "is", "b"},
+    {"settings_set", 38, "isv", "i"},
+    {"settings_erase", 39, "is", "i"},
+    {"settings_add_on_change", 40, "isw", "i"},
+    {"settings_clear_on_change", 41, "is", "i"},
+    {"view_buffer_id", 42, "i", "i"},
+    {"view_file_name", 43, "i", "s"},
+    {"view_name", 45, "i", "s"},
+    {"view_set_name", 46, "is", "i"},
+    {"view_is_loading", 47, "i", "b"},
+    {"view_is_dirty", 48, "i", "b"},
+    {"view_is_read_only", 49, "i", "b"},
+    {"view_set_read_only", 50, "ib", nullptr},
+    {"view_is_scratch", 51, "i", "b"},
+    {"view_set_scratch", 52, "ib", "i"},
+    {"view_encoding", 53, "i", "s"},
+    {"view_set_encoding", 54, "is", "i"},
+    {"view_line_endings", 55, "i", "s"},
+    {"view_set_line_endings", 56, "is", "i"},
+    {"view_size", 57, "i", "w"},
     {"view_begin_edit", 58, "iisv", nullptr},
     {"view_end_edit", 59, "ii", "i"},
+    {"view_substr", 61, "ir", "s"},
+    {"view_selection_size", 74, "i", "i"},
     {"view_insert", 91, "iiws", "w"},
+    {"view_window", 95, "i", "i"},
+    {"view_find", 96, "iswi", "r"},
+    {"view_selection_clear", 126, "i", nullptr},
+    {"view_selection_add_region", 127, "iwwd", nullptr},
+    {"view_selection_get", 131, "ii", "r"},
+    {"view_set_status", 120, "iss", nullptr},
+    {"view_get_status", 121, "is", "s"},
+    {"view_erase_status", 122, "is", nullptr},
+    {"view_settings", 133, "i", "i"},
     {"view_show_popup_menu", 136, "iSwii", "i"},
+    {"sheet_window", 142, "i", "i"},
+    {"sheet_view", 143, "i", "i"},
+    {"window_active_sheet", 145, "i", "i"},
+    {"window_active_view", 146, "i", "i"},
+    {"active_window", 147, "", "i"},
+    {"windows", 148, "", "I"},
+    {"window_run_command", 149, "isv", "i"},
+    {"window_open_file", 151, "isii", "i"},
+    {"window_num_groups", 154, "i", "i"},
+    {"window_active_group", 155, "i", "i"},
+    {"window_create_output_panel", 173, "isb", "i"},
+    {"window_find_output_panel", 174, "is", "i"},
+    {"window_destroy_output_panel", 175, "is", "i"},
+    {"window_active_panel", 176, "i", "s"},
+    {"window_panels", 177, "i", "S"},
+    {"window_show_quick_panel", 179, "iSiwwii", "i"},
+    {"window_lookup_symbol_in_index", 188, "is", "L"},
+    {"window_status_message", 191, "is", nullptr},
     {"set_application_commands", 192, "W", nullptr},
 };
 
@@ -336,7 +415,28 @@ const callback callbacks[] = {
     {"integer_callback", 38, "wi", "i"},
 };
 
-std::map<uint32_t, PyObject*> handlers;  // opcode -> the registered callable
+// opcode -> the callables registered for it, one per registering module, in registration order:
+// several plugins listen to the same callbacks, each answering for its own objects.
+std::map<uint32_t, std::vector<std::pair<std::string, PyObject*>>> handlers;
+
+// The module whose code is running (its "__name__"); "__main__" for the console.
+std::string calling_module() {
+    PyObject* globals = PyEval_GetGlobals();  // borrowed
+    PyObject* name = globals ? PyDict_GetItemString(globals, "__name__") : nullptr;
+    return name ? python_str(name) : std::string("__main__");
+}
+
+// Drops every callable a module registered (before it loads again, and when it goes).
+void drop_handlers_of(const std::string& module) {
+    for (auto& [op, list] : handlers)
+        for (auto it = list.begin(); it != list.end();)
+            if (it->first == module) {
+                Py_DECREF(it->second);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+}
 
 PyObject* register_handler(PyObject* self, PyObject* fn) {
     const callback& cb = callbacks[PyLong_AsSize_t(self)];
@@ -344,12 +444,22 @@ PyObject* register_handler(PyObject* self, PyObject* fn) {
         PyErr_SetString(PyExc_TypeError, "expected a callable or None");
         return nullptr;
     }
-    PyObject*& slot = handlers[cb.opcode];
-    Py_XDECREF(slot);
-    slot = nullptr;
-    if (fn != Py_None) {
-        Py_INCREF(fn);
-        slot = fn;
+    const std::string module = calling_module();
+    auto& list = handlers[cb.opcode];
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == module; });
+    if (fn == Py_None) {
+        if (it != list.end()) {
+            Py_DECREF(it->second);
+            list.erase(it);
+        }
+        Py_RETURN_NONE;
+    }
+    Py_INCREF(fn);
+    if (it != list.end()) {
+        Py_DECREF(it->second);
+        it->second = fn;
+    } else {
+        list.emplace_back(module, fn);
     }
     Py_RETURN_NONE;
 }
@@ -363,18 +473,43 @@ void report_python_error() {
     PyErr_Print();
 }
 
-// Runs the handler registered for the callback; a new reference, or null when there is none or
-// it raised (reported).
+// Runs the callables registered for the callback; a new reference, or null when none answered.
+// Command lists ('W' results) are joined from every module; otherwise the first answer other
+// than None is taken. A callable that raises is reported and the next one asked.
 PyObject* call_handler(const callback& cb, byte_reader& args) {
-    auto it = handlers.find(cb.opcode);
     size_t n = std::strlen(cb.args);
     PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(n));
     for (size_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), read_kind(args, cb.args[i]));
-    PyObject* result = nullptr;
-    if (it != handlers.end() && it->second) {
-        result = PyObject_CallObject(it->second, tuple);
-        if (!result) report_python_error();
+    const bool join = std::strcmp(cb.result, "W") == 0;
+    PyObject* result = join ? PyList_New(0) : nullptr;
+    // A copy: a callable may register or drop callables while it runs.
+    std::vector<PyObject*> callables;
+    if (auto it = handlers.find(cb.opcode); it != handlers.end())
+        for (const auto& [module, fn] : it->second) {
+            Py_INCREF(fn);
+            callables.push_back(fn);
+        }
+    for (PyObject* fn : callables) {
+        if (result && !join) break;
+        PyObject* answer = PyObject_CallObject(fn, tuple);
+        if (!answer) report_python_error();
+        else if (join && answer != Py_None) {
+            PyObject* seq = PySequence_Fast(answer, "");
+            if (seq) {
+                for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq); ++i)
+                    PyList_Append(result, PySequence_Fast_GET_ITEM(seq, i));
+                Py_DECREF(seq);
+            } else {
+                PyErr_Clear();
+            }
+            Py_DECREF(answer);
+        } else if (!join && answer != Py_None) {
+            result = answer;
+        } else {
+            Py_DECREF(answer);
+        }
     }
+    for (PyObject* fn : callables) Py_DECREF(fn);
     Py_DECREF(tuple);
     return result;
 }
@@ -419,6 +554,7 @@ std::string module_resource_path(const std::string& module) {
 
 // Loads (or loads again) a plugin module from the editor's resources.
 void load_module(const std::string& name) {
+    drop_handlers_of(name);
     byte_writer w;
     w.write_u32(23);
     w.write_u32(next_request_id++);
@@ -448,6 +584,7 @@ void load_module(const std::string& name) {
 }
 
 void unload_module(const std::string& name) {
+    drop_handlers_of(name);
     PyObject* modules = PyImport_GetModuleDict();
     if (PyDict_GetItemString(modules, name.c_str())) PyDict_DelItemString(modules, name.c_str());
 }
@@ -666,7 +803,8 @@ int main(int argc, char** argv) {
         handle_message(message.data(), message.size());
     }
 
-    for (auto& [op, fn] : handlers) Py_XDECREF(fn);
+    for (auto& [op, list] : handlers)
+        for (auto& [module, fn] : list) Py_DECREF(fn);
     handlers.clear();
     int code = Py_FinalizeEx() < 0 ? 1 : 0;
     for (shm_channel* c : {channels.from_editor, channels.replies, channels.requests}) shm_channel::destroy(c);

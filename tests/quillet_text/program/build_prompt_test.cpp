@@ -1,0 +1,183 @@
+// Building from the real program with its real plugin host, as a new user does: Ctrl+B with the
+// shipped build file of a C source shows the compiler's error in the build results and F4 goes
+// to it; with a second relevant build file Ctrl+B asks through the Default package's quick_panel
+// plugin, builds the choice and keeps it for the next Ctrl+B.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "program_run.h"
+#include "support/temp_dir.h"
+#include "x_server.h"
+
+namespace program_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct build_run : ::testing::Test {
+    x_server x;
+    support::temp_dir home;
+    pid_t pid = -1;
+    int status = -1;
+    bool ended = false;
+    std::string program, project;
+
+    // The program runs from a folder of its own beside a marker naming a copy of the packages
+    // (the development layout), so that the test may add to the User package.
+    void SetUp() override {
+        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
+        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
+        const fs::path real(QUILLET_TEXT_PROGRAM);
+        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
+        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
+            source_root.pop_back();
+        const std::string root = home / "root", app = home / "app";
+        fs::create_directories(app);
+        fs::create_directories(root);
+        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
+        fs::create_directories(root + "/packages/User");
+        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
+        program = app + "/quillet_text";
+        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
+                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
+            std::error_code error;
+            fs::create_hard_link(from, to, error);
+            if (error) fs::copy_file(from, to, error);
+            ASSERT_FALSE(error) << from << ": " << error.message();
+        }
+        project = home / "project";
+        ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    }
+    void TearDown() override {
+        if (pid > 0 && !exited()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string user_package() const { return home / "root/packages/User"; }
+    std::string err() const { return support::temp_dir::read(home / "err"); }
+    bool log_has(const std::string& text) const { return err().find(text) != std::string::npos; }
+    bool exited() {
+        if (pid <= 0) return true;
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return ended;
+    }
+
+    // Starts the program on the file and waits for its window, its loaded plugins and the file.
+    Window start(const std::string& file) {
+        const std::vector<std::string> env = {
+            "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
+            "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
+            "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
+        pid = start_program(program, {"--debug", file}, env, home / "out", home / "err");
+        Window w = 0;
+        wait_for([&] { return ((w = x.window_of(pid)) != 0 && log_has("plugins loaded")) || exited(); });
+        if (exited()) return 0;
+        wait_for([&] { return x.title(w) == file + " - Quillet Text"; });
+        return w;
+    }
+    void xdotool(const std::vector<std::string>& args) {
+        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
+        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
+    }
+    void key(Window w, const std::string& keys) {
+        xdotool({"windowfocus", "--sync", std::to_string(w)});
+        xdotool({"key", keys});
+    }
+    void type(Window w, const std::string& text) {
+        xdotool({"windowfocus", "--sync", std::to_string(w)});
+        xdotool({"type", "--delay", "20", text});
+    }
+    std::string buffer_text(Window w) {
+        key(w, "ctrl+a");
+        key(w, "ctrl+c");
+        return x.clipboard();
+    }
+    void close_and_expect_clean_exit(Window w) {
+        x.request_close(w);
+        const bool done = wait_for([&] { return exited(); });
+        if (!done) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(done) << "still running after the close request\n" << err();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
+        for (const char* fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "Traceback"})
+            EXPECT_EQ(err().find(fault), std::string::npos) << err();
+        EXPECT_FALSE(log_has("plugin_host has exited")) << err();
+    }
+};
+
+TEST_F(build_run, ctrl_b_compiles_a_c_file_alone_and_f4_goes_to_the_compilers_error) {
+    const std::string file = project + "/main.c";
+    support::temp_dir::write(file, "int main(void) {\n    int x = 1;\n    return y;\n}\n");
+    Window w = start(file);
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_EQ(buffer_text(w), support::temp_dir::read(file));
+    key(w, "ctrl+Home");
+
+    key(w, "ctrl+b");
+    // F4 puts the caret before the undeclared name ("main.c:3:12: error: ..."); until the
+    // compiler's output has reached the results F4 finds nothing, and the typed mark goes back.
+    const std::string wanted = "int main(void) {\n    int x = 1;\n    return Zy;\n}\n";
+    std::string last;
+    const bool at_error = wait_for([&] {
+        key(w, "F4");
+        type(w, "Z");
+        if ((last = buffer_text(w)) == wanted) return true;
+        key(w, "ctrl+z");
+        key(w, "ctrl+Home");
+        return false;
+    });
+    EXPECT_TRUE(at_error) << "the buffer holds '" << last << "'\n" << err();
+    EXPECT_NE(access((project + "/main").c_str(), F_OK), 0) << "the broken file compiled";
+    close_and_expect_clean_exit(w);
+}
+
+TEST_F(build_run, with_two_relevant_build_files_ctrl_b_asks_builds_the_choice_and_keeps_it) {
+    // A second build file for C sources beside the shipped one: each run adds a line to a log.
+    support::temp_dir::write(user_package() + "/Count Lines.quillet-build",
+                             R"({"shell_cmd": "wc -l main.c >> counted", "working_dir": "$file_path",
+                                 "selector": "source.c"})");
+    const std::string file = project + "/main.c";
+    support::temp_dir::write(file, "int main(void) { return 0; }\n");
+    Window w = start(file);
+    ASSERT_NE(w, 0u) << err();
+    const std::string counted = project + "/counted";
+
+    // The prompt lists both; typing filters it to the one, Return builds it. Its query field
+    // then holds all that was typed; keys that came before it opened went into the file, and are
+    // taken back before asking again.
+    std::string query;
+    const bool asked = wait_for([&] {
+        key(w, "ctrl+b");
+        type(w, "Count");
+        if ((query = buffer_text(w)) == "Count") return true;
+        key(w, "Escape");
+        key(w, "ctrl+z");
+        return false;
+    });
+    ASSERT_TRUE(asked) << "the last query was '" << query << "'\n" << err();
+    key(w, "Return");
+    ASSERT_TRUE(wait_for([&] { return support::temp_dir::read(counted) == "1 main.c\n"; }))
+        << support::temp_dir::read(counted) << "\n"
+        << err();
+    EXPECT_NE(access((project + "/main").c_str(), F_OK), 0) << "the other build ran";
+
+    // The choice is kept: the next Ctrl+B builds it again without asking.
+    key(w, "ctrl+b");
+    ASSERT_TRUE(wait_for([&] { return support::temp_dir::read(counted) == "1 main.c\n1 main.c\n"; }))
+        << support::temp_dir::read(counted) << "\n"
+        << err();
+    // Nothing was typed into the file meanwhile: no prompt took the keys.
+    EXPECT_EQ(buffer_text(w), "int main(void) { return 0; }\n");
+    close_and_expect_clean_exit(w);
+}
+
+}  // namespace
+}  // namespace program_tests
