@@ -366,9 +366,15 @@ void find_in_files_panel::cancel_searches(const void* results_view) {
     for (auto it = running_.begin(); it != running_.end();) {
         std::shared_ptr<search_cancel> c = it->lock();
         if (c && (!results_view || c->results_view == results_view)) c->cancelled = true;
-        if (!c || c->cancelled) it = running_.erase(it);
+        if (!c) it = running_.erase(it);
         else ++it;
     }
+}
+
+int32_t find_in_files_panel::live_searches() const {
+    int32_t n = 0;
+    for (const auto& w : running_) n += !w.expired();
+    return n;
 }
 
 void find_in_files_panel::track(search_spec& spec) { running_.push_back(spec.cancel); }

@@ -46,6 +46,8 @@ public:
     std::unique_ptr<search_spec> build_search_spec();
     // Stops the window's searches (all, or those writing to the view).
     void cancel_searches(const void* results_view);
+    // Searches started here whose spec is not yet released.
+    int32_t live_searches() const;
 
     history_text_control* find_field() const { return find_field_.get(); }
     history_text_control* where_field() const { return where_field_.get(); }
