@@ -243,11 +243,26 @@ void find_in_files_panel::add_commands(std::vector<command*>& commands) {
     for (const auto& c : commands_) commands.push_back(c.get());
 }
 
+namespace {
+
+bool is_plain_enter(const px_event& event) {
+    return event.type == px_event_key && event.key.pressed &&
+           (event.key.key_code == px_key_enter || event.key.key_code == px_key_keypad_enter) &&
+           !(event.key.modifiers & (px_mod_shift | px_mod_ctrl | px_mod_alt));
+}
+
+}  // namespace
+
 bool find_in_files_panel::on_key(const px_event& event) {
     if (dialog_panel_control::on_key(event)) return true;
-    if (event.type != px_event_key || !event.key.pressed) return false;
-    if (event.key.key_code != px_key_enter && event.key.key_code != px_key_keypad_enter) return false;
-    if (event.key.modifiers & (px_mod_shift | px_mod_ctrl | px_mod_alt)) return false;
+    if (!is_plain_enter(event)) return false;
+    find();
+    return true;
+}
+
+bool find_in_files_panel::preview_key(const px_event& event) {
+    // Seen before the fields' bindings, which would insert a line break.
+    if (!is_plain_enter(event)) return false;
     find();
     return true;
 }
@@ -357,6 +372,8 @@ void find_in_files_panel::prepare_results_view(search_spec& spec) {
         panel->reset();
         window_->show_panel(substring("output.find_results"), value());
     } else {
+        // Made before it carried the result patterns: the window takes it as its results now.
+        window_->set_result_view(results_sheet->text_control());
         control::focus(results_sheet->text_control());
         window_->hide_shown_panel(false);
     }

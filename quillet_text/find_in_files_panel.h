@@ -38,7 +38,9 @@ public:
     void hidden() override {}
     void find_panel_operation() override {}
     void add_commands(std::vector<command*>& commands) override;
+    // Enter or keypad Enter without Shift, Ctrl or Alt runs Find.
     bool on_key(const px_event& event) override;
+    bool preview_key(const px_event& event) override;
 
     void find();
     void replace();
