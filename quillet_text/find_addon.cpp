@@ -148,7 +148,8 @@ std::vector<SP<dialog_panel_control>> find_addon::panels() {
     for (int32_t mode : {find_panel::incremental_mode, find_panel::find_mode, find_panel::replace_mode})
         out.push_back(SP<dialog_panel_control>(new find_panel(mode, &state_, text, settings_files_)));
     if (!find_in_files_) {
-        find_in_files_ = SP<find_in_files_panel>(new find_in_files_panel(window_, &state_, text, settings_files_));
+        find_in_files_ = SP<find_in_files_panel>(
+            new find_in_files_panel(window_, &state_, text, settings_files_, w->services().resources));
         if (pending_where_history_.is_array()) find_in_files_->where_history().load(pending_where_history_);
     }
     out.push_back(SP<dialog_panel_control>(find_in_files_.get()));

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/utf.h"
 #include "px/dialogs.h"
+#include "px/menu.h"
 #include "quillet_text/edit_window.h"
 #include "quillet_text/find_in_files_output.h"
 #include "quillet_text/find_in_files_replace.h"
@@ -24,6 +25,7 @@
 #include "ui/grid_container.h"
 #include "ui/icon_toggle_button.h"
 #include "ui/label.h"
+#include "ui/menu_loader.h"
 #include "ui/property.h"
 #include "ui/settings_loader.h"
 #include "ui/themed_control.h"
@@ -31,6 +33,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/caret_moves.h"
+#include "vantrel/ui/snippet_insertion.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 namespace {
@@ -61,11 +64,25 @@ std::vector<path_pattern> pattern_setting(settings* s, const char* key) {
     return out;
 }
 
+class add_where_snippet_command : public command {
+public:
+    explicit add_where_snippet_command(find_in_files_panel* panel) : panel_(panel) {}
+    const char* name() const override { return "add_where_snippet"; }
+    void run(const value& args) override {
+        const value* snippet = nullptr;
+        const bool given = args.is_object() && args.get_member("snippet", snippet) && snippet->is_string();
+        panel_->insert_where_snippet(given ? snippet->as_string() : std::string());
+    }
+
+private:
+    find_in_files_panel* panel_;
+};
+
 }  // namespace
 
 find_in_files_panel::find_in_files_panel(app_window* window, find_state* state, const panel_text_environment& text,
-                                         settings_loader* settings_files)
-    : window_(window), state_(state), settings_files_(settings_files), text_(text) {
+                                         settings_loader* settings_files, resource_loader* resources)
+    : window_(window), state_(state), settings_files_(settings_files), resources_(resources), text_(text) {
     regex_layered_ = state_->panel().regex.current();
     observer_.set_callback([this] { on_state_changed(); });
     state_->find_text().add_listener(&observer_);
@@ -90,7 +107,8 @@ find_in_files_panel::find_in_files_panel(app_window* window, find_state* state, 
         std::make_unique<bound_command>("clear_location", [this] { set_field_text(where_field_.get(), ""); }));
     commands_.push_back(std::make_unique<bound_command>("add_directory", [this] {
         std::vector<std::string> chosen;
-        if (!px_show_folder_dialog(control::px_window(this), get_default_dir().c_str(), chosen)) return;
+        if (!px_show_folder_dialog(control::px_window(this), get_default_dir().c_str(), px_open_multiple, chosen))
+            return;
         std::string where = where_field_->text();
         for (const std::string& folder : chosen) {
             if (!where.empty()) where += ",";
@@ -98,6 +116,7 @@ find_in_files_panel::find_in_files_panel(app_window* window, find_state* state, 
         }
         set_field_text(where_field_.get(), where);
     }));
+    commands_.push_back(std::make_unique<add_where_snippet_command>(this));
     control::focus(find_field_->field(), this);
 }
 
@@ -150,7 +169,7 @@ void find_in_files_panel::build_layout() {
     grid->add_child_at(push("Find", [this] { find(); }).get(), 0, 3, cell);
     grid->add_child_at(SP<label_control>(new label_control("Where:")).get(), 1, 1, label_cell);
     grid->add_child_at(where_field_.get(), 1, 2, cell);
-    grid->add_child_at(push("...", [this] { control::focus(where_field_->field()); }).get(), 1, 3, cell);
+    grid->add_child_at(push("...", [this] { show_where_menu(); }).get(), 1, 3, cell);
     grid->add_child_at(SP<label_control>(new label_control("Replace:")).get(), 2, 1, label_cell);
     grid->add_child_at(replace_field_.get(), 2, 2, cell);
     grid->add_child_at(push("Replace", [this] { replace(); }).get(), 2, 3, cell);
@@ -433,6 +452,31 @@ void find_in_files_panel::replace() {
         });
     track(*spec);
     start_search(std::move(spec));
+}
+
+void find_in_files_panel::show_where_menu() {
+    control::focus(where_field_->field());
+    value entries;
+    if (!resources_ || !load_value_for_menu("Find in Files.quillet-menu", resources_, entries)) return;
+    ::px_window* window = control::px_window(this);
+    button_control* dots = button("...");
+    if (!window || !dots) return;
+    auto* texts = new arena(1024);
+    px_menu_item root;
+    menu_from_value(entries, root, *texts);
+    const rect r = rect_in_window(dots);
+    px_show_popup_menu(window, {r.left, r.bottom}, root, texts);
+}
+
+void find_in_files_panel::insert_where_snippet(const std::string& snippet) {
+    std::string where = where_field_->text();
+    if (!where.empty()) where += ",";
+    set_field_text(where_field_.get(), where);
+    const SP<TextBufferView> view = where_field_->field()->view();
+    TextBuffer* b = view->buffer();
+    b->beginEdit("add_where_snippet");
+    insertSnippet(view, utf8_to_utf32(substring(snippet)), SnippetVariables(), nullptr);
+    b->endEdit();
 }
 
 void find_in_files_panel::clear_replace_field() { replace_field_->field()->buffer()->clear(true); }

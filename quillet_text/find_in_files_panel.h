@@ -18,14 +18,16 @@ class app_window;
 class button_control;
 class find_state;
 class history_text_control;
+class resource_loader;
 class settings_loader;
 class TextBufferView;
 
 class find_in_files_panel : public dialog_panel_control {
 public:
-    // The window and the state outlive the panel; the loader (may be null) gives the settings.
+    // The window and the state outlive the panel; the loaders (may be null) give the settings
+    // and the where field's menu.
     find_in_files_panel(app_window* window, find_state* state, const panel_text_environment& text,
-                        settings_loader* settings_files);
+                        settings_loader* settings_files, resource_loader* resources = nullptr);
     ~find_in_files_panel() override;
 
     static const ::property_class& class_properties();
@@ -44,6 +46,10 @@ public:
 
     void find();
     void replace();
+    // The "..." button: the packages' "Find in Files.quillet-menu" under it.
+    void show_where_menu();
+    // Appends "," when the where text is not empty, then the snippet at the field's selection.
+    void insert_where_snippet(const std::string& snippet);
     // A spec from the panel's state: the where text recorded and parsed, options, open buffers.
     std::unique_ptr<search_spec> build_search_spec();
     // Stops the window's searches (all, or those writing to the view).
@@ -75,6 +81,7 @@ private:
     app_window* window_;
     find_state* state_;
     settings_loader* settings_files_;
+    resource_loader* resources_;
     panel_text_environment text_;
     history_list where_history_{history_list::quiet | history_list::keep_empty};
     observer observer_;

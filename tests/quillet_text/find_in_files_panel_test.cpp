@@ -3,6 +3,7 @@
 // and Replace with its question, Cancel, binary files and open buffers changed in place.
 #include <filesystem>
 
+#include "core/command.h"
 #include "px/dialogs.h"
 #include "px/keys.h"
 #include "quillet_text/find_in_files_output.h"
@@ -25,6 +26,10 @@ protected:
             dialogs.push_back(r.caption + "|" + r.text);
             px_dialog_answer a;
             a.response = answer;
+            if (r.kind == px_dialog_folder) {
+                a.paths = folders;
+                a.response = folders.empty() ? px_response_cancel : px_response_ok;
+            }
             return a;
         });
     }
@@ -39,6 +44,17 @@ protected:
         auto* p = dynamic_cast<output_panel*>(window->find_panel("output.find_results"));
         return p ? utf32_to_utf8(p->text_view()->buffer()->allText()) : std::string();
     }
+    // Runs one of the panel's own commands, as the focus chain does while the panel has the focus.
+    bool panel_run(const char* name, const value& args = value()) {
+        std::vector<command*> commands;
+        fif()->add_commands(commands);
+        for (command* c : commands)
+            if (substring(c->name()) == substring(name)) {
+                c->run(args);
+                return true;
+            }
+        return false;
+    }
     bool finished(const std::function<std::string()>& text) {
         return ui.run_until([&] {
             const std::string t = text();
@@ -48,6 +64,7 @@ protected:
 
     std::vector<std::string> dialogs;
     int32_t answer = px_response_ok;
+    std::vector<std::string> folders;  // what the folder chooser answers
 };
 
 TEST_F(FindInFilesPanelTest, FindFillsTheOutputPanelWithResultsThatNavigationReads) {
@@ -145,6 +162,24 @@ TEST_F(FindInFilesPanelTest, ShowingTakesASingleLineSelectionAndTheWhereArgument
     window->show_panel("find_in_files", value());
     EXPECT_EQ(fif()->find_field()->text(), "word");
     EXPECT_EQ(fif()->where_field()->text(), "<open files>");
+}
+
+TEST_F(FindInFilesPanelTest, WhereCommandsAddFoldersAndSnippetsAfterACommaAndClear) {
+    show("x");
+    folders = {"/one", "/two"};
+    ASSERT_TRUE(panel_run("clear_location"));
+    ASSERT_TRUE(panel_run("add_directory"));
+    EXPECT_EQ(fif()->where_field()->text(), "/one,/two");
+    ASSERT_TRUE(panel_run("add_where_snippet", obj({{"snippet", value("<open files>")}})));
+    EXPECT_EQ(fif()->where_field()->text(), "/one,/two,<open files>");
+    ASSERT_TRUE(panel_run("add_where_snippet", obj({{"snippet", value(3)}})));
+    EXPECT_EQ(fif()->where_field()->text(), "/one,/two,<open files>,");
+    ASSERT_TRUE(panel_run("clear_location"));
+    ASSERT_TRUE(panel_run("add_where_snippet", obj({{"snippet", value("-*.${1:ext}")}})));
+    EXPECT_EQ(fif()->where_field()->text(), "-*.ext");
+    folders.clear();  // a cancelled chooser changes nothing
+    ASSERT_TRUE(panel_run("add_directory"));
+    EXPECT_EQ(fif()->where_field()->text(), "-*.ext");
 }
 
 TEST_F(FindInFilesPanelTest, TheSessionKeepsTheWhereHistoryAndEmptiesTheReplaceField) {
