@@ -103,20 +103,6 @@ find_in_files_panel::find_in_files_panel(app_window* window, find_state* state, 
     });
     build_layout();
     apply_field_settings();
-    commands_.push_back(
-        std::make_unique<bound_command>("clear_location", [this] { set_field_text(where_field_.get(), ""); }));
-    commands_.push_back(std::make_unique<bound_command>("add_directory", [this] {
-        std::vector<std::string> chosen;
-        if (!px_show_folder_dialog(control::px_window(this), get_default_dir().c_str(), px_open_multiple, chosen))
-            return;
-        std::string where = where_field_->text();
-        for (const std::string& folder : chosen) {
-            if (!where.empty()) where += ",";
-            where += to_native_path(substring(folder));
-        }
-        set_field_text(where_field_.get(), where);
-    }));
-    commands_.push_back(std::make_unique<add_where_snippet_command>(this));
     control::focus(find_field_->field(), this);
 }
 
@@ -259,7 +245,10 @@ bool find_in_files_panel::shown_again(const value& args) {
 void find_in_files_panel::add_commands(std::vector<command*>& commands) {
     dialog_panel_control::add_commands(commands);
     state_->register_toggle_commands(commands);
-    for (const auto& c : commands_) commands.push_back(c.get());
+    // The caller owns these, as it owns the toggle commands.
+    commands.push_back(new bound_command("clear_location", [this] { set_field_text(where_field_.get(), ""); }));
+    commands.push_back(new bound_command("add_directory", [this] { add_directory(); }));
+    commands.push_back(new add_where_snippet_command(this));
 }
 
 namespace {
@@ -452,6 +441,17 @@ void find_in_files_panel::replace() {
         });
     track(*spec);
     start_search(std::move(spec));
+}
+
+void find_in_files_panel::add_directory() {
+    std::vector<std::string> chosen;
+    if (!px_show_folder_dialog(control::px_window(this), get_default_dir().c_str(), px_open_multiple, chosen)) return;
+    std::string where = where_field_->text();
+    for (const std::string& folder : chosen) {
+        if (!where.empty()) where += ",";
+        where += to_native_path(substring(folder));
+    }
+    set_field_text(where_field_.get(), where);
 }
 
 void find_in_files_panel::show_where_menu() {

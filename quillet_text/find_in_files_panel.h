@@ -48,6 +48,8 @@ public:
     void replace();
     // The "..." button: the packages' "Find in Files.quillet-menu" under it.
     void show_where_menu();
+    // The folders chosen in the folder chooser, each after a ",".
+    void add_directory();
     // Appends "," when the where text is not empty, then the snippet at the field's selection.
     void insert_where_snippet(const std::string& snippet);
     // A spec from the panel's state: the where text recorded and parsed, options, open buffers.
@@ -90,6 +92,5 @@ private:
     SP<history_text_control> where_field_;
     SP<history_text_control> replace_field_;
     std::vector<std::pair<std::string, SP<button_control>>> buttons_;
-    std::vector<std::unique_ptr<command>> commands_;
     std::vector<std::weak_ptr<search_cancel>> running_;
 };

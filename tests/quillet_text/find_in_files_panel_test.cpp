@@ -12,6 +12,7 @@
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/window_groups.h"
 #include "tests/quillet_text/find_fixture.h"
+#include "ui/control.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 
@@ -48,12 +49,11 @@ protected:
     bool panel_run(const char* name, const value& args = value()) {
         std::vector<command*> commands;
         fif()->add_commands(commands);
-        for (command* c : commands)
-            if (substring(c->name()) == substring(name)) {
-                c->run(args);
-                return true;
-            }
-        return false;
+        command_map owner;
+        for (command* c : commands) owner.add(c);
+        command* c = owner.find(substring(name));
+        if (c) c->run(args);
+        return c != nullptr;
     }
     bool finished(const std::function<std::string()>& text) {
         return ui.run_until([&] {
