@@ -5,8 +5,10 @@
 
 #include "core/command.h"
 #include "quillet_text/find_commands.h"
+#include "quillet_text/find_in_files_panel.h"
 #include "quillet_text/find_panel.h"
 #include "quillet_text/text_sheet.h"
+#include "quillet_text/value_accessors.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 
@@ -95,7 +97,14 @@ void slurp_replace(find_state& s, bool) { slurp_replace_string_body(s); }
 find_addon::find_addon(app_window* window, settings_loader* settings_files)
     : window_(window), settings_files_(settings_files) {}
 
-find_addon::~find_addon() { state_.detach(); }
+find_addon::~find_addon() {
+    stop();
+    state_.detach();
+}
+
+void find_addon::stop() {
+    if (find_in_files_) find_in_files_->cancel_searches(nullptr);
+}
 
 bool find_addon::find_panel_shown() {
     dialog_panel_control* shown = window_->shown_panel();
@@ -138,9 +147,28 @@ std::vector<SP<dialog_panel_control>> find_addon::panels() {
     std::vector<SP<dialog_panel_control>> out;
     for (int32_t mode : {find_panel::incremental_mode, find_panel::find_mode, find_panel::replace_mode})
         out.push_back(SP<dialog_panel_control>(new find_panel(mode, &state_, text, settings_files_)));
+    if (!find_in_files_) {
+        find_in_files_ = SP<find_in_files_panel>(
+            new find_in_files_panel(window_, &state_, text, settings_files_, w->services().resources));
+        if (pending_where_history_.is_array()) find_in_files_->where_history().load(pending_where_history_);
+    }
+    out.push_back(SP<dialog_panel_control>(find_in_files_.get()));
     return out;
 }
 
-void find_addon::write_state(value::object_t& state) { state_.write_session(state); }
+void find_addon::write_state(value::object_t& state) {
+    state_.write_session(state);
+    if (find_in_files_) value_map_set_history(state, "where_history", find_in_files_->where_history());
+}
 
-void find_addon::read_state(const value& state) { state_.read_session(state); }
+void find_addon::read_state(const value& state) {
+    state_.read_session(state);
+    const value* where = nullptr;
+    if (!state.is_object() || !state.get_member("where_history", where)) return;
+    if (!find_in_files_) {
+        pending_where_history_ = *where;
+        return;
+    }
+    if (!find_in_files_->where_history().load(*where)) find_in_files_->where_history().clear();
+    find_in_files_->clear_replace_field();
+}

@@ -10,6 +10,7 @@
 #include "quillet_text/edit_window.h"
 #include "quillet_text/find_state.h"
 
+class find_in_files_panel;
 class settings_loader;
 
 class find_addon : public app_addon {
@@ -23,7 +24,11 @@ public:
     // "slurp_find_string", "slurp_replace_string", in this order.
     std::vector<std::unique_ptr<command>> commands() override;
     // The find panels in the modes incremental find, find and replace.
+    // ... and the find in files panel, made once.
     std::vector<SP<dialog_panel_control>> panels() override;
+    // Stops the window's running find in files searches.
+    void stop() override;
+    // "find_state", and the find in files panel's "where_history".
     void write_state(value::object_t& state) override;
     void read_state(const value& state) override;
 
@@ -40,4 +45,6 @@ private:
     find_state state_;
     app_window* window_;
     settings_loader* settings_files_;
+    SP<find_in_files_panel> find_in_files_;
+    value pending_where_history_;
 };

@@ -74,7 +74,8 @@ TEST_F(AppWindowPartsTest, a_window_has_its_groups_state_side_bar_panels_and_sta
     EXPECT_EQ(handler->section_of(controller), -1);
 
     // The input and console panels, and a status bar that hears the active sheet and messages.
-    EXPECT_EQ(w.panel_names(), (std::vector<std::string>{"console", "find", "incremental_find", "input", "replace"}));
+    EXPECT_EQ(w.panel_names(),
+              (std::vector<std::string>{"console", "find", "find_in_files", "incremental_find", "input", "replace"}));
     auto* bar = dynamic_cast<status_bar*>(w.status_bar());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->active_sheet(), w.sheets()->active_sheet(true));

@@ -40,6 +40,8 @@ const std::set<std::string> application_commands = {
     "find_under_expand", "find_under_expand_skip", "find_all_under", "slurp_find_string", "slurp_replace_string",
     // the find panels' toggles of their options
     "toggle_regex", "toggle_case_sensitive", "toggle_whole_word", "toggle_preserve_case",
+    // the find in files panel's where field
+    "clear_location", "add_directory", "add_where_snippet",
     // the build target every window gets and the build addon's
     "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container

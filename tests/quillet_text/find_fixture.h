@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ namespace find_test {
 
 class FindWindowTest : public app_fixture::PackageTreeTest {
 protected:
-    FindWindowTest() {
+    // extra adds window parts (file opening, say) after the fixture's own.
+    explicit FindWindowTest(std::function<void(edit_window_parts&)> extra = {}) {
         write("Packages/Default/Widget.quillet-settings", "{}");
         write("Packages/Default/Widget - Theme.quillet-settings", "{}");
         write("Packages/Default/Regex Widget.quillet-settings", R"({"regex_layer": true})");
@@ -48,6 +50,7 @@ protected:
         p.make_addons = addon_maker(factory.get());
         p.set_layout = [](edit_window& w, const grid_layout&) { w.add_pane(); };
         add_window_layout_parts(p);
+        if (extra) extra(p);
         window = SP<edit_window>(new edit_window(s, std::move(p)));
         addon = dynamic_cast<find_addon*>(window->find_addon(typeid(find_addon)));
     }

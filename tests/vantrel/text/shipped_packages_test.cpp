@@ -94,14 +94,14 @@ TEST_F(ShippedPackages, EverySyntaxTestFilePasses) {
         for (const std::string& failure : result.failures) ADD_FAILURE() << failure;
     }
     // A package whose test file went missing would pass unnoticed. Plain text has no scopes
-    // to check, and Diff has no comments to write assertions in (its scopes are checked by
-    // selectors).
+    // to check, and Diff and the find results of Default have no comments to write assertions
+    // in (their scopes are checked by selectors).
     std::set<std::string> tested, with_grammar;
     auto package_of = [](const std::string& path) { return path.substr(9, path.find('/', 9) - 9); };
     for (const std::string& path : tests) tested.insert(package_of(path));
     for (const std::string& path : support::shipped_files(is_grammar)) with_grammar.insert(package_of(path));
     for (const std::string& package : with_grammar) {
-        if (package == "Text" || package == "Diff") continue;
+        if (package == "Text" || package == "Diff" || package == "Default") continue;
         EXPECT_EQ(tested.count(package), 1u) << package;
     }
 }

@@ -358,4 +358,46 @@ TEST_F(ShippedPreferences, DiffScopesThroughSelectors) {
     }
 }
 
+// The find results text has no comments either: its parts are checked by selectors.
+TEST_F(ShippedPreferences, FindResultsScopesThroughSelectors) {
+    const std::string text = "Searching 2 files for \"needle\" (regex)\n"  // 0
+                             "\n"                                          // 1
+                             "/src/a.c:\n"                                 // 2
+                             "    1  int x;\n"                             // 3
+                             "    2: needle();\n"                          // 4
+                             "   .\n"                                      // 5
+                             "\n"                                          // 6
+                             "/src/b.bin:\n"                               // 7
+                             "    <binary>\n"                              // 8
+                             "\n"                                          // 9
+                             "3 matches across 2 files\n";                 // 10
+    struct row {
+        int32_t line, column;
+        const char* selector;
+    };
+    const std::vector<row> rows = {
+        {0, 2, "meta.header keyword.other"},
+        {0, 10, "meta.header constant.numeric"},
+        {0, 24, "meta.header string.quoted"},
+        {2, 3, "entity.name.section.filename"},
+        {2, 8, "punctuation.separator - entity"},
+        {3, 4, "meta.line.context constant.numeric.line-number"},
+        {3, 8, "text.find-in-files - meta.line - constant"},
+        {4, 4, "meta.line.match constant.numeric.line-number"},
+        {4, 5, "meta.line.match punctuation.separator"},
+        {4, 8, "text.find-in-files - meta - constant"},
+        {5, 3, "meta.separator"},
+        {8, 5, "invalid"},
+        {10, 0, "meta.summary constant.numeric"},
+        {10, 17, "meta.summary constant.numeric"},
+    };
+    SP<TextBuffer> buffer = lexed("Packages/Default/Find Results.quillet-syntax", text);
+    for (const row& r : rows) {
+        const std::string scope = buffer->scopeNameAt(buffer->textPoint(r.line, r.column)).str();
+        EXPECT_TRUE(selector_matches(substring(r.selector), substring(scope)))
+            << "line " << r.line << " column " << r.column << ": [" << r.selector << "] does not match [" << scope
+            << "]";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,193 @@
+// links: quillet_text
+// Find in files over a generated source tree of more than 1 GB in many files (made once in the
+// build folder and kept between runs), for a literal and for a regular expression, beside
+// ripgrep on the same tree in the same run: like for like with one thread, no ignore files and
+// no config (--no-config -uuu -j1 -n), with and without two context lines, and ripgrep's default
+// parallel run. Both write their results: ours as the results text the output panel shows,
+// ripgrep to /dev/null.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/goals.h"
+#include "bench/run_times.h"
+#include "core/ui_post.h"
+#include "quillet_text/find_in_files_output.h"
+#include "quillet_text/find_in_files_search.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int tree_folders = 200;
+constexpr int files_per_folder = 100;
+constexpr size_t file_bytes = 56 * 1024;  // 20,000 files, about 1.1 GB
+
+std::string tree_root() {
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    return (exe.parent_path() / "find_in_files_tree").string();
+}
+
+// Source-like lines; one file in 50 holds the literal, and "error" with a code number is common.
+std::string file_text(int folder, int file) {
+    std::string out;
+    out.reserve(file_bytes + 128);
+    int line = 0;
+    while (out.size() < file_bytes) {
+        const int k = (folder * 7919 + file * 104729 + line * 31) % 997;
+        switch (k % 6) {
+        case 0: out += "static int compute_" + std::to_string(k) + "(int value, int limit) {\n"; break;
+        case 1: out += "    if (value > limit) return report_error(" + std::to_string(k) + ");\n"; break;
+        case 2: out += "    // The buffer grows by half again when it is full.\n"; break;
+        case 3: out += "    for (size_t i = 0; i < count; ++i) total += items[i].weight;\n"; break;
+        case 4: out += "    return value * " + std::to_string(k) + " + limit;\n"; break;
+        default: out += "}\n\n"; break;
+        }
+        if (file % 50 == 0 && line == 40) out += "    marmalade_jar_opened = true;\n";
+        ++line;
+    }
+    return out;
+}
+
+// Made once; a marker written last says the tree is whole.
+bool ensure_tree() {
+    const std::string root = tree_root();
+    const std::string marker = root + "/.complete";
+    if (std::filesystem::exists(marker)) return true;
+    std::filesystem::remove_all(root);
+    for (int d = 0; d < tree_folders; ++d) {
+        const std::string dir = root + "/module" + std::to_string(d) + "/src";
+        std::filesystem::create_directories(dir);
+        for (int f = 0; f < files_per_folder; ++f) {
+            std::ofstream out(dir + "/unit" + std::to_string(f) + ".c", std::ios::binary);
+            out << file_text(d, f);
+            if (!out) return false;
+        }
+    }
+    std::ofstream(marker) << "done\n";
+    return true;
+}
+
+// Runs posts at once: the bench runs the worker on its own thread.
+class immediate_poster : public ui_poster {
+public:
+    void post(std::function<void()> fn, int32_t) override { fn(); }
+};
+
+size_t our_search(const std::string& pattern, bool regex, int32_t context) {
+    auto spec = std::make_unique<search_spec>();
+    spec->find_text = std::u32string(pattern.begin(), pattern.end());
+    spec->regex = regex;
+    spec->case_sensitive = true;
+    spec->context_lines = context;
+    spec->roots = {tree_root()};
+    auto written = std::make_shared<size_t>(0);
+    auto text = std::make_shared<std::u32string>();
+    spec->handler = std::make_unique<textual_results_handler>(
+        [written, text](const std::u32string& t, const std::vector<Region>&, search_spec*) {
+            *written += t.size();
+            *text += t;
+            if (text->size() > (1u << 20)) text->clear();  // as a view would hold it, without growing
+        });
+    run_search(std::move(spec));
+    return *written;
+}
+
+int run_rg(std::vector<std::string> args) {
+    args.insert(args.begin(), "rg");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, "rg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct search_case {
+    const char* name;
+    const char* pattern;
+    bool regex;
+    int32_t context;
+};
+
+const search_case cases[] = {
+    {"literal", "marmalade_jar", false, 0},
+    {"literal_context", "marmalade_jar", false, 2},
+    {"regex", "report_error\\(9[0-9]+\\)", true, 0},
+    {"regex_context", "report_error\\(9[0-9]+\\)", true, 2},
+};
+
+void BM_ours(benchmark::State& state, search_case c) {
+    size_t written = 0;
+    for (auto _ : state) written = our_search(c.pattern, c.regex, c.context);
+    state.counters["output_chars"] = double(written);
+}
+
+void BM_rg(benchmark::State& state, search_case c, bool parallel) {
+    std::vector<std::string> args = {"--no-config", "-uuu", "-n"};
+    if (!parallel) args.push_back("-j1");
+    if (c.context) args.push_back("-C" + std::to_string(c.context));
+    if (!c.regex) args.push_back("-F");
+    args.push_back(c.pattern);
+    args.push_back(tree_root());
+    for (auto _ : state)
+        if (run_rg(args) != 0) state.SkipWithError("rg did not find the pattern");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!ensure_tree()) {
+        std::fprintf(stderr, "cannot write the tree at %s\n", tree_root().c_str());
+        return 1;
+    }
+    immediate_poster poster;
+    set_ui_poster(&poster);
+    for (const search_case& c : cases) {
+        benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), BM_ours, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("rg_j1/") + c.name).c_str(), BM_rg, c, false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("rg_parallel/") + c.name).c_str(), BM_rg, c, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2)
+            ->UseRealTime();
+    }
+    run_time_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    set_ui_poster(nullptr);
+    for (const search_case& c : cases) {
+        const double ours = reporter.time_of(std::string("ours/") + c.name);
+        // Like for like: one thread each, every file read, line numbers written.
+        print_ratio_goal(std::string("find in files ") + c.name + " vs rg -j1", ours, "rg -j1",
+                         reporter.time_of(std::string("rg_j1/") + c.name), "ms", 4.0);
+        // The worker uses one thread per search; ripgrep's default uses every core.
+        print_ratio_goal(std::string("find in files ") + c.name + " vs rg parallel", ours, "rg",
+                         reporter.time_of(std::string("rg_parallel/") + c.name), "ms", 30.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

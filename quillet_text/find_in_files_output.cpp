@@ -1,0 +1,161 @@
+#include "quillet_text/find_in_files_output.h"
+
+#include <cstdio>
+
+#include "core/path.h"
+#include "core/settings.h"
+#include "core/utf.h"
+#include "quillet_text/text_sheet.h"
+#include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_selection.h"
+#include "vantrel/text/text_buffer_view.h"
+#include "vantrel/ui/vantrel_text_control.h"
+
+namespace {
+
+constexpr const char* results_syntax = "Packages/Default/Find Results.hidden-tmLanguage";
+
+bool is_untitled_key(const std::string& path) { return path.rfind("<untitled ", 0) == 0 && path.back() == '>'; }
+
+// The dots of a gap line, their last one under the last digit of the line number column.
+const char* gap_dots(int32_t first_omitted) {
+    if (first_omitted < 10) return "   .";
+    if (first_omitted < 100) return "  ..";
+    if (first_omitted < 1000) return " ...";
+    if (first_omitted < 10000) return "....";
+    return ".....";
+}
+
+}  // namespace
+
+std::string search_header_text(int32_t file_count, const std::u32string& find_text, bool regex, bool case_sensitive,
+                               bool whole_word) {
+    std::string out = "Searching ";
+    out += file_count == 1 ? std::string("1 file") : std::to_string(file_count) + " files";
+    out += " for \"" + utf32_to_utf8(find_text) + "\"";
+    std::string options;
+    const auto add = [&](bool on, const char* word) {
+        if (!on) return;
+        if (!options.empty()) options += ", ";
+        options += word;
+    };
+    add(regex, "regex");
+    add(case_sensitive, "case sensitive");
+    add(whole_word, "whole word");
+    if (!options.empty()) out += " (" + options + ")";
+    return out + "\n\n";
+}
+
+std::string search_summary_text(int32_t total_matches, int32_t files_with_matches) {
+    std::string out = std::to_string(total_matches) + (total_matches == 1 ? " match" : " matches");
+    if (files_with_matches == 1) out += " in 1 file\n";
+    else if (files_with_matches > 1) out += " across " + std::to_string(files_with_matches) + " files\n";
+    return out;
+}
+
+void textual_results_handler::write(const std::string& text) { writer_(utf8_to_utf32(text), {}, spec_); }
+
+void textual_results_handler::search_begin(int32_t file_count, search_spec* spec) {
+    spec_ = spec;
+    write(search_header_text(file_count, spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word));
+}
+
+void textual_results_handler::search_file_results(file_results* result) {
+    const std::string p = is_untitled_key(result->path) ? result->path : to_native_path(substring(result->path));
+    switch (result->status) {
+    case file_unable_to_open: write(p + ":\n    ERROR: Unable to open file\n\n"); break;
+    case file_too_large: write(p + ":\n    File too large, skipping\n\n"); break;
+    case file_regex_stack: write(p + ":\n    ERROR: Regex exhausted stack searching file\n\n"); break;
+    case file_regex_complexity: write(p + ":\n    ERROR: Regex complexity too high searching file\n\n"); break;
+    default: break;
+    }
+    if (result->match_count <= 0) return;
+    total_matches_ += result->match_count;
+    files_with_matches_ += 1;
+    if (result->status == file_binary) {
+        write(p + ":\n    <binary>\n\n");
+        return;
+    }
+    std::u32string block = utf8_to_utf32(p + ":\n");
+    std::vector<Region> regions;
+    const int32_t context = spec_ ? spec_->context_lines : 0;
+    for (size_t i = 0; i < result->lines.size(); ++i) {
+        const result_line& line = result->lines[i];
+        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1)
+            block += utf8_to_utf32(std::string(" ") + gap_dots(result->lines[i - 1].line + 2) + "\n");
+        char number[32];
+        std::snprintf(number, sizeof number, " %4d", line.line + 1);
+        block += utf8_to_utf32(std::string(number) + (line.regions.empty() ? "  " : ": "));
+        const int64_t at = int64_t(block.size());
+        block += line.text;
+        block += U'\n';
+        for (const Region& r : line.regions) regions.emplace_back(r.a + at, r.b + at, -1.0);
+    }
+    block += U'\n';
+    writer_(block, regions, spec_);
+}
+
+void textual_results_handler::search_finished() { write(search_summary_text(total_matches_, files_with_matches_)); }
+
+void textual_results_handler::search_error(const std::string& message) { write(message + "\n"); }
+
+int32_t results_output_tag(TextBufferView* view) {
+    const value* v = view->viewSettings() ? view->viewSettings()->get("output_tag") : nullptr;
+    if (!v) return 0;
+    if (v->is_int()) return int32_t(v->as_int());
+    if (v->is_number()) return int32_t(v->as_double());
+    return 0;
+}
+
+void append_results(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec,
+                    const SP<TextBufferView>& view) {
+    const value* tag = view->viewSettings() ? view->viewSettings()->get("output_tag") : nullptr;
+    if (!spec || !tag || !tag->is_number() || results_output_tag(view.get()) != spec->output_tag) return;
+    TextBuffer* b = view->buffer();
+    const int64_t before = b->size();
+    const RegionSet& sel = view->sel();
+    const bool caret_at_start = sel.empty() || sel[0].begin() == 0;
+    const bool caret_before_end = !sel.empty() && sel[0].begin() == before - 1;
+    if (b->translateTabsToSpaces()) {
+        view->viewSettings()->set("translate_tabs_to_spaces", value(false));
+        view->viewSettings()->notify_observers();
+    }
+    const bool locked = b->readOnly() || b->isLoading();
+    if (locked) b->setReadOnly(false);
+    b->insertCharacters(before, text, true);
+    if (!b->editOpen()) b->clearUndo();
+    if (locked) b->setReadOnly(true);
+    if (caret_at_start) {
+        view->mutableSel().clear();
+        view->mutableSel().add(Region(0, 0));
+    } else if (text.rfind(U"Searching ", 0) == 0 && caret_before_end) {
+        view->mutableSel().clear();
+        view->mutableSel().add(Region(before, before));
+    }
+    if (!regions.empty()) {
+        NamedRegions& match = view->selection()->mutableNamedRegions()[b->regionName("match")];
+        match.scope = InternedString();
+        match.flags = 0x70;
+        for (const Region& r : regions) match.regions.add(Region(r.a + before, r.b + before, -1.0));
+    }
+    if (view->sel().empty() || view->sel()[0].begin() == b->size())
+        view->setViewportY(view->maxViewportPosition().y, false);
+}
+
+void prepare_results_settings(TextBufferView* view, search_spec& spec) {
+    settings& s = *view->viewSettings();
+    s.set("line_numbers", value(false));
+    if (view->owner_control) view->owner_control->load_view_settings(s, results_syntax);
+    else s.set("syntax", value(results_syntax));
+    s.notify_observers();
+    spec.output_tag = results_output_tag(view) + 1;
+    s.set("output_tag", value(spec.output_tag));
+    s.set("result_file_regex", value("^([^ \t].*):$"));
+    s.set("result_line_regex", value("^ +([0-9]+):"));
+    s.set("result_base_dir", value(""));
+}
+
+bool is_find_results_view(text_sheet* sheet) {
+    return sheet && sheet->name() == "Find Results" && sheet->file_path().empty() && sheet->buffer() &&
+           sheet->buffer()->isScratch();
+}

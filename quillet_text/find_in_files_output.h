@@ -1,0 +1,54 @@
+// Find in files results as text: the handler that writes a search's header, one block per file
+// and the summary, and the writer that appends that text with its match regions to a results
+// view (only while the view's "output_tag" is the search's).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ref_counted.h"
+#include "quillet_text/find_in_files_search.h"
+#include "vantrel/text/region.h"
+
+class TextBufferView;
+class text_sheet;
+
+using results_writer =
+    std::function<void(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec)>;
+
+class textual_results_handler : public search_result_handler {
+public:
+    explicit textual_results_handler(results_writer writer) : writer_(std::move(writer)) {}
+
+    void search_begin(int32_t file_count, search_spec* spec) override;
+    void search_file_results(file_results* result) override;
+    void search_finished() override;
+    void search_error(const std::string& message) override;
+
+private:
+    void write(const std::string& text);
+
+    results_writer writer_;
+    search_spec* spec_ = nullptr;
+    int32_t total_matches_ = 0;
+    int32_t files_with_matches_ = 0;
+};
+
+// The header line of a search ("Searching 2 files for ...") and its blank line.
+std::string search_header_text(int32_t file_count, const std::u32string& find_text, bool regex, bool case_sensitive,
+                               bool whole_word);
+// "3 matches across 2 files\n", "1 match in 1 file\n", "0 matches".
+std::string search_summary_text(int32_t total_matches, int32_t files_with_matches);
+
+// The view's "output_tag" (an int, or a double truncated); 0 when missing.
+int32_t results_output_tag(TextBufferView* view);
+// Appends to the view when its tag is the spec's; results never become undoable edits.
+void append_results(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec,
+                    const SP<TextBufferView>& view);
+// Readies a view for a new search's results: settings, syntax, a new tag (stored in the spec).
+void prepare_results_settings(TextBufferView* view, search_spec& spec);
+
+// A "Find Results" sheet: that name, no file, a scratch buffer.
+bool is_find_results_view(text_sheet* sheet);

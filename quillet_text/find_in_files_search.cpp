@@ -1,0 +1,268 @@
+#include "quillet_text/find_in_files_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "core/arena.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "core/thread.h"
+#include "core/ui_post.h"
+#include "core/utf.h"
+#include "vantrel/text/encodings.h"
+#include "vantrel/text/line_endings.h"
+#include "vantrel/text/util/utf32_regex.h"
+#include "vantrel/ui/find_in_view.h"
+
+namespace {
+
+constexpr uint32_t pattern_literal = 1;
+constexpr uint32_t pattern_ignore_case = 2;
+
+// Handler calls of a cancelled search are dropped; the spec (and its handler) still goes.
+void post_to_handler(search_spec* spec, std::function<void(search_result_handler&)> call) {
+    px_post_function(
+        [spec, call = std::move(call)] {
+            if (!spec->cancelled() && spec->handler) call(*spec->handler);
+        },
+        0);
+}
+
+void deliver_file_results(std::unique_ptr<file_results> result, search_spec* spec) {
+    std::shared_ptr<file_results> shared(std::move(result));
+    post_to_handler(spec, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
+}
+
+bool folder_accepted(const file_info& entry, void* context) {
+    if (entry.flags & file_info::no_descend) return false;
+    auto* spec = static_cast<search_spec*>(context);
+    const path_parts parts = split_path(entry.path);
+    return spec->folder_filter.matches_path(parts.filename, parts.dirname);
+}
+
+std::u32string decode_utf16(const uint8_t* p, size_t n, bool big_endian) {
+    std::u32string out;
+    out.reserve(n / 2);
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        char32_t u = big_endian ? (char32_t(p[i]) << 8 | p[i + 1]) : (char32_t(p[i + 1]) << 8 | p[i]);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < n) {
+            const char32_t l = big_endian ? (char32_t(p[i + 2]) << 8 | p[i + 3]) : (char32_t(p[i + 3]) << 8 | p[i + 2]);
+            if (l >= 0xDC00 && l < 0xE000) {
+                out.push_back(0x10000 + ((u - 0xD800) << 10) + (l - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    }
+    return out;
+}
+
+bool decode_utf8_strict(const uint8_t* p, size_t n, std::u32string& out) {
+    out.resize(n);
+    const char* in = reinterpret_cast<const char*>(p);
+    char32_t* o = out.data();
+    if (utf8_decode_utf32(in, in + n, o, o + n, false) != utf_done) return false;
+    out.resize(size_t(o - out.data()));
+    return true;
+}
+
+}  // namespace
+
+struct search_matcher::compiled {
+    utf32_regex re;
+};
+
+search_matcher::search_matcher(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word) {
+    const find_pattern fp = build_find_pattern(find_text, regex, case_sensitive, whole_word);
+    pattern_text_ = utf32_to_utf8(fp.expression);
+    boost::regex_constants::syntax_option_type options = boost::regex_constants::normal;
+    if (fp.search_flags & pattern_literal) options |= boost::regex_constants::literal;
+    if (fp.search_flags & pattern_ignore_case) options |= boost::regex_constants::icase;
+    compiled_ = std::make_unique<compiled>(
+        compiled{utf32_regex(fp.expression.data(), fp.expression.data() + fp.expression.size(), options)});
+}
+
+search_matcher::~search_matcher() = default;
+
+void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const {
+    using iterator = boost::regex_iterator<const char32_t*, char32_t, utf32_regex_traits>;
+    const char32_t* begin = text.data();
+    iterator it(begin, begin + text.size(), compiled_->re, boost::match_not_dot_newline), end;
+    for (; it != end; ++it) {
+        const auto& m = (*it)[0];
+        out.emplace_back(m.first - begin, m.second - begin);
+    }
+}
+
+std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding) {
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        std::u32string out;
+        if (decode_utf8_strict(bytes + 3, size - 3, out)) return out;
+        return utf8_to_utf32(
+            substring(reinterpret_cast<const char*>(bytes) + 3, reinterpret_cast<const char*>(bytes) + size));
+    }
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return decode_utf16(bytes + 2, size - 2, false);
+    if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return decode_utf16(bytes + 2, size - 2, true);
+    if (size >= 6) {
+        if (!bytes[1] && !bytes[3] && !bytes[5] && bytes[0] && bytes[2] && bytes[4])
+            return decode_utf16(bytes, size, false);
+        if (!bytes[0] && !bytes[2] && !bytes[4] && bytes[1] && bytes[3] && bytes[5])
+            return decode_utf16(bytes, size, true);
+    }
+    std::u32string out;
+    if (decode_utf8_strict(bytes, size, out)) return out;
+    const int32_t page = is_code_page(fallback_encoding) ? fallback_encoding : int32_t(encoding_windows_1252);
+    const uint16_t* table = code_page_decoding_table(page);
+    out.resize(size);
+    for (size_t i = 0; i < size; ++i) out[i] = table ? char32_t(table[bytes[i]]) : char32_t(bytes[i]);
+    return out;
+}
+
+int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out) {
+    out.clear();
+    file_info info;
+    if (!stat_file(path.c_str(), info) || info.is_directory()) return file_unable_to_open;
+    if (info.size == 0) return file_ok;
+    if (uint64_t(info.size) > find_in_files_size_limit) return file_too_large;
+    FILE* f = open_regular_file_for_reading(path.c_str());
+    if (!f) return file_unable_to_open;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(info.size)]);
+    const size_t got = bytes ? std::fread(bytes.get(), 1, size_t(info.size), f) : 0;
+    std::fclose(f);
+    if (!bytes || got != size_t(info.size)) return file_unable_to_open;
+    out = decode_file_bytes(bytes.get(), got, fallback_encoding);
+    return file_ok;
+}
+
+bool looks_binary(const std::u32string& text) {
+    for (char32_t c : text)
+        if (c <= 0x1F && ((0xFFFFC9F7u >> c) & 1)) return true;
+    return false;
+}
+
+bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out) {
+    std::vector<std::pair<int64_t, int64_t>> matches;
+    try {
+        matcher.find_all(text, matches);
+    } catch (const std::exception& e) {
+        out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
+        return true;
+    }
+    if (matches.empty()) return false;
+    out.match_count = int32_t(matches.size());
+
+    std::vector<int64_t> starts{0};
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == U'\n') starts.push_back(int64_t(i + 1));
+    const auto line_of = [&](int64_t p) {
+        return int64_t(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1;
+    };
+
+    // Line to the matches on it, in match order; context lines carry an empty match.
+    std::multimap<int64_t, std::pair<int64_t, int64_t>> by_line;
+    for (const auto& m : matches)
+        for (int64_t l = line_of(m.first), last = line_of(m.second); l <= last; ++l) by_line.emplace(l, m);
+    if (context_lines > 0) {
+        std::vector<int64_t> marked;
+        for (auto it = by_line.begin(); it != by_line.end(); it = by_line.upper_bound(it->first))
+            for (int64_t i = -context_lines; i <= context_lines; ++i) {
+                const int64_t l = it->first + i;
+                if (i != 0 && l >= 0 && !by_line.count(l)) marked.push_back(l);
+            }
+        for (int64_t l : marked)
+            if (!by_line.count(l)) by_line.emplace(l, std::pair<int64_t, int64_t>(0, 0));
+    }
+
+    const int64_t line_count = int64_t(starts.size());
+    for (auto it = by_line.begin(); it != by_line.end();) {
+        const int64_t l = it->first;
+        if (l >= line_count) break;
+        const int64_t begin = starts[size_t(l)];
+        int64_t end = l + 1 < line_count ? starts[size_t(l + 1)] : int64_t(text.size());
+        if (end > begin && text[size_t(end - 1)] == U'\n') --end;
+        result_line line;
+        line.line = int32_t(l);
+        line.text = text.substr(size_t(begin), size_t(end - begin));
+        for (; it != by_line.end() && it->first == l; ++it)
+            if (it->second.first != it->second.second)
+                line.regions.emplace_back(it->second.first - begin, it->second.second - begin, -1.0);
+        out.lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+void collect_folder_files(const std::string& root, search_spec& spec, std::vector<std::string>& files) {
+    std::vector<file_info> entries;
+    arena text(4096);
+    list_directory(substring(root), substring(), true, folder_accepted, &spec, entries, text);
+    for (const file_info& e : entries) {
+        if (e.is_directory()) continue;
+        const path_parts parts = split_path(e.path);
+        if (spec.file_filter.matches_path(parts.filename, parts.dirname)) files.push_back(e.path.str());
+    }
+}
+
+void run_search(std::unique_ptr<search_spec> owned) {
+    search_spec* spec = owned.release();
+    std::vector<std::string> files = std::move(spec->files);
+    for (const std::string& root : spec->roots) {
+        if (spec->cancelled()) break;
+        if (is_directory(root.c_str())) collect_folder_files(root, *spec, files);
+        else files.push_back(root);
+    }
+    spec->files = std::move(files);
+    const int32_t count = int32_t(spec->files.size());
+    post_to_handler(spec, [count, spec](search_result_handler& h) { h.search_begin(count, spec); });
+
+    std::string pattern_text;
+    try {
+        const search_matcher matcher(spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word);
+        pattern_text = matcher.pattern_text();
+        for (const std::string& path : spec->files) {
+            if (spec->cancelled()) break;
+            auto result = std::make_unique<file_results>();
+            result->path = path;
+            std::u32string text;
+            auto open = spec->open_buffers.find(path);
+            if (open != spec->open_buffers.end()) {
+                text = open->second;
+            } else if (int32_t status = load_file_text(path, spec->fallback_encoding, text)) {
+                result->status = status;
+                deliver_file_results(std::move(result), spec);
+                continue;
+            }
+            if (looks_binary(text)) result->status = file_binary;
+            int32_t state = 0;
+            text.resize(size_t(normalise_line_endings(text.data(), text.data() + text.size(), state) - text.data()));
+            if (search_text(text, matcher, spec->context_lines, *result)) deliver_file_results(std::move(result), spec);
+        }
+    } catch (const std::exception& e) {
+        if (pattern_text.empty())
+            pattern_text = utf32_to_utf8(
+                build_find_pattern(spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word).expression);
+        const std::string message = std::string(e.what()) + " in regular expression " + pattern_text + "\n";
+        post_to_handler(spec, [message](search_result_handler& h) { h.search_error(message); });
+    }
+    post_to_handler(spec, [](search_result_handler& h) { h.search_finished(); });
+    px_post_function([spec] { delete spec; }, 0);
+}
+
+void start_search(std::unique_ptr<search_spec> spec) {
+    search_spec* raw = spec.release();
+    // Detached: nothing waits for a search, and the spec's release is posted by the worker.
+    try {
+        std::thread([raw] {
+            set_thread_name("grep");
+            run_search(std::unique_ptr<search_spec>(raw));
+        }).detach();
+    } catch (const std::exception&) {
+        raw->cancel->cancelled = true;
+        px_post_function([raw] { delete raw; }, 0);
+    }
+}

@@ -1,0 +1,116 @@
+// The find in files search: what one search covers and reports (search_spec, file_results), the
+// handler that hears its reports on the UI thread, and the worker that runs it on a thread of its
+// own, reading, decoding and matching each file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/path_pattern.h"
+#include "vantrel/text/region.h"
+
+enum file_status : int32_t {
+    file_ok = 0,
+    file_unable_to_open = 1,
+    file_too_large = 2,
+    file_binary = 3,
+    file_regex_stack = 4,
+    file_regex_complexity = 5,
+};
+
+// Files above this many bytes are not read.
+constexpr uint64_t find_in_files_size_limit = 104857600;
+
+struct result_line {
+    int32_t line = 0;  // 0-based
+    std::u32string text;
+    // Offsets into the line; a match from an earlier line starts below 0, one that runs on ends
+    // past the line.
+    std::vector<Region> regions;
+};
+
+struct file_results {
+    int32_t match_count = 0;
+    int32_t status = file_ok;
+    std::string path;
+    std::vector<result_line> lines;
+};
+
+struct search_spec;
+
+// Hears one search on the UI thread: search_begin, the files that report, at most one
+// search_error, then search_finished. It is destroyed with the spec, right after the last call.
+class search_result_handler {
+public:
+    virtual ~search_result_handler() = default;
+    virtual void search_begin(int32_t file_count, search_spec* spec) = 0;
+    virtual void search_file_results(file_results* result) = 0;
+    virtual void search_finished() = 0;
+    virtual void search_error(const std::string& message) = 0;
+};
+
+// Set on the UI thread, read by the worker between its steps.
+struct search_cancel {
+    std::atomic<bool> cancelled{false};
+    const void* results_view = nullptr;  // the view the search writes to; null for replace
+};
+
+struct search_spec {
+    std::vector<std::string> files;  // internal paths or "<untitled N>" keys, in search order
+    std::vector<std::string> roots;  // files and folders named in the where field
+    path_filter folder_filter;       // exclude list only
+    path_filter file_filter;
+    std::shared_ptr<search_cancel> cancel = std::make_shared<search_cancel>();
+    int32_t output_tag = 0;
+    std::u32string find_text;
+    bool regex = false;
+    bool case_sensitive = false;
+    bool whole_word = false;
+    int32_t context_lines = 0;
+    int32_t fallback_encoding = 0;
+    std::unique_ptr<search_result_handler> handler;
+    std::map<std::string, std::u32string> open_buffers;
+
+    bool cancelled() const { return cancel->cancelled.load(std::memory_order_relaxed); }
+};
+
+// Runs the search on a new thread named "grep" and returns at once; the spec is the worker's
+// from here and is released on the UI thread after the handler's last call.
+void start_search(std::unique_ptr<search_spec> spec);
+// The thread's body, also run directly by tests: every report is posted to the UI thread.
+void run_search(std::unique_ptr<search_spec> spec);
+
+// Expands one folder into files (recursively, not into symbolic links), sorted by path ignoring
+// ASCII case with ties broken by bytes, folders and files passing the spec's filters.
+void collect_folder_files(const std::string& root, search_spec& spec, std::vector<std::string>& files);
+// Reads and decodes one file; returns file_ok, file_unable_to_open or file_too_large.
+int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out);
+// Decodes bytes: a byte order mark, UTF-16 without one from the zero bytes of the first six,
+// valid UTF-8, else the fallback code page (Windows 1252 for 0).
+std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding);
+// Whether any code point is a control character other than ETX, tab, LF, FF and CR.
+bool looks_binary(const std::u32string& text);
+// Matches the compiled pattern of the spec over text with normalised line endings and fills
+// the result (lines with context); returns whether it is to be reported.
+class search_matcher;
+bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out);
+
+// The spec's pattern, compiled once per search; throws with the engine's message on a bad one.
+class search_matcher {
+public:
+    search_matcher(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word);
+    ~search_matcher();
+    // The built pattern as UTF-8, for error messages.
+    const std::string& pattern_text() const { return pattern_text_; }
+    // Appends [start, end) of every match; throws the engine's run-time errors.
+    void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const;
+
+private:
+    struct compiled;
+    std::unique_ptr<compiled> compiled_;
+    std::string pattern_text_;
+};

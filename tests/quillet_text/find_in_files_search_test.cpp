@@ -1,0 +1,222 @@
+// The find in files worker and its results text over a real folder: line endings, UTF-16 with a
+// byte order mark, binary, empty and oversized files, a symbolic link loop, context lines and the
+// header and summary forms.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/utf.h"
+#include "quillet_text/find_in_files_output.h"
+#include "quillet_text/find_in_files_search.h"
+#include "support/temp_dir.h"
+#include "tests/core/test_ui_queue.h"
+
+namespace {
+
+// The text a textual handler writes, in order, with its regions as "start-end" of the whole text.
+struct collected_output {
+    std::u32string text;
+    std::vector<std::string> regions;
+    std::vector<std::string> calls;
+};
+
+class FindInFilesSearch : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& bytes) { support::temp_dir::write(dir / name, bytes); }
+
+    std::unique_ptr<search_spec> spec_for(const std::string& find, std::vector<std::string> roots) {
+        auto spec = std::make_unique<search_spec>();
+        spec->find_text = utf8_to_utf32(find);
+        spec->roots = std::move(roots);
+        auto* out = &output;
+        spec->handler = std::make_unique<textual_results_handler>(
+            [out](const std::u32string& text, const std::vector<Region>& regions, search_spec*) {
+                const int64_t at = int64_t(out->text.size());
+                for (const Region& r : regions)
+                    out->regions.push_back(std::to_string(r.a + at) + "-" + std::to_string(r.b + at));
+                out->text += text;
+            });
+        return spec;
+    }
+
+    std::string run(std::unique_ptr<search_spec> spec) {
+        run_search(std::move(spec));
+        queue.pump();
+        return utf32_to_utf8(output.text);
+    }
+
+    support::temp_dir dir;
+    scoped_test_ui_queue queue;
+    collected_output output;
+};
+
+TEST_F(FindInFilesSearch, AFolderGivesTheGoldenResultsForEveryKindOfFile) {
+    write("a.txt", "alpha\nneedle one\nbeta\n");
+    write("Crlf.txt", "x\r\nneedle\r\ny\r\n");
+    write("utf16.txt", std::string("\xFF\xFE", 2) + std::string("h\0\xE9\0 \0n\0e\0e\0d\0l\0e\0\n\0", 20));
+    write("bin.dat", std::string("needle\0needle", 13));
+    write("empty.txt", "");
+    std::filesystem::create_directory(dir / "sub");
+    write("sub/deep.txt", "no\nneedle needle\n");
+    std::filesystem::create_directory_symlink("..", dir / "sub/loop");
+    // Sparse: one byte over the limit costs no disk.
+    const int fd = ::open((dir / "big.txt").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(find_in_files_size_limit + 1)), 0);
+    ::close(fd);
+
+    const std::string d = dir.path();
+    EXPECT_EQ(run(spec_for("needle", {d})),
+              "Searching 7 files for \"needle\"\n\n" +                 //
+                  d + "/a.txt:\n    2: needle one\n\n" +               //
+                  d + "/big.txt:\n    File too large, skipping\n\n" +  //
+                  d + "/bin.dat:\n    <binary>\n\n" +                  //
+                  d + "/Crlf.txt:\n    2: needle\n\n" +                //
+                  d + "/sub/deep.txt:\n    2: needle needle\n\n" +     //
+                  d + "/utf16.txt:\n    1: h\xC3\xA9 needle\n\n" +     //
+                  "7 matches across 5 files\n");
+    // The regions cover the matches and nothing of the line numbers.
+    const std::u32string& t = output.text;
+    ASSERT_EQ(output.regions.size(), 5u);
+    for (const std::string& r : output.regions) {
+        const size_t dash = r.find('-');
+        const size_t a = std::stoul(r.substr(0, dash)), b = std::stoul(r.substr(dash + 1));
+        EXPECT_EQ(utf32_to_utf8(t.substr(a, b - a)), "needle") << r;
+    }
+}
+
+TEST_F(FindInFilesSearch, ContextLinesAndGapLinesFollowTheLineNumbers) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += (i == 2 || i == 9 ? "hit " : "line ") + std::to_string(i) + "\n";
+    write("ctx.txt", text);
+    auto spec = spec_for("hit", {dir / "ctx.txt"});
+    spec->context_lines = 2;
+    EXPECT_EQ(run(std::move(spec)), "Searching 1 file for \"hit\"\n\n" + dir / "ctx.txt" +
+                                        ":\n"
+                                        "    1  line 1\n"
+                                        "    2: hit 2\n"
+                                        "    3  line 3\n"
+                                        "    4  line 4\n"
+                                        "    .\n"
+                                        "    7  line 7\n"
+                                        "    8  line 8\n"
+                                        "    9: hit 9\n"
+                                        "   10  line 10\n"
+                                        "   11  line 11\n"
+                                        "\n"
+                                        "2 matches in 1 file\n");
+}
+
+TEST_F(FindInFilesSearch, MissingFilesBadPatternsAndNoFilesReportPlainly) {
+    EXPECT_EQ(run(spec_for("x", {dir / "gone.txt"})),
+              "Searching 1 file for \"x\"\n\n" + dir / "gone.txt" + ":\n    ERROR: Unable to open file\n\n0 matches");
+    output = {};
+    write("a.txt", "a(b\n");
+    auto spec = spec_for("a(", {dir / "a.txt"});
+    spec->regex = true;
+    const std::string text = run(std::move(spec));
+    EXPECT_EQ(text.rfind("Searching 1 file for \"a(\" (regex)\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find(" in regular expression a(\n\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 9), "0 matches");
+    output = {};
+    EXPECT_EQ(run(spec_for("x", {})), "Searching 0 files for \"x\"\n\n0 matches");
+}
+
+TEST_F(FindInFilesSearch, OpenBuffersAreSearchedFromTheirSnapshotNeverFromDisk) {
+    write("a.txt", "on disk\n");
+    auto spec = spec_for("typed", {});
+    spec->files = {dir / "a.txt", "<untitled 7>"};
+    spec->open_buffers[dir / "a.txt"] = U"typed but unsaved\n";
+    spec->open_buffers["<untitled 7>"] = U"typed\n";
+    EXPECT_EQ(run(std::move(spec)), "Searching 2 files for \"typed\"\n\n" + dir / "a.txt" +
+                                        ":\n    1: typed but unsaved\n\n<untitled 7>:\n    1: typed\n\n"
+                                        "2 matches across 2 files\n");
+}
+
+TEST_F(FindInFilesSearch, ACancelledSearchReportsNothingMore) {
+    write("a.txt", "needle\n");
+    auto spec = spec_for("needle", {dir.path()});
+    spec->cancel->cancelled = true;
+    EXPECT_EQ(run(std::move(spec)), "");
+}
+
+struct line_case {
+    const char* name;
+    std::u32string text;
+    std::u32string pattern;
+    bool regex;
+    int32_t context;
+    // Each reported line as "index:text[regions]".
+    std::vector<std::string> lines;
+    int32_t matches;
+};
+
+std::string describe(const result_line& l) {
+    std::string out = std::to_string(l.line) + ":" + utf32_to_utf8(l.text) + "[";
+    for (const Region& r : l.regions) out += std::to_string(r.a) + "," + std::to_string(r.b) + ";";
+    return out + "]";
+}
+
+TEST(FindInFilesSearchText, MatchesMapToLinesWithContext) {
+    const std::vector<line_case> cases = {
+        {"lone caret", U"a\nb\nc", U"^", true, 0, {"0:a[]", "1:b[]", "2:c[]"}, 3},
+        {"match over a line feed", U"xa\nby", U"a\nb", true, 0, {"0:xa[1,4;]", "1:by[-2,1;]"}, 1},
+        {"match taking the line feed", U"a\nb\n", U"a\n", true, 0, {"0:a[0,2;]", "1:b[-2,0;]"}, 1},
+        {"context at the first line", U"hit\n1\n2\n3\n", U"hit", false, 2, {"0:hit[0,3;]", "1:1[]", "2:2[]"}, 1},
+        {"context reaches the empty last line",
+         U"0\n1\nhit\n",
+         U"hit",
+         false,
+         2,
+         {"0:0[]", "1:1[]", "2:hit[0,3;]", "3:[]"},
+         1},
+        {"ignoring case by default", U"Needle", U"needle", false, 0, {"0:Needle[0,6;]"}, 1},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const search_matcher matcher(c.pattern, c.regex, false, false);
+        file_results out;
+        ASSERT_TRUE(search_text(c.text, matcher, c.context, out));
+        EXPECT_EQ(out.match_count, c.matches);
+        std::vector<std::string> lines;
+        for (const result_line& l : out.lines) lines.push_back(describe(l));
+        EXPECT_EQ(lines, c.lines);
+    }
+    file_results none;
+    EXPECT_FALSE(search_text(U"", search_matcher(U"x", false, false, false), 0, none));
+}
+
+TEST(FindInFilesSearchText, ControlCharactersOtherThanTheTextOnesMarkBinary) {
+    EXPECT_FALSE(looks_binary(U"tab\there\r\nform\ffeed \x03 end"));
+    EXPECT_TRUE(looks_binary(std::u32string(U"nul ") + char32_t(0) + U" end"));
+    EXPECT_TRUE(looks_binary(U"escape \x1B[0m"));
+}
+
+TEST(FindInFilesSearchText, BytesDecodeByMarkZeroBytesValidityAndFallback) {
+    const auto decode = [](const std::string& bytes, int32_t fallback = 0) {
+        return utf32_to_utf8(decode_file_bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fallback));
+    };
+    EXPECT_EQ(decode("\xEF\xBB\xBFok"), "ok");
+    EXPECT_EQ(decode(std::string("\xFE\xFF\0o\0k", 6)), "ok");
+    EXPECT_EQ(decode(std::string("a\0b\0c\0", 6)), "abc");
+    EXPECT_EQ(decode("caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(decode("caf\xE9"), "caf\xC3\xA9");  // Windows 1252 when the bytes are not UTF-8
+}
+
+TEST(FindInFilesOutputText, HeaderAndSummaryForms) {
+    EXPECT_EQ(search_header_text(1, U"x", false, false, false), "Searching 1 file for \"x\"\n\n");
+    EXPECT_EQ(search_header_text(12, U"foo", true, false, true),
+              "Searching 12 files for \"foo\" (regex, whole word)\n\n");
+    EXPECT_EQ(search_header_text(2, U"a", true, true, true),
+              "Searching 2 files for \"a\" (regex, case sensitive, whole word)\n\n");
+    EXPECT_EQ(search_summary_text(0, 0), "0 matches");
+    EXPECT_EQ(search_summary_text(1, 1), "1 match in 1 file\n");
+    EXPECT_EQ(search_summary_text(3, 2), "3 matches across 2 files\n");
+}
+
+}  // namespace
