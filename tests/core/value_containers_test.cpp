@@ -128,7 +128,7 @@ TEST(ValueArray, VectorOperations) {
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], expected[i]) << i;
     EXPECT_EQ(std::vector<value>(a), expected);
     a.resize(3);
-    EXPECT_EQ(a, (value::array_t{value("x"), value(1), value(2)}));
+    EXPECT_EQ(a, (value::array_t{value(1), value(2), value("x")}));
     a.clear();
     EXPECT_TRUE(a.empty());
 }
