@@ -170,7 +170,7 @@ private:
                 fail("Expected string", cur_);
                 return false;
             }
-            std::string key;
+            value_string key;
             if (!read_string(key)) return false;
             skip();
             if (cur_ == end_ || *cur_ != ':') {
@@ -256,7 +256,7 @@ private:
 
     // At the opening quote; out is empty. Errors are reported at the quote; a string that
     // reaches the end of the text without its closing quote ends there.
-    bool read_string(std::string& out) {
+    bool read_string(value_string& out) {
         const char* quote = cur_++;
         const char* run = cur_;
         cur_ = find_special(cur_);
@@ -275,9 +275,10 @@ private:
         return ok;
     }
 
-    // A string is built at its exact size (assigning to a string grows it to twice its old
-    // capacity).
-    void store(std::string& out, const char* begin, const char* end) { out = std::string(begin, end); }
+    // Into an empty string: built at its exact size, copied once.
+    void store(value_string& out, const char* begin, const char* end) {
+        out = value_string(begin, size_t(end - begin));
+    }
 
     // From run, at the first backslash, into scratch_.
     bool decode_escaped(const char* run, const char* quote) {

@@ -51,7 +51,7 @@ public:
     // Quotes, backslashes and every control byte below 0x20, NUL too, are escaped, so that the
     // text is valid JSON for every reader, strict ones included (a typed tab or carriage return
     // in a command string reaches plugins and comes back through the reader unchanged).
-    void string(const std::string& s) {
+    void string(std::string_view s) {
         put('"');
         const char* p = s.data();
         const char* end = p + s.size();
@@ -123,7 +123,7 @@ public:
         } else if (v.is_object()) {
             put('{');
             bool first = true;
-            auto member = [&](const std::string& key, const value& m, const json_key_order* nested) {
+            auto member = [&](std::string_view key, const value& m, const json_key_order* nested) {
                 if (!first) put(',');
                 first = false;
                 put('\n');

@@ -2,12 +2,81 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <ostream>
 
+char* value_string::allocate(size_t capacity) {
+    if (capacity >= heap_flag) throw std::length_error("value_string: text too long");
+    return static_cast<char*>(::operator new(capacity + 1));
+}
+
+void value_string::grow(size_t n) {
+    size_t old = size();
+    size_t have = capacity();
+    size_t wanted = std::max(n, on_heap() ? have + have / 2 : size_t(2 * max_inline));
+    char* p = allocate(wanted);
+    std::memcpy(p, data(), old + 1);
+    release();
+    set_heap(p, old, wanted);
+}
+
+value_string& value_string::assign(const char* s, size_t n) {
+    if (n <= capacity()) {
+        // The text may lie inside this one's: memmove.
+        std::memmove(data(), s, n);
+        set_size(n);
+        return *this;
+    }
+    value_string built(s, n);
+    swap(built);
+    return *this;
+}
+
+value_string& value_string::append(const char* s, size_t n) {
+    size_t old = size();
+    if (old + n > capacity()) {
+        // The text may lie inside this one's, which the growth frees: copy it first.
+        if (s >= begin() && s < end()) {
+            std::string copied(s, n);
+            grow(old + n);
+            std::memcpy(data() + old, copied.data(), n);
+            set_size(old + n);
+            return *this;
+        }
+        grow(old + n);
+    }
+    std::memcpy(data() + old, s, n);
+    set_size(old + n);
+    return *this;
+}
+
+value_string& value_string::append(size_t n, char c) {
+    size_t old = size();
+    if (old + n > capacity()) grow(old + n);
+    std::memset(data() + old, c, n);
+    set_size(old + n);
+    return *this;
+}
+
+void value_string::reserve(size_t n) {
+    if (n > capacity()) grow(n);
+}
+
+void value_string::resize(size_t n, char c) {
+    size_t old = size();
+    if (n <= old) {
+        set_size(n);
+        return;
+    }
+    append(n - old, c);
+}
+
+std::ostream& operator<<(std::ostream& out, const value_string& s) { return out << s.view(); }
+
 namespace {
-const std::string empty_string;
+const value_string empty_string;
 const value::array_t empty_array;
 const value::object_t empty_object;
 }  // namespace
@@ -29,8 +98,8 @@ value& value::operator=(const value& other) {
 
 void value::destroy() noexcept {
     switch (kind_) {
-    case kind_string: string_.~basic_string(); break;
-    case kind_array: array_.~vector(); break;
+    case kind_string: string_.~value_string(); break;
+    case kind_array: array_.~array_t(); break;
     case kind_object: object_.~object_t(); break;
     default: break;
     }
@@ -45,21 +114,21 @@ void value::copy(const value& other) {
     case kind_int: int_ = other.int_; break;
     case kind_bool: bool_ = other.bool_; break;
     case kind_double: double_ = other.double_; break;
-    case kind_string: new (&string_) std::string(other.string_); break;
+    case kind_string: new (&string_) value_string(other.string_); break;
     case kind_array: new (&array_) array_t(other.array_); break;
     case kind_object: new (&object_) object_t(other.object_); break;
     }
     kind_ = other.kind_;
 }
 
-const std::string& value::as_string() const { return kind_ == kind_string ? string_ : empty_string; }
+const value_string& value::as_string() const { return kind_ == kind_string ? string_ : empty_string; }
 const value::array_t& value::as_array() const { return kind_ == kind_array ? array_ : empty_array; }
 const value::object_t& value::as_object() const { return kind_ == kind_object ? object_ : empty_object; }
 
-std::string& value::string_ref() {
+value_string& value::string_ref() {
     if (kind_ != kind_string) {
         destroy();
-        new (&string_) std::string();
+        new (&string_) value_string();
         kind_ = kind_string;
     }
     return string_;

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <iterator>
@@ -33,6 +37,469 @@ enum value_kind : int32_t {
     kind_object = 6,
 };
 
+// The text of a string value or of a member's key in 16 bytes: up to 15 bytes inline, a longer
+// text in one heap block of its exact size. It reads like a std::string and converts to one (and
+// to std::string_view); the text is always followed by a NUL.
+class value_string {
+public:
+    using value_type = char;
+    using size_type = size_t;
+    using const_iterator = const char*;
+    using iterator = char*;
+    static constexpr size_t npos = std::string::npos;
+    static constexpr size_t max_inline = 15;
+
+    value_string() noexcept { set_inline_size(0); }
+    value_string(const char* s) : value_string(std::string_view(s)) {}
+    value_string(const char* s, size_t n) { init(s, n); }
+    value_string(std::string_view s) { init(s.data(), s.size()); }
+    value_string(const std::string& s) { init(s.data(), s.size()); }
+    value_string(substring s) { init(s.data(), s.size()); }
+    value_string(const value_string& other) { init(other.data(), other.size()); }
+    value_string(value_string&& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.set_inline_size(0);
+    }
+    value_string& operator=(const value_string& other) {
+        if (this != &other) assign(other.data(), other.size());
+        return *this;
+    }
+    value_string& operator=(value_string&& other) noexcept {
+        if (this == &other) return *this;
+        release();
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.set_inline_size(0);
+        return *this;
+    }
+    value_string& operator=(std::string_view s) { return assign(s.data(), s.size()); }
+    value_string& operator=(const std::string& s) { return assign(s.data(), s.size()); }
+    value_string& operator=(const char* s) { return *this = std::string_view(s); }
+    value_string& operator=(char c) { return assign(&c, 1); }
+    ~value_string() { release(); }
+
+    const char* data() const noexcept { return on_heap() ? heap_data() : reinterpret_cast<const char*>(bytes_); }
+    char* data() noexcept { return on_heap() ? heap_data() : reinterpret_cast<char*>(bytes_); }
+    const char* c_str() const noexcept { return data(); }
+    size_t size() const noexcept { return on_heap() ? load32(8) : max_inline - bytes_[15]; }
+    size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return size() == 0; }
+    size_t capacity() const noexcept { return on_heap() ? load32(12) & ~heap_flag : max_inline; }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    const char* cbegin() const noexcept { return begin(); }
+    const char* cend() const noexcept { return end(); }
+    char* begin() noexcept { return data(); }
+    char* end() noexcept { return data() + size(); }
+    std::reverse_iterator<const char*> rbegin() const noexcept { return std::reverse_iterator<const char*>(end()); }
+    std::reverse_iterator<const char*> rend() const noexcept { return std::reverse_iterator<const char*>(begin()); }
+    const char& operator[](size_t i) const noexcept { return data()[i]; }
+    char& operator[](size_t i) noexcept { return data()[i]; }
+    const char& front() const noexcept { return data()[0]; }
+    const char& back() const noexcept { return data()[size() - 1]; }
+    const char& at(size_t i) const {
+        if (i >= size()) throw std::out_of_range("value_string::at");
+        return data()[i];
+    }
+
+    std::string_view view() const noexcept { return {data(), size()}; }
+    std::string str() const { return std::string(data(), size()); }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return str(); }
+    operator substring() const noexcept { return substring(data(), data() + size()); }
+
+    value_string& assign(const char* s, size_t n);
+    value_string& assign(std::string_view s) { return assign(s.data(), s.size()); }
+    value_string& append(const char* s, size_t n);
+    value_string& append(std::string_view s) { return append(s.data(), s.size()); }
+    value_string& append(size_t n, char c);
+    value_string& operator+=(std::string_view s) { return append(s.data(), s.size()); }
+    value_string& operator+=(const std::string& s) { return append(s.data(), s.size()); }
+    value_string& operator+=(const char* s) { return append(std::string_view(s)); }
+    value_string& operator+=(char c) { return append(&c, 1); }
+    void push_back(char c) { append(&c, 1); }
+    void pop_back() noexcept { set_size(size() - 1); }
+    void clear() noexcept { set_size(0); }
+    void reserve(size_t n);
+    void resize(size_t n, char c = '\0');
+    void swap(value_string& other) noexcept {
+        alignas(8) unsigned char t[16];
+        std::memcpy(t, bytes_, 16);
+        std::memcpy(bytes_, other.bytes_, 16);
+        std::memcpy(other.bytes_, t, 16);
+    }
+
+    // The searches and pieces of std::string, over the same bytes.
+    size_t find(std::string_view s, size_t pos = 0) const noexcept { return view().find(s, pos); }
+    size_t find(char c, size_t pos = 0) const noexcept { return view().find(c, pos); }
+    size_t find(const char* s, size_t pos = 0) const noexcept { return view().find(s, pos); }
+    size_t rfind(std::string_view s, size_t pos = npos) const noexcept { return view().rfind(s, pos); }
+    size_t rfind(char c, size_t pos = npos) const noexcept { return view().rfind(c, pos); }
+    size_t rfind(const char* s, size_t pos = npos) const noexcept { return view().rfind(s, pos); }
+    size_t find_first_of(std::string_view s, size_t pos = 0) const noexcept { return view().find_first_of(s, pos); }
+    size_t find_first_of(char c, size_t pos = 0) const noexcept { return view().find_first_of(c, pos); }
+    size_t find_first_not_of(std::string_view s, size_t pos = 0) const noexcept {
+        return view().find_first_not_of(s, pos);
+    }
+    size_t find_last_of(std::string_view s, size_t pos = npos) const noexcept { return view().find_last_of(s, pos); }
+    size_t find_last_of(char c, size_t pos = npos) const noexcept { return view().find_last_of(c, pos); }
+    size_t find_last_not_of(std::string_view s, size_t pos = npos) const noexcept {
+        return view().find_last_not_of(s, pos);
+    }
+    bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
+    bool starts_with(char c) const noexcept { return view().starts_with(c); }
+    bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
+    bool ends_with(char c) const noexcept { return view().ends_with(c); }
+    int compare(std::string_view s) const noexcept { return view().compare(s); }
+    std::string substr(size_t pos = 0, size_t n = npos) const { return std::string(view().substr(pos, n)); }
+
+    friend bool operator==(const value_string& a, const value_string& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const value_string& a, const std::string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const value_string& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const value_string& a, const char* b) noexcept { return a.view() == b; }
+    friend std::strong_ordering operator<=>(const value_string& a, const value_string& b) noexcept {
+        return a.view() <=> b.view();
+    }
+    friend std::strong_ordering operator<=>(const value_string& a, const std::string& b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::strong_ordering operator<=>(const value_string& a, std::string_view b) noexcept {
+        return a.view() <=> b;
+    }
+    friend std::strong_ordering operator<=>(const value_string& a, const char* b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::string operator+(const value_string& a, std::string_view b) { return concat(a.view(), b); }
+    friend std::string operator+(std::string_view a, const value_string& b) { return concat(a, b.view()); }
+    friend std::string operator+(const value_string& a, const std::string& b) { return concat(a.view(), b); }
+    friend std::string operator+(const std::string& a, const value_string& b) { return concat(a, b.view()); }
+    friend std::string operator+(std::string&& a, const value_string& b) { return std::move(a.append(b.view())); }
+    friend std::string operator+(const value_string& a, const char* b) { return concat(a.view(), b); }
+    friend std::string operator+(const char* a, const value_string& b) { return concat(a, b.view()); }
+    friend std::string operator+(const value_string& a, char b) { return concat(a.view(), std::string_view(&b, 1)); }
+    friend std::string operator+(char a, const value_string& b) { return concat(std::string_view(&a, 1), b.view()); }
+    friend std::string operator+(const value_string& a, const value_string& b) { return concat(a.view(), b.view()); }
+
+private:
+    // Bytes 8-11 hold a heap text's size and 12-15 its capacity with the top bit set; an inline
+    // text keeps 15 minus its size in byte 15, which is then its NUL when the text fills all 15.
+    static constexpr uint32_t heap_flag = 0x80000000u;
+    static_assert(std::endian::native == std::endian::little, "the heap flag is the top bit of byte 15");
+
+    static std::string concat(std::string_view a, std::string_view b) {
+        std::string out;
+        out.reserve(a.size() + b.size());
+        out.append(a).append(b);
+        return out;
+    }
+    bool on_heap() const noexcept { return (bytes_[15] & 0x80) != 0; }
+    uint32_t load32(size_t at) const noexcept {
+        uint32_t v;
+        std::memcpy(&v, bytes_ + at, 4);
+        return v;
+    }
+    void store32(size_t at, uint32_t v) noexcept { std::memcpy(bytes_ + at, &v, 4); }
+    char* heap_data() const noexcept {
+        char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    void set_inline_size(size_t n) noexcept {
+        bytes_[n] = 0;
+        bytes_[15] = static_cast<unsigned char>(max_inline - n);
+    }
+    // Within the capacity.
+    void set_size(size_t n) noexcept {
+        if (on_heap()) {
+            store32(8, static_cast<uint32_t>(n));
+            heap_data()[n] = 0;
+        } else {
+            set_inline_size(n);
+        }
+    }
+    void init(const char* s, size_t n) {
+        if (n <= max_inline) {
+            if (n) std::memcpy(bytes_, s, n);
+            set_inline_size(n);
+            return;
+        }
+        char* p = allocate(n);
+        std::memcpy(p, s, n);
+        p[n] = 0;
+        set_heap(p, n, n);
+    }
+    static char* allocate(size_t capacity);
+    void set_heap(char* p, size_t size, size_t capacity) noexcept {
+        std::memcpy(bytes_, &p, sizeof p);
+        store32(8, static_cast<uint32_t>(size));
+        store32(12, static_cast<uint32_t>(capacity) | heap_flag);
+    }
+    void release() noexcept {
+        if (on_heap()) ::operator delete(heap_data());
+    }
+    // Moves the text to a block of at least n bytes (a heap block grows by half at least).
+    void grow(size_t n);
+
+    alignas(8) unsigned char bytes_[16];
+};
+
+std::ostream& operator<<(std::ostream& out, const value_string& s);
+
+template <>
+struct std::hash<value_string> {
+    size_t operator()(const value_string& s) const noexcept { return std::hash<std::string_view>()(s.view()); }
+};
+
+// The elements of an array (and the members of an object) in 16 bytes: one block with a 32-bit
+// size and capacity. It offers the std::vector interface the program uses; iterators are
+// pointers.
+template <class T>
+class value_array {
+public:
+    using value_type = T;
+    using size_type = size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = T&;
+    using const_reference = const T&;
+    using pointer = T*;
+    using const_pointer = const T*;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<T*>;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+    value_array() noexcept = default;
+    value_array(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    value_array(It first, It last) {
+        assign(first, last);
+    }
+    explicit value_array(size_t n) { resize(n); }
+    value_array(size_t n, const T& item) { assign(n, item); }
+    value_array(const std::vector<T>& items) { assign(items.begin(), items.end()); }
+    value_array(std::vector<T>&& items) {
+        assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    }
+    value_array(const value_array& other) { assign(other.begin(), other.end()); }
+    value_array(value_array&& other) noexcept : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    value_array& operator=(const value_array& other) {
+        if (this != &other) {
+            value_array copied(other);
+            swap(copied);
+        }
+        return *this;
+    }
+    value_array& operator=(value_array&& other) noexcept {
+        if (this != &other) {
+            value_array taken(std::move(other));
+            swap(taken);
+        }
+        return *this;
+    }
+    value_array& operator=(std::initializer_list<T> items) {
+        assign(items.begin(), items.end());
+        return *this;
+    }
+    ~value_array() {
+        destroy_all();
+        ::operator delete(data_);
+    }
+
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    T* begin() noexcept { return data_; }
+    T* end() noexcept { return data_ + size_; }
+    const T* begin() const noexcept { return data_; }
+    const T* end() const noexcept { return data_ + size_; }
+    const T* cbegin() const noexcept { return data_; }
+    const T* cend() const noexcept { return data_ + size_; }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    const_reverse_iterator crbegin() const noexcept { return rbegin(); }
+    const_reverse_iterator crend() const noexcept { return rend(); }
+
+    size_t size() const noexcept { return size_; }
+    size_t capacity() const noexcept { return capacity_; }
+    bool empty() const noexcept { return size_ == 0; }
+    size_t max_size() const noexcept { return UINT32_MAX; }
+    T* data() noexcept { return data_; }
+    const T* data() const noexcept { return data_; }
+    T& operator[](size_t i) noexcept { return data_[i]; }
+    const T& operator[](size_t i) const noexcept { return data_[i]; }
+    T& at(size_t i) {
+        if (i >= size_) throw std::out_of_range("value_array::at");
+        return data_[i];
+    }
+    const T& at(size_t i) const {
+        if (i >= size_) throw std::out_of_range("value_array::at");
+        return data_[i];
+    }
+    T& front() noexcept { return data_[0]; }
+    const T& front() const noexcept { return data_[0]; }
+    T& back() noexcept { return data_[size_ - 1]; }
+    const T& back() const noexcept { return data_[size_ - 1]; }
+
+    void clear() noexcept {
+        destroy_all();
+        size_ = 0;
+    }
+    void reserve(size_t n) {
+        if (n > capacity_) reallocate(n);
+    }
+    void shrink_to_fit() {
+        if (capacity_ > size_) reallocate(size_);
+    }
+    void resize(size_t n) {
+        if (n < size_) return truncate(n);
+        reserve(n);
+        for (; size_ < n; ++size_) new (data_ + size_) T();
+    }
+    void resize(size_t n, const T& item) {
+        if (n < size_) return truncate(n);
+        if (n > capacity_) {
+            T copied(item);
+            reserve(n);
+            for (; size_ < n; ++size_) new (data_ + size_) T(copied);
+            return;
+        }
+        for (; size_ < n; ++size_) new (data_ + size_) T(item);
+    }
+    // Into a block of the exact size: a reader's arrays keep no slack.
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    void assign(It first, It last) {
+        value_array built;
+        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                        typename std::iterator_traits<It>::iterator_category>) {
+            built.reallocate(size_t(std::distance(first, last)));
+        }
+        for (; first != last; ++first) built.emplace_back(*first);
+        swap(built);
+    }
+    void assign(size_t n, const T& item) {
+        value_array built;
+        built.reallocate(n);
+        for (size_t i = 0; i < n; ++i) built.emplace_back(item);
+        swap(built);
+    }
+    void assign(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (size_ == capacity_) return grow_emplace(std::forward<Args>(args)...);
+        new (data_ + size_) T(std::forward<Args>(args)...);
+        return data_[size_++];
+    }
+    void push_back(const T& item) { emplace_back(item); }
+    void push_back(T&& item) { emplace_back(std::move(item)); }
+    void pop_back() noexcept { data_[--size_].~T(); }
+
+    template <class... Args>
+    T* emplace(const T* at, Args&&... args) {
+        size_t i = size_t(at - data_);
+        emplace_back(std::forward<Args>(args)...);
+        std::rotate(data_ + i, data_ + size_ - 1, data_ + size_);
+        return data_ + i;
+    }
+    T* insert(const T* at, const T& item) { return emplace(at, item); }
+    T* insert(const T* at, T&& item) { return emplace(at, std::move(item)); }
+    T* insert(const T* at, size_t n, const T& item) {
+        size_t i = size_t(at - data_), old = size_;
+        T copied(item);
+        reserve(size_ + n);
+        for (size_t k = 0; k < n; ++k) emplace_back(copied);
+        std::rotate(data_ + i, data_ + old, data_ + size_);
+        return data_ + i;
+    }
+    template <class It, class = typename std::iterator_traits<It>::iterator_category>
+    T* insert(const T* at, It first, It last) {
+        size_t i = size_t(at - data_);
+        value_array added(first, last);
+        size_t old = size_;
+        reserve(size_ + added.size());
+        for (T& item : added) emplace_back(std::move(item));
+        std::rotate(data_ + i, data_ + old, data_ + size_);
+        return data_ + i;
+    }
+    T* insert(const T* at, std::initializer_list<T> items) { return insert(at, items.begin(), items.end()); }
+    T* erase(const T* at) { return erase(at, at + 1); }
+    T* erase(const T* first, const T* last) {
+        T* f = data_ + (first - data_);
+        T* l = data_ + (last - data_);
+        if (f != l) truncate(size_t(std::move(l, end(), f) - data_));
+        return f;
+    }
+    void swap(value_array& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+    friend void swap(value_array& a, value_array& b) noexcept { a.swap(b); }
+
+    friend bool operator==(const value_array& a, const value_array& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator!=(const value_array& a, const value_array& b) { return !(a == b); }
+    friend bool operator<(const value_array& a, const value_array& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static size_t checked(size_t n) {
+        if (n > UINT32_MAX) throw std::length_error("value_array: too many elements");
+        return n;
+    }
+    void destroy_all() noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (size_t i = 0; i < size_; ++i) data_[i].~T();
+        }
+    }
+    void truncate(size_t n) noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            for (size_t i = n; i < size_; ++i) data_[i].~T();
+        }
+        size_ = static_cast<uint32_t>(n);
+    }
+    // The elements move to a block of capacity n (n >= size).
+    void reallocate(size_t n) {
+        T* block = n ? static_cast<T*>(::operator new(checked(n) * sizeof(T))) : nullptr;
+        relocate_into(block);
+        data_ = block;
+        capacity_ = static_cast<uint32_t>(n);
+    }
+    void relocate_into(T* block) noexcept {
+        static_assert(std::is_nothrow_move_constructible_v<T>);
+        for (size_t i = 0; i < size_; ++i) {
+            new (block + i) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        ::operator delete(data_);
+    }
+    // The new element is built first: the arguments may refer to an element of this array.
+    template <class... Args>
+    T& grow_emplace(Args&&... args) {
+        size_t n = checked(capacity_ ? size_t(capacity_) * 2 : 4);
+        T* block = static_cast<T*>(::operator new(n * sizeof(T)));
+        try {
+            new (block + size_) T(std::forward<Args>(args)...);
+        } catch (...) {
+            ::operator delete(block);
+            throw;
+        }
+        relocate_into(block);
+        data_ = block;
+        capacity_ = static_cast<uint32_t>(n);
+        return data_[size_++];
+    }
+
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
+
 // The members of an object, sorted by key in one block of their exact number: an object costs
 // no node per member and a tree frees in a few large blocks. It offers the sorted map interface
 // the program uses. Unlike a map's, an insert or an erase moves the members that follow it, so
@@ -40,10 +507,10 @@ enum value_kind : int32_t {
 template <class V>
 class sorted_members {
 public:
-    using key_type = std::string;
+    using key_type = value_string;
     using mapped_type = V;
-    using value_type = std::pair<std::string, V>;
-    using container = std::vector<value_type>;
+    using value_type = std::pair<value_string, V>;
+    using container = value_array<value_type>;
     using size_type = size_t;
     using iterator = typename container::iterator;
     using const_iterator = typename container::const_iterator;
@@ -110,6 +577,7 @@ public:
     V& operator[](std::string&& key) { return try_emplace(std::move(key)).first->second; }
     V& operator[](const std::string& key) { return try_emplace(key).first->second; }
     V& operator[](const char* key) { return try_emplace(std::string_view(key)).first->second; }
+    V& operator[](const value_string& key) { return try_emplace(key).first->second; }
 
     // Nothing is inserted where the key is present (args are then left alone).
     template <class K, class... Args>
@@ -235,7 +703,7 @@ private:
 // -1 when unknown.
 class value {
 public:
-    using array_t = std::vector<value>;
+    using array_t = value_array<value>;
     using object_t = sorted_members<value>;
 
     value() noexcept : int_(0) {}
@@ -246,8 +714,10 @@ public:
     value(double d) noexcept : kind_(kind_double), double_(d) {}
     value(float d) noexcept : kind_(kind_double), double_(d) {}
     value(const char* s) : kind_(kind_string), string_(s) {}
-    value(std::string s) noexcept : kind_(kind_string), string_(std::move(s)) {}
-    value(substring s) : kind_(kind_string), string_(s.str()) {}
+    value(const std::string& s) : kind_(kind_string), string_(s) {}
+    value(std::string_view s) : kind_(kind_string), string_(s) {}
+    value(value_string s) noexcept : kind_(kind_string), string_(std::move(s)) {}
+    value(substring s) : kind_(kind_string), string_(s) {}
     value(array_t a) noexcept : kind_(kind_array), array_(std::move(a)) {}
     value(object_t o) noexcept : kind_(kind_object), object_(std::move(o)) {}
 
@@ -291,13 +761,13 @@ public:
     int64_t as_int() const { return kind_ == kind_int ? int_ : 0; }
     bool as_bool() const { return kind_ == kind_bool && bool_; }
     double as_double() const { return kind_ == kind_double ? double_ : 0.0; }
-    const std::string& as_string() const;
+    const value_string& as_string() const;
     const array_t& as_array() const;
     const object_t& as_object() const;
 
     // Mutable payloads: a value of another kind first becomes an empty one of the asked kind
     // (its position stays).
-    std::string& string_ref();
+    value_string& string_ref();
     array_t& array_ref();
     object_t& object_ref();
 
@@ -322,26 +792,12 @@ public:
 private:
     void destroy() noexcept;
     // Moves and destruction sit in the header: readers build and move millions of values.
+    // Every payload moves as its bytes; a source string, array or object is left empty.
     void take(value&& other) noexcept {
         kind_ = other.kind_;
-        switch (kind_) {
-        case kind_string:
-            new (&string_) std::string(std::move(other.string_));
-            other.string_.clear();
-            break;
-        case kind_array:
-            new (&array_) array_t(std::move(other.array_));
-            other.array_.clear();
-            break;
-        case kind_object:
-            new (&object_) object_t(std::move(other.object_));
-            other.object_.clear();
-            break;
-        case kind_null: int_ = 0; break;
-        case kind_int: int_ = other.int_; break;
-        case kind_bool: bool_ = other.bool_; break;
-        case kind_double: double_ = other.double_; break;
-        }
+        std::memcpy(raw_, other.raw_, sizeof raw_);
+        if (kind_ == kind_string) new (&other.string_) value_string();
+        else if (kind_ > kind_string) std::memset(other.raw_, 0, sizeof other.raw_);
     }
     void copy(const value& other);
 
@@ -352,11 +808,14 @@ private:
         int64_t int_;
         bool bool_;
         double double_;
-        std::string string_;
+        value_string string_;
         array_t array_;
         object_t object_;
+        unsigned char raw_[16];
     };
 };
+
+static_assert(sizeof(value) == 24, "a value is an 8-byte header and a 16-byte payload");
 
 // The plain text form for log lines and messages; strings and keys are written raw.
 std::ostream& operator<<(std::ostream& out, const value& v);

@@ -249,7 +249,7 @@ void base_app_loader::on_resources_scanned() {
 
 std::string base_app_loader::theme_setting() const {
     const value* v = setting(global_settings_, "theme");
-    return v && v->is_string() ? v->as_string() : std::string(default_theme);
+    return v && v->is_string() ? v->as_string().str() : std::string(default_theme);
 }
 
 void base_app_loader::on_global_settings_loaded() {

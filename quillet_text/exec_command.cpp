@@ -112,7 +112,8 @@ std::vector<std::string> command_line(const value& args) {
     if (string_member(args, "shell_cmd", shell)) return {"/bin/sh", "-c", shell};
     const value* cmd = nullptr;
     if (!args.get_member("cmd", cmd)) return {};
-    if (cmd->is_string()) return cmd->as_string().empty() ? std::vector<std::string>{} : std::vector{cmd->as_string()};
+    if (cmd->is_string())
+        return cmd->as_string().empty() ? std::vector<std::string>{} : std::vector{cmd->as_string().str()};
     std::vector<std::string> out;
     if (!cmd->is_array()) return {};
     for (const value& e : cmd->as_array()) {

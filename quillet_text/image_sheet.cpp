@@ -283,5 +283,5 @@ std::string image_record_path(const value& record, const std::string& base_folde
     const value* file = nullptr;
     if (!record.get_member("type", type) || !type->is_string() || type->as_string() != "image") return {};
     if (!record.get_member("file", file) || !file->is_string() || file->as_string().empty()) return {};
-    return base_folder.empty() ? file->as_string() : join_path(base_folder, file->as_string());
+    return base_folder.empty() ? file->as_string().str() : join_path(base_folder, file->as_string());
 }

@@ -32,7 +32,7 @@ constexpr int32_t change_listener_delay_ms = 2000;
 
 std::string string_member(const value& v, const char* key) {
     const value* m = nullptr;
-    return v.get_member(key, m) && m->is_string() ? m->as_string() : std::string();
+    return v.get_member(key, m) && m->is_string() ? m->as_string().str() : std::string();
 }
 
 int64_t int_member(const value& v, const char* key, bool& found) {
@@ -133,7 +133,7 @@ void async_assign_syntax::ui_task(const std::u32string& line) {
     if (view && view->viewSettings()) {
         settings& s = *view->viewSettings();
         const value* v = s.get("syntax");
-        const std::string current = v && v->is_string() ? v->as_string() : std::string();
+        const std::string current = v && v->is_string() ? v->as_string().str() : std::string();
         if (current == plain_text_syntax_path && manager_) {
             const std::string path =
                 manager_->findSyntaxForFirstLine(usubstring(line.data(), line.data() + line.size()));
@@ -259,7 +259,7 @@ std::string text_sheet::current_syntax() const {
     TextBufferView* v = view();
     if (!v || !v->viewSettings()) return std::string();
     const value* s = v->viewSettings()->get("syntax");
-    return s && s->is_string() ? s->as_string() : std::string();
+    return s && s->is_string() ? s->as_string().str() : std::string();
 }
 
 void text_sheet::rebuild_settings_chain(settings& s, const std::string& syntax_path) {
@@ -594,7 +594,7 @@ void read_buffer_record(TextBuffer& buffer, const value& record, const std::stri
     const value* file = nullptr;
     if (record.get_member("file", file) && file->is_string())
         source = std::make_unique<FileBufferSource>(
-            base_folder.empty() ? file->as_string() : join_path(base_folder, file->as_string()), 0);
+            base_folder.empty() ? file->as_string().str() : join_path(base_folder, file->as_string()), 0);
     const value* contents = nullptr;
     const bool has_contents = record.get_member("contents", contents) && contents->is_string();
     if (has_contents) {

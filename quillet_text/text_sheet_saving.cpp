@@ -32,7 +32,7 @@ bool atomic_setting(TextBufferView* view) {
 std::string string_setting(TextBufferView* view, const char* key, bool& found) {
     const value* v = view_setting(view, key);
     found = v && v->is_string();
-    return found ? v->as_string() : std::string();
+    return found ? v->as_string().str() : std::string();
 }
 
 void status(const std::string& text) {

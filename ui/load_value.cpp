@@ -100,7 +100,7 @@ void combine_values(const std::vector<value>& values, bool by_id, value& out) {
 
 namespace {
 
-const std::string* id_of(const value& v) {
+const value_string* id_of(const value& v) {
     const value* id = nullptr;
     if (!v.get_member("id", id) || !id->is_string()) return nullptr;
     return &id->as_string();
@@ -116,8 +116,8 @@ void merge_by_id(value& destination, const value& source) {
     size_t i = 0, j = 0;
     if (!dest.empty()) {
         while (j < src.size()) {
-            const std::string* dest_id = id_of(dest[i]);
-            const std::string* src_id = dest_id ? id_of(src[j]) : nullptr;
+            const value_string* dest_id = id_of(dest[i]);
+            const value_string* src_id = dest_id ? id_of(src[j]) : nullptr;
             if (!dest_id) {
                 ++i;
             } else if (!src_id) {

@@ -18,7 +18,7 @@ namespace {
 
 const char* copy_text(substring text, arena& texts) { return text.c_str(texts); }
 
-bool string_member(const value& entry, const char* key, const std::string*& out) {
+bool string_member(const value& entry, const char* key, const value_string*& out) {
     const value* member = nullptr;
     if (!entry.get_member(key, member) || !member->is_string()) return false;
     out = &member->as_string();
@@ -29,7 +29,7 @@ bool string_member(const value& entry, const char* key, const std::string*& out)
 
 bool parse_menu_item(const value& entry, px_menu_item& item, arena& texts) {
     if (!entry.is_object()) return false;
-    const std::string* text = nullptr;
+    const value_string* text = nullptr;
     if (string_member(entry, "platform", text)) {
         substring platform(*text), own(platform_name::name());
         if (platform.starts_with("!")) {

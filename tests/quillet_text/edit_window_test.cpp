@@ -353,7 +353,7 @@ TEST_F(EditWindowTest, TitleAndVariablesComeFromTheActiveSheet) {
     auto member = [&](const char* key) {
         const value* m = nullptr;
         v.get_member(key, m);
-        return m && m->is_string() ? m->as_string() : std::string("(none)");
+        return m && m->is_string() ? m->as_string().str() : std::string("(none)");
     };
     EXPECT_EQ(member("file"), "/q/b.txt");
     EXPECT_EQ(member("file_name"), "b.txt");

@@ -67,7 +67,7 @@ protected:
     }
     static std::string text_of(const SP<vantrel_widget_control>& w, const char* key) {
         const value* v = w->view()->viewSettings()->get(substring(key));
-        return v && v->is_string() ? v->as_string() : std::string();
+        return v && v->is_string() ? v->as_string().str() : std::string();
     }
 
     std::unique_ptr<TextEnvironment>& environment = env;

@@ -84,7 +84,7 @@ protected:
     }
     static std::string syntax_of(text_sheet& s) {
         const value* v = s.view()->viewSettings()->get("syntax");
-        return v && v->is_string() ? v->as_string() : std::string();
+        return v && v->is_string() ? v->as_string().str() : std::string();
     }
 
     std::unique_ptr<settings_loader>& settings_chain = chain;

@@ -282,7 +282,7 @@ void TextBuffer::applySettings(const settings& in) {
     if (v && v->is_string()) word_separators_ = utf8_to_utf32(v->as_string());
 
     v = in.get("spelling_selector");
-    const std::string selector = v && v->is_string() ? v->as_string() : std::string();
+    const std::string selector = v && v->is_string() ? v->as_string().str() : std::string();
     SP<SpellChecker> checker;
     if (is_true(in.get("spell_check")) && spell_checker_) {
         v = in.get("dictionary");

@@ -15,14 +15,14 @@ constexpr int64_t kCoalescingWindowMs = 2000;
 
 bool is_typing(substring command) { return command.starts_with("insert ") || command.starts_with("overwrite "); }
 
-bool typed_characters(const value& args, const std::string*& out) {
+bool typed_characters(const value& args, const value_string*& out) {
     const value* characters = nullptr;
     if (!args.get_member("characters", characters) || !characters->is_string()) return false;
     out = &characters->as_string();
     return true;
 }
 
-bool ends_with_char(const std::string& s, char c) { return !s.empty() && s.back() == c; }
+bool ends_with_char(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
 }  // namespace
 
@@ -51,8 +51,8 @@ bool TextBuffer::accepts(UndoGroup& group, substring command, int32_t count, int
         if (!parse_command(old_command, old_name, old_args) || !parse_command(command, new_name, new_args) ||
             !(old_name == new_name))
             return false;
-        const std::string* o = nullptr;
-        const std::string* t = nullptr;
+        const value_string* o = nullptr;
+        const value_string* t = nullptr;
         if (!typed_characters(old_args, o) || !typed_characters(new_args, t)) return false;
         // A blank after a word, or a line break after text, starts a new group; more of them
         // join it, and so does the next word.

@@ -48,7 +48,7 @@ bool read_int(settings& from, const char* key, int32_t& out) {
     return true;
 }
 
-const std::string* read_string(settings& from, const char* key) {
+const value_string* read_string(settings& from, const char* key) {
     const value* v = get(from, key);
     return v && v->is_string() ? &v->as_string() : nullptr;
 }
@@ -88,11 +88,11 @@ void ViewStyle::apply(settings& from_settings, SyntaxLoader* syntaxes, StylerMan
     SP<settings> hold(&from_settings);
     settings& from = *hold;
 
-    if (const std::string* s = read_string(from, "syntax")) layout.syntax = *s;
+    if (const value_string* s = read_string(from, "syntax")) layout.syntax = *s;
 
     // Fonts.
     std::string face = "Consolas";
-    if (const std::string* s = read_string(from, "font_face")) face = *s;
+    if (const value_string* s = read_string(from, "font_face")) face = *s;
     double size = 10.0;
     read_number(from, "font_size", size);
     if (std::isnan(size)) size = 10.0;
@@ -178,7 +178,7 @@ void ViewStyle::apply(settings& from_settings, SyntaxLoader* syntaxes, StylerMan
     // The colour scheme's globals; the view fetches its own styler for its tokens.
     if (stylers) {
         SP<SchemeStyler> styler;
-        if (const std::string* s = read_string(from, "color_scheme")) {
+        if (const value_string* s = read_string(from, "color_scheme")) {
             styler = stylers->stylerForScheme(*s);
             layout.color_scheme = *s;
         } else {
@@ -187,8 +187,8 @@ void ViewStyle::apply(settings& from_settings, SyntaxLoader* syntaxes, StylerMan
         }
         globals = styler->globals();
     } else {
-        const std::string* s = read_string(from, "color_scheme");
-        layout.color_scheme = s ? *s : std::string();
+        const value_string* s = read_string(from, "color_scheme");
+        layout.color_scheme = s ? s->str() : std::string();
         globals.reset();
     }
 
@@ -223,7 +223,7 @@ void ViewStyle::apply(settings& from_settings, SyntaxLoader* syntaxes, StylerMan
     }
 
     white_space_everywhere = white_space_in_selection = false;
-    if (const std::string* s = read_string(from, "draw_white_space")) {
+    if (const value_string* s = read_string(from, "draw_white_space")) {
         if (*s == "selection") white_space_in_selection = true;
         else if (*s == "all") white_space_everywhere = white_space_in_selection = true;
     }
@@ -234,7 +234,7 @@ void ViewStyle::apply(settings& from_settings, SyntaxLoader* syntaxes, StylerMan
 
     caret_style = caret_blink;
     bool wide = false;
-    if (const std::string* s = read_string(from, "caret_style")) {
+    if (const value_string* s = read_string(from, "caret_style")) {
         if (*s == "smooth") caret_style = caret_smooth;
         else if (*s == "phase") caret_style = caret_phase;
         else if (*s == "wide" || *s == "solid") caret_style = caret_solid;

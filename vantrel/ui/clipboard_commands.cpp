@@ -45,7 +45,7 @@ bool setting_bool(const settings* s, substring key, bool fallback) {
 
 std::string setting_string(const settings* s, substring key) {
     const value* v = s ? s->get(key) : nullptr;
-    return v && v->is_string() ? v->as_string() : std::string();
+    return v && v->is_string() ? v->as_string().str() : std::string();
 }
 
 // The text from the start of the point's line up to the point.

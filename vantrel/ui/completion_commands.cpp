@@ -22,7 +22,7 @@ bool arg_bool(const value& args, const char* key, bool fallback) {
 
 std::string arg_string(const value& args, const char* key) {
     const value* v = nullptr;
-    return args.get_member(key, v) && v->is_string() ? v->as_string() : std::string();
+    return args.get_member(key, v) && v->is_string() ? v->as_string().str() : std::string();
 }
 
 int64_t arg_int(const value& args, const char* key, int64_t fallback) {

@@ -34,7 +34,7 @@ struct result_expressions {
 std::string string_setting(const settings* s, const char* key) {
     if (!s) return std::string();
     const value* v = s->get(key);
-    return v && v->is_string() ? v->as_string() : std::string();
+    return v && v->is_string() ? v->as_string().str() : std::string();
 }
 
 result_expressions read_expressions(TextBufferView* view) {

@@ -21,7 +21,7 @@ const value* member(const value& args, const char* key) {
     return args.get_member(key, v) ? v : nullptr;
 }
 
-const std::string* string_member(const value& args, const char* key) {
+const value_string* string_member(const value& args, const char* key) {
     const value* v = member(args, key);
     return v && v->is_string() ? &v->as_string() : nullptr;
 }
@@ -55,7 +55,7 @@ void assign_view_syntax(vantrel_text_control* control, const std::string& syntax
 }
 
 int32_t known_encoding(const value& args) {
-    const std::string* name = string_member(args, "encoding");
+    const value_string* name = string_member(args, "encoding");
     return name ? encoding_index(*name) : 0;
 }
 
@@ -67,7 +67,7 @@ bool can_reload(vantrel_text_control* control) { return file_source(control) && 
 
 void set_option_command::run(const value& args) {
     settings* s = view_settings(control_);
-    const std::string* key = string_member(args, "setting");
+    const value_string* key = string_member(args, "setting");
     const value* v = member(args, "value");
     if (!s || !key || !v) return;
     s->set(*key, *v);
@@ -76,7 +76,7 @@ void set_option_command::run(const value& args) {
 
 bool set_option_command::is_checked(const value& args) {
     settings* s = view_settings(control_);
-    const std::string* key = string_member(args, "setting");
+    const value_string* key = string_member(args, "setting");
     const value* v = member(args, "value");
     if (!s || !key || !v) return false;
     const value* current = s->get(*key);
@@ -96,7 +96,7 @@ bool toggle_state(vantrel_text_control* control, const settings& s, const std::s
 
 void toggle_option_command::run(const value& args) {
     settings* s = view_settings(control_);
-    const std::string* key = string_member(args, "setting");
+    const value_string* key = string_member(args, "setting");
     if (!s || !key) return;
     s->set(*key, value(!toggle_state(control_, *s, *key)));
     s->notify_observers();
@@ -104,26 +104,26 @@ void toggle_option_command::run(const value& args) {
 
 bool toggle_option_command::is_checked(const value& args) {
     settings* s = view_settings(control_);
-    const std::string* key = string_member(args, "setting");
+    const value_string* key = string_member(args, "setting");
     return s && key && toggle_state(control_, *s, *key);
 }
 
 // ---- syntax
 
 void set_file_type_command::run(const value& args) {
-    if (const std::string* syntax = string_member(args, "syntax")) assign_view_syntax(control_, *syntax);
+    if (const value_string* syntax = string_member(args, "syntax")) assign_view_syntax(control_, *syntax);
 }
 
 bool set_file_type_command::is_checked(const value& args) {
     settings* s = view_settings(control_);
-    const std::string* syntax = string_member(args, "syntax");
+    const value_string* syntax = string_member(args, "syntax");
     return s && syntax && vantrel_text_control::syntax_is(*s, *syntax);
 }
 
 void assign_file_type_command::run(const value& args) {
     BufferSource* source = file_source(control_);
     SyntaxManager* table = syntax_table(control_);
-    const std::string* syntax = string_member(args, "syntax");
+    const value_string* syntax = string_member(args, "syntax");
     if (!source || !table || !syntax) return;
     table->assignExtensionToSyntax(extension_key(*source), *syntax);
     assign_view_syntax(control_, *syntax);
@@ -134,14 +134,14 @@ bool assign_file_type_command::is_enabled(const value&) { return file_source(con
 bool assign_file_type_command::is_checked(const value& args) {
     BufferSource* source = file_source(control_);
     SyntaxManager* table = syntax_table(control_);
-    const std::string* syntax = string_member(args, "syntax");
+    const value_string* syntax = string_member(args, "syntax");
     return source && table && syntax && table->findSyntaxForExtension(extension_key(*source)) == *syntax;
 }
 
 // ---- line endings and encodings
 
 void set_line_ending_command::run(const value& args) {
-    const std::string* type = string_member(args, "type");
+    const value_string* type = string_member(args, "type");
     int32_t style = 0;
     if (!type || !parse_line_ending(*type, style)) return;
     TextBuffer* b = control_->buffer();
@@ -150,7 +150,7 @@ void set_line_ending_command::run(const value& args) {
 }
 
 bool set_line_ending_command::is_checked(const value& args) {
-    const std::string* type = string_member(args, "type");
+    const value_string* type = string_member(args, "type");
     int32_t style = 0;
     return type && parse_line_ending(*type, style) && control_->buffer()->lineEnding() == uint32_t(style);
 }

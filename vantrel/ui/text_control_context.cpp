@@ -130,7 +130,7 @@ bool evaluate(vantrel_text_control& c, const context_key& key, const entry& quer
     case key_id::selector:
     case key_id::eol_selector: {
         if (query.op != entry::equal && query.op != entry::not_equal) return false;
-        const std::string selector = query.operand.is_string() ? query.operand.as_string() : std::string();
+        const std::string selector = query.operand.is_string() ? query.operand.as_string().str() : std::string();
         const bool negate = query.op == entry::not_equal;
         const bool at_eol = key.id == key_id::eol_selector;
         return over_regions(sel, query.match_all, [&](const Region& r) {
@@ -169,7 +169,7 @@ bool vantrel_text_control::query_context(const binding_context_entry& query) {
         try {
             return evaluate(*this, *key, query);
         } catch (const std::exception& e) {
-            const std::string operand = query.operand.is_string() ? query.operand.as_string() : std::string();
+            const std::string operand = query.operand.is_string() ? query.operand.as_string().str() : std::string();
             LOG << e.what() << " in regular expression " << operand;
             return false;
         }

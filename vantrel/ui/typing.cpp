@@ -104,7 +104,8 @@ void vantrel_text_control::schedule_auto_complete(const std::string& typed) {
     bool ok = separators.find(c) == std::u32string::npos && c != '\t' && c != ' ' && !(c >= '0' && c <= '9');
     if (ok) {
         const value* selector = setting(s, "auto_complete_selector");
-        const std::string selector_text = selector && selector->is_string() ? selector->as_string() : std::string();
+        const std::string selector_text =
+            selector && selector->is_string() ? selector->as_string().str() : std::string();
         const char32_t next = caret < b->size() ? b->charAt(caret) : 0;
         ok = b->matchSelector(caret, selector_text) > 0 && (next == 0 || next == '\t' || next == '\n' || next == ' ' ||
                                                             separators.find(next) != std::u32string::npos);
@@ -304,7 +305,7 @@ rect vantrel_text_control::caret_rect(int64_t offset) {
 void vantrel_text_control::composition_font(std::string& face, double& size) {
     const SP<settings>& s = view_->viewSettings();
     const value* f = s ? s->get("font_face") : nullptr;
-    face = f && f->is_string() ? f->as_string() : std::string("Courier New");
+    face = f && f->is_string() ? f->as_string().str() : std::string("Courier New");
     const value* z = s ? s->get("font_size") : nullptr;
     size = z && z->is_int() ? double(z->as_int()) : z && z->is_double() ? z->as_double() : 10.0;
 }

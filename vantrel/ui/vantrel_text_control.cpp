@@ -151,7 +151,7 @@ void vantrel_text_control::load_view_settings(settings& s, const std::string& sy
 
 bool vantrel_text_control::syntax_is(const settings& s, const std::string& syntax_path) {
     const value* v = s.get("syntax");
-    const std::string& current = v && v->is_string() ? v->as_string() : std::string();
+    const std::string& current = v && v->is_string() ? v->as_string().str() : std::string();
     return current == syntax_path;
 }
 
