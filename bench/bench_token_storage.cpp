@@ -196,10 +196,10 @@ plain_load storage_read(const std::string& path, const SP<Syntax>& syntax) {
 
 // The longest single insert into a token set that grows to hold the given records.
 double longest_set_insert(uint32_t records) {
-    arena memory(1 << 16);
+    TokenRecords memory;
     std::vector<Token*> tokens(records);
     for (uint32_t i = 0; i < records; ++i) {
-        auto* t = static_cast<Token*>(memory.alloc_aligned(8, sizeof(Token) + 4 * sizeof(char32_t)));
+        auto* t = static_cast<Token*>(memory.allocate(sizeof(Token) + 4 * sizeof(char32_t)));
         *t = Token{};
         t->length = 3;
         char32_t* chars = const_cast<char32_t*>(t->chars());

@@ -71,7 +71,7 @@ void walk_range(TokenRenderer& renderer, const LayoutRect& clip, const Region& r
     storage.walkLayout(li, clip, &range, hi, [&](const TokenStorage::LayoutVisit& v) {
         LayoutCursor<RangeAction<Take>> cursor(settings, v.node->layouts[size_t(li)].start, v.y, v.chars,
                                                storage.codeSelector(), cached, action);
-        for (uint32_t i = 0; i < v.node->count && cursor.offset < hi; ++i) cursor.token(v.node->tokens[i]);
+        for (uint32_t i = 0; i < v.node->count && cursor.offset < hi; ++i) cursor.token(v.node->token(i));
     });
 }
 

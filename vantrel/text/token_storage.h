@@ -28,6 +28,7 @@
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/token_node_pool.h"
+#include "vantrel/text/token_records.h"
 
 class BufferSource;
 class TokenStorage;
@@ -58,12 +59,12 @@ struct Token {
 // Every distinct token record of a storage: open addressing over a power-of-two bucket array,
 // probing h, h+1, h+3, h+6, ... Each bucket keeps its record's hash beside the pointer, so that a
 // probe looks at a record only when the hashes agree and a rebuild never touches the records. The
-// hashes and the pointers lie in two arrays of one block (12 bytes a bucket, not a padded 16), and
-// a probe walks the dense hash array, touching a pointer only on an equal hash.
+// hashes and the records' 32-bit references lie in two arrays of one block (8 bytes a bucket), and
+// a probe walks the dense hash array, touching a reference only on an equal hash.
 class TokenSet {
 public:
     // The bytes one bucket takes.
-    static constexpr size_t kBucketBytes = sizeof(Token*) + sizeof(uint32_t);
+    static constexpr size_t kBucketBytes = 2 * sizeof(uint32_t);
 
     TokenSet() = default;
     ~TokenSet();
@@ -87,20 +88,20 @@ public:
     const Token* homeRecord(uint32_t hash) const {
         if (!bucket_count_) return nullptr;
         const uint32_t i = hash & (bucket_count_ - 1);
-        return hashes_[i] == hash ? tokens_[i] : nullptr;
+        return hashes_[i] == hash && tokens_[i] ? TokenRecords::at(tokens_[i]) : nullptr;
     }
 
     template <class F>
     void forEach(F f) const {
         for (uint32_t i = 0; i < bucket_count_; ++i)
-            if (tokens_[i]) f(tokens_[i]);
+            if (tokens_[i]) f(TokenRecords::at(tokens_[i]));
     }
     uint32_t bucketCount() const { return bucket_count_; }
     uint32_t used() const { return used_; }
 
 private:
-    Token** tokens_ = nullptr;    // null: empty; the block starts here
-    uint32_t* hashes_ = nullptr;  // right after the pointers
+    uint32_t* tokens_ = nullptr;  // record references, 0: empty; the block starts here
+    uint32_t* hashes_ = nullptr;  // right after the references
     uint32_t bucket_count_ = 0;
     uint32_t used_ = 0;
 };
@@ -173,7 +174,8 @@ private:
 
 constexpr uint32_t kTokensPerNode = 494;
 
-// One node of the token tree, one 4096-byte block.
+// One node of the token tree, in one block of the node pool. Its tokens are named by their records'
+// references.
 struct TokenNode {
     TokenNode* prev;
     TokenNode* next;
@@ -181,7 +183,7 @@ struct TokenNode {
     TokenNode* left;
     TokenNode* right;
     int32_t colour;  // 1 black, 0 red
-    Token* tokens[kTokensPerNode];
+    uint32_t tokens[kTokensPerNode];
     uint32_t count;
     std::vector<NodeLayout> layouts;  // one per registered layout, in layout index order
     TokenStorage* owner;
@@ -203,6 +205,7 @@ struct TokenNode {
     int64_t subtreeChars() const { return chars + child_chars; }
     int32_t subtreeNewlines() const { return newlines + child_newlines; }
     int32_t subtreeMisspelt() const { return misspelt + child_misspelt; }
+    Token* token(uint32_t i) const { return TokenRecords::at(tokens[i]); }
 };
 
 // A token position; index == count only for the last node, meaning the end of the text.
@@ -239,14 +242,14 @@ public:
     void updateSums() { updateSums(root); }
 
     // Puts n tokens into the node at index, or takes them out, keeping the node's sums.
-    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n);
+    void putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n);
     // The same with the tokens' sums known beforehand.
     struct RunSums {
         int64_t chars = 0;
         int32_t newlines = 0;
         int32_t misspelt = 0;
     };
-    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums);
+    void putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n, const RunSums& sums);
     void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
     // After a node's own sums changed.
     void markSums(TokenNode* node);
@@ -288,7 +291,7 @@ public:
         iterator(int64_t offset_, TokenNode* node_, uint32_t index_, uint32_t char_index_)
             : offset(offset_), node(node_), index(index_), char_index(char_index_) {}
 
-        reference operator*() const { return node->tokens[index]->chars()[char_index]; }
+        reference operator*() const { return node->token(index)->chars()[char_index]; }
         iterator& operator++();
         iterator operator++(int) {
             iterator old = *this;
@@ -306,7 +309,7 @@ public:
         difference_type operator-(const iterator& other) const { return offset - other.offset; }
 
         TokenPosition position() const { return TokenPosition{node, index}; }
-        const Token* token() const { return node->tokens[index]; }
+        const Token* token() const { return node->token(index); }
         bool atEnd() const { return index == node->count; }
 
         int64_t offset = 0;
@@ -468,8 +471,8 @@ public:
 private:
     Token* makeToken(const LexedToken& item, uint32_t hash);
     // Makes the tokens of n items (at most one node's worth) into out.
-    void makeTokens(const LexedToken* items, uint32_t n, Token** out);
-    void insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n);
+    void makeTokens(const LexedToken* items, uint32_t n, uint32_t* out);
+    void insertShortRun(TokenNode* node, uint32_t index, const uint32_t* batch, uint32_t n);
     uint16_t spellingMask(InternedString scope, usubstring text);
     void recountSpelling();
     LexerFrame* initialState();
@@ -479,7 +482,7 @@ private:
     bool isEnd(TokenPosition p) const { return p.node == tree_.last && p.index == p.node->count; }
     TokenPosition nextPosition(TokenPosition p) const;
     bool prevPosition(TokenPosition& p) const;
-    const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
+    const Token* tokenAt(TokenPosition p) const { return p.node->token(p.index); }
     TokenPosition positionAt(int64_t offset);
     // The offset just after the row-th line break (row > 0), by the tree's sums, which must be up
     // to date; false when the text has fewer line breaks.
@@ -515,7 +518,7 @@ private:
 
     TokenSet token_set_;
     TokenCache token_cache_;
-    arena token_arena_{4096};
+    TokenRecords records_;
     TokenTree tree_{this};
     SP<SpellChecker> spell_checker_;
     std::unique_ptr<selector_node> spelling_selector_;

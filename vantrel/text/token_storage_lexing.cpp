@@ -242,11 +242,11 @@ private:
         else if (begin >= edit_at_ + inserted_) old_begin = begin + removed_ - inserted_;
         else return false;
         while (old_at_ < old_begin) {
-            old_at_ += node_->tokens[index_]->length;
+            old_at_ += node_->token(index_)->length;
             step();
         }
         if (old_at_ != old_begin || old_at_ >= old_length_) return false;
-        const Token* t = node_->tokens[index_];
+        const Token* t = node_->token(index_);
         if (t->length != end - begin || !(t->scope == item.scopes) || t->line_state != item.line_state) return false;
         closeRun(old_begin);
         old_at_ += t->length;
@@ -297,7 +297,7 @@ char32_t* TokenStorage::copyText(TokenPosition p, uint32_t char_index, int64_t c
     TokenNode* node = p.node;
     uint32_t index = p.index;
     while (count > 0) {
-        const Token* t = node->tokens[index];
+        const Token* t = node->token(index);
         const char32_t* chars = t->chars() + char_index;
         const int64_t take = std::min<int64_t>(count, t->length - char_index);
         out = std::copy_n(chars, take, out);

@@ -54,7 +54,7 @@ void TokenStorage::walkSelectorRuns(const selector_list& selectors, const select
     int64_t o = 0;
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             const int64_t start = o;
             o += t->length;
             const int32_t index = index_of(t->scope);
@@ -185,7 +185,7 @@ void TokenStorage::misspeltRegions(RegionSet& out) {
             continue;
         }
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             if (t->misspelt) {
                 word_span spans[16];
                 const size_t count = misspelled_word_spans(t->text(), t->misspelt, spans);

@@ -128,7 +128,7 @@ void TokenStorage::completionWords(int64_t point, usubstring prefix, substring s
     int64_t o = 0;
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             const int64_t token_start = o;
             o += t->length;
             if (t->length <= prefix.size() || t->chars()[0] != prefix[0]) continue;
@@ -212,7 +212,7 @@ void TokenStorage::bufferWords(substring separators, int32_t minimum_length, int
     };
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             piece.append(t->chars(), t->length);
             o += t->length;
             if (is_sep(t->chars()[t->length - 1])) finish_piece(o);

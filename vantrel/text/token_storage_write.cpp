@@ -104,7 +104,7 @@ bool TokenStorage::write(BufferSource* source, uint32_t encoding, int32_t atomic
     std::u32string carried, joined;
     for (TokenNode* node = tree_.first; node; node = node->next) {
         for (uint32_t i = 0; i < node->count; ++i) {
-            const Token* t = node->tokens[i];
+            const Token* t = node->token(i);
             usubstring chars = t->isLineBreak() ? line_break : t->text();
             if (!carried.empty()) {
                 joined.assign(carried);

@@ -4,7 +4,6 @@
 #include "support/test_data.h"
 #include "tree_checks.h"
 
-#include "core/arena.h"
 #include "core/utf.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +19,11 @@
 
 namespace {
 
-// Records of three characters each, distinct for distinct i, in an arena the fixture owns.
+// Records of three characters each, distinct for distinct i, in record memory the fixture owns.
 class TokenSetTest : public ::testing::Test {
 protected:
     Token* record(uint32_t i) {
-        auto* t = static_cast<Token*>(memory_.alloc_aligned(8, sizeof(Token) + 4 * sizeof(char32_t)));
+        auto* t = static_cast<Token*>(memory_.allocate(sizeof(Token) + 4 * sizeof(char32_t)));
         *t = Token{};
         t->length = 3;
         char32_t* chars = const_cast<char32_t*>(t->chars());
@@ -39,7 +38,7 @@ protected:
     }
     static uint32_t hash_of(const Token* t) { return TokenSet::hash(t->chars(), t->length, t->scope, t->line_state); }
 
-    arena memory_{1 << 16};
+    TokenRecords memory_;
 };
 
 // Records whose hashes agree are told apart by their contents, before and after the set grows.
@@ -114,7 +113,7 @@ TEST(TokenSetStorage, LongRunsShareRecordsWithinABatch) {
     EXPECT_EQ(tree_checks::check(s), "");
     std::set<const Token*> in_tree;
     for (const TokenNode* n = s.tree().first; n; n = n->next)
-        for (uint32_t i = 0; i < n->count; ++i) in_tree.insert(n->tokens[i]);
+        for (uint32_t i = 0; i < n->count; ++i) in_tree.insert(n->token(i));
     // Every record in the set is used by the text, and each distinct token has one record.
     EXPECT_EQ(in_tree.size(), s.tokenSet().used());
     std::set<std::pair<std::u32string, std::pair<const void*, const void*>>> distinct;
@@ -235,7 +234,7 @@ TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
         size_t k = 0;
         for (const TokenNode* n = s.tree().first; n; n = n->next)
             for (uint32_t i = 0; i < n->count; ++i, ++k) {
-                const Token* t = n->tokens[i];
+                const Token* t = n->token(i);
                 ASSERT_LT(k, expected.size());
                 const LexedToken& e = expected[k];
                 ASSERT_EQ(t->text(), usubstring(e.begin, e.end)) << "token " << k;
@@ -294,7 +293,7 @@ TEST(TokenSetStorage, RealFilesLoadIntoOneRecordPerToken) {
         std::set<const Token*> seen;
         for (const TokenNode* n = s.tree().first; n; n = n->next)
             for (uint32_t i = 0; i < n->count; ++i) {
-                const Token* t = n->tokens[i];
+                const Token* t = n->token(i);
                 const uint32_t h = TokenSet::hash(t->chars(), t->length, t->scope, t->line_state);
                 ASSERT_EQ(s.tokenSet().find(t->chars(), t->length, t->scope, t->line_state, h), t);
                 seen.insert(t);
