@@ -216,6 +216,7 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
     Styler* styler = renderer.storage()->styler().get();
     std::vector<RegionRow> rows;
     std::vector<RegionGlyph> glyphs;
+    arena glyph_chars(16384);  // the glyphs' characters
 
     if (zoomed) {
         // Plain boxes behind the pieces on lines that meet the clip, then their text.
@@ -225,7 +226,15 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
             walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
                 const double glyph_top = p.y + padding_top;
                 if (clip.top > glyph_top + line_height || glyph_top > clip.bottom) return;
-                glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+                // The piece's characters live only while it is handed over.
+            const char32_t* b = nullptr;
+            if (p.begin != p.end) {
+                auto* kept = static_cast<char32_t*>(
+                    glyph_chars.alloc_aligned(alignof(char32_t), size_t(p.end - p.begin) * sizeof(char32_t)));
+                std::copy(p.begin, p.end, kept);
+                b = kept;
+            }
+            glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, b, b + (p.end - p.begin), &style});
             });
             for (const RegionGlyph& g : glyphs)
                 canvas.fill_rect(std::floor(g.x0), g.y, std::ceil(float(g.x1)), g.y + line_height - 1, style.background,
@@ -263,9 +272,18 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
         if (regions[i].empty()) continue;
         rows.clear();
         glyphs.clear();
+        glyph_chars.clear();
         walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
             add_region_row(rows, p.y, p.x, p.x_end);
-            glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+            // The piece's characters live only while it is handed over.
+            const char32_t* b = nullptr;
+            if (p.begin != p.end) {
+                auto* kept = static_cast<char32_t*>(
+                    glyph_chars.alloc_aligned(alignof(char32_t), size_t(p.end - p.begin) * sizeof(char32_t)));
+                std::copy(p.begin, p.end, kept);
+                b = kept;
+            }
+            glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, b, b + (p.end - p.begin), &style});
         });
         const std::vector<vec2> shape = draw_region_shape(canvas, rows, line_height, style.background, fill);
         if (fill) {

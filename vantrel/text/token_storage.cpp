@@ -69,7 +69,7 @@ void TokenStorage::setSpelling(SP<SpellChecker> checker, const std::string& sele
 void TokenStorage::recheckSpelling() { recountSpelling(); }
 
 void TokenStorage::recountSpelling() {
-    token_set_.forEach([this](Token* t) { t->misspelt = spellingMask(t->scope, t->text()); });
+    token_set_.forEach([this](Token* t) { t->misspelt = spellingMask(t->scope, TokenChars(t).text()); });
     for (TokenNode* n = tree_.first; n; n = n->next) {
         int32_t misspelt = 0;
         for (uint32_t i = 0; i < n->count; ++i) misspelt += std::popcount(n->token(i)->misspelt);
@@ -97,19 +97,17 @@ uint16_t TokenStorage::spellingMask(InternedString scope, usubstring text) {
 Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
     const uint32_t length = static_cast<uint32_t>(item.end - item.begin);
     if (Token* found = token_set_.find(item.begin, length, item.scopes, item.line_state, h)) return found;
-    const size_t bytes = (sizeof(Token) + (length + 1) * sizeof(char32_t) + 7) & ~size_t(7);
-    auto* t = static_cast<Token*>(records_.allocate(bytes));
+    const uint32_t width = Token::widthFor(item.begin, length);
+    auto* t = static_cast<Token*>(records_.allocate(Token::recordBytes(length, width)));
     t->scope = item.scopes;
     t->line_state = item.line_state;
-    t->length = static_cast<uint8_t>(length);
-    char32_t* chars = const_cast<char32_t*>(t->chars());
-    std::memcpy(chars, item.begin, length * sizeof(char32_t));
-    chars[length] = 0;
-    // Tab widths depend on where the tab stands.
-    t->width = measuring_font_ && chars[0] != U'\t' ? measuring_font_->measure(t->text()) : 0.0f;
     t->flags = std::all_of(item.begin, item.end, [](char32_t c) { return c == U' ' || c == U'\t'; }) ? token_blank : 0;
     if (std::find(item.begin, item.end, U'\t') != item.end) t->flags |= token_has_tab;
-    t->misspelt = spellingMask(t->scope, t->text());
+    t->setChars(item.begin, length, width);
+    const usubstring text(item.begin, item.end);
+    // Tab widths depend on where the tab stands.
+    t->width = measuring_font_ && item.begin[0] != U'\t' ? measuring_font_->measure(text) : 0.0f;
+    t->misspelt = spellingMask(t->scope, text);
     token_set_.insert(t, h);
     return t;
 }
@@ -322,7 +320,7 @@ int64_t TokenStorage::tabbedColumn(int64_t offset, int64_t tab_size) {
         const Token* t = tokenAt(p);
         const int64_t n = std::min<int64_t>(remaining, t->length);
         if (t->flags & token_has_tab) {
-            for (int64_t i = 0; i < n; ++i) v += t->chars()[i] == U'\t' ? tab_size - v % tab_size : 1;
+            for (int64_t i = 0; i < n; ++i) v += t->at(uint32_t(i)) == U'\t' ? tab_size - v % tab_size : 1;
         } else {
             v += n;
         }
@@ -376,7 +374,8 @@ std::u32string TokenStorage::substr(const Region& region) {
     const int64_t hi = std::clamp<int64_t>(region.end(), 0, total);
     std::u32string out;
     if (lo >= hi) return out;
-    out.reserve(static_cast<size_t>(hi - lo));
+    out.resize(static_cast<size_t>(hi - lo));
+    char32_t* to = out.data();
     iterator it = iteratorAt(lo);
     TokenPosition p = it.position();
     uint32_t from = it.char_index;
@@ -384,7 +383,7 @@ std::u32string TokenStorage::substr(const Region& region) {
     while (remaining > 0) {
         const Token* t = tokenAt(p);
         const int64_t take = std::min<int64_t>(remaining, t->length - from);
-        out.append(t->chars() + from, static_cast<size_t>(take));
+        to = t->copyChars(from, static_cast<uint32_t>(take), to);
         remaining -= take;
         from = 0;
         p = nextPosition(p);

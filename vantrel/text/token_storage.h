@@ -4,6 +4,7 @@
 // the offsets from which later text still needs lexing in a pending list.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -38,11 +39,14 @@ enum token_flag_bits : uint8_t {
     token_code_known = 2,  // token_code has been computed
     token_code = 4,        // the scope matches "source - comment"
     token_has_tab = 8,     // a tab stands among the characters (its width depends on where it stands)
+    token_chars2 = 16,     // the characters take 2 bytes each
+    token_chars4 = 32,     // the characters take 4 bytes each
 };
 
 // One distinct token, shared by every place in the text where it occurs and immutable once
 // made (only the spelling mask is recomputed when the spelling setup changes). The characters
-// follow the record, then one 0.
+// follow the record, then one 0, in 1, 2 or 4 bytes each by the widest of them (the flags tell
+// which): source text and logs are nearly all characters below U+0100.
 struct Token {
     InternedString scope;
     LexerFrame* line_state;  // the lexer state at the start of the token's line
@@ -51,9 +55,72 @@ struct Token {
     uint8_t length;     // 1 to 255
     uint16_t misspelt;  // bit i: word i of the token is misspelt
 
-    const char32_t* chars() const { return reinterpret_cast<const char32_t*>(this + 1); }
-    usubstring text() const { return usubstring(chars(), chars() + length); }
-    bool isLineBreak() const { return chars()[0] == U'\n'; }
+    static constexpr uint8_t kWidthFlags = token_chars2 | token_chars4;
+
+    uint32_t charBytes() const { return flags & token_chars4 ? 4 : flags & token_chars2 ? 2 : 1; }
+    char32_t at(uint32_t i) const {
+        if (!(flags & kWidthFlags)) return bytes1()[i];
+        if (flags & token_chars2) return bytes2()[i];
+        return bytes4()[i];
+    }
+    // Copies n characters from the i-th on to out; returns the end.
+    char32_t* copyChars(uint32_t i, uint32_t n, char32_t* out) const {
+        if (!(flags & kWidthFlags)) return std::copy_n(bytes1() + i, n, out);
+        if (flags & token_chars2) return std::copy_n(bytes2() + i, n, out);
+        return std::copy_n(bytes4() + i, n, out);
+    }
+    bool sameChars(const char32_t* chars, uint32_t n) const {
+        if (n != length) return false;
+        if (!(flags & kWidthFlags)) return std::equal(chars, chars + n, bytes1());
+        if (flags & token_chars2) return std::equal(chars, chars + n, bytes2());
+        return std::equal(chars, chars + n, bytes4());
+    }
+    bool isLineBreak() const { return !(flags & kWidthFlags) && bytes1()[0] == '\n'; }
+
+    // The bytes each character of a record holding these characters takes.
+    static uint32_t widthFor(const char32_t* chars, uint32_t n) {
+        char32_t any = 0;
+        for (uint32_t i = 0; i < n; ++i) any |= chars[i];
+        return any < 0x100 ? 1 : any < 0x10000 ? 2 : 4;
+    }
+    static size_t recordBytes(uint32_t n, uint32_t width) { return sizeof(Token) + size_t(n + 1) * width; }
+    // Writes the characters and their 0 after the record (which has recordBytes of room) and sets
+    // the length and the width flags.
+    void setChars(const char32_t* chars, uint32_t n, uint32_t width) {
+        length = static_cast<uint8_t>(n);
+        flags = static_cast<uint8_t>((flags & ~kWidthFlags) | (width == 4 ? token_chars4 : width == 2 ? token_chars2 : 0));
+        auto* out = reinterpret_cast<unsigned char*>(this + 1);
+        if (width == 1) {
+            for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(chars[i]);
+            out[n] = 0;
+        } else if (width == 2) {
+            auto* o = reinterpret_cast<char16_t*>(out);
+            for (uint32_t i = 0; i < n; ++i) o[i] = static_cast<char16_t>(chars[i]);
+            o[n] = 0;
+        } else {
+            auto* o = reinterpret_cast<char32_t*>(out);
+            std::copy_n(chars, n, o);
+            o[n] = 0;
+        }
+    }
+
+private:
+    const unsigned char* bytes1() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+    const char16_t* bytes2() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    const char32_t* bytes4() const { return reinterpret_cast<const char32_t*>(this + 1); }
+};
+
+// A token's characters as UTF-32 with a 0 after them, for reads that want them so.
+class TokenChars {
+public:
+    explicit TokenChars(const Token* t) : length_(t->length) { *t->copyChars(0, length_, chars_) = 0; }
+    const char32_t* data() const { return chars_; }
+    uint32_t size() const { return length_; }
+    usubstring text() const { return usubstring(chars_, chars_ + length_); }
+
+private:
+    uint32_t length_;
+    char32_t chars_[256];
 };
 
 // Every distinct token record of a storage: open addressing over a power-of-two bucket array,
@@ -284,14 +351,14 @@ public:
         using iterator_category = std::bidirectional_iterator_tag;
         using value_type = char32_t;
         using difference_type = std::ptrdiff_t;
-        using pointer = const char32_t*;
-        using reference = const char32_t&;
+        using pointer = void;
+        using reference = char32_t;
 
         iterator() = default;
         iterator(int64_t offset_, TokenNode* node_, uint32_t index_, uint32_t char_index_)
             : offset(offset_), node(node_), index(index_), char_index(char_index_) {}
 
-        reference operator*() const { return node->token(index)->chars()[char_index]; }
+        char32_t operator*() const { return node->token(index)->at(char_index); }
         iterator& operator++();
         iterator operator++(int) {
             iterator old = *this;

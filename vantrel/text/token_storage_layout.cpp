@@ -41,7 +41,7 @@ LayoutHandle TokenStorage::addLayout(const LayoutSettings& settings) {
     if (settings.font && settings.font != measuring_font_) {
         measuring_font_ = settings.font;
         token_set_.forEach(
-            [this](Token* t) { t->width = t->chars()[0] != U'\t' ? measuring_font_->measure(t->text()) : 0.0f; });
+            [this](Token* t) { t->width = t->at(0) != U'\t' ? measuring_font_->measure(TokenChars(t).text()) : 0.0f; });
     }
     for (TokenNode* n = tree_.first; n; n = n->next) n->layouts.emplace_back();
     tree_.updateSums();

@@ -154,7 +154,7 @@ bool TokenStorage::lexFrom(int64_t pending, int64_t wanted, int64_t& reached) {
         char32_t* out = copy;
         for (TokenPosition p = current; !(p == next); p = nextPosition(p)) {
             const Token* t = tokenAt(p);
-            out = std::copy(t->chars(), t->chars() + t->length, out);
+            out = t->copyChars(0, t->length, out);
         }
         *out = 0;
         lexed += length;
@@ -298,9 +298,8 @@ char32_t* TokenStorage::copyText(TokenPosition p, uint32_t char_index, int64_t c
     uint32_t index = p.index;
     while (count > 0) {
         const Token* t = node->token(index);
-        const char32_t* chars = t->chars() + char_index;
         const int64_t take = std::min<int64_t>(count, t->length - char_index);
-        out = std::copy_n(chars, take, out);
+        out = t->copyChars(char_index, static_cast<uint32_t>(take), out);
         count -= take;
         char_index = 0;
         if (++index == node->count && node->next) {

@@ -63,9 +63,7 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
         if (hashes_[index] == h) {
             if (!tokens_[index]) return nullptr;
             Token* t = TokenRecords::at(tokens_[index]);
-            if (t->scope == scope && t->line_state == state && t->length == length &&
-                std::memcmp(t->chars(), chars, length * sizeof(char32_t)) == 0)
-                return t;
+            if (t->scope == scope && t->line_state == state && t->sameChars(chars, length)) return t;
         } else if (hashes_[index] == 0 && !tokens_[index]) {
             return nullptr;
         }
