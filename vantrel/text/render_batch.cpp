@@ -71,7 +71,8 @@ void RenderBatch::token(const Token* t, uint32_t index, uint32_t node) {
 
 void RenderBatch::addRun(Group& group, double x0, double y, double x1, const char32_t* b, const char32_t* e) {
     if (b != e) {
-        auto* kept = static_cast<char32_t*>(run_chars_.alloc_aligned(alignof(char32_t), size_t(e - b) * sizeof(char32_t)));
+        auto* kept =
+            static_cast<char32_t*>(run_chars_.alloc_aligned(alignof(char32_t), size_t(e - b) * sizeof(char32_t)));
         std::copy(b, e, kept);
         e = kept + (e - b);
         b = kept;

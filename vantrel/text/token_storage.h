@@ -88,7 +88,9 @@ struct Token {
     // the length and the width flags.
     void setChars(const char32_t* chars, uint32_t n, uint32_t width) {
         length = static_cast<uint8_t>(n);
-        flags = static_cast<uint8_t>((flags & ~kWidthFlags) | (width == 4 ? token_chars4 : width == 2 ? token_chars2 : 0));
+        flags = static_cast<uint8_t>((flags & ~kWidthFlags) | (width == 4   ? token_chars4
+                                                               : width == 2 ? token_chars2
+                                                                            : 0));
         auto* out = reinterpret_cast<unsigned char*>(this + 1);
         if (width == 1) {
             for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(chars[i]);

@@ -117,8 +117,7 @@ TEST(TokenSetStorage, LongRunsShareRecordsWithinABatch) {
     // Every record in the set is used by the text, and each distinct token has one record.
     EXPECT_EQ(in_tree.size(), s.tokenSet().used());
     std::set<std::pair<std::u32string, std::pair<const void*, const void*>>> distinct;
-    for (const Token* t : in_tree)
-        distinct.insert({chars_of(t), {t->scope.record(), t->line_state}});
+    for (const Token* t : in_tree) distinct.insert({chars_of(t), {t->scope.record(), t->line_state}});
     EXPECT_EQ(distinct.size(), in_tree.size());
     EXPECT_GE(in_tree.size(), words.size());
 }
@@ -241,8 +240,7 @@ TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
                 ASSERT_TRUE(t->scope == e.scopes && t->line_state == e.line_state) << "token " << k;
                 ASSERT_TRUE(in_set.count(t)) << "a record that is not in the set";
                 states.insert(t->line_state);
-                auto [at, made] =
-                    by_content.insert({{chars_of(t), {t->scope.record(), t->line_state}}, t});
+                auto [at, made] = by_content.insert({{chars_of(t), {t->scope.record(), t->line_state}}, t});
                 ASSERT_TRUE(made || at->second == t) << "one token with two records";
             }
         EXPECT_EQ(k, expected.size());
