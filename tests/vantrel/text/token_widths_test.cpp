@@ -144,8 +144,8 @@ TEST(TokenWidths, QueriesReadTheTextThatWentIn) {
         for (int64_t o = to; o-- > from;) ASSERT_EQ(*--it, text[size_t(o)]) << o;
 
         // Literal searches find what the text holds, whatever the width of the pattern.
-        for (const std::u32string pattern : {std::u32string(U"\u65e5\u5fd7"), std::u32string(U"ok\U0001F600"),
-                                             std::u32string(U"caf\u00e9"), std::u32string(U"include")}) {
+        for (const std::u32string& pattern : {std::u32string(U"\u65e5\u5fd7"), std::u32string(U"ok\U0001F600"),
+                                              std::u32string(U"caf\u00e9"), std::u32string(U"include")}) {
             RegionSet found;
             s.findAll(pattern, 1, found);
             size_t expected = 0;
