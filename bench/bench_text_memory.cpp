@@ -102,9 +102,9 @@ figures run_measurement(text_kind kind, size_t text_bytes, path through, bool in
     f.records = static_cast<double>(storage->tokenSet().used());
     double record_bytes = 0;
     storage->tokenSet().forEach([&](const Token* t) {
-        record_bytes += static_cast<double>((sizeof(Token) + (t->length + 1u) * sizeof(char32_t) + 7) & ~size_t(7));
+        record_bytes += static_cast<double>((Token::recordBytes(t->length, t->charBytes()) + 7) & ~size_t(7));
     });
-    f.node_share = static_cast<double>(storage->tree().nodeCount()) * 4096.0 / bytes;
+    f.node_share = static_cast<double>(storage->tree().nodeCount()) * double(TokenNodePool::kNodeBytes) / bytes;
     f.record_share = record_bytes / bytes;
     f.set_share = static_cast<double>(storage->tokenSet().bucketCount()) * TokenSet::kBucketBytes / bytes;
     if (inserts) {

@@ -196,23 +196,19 @@ plain_load storage_read(const std::string& path, const SP<Syntax>& syntax) {
 
 // The longest single insert into a token set that grows to hold the given records.
 double longest_set_insert(uint32_t records) {
-    arena memory(1 << 16);
+    TokenRecords memory;
     std::vector<Token*> tokens(records);
     for (uint32_t i = 0; i < records; ++i) {
-        auto* t = static_cast<Token*>(memory.alloc_aligned(8, sizeof(Token) + 4 * sizeof(char32_t)));
+        auto* t = static_cast<Token*>(memory.allocate(sizeof(Token) + 4 * sizeof(char32_t)));
         *t = Token{};
-        t->length = 3;
-        char32_t* chars = const_cast<char32_t*>(t->chars());
-        chars[0] = U'a' + i % 26;
-        chars[1] = U'a' + i / 26 % 26;
-        chars[2] = static_cast<char32_t>(0x100 + i / 676);
-        chars[3] = 0;
+        const char32_t chars[3] = {U'a' + i % 26, U'a' + i / 26 % 26, static_cast<char32_t>(0x100 + i / 676)};
+        t->setChars(chars, 3, Token::widthFor(chars, 3));
         tokens[i] = t;
     }
     TokenSet set;
     double longest = 0;
     for (Token* t : tokens) {
-        const uint32_t h = TokenSet::hash(t->chars(), t->length, t->scope, t->line_state);
+        const uint32_t h = TokenSet::hash(TokenChars(t).data(), t->length, t->scope, t->line_state);
         const auto start = std::chrono::steady_clock::now();
         set.insert(t, h);
         longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -94,7 +94,7 @@ void walk_lines(TokenRenderer& renderer, const LayoutRect& clip, Handler& handle
         LayoutCursor<LineAction<Handler>> cursor(settings, laid.start, v.y, v.chars, storage.codeSelector(), cached,
                                                  action);
         action.state = &cursor.state;
-        for (uint32_t i = 0; i < v.node->count; ++i) cursor.token(v.node->tokens[i]);
+        for (uint32_t i = 0; i < v.node->count; ++i) cursor.token(v.node->token(i));
         end_y = cursor.y;
         action.state = nullptr;
     });

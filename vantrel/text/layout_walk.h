@@ -47,6 +47,8 @@ enum class layout_piece_kind : uint8_t { text, tab, cluster, line_feed, placehol
 
 // One placed piece: a run on one row, from x to x_end, holding the characters [offset, offset +
 // (end - begin)). A placeholder holds no characters; it stands for the fold [offset, fold_end).
+// The characters are the cursor's copy of the token's, from token_chars on: valid only while the
+// action takes the piece, so an action that keeps them copies them.
 struct LayoutPiece {
     layout_piece_kind kind;
     double x;
@@ -57,6 +59,7 @@ struct LayoutPiece {
     const char32_t* end;
     int64_t fold_end;
     const Token* token;
+    const char32_t* token_chars;
 };
 
 // An action that takes nothing: the storage's own layout.
@@ -91,7 +94,8 @@ public:
 
     // Lays out one whole token and moves the offset past it.
     void token(Token* t) {
-        const char32_t* chars = t->chars();
+        t->copyChars(0, t->length, chars_);
+        const char32_t* chars = chars_;
         const int64_t start = offset;
         const int64_t end = start + t->length;
         if (!folds_) {
@@ -127,7 +131,7 @@ public:
     double max_width = 0.0;
 
 private:
-    int64_t offsetOf(const Token* t, const char32_t* p) const { return offset + (p - t->chars()); }
+    int64_t offsetOf(const char32_t* p) const { return offset + (p - chars_); }
 
     void piece(Token* t, const char32_t* b, const char32_t* e, bool whole) {
         if (b == e) return;
@@ -167,7 +171,7 @@ private:
     void lineBreak(const Token* t, const char32_t* b) {
         const double w = font_.charWidth(U'\n');
         action_.piece(
-            LayoutPiece{layout_piece_kind::line_feed, state.x, y, state.x + w, offsetOf(t, b), b, b + 1, 0, t});
+            LayoutPiece{layout_piece_kind::line_feed, state.x, y, state.x + w, offsetOf(b), b, b + 1, 0, t, chars_});
         max_width = std::max(max_width, state.x + w);
         state.x = 0.0;
         state.line_x = 0.0;
@@ -180,7 +184,7 @@ private:
         constexpr double kWidth = 20.0;
         if (state.x + kWidth >= settings_.wrap_limit) newRow(state.wrap_indent);
         action_.piece(LayoutPiece{layout_piece_kind::placeholder, state.x, y, state.x + kWidth, fold_begin, nullptr,
-                                  nullptr, fold_end, t});
+                                  nullptr, fold_end, t, chars_});
         max_width = std::max(max_width, state.x + kWidth);
         state.x += kWidth;
     }
@@ -215,7 +219,7 @@ private:
             }
             newRow(row_start);
         }
-        action_.piece(LayoutPiece{kind, state.x, y, state.x + w, offsetOf(t, b), b, e, 0, t});
+        action_.piece(LayoutPiece{kind, state.x, y, state.x + w, offsetOf(b), b, e, 0, t, chars_});
         max_width = std::max(max_width, state.x + w);
         state.x += w;
         state.line_x += w;
@@ -232,7 +236,7 @@ private:
             else w = font_.charWidth(*p);
             if (state.x > state.wrap_indent && state.x + w >= limit) newRow(state.wrap_indent);
             action_.piece(
-                LayoutPiece{layout_piece_kind::cluster, state.x, y, state.x + w, offsetOf(t, p), p, next, 0, t});
+                LayoutPiece{layout_piece_kind::cluster, state.x, y, state.x + w, offsetOf(p), p, next, 0, t, chars_});
             max_width = std::max(max_width, state.x + w);
             state.x += w;
             state.line_x += w;
@@ -248,4 +252,5 @@ private:
     Action& action_;
     const RegionSet* folds_ = nullptr;
     size_t fold_index_ = 0;
+    char32_t chars_[256];  // the characters of the token being laid out
 };

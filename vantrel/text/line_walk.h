@@ -120,7 +120,7 @@ private:
             adapter.state = &cursor.state;
             action_.nodeStarted(IndentState::of(cursor.state));
             for (uint32_t i = 0; i < v.node->count; ++i) {
-                Token* t = v.node->tokens[i];
+                Token* t = v.node->token(i);
                 if (range && cursor.offset >= adapter.hi) {
                     done = true;
                     break;

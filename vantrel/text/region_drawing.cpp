@@ -23,6 +23,18 @@ struct RegionGlyph {
     const TokenStyle* style;
 };
 
+// A piece as a glyph to draw after the walk, with its characters copied: a piece's characters
+// live only while it is handed over.
+RegionGlyph kept_glyph(const LayoutPiece& p, const TokenStyle* style, arena& chars) {
+    const size_t n = size_t(p.end - p.begin);
+    char32_t* kept = nullptr;
+    if (n) {
+        kept = static_cast<char32_t*>(chars.alloc_aligned(alignof(char32_t), n * sizeof(char32_t)));
+        std::copy(p.begin, p.end, kept);
+    }
+    return RegionGlyph{p.x, p.y, p.x_end, kept, kept + n, style};
+}
+
 // Hands the parts of the laid-out pieces that lie inside [lo, hi) to take, each as a piece of its
 // own (y the line's top). The walk places every token exactly as the storage's layout does and
 // cuts the placed runs to the range afterwards, so a region is drawn where its text stands.
@@ -71,7 +83,7 @@ void walk_range(TokenRenderer& renderer, const LayoutRect& clip, const Region& r
     storage.walkLayout(li, clip, &range, hi, [&](const TokenStorage::LayoutVisit& v) {
         LayoutCursor<RangeAction<Take>> cursor(settings, v.node->layouts[size_t(li)].start, v.y, v.chars,
                                                storage.codeSelector(), cached, action);
-        for (uint32_t i = 0; i < v.node->count && cursor.offset < hi; ++i) cursor.token(v.node->tokens[i]);
+        for (uint32_t i = 0; i < v.node->count && cursor.offset < hi; ++i) cursor.token(v.node->token(i));
     });
 }
 
@@ -216,6 +228,7 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
     Styler* styler = renderer.storage()->styler().get();
     std::vector<RegionRow> rows;
     std::vector<RegionGlyph> glyphs;
+    arena glyph_chars(16384);  // the glyphs' characters
 
     if (zoomed) {
         // Plain boxes behind the pieces on lines that meet the clip, then their text.
@@ -225,7 +238,7 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
             walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
                 const double glyph_top = p.y + padding_top;
                 if (clip.top > glyph_top + line_height || glyph_top > clip.bottom) return;
-                glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+                glyphs.push_back(kept_glyph(p, &style, glyph_chars));
             });
             for (const RegionGlyph& g : glyphs)
                 canvas.fill_rect(std::floor(g.x0), g.y, std::ceil(float(g.x1)), g.y + line_height - 1, style.background,
@@ -263,9 +276,10 @@ void draw_regions(TokenRenderer& renderer, Canvas& canvas, const LayoutRect& cli
         if (regions[i].empty()) continue;
         rows.clear();
         glyphs.clear();
+        glyph_chars.clear();
         walk_range(renderer, clip, regions[i], [&](const LayoutPiece& p) {
             add_region_row(rows, p.y, p.x, p.x_end);
-            glyphs.push_back(RegionGlyph{p.x, p.y, p.x_end, p.begin, p.end, &style});
+            glyphs.push_back(kept_glyph(p, &style, glyph_chars));
         });
         const std::vector<vec2> shape = draw_region_shape(canvas, rows, line_height, style.background, fill);
         if (fill) {

@@ -64,12 +64,19 @@ void RenderBatch::token(const Token* t, uint32_t index, uint32_t node) {
     }
     span_count_ = 0;
     if (!debug_ && t->misspelt && !(flags & batch_no_token_backgrounds)) {
-        span_count_ = misspelled_word_spans(t->text(), t->misspelt, spans_);
+        span_count_ = misspelled_word_spans(TokenChars(t).text(), t->misspelt, spans_);
         if (span_count_ && !misspelt_style_) misspelt_style_ = misspeltVariant(style);
     }
 }
 
 void RenderBatch::addRun(Group& group, double x0, double y, double x1, const char32_t* b, const char32_t* e) {
+    if (b != e) {
+        auto* kept =
+            static_cast<char32_t*>(run_chars_.alloc_aligned(alignof(char32_t), size_t(e - b) * sizeof(char32_t)));
+        std::copy(b, e, kept);
+        e = kept + (e - b);
+        b = kept;
+    }
     group.runs.push_back(GlyphRun{x0, y, float(x1), b, e});
 }
 
@@ -83,7 +90,7 @@ void RenderBatch::piece(const LayoutPiece& p) {
         addRun(*group_, p.x, top, p.x_end, p.begin, p.end);
     } else {
         // Cut at the misspelt words: the words go to the underlined variant.
-        const char32_t* chars = token_->chars();
+        const char32_t* chars = p.token_chars;
         const int64_t f = p.begin - chars, g = p.end - chars;
         Group& misspelt = groupFor(misspelt_style_);
         UnicodeFont& font = *layout_.font;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/arena.h"
 #include "vantrel/text/color_scheme.h"
 #include "vantrel/text/line_walk.h"
 #include "vantrel/text/spell_checker.h"
@@ -111,6 +112,8 @@ private:
     std::unordered_map<const TokenStyle*, Group*> group_of_;
     std::unordered_map<const TokenStyle*, TokenStyle> misspelt_variants_;
     TokenStyle misspelling_style_;
+    // The characters of the runs: a piece's characters live only while it is handed over.
+    arena run_chars_{16384};
 
     // The token being walked.
     const Token* token_ = nullptr;

@@ -132,8 +132,12 @@ void TokenNodePool::release() {
 void TokenNodePool::trim() {
     for (Block* b = roomy_; b; b = b->next) {
         if (b->fresh >= kSlots) continue;
-        char* from = reinterpret_cast<char*>(b) + size_t(b->fresh) * kNodeBytes;
-        // Untouched slots read as zeros again when handed out later, as fresh ones do.
-        madvise(from, size_t(kSlots - b->fresh) * kNodeBytes, MADV_DONTNEED);
+        // From the first whole page of the untouched slots to the block's end; they read as zeros
+        // again when handed out later, as fresh ones do.
+        constexpr uintptr_t kPage = 4096;
+        const uintptr_t from =
+            (reinterpret_cast<uintptr_t>(b) + size_t(b->fresh) * kNodeBytes + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(b) + kBlockBytes;
+        if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
     }
 }

@@ -1,4 +1,4 @@
-// Memory for the 4096-byte nodes of a token tree: a tree of many nodes takes them from large
+// Memory for the nodes of a token tree: a tree of many nodes takes them from large
 // aligned blocks mapped in huge pages where the system allows it.
 #pragma once
 
@@ -12,7 +12,7 @@
 // every node it makes and frees); that one goes with release() or the pool.
 class TokenNodePool {
 public:
-    static constexpr size_t kNodeBytes = 4096;
+    static constexpr size_t kNodeBytes = 2112;  // a node of 494 token references, 64-byte aligned
     static constexpr size_t kBlockBytes = size_t(2) << 20;
     static constexpr size_t kPooledFrom = 64;
 

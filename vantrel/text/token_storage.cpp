@@ -15,7 +15,7 @@ const char* const kDefaultSpellingSelector =
 // Iterator.
 
 TokenStorage::iterator& TokenStorage::iterator::operator++() {
-    if (++char_index == node->tokens[index]->length) {
+    if (++char_index == node->token(index)->length) {
         char_index = 0;
         if (++index == node->count && node->next) {
             node = node->next;
@@ -33,7 +33,7 @@ TokenStorage::iterator& TokenStorage::iterator::operator--() {
             index = node->count;
         }
         --index;
-        char_index = node->tokens[index]->length - 1u;
+        char_index = node->token(index)->length - 1u;
     } else {
         --char_index;
     }
@@ -46,7 +46,6 @@ TokenStorage::iterator& TokenStorage::iterator::operator--() {
 TokenStorage::TokenStorage(SP<Syntax> syntax, SP<Styler> styler)
     : LayoutTracker(std::move(syntax), std::move(styler)), spelling_selector_(parse_selector(kDefaultSpellingSelector)),
       spelling_selector_text_(kDefaultSpellingSelector), code_selector_(parse_selector("source - comment")) {
-    token_arena_.set_block_size(8192);
     tree_.first->styler_at_start = tree_.first->styler_at_end = styler_.get();
 }
 
@@ -70,10 +69,10 @@ void TokenStorage::setSpelling(SP<SpellChecker> checker, const std::string& sele
 void TokenStorage::recheckSpelling() { recountSpelling(); }
 
 void TokenStorage::recountSpelling() {
-    token_set_.forEach([this](Token* t) { t->misspelt = spellingMask(t->scope, t->text()); });
+    token_set_.forEach([this](Token* t) { t->misspelt = spellingMask(t->scope, TokenChars(t).text()); });
     for (TokenNode* n = tree_.first; n; n = n->next) {
         int32_t misspelt = 0;
-        for (uint32_t i = 0; i < n->count; ++i) misspelt += std::popcount(n->tokens[i]->misspelt);
+        for (uint32_t i = 0; i < n->count; ++i) misspelt += std::popcount(n->token(i)->misspelt);
         if (misspelt != n->misspelt) {
             n->misspelt = misspelt;
             tree_.markSums(n);
@@ -98,19 +97,17 @@ uint16_t TokenStorage::spellingMask(InternedString scope, usubstring text) {
 Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
     const uint32_t length = static_cast<uint32_t>(item.end - item.begin);
     if (Token* found = token_set_.find(item.begin, length, item.scopes, item.line_state, h)) return found;
-    const size_t bytes = (sizeof(Token) + (length + 1) * sizeof(char32_t) + 7) & ~size_t(7);
-    auto* t = static_cast<Token*>(token_arena_.alloc_aligned(8, bytes));
+    const uint32_t width = Token::widthFor(item.begin, length);
+    auto* t = static_cast<Token*>(records_.allocate(Token::recordBytes(length, width)));
     t->scope = item.scopes;
     t->line_state = item.line_state;
-    t->length = static_cast<uint8_t>(length);
-    char32_t* chars = const_cast<char32_t*>(t->chars());
-    std::memcpy(chars, item.begin, length * sizeof(char32_t));
-    chars[length] = 0;
-    // Tab widths depend on where the tab stands.
-    t->width = measuring_font_ && chars[0] != U'\t' ? measuring_font_->measure(t->text()) : 0.0f;
     t->flags = std::all_of(item.begin, item.end, [](char32_t c) { return c == U' ' || c == U'\t'; }) ? token_blank : 0;
     if (std::find(item.begin, item.end, U'\t') != item.end) t->flags |= token_has_tab;
-    t->misspelt = spellingMask(t->scope, t->text());
+    t->setChars(item.begin, length, width);
+    const usubstring text(item.begin, item.end);
+    // Tab widths depend on where the tab stands.
+    t->width = measuring_font_ && item.begin[0] != U'\t' ? measuring_font_->measure(text) : 0.0f;
+    t->misspelt = spellingMask(t->scope, text);
     token_set_.insert(t, h);
     return t;
 }
@@ -120,7 +117,7 @@ Token* TokenStorage::makeToken(const LexedToken& item, uint32_t h) {
 // asking ahead for the record a later find will compare against. The set is far larger than the
 // processor's caches on big texts, and a lookup otherwise waits for each miss in turn. The cache
 // starts once the set outgrows it: a smaller set stays in the processor's caches by itself.
-void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) {
+void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, uint32_t* out) {
     constexpr uint32_t kAhead = 8;
     constexpr uint32_t kNoSlot = ~0u;
     uint32_t hashes[kTokensPerNode], missed[kTokensPerNode], slots[kTokensPerNode];
@@ -139,7 +136,7 @@ void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) 
         const LexedToken& item = items[i];
         if (slots[i] != kNoSlot) {
             if (Token* t = token_cache_.find(slots[i], keys[i], item.scopes, item.line_state)) {
-                out[i] = t;
+                out[i] = TokenRecords::refOf(t);
                 continue;
             }
         }
@@ -155,7 +152,7 @@ void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, Token** out) 
         }
         const uint32_t i = missed[j];
         Token* t = makeToken(items[i], hashes[j]);
-        out[i] = t;
+        out[i] = TokenRecords::refOf(t);
         if (slots[i] != kNoSlot) token_cache_.put(slots[i], keys[i], t);
     }
 }
@@ -187,7 +184,7 @@ TokenPosition TokenStorage::lineStartBefore(TokenPosition position, int64_t& off
     uint32_t i = position.index;
     while (true) {
         for (; i > 0; --i) {
-            const Token* t = n->tokens[i - 1];
+            const Token* t = n->token(i - 1);
             if (t->isLineBreak()) return position;
             offset -= t->length;
             position = TokenPosition{n, i - 1};
@@ -251,7 +248,7 @@ TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
             if (offset - (base + left) < n->chars / 2) {
                 int64_t o = base + left;
                 for (uint32_t i = 0; i < n->count; ++i) {
-                    const int64_t len = n->tokens[i]->length;
+                    const int64_t len = n->token(i)->length;
                     if (offset < o + len) {
                         result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
                         break;
@@ -261,7 +258,7 @@ TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
             } else {
                 int64_t o = base + left + n->chars;
                 for (uint32_t i = n->count; i-- > 0;) {
-                    o -= n->tokens[i]->length;
+                    o -= n->token(i)->length;
                     if (offset >= o) {
                         result = iterator(offset, n, i, static_cast<uint32_t>(offset - o));
                         break;
@@ -292,7 +289,7 @@ void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
         if (offset < base + left + n->chars) {
             int64_t o = base + left;
             for (uint32_t i = 0; i < n->count; ++i) {
-                const Token* t = n->tokens[i];
+                const Token* t = n->token(i);
                 if (offset < o + t->length) break;
                 if (t->isLineBreak()) ++rows;
                 o += t->length;
@@ -323,7 +320,7 @@ int64_t TokenStorage::tabbedColumn(int64_t offset, int64_t tab_size) {
         const Token* t = tokenAt(p);
         const int64_t n = std::min<int64_t>(remaining, t->length);
         if (t->flags & token_has_tab) {
-            for (int64_t i = 0; i < n; ++i) v += t->chars()[i] == U'\t' ? tab_size - v % tab_size : 1;
+            for (int64_t i = 0; i < n; ++i) v += t->at(uint32_t(i)) == U'\t' ? tab_size - v % tab_size : 1;
         } else {
             v += n;
         }
@@ -347,7 +344,7 @@ bool TokenStorage::rowStart(int32_t row, int64_t& start) const {
         }
         if (rows + n->newlines >= row) {
             for (uint32_t i = 0; i < n->count; ++i) {
-                const Token* t = n->tokens[i];
+                const Token* t = n->token(i);
                 chars += t->length;
                 if (t->isLineBreak() && ++rows == row) break;
             }
@@ -377,7 +374,8 @@ std::u32string TokenStorage::substr(const Region& region) {
     const int64_t hi = std::clamp<int64_t>(region.end(), 0, total);
     std::u32string out;
     if (lo >= hi) return out;
-    out.reserve(static_cast<size_t>(hi - lo));
+    out.resize(static_cast<size_t>(hi - lo));
+    char32_t* to = out.data();
     iterator it = iteratorAt(lo);
     TokenPosition p = it.position();
     uint32_t from = it.char_index;
@@ -385,7 +383,7 @@ std::u32string TokenStorage::substr(const Region& region) {
     while (remaining > 0) {
         const Token* t = tokenAt(p);
         const int64_t take = std::min<int64_t>(remaining, t->length - from);
-        out.append(t->chars() + from, static_cast<size_t>(take));
+        to = t->copyChars(from, static_cast<uint32_t>(take), to);
         remaining -= take;
         from = 0;
         p = nextPosition(p);
@@ -417,7 +415,7 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
         }
     }
 
-    Token* batch[kTokensPerNode];
+    uint32_t batch[kTokensPerNode];
     if (n < kTokensPerNode) {
         makeTokens(items, static_cast<uint32_t>(n), batch);
         insertShortRun(node, index, batch, static_cast<uint32_t>(n));
@@ -451,7 +449,7 @@ void TokenStorage::insertTokens(TokenPosition position, const LexedToken* items,
             sums.newlines += *item.begin == U'\n' ? 1 : 0;
         }
         if (spell_checker_)
-            for (uint32_t i = 0; i < take; ++i) sums.misspelt += std::popcount(batch[i]->misspelt);
+            for (uint32_t i = 0; i < take; ++i) sums.misspelt += std::popcount(TokenRecords::at(batch[i])->misspelt);
         tree_.putTokens(current, current->count, batch, take, sums);
         done += take;
         receiver = current;
@@ -478,7 +476,7 @@ TokenNode* node_with_room(TokenNode* from, uint32_t over, bool forward, int& dis
 // through full neighbours to the nearest node with room, a few nodes at most, else to a new
 // node of its own. Moving the whole tail out instead would leave two half-empty nodes after a
 // keystroke in a full node, doubling the nodes of a text edited all over.
-void TokenStorage::insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n) {
+void TokenStorage::insertShortRun(TokenNode* node, uint32_t index, const uint32_t* batch, uint32_t n) {
     if (node->count + n <= kTokensPerNode) {
         tree_.putTokens(node, index, batch, n);
         tree_.hint = node;
@@ -568,7 +566,7 @@ void TokenStorage::reset() {
     tree_.clear();
     token_set_.clear();
     token_cache_.clear();
-    token_arena_.clear();
+    records_.clear();
     invalidateOffsetCache();
     pending_offsets_.clear();
     appending_ = false;

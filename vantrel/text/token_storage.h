@@ -4,6 +4,7 @@
 // the offsets from which later text still needs lexing in a pending list.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include "vantrel/text/spell_checker.h"
 #include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/token_node_pool.h"
+#include "vantrel/text/token_records.h"
 
 class BufferSource;
 class TokenStorage;
@@ -37,11 +39,14 @@ enum token_flag_bits : uint8_t {
     token_code_known = 2,  // token_code has been computed
     token_code = 4,        // the scope matches "source - comment"
     token_has_tab = 8,     // a tab stands among the characters (its width depends on where it stands)
+    token_chars2 = 16,     // the characters take 2 bytes each
+    token_chars4 = 32,     // the characters take 4 bytes each
 };
 
 // One distinct token, shared by every place in the text where it occurs and immutable once
 // made (only the spelling mask is recomputed when the spelling setup changes). The characters
-// follow the record, then one 0.
+// follow the record, then one 0, in 1, 2 or 4 bytes each by the widest of them (the flags tell
+// which): source text and logs are nearly all characters below U+0100.
 struct Token {
     InternedString scope;
     LexerFrame* line_state;  // the lexer state at the start of the token's line
@@ -50,20 +55,85 @@ struct Token {
     uint8_t length;     // 1 to 255
     uint16_t misspelt;  // bit i: word i of the token is misspelt
 
-    const char32_t* chars() const { return reinterpret_cast<const char32_t*>(this + 1); }
-    usubstring text() const { return usubstring(chars(), chars() + length); }
-    bool isLineBreak() const { return chars()[0] == U'\n'; }
+    static constexpr uint8_t kWidthFlags = token_chars2 | token_chars4;
+
+    uint32_t charBytes() const { return flags & token_chars4 ? 4 : flags & token_chars2 ? 2 : 1; }
+    char32_t at(uint32_t i) const {
+        if (!(flags & kWidthFlags)) return bytes1()[i];
+        if (flags & token_chars2) return bytes2()[i];
+        return bytes4()[i];
+    }
+    // Copies n characters from the i-th on to out; returns the end.
+    char32_t* copyChars(uint32_t i, uint32_t n, char32_t* out) const {
+        if (!(flags & kWidthFlags)) return std::copy_n(bytes1() + i, n, out);
+        if (flags & token_chars2) return std::copy_n(bytes2() + i, n, out);
+        return std::copy_n(bytes4() + i, n, out);
+    }
+    bool sameChars(const char32_t* chars, uint32_t n) const {
+        if (n != length) return false;
+        if (!(flags & kWidthFlags)) return std::equal(chars, chars + n, bytes1());
+        if (flags & token_chars2) return std::equal(chars, chars + n, bytes2());
+        return std::equal(chars, chars + n, bytes4());
+    }
+    bool isLineBreak() const { return !(flags & kWidthFlags) && bytes1()[0] == '\n'; }
+
+    // The bytes each character of a record holding these characters takes.
+    static uint32_t widthFor(const char32_t* chars, uint32_t n) {
+        char32_t any = 0;
+        for (uint32_t i = 0; i < n; ++i) any |= chars[i];
+        return any < 0x100 ? 1 : any < 0x10000 ? 2 : 4;
+    }
+    static size_t recordBytes(uint32_t n, uint32_t width) { return sizeof(Token) + size_t(n + 1) * width; }
+    // Writes the characters and their 0 after the record (which has recordBytes of room) and sets
+    // the length and the width flags.
+    void setChars(const char32_t* chars, uint32_t n, uint32_t width) {
+        length = static_cast<uint8_t>(n);
+        flags = static_cast<uint8_t>((flags & ~kWidthFlags) | (width == 4   ? token_chars4
+                                                               : width == 2 ? token_chars2
+                                                                            : 0));
+        auto* out = reinterpret_cast<unsigned char*>(this + 1);
+        if (width == 1) {
+            for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(chars[i]);
+            out[n] = 0;
+        } else if (width == 2) {
+            auto* o = reinterpret_cast<char16_t*>(out);
+            for (uint32_t i = 0; i < n; ++i) o[i] = static_cast<char16_t>(chars[i]);
+            o[n] = 0;
+        } else {
+            auto* o = reinterpret_cast<char32_t*>(out);
+            std::copy_n(chars, n, o);
+            o[n] = 0;
+        }
+    }
+
+private:
+    const unsigned char* bytes1() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+    const char16_t* bytes2() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    const char32_t* bytes4() const { return reinterpret_cast<const char32_t*>(this + 1); }
+};
+
+// A token's characters as UTF-32 with a 0 after them, for reads that want them so.
+class TokenChars {
+public:
+    explicit TokenChars(const Token* t) : length_(t->length) { *t->copyChars(0, length_, chars_) = 0; }
+    const char32_t* data() const { return chars_; }
+    uint32_t size() const { return length_; }
+    usubstring text() const { return usubstring(chars_, chars_ + length_); }
+
+private:
+    uint32_t length_;
+    char32_t chars_[256];
 };
 
 // Every distinct token record of a storage: open addressing over a power-of-two bucket array,
 // probing h, h+1, h+3, h+6, ... Each bucket keeps its record's hash beside the pointer, so that a
 // probe looks at a record only when the hashes agree and a rebuild never touches the records. The
-// hashes and the pointers lie in two arrays of one block (12 bytes a bucket, not a padded 16), and
-// a probe walks the dense hash array, touching a pointer only on an equal hash.
+// hashes and the records' 32-bit references lie in two arrays of one block (8 bytes a bucket), and
+// a probe walks the dense hash array, touching a reference only on an equal hash.
 class TokenSet {
 public:
     // The bytes one bucket takes.
-    static constexpr size_t kBucketBytes = sizeof(Token*) + sizeof(uint32_t);
+    static constexpr size_t kBucketBytes = 2 * sizeof(uint32_t);
 
     TokenSet() = default;
     ~TokenSet();
@@ -87,20 +157,20 @@ public:
     const Token* homeRecord(uint32_t hash) const {
         if (!bucket_count_) return nullptr;
         const uint32_t i = hash & (bucket_count_ - 1);
-        return hashes_[i] == hash ? tokens_[i] : nullptr;
+        return hashes_[i] == hash && tokens_[i] ? TokenRecords::at(tokens_[i]) : nullptr;
     }
 
     template <class F>
     void forEach(F f) const {
         for (uint32_t i = 0; i < bucket_count_; ++i)
-            if (tokens_[i]) f(tokens_[i]);
+            if (tokens_[i]) f(TokenRecords::at(tokens_[i]));
     }
     uint32_t bucketCount() const { return bucket_count_; }
     uint32_t used() const { return used_; }
 
 private:
-    Token** tokens_ = nullptr;    // null: empty; the block starts here
-    uint32_t* hashes_ = nullptr;  // right after the pointers
+    uint32_t* tokens_ = nullptr;  // record references, 0: empty; the block starts here
+    uint32_t* hashes_ = nullptr;  // right after the references
     uint32_t bucket_count_ = 0;
     uint32_t used_ = 0;
 };
@@ -173,7 +243,8 @@ private:
 
 constexpr uint32_t kTokensPerNode = 494;
 
-// One node of the token tree, one 4096-byte block.
+// One node of the token tree, in one block of the node pool. Its tokens are named by their records'
+// references.
 struct TokenNode {
     TokenNode* prev;
     TokenNode* next;
@@ -181,7 +252,7 @@ struct TokenNode {
     TokenNode* left;
     TokenNode* right;
     int32_t colour;  // 1 black, 0 red
-    Token* tokens[kTokensPerNode];
+    uint32_t tokens[kTokensPerNode];
     uint32_t count;
     std::vector<NodeLayout> layouts;  // one per registered layout, in layout index order
     TokenStorage* owner;
@@ -203,6 +274,7 @@ struct TokenNode {
     int64_t subtreeChars() const { return chars + child_chars; }
     int32_t subtreeNewlines() const { return newlines + child_newlines; }
     int32_t subtreeMisspelt() const { return misspelt + child_misspelt; }
+    Token* token(uint32_t i) const { return TokenRecords::at(tokens[i]); }
 };
 
 // A token position; index == count only for the last node, meaning the end of the text.
@@ -239,14 +311,14 @@ public:
     void updateSums() { updateSums(root); }
 
     // Puts n tokens into the node at index, or takes them out, keeping the node's sums.
-    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n);
+    void putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n);
     // The same with the tokens' sums known beforehand.
     struct RunSums {
         int64_t chars = 0;
         int32_t newlines = 0;
         int32_t misspelt = 0;
     };
-    void putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums);
+    void putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n, const RunSums& sums);
     void takeTokens(TokenNode* node, uint32_t index, uint32_t n);
     // After a node's own sums changed.
     void markSums(TokenNode* node);
@@ -281,14 +353,14 @@ public:
         using iterator_category = std::bidirectional_iterator_tag;
         using value_type = char32_t;
         using difference_type = std::ptrdiff_t;
-        using pointer = const char32_t*;
-        using reference = const char32_t&;
+        using pointer = void;
+        using reference = char32_t;
 
         iterator() = default;
         iterator(int64_t offset_, TokenNode* node_, uint32_t index_, uint32_t char_index_)
             : offset(offset_), node(node_), index(index_), char_index(char_index_) {}
 
-        reference operator*() const { return node->tokens[index]->chars()[char_index]; }
+        char32_t operator*() const { return node->token(index)->at(char_index); }
         iterator& operator++();
         iterator operator++(int) {
             iterator old = *this;
@@ -306,7 +378,7 @@ public:
         difference_type operator-(const iterator& other) const { return offset - other.offset; }
 
         TokenPosition position() const { return TokenPosition{node, index}; }
-        const Token* token() const { return node->tokens[index]; }
+        const Token* token() const { return node->token(index); }
         bool atEnd() const { return index == node->count; }
 
         int64_t offset = 0;
@@ -468,8 +540,8 @@ public:
 private:
     Token* makeToken(const LexedToken& item, uint32_t hash);
     // Makes the tokens of n items (at most one node's worth) into out.
-    void makeTokens(const LexedToken* items, uint32_t n, Token** out);
-    void insertShortRun(TokenNode* node, uint32_t index, Token* const* batch, uint32_t n);
+    void makeTokens(const LexedToken* items, uint32_t n, uint32_t* out);
+    void insertShortRun(TokenNode* node, uint32_t index, const uint32_t* batch, uint32_t n);
     uint16_t spellingMask(InternedString scope, usubstring text);
     void recountSpelling();
     LexerFrame* initialState();
@@ -479,7 +551,7 @@ private:
     bool isEnd(TokenPosition p) const { return p.node == tree_.last && p.index == p.node->count; }
     TokenPosition nextPosition(TokenPosition p) const;
     bool prevPosition(TokenPosition& p) const;
-    const Token* tokenAt(TokenPosition p) const { return p.node->tokens[p.index]; }
+    const Token* tokenAt(TokenPosition p) const { return p.node->token(p.index); }
     TokenPosition positionAt(int64_t offset);
     // The offset just after the row-th line break (row > 0), by the tree's sums, which must be up
     // to date; false when the text has fewer line breaks.
@@ -515,7 +587,7 @@ private:
 
     TokenSet token_set_;
     TokenCache token_cache_;
-    arena token_arena_{4096};
+    TokenRecords records_;
     TokenTree tree_{this};
     SP<SpellChecker> spell_checker_;
     std::unique_ptr<selector_node> spelling_selector_;

@@ -41,7 +41,7 @@ LayoutHandle TokenStorage::addLayout(const LayoutSettings& settings) {
     if (settings.font && settings.font != measuring_font_) {
         measuring_font_ = settings.font;
         token_set_.forEach(
-            [this](Token* t) { t->width = t->chars()[0] != U'\t' ? measuring_font_->measure(t->text()) : 0.0f; });
+            [this](Token* t) { t->width = t->at(0) != U'\t' ? measuring_font_->measure(TokenChars(t).text()) : 0.0f; });
     }
     for (TokenNode* n = tree_.first; n; n = n->next) n->layouts.emplace_back();
     tree_.updateSums();
@@ -84,7 +84,7 @@ void TokenStorage::layoutNode(TokenNode* node, size_t index, int64_t start) {
     NullLayoutAction none;
     LayoutCursor<NullLayoutAction> cursor(settings, record.start, 0.0, start, *code_selector_,
                                           settings.font == measuring_font_, none);
-    for (uint32_t i = 0; i < node->count; ++i) cursor.token(node->tokens[i]);
+    for (uint32_t i = 0; i < node->count; ++i) cursor.token(node->token(i));
     record.end = cursor.state;
     if (cursor.y != record.height || cursor.max_width != record.max_width) {
         record.height = cursor.y;
@@ -242,7 +242,7 @@ TokenStorage::PositionHit TokenStorage::positionWalk(int32_t layout, int64_t off
     PositionAction action(*settings.font, offset);
     LayoutCursor<PositionAction> cursor(settings, n->layouts[li].start, y, base, *code_selector_,
                                         settings.font == measuring_font_, action);
-    for (uint32_t i = 0; i < n->count && !action.found; ++i) cursor.token(n->tokens[i]);
+    for (uint32_t i = 0; i < n->count && !action.found; ++i) cursor.token(n->token(i));
     PositionHit hit{action.point, action.has_before, action.before_is_line_feed, action.before};
     if (!action.found) {
         // Hidden in a fold that began in an earlier node.
@@ -392,7 +392,7 @@ int64_t TokenStorage::hitTest(int32_t layout, vec2 point) {
         }
         LayoutCursor<HitAction> cursor(settings, n->layouts[li].start, y, chars, *code_selector_,
                                        settings.font == measuring_font_, action);
-        for (uint32_t i = 0; i < n->count; ++i) cursor.token(n->tokens[i]);
+        for (uint32_t i = 0; i < n->count; ++i) cursor.token(n->token(i));
         y += n->layouts[li].height;
         chars += n->chars;
     }

@@ -154,7 +154,7 @@ bool TokenStorage::lexFrom(int64_t pending, int64_t wanted, int64_t& reached) {
         char32_t* out = copy;
         for (TokenPosition p = current; !(p == next); p = nextPosition(p)) {
             const Token* t = tokenAt(p);
-            out = std::copy(t->chars(), t->chars() + t->length, out);
+            out = t->copyChars(0, t->length, out);
         }
         *out = 0;
         lexed += length;
@@ -242,11 +242,11 @@ private:
         else if (begin >= edit_at_ + inserted_) old_begin = begin + removed_ - inserted_;
         else return false;
         while (old_at_ < old_begin) {
-            old_at_ += node_->tokens[index_]->length;
+            old_at_ += node_->token(index_)->length;
             step();
         }
         if (old_at_ != old_begin || old_at_ >= old_length_) return false;
-        const Token* t = node_->tokens[index_];
+        const Token* t = node_->token(index_);
         if (t->length != end - begin || !(t->scope == item.scopes) || t->line_state != item.line_state) return false;
         closeRun(old_begin);
         old_at_ += t->length;
@@ -297,10 +297,9 @@ char32_t* TokenStorage::copyText(TokenPosition p, uint32_t char_index, int64_t c
     TokenNode* node = p.node;
     uint32_t index = p.index;
     while (count > 0) {
-        const Token* t = node->tokens[index];
-        const char32_t* chars = t->chars() + char_index;
+        const Token* t = node->token(index);
         const int64_t take = std::min<int64_t>(count, t->length - char_index);
-        out = std::copy_n(chars, take, out);
+        out = t->copyChars(char_index, static_cast<uint32_t>(take), out);
         count -= take;
         char_index = 0;
         if (++index == node->count && node->next) {

@@ -54,7 +54,7 @@ void TokenStorage::walkSelectorRuns(const selector_list& selectors, const select
     int64_t o = 0;
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             const int64_t start = o;
             o += t->length;
             const int32_t index = index_of(t->scope);
@@ -87,7 +87,7 @@ void TokenStorage::selectorScopeRegions(const selector_list& selectors, const se
 
 namespace {
 
-bool is_single(const Token* t, char32_t c) { return t->length == 1 && t->chars()[0] == c; }
+bool is_single(const Token* t, char32_t c) { return t->length == 1 && t->at(0) == c; }
 
 }  // namespace
 
@@ -185,10 +185,10 @@ void TokenStorage::misspeltRegions(RegionSet& out) {
             continue;
         }
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             if (t->misspelt) {
                 word_span spans[16];
-                const size_t count = misspelled_word_spans(t->text(), t->misspelt, spans);
+                const size_t count = misspelled_word_spans(TokenChars(t).text(), t->misspelt, spans);
                 for (size_t k = 0; k < count; ++k) out.add(Region(o + spans[k].start, o + spans[k].end));
             }
             o += t->length;
@@ -208,11 +208,12 @@ bool TokenStorage::misspeltWordAt(int64_t offset, std::vector<std::u32string>& s
     if (it.atEnd() || it.token()->misspelt == 0 || !spell_checker_) return false;
     const Token* t = it.token();
     word_span spans[16];
-    const size_t count = misspelled_word_spans(t->text(), t->misspelt, spans);
+    const TokenChars chars(t);
+    const size_t count = misspelled_word_spans(chars.text(), t->misspelt, spans);
     for (size_t k = 0; k < count; ++k) {
         if (spans[k].start <= it.char_index && it.char_index < spans[k].end) {
             region = Region(it.offset - it.char_index + spans[k].start, it.offset - it.char_index + spans[k].end);
-            spell_checker_->suggestions(usubstring(t->chars() + spans[k].start, t->chars() + spans[k].end),
+            spell_checker_->suggestions(usubstring(chars.data() + spans[k].start, chars.data() + spans[k].end),
                                         suggestions);
             return true;
         }

@@ -128,21 +128,22 @@ void TokenStorage::completionWords(int64_t point, usubstring prefix, substring s
     int64_t o = 0;
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
+            const Token* t = n->token(i);
             const int64_t token_start = o;
             o += t->length;
-            if (t->length <= prefix.size() || t->chars()[0] != prefix[0]) continue;
+            if (t->length <= prefix.size() || t->at(0) != prefix[0]) continue;
             if (point > token_start && point < o) continue;
+            const TokenChars chars(t);
             size_t len = t->length;
-            while (len > 0 && seps.find(t->chars()[len - 1]) != std::u32string::npos) --len;
-            if (len <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), t->chars())) continue;
+            while (len > 0 && seps.find(chars.data()[len - 1]) != std::u32string::npos) --len;
+            if (len <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), chars.data())) continue;
             double weight = 1.0;
             if (near) {
                 const double d =
                     1.0 - static_cast<double>(std::llabs(point - token_start)) / static_cast<double>(total);
                 weight = d * d;
             }
-            scores[std::u32string(t->chars(), len)] += weight;
+            scores[std::u32string(chars.data(), len)] += weight;
         }
     }
     std::vector<std::pair<double, const std::u32string*>> ranked;
@@ -212,10 +213,12 @@ void TokenStorage::bufferWords(substring separators, int32_t minimum_length, int
     };
     for (TokenNode* n = tree_.first; n; n = n->next) {
         for (uint32_t i = 0; i < n->count; ++i) {
-            const Token* t = n->tokens[i];
-            piece.append(t->chars(), t->length);
+            const Token* t = n->token(i);
+            const size_t at = piece.size();
+            piece.resize(at + t->length);
+            t->copyChars(0, t->length, piece.data() + at);
             o += t->length;
-            if (is_sep(t->chars()[t->length - 1])) finish_piece(o);
+            if (is_sep(t->at(t->length - 1u))) finish_piece(o);
         }
     }
     if (!piece.empty()) finish_piece(o);

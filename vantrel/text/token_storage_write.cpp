@@ -104,8 +104,9 @@ bool TokenStorage::write(BufferSource* source, uint32_t encoding, int32_t atomic
     std::u32string carried, joined;
     for (TokenNode* node = tree_.first; node; node = node->next) {
         for (uint32_t i = 0; i < node->count; ++i) {
-            const Token* t = node->tokens[i];
-            usubstring chars = t->isLineBreak() ? line_break : t->text();
+            const Token* t = node->token(i);
+            const TokenChars decoded(t);
+            usubstring chars = t->isLineBreak() ? line_break : decoded.text();
             if (!carried.empty()) {
                 joined.assign(carried);
                 joined.append(chars.begin(), chars.end());

@@ -10,7 +10,8 @@
 #include <sys/mman.h>
 
 static_assert(sizeof(Token) == 24, "token records are 24 bytes before their characters");
-static_assert(sizeof(TokenNode) <= 4096, "a token node fits one 4096-byte block");
+static_assert(sizeof(TokenNode) <= TokenNodePool::kNodeBytes, "a token node fits one node block");
+static_assert(sizeof(TokenNode) + 4 * sizeof(uint32_t) > TokenNodePool::kNodeBytes, "a token node fills its block");
 
 // Token set.
 
@@ -22,8 +23,8 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 size_t bucket_bytes(uint32_t count) { return size_t(count) * TokenSet::kBucketBytes; }
 
-// One zeroed block of count pointers followed by count hashes.
-Token** allocate_buckets(uint32_t count) {
+// One zeroed block of count references followed by count hashes.
+uint32_t* allocate_buckets(uint32_t count) {
     const size_t bytes = bucket_bytes(count);
     void* p;
     if (bytes >= kHugePage) {
@@ -34,10 +35,10 @@ Token** allocate_buckets(uint32_t count) {
         p = std::calloc(1, bytes);
         if (!p) throw std::bad_alloc();
     }
-    return static_cast<Token**>(p);
+    return static_cast<uint32_t*>(p);
 }
 
-void free_buckets(Token** buckets, uint32_t count) {
+void free_buckets(uint32_t* buckets, uint32_t count) {
     const size_t bytes = bucket_bytes(count);
     if (bytes >= kHugePage) munmap(buckets, bytes);
     else std::free(buckets);
@@ -60,11 +61,9 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
     uint32_t index = h & mask;
     for (uint32_t step = 1;; ++step) {
         if (hashes_[index] == h) {
-            Token* t = tokens_[index];
-            if (!t) return nullptr;
-            if (t->scope == scope && t->line_state == state && t->length == length &&
-                std::memcmp(t->chars(), chars, length * sizeof(char32_t)) == 0)
-                return t;
+            if (!tokens_[index]) return nullptr;
+            Token* t = TokenRecords::at(tokens_[index]);
+            if (t->scope == scope && t->line_state == state && t->sameChars(chars, length)) return t;
         } else if (hashes_[index] == 0 && !tokens_[index]) {
             return nullptr;
         }
@@ -75,7 +74,7 @@ Token* TokenSet::find(const char32_t* chars, uint32_t length, InternedString sco
 void TokenSet::insert(Token* token, uint32_t h) {
     if (bucket_count_ < 2 * used_ + 2) {
         const uint32_t old_count = bucket_count_;
-        Token** old_tokens = tokens_;
+        uint32_t* old_tokens = tokens_;
         const uint32_t* old_hashes = hashes_;
         bucket_count_ = old_count * 2 > 2 ? old_count * 2 : 2;
         tokens_ = allocate_buckets(bucket_count_);
@@ -93,7 +92,7 @@ void TokenSet::insert(Token* token, uint32_t h) {
     const uint32_t mask = bucket_count_ - 1;
     uint32_t index = h & mask;
     for (uint32_t step = 1; tokens_[index]; ++step) index = (index + step) & mask;
-    tokens_[index] = token;
+    tokens_[index] = TokenRecords::refOf(token);
     hashes_[index] = h;
     ++used_;
 }
@@ -202,10 +201,10 @@ void TokenTree::updateSums(TokenNode* node) {
     node->sums_dirty = 0;
 }
 
-void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n) {
+void TokenTree::putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n) {
     RunSums sums;
     for (uint32_t i = 0; i < n; ++i) {
-        const Token* t = tokens[i];
+        const Token* t = TokenRecords::at(tokens[i]);
         sums.chars += t->length;
         sums.newlines += t->isLineBreak() ? 1 : 0;
         if (t->misspelt) sums.misspelt += std::popcount(t->misspelt);
@@ -213,10 +212,10 @@ void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens,
     putTokens(node, index, tokens, n, sums);
 }
 
-void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens, uint32_t n, const RunSums& sums) {
+void TokenTree::putTokens(TokenNode* node, uint32_t index, const uint32_t* tokens, uint32_t n, const RunSums& sums) {
     if (n == 0) return;
-    std::memmove(node->tokens + index + n, node->tokens + index, (node->count - index) * sizeof(Token*));
-    std::memcpy(node->tokens + index, tokens, n * sizeof(Token*));
+    std::memmove(node->tokens + index + n, node->tokens + index, (node->count - index) * sizeof(uint32_t));
+    std::memcpy(node->tokens + index, tokens, n * sizeof(uint32_t));
     node->count += n;
     node->chars += sums.chars;
     node->newlines += sums.newlines;
@@ -227,12 +226,12 @@ void TokenTree::putTokens(TokenNode* node, uint32_t index, Token* const* tokens,
 void TokenTree::takeTokens(TokenNode* node, uint32_t index, uint32_t n) {
     if (n == 0) return;
     for (uint32_t i = index; i < index + n; ++i) {
-        const Token* t = node->tokens[i];
+        const Token* t = node->token(i);
         node->chars -= t->length;
         node->newlines -= t->isLineBreak() ? 1 : 0;
         if (t->misspelt) node->misspelt -= std::popcount(t->misspelt);
     }
-    std::memmove(node->tokens + index, node->tokens + index + n, (node->count - index - n) * sizeof(Token*));
+    std::memmove(node->tokens + index, node->tokens + index + n, (node->count - index - n) * sizeof(uint32_t));
     node->count -= n;
     markSums(node);
 }

@@ -258,7 +258,7 @@ TEST_F(LayoutFixture, SecondLayoutOwnFontAndRemoval) {
     LayoutHandle second = storage.addLayout(s2);
     EXPECT_EQ(storage.measuringFont(), &wide);
     int measured = 0;  // a token that starts with a tab has no width of its own
-    storage.tokenSet().forEach([&](const Token* t) { measured += t->chars()[0] != U'\t' ? 1 : 0; });
+    storage.tokenSet().forEach([&](const Token* t) { measured += t->at(0) != U'\t' ? 1 : 0; });
     EXPECT_EQ(wide.measures - measures, measured) << "every token measured once";
     EXPECT_EQ(storage.layoutPosition(second.index(), 4).x, 80.0);
     EXPECT_EQ(at(4).x, 40.0) << "the first layout keeps its own font's widths";

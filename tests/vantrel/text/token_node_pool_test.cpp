@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -55,13 +56,16 @@ TEST(TokenNodePool, NodesFillAlignedBlocksWithoutOverlap) {
     EXPECT_EQ(pool.blockCount(), 1u);
     std::set<uintptr_t> starts;
     for (void* n : nodes) {
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % TokenNodePool::kNodeBytes, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(n) % 64, 0u) << "nodes start on a cache line";
         // The block's first slot holds its header.
         EXPECT_GT(reinterpret_cast<uintptr_t>(n), block_of(n));
         EXPECT_EQ(block_of(n), block_of(nodes[0]));
         starts.insert(reinterpret_cast<uintptr_t>(n));
     }
     EXPECT_EQ(starts.size(), kPerBlock);
+    for (auto it = std::next(starts.begin()); it != starts.end(); ++it)
+        EXPECT_GE(*it - *std::prev(it), TokenNodePool::kNodeBytes) << "nodes overlap";
+    EXPECT_LE(*starts.rbegin() + TokenNodePool::kNodeBytes, block_of(nodes[0]) + TokenNodePool::kBlockBytes);
     nodes.push_back(take_pooled(pool, 1)[0]);
     EXPECT_EQ(pool.blockCount(), 2u);
     EXPECT_NE(block_of(nodes.back()), block_of(nodes[0]));
@@ -104,7 +108,7 @@ TEST(TokenNodePool, BigTreeEditsKeepTextAndGiveBlocksBack) {
         return t;
     };
     TokenStorage s(make_demo_syntax());
-    std::u32string model = random_text(1200000);
+    std::u32string model = random_text(2000000);
     s.insert(0, model);
     ASSERT_GT(s.tree().nodeCount(), TokenNodePool::kPooledFrom + kPerBlock);
     EXPECT_GE(s.tree().nodePool().blockCount(), 2u);
@@ -143,10 +147,13 @@ TEST(TokenNodePool, TrimGivesBackUnusedSlotsOnly) {
         ASSERT_EQ(bytes[0], 0xA5);
         ASSERT_EQ(bytes[TokenNodePool::kNodeBytes - 1], 0xA5);
     }
-    const long page = sysconf(_SC_PAGESIZE);
-    const size_t tail_bytes = (kPerBlock - 10) * TokenNodePool::kNodeBytes;
-    std::vector<unsigned char> resident(tail_bytes / size_t(page) + 1);
-    char* tail = static_cast<char*>(nodes.back()) + TokenNodePool::kNodeBytes;
+    // From the first whole page after the nodes handed out to the block's end.
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t tail_start =
+        (reinterpret_cast<uintptr_t>(nodes.back()) + TokenNodePool::kNodeBytes + page - 1) & ~(page - 1);
+    const size_t tail_bytes = block_of(nodes.back()) + TokenNodePool::kBlockBytes - tail_start;
+    std::vector<unsigned char> resident(tail_bytes / page + 1);
+    char* tail = reinterpret_cast<char*>(tail_start);
     ASSERT_EQ(mincore(tail, tail_bytes, resident.data()), 0);
     for (unsigned char r : resident) ASSERT_EQ(r & 1, 0) << "an unused slot stays resident";
     std::vector<void*> more = take_pooled(pool, kPerBlock - 10);

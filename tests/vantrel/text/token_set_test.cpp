@@ -4,7 +4,6 @@
 #include "support/test_data.h"
 #include "tree_checks.h"
 
-#include "core/arena.h"
 #include "core/utf.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +19,26 @@
 
 namespace {
 
-// Records of three characters each, distinct for distinct i, in an arena the fixture owns.
+std::u32string chars_of(const Token* t) { return std::u32string(TokenChars(t).data(), t->length); }
+
+// Records of three characters each, distinct for distinct i, in record memory the fixture owns.
 class TokenSetTest : public ::testing::Test {
 protected:
     Token* record(uint32_t i) {
-        auto* t = static_cast<Token*>(memory_.alloc_aligned(8, sizeof(Token) + 4 * sizeof(char32_t)));
+        auto* t = static_cast<Token*>(memory_.allocate(sizeof(Token) + 4 * sizeof(char32_t)));
         *t = Token{};
-        t->length = 3;
-        char32_t* chars = const_cast<char32_t*>(t->chars());
-        chars[0] = U'a' + i % 26;
-        chars[1] = U'a' + i / 26 % 26;
-        chars[2] = static_cast<char32_t>(0x100 + i / 676);
-        chars[3] = 0;
+        const char32_t chars[3] = {U'a' + i % 26, U'a' + i / 26 % 26, static_cast<char32_t>(0x100 + i / 676)};
+        t->setChars(chars, 3, Token::widthFor(chars, 3));
         return t;
     }
     static Token* find(const TokenSet& set, const Token* like, uint32_t hash) {
-        return set.find(like->chars(), like->length, like->scope, like->line_state, hash);
+        return set.find(TokenChars(like).data(), like->length, like->scope, like->line_state, hash);
     }
-    static uint32_t hash_of(const Token* t) { return TokenSet::hash(t->chars(), t->length, t->scope, t->line_state); }
+    static uint32_t hash_of(const Token* t) {
+        return TokenSet::hash(TokenChars(t).data(), t->length, t->scope, t->line_state);
+    }
 
-    arena memory_{1 << 16};
+    TokenRecords memory_;
 };
 
 // Records whose hashes agree are told apart by their contents, before and after the set grows.
@@ -114,12 +113,11 @@ TEST(TokenSetStorage, LongRunsShareRecordsWithinABatch) {
     EXPECT_EQ(tree_checks::check(s), "");
     std::set<const Token*> in_tree;
     for (const TokenNode* n = s.tree().first; n; n = n->next)
-        for (uint32_t i = 0; i < n->count; ++i) in_tree.insert(n->tokens[i]);
+        for (uint32_t i = 0; i < n->count; ++i) in_tree.insert(n->token(i));
     // Every record in the set is used by the text, and each distinct token has one record.
     EXPECT_EQ(in_tree.size(), s.tokenSet().used());
     std::set<std::pair<std::u32string, std::pair<const void*, const void*>>> distinct;
-    for (const Token* t : in_tree)
-        distinct.insert({std::u32string(t->chars(), t->length), {t->scope.record(), t->line_state}});
+    for (const Token* t : in_tree) distinct.insert({chars_of(t), {t->scope.record(), t->line_state}});
     EXPECT_EQ(distinct.size(), in_tree.size());
     EXPECT_GE(in_tree.size(), words.size());
 }
@@ -174,10 +172,10 @@ TEST_F(TokenSetTest, CacheEntriesAnswerForTheirOwnTokenOnly) {
     auto* state = reinterpret_cast<const LexerFrame*>(&frames[0]);
     auto* other_state = reinterpret_cast<const LexerFrame*>(&frames[1]);
     Token* t = record(5);
-    const_cast<char32_t*>(t->chars())[2] = U'x';
+    t->setChars(U"fax", 3, 1);
     t->line_state = const_cast<LexerFrame*>(state);
     TokenCache::Key k, other;
-    ASSERT_TRUE(TokenCache::key(t->chars(), t->length, k));
+    ASSERT_TRUE(TokenCache::key(TokenChars(t).data(), t->length, k));
     ASSERT_TRUE(TokenCache::key(U"fay", 3, other));
     TokenCache cache;
     const uint32_t slot = TokenCache::slot(k, t->scope, state);
@@ -235,15 +233,14 @@ TEST(TokenSetStorage, CachedTokensAreTheSetsRecords) {
         size_t k = 0;
         for (const TokenNode* n = s.tree().first; n; n = n->next)
             for (uint32_t i = 0; i < n->count; ++i, ++k) {
-                const Token* t = n->tokens[i];
+                const Token* t = n->token(i);
                 ASSERT_LT(k, expected.size());
                 const LexedToken& e = expected[k];
-                ASSERT_EQ(t->text(), usubstring(e.begin, e.end)) << "token " << k;
+                ASSERT_EQ(TokenChars(t).text(), usubstring(e.begin, e.end)) << "token " << k;
                 ASSERT_TRUE(t->scope == e.scopes && t->line_state == e.line_state) << "token " << k;
                 ASSERT_TRUE(in_set.count(t)) << "a record that is not in the set";
                 states.insert(t->line_state);
-                auto [at, made] =
-                    by_content.insert({{std::u32string(t->chars(), t->length), {t->scope.record(), t->line_state}}, t});
+                auto [at, made] = by_content.insert({{chars_of(t), {t->scope.record(), t->line_state}}, t});
                 ASSERT_TRUE(made || at->second == t) << "one token with two records";
             }
         EXPECT_EQ(k, expected.size());
@@ -294,9 +291,10 @@ TEST(TokenSetStorage, RealFilesLoadIntoOneRecordPerToken) {
         std::set<const Token*> seen;
         for (const TokenNode* n = s.tree().first; n; n = n->next)
             for (uint32_t i = 0; i < n->count; ++i) {
-                const Token* t = n->tokens[i];
-                const uint32_t h = TokenSet::hash(t->chars(), t->length, t->scope, t->line_state);
-                ASSERT_EQ(s.tokenSet().find(t->chars(), t->length, t->scope, t->line_state, h), t);
+                const Token* t = n->token(i);
+                const TokenChars chars(t);
+                const uint32_t h = TokenSet::hash(chars.data(), t->length, t->scope, t->line_state);
+                ASSERT_EQ(s.tokenSet().find(chars.data(), t->length, t->scope, t->line_state, h), t);
                 seen.insert(t);
             }
         EXPECT_EQ(seen.size(), s.tokenSet().used());

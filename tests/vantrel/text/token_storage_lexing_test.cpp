@@ -179,8 +179,8 @@ std::vector<token_record> tokens_of(TokenStorage& s) {
     std::vector<token_record> out;
     for (TokenNode* node = s.tree().first; node; node = node->next)
         for (uint32_t i = 0; i < node->count; ++i) {
-            const Token* t = node->tokens[i];
-            out.push_back({t->text().str(), t->scope.text().str(), t->line_state});
+            const Token* t = node->token(i);
+            out.push_back({TokenChars(t).text().str(), t->scope.text().str(), t->line_state});
         }
     return out;
 }

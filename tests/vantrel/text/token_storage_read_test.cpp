@@ -108,7 +108,7 @@ TEST(TokenStorageRead, IteratorWalksAcrossNodes) {
         ASSERT_EQ(*it, text[size_t(o)]) << "offset " << o;
         ASSERT_LT(it.char_index, it.token()->length);
         ASSERT_EQ(usubstring(text.data() + o - it.char_index, text.data() + o - it.char_index + it.token()->length),
-                  it.token()->text())
+                  TokenChars(it.token()).text())
             << "offset " << o;
     }
     auto end = s.iteratorAt(1LL << 40);

@@ -32,9 +32,9 @@ inline subtree walk(const TokenNode* n, const TokenNode*& in_order, std::ostring
     int64_t chars = 0;
     int32_t newlines = 0, misspelt = 0;
     for (uint32_t i = 0; i < n->count; ++i) {
-        chars += n->tokens[i]->length;
-        newlines += n->tokens[i]->isLineBreak() ? 1 : 0;
-        misspelt += std::popcount(n->tokens[i]->misspelt);
+        chars += n->token(i)->length;
+        newlines += n->token(i)->isLineBreak() ? 1 : 0;
+        misspelt += std::popcount(n->token(i)->misspelt);
     }
     if (n->count > kTokensPerNode) errors << "node over capacity; ";
     if (chars != n->chars || newlines != n->newlines || misspelt != n->misspelt) errors << "own sums wrong; ";
