@@ -586,8 +586,9 @@ void CThumbListCtrl::OnLButtonDown(UINT flags, CPoint point) {
         }
         return;
     }
-    POINT cursor;
-    const bool still = GetCursorPos(&cursor) && (ScreenToClient(&cursor), cursor.x == point.x && cursor.y == point.y);
+    POINT cursor{-1, -1};
+    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
+    const bool still = cursor.x == point.x && cursor.y == point.y;
     if (listener != nullptr && cap == f && m_selection.size() == 1 && still) {
         Send("prop");
         return;

@@ -131,8 +131,15 @@ told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1" ] || fail "the rubber b
 
 # A right click on the second photo opens the menu; Down four times reaches "rotate clockwise"
 # (the wallpaper entry is greyed for two photos and skipped).
+# The keys go to the menu only once it is on the screen: a window of the demo's class more.
+shown=$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)
 xdotool mousemove --window "$window" "$(item_x 1)" "$y0" click 3
-sleep 1
+for ((i = 0; i < 600; i++)); do
+  [ "$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)" -gt "$shown" ] && break
+  sleep 0.1
+done
+[ "$i" -lt 600 ] || die "no context menu came"
+sleep 0.3
 [ -n "$keep" ] && shot "${keep%.png}-menu.png"
 xdotool key Down Down Down Down Return
 told '^imagechange' || true

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DirTreeDropTest : public WindowFixture {};
+class DirTreeDropWindowTest : public WindowFixture {};
 
 std::unique_ptr<COleDataObject> FileList(const std::vector<std::string>& paths) {
     auto data = std::make_unique<COleDataObject>();
@@ -21,7 +21,7 @@ std::unique_ptr<COleDataObject> FileList(const std::vector<std::string>& paths) 
     return data;
 }
 
-TEST_F(DirTreeDropTest, PhotosDroppedOnAFolderLabelMoveOrCopyByTheKeys) {
+TEST_F(DirTreeDropWindowTest, PhotosDroppedOnAFolderLabelMoveOrCopyByTheKeys) {
     TempFolder temp;
     fs::create_directories(temp / "album");
     fs::create_directories(temp / "camera/sub.jpg");

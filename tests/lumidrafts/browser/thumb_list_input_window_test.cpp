@@ -41,7 +41,7 @@ void RightClick(CWnd& control, CPoint p, guint keys = 0) {
 
 // A list window over a folder of count photos named p00.jpg ... (40 x 20, so that a quarter turn
 // shows on disk), three columns wide.
-class ThumbListInputTest : public WindowFixture {
+class ThumbListInputWindowTest : public WindowFixture {
 protected:
     void Show(const std::string& folder, int count) {
         for (int i = 0; i < count; ++i) {
@@ -79,7 +79,7 @@ protected:
     RecordingActions heard;
 };
 
-TEST_F(ThumbListInputTest, ClicksWithCtrlAndShiftAndTheRubberBandSelect) {
+TEST_F(ThumbListInputWindowTest, ClicksWithCtrlAndShiftAndTheRubberBandSelect) {
     TempFolder temp;
     Show(temp.path(), 10);
     const int gap = ctrl.GetGrid().gapX / 2;
@@ -143,7 +143,7 @@ TEST_F(ThumbListInputTest, ClicksWithCtrlAndShiftAndTheRubberBandSelect) {
     EXPECT_EQ(ctrl.GetSelection(), Ints{5});
 }
 
-TEST_F(ThumbListInputTest, TheContextMenuGreysWhatTheSelectionCannotDo) {
+TEST_F(ThumbListInputWindowTest, TheContextMenuGreysWhatTheSelectionCannotDo) {
     TempFolder temp;
     Show(temp.path(), 4);
     ctrl.menuFull = true;
@@ -190,7 +190,7 @@ TEST_F(ThumbListInputTest, TheContextMenuGreysWhatTheSelectionCannotDo) {
     EXPECT_EQ(heard.heard.back().event, "album");
 }
 
-TEST_F(ThumbListInputTest, RotateTurnsTheChosenFilesAndListsThoseItCouldNot) {
+TEST_F(ThumbListInputWindowTest, RotateTurnsTheChosenFilesAndListsThoseItCouldNot) {
     TempFolder temp;
     Show(temp.path(), 14);
     InstallFrameworkSeams();
@@ -239,7 +239,7 @@ TEST_F(ThumbListInputTest, RotateTurnsTheChosenFilesAndListsThoseItCouldNot) {
     EXPECT_EQ(lines[12], "...");
 }
 
-TEST_F(ThumbListInputTest, DropsTakeOnlyPhotosFromOtherFoldersByTheKeyTable) {
+TEST_F(ThumbListInputWindowTest, DropsTakeOnlyPhotosFromOtherFoldersByTheKeyTable) {
     TempFolder temp, other;
     Show(temp.path(), 3);
     ASSERT_TRUE(WritePhoto(other / "x.jpg", 30, 30));
@@ -287,7 +287,7 @@ TEST_F(ThumbListInputTest, DropsTakeOnlyPhotosFromOtherFoldersByTheKeyTable) {
     EXPECT_EQ(heard.heard.back().event, "selchange");
 }
 
-TEST_F(ThumbListInputTest, DraggingInsideTheListMovesTheSelectionAndTellsWhereFrom) {
+TEST_F(ThumbListInputWindowTest, DraggingInsideTheListMovesTheSelectionAndTellsWhereFrom) {
     TempFolder temp;
     Show(temp.path(), 5);
     ctrl.allowDrag = true;
@@ -318,7 +318,7 @@ TEST_F(ThumbListInputTest, DraggingInsideTheListMovesTheSelectionAndTellsWhereFr
 
 // The trash is found through the environment, which the desktop libraries read once: this test
 // runs in a fresh process with a home of its own, set before anything of GLib starts.
-TEST(ThumbListTrashTest, DeleteAsksAndUsesTheTrashAndCopiesNeverReplaceSilently) {
+TEST(ThumbListTrashWindowTest, DeleteAsksAndUsesTheTrashAndCopiesNeverReplaceSilently) {
     if (support::run_test_in_child()) return;
     TempFolder temp;
     const std::string home = temp.path();
