@@ -134,6 +134,21 @@ TEST_F(ThumbListInputWindowTest, ClicksWithCtrlAndShiftAndTheRubberBandSelect) {
     Click(ctrl, GDK_BUTTON_RELEASE, 1, CPoint(ctrl.GetGrid().gapX + 5, ctrl.GetGrid().gapY + 5));
     EXPECT_TRUE(ctrl.GetSelection().empty());
 
+    // Escape ends a band and gives back the selection it started from.
+    LeftClick(ctrl, Middle(2));
+    Click(ctrl, GDK_BUTTON_PRESS, 1, start);
+    Move(ctrl, Middle(4).x, Middle(4).y, true);
+    EXPECT_EQ(ctrl.GetSelection(), (Ints{0, 1, 3, 4}));
+    GdkEvent* escape = NewControlEvent(ctrl, GDK_KEY_PRESS);
+    gdk_event_set_device(escape, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    escape->key.keyval = GDK_KEY_Escape;
+    ctrl.HandleGdkEvent(escape);
+    gdk_event_free(escape);
+    EXPECT_FALSE(ctrl.IsRubberBanding());
+    EXPECT_EQ(ctrl.GetSelection(), Ints{2});
+    Click(ctrl, GDK_BUTTON_RELEASE, 1, Middle(4));
+    EXPECT_EQ(ctrl.GetSelection(), Ints{2});
+
     // A double click tells "dclick"; the owner reads the selection.
     Click(ctrl, GDK_BUTTON_PRESS, 1, Middle(5));
     Click(ctrl, GDK_2BUTTON_PRESS, 1, Middle(5));
