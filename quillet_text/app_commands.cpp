@@ -205,6 +205,7 @@ void add_app_commands(window_list& l, settings_loader* settings_files, std::vect
 
     add("exit", [wl](const value&) {
         if (!wl->quit_requested()) return;
+        wl->notify_windows_closing(0);
         wl->close_all_windows();
         end_loop(*wl);
     });
@@ -219,6 +220,7 @@ void add_app_commands(window_list& l, settings_loader* settings_files, std::vect
             }
             return;
         }
+        wl->notify_windows_closing(0);
         wl->close_all_windows();
         end_loop(*wl);
     });

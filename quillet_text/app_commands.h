@@ -18,7 +18,7 @@ class window_list;
 
 // What the commands reach beyond the window list; an empty one takes the default.
 struct app_command_hooks {
-    // The updater's check the user asked for; nothing until the updater exists.
+    // The update the user asked for: the Update window over a running or new update.
     std::function<void()> update_check;
     // Hands an allowed URL to the desktop; default: px_shell_open.
     std::function<bool(const std::string& url)> open_url;

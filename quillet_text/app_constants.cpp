@@ -7,14 +7,15 @@
 #ifndef QUILLET_TEXT_BUILD
 #error "QUILLET_TEXT_BUILD comes from the top-level build"
 #endif
-#ifndef QUILLET_TEXT_UPDATE_HOST
-#error "QUILLET_TEXT_UPDATE_HOST comes from the top-level build"
+#if !defined(QUILLET_TEXT_UPDATE_HOST) || !defined(QUILLET_TEXT_UPDATE_KEY)
+#error "QUILLET_TEXT_UPDATE_HOST and QUILLET_TEXT_UPDATE_KEY come from the top-level build"
 #endif
 
 const char* get_application_name() { return "Quillet Text"; }
 const char* get_build_number() { return QUILLET_TEXT_BUILD; }
 const char* get_channel() { return "stable"; }
 const char* get_update_host() { return QUILLET_TEXT_UPDATE_HOST; }
+const char* get_update_key() { return QUILLET_TEXT_UPDATE_KEY; }
 
 const char* get_update_check_path() {
     static const std::string path = std::string("/updates/3/stable/updatecheck?version=") + QUILLET_TEXT_BUILD +

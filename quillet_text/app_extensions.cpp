@@ -6,6 +6,8 @@
 #include "quillet_text/command_loader.h"
 #include "quillet_text/menu_delegate.h"
 #include "quillet_text/plugin_loader.h"
+#include "quillet_text/update_check.h"
+#include "quillet_text/update_start.h"
 #include "quillet_text/window_list.h"
 
 app_extensions::app_extensions() = default;
@@ -32,8 +34,10 @@ std::unique_ptr<px_menu_delegate> app_extensions::create_menu_delegate(app_windo
     return std::make_unique<quillet_menu_delegate>(windows, key_bindings);
 }
 
-void app_extensions::set_update_check(bool) {}
-void app_extensions::start_update_check() {}
+void app_extensions::set_update_check(bool on) { update_checks().enabled = on; }
+void app_extensions::start_update_check(app_window_list& windows) {
+    if (auto* list = dynamic_cast<window_list*>(&windows)) start_background_update_check(*list, false);
+}
 void app_extensions::start_plugin_host(app_window_list& windows, settings_loader&, resource_loader& resources,
                                        TextEnvironment&) {
     plugin_api_context context;

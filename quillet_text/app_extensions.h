@@ -90,7 +90,7 @@ public:
     virtual std::unique_ptr<px_menu_delegate> create_menu_delegate(app_window_list& windows, binding_map& key_bindings);
     // The process-wide switch of the automatic update check.
     virtual void set_update_check(bool on);
-    virtual void start_update_check();
+    virtual void start_update_check(app_window_list& windows);
     virtual void start_plugin_host(app_window_list& windows, settings_loader& settings_files,
                                    resource_loader& resources, TextEnvironment& text);
 

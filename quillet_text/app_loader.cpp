@@ -271,7 +271,7 @@ void app_loader::on_app_ready() {
     auto_save_session_ = value();
     session_ = value();
     if (options_) window_list_->apply_command_line(*options_);
-    if (!is_development_layout()) extensions_->start_update_check();
+    if (!is_development_layout()) extensions_->start_update_check(*window_list_);
     file_info info;
     if (resources().stat_resource("Packages/Default/comment.py", info) && info.size == old_comment_size)
         show_error("It appears core Quillet Text 3 packages are being overriden by older ones from Quillet Text 2.\n\n"

@@ -1,4 +1,5 @@
 #include "quillet_text/app_window_parts.h"
+#include "quillet_text/update_start.h"
 
 #include "quillet_text/addon_factory.h"
 #include "quillet_text/app_paths.h"
@@ -250,6 +251,12 @@ window_list_hooks app_window_list_hooks(std::shared_ptr<window_list*> list) {
     h.run_command = [](edit_window& w, const std::string& command) {
         if (px_menu_delegate* d = px_get_menu_delegate()) d->run(command.c_str(), control::px_window(&w));
     };
+    h.app_commands.update_check = [list] {
+        if (*list) start_update(**list);
+    };
+    h.window_activated = [list] {
+        if (*list) update_check_daily(**list);
+    };
     return h;
 }
 
@@ -263,7 +270,10 @@ public:
         : window_list(services, services.state_folder, app_window_list_hooks(list)), list_(std::move(list)) {
         *list_ = this;
     }
-    ~app_window_list_impl() override { *list_ = nullptr; }
+    ~app_window_list_impl() override {
+        forget_update_offers();
+        *list_ = nullptr;
+    }
 
 private:
     std::shared_ptr<window_list*> list_;

@@ -199,6 +199,10 @@ void edit_window::stop_addons() {
     for (const SP<app_addon>& a : addons_) a->stop();
 }
 
+void edit_window::notify_closing(int32_t reason) {
+    for (const SP<app_addon>& a : addons_) a->windows_closing(reason);
+}
+
 void edit_window::addons_project_data_changed() {
     for (const SP<app_addon>& a : addons_) a->project_data_changed(project_data());
 }

@@ -72,6 +72,8 @@ public:
     virtual void project_data_changed(const value& data) { (void)data; }
     // The window is going; no more calls into it.
     virtual void stop() {}
+    // The application is about to close every window: 0 for exit, 1 for an update's hand-over.
+    virtual void windows_closing(int32_t reason) { (void)reason; }
     // The bottom panels it brings; the window becomes their handler.
     virtual std::vector<SP<dialog_panel_control>> panels() { return {}; }
     // The overlays every pane registers after its own.
@@ -228,6 +230,8 @@ public:
     }
     bool side_bar_has_content() const;
     void stop_addons();
+    // Tells every addon that the application is closing its windows (app_addon::windows_closing).
+    void notify_closing(int32_t reason);
     // Every addon in order: the window's project data, its palette entries.
     void addons_project_data_changed();
     void add_addon_palette_entries(std::vector<command_palette_entry>& out, arena& texts);

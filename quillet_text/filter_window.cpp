@@ -28,12 +28,22 @@ public:
     bool is_enabled(const value& args) override {
         const value* by = nullptr;
         bool forward = false;
-        return args.get_member("by", by) && by->is_string() && by->as_string() == "lines" &&
-               args.get_bool("forward", forward);
+        if (!args.get_member("by", by) || !by->is_string() || !args.get_bool("forward", forward)) return false;
+        return by->as_string() == "lines" || (by->as_string() == "characters" && forward && window_->on_open_current);
     }
     void run(const value& args) override {
+        if (!is_enabled(args)) return;
         bool forward = false;
-        if (is_enabled(args) && args.get_bool("forward", forward)) window_->move(forward);
+        args.get_bool("forward", forward);
+        const value* by = nullptr;
+        args.get_member("by", by);
+        if (by->as_string() == "lines") {
+            window_->move(forward);
+        } else {
+            SP<filter_window> hold(window_);
+            std::function<void()> open = window_->on_open_current;
+            open();
+        }
     }
 
 private:
@@ -260,6 +270,12 @@ bool filter_window::preview_key(const px_event& event) {
     }
     if (plain_key(event, px_key_escape)) {
         cancel();
+        return true;
+    }
+    if (plain_key(event, px_key_right) && on_open_current) {
+        SP<filter_window> hold(this);
+        std::function<void()> open = on_open_current;
+        open();
         return true;
     }
     if (plain_key(event, px_key_up) || plain_key(event, px_key_down)) {

@@ -108,6 +108,8 @@ public:
     void set_source(const SP<filter_source>& source);
     // Takes Enter before the window commits; true when it did.
     std::function<bool()> on_enter;
+    // When set, "move" by characters forward (Right) opens the current row and the window stays.
+    std::function<void()> on_open_current;
     // Filters again with the field's text as it is.
     void refresh() { refilter(); }
 

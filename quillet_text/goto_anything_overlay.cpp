@@ -97,6 +97,7 @@ void goto_anything_overlay::show(sheet* selected, const value& args) {
     w->query_of = [this](const std::string& text) { return query_of(text); };
     w->choose_row = [this](int32_t preferred) { return choose_row(preferred); };
     w->on_enter = [this] { return enter(); };
+    w->on_open_current = [this] { open_current_row(); };
     w->on_changed = [this] {
         place();
         after_refilter();
@@ -213,6 +214,17 @@ bool goto_anything_overlay::enter() {
     }
     close_quietly();
     return true;
+}
+
+void goto_anything_overlay::open_current_row() {
+    SP<goto_anything_overlay> hold(this);
+    filter_window* w = window();
+    if (!w || !files_ || w->source() != files_) return;
+    const int32_t row = w->table()->current_row();
+    if (row < 0 || row >= files_->row_count()) return;
+    const int32_t item = files_->row_at(row).item;
+    open_item(item, false);
+    history_->selected_items.remember(file_part_, rows_[size_t(item)].label.str());
 }
 
 void goto_anything_overlay::on_highlighted(int32_t item, substring, filter_source* source) {

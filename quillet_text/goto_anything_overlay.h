@@ -108,6 +108,8 @@ private:
     int32_t choose_row(int32_t preferred);
     void after_refilter();
     bool enter();
+    // Opens the current file row for good; the overlay stays.
+    void open_current_row();
     void build_file_list();
     void open_item(int32_t item, bool transient);
     void show_origin();

@@ -324,7 +324,9 @@ edit_window* window_list::new_window(int32_t id, const std::string& workspace_pa
     std::shared_ptr<window_list*> alive = alive_;
     if (!parts.window_activated)
         parts.window_activated = [alive](edit_window& w) {
-            if (*alive) (*alive)->activate(&w);
+            if (!*alive) return;
+            (*alive)->activate(&w);
+            if ((*alive)->hooks_.window_activated) (*alive)->hooks_.window_activated();
         };
     if (!parts.find_application_command)
         parts.find_application_command = [alive](substring name) -> command* {
@@ -379,6 +381,11 @@ void window_list::activate(edit_window* w) {
     SP<edit_window> keep = *it;
     windows_.erase(it);
     windows_.push_back(keep);
+}
+
+void window_list::notify_windows_closing(int32_t reason) {
+    std::vector<SP<edit_window>> windows = windows_;
+    for (const SP<edit_window>& w : windows) w->notify_closing(reason);
 }
 
 void window_list::update_titles() {

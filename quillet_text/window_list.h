@@ -50,6 +50,8 @@ struct window_list_hooks {
     std::function<void(const std::string& text)> show_error;
     // Milliseconds since 2000-01-01 UTC; default: now_ms.
     std::function<int64_t()> now;
+    // An editor window became the active window.
+    std::function<void()> window_activated;
     // What the application commands reach beyond the list (app_commands.h).
     app_command_hooks app_commands;
     // What text sheets measure and style with, when they must outlive the list (work still
@@ -110,6 +112,8 @@ public:
     // The auto-save step; it posts itself again while the session keeps changing.
     void auto_save_session();
     void close_all_windows();
+    // Every window's addons hear that the windows are closing (0 exit, 1 update hand-over).
+    void notify_windows_closing(int32_t reason);
 
     void activate(edit_window* w);
     void update_titles();

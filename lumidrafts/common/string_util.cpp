@@ -7,6 +7,11 @@ std::string TrimString(const std::string& text, const std::string& set) {
     return text.substr(begin, end + 1 - begin);
 }
 
+std::string TrimRight(const std::string& text, const std::string& set) {
+    size_t end = text.find_last_not_of(set);
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
 std::string ToUpper(const std::string& text) {
     std::string out = text;
     for (char& c : out)

@@ -9,6 +9,8 @@
 
 // The text without the bytes of the set at its end, then at its start.
 std::string TrimString(const std::string& text, const std::string& set);
+// The text without the bytes of the set at its end only.
+std::string TrimRight(const std::string& text, const std::string& set);
 
 // ASCII letters change case; the bytes of multibyte characters are left intact.
 std::string ToUpper(const std::string& text);

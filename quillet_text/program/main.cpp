@@ -22,6 +22,8 @@
 #include "quillet_text/command_line_event_handler.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/crash_handler.h"
+#include "quillet_text/update_install.h"
+#include "quillet_text/update_start.h"
 #include "ui/startup_cache.h"
 
 namespace {
@@ -56,7 +58,9 @@ int main(int process_argc, char** process_argv) {
     install_crash_handler(temporary_folder(),
                           layout.development ? std::string() : layout.executable_folder + "/crash_reporter");
 
-    if (has_argument(argc, argv, "--post_update")) LOG << "main: no updater in this build, going on";
+    // The update installer started us: its private copy is no longer needed.
+    if (has_argument(argc, argv, "--post_update")) delete_installer_copy();
+    apply_update_trust();
 
     command_line_options options;
     parse_command_line(argc, argv, options);

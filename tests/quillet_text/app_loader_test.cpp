@@ -80,7 +80,7 @@ public:
         return nullptr;
     }
     void set_update_check(bool on) override { events_->push_back(on ? "update_check on" : "update_check off"); }
-    void start_update_check() override { events_->push_back("start_update_check"); }
+    void start_update_check(app_window_list&) override { events_->push_back("start_update_check"); }
     void start_plugin_host(app_window_list&, settings_loader&, resource_loader&, TextEnvironment&) override {
         events_->push_back("plugin_host");
     }

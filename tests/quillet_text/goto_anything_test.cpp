@@ -280,6 +280,37 @@ TEST_F(GotoWindowTest, AFileQueryPreviewsAndEnterOpensItForGood) {
     EXPECT_NE(json_text(state["select_file"]).find("readm"), std::string::npos);
 }
 
+TEST_F(GotoWindowTest, RightOpensThePreviewedFileForGoodAndTheOverlayStays) {
+    add_work_folder();
+    open("notes.txt");
+    show("", true);
+    type("readm");
+    ASSERT_TRUE(window->sheets()->is_transient(window->sheets()->active_sheet(true)));
+    const int32_t sheets_before = window->sheets()->sheet_count();  // a preview is not counted
+    press(px_key_right);
+    EXPECT_TRUE(window->find_overlay("goto")->parent);
+    EXPECT_EQ(active_name(), "readme.md");
+    SP<sheet> readme(window->sheets()->active_sheet(true));
+    EXPECT_FALSE(window->sheets()->is_transient(readme.get()));
+    // The same through the command, as a key binding runs it; by characters backward is not taken.
+    filter_window* w = overlay()->window();
+    command* move = nullptr;
+    std::vector<command*> commands;
+    w->add_commands(commands);
+    for (command* c : commands)
+        if (std::string(c->name()) == "move") move = c;
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->is_enabled(value(value::object_t{{"by", value("characters")}, {"forward", value(true)}})));
+    EXPECT_FALSE(move->is_enabled(value(value::object_t{{"by", value("characters")}, {"forward", value(false)}})));
+    EXPECT_FALSE(move->is_enabled(value(value::object_t{{"by", value("words")}, {"forward", value(true)}})));
+    for (command* c : commands) delete c;
+    // Escape goes back to where the overlay started; the file opened for good stays open.
+    press(px_key_escape);
+    EXPECT_EQ(active_name(), "notes.txt");
+    EXPECT_EQ(window->sheets()->sheet_count(), sheets_before + 1);
+    EXPECT_FALSE(window->sheets()->is_transient(readme.get()));
+}
+
 TEST_F(GotoWindowTest, TheLinePartMovesTheCaretOfTheCurrentFile) {
     open("notes.txt");
     struct c {

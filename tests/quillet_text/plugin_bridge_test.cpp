@@ -158,7 +158,8 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
     uint32_t pid = bridge.host_pid();
     EXPECT_FALSE(string_callback("hang"));
     EXPECT_TRUE(bridge.host_dead());
-    EXPECT_EQ(wait_for_process(pid, 10000), process_ended);
+    // The bridge's own watch may have reaped it already, and then there is no process to wait on.
+    EXPECT_NE(wait_for_process(pid, 10000), process_running);
     ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
     EXPECT_FALSE(string_callback("again"));
 }

@@ -10,6 +10,10 @@ TEST(TrimString, BothEndsAndAllOfSet) {
     EXPECT_EQ(TrimString(" \t\r\n", ws), "");
     EXPECT_EQ(TrimString("", ws), "");
     EXPECT_EQ(TrimString("x", ws), "x");
+    // The end only: leading bytes of the set stay.
+    EXPECT_EQ(TrimRight(" a b  ", " "), " a b");
+    EXPECT_EQ(TrimRight("   ", " "), "");
+    EXPECT_EQ(TrimRight("", " "), "");
 }
 
 TEST(CaseConversion, AsciiOnlyMultibyteIntact) {
