@@ -2,6 +2,7 @@
 // its folder, the clipboard and the wallpaper.
 #include "lumidrafts/browser/file_transfer.h"
 #include "lumidrafts/browser/thumb_list.h"
+#include "lumidrafts/common/exif_sections.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
@@ -61,6 +62,25 @@ void CThumbList::RotateFiles(const std::vector<int>& indices, int transform, boo
         else failed.push_back(path);
     }
     if (!failed.empty()) ShowMessage(FailureMessage("rotatefail", failed));
+}
+
+void CThumbList::DeleteExif(const std::vector<int>& indices, bool backup) {
+    if (indices.empty()) return;
+    std::vector<std::string> failed;
+    for (int i : indices) {
+        if (!InRange(i)) continue;
+        const std::string path = m_paths[i];
+        if (DeleteExifFromFile(path, backup)) RefreshFile(path);
+        else failed.push_back(path);
+    }
+    ShowMessage(failed.empty() ? PoolText("exifdeletesuccess") : FailureMessage("exifdeletefail", failed));
+}
+
+bool CThumbList::CanDeleteExif(const std::vector<int>& indices) const {
+    if (!AllJpegOrPng(indices)) return false;
+    for (int i : indices)
+        if (!CanDeleteExifFromFile(m_paths[i])) return false;
+    return true;
 }
 
 bool CThumbList::DeleteFiles(const std::vector<int>& indices) {

@@ -102,6 +102,10 @@ public:
     void CopyImageToClipboard(const std::vector<int>& indices);
     void SetWallpaper(const std::vector<int>& indices, int style, bool fitFirst);
     bool AllJpegOrPng(const std::vector<int>& indices) const;
+    // Removes the files' Exif data; tells which files failed, or that it was done.
+    void DeleteExif(const std::vector<int>& indices, bool backup);
+    // Every index valid and its file one whose Exif data can be removed.
+    bool CanDeleteExif(const std::vector<int>& indices) const;
 
     void SetListMode(bool listMode) { m_listMode = listMode; }
     bool IsListMode() const { return m_listMode; }

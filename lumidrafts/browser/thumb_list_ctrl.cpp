@@ -745,8 +745,8 @@ void CThumbListCtrl::ShowContextMenu(const std::vector<int>& selectionIn, int cl
         add(5, "menu.flip", "", true);
         menu.AppendSeparator();
         add(7, "menu.delete", "", true);
-        // Removing Exif data is not part of this build yet: the entry stays, greyed.
-        add(8, "menu.exifdelete", "", false);
+        // Only for kinds whose metadata can be rewritten (a PNG only where the library can).
+        add(8, "menu.exifdelete", "", m_model != nullptr && m_model->CanDeleteExif(selection));
         add(103, "menu.rename", "", single && listener != nullptr);
     }
     if (!extraMenuEntries.empty()) {
@@ -776,6 +776,12 @@ void CThumbListCtrl::RunMenuCommand(int command, const std::vector<int>& selecti
         if (m_model != nullptr) m_model->CopyImageToClipboard(selection);
     } else if (command == 7) {
         if (m_model != nullptr && m_model->DeleteFiles(selection)) Send("selchange");
+    } else if (command == 8) {
+        if (m_model == nullptr ||
+            AfxMessageBox(PoolText("query.exifdelete"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        CWaitCursor wait;
+        m_model->DeleteExif(selection, true);
     } else if (command >= 9 && command <= 12) {
         if (m_model == nullptr || AfxMessageBox(PoolText("query.wallpaper"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
             return;

@@ -1,5 +1,6 @@
 #include "lumidrafts/browser/file_transfer.h"
 #include "lumidrafts/browser/thumb_list_ctrl.h"
+#include "lumidrafts/common/exif_sections.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/message_pool.h"
@@ -179,7 +180,7 @@ TEST_F(ThumbListInputWindowTest, TheContextMenuGreysWhatTheSelectionCannotDo) {
     ASSERT_EQ(states.size(), 5u);
     EXPECT_TRUE(states[0] & MF_GRAYED) << "edit, two selected";
     EXPECT_TRUE(states[1] & MF_GRAYED) << "rename, two selected";
-    EXPECT_TRUE(states[2] & MF_GRAYED) << "Exif removal is not offered";
+    EXPECT_FALSE(states[2] & MF_GRAYED) << "Exif removal, two JPEGs";
     EXPECT_TRUE(states[3] & MF_GRAYED) << "the wallpaper sub-menu, two selected";
     EXPECT_FALSE(states[4] & MF_GRAYED) << "rotation";
     EXPECT_EQ(ctrl.GetSelection(), (Ints{0, 2}));  // a right click on a selected item keeps it
@@ -191,13 +192,29 @@ TEST_F(ThumbListInputWindowTest, TheContextMenuGreysWhatTheSelectionCannotDo) {
     EXPECT_FALSE(states[0] & MF_GRAYED);
     EXPECT_FALSE(states[1] & MF_GRAYED);
 
+    // Exif removal only for JPEG and PNG photos.
+    ASSERT_TRUE(WritePhoto(temp / "q.gif", 20, 20));
+    ASSERT_TRUE(WritePhoto(temp / "r.png", 20, 20));
+    model.AddFiles({temp / "q.gif", temp / "r.png"});
+    ASSERT_EQ(model.GetCount(), 6);
+    LeftClick(ctrl, Middle(0));
+    LeftClick(ctrl, Middle(4), GDK_CONTROL_MASK);
+    RightClick(ctrl, Middle(4));
+    EXPECT_TRUE(states[2] & MF_GRAYED) << "a JPEG and a GIF";
+    LeftClick(ctrl, Middle(5));
+    LeftClick(ctrl, Middle(0), GDK_CONTROL_MASK);
+    RightClick(ctrl, Middle(0));
+    EXPECT_EQ((states[2] & MF_GRAYED) == 0, CanDeleteExifFromFile(temp / "r.png")) << "a JPEG and a PNG";
+    ASSERT_EQ(menus, 4);
+
     // With Ctrl held a right click does nothing; without entries the owner is told instead.
+    const Ints chosen = ctrl.GetSelection();
     RightClick(ctrl, Middle(1), GDK_CONTROL_MASK);
-    EXPECT_EQ(menus, 2);
-    EXPECT_EQ(ctrl.GetSelection(), Ints{3});
+    EXPECT_EQ(menus, 4);
+    EXPECT_EQ(ctrl.GetSelection(), chosen);
     ctrl.menuFull = ctrl.menuEdit = false;
     RightClick(ctrl, Middle(1));
-    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(menus, 4);
     EXPECT_EQ(heard.heard.back().event, "itemmenu");
     ctrl.extraMenuEntries.push_back({"Send to album", "album"});
     AfxSetMenuTestHook([&](HMENU) { return 200u; });
@@ -212,7 +229,7 @@ TEST_F(ThumbListInputWindowTest, RotateTurnsTheChosenFilesAndListsThoseItCouldNo
     std::vector<std::string> told;
     AfxSetMessageBoxTestHook([&](const std::string& text, UINT) {
         told.push_back(text);
-        return IDOK;
+        return IDYES;
     });
     AfxSetMenuTestHook([](HMENU) { return 1u; });  // 90 degrees clockwise
     ctrl.menuFull = true;
@@ -229,6 +246,19 @@ TEST_F(ThumbListInputWindowTest, RotateTurnsTheChosenFilesAndListsThoseItCouldNo
         EXPECT_EQ(image.GetHeight(), turned ? 40 : 20) << name;
     }
     EXPECT_TRUE(FileExists(temp / "Originals/p00.jpg"));
+
+    // Exif removal asks first, then tells it was done; the photo still decodes.
+    AfxSetMenuTestHook([](HMENU) { return 8u; });
+    ctrl.SelectOnly(2);
+    RightClick(ctrl, Middle(2));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], CMessagePool::GetInstance(true)->GetText("query.exifdelete"));
+    EXPECT_EQ(told[1], CMessagePool::GetInstance(true)->GetText("exifdeletesuccess"));
+    BitmapEx stripped;
+    ASSERT_TRUE(stripped.LoadFile(temp / "p02.jpg"));
+    EXPECT_EQ(stripped.GetWidth(), 40);
+    told.clear();
+    AfxSetMenuTestHook([](HMENU) { return 1u; });
 
     // Twelve files gone from disk: one message with ten paths and "..." after them.
     for (int i = 2; i < 14; ++i) fs::remove(model.GetFilePath(i));
