@@ -1,13 +1,16 @@
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 
+#include "lumidrafts/browser/file_transfer.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/folder_guard.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/ui_thread.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <sys/stat.h>
 
@@ -81,6 +84,7 @@ void CDirTreeCtrl::InitTree() {
     if (!m_placesSet) m_places = DefaultShellPlaces();
     m_placesSet = true;
     SetRoot(nullptr, false);
+    if (m_dropTarget.GetHandler() == nullptr && GetSafeHwnd() != nullptr) m_dropTarget.Register(this);
 }
 
 void CDirTreeCtrl::SetRoot(const ShellIdList* root, bool includeFiles) {
@@ -368,4 +372,50 @@ void CDirTreeCtrl::OnRButtonUp(UINT flags, CPoint point) {
     static const UINT kKeys[] = {0, VK_INSERT, VK_DELETE, kVkF2, kVkF5};
     const int chosen = menu.TrackAtCursor(this, true);
     if (chosen >= 1 && chosen <= 4 && IsWindow(GetSafeHwnd())) PostMessage(WM_KEYDOWN, kKeys[chosen], 0);
+}
+
+HTREEITEM CDirTreeCtrl::DropFolderAt(CPoint point, std::string& folder) const {
+    UINT where = 0;
+    HTREEITEM hit = HitTest(point, &where);
+    if (hit == nullptr || !(where & TVHT_ONITEMLABEL)) return nullptr;
+    folder = GetItemPath(hit);
+    return folder.empty() ? nullptr : hit;
+}
+
+DROPEFFECT CDirTreeCtrl::DropEffect(COleDataObject* data, DWORD keyState, CPoint point) {
+    std::string folder;
+    HTREEITEM item = DropFolderAt(point, folder);
+    std::vector<std::string> files;
+    const DraggedFiles kind = item != nullptr ? ReadDraggedFiles(data, files) : DraggedFiles::None;
+    // Files not known yet are checked again at the drop.
+    const bool ok = kind == DraggedFiles::Unknown || (kind == DraggedFiles::Known && CanDropFilesInto(files, folder));
+    SelectDropTarget(ok ? item : nullptr);
+    return ok ? DropEffectForKeys(keyState) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT CDirTreeCtrl::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) {
+    return DropEffect(data, keyState, point);
+}
+
+DROPEFFECT CDirTreeCtrl::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+    return DropEffect(data, keyState, point);
+}
+
+void CDirTreeCtrl::OnDragLeave() { SelectDropTarget(nullptr); }
+
+BOOL CDirTreeCtrl::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) {
+    SelectDropTarget(nullptr);
+    std::vector<std::string> files;
+    if (ReadDraggedFiles(data, files) != DraggedFiles::Known) return FALSE;
+    std::string folder;
+    if (DropFolderAt(point, folder) == nullptr || !CanDropFilesInto(files, folder)) return TRUE;
+    if (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE) return TRUE;
+    CWnd* main = AfxGetMainWnd();
+    if (main != nullptr) main->EnableWindow(FALSE);
+    TransferFilesInto(files, folder, effect == DROPEFFECT_COPY ? FO_COPY : FO_MOVE, this);
+    if (main != nullptr) {
+        main->EnableWindow(TRUE);
+        ForceForegroundWindow(main);
+    }
+    return TRUE;
 }

@@ -1,10 +1,11 @@
 // CDirTreeCtrl: the folder tree of the browsing pages over our own namespace (places, then real
 // folders), each branch filled when first opened. Items carry their absolute item lists; the owner
 // hears TVN_SELCHANGED and asks for the selected folder as a list, a file-system path or a
-// display path.
+// display path. Photos dropped on a folder's label are moved there (copied with Ctrl).
 #pragma once
 
 #include "lumidrafts/browser/shell_namespace.h"
+#include "lumidrafts/controls/drop_targets.h"
 #include "lumidrafts/platform/tree_view.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ void StoreFolderTreeDefaultTexts();
 // the places and that the common guard does not refuse (folder_guard.h).
 bool CanDeleteFolder(const std::string& path, const std::vector<ShellPlace>& places);
 
-class CDirTreeCtrl : public CTreeCtrl {
+class CDirTreeCtrl : public CTreeCtrl, public CTavixDropTargetHandler {
 public:
     CDirTreeCtrl();
     ~CDirTreeCtrl() override;
@@ -57,6 +58,13 @@ public:
     // Insert, Delete and F2 act on folders unless the label's edit box has the focus.
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    // CTavixDropTargetHandler: photos from other folders onto a folder's label.
+    CWnd* GetDropWindow() override { return this; }
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT dropEffect, CPoint point) override;
+    void OnDragLeave() override;
+
     bool contextMenuOn = true;
     bool keyboardCommandsOn = true;
 
@@ -75,6 +83,11 @@ private:
     bool EnumerateChildren(HTREEITEM item);
     void FillIfNeeded(HTREEITEM item);
     uintptr_t Keep(ShellIdList list);
+    // The item whose label is under the point when it stands for a real folder; its path too.
+    HTREEITEM DropFolderAt(CPoint point, std::string& folder) const;
+    DROPEFFECT DropEffect(COleDataObject* data, DWORD keyState, CPoint point);
+
+    CTavixDropTarget m_dropTarget;
 
     std::vector<ShellPlace> m_places;
     bool m_placesSet = false;

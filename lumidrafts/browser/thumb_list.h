@@ -91,6 +91,22 @@ public:
     void RedrawItems(int first, int count);
     void SelectItem(int i);
 
+    // File commands on items (thumb_file_commands.cpp). Rotation takes the codes of
+    // TransformImageFile and reports the files it could not turn.
+    void RotateFiles(const std::vector<int>& indices, int transform, bool backup);
+    // After our own confirmation the files go to the trash; false when nothing was removed.
+    bool DeleteFiles(const std::vector<int>& indices);
+    // Into the list's folder, asking before a name there is replaced (file_transfer.h).
+    void CopyFilesHere(const std::vector<std::string>& paths);
+    void MoveFilesHere(const std::vector<std::string>& paths);
+    void CopyImageToClipboard(const std::vector<int>& indices);
+    void SetWallpaper(const std::vector<int>& indices, int style, bool fitFirst);
+    bool AllJpegOrPng(const std::vector<int>& indices) const;
+    // Removes the files' Exif data; tells which files failed, or that it was done.
+    void DeleteExif(const std::vector<int>& indices, bool backup);
+    // Every index valid and its file one whose Exif data can be removed.
+    bool CanDeleteExif(const std::vector<int>& indices) const;
+
     void SetListMode(bool listMode) { m_listMode = listMode; }
     bool IsListMode() const { return m_listMode; }
     void SetShowDetails(bool show) { m_showDetails = show; }

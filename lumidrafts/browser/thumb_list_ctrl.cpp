@@ -1,11 +1,24 @@
 #include "lumidrafts/browser/thumb_list_ctrl.h"
 
+#include "lumidrafts/browser/file_transfer.h"
+#include "lumidrafts/browser/thumb_selection.h"
 #include "lumidrafts/common/message_pool.h"
+#include "lumidrafts/common/path_util.h"
+#include "lumidrafts/common/trace_log.h"
 #include "lumidrafts/controls/double_buffer.h"
+#include "lumidrafts/controls/popup_menu.h"
+#include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/drop_files.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/sys_metrics.h"
+#include "lumidrafts/platform/win_app.h"
+
+#include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 using namespace Gdiplus;
@@ -40,6 +53,30 @@ const char* const kDefaultTexts[][2] = {
 
 constexpr ARGB kBorderColour = 0x80C0C0C0;
 constexpr ARGB kSelectionShade = 0x808080FF;
+
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT kScrollTimerMs = 100;
+
+// The modifier keys of the input being handled; none for messages sent from code.
+UINT HeldModifiers() {
+    GdkModifierType state = static_cast<GdkModifierType>(0);
+    if (!gtk_get_current_event_state(&state)) return 0;
+    return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0u) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0u);
+}
+
+// A new stamp for every drag-out of this process, so that no two lists share one.
+uint32_t NextDragStamp() {
+    static uint32_t last = 0;
+    using namespace std::chrono;
+    const auto now = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    last = now > last ? now : last + 1;
+    return last;
+}
+
+std::string PoolText(const char* key) {
+    const CMessagePool* pool = CMessagePool::GetInstance(true);
+    return pool != nullptr ? pool->GetText(key) : std::string(key);
+}
 
 ARGB Opaque(COLORREF c) { return 0xFF000000u | (ARGB(GetRValue(c)) << 16) | (ARGB(GetGValue(c)) << 8) | GetBValue(c); }
 
@@ -220,15 +257,12 @@ void CThumbListCtrl::SelectItem(int index) {
     Invalidate();
 }
 
-bool CThumbListCtrl::IsSelected(int i) const {
-    return std::find(m_selection.begin(), m_selection.end(), i) != m_selection.end();
-}
-
 void CThumbListCtrl::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     Layout();
     UpdateScrollBars();
     if (m_toolTip.GetSafeHwnd() == nullptr && m_toolTip.Create(this)) m_toolTip.AddTool(this);
+    if (!m_oleDropRegistered) DragAcceptFiles(TRUE);
     Invalidate();
 }
 
@@ -332,6 +366,8 @@ void CThumbListCtrl::OnPaint() {
             }
         }
         if (old != nullptr) dc.SelectObject(old);
+        Graphics g(buffer.GetCairo());
+        DrawInteraction(g);
     }
     buffer.Flush(paint, 0, 0);
 }
@@ -363,20 +399,580 @@ void CThumbListCtrl::Send(const char* event, const std::string& argument) {
     if (listener != nullptr) listener->OnAction(this, event, argument);
 }
 
-void CThumbListCtrl::OnLButtonDown(UINT, CPoint point) {
-    SetFocus();
-    if (m_model == nullptr) return;
-    const int hit = HitTest(point.x + m_scrollX, point.y + m_scrollY);
-    m_selection.clear();
-    if (hit >= 0) m_selection.push_back(hit);
-    Invalidate();
-    Send("selchange", hit >= 0 ? m_model->GetFilePath(hit) : std::string());
+// --- selection
+
+int CThumbListCtrl::GetSelection(std::vector<int>& out) const {
+    out = m_selection;
+    return int(out.size());
 }
 
-void CThumbListCtrl::OnLButtonDblClk(UINT, CPoint point) {
-    if (m_model == nullptr) return;
-    const int hit = HitTest(point.x + m_scrollX, point.y + m_scrollY);
-    Send("dclick", hit >= 0 ? m_model->GetFilePath(hit) : std::string());
+int CThumbListCtrl::GetSelectionSorted(std::vector<int>& out) const {
+    out = m_selection;
+    std::sort(out.begin(), out.end());
+    return int(out.size());
+}
+
+bool CThumbListCtrl::IsSelected(int i) const {
+    return std::find(m_selection.begin(), m_selection.end(), i) != m_selection.end();
+}
+
+void CThumbListCtrl::AddToSelection(int i) {
+    if (m_model == nullptr || i < 0 || i >= m_model->GetCount() || IsSelected(i)) return;
+    m_selection.push_back(i);
+}
+
+void CThumbListCtrl::Deselect(int i) {
+    m_selection.erase(std::remove(m_selection.begin(), m_selection.end(), i), m_selection.end());
+}
+
+bool CThumbListCtrl::ToggleItemSelection(int i) {
+    if (IsSelected(i)) {
+        Deselect(i);
+        return false;
+    }
+    AddToSelection(i);
+    return true;
+}
+
+void CThumbListCtrl::SelectOnly(int i) {
+    m_selection.clear();
+    AddToSelection(i);
+}
+
+void CThumbListCtrl::SelectRange(int i) {
+    if (m_model == nullptr || i < 0 || i >= m_model->GetCount()) return;
+    ThumbSelectRange(m_selection, i);
+}
+
+void CThumbListCtrl::ClearSelectionAndUpdate() {
+    m_selection.clear();
+    UpdateScrollBars();
+}
+
+void CThumbListCtrl::ResetView() {
+    m_selection.clear();
+    ScrollToOrigin();
+    UpdateScrollBars();
+}
+
+bool CThumbListCtrl::SelectStep(bool forward) {
+    if (!HasItems()) return false;
+    const int count = m_model->GetCount();
+    const std::vector<int> before = m_selection;
+    int next = 0;
+    if (!m_selection.empty())
+        next = forward ? (m_selection.back() + 1) % count : (m_selection.back() + count - 1) % count;
+    SelectOnly(next);
+    EnsureVisible(next, false);
+    if (!before.empty() && m_selection == before) return true;
+    Invalidate();
+    Send("selchange");
+    return true;
+}
+
+bool CThumbListCtrl::SelectPrevious() { return SelectStep(false); }
+
+bool CThumbListCtrl::SelectNext() { return SelectStep(true); }
+
+bool CThumbListCtrl::MoveSelectionUp() {
+    if (m_model == nullptr || m_selection.empty() || !m_model->MoveUp(m_selection)) return false;
+    Invalidate();
+    return true;
+}
+
+bool CThumbListCtrl::MoveSelectionDown() {
+    if (m_model == nullptr || m_selection.empty() || !m_model->MoveDown(m_selection)) return false;
+    Invalidate();
+    return true;
+}
+
+// --- keys
+
+void CThumbListCtrl::KeyNavigate(UINT key, bool shift) {
+    if (m_selection.empty()) {
+        SelectOnly(0);
+        EnsureVisible(0, false);
+        Invalidate();
+        Send("selchange");
+        return;
+    }
+    m_grid.count = m_model->GetCount();
+    std::vector<int> next = ThumbKeySelection(m_grid, key, m_selection, shift, singleSelect);
+    const bool same = next == m_selection;
+    m_selection = std::move(next);
+    if (!m_selection.empty()) EnsureVisible(m_selection.back(), false);
+    if (same) return;
+    Invalidate();
+    Send("selchange");
+}
+
+void CThumbListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (key == VK_ESCAPE) {
+        if (m_internalDrag) CancelInternalDrag();
+        else if (m_rubberBand) EndRubberBand(false, CPoint(), 0);
+    } else if (HasItems()) {
+        const UINT held = HeldModifiers();
+        switch (key) {
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_END:
+        case VK_HOME:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: KeyNavigate(key, (held & MK_SHIFT) != 0); break;
+        case 'A':
+            if (held & MK_CONTROL) {
+                std::vector<int> all(size_t(m_model->GetCount()));
+                for (int i = 0; i < int(all.size()); ++i) all[size_t(i)] = i;
+                if (all != m_selection) {
+                    m_selection = std::move(all);
+                    Invalidate();
+                    Send("selchange");
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+    CWnd::OnKeyDown(key, repeat, flags);
+}
+
+// --- mouse
+
+void CThumbListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+    SetFocus();
+    m_press = CPoint(point.x + m_scrollX, point.y + m_scrollY);
+    m_dragPending = false;
+    if (m_model != nullptr) m_grid.count = m_model->GetCount();
+    const bool ctrl = (flags & MK_CONTROL) != 0, shift = (flags & MK_SHIFT) != 0;
+    const int c = m_selection.size() == 1 ? m_selection.front() : -1;
+    const int f = m_model != nullptr ? HitTest(m_press.x, m_press.y) : -1;
+    const int cap = m_model != nullptr ? HitTestCaption(m_press.x, m_press.y) : -1;
+    if (ctrl || shift || !IsSelected(f)) {
+        if (singleSelect) {
+            if (c == f) return;
+            m_selection.clear();
+            if (f >= 0) {
+                m_selection.push_back(f);
+                EnsureVisible(f, false);
+                if (allowDrag) StartDrag();
+            }
+            Invalidate();
+            Send("selchange");
+            return;
+        }
+        if (f < 0) {
+            m_rubberBand = true;
+            m_bandBase = m_selection;
+            m_band = m_press;
+            SetTimer(kScrollTimer, kScrollTimerMs);
+            SetCapture();
+            return;
+        }
+        const std::vector<int> before = m_selection;
+        if (ctrl && !shift) {
+            ToggleItemSelection(f);
+        } else if (shift && !ctrl) {
+            SelectRange(f);
+        } else if (!ctrl && !shift) {
+            SelectOnly(f);
+            if (allowDrag) StartDrag();
+        }
+        EnsureVisible(f, false);
+        if (m_selection != before) {
+            Invalidate();
+            Send("selchange");
+        }
+        return;
+    }
+    POINT cursor{-1, -1};
+    if (GetCursorPos(&cursor)) ScreenToClient(&cursor);
+    const bool still = cursor.x == point.x && cursor.y == point.y;
+    if (listener != nullptr && cap == f && m_selection.size() == 1 && still) {
+        Send("prop");
+        return;
+    }
+    if (allowDrag) StartDrag();
+}
+
+// A drag-out waits for the pointer to leave the press point, so that a click stays a click.
+void CThumbListCtrl::StartDrag() {
+    if (m_oleDropRegistered) {
+        Invalidate();
+        m_dragPending = true;
+    } else {
+        BeginInternalDrag();
+    }
+}
+
+void CThumbListCtrl::OnLButtonUp(UINT flags, CPoint point) {
+    m_dragPending = false;
+    if (m_internalDrag) EndInternalDrag(point);
+    else if (!singleSelect && m_rubberBand) EndRubberBand(true, point, flags);
+    CWnd::OnLButtonUp(flags, point);
+}
+
+void CThumbListCtrl::OnMouseMove(UINT flags, CPoint point) {
+    const CPoint content(point.x + m_scrollX, point.y + m_scrollY);
+    if (m_internalDrag) {
+        if (content != m_press) m_dragMoved = true;
+        int col = -1, row = -1;
+        DropPosition(content.x, content.y, col, row);
+        if (col != m_insertCol || row != m_insertRow) {
+            m_insertCol = col;
+            m_insertRow = row;
+            Invalidate();
+        }
+    } else if (m_rubberBand) {
+        UpdateRubberBand(point.x, point.y, flags);
+    } else if (m_dragPending) {
+        if (!(flags & MK_LBUTTON)) {
+            m_dragPending = false;
+        } else if (std::abs(content.x - m_press.x) + std::abs(content.y - m_press.y) >= 4) {
+            m_dragPending = false;
+            DragOut();
+        }
+    } else if (hoverEvents && m_model != nullptr) {
+        Send("hover");
+    }
+    CWnd::OnMouseMove(flags, point);
+}
+
+void CThumbListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+    Send("dclick");
+    CWnd::OnLButtonDblClk(flags, point);
+}
+
+void CThumbListCtrl::OnRButtonUp(UINT flags, CPoint point) {
+    SetFocus();
+    if (m_model != nullptr && !(flags & (MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_MBUTTON))) {
+        m_grid.count = m_model->GetCount();
+        const int f = HitTest(point.x + m_scrollX, point.y + m_scrollY);
+        if (f >= 0) {
+            if (!IsSelected(f)) {
+                SelectOnly(f);
+                Invalidate();
+                Send("selchange");
+            }
+            if (contextMenuOn && !m_selection.empty()) ShowContextMenu(m_selection, f, nullptr);
+        }
+    }
+    CWnd::OnRButtonUp(flags, point);
+}
+
+void CThumbListCtrl::UpdateRubberBand(int x, int y, UINT flags) {
+    CRect client;
+    GetClientRect(&client);
+    x = std::clamp(x, 0, std::max(0, client.Width() - 1));
+    y = std::clamp(y, 0, std::max(0, client.Height() - 1));
+    m_band = CPoint(x + m_scrollX, y + m_scrollY);
+    if (m_model != nullptr) m_grid.count = m_model->GetCount();
+    const std::vector<int> caught =
+        m_model == nullptr ? std::vector<int>()
+                           : ThumbItemsInRect(m_grid, std::min(m_press.x, m_band.x), std::min(m_press.y, m_band.y),
+                                              std::max(m_press.x, m_band.x), std::max(m_press.y, m_band.y));
+    m_selection = ThumbBandSelection(m_bandBase, caught, (flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0);
+    Invalidate();
+}
+
+void CThumbListCtrl::EndRubberBand(bool keep, CPoint point, UINT flags) {
+    ReleaseCapture();
+    KillTimer(kScrollTimer);
+    if (keep) UpdateRubberBand(point.x, point.y, flags);
+    else m_selection = m_bandBase;
+    m_rubberBand = false;
+    Invalidate();
+    if (keep) Send("selchange");
+}
+
+void CThumbListCtrl::OnTimer(UINT_PTR id) {
+    if (id != kScrollTimer) {
+        CWnd::OnTimer(id);
+        return;
+    }
+    if (!m_internalDrag && !m_rubberBand) {
+        KillTimer(kScrollTimer);
+        return;
+    }
+    POINT p;
+    if (!GetCursorPos(&p)) return;
+    ScreenToClient(&p);
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width(), height = client.Height();
+    const int contentWidth = m_grid.ContentWidth(), contentHeight = m_grid.ContentHeight();
+    int x = m_scrollX, y = m_scrollY;
+    if (p.x < 0) x = std::max(0, x + p.x);
+    else if (p.x > width && contentWidth > width) x = std::min(contentWidth - width, x + p.x - width);
+    if (p.y < 0) y = std::max(0, y + p.y);
+    else if (p.y > height && contentHeight > height) y = std::min(contentHeight - height, y + p.y - height);
+    if (x == m_scrollX && y == m_scrollY) return;
+    m_scrollX = x;
+    m_scrollY = y;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+// --- context menu
+
+void CThumbListCtrl::ShowContextMenu(const std::vector<int>& selectionIn, int clicked, CWnd* owner) {
+    const std::vector<int> selection = selectionIn;  // the commands may change the list's own
+    if (selection.empty()) return;
+    const bool single = selection.size() == 1;
+    CPopupMenu menu;
+    bool any = false;
+    auto add = [&](int id, const char* key, const char* hint, bool enabled) {
+        menu.AppendItem(id, PoolText(key) + hint, enabled);
+        any = true;
+    };
+    if (listener != nullptr && menuEdit) add(100, "menu.edit", "\tShift-Enter", single);
+    if (menuFull) {
+        add(101, "menu.fullscreen", "\tAlt-Enter", clicked != -1);
+        add(102, "menu.slideshow", "\tCtrl-Enter", HasItems());
+        add(6, "menu.copy", "", true);
+        menu.BeginSubMenu(PoolText("menu.wallpaper"), single);
+        add(9, "menu.wallpaperpaperfull", "", single);
+        add(10, "menu.wallpapercenter", "", single);
+        add(11, "menu.wallpapertile", "", single);
+        add(12, "menu.wallpaperstretch", "", single);
+        menu.EndSubMenu();
+        menu.AppendSeparator();
+        add(1, "menu.rotateright", "", true);
+        add(2, "menu.rotateleft", "", true);
+        add(3, "menu.rotate180", "", true);
+        add(4, "menu.mirror", "", true);
+        add(5, "menu.flip", "", true);
+        menu.AppendSeparator();
+        add(7, "menu.delete", "", true);
+        // Only for kinds whose metadata can be rewritten (a PNG only where the library can).
+        add(8, "menu.exifdelete", "", m_model != nullptr && m_model->CanDeleteExif(selection));
+        add(103, "menu.rename", "", single && listener != nullptr);
+    }
+    if (!extraMenuEntries.empty()) {
+        menu.AppendSeparator();
+        for (size_t i = 0; i < extraMenuEntries.size(); ++i) {
+            menu.AppendItem(200 + int(i), extraMenuEntries[i].caption, true);
+            any = true;
+        }
+    }
+    if (!any) {
+        Send("itemmenu");
+        return;
+    }
+    RunMenuCommand(menu.TrackAtCursor(owner != nullptr ? owner : this, true), selection, clicked);
+}
+
+void CThumbListCtrl::RunMenuCommand(int command, const std::vector<int>& selection, int clicked) {
+    static const int kTransforms[] = {0, 13, 15, 14, 16, 17};
+    if (command >= 1 && command <= 5) {
+        if (m_model == nullptr) return;
+        {
+            CWaitCursor wait;
+            m_model->RotateFiles(selection, kTransforms[command], true);
+        }
+        Send("imagechange");
+    } else if (command == 6) {
+        if (m_model != nullptr) m_model->CopyImageToClipboard(selection);
+    } else if (command == 7) {
+        if (m_model != nullptr && m_model->DeleteFiles(selection)) Send("selchange");
+    } else if (command == 8) {
+        if (m_model == nullptr ||
+            AfxMessageBox(PoolText("query.exifdelete"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        CWaitCursor wait;
+        m_model->DeleteExif(selection, true);
+    } else if (command >= 9 && command <= 12) {
+        if (m_model == nullptr || AfxMessageBox(PoolText("query.wallpaper"), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES)
+            return;
+        CWaitCursor wait;
+        m_model->SetWallpaper(selection, command == 11 ? 1 : command == 12 ? 2 : 0, command == 9);
+    } else if (command == 100) {
+        Send("edit");
+    } else if (command == 101) {
+        Send("fullshow", std::to_string(clicked));
+    } else if (command == 102) {
+        Send("slideshow", std::to_string(clicked));
+    } else if (command == 103) {
+        Send("prop");
+    } else if (command >= 200 && size_t(command - 200) < extraMenuEntries.size()) {
+        // A copy: the listener may change the entries.
+        const std::string event = extraMenuEntries[size_t(command - 200)].eventName;
+        Send(event.c_str());
+    }
+}
+
+// --- drag and drop
+
+void CThumbListCtrl::EnableOleDrop(bool allowCopy, bool allowMove) {
+    if (m_oleDropRegistered || GetSafeHwnd() == nullptr) return;
+    m_allowCopy = allowCopy;
+    m_allowMove = allowMove;
+    if (!m_dropTarget.Register(this)) return;
+    m_oleDropRegistered = true;
+    DragAcceptFiles(FALSE);
+}
+
+void CThumbListCtrl::BeginInternalDrag() {
+    m_insertCol = m_insertRow = -1;
+    m_internalDrag = true;
+    m_dragMoved = false;
+    SetTimer(kScrollTimer, kScrollTimerMs);
+    SetCapture();
+}
+
+void CThumbListCtrl::CancelInternalDrag() {
+    ReleaseCapture();
+    KillTimer(kScrollTimer);
+    m_internalDrag = false;
+    Invalidate();
+}
+
+void CThumbListCtrl::EndInternalDrag(CPoint point) {
+    ReleaseCapture();
+    KillTimer(kScrollTimer);
+    m_internalDrag = false;
+    const CPoint content(point.x + m_scrollX, point.y + m_scrollY);
+    if (content != m_press) m_dragMoved = true;
+    if (m_dragMoved) {
+        const bool moved = allowDrag && DropAt(content.x, content.y);
+        Invalidate();
+        if (moved) Send("selmove");
+        return;
+    }
+    m_selection.clear();
+    if (m_model != nullptr)
+        if (const int f = HitTest(content.x, content.y); f >= 0) m_selection.push_back(f);
+    Invalidate();
+    Send("selchange");
+}
+
+int CThumbListCtrl::DropPosition(int x, int y, int& col, int& row) const {
+    col = row = -1;
+    if (!HasItems()) return -1;
+    ThumbGrid grid = m_grid;
+    grid.count = m_model->GetCount();
+    return ThumbDropPosition(grid, m_selection, x, y, col, row);
+}
+
+bool CThumbListCtrl::DropAt(int x, int y) {
+    int col = -1, row = -1;
+    const int index = DropPosition(x, y, col, row);
+    if (index < 0) return false;
+    m_movedFrom = m_selection;
+    m_lastDropIndex = index;
+    return m_model->MoveItemsTo(m_selection, index);
+}
+
+int CThumbListCtrl::GetMovedFrom(std::vector<int>& out) const {
+    out = m_movedFrom;
+    std::sort(out.begin(), out.end());
+    return int(out.size());
+}
+
+void CThumbListCtrl::DragOut() {
+    if (m_selection.empty() || m_model == nullptr) return;
+    std::vector<std::string> paths;
+    for (int i : m_selection) paths.push_back(m_model->GetFilePath(i));
+    HGLOBAL files = AfxMakeDropFiles(paths);
+    if (files == nullptr) return;
+    HGLOBAL stamp = GlobalAlloc(GHND, sizeof(uint32_t));
+    void* bytes = stamp != nullptr ? GlobalLock(stamp) : nullptr;
+    if (bytes == nullptr) {
+        if (stamp != nullptr) GlobalFree(stamp);
+        GlobalFree(files);
+        return;
+    }
+    m_dragStamp = NextDragStamp();
+    std::memcpy(bytes, &m_dragStamp, sizeof(uint32_t));
+    GlobalUnlock(stamp);
+    TraceLog("CThumbList ole20uid make: %u\n", m_dragStamp);
+    COleDataSource source;
+    source.CacheGlobalData(CF_HDROP, files);
+    source.CacheGlobalData(CLIPFORMAT(ThumbListDragFormat()), stamp);
+    const DWORD allowed = (m_allowMove ? DWORD(DROPEFFECT_MOVE) : 0u) | (m_allowCopy ? DWORD(DROPEFFECT_COPY) : 0u);
+    SetActiveThumbDrag(m_dragStamp, paths);
+    const DROPEFFECT result = source.DoDragDrop(allowed);
+    ClearActiveThumbDrag();
+    // A move the target made itself may come back as no effect: what is gone tells.
+    if (result == DROPEFFECT_COPY || result == DROPEFFECT_MOVE || result == DROPEFFECT_NONE) CheckSelectionGone();
+}
+
+bool CThumbListCtrl::CheckSelectionGone() {
+    if (m_model == nullptr) return false;
+    for (int i : m_selection) {
+        const std::string path = m_model->GetFilePath(i);
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+            m_model->RemoveMissing();
+            Send("selchange");
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CThumbListCtrl::CanAcceptDrop(COleDataObject* data) {
+    uint32_t stamp = 0;
+    if (m_dragStamp != 0 && ReadDragStamp(data, stamp) && stamp == m_dragStamp) return false;
+    const std::string folder = m_model != nullptr ? m_model->GetFolderPath() : std::string();
+    if (folder.empty()) return false;
+    std::vector<std::string> files;
+    switch (ReadDraggedFiles(data, files)) {
+    case DraggedFiles::Known: return CanDropFilesInto(files, folder);
+    case DraggedFiles::Unknown: return true;  // asked again at the drop, once the files are known
+    default: return false;
+    }
+}
+
+DROPEFFECT CThumbListCtrl::OnDragEnter(COleDataObject* data, DWORD keyState, CPoint) {
+    if (data == nullptr || !data->IsDataAvailable(CF_HDROP) || !CanAcceptDrop(data)) return DROPEFFECT_NONE;
+    return DropEffectForKeys(keyState);
+}
+
+DROPEFFECT CThumbListCtrl::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
+    return OnDragEnter(data, keyState, point);
+}
+
+BOOL CThumbListCtrl::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint) {
+    std::vector<std::string> files;
+    if (ReadDraggedFiles(data, files) != DraggedFiles::Known || !CanAcceptDrop(data)) return FALSE;
+    if (effect == DROPEFFECT_COPY) m_model->CopyFilesHere(files);
+    else if (effect == DROPEFFECT_MOVE) m_model->MoveFilesHere(files);
+    else return TRUE;
+    m_selection.clear();
+    const std::string folder = m_model->GetFolderPath();
+    for (const std::string& file : files) {
+        const int i = m_model->IndexOf(JoinPath(folder, GetFileName(file)));
+        if (i < 0 || IsSelected(i)) continue;
+        m_selection.push_back(i);
+        if (singleSelect) break;
+    }
+    if (!m_selection.empty()) EnsureVisible(m_selection.back(), false);
+    Invalidate();
+    Send("selchange");
+    return TRUE;
+}
+
+void CThumbListCtrl::OnDropFiles(HDROP drop) { DeliverDroppedFiles(this, dropListener, drop); }
+
+void CThumbListCtrl::DrawInteraction(Graphics& g) {
+    if (m_rubberBand) {
+        Pen pen{Color(0xFF000000), 1};
+        pen.SetDashStyle(DashStyleDot);
+        const int left = std::min(m_press.x, m_band.x) - m_scrollX, top = std::min(m_press.y, m_band.y) - m_scrollY;
+        g.DrawRectangle(&pen, left, top, std::abs(m_band.x - m_press.x), std::abs(m_band.y - m_press.y));
+    }
+    if (m_internalDrag && m_insertCol >= 0 && m_insertRow >= 0) {
+        SolidBrush black{Color(0xFF000000)};
+        const int cw = m_grid.CellWidth(), ch = m_grid.CellHeight();
+        if (horizontal || m_grid.visibleCols > 1)
+            g.FillRectangle(&black, m_insertCol * cw + m_grid.gapX / 2 - m_scrollX - 1,
+                            m_insertRow * ch + m_grid.gapY - m_scrollY, 2, thumbHeight);
+        else
+            g.FillRectangle(&black, m_insertCol * cw + m_grid.gapX - m_scrollX,
+                            m_insertRow * ch + m_grid.gapY / 2 - m_scrollY - 1, thumbWidth, 2);
+    }
 }
 
 UINT CThumbListCtrl::OnGetDlgCode() { return CWnd::OnGetDlgCode() | DLGC_WANTALLKEYS; }

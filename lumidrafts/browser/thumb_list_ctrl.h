@@ -1,10 +1,11 @@
 // CThumbListCtrl: the window that shows a CThumbList as a grid of cells, each a thumbnail with
-// its file name below, scrolling along one axis. The model's loader reaches it only through
-// posted messages.
+// its file name below, scrolling along one axis; its selection, keys, mouse, context menu and
+// drag and drop. The model's loader reaches it only through posted messages.
 #pragma once
 
 #include "lumidrafts/browser/thumb_grid.h"
 #include "lumidrafts/browser/thumb_list.h"
+#include "lumidrafts/controls/drop_targets.h"
 #include "lumidrafts/controls/listeners.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/html_tooltip.h"
@@ -28,7 +29,7 @@ struct ThumbMenuEntry {
 // stored in the message pool for every key the language table left empty.
 void StoreThumbListDefaultTexts();
 
-class CThumbListCtrl : public CWnd, public CThumbListView {
+class CThumbListCtrl : public CWnd, public CThumbListView, public CTavixDropTargetHandler {
 public:
     static constexpr const char* kClassName = "tavix.ThumbListCtrl";
 
@@ -57,7 +58,50 @@ public:
     int GetItemAtCursor() const;
     int HitTest(int contentX, int contentY) const;
     int HitTestCaption(int contentX, int contentY) const;
+
+    // The selection, in selection order: the first is the anchor, the last the latest added.
     const std::vector<int>& GetSelection() const { return m_selection; }
+    int GetSelection(std::vector<int>& out) const;
+    int GetSelectionSorted(std::vector<int>& out) const;
+    int GetFirstSelected() const { return m_selection.empty() ? -1 : m_selection.front(); }
+    int GetSelectedCount() const { return int(m_selection.size()); }
+    bool IsSelected(int i) const;
+    void AddToSelection(int i);
+    void Deselect(int i);
+    bool ToggleItemSelection(int i);
+    void SelectOnly(int i);
+    void SelectRange(int i);
+    void ClearSelectionAndUpdate();
+    void ResetView();
+    bool SelectPrevious();
+    bool SelectNext();
+    bool MoveSelectionUp();
+    bool MoveSelectionDown();
+
+    // The context menu over the selection; clicked is the item right-clicked.
+    void ShowContextMenu(const std::vector<int>& selection, int clicked, CWnd* owner);
+
+    // Drag and drop: dropped files copy or move into the model's folder, and dragging takes the
+    // selected files out (instead of reordering the list).
+    void EnableOleDrop(bool allowCopy, bool allowMove);
+    bool IsOleDropEnabled() const { return m_oleDropRegistered; }
+    void BeginInternalDrag();
+    void CancelInternalDrag();
+    bool IsInternalDragging() const { return m_internalDrag; }
+    bool IsRubberBanding() const { return m_rubberBand; }
+    int DropPosition(int x, int y, int& col, int& row) const;
+    bool DropAt(int x, int y);
+    int GetMovedFrom(std::vector<int>& out) const;
+    void DragOut();
+    bool CheckSelectionGone();
+    bool CanAcceptDrop(COleDataObject* data);
+    uint32_t GetDragStamp() const { return m_dragStamp; }
+    // CTavixDropTargetHandler.
+    CWnd* GetDropWindow() override { return this; }
+    DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+    BOOL OnDrop(COleDataObject* data, DROPEFFECT dropEffect, CPoint point) override;
+    void OnDragLeave() override {}
     const ThumbGrid& GetGrid() const { return m_grid; }
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }
@@ -90,7 +134,13 @@ protected:
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
     void OnLButtonDblClk(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDropFiles(HDROP drop) override;
     UINT OnGetDlgCode() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -98,8 +148,15 @@ protected:
 private:
     void Scroll(bool vertical, int code, int lines, int track);
     void DrawItem(Gdiplus::Graphics& g, CDC& dc, int i, int x, int y);
-    bool IsSelected(int i) const;
-    void Send(const char* event, const std::string& argument);
+    void DrawInteraction(Gdiplus::Graphics& g);
+    void Send(const char* event, const std::string& argument = std::string());
+    void KeyNavigate(UINT key, bool shift);
+    bool SelectStep(bool forward);
+    void UpdateRubberBand(int x, int y, UINT flags);
+    void EndRubberBand(bool keep, CPoint point, UINT flags);
+    void EndInternalDrag(CPoint point);
+    void StartDrag();
+    void RunMenuCommand(int command, const std::vector<int>& selection, int clicked);
 
     CThumbList* m_model = nullptr;
     ThumbGrid m_grid;
@@ -109,4 +166,19 @@ private:
     CPPToolTip m_toolTip;
     CPoint m_pointer{-1, -1};  // the last pointer position the tip was given, client coordinates
     bool m_fullRepaint = true;
+    CPoint m_press{0, 0};  // content coordinates of the last left press; the band's anchor
+    // Drag and drop.
+    CTavixDropTarget m_dropTarget;
+    bool m_oleDropRegistered = false;
+    bool m_allowCopy = false, m_allowMove = false;
+    uint32_t m_dragStamp = 0;
+    bool m_internalDrag = false, m_dragMoved = false;
+    bool m_dragPending = false;  // a press that starts a drag-out once the pointer moves
+    int m_insertCol = -1, m_insertRow = -1;
+    int m_lastDropIndex = -1;
+    std::vector<int> m_movedFrom;
+    // Rubber band.
+    bool m_rubberBand = false;
+    CPoint m_band{0, 0};  // the moving corner, content coordinates
+    std::vector<int> m_bandBase;
 };

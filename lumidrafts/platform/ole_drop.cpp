@@ -52,9 +52,18 @@ void OfferTargets(COleDataObject* data, GdkDragContext* context) {
 }
 
 DWORD KeyState(GdkDragContext* context) {
-    DROPEFFECT suggested = EffectOfAction(gdk_drag_context_get_suggested_action(context));
-    // The key state is not carried by GTK's drag; the suggested action stands for the keys.
     DWORD keys = MK_LBUTTON;
+    // The keys held now, where the display tells them (the drag itself does not carry them).
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_drag_context_get_device(context) != nullptr
+                                                       ? gdk_device_get_display(gdk_drag_context_get_device(context))
+                                                       : gdk_display_get_default());
+    const guint held = keymap != nullptr ? gdk_keymap_get_modifier_state(keymap) : 0;
+    if (held & GDK_SHIFT_MASK) keys |= MK_SHIFT;
+    if (held & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+    if (held & GDK_MOD1_MASK) keys |= MK_ALT;
+    if (keys != MK_LBUTTON) return keys;
+    // Otherwise the suggested action stands for the keys.
+    DROPEFFECT suggested = EffectOfAction(gdk_drag_context_get_suggested_action(context));
     if (suggested & DROPEFFECT_MOVE) keys |= MK_SHIFT;
     if (suggested & DROPEFFECT_LINK) keys |= MK_CONTROL;
     return keys;

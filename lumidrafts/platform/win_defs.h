@@ -96,7 +96,7 @@ enum : UINT {
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 
 // Mouse key flags of mouse messages.
-enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+enum : UINT { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10, MK_ALT = 0x20 };
 
 // Virtual keys.
 enum : UINT {

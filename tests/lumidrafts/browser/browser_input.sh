@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Real X input into the browser's test window (xdotool): a click on a folder in the tree lists its
 # photos, the wheel scrolls the thumbnail list, and a double click on a thumbnail reaches the
-# list's listener with that photo's path. The window tells what it heard on its standard output.
+# list's listener with that photo selected. In the second folder Shift and Ctrl clicks and a rubber
+# band select, the context menu's "rotate" turns the chosen files on disk, and dragging photos onto
+# a folder of the tree moves them there (copies them with Ctrl). The window tells what it heard on
+# its standard output.
 #
 #   browser_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures taken after the
-# listing (SCREENSHOT) and after the scrolling (SCREENSHOT-scrolled.png).
+# listing (SCREENSHOT), after the scrolling (-scrolled), of the selection (-selected), the band
+# (-band), the menu (-menu), the rotated photos (-rotated) and after the drops (-moved, and
+# -copied with the first folder listed to its end).
 set -uo pipefail
 
 demo=${1:?usage: browser_input.sh DEMO [SCREENSHOT]}
@@ -38,10 +43,16 @@ die() {
 }
 # Waits (at most a minute, only so that a hung demo cannot hang the test) for a line the window
 # tells that matches the pattern; the line goes to $reply.
+# Lines already matched are not matched again.
+seen=0
 told() {
-  local i
+  local i line
   for ((i = 0; i < 600; i++)); do
-    reply=$(grep -m1 -E "$1" "$scratch/stdout" 2>/dev/null) && return 0
+    if line=$(tail -n +"$((seen + 1))" "$scratch/stdout" 2>/dev/null | grep -m1 -n -E "$1"); then
+      seen=$((seen + ${line%%:*}))
+      reply=${line#*:}
+      return 0
+    fi
     kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for: $1)"
     sleep 0.1
   done
@@ -61,8 +72,8 @@ GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/photos" >"$scratch/stdout" 2>"$s
 demo_pid=$!
 
 told '^ready '
-read -r _ window fx fy <<<"$reply"
-[ -n "$fy" ] || die "the window said '$reply' instead of ready"
+read -r _ window fx fy sx sy <<<"$reply"
+[ -n "$sy" ] || die "the window said '$reply' instead of ready"
 
 xdotool mousemove --window "$window" "$fx" "$fy" click 1
 told '^listed '
@@ -88,6 +99,99 @@ esac
 [ "${scroll#scrollY=}" -gt 0 ] 2>/dev/null || fail "the list tells $scroll after the wheel"
 [ -n "$keep" ] && shot "${keep%.png}-scrolled.png"
 
+# The second folder: six photos of 240 x 320, all in the first row.
+xdotool mousemove --window "$window" "$sx" "$sy" click 1
+told '^listed '
+[ "$reply" = "listed $scratch/photos/city 6" ] || fail "a click on the second folder told '$reply'"
+told '^cells '
+read -r _ x0 y0 dx _ cols <<<"$reply"
+[ "${cols:-0}" -ge 6 ] 2>/dev/null || die "the list tells '$reply'"
+item_x() { echo $((x0 + $1 * dx)); }
+city=$scratch/photos/city
+beach=$scratch/photos/beach
+size() { "$demo" --size "$1" 2>/dev/null; }
+
+xdotool mousemove --window "$window" "$(item_x 0)" "$y0" click 1
+told '^selchange ' && [ "$reply" = "selchange 6 sel=0" ] || fail "a click told '$reply'"
+xdotool mousemove --window "$window" "$(item_x 2)" "$y0" keydown shift click 1 keyup shift
+told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1,2" ] || fail "a Shift click told '$reply'"
+xdotool mousemove --window "$window" "$(item_x 4)" "$y0" keydown ctrl click 1 keyup ctrl
+told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1,2,4" ] || fail "a Ctrl click told '$reply'"
+[ -n "$keep" ] && shot "${keep%.png}-selected.png"
+
+# A rubber band from the gap above and left of the first photo to the middle of the second.
+xdotool mousemove --window "$window" $((x0 - 52)) $((y0 - 52)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$window" $((x0 - 52 + step * (dx + 52) / 6)) $((y0 - 52 + step * 52 / 6))
+  sleep 0.05
+done
+[ -n "$keep" ] && shot "${keep%.png}-band.png"
+xdotool mouseup 1
+told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1" ] || fail "the rubber band told '$reply'"
+
+# A right click on the second photo opens the menu; Down four times reaches "rotate clockwise"
+# (the wallpaper entry is greyed for two photos and skipped).
+# The keys go to the menu only once it is on the screen: a window of the demo's class more.
+shown=$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)
+xdotool mousemove --window "$window" "$(item_x 1)" "$y0" click 3
+for ((i = 0; i < 600; i++)); do
+  [ "$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)" -gt "$shown" ] && break
+  sleep 0.1
+done
+[ "$i" -lt 600 ] || die "no context menu came"
+sleep 0.3
+[ -n "$keep" ] && shot "${keep%.png}-menu.png"
+xdotool key Down Down Down Down Return
+told '^imagechange' || true
+[ "$(size "$city/street1.JPG")" = "320 240" ] || fail "street1 is $(size "$city/street1.JPG") after the rotation"
+[ "$(size "$city/street2.JPG")" = "320 240" ] || fail "street2 is $(size "$city/street2.JPG") after the rotation"
+[ "$(size "$city/street3.JPG")" = "240 320" ] || fail "street3 was turned too"
+sleep 0.5
+[ -n "$keep" ] && shot "${keep%.png}-rotated.png"
+
+# Photos 3 and 4 dragged onto the first folder of the tree move there.
+xdotool mousemove --window "$window" "$(item_x 2)" "$y0" click 1
+told '^selchange '
+xdotool mousemove --window "$window" "$(item_x 3)" "$y0" keydown ctrl click 1 keyup ctrl
+told '^selchange ' && [ "$reply" = "selchange 6 sel=2,3" ] || fail "a Ctrl click told '$reply'"
+drag_to_first_folder() {
+  local from_x=$1 step
+  xdotool mousemove --window "$window" "$from_x" "$y0" mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --window "$window" $((from_x + step * (fx - from_x) / 10)) $((y0 + step * (fy - y0) / 10))
+    sleep 0.05
+    [ "$step" = 3 ] && [ -n "${2:-}" ] && xdotool keydown "$2"
+  done
+  xdotool mousemove --window "$window" "$fx" "$fy"
+  sleep 0.3
+  xdotool mouseup 1
+  [ -n "${2:-}" ] && xdotool keyup "$2"
+  return 0
+}
+drag_to_first_folder "$(item_x 3)"
+told '^selchange ' && [ "$reply" = "selchange 4 sel=" ] || fail "the list told '$reply' after the move"
+[ -e "$beach/street3.JPG" ] && [ -e "$beach/street4.JPG" ] || fail "the dragged photos are not in the first folder"
+[ -e "$city/street3.JPG" ] || [ -e "$city/street4.JPG" ] && fail "the moved photos are still in their folder"
+[ -n "$keep" ] && shot "${keep%.png}-moved.png"
+
+# With Ctrl held over the folder the first photo is copied instead.
+xdotool mousemove --window "$window" "$(item_x 0)" "$y0" click 1
+told '^selchange ' && [ "$reply" = "selchange 4 sel=0" ] || fail "a click told '$reply'"
+drag_to_first_folder "$(item_x 0)" ctrl
+for ((i = 0; i < 100; i++)); do
+  [ -e "$beach/street1.JPG" ] && break
+  sleep 0.1
+done
+[ -e "$beach/street1.JPG" ] || fail "the Ctrl drag did not copy the photo"
+[ -e "$city/street1.JPG" ] || fail "the Ctrl drag moved the photo"
+[ "$(size "$beach/street1.JPG")" = "320 240" ] || fail "the copy is not the turned photo"
+xdotool mousemove --window "$window" "$fx" "$fy" click 1
+told '^listed ' && [ "$reply" = "listed $beach 43" ] || fail "the first folder lists '$reply' after the drops"
+# End selects the last photo and scrolls to it: the moved and copied ones come after the sorted shores.
+xdotool mousemove --window "$window" "$(item_x 0)" "$y0" click 1 key End
+told '^selchange 43 sel=42$' || true
+sleep 1
+[ -n "$keep" ] && shot "${keep%.png}-copied.png"
 if [ "$failures" -ne 0 ]; then
   [ -s "$scratch/stderr" ] && sed 's/^/browser_demo: /' "$scratch/stderr"
   exit 1

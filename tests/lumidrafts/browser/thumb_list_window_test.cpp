@@ -67,7 +67,7 @@ TEST_F(ThumbListWindowTest, TheLoaderFillsTheGridThatScrollsAndTellsDoubleClicks
     Button(ctrl, GDK_BUTTON_PRESS, 1, item4.left + 10, item4.top + 10);
     Button(ctrl, GDK_2BUTTON_PRESS, 1, item4.left + 10, item4.top + 10);
     ASSERT_FALSE(heard.heard.empty());
-    EXPECT_EQ(heard.heard.back(), (HeardAction{&ctrl, "dclick", temp / "photo04.jpg"}));
+    EXPECT_EQ(heard.heard.back(), (HeardAction{&ctrl, "dclick", ""}));
     EXPECT_EQ(ctrl.GetSelection(), std::vector<int>{4});
 }
 

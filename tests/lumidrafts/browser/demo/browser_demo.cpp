@@ -1,12 +1,17 @@
-// A test window of the photo browser: the folder tree beside a thumbnail list. A folder chosen in
-// the tree is listed (its thumbnails cached); a double click on a thumbnail is told on standard
-// output with the list's scroll position, so that a driving script can read it back.
+// A test window of the photo browser: the folder tree beside a thumbnail list with its full
+// context menu, dragging out to the tree and drops. What the list tells its listener is written to
+// standard output, so that a driving script can read it back:
+//   "listed FOLDER COUNT" and "cells X Y DX DY COLUMNS" (the middle of item 0 in the window, the
+//   cell steps and the columns shown) when the tree lists a folder;
+//   "selchange COUNT sel=I,J,..." with the list's count and selection; "dclick PATH scrollY=N"
+//   with the first selected photo; other events by name.
 //
 //   browser_demo FOLDER                FOLDER is shown as the place "Photos", above the usual places
 //   browser_demo --make-photos FOLDER  writes generated photos into FOLDER/beach and FOLDER/city
+//   browser_demo --size PHOTO          prints the photo's width and height
 //
-// Once on the screen it tells "ready WINDOW X Y": the X window to aim input at and the point in
-// it of the first folder's label below "Photos".
+// Once on the screen it tells "ready WINDOW X Y X2 Y2": the X window to aim input at and the points
+// in it of the labels of the first two folders below "Photos".
 
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 #include "lumidrafts/browser/thumb_list_ctrl.h"
@@ -41,27 +46,42 @@ public:
                     CRect(0, 0, 280, 640), this, kTreeId);
         tree.InitTree();
         list.listener = this;
-        list.Create(WS_VISIBLE, CRect(284, 0, 1000, 640), this, kListId);
+        list.menuFull = true;
+        list.allowDrag = true;
+        list.Create(WS_VISIBLE, CRect(kListLeft, 0, 1000, 640), this, kListId);
+        list.EnableOleDrop(true, true);
         model.AddView(&list);
         if (HTREEITEM photos = tree.GetChildItem(tree.GetRootItem())) {
             tree.Expand(photos, TVE_EXPAND);
             firstFolder = tree.GetChildItem(photos);
+            secondFolder = firstFolder != nullptr ? tree.GetNextSiblingItem(firstFolder) : nullptr;
         }
         return TRUE;
     }
 
-    // The centre of the first folder's label, in the window's coordinates.
-    CPoint FirstFolderPoint() const {
+    // The centre of a folder's label, in the window's coordinates.
+    CPoint FolderPoint(HTREEITEM folder) const {
         CRect label;
-        if (firstFolder == nullptr || !tree.GetItemRect(firstFolder, &label, TRUE)) return CPoint(-1, -1);
+        if (folder == nullptr || !tree.GetItemRect(folder, &label, TRUE)) return CPoint(-1, -1);
         return CPoint(label.CenterPoint().x, label.CenterPoint().y);
     }
 
+    static constexpr int kListLeft = 284;
     HTREEITEM firstFolder = nullptr;
+    HTREEITEM secondFolder = nullptr;
 
-    void OnAction(CWnd*, const std::string& event, const std::string& argument) override {
-        if (event != "dclick") return;
-        std::printf("dclick %s scrollY=%d\n", argument.c_str(), list.GetScrollY());
+    void OnAction(CWnd*, const std::string& event, const std::string&) override {
+        if (event == "dclick") {
+            const int first = list.GetFirstSelected();
+            std::printf("dclick %s scrollY=%d\n", first >= 0 ? model.GetFilePath(first).c_str() : "-",
+                        list.GetScrollY());
+        } else if (event == "selchange") {
+            std::string indices;
+            for (int i : list.GetSelection()) indices += (indices.empty() ? "" : ",") + std::to_string(i);
+            std::printf("selchange %d sel=%s\n", model.GetCount(), indices.c_str());
+        } else {
+            std::printf("%s\n", event.c_str());
+        }
         std::fflush(stdout);
     }
 
@@ -71,6 +91,10 @@ public:
             if (const ShellIdList* chosen = tree.GetSelectedIdList()) {
                 model.LoadFolder(*chosen, true);
                 std::printf("listed %s %d\n", PathFromIdList(*chosen).c_str(), model.GetCount());
+                const ThumbGrid& grid = list.GetGrid();
+                const CRect first = grid.ItemRect(0, list.GetScrollX(), list.GetScrollY());
+                std::printf("cells %d %d %d %d %d\n", kListLeft + first.left + list.thumbWidth / 2,
+                            first.top + list.thumbHeight / 2, grid.CellWidth(), grid.CellHeight(), grid.visibleCols);
                 std::fflush(stdout);
             }
         }
@@ -99,8 +123,9 @@ public:
                 GdkWindow* w = self->GetWidget() != nullptr ? gtk_widget_get_window(self->GetWidget()) : nullptr;
                 if (w == nullptr || !gdk_window_is_viewable(w)) return G_SOURCE_CONTINUE;
                 gdk_display_sync(gdk_window_get_display(w));
-                CPoint p = self->FirstFolderPoint();
-                std::printf("ready %lu %d %d\n", static_cast<unsigned long>(GDK_WINDOW_XID(w)), p.x, p.y);
+                const CPoint p = self->FolderPoint(self->firstFolder), q = self->FolderPoint(self->secondFolder);
+                std::printf("ready %lu %d %d %d %d\n", static_cast<unsigned long>(GDK_WINDOW_XID(w)), p.x, p.y, q.x,
+                            q.y);
                 std::fflush(stdout);
                 return G_SOURCE_REMOVE;
             },
@@ -146,6 +171,12 @@ int MakePhotos(const std::string& root) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--make-photos") return MakePhotos(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--size") {
+        BitmapEx photo;
+        if (!photo.LoadFile(argv[2])) return 1;
+        std::printf("%d %d\n", photo.GetWidth(), photo.GetHeight());
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: browser_demo FOLDER\n");
         return 2;
