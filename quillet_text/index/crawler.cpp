@@ -53,7 +53,7 @@ void crawler::start(const std::vector<crawl_item>& items, uint64_t stamp) {
         return;
     }
     add_ref();  // the crawl thread's, released by the finish
-    create_thread(&crawler::thread_main, this);
+    std::thread(&crawler::thread_main, this).detach();
 }
 
 void crawler::stop(bool wait) {
