@@ -14,11 +14,9 @@
 #include "core/ref_counted.h"
 #include "core/substring.h"
 #include "quillet_text/index/crawl_storage.h"
+#include "quillet_text/index/indexing_log.h"
 
 struct crawl_block;
-
-// The indexing log switch of the process (the session's "log_indexing").
-extern std::atomic<bool> indexing_logging;
 
 struct crawl_item {
     substring path;  // internal path form
