@@ -23,6 +23,7 @@
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/crash_handler.h"
 #include "quillet_text/crawl_worker.h"
+#include "quillet_text/index_controller.h"
 #include "ui/startup_cache.h"
 
 namespace {
@@ -74,6 +75,7 @@ int main(int process_argc, char** process_argv) {
     add_log_listener(&router);
 
     init_app_paths(argc, argv, "Quillet Text 3");
+    set_index_worker_program(get_executable_path());
 
     static command_line_event_handler handler(&options);
     px_set_application_event_handler(&handler);
