@@ -143,7 +143,7 @@ void index_controller::set_patterns(std::vector<path_pattern> include, std::vect
 void index_controller::folders_changed() {
     if (crawler_) stop(false);
     const std::string program = services_.worker_program.empty() ? index_worker_program() : services_.worker_program;
-    if (!enabled_ || program.empty()) return;
+    if (!enabled_ || program.empty() || (!services_.storage && get_local_path().empty())) return;
     SP<crawl_storage> storage = services_.storage ? services_.storage : process_crawl_storage(get_local_path());
     crawler_ = SP<crawler>(new crawler(storage, static_cast<int32_t>(setting_integer("index_workers", 0)), program));
     SP<index_controller> self(this);

@@ -49,7 +49,9 @@ void crawler::start(const std::vector<crawl_item>& items, uint64_t stamp) {
     }
     state_ = 1;
     if (queue_.empty()) {
-        if (done_) done_(0);
+        std::function<void(int32_t)> done = std::move(done_);
+        done_ = nullptr;
+        if (done) done(0);
         return;
     }
     add_ref();  // the crawl thread's, released by the finish
@@ -94,7 +96,10 @@ bool crawler::up_to_date(const crawl_item& item) {
 void crawler::finish(int32_t stored) {
     px_post_function(
         [this, stored] {
-            if (done_) done_(stored);
+            // Dropped before the call: a callback that holds this crawler would keep it forever.
+            std::function<void(int32_t)> done = std::move(done_);
+            done_ = nullptr;
+            if (done) done(stored);
             path_arena_.clear();
             release();
         },
