@@ -11,6 +11,7 @@
 #include "quillet_text/sheet_list.h"
 #include "quillet_text/symbol_parser.h"
 #include "quillet_text/text_sheet.h"
+#include "quillet_text/window_groups.h"
 #include "ui/fuzzy.h"
 #include "vantrel/ui/text_environment.h"
 
@@ -46,8 +47,18 @@ public:
                 // After the panel has closed, so the command sees the window without it.
                 px_post_function(
                     [window, chosen] {
-                        if (edit_window* w = window->window; w && !w->closing())
-                            w->try_run_command("goto_definition", value(value::object_t{{"symbol", value(chosen)}}));
+                        edit_window* w = window->window;
+                        if (!w || w->closing()) return;
+                        if (w->try_run_command("goto_definition", value(value::object_t{{"symbol", value(chosen)}})))
+                            return;
+                        // Nothing answers the definition lookup: the index's first definition.
+                        auto* addon = dynamic_cast<index_addon*>(w->find_addon(typeid(index_addon)));
+                        if (!addon) return;
+                        const std::vector<index_symbol_location> found = addon->controller().lookup_symbol(chosen);
+                        if (found.empty()) return;
+                        w->open_file(found[0].path + ":" + std::to_string(found[0].row + 1) + ":" +
+                                         std::to_string(found[0].column + 1),
+                                     -1, open_file_position);
                     },
                     0);
             });

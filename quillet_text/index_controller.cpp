@@ -209,6 +209,9 @@ void index_controller::crawl_done(SP<crawler> c, SP<folder_list> list) {
 }
 
 void index_controller::install_table(std::shared_ptr<symbol_table> table, SP<crawler> c) {
+    if (indexing_logging || debug_logging)
+        LOG << "indexing: symbol table of " << table->file_count() << " files and " << table->name_count()
+            << " names installed";
     table_ = std::move(table);
     if (progress_ && progress_->owner() == c.get()) {
         if (tasks_) tasks_->remove(progress_.get());
