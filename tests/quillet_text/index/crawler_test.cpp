@@ -146,7 +146,7 @@ TEST(crawler, workers_follow_the_setting_the_processors_and_the_jobs) {
         int32_t setting, processors, running;
         uint32_t jobs;
         int32_t workers;
-    } cases[] = {{3, 12, 1, 100, 3}, {0, 12, 1, 100, 6}, {0, 12, 1, 2, 1}, {0, 8, 2, 100, 2},
+    } cases[] = {{3, 12, 1, 100, 3}, {0, 12, 1, 100, 6},   {0, 12, 1, 2, 1}, {0, 8, 2, 100, 2},
                  {0, 2, 1, 100, 2},  {0, 64, 1, 4096, 16}, {1, 1, 3, 50, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(crawler::worker_count(c.setting, c.processors, c.running, c.jobs), c.workers)
