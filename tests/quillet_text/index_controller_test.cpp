@@ -56,8 +56,15 @@ protected:
         now.swap(held);
         for (auto& fn : now) fn();
     }
+    // Until a table is installed and no crawl is listed; a crawl that a later change replaced is
+    // started too.
     bool indexed() {
-        return ui.run_until([&] { return controller->table() && window->window_tasks()->empty(); }, 120000);
+        return ui.run_until(
+            [&] {
+                run_held();
+                return controller->table() && window->window_tasks()->empty();
+            },
+            120000);
     }
 
     SP<index_controller> controller;
