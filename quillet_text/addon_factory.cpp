@@ -3,6 +3,7 @@
 #include "quillet_text/build_addon.h"
 #include "quillet_text/find_addon.h"
 #include "quillet_text/goto_anything_addon.h"
+#include "quillet_text/index_addon.h"
 #include "quillet_text/quick_panel_command.h"
 #include "vantrel/text/text_buffer.h"
 
@@ -12,6 +13,7 @@ void quillet_text_addon_factory::make_addons(std::vector<SP<app_addon>>& result,
     SP<find_addon> find(new find_addon(&window, settings_files_));
     result.push_back(find);
     result.push_back(SP<app_addon>(new build_addon(resources_, &window)));
+    if (SP<app_addon> index = make_index_addon(window)) result.push_back(index);
     // "#" searches become the window's find text.
     result.push_back(
         make_goto_anything_addon(window, [find](const std::string& text) { find->state().set_find_text(text); }));

@@ -20,8 +20,7 @@ public:
     virtual void make_addons(std::vector<SP<app_addon>>& result, app_window& window) = 0;
 };
 
-// The editor's addons in their fixed order: find, build, index, goto anything. Of those the find
-// and build addons exist so far; the others join in that order as they are built.
+// The editor's addons in their fixed order: find, build, index, goto anything.
 class quillet_text_addon_factory : public addon_factory {
 public:
     // None of the pointers is owned.

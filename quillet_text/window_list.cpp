@@ -447,7 +447,7 @@ bool window_list::save_session_to(const std::string& path, int32_t mode, bool* w
     value::array_t history;
     for (size_t i = 0; i < folder_history_.size(); ++i) history.push_back(value(folder_history_[i]));
     top["folder_history"] = value(std::move(history));
-    top["log_indexing"] = value(log_indexing_);
+    top["log_indexing"] = value(bool(indexing_logging));
     top["last_version"] = value(int64_t(build_number()));
 
     inline_buffer text;
@@ -513,7 +513,7 @@ bool window_list::load_session(const value& auto_save_session, const value& sess
             const value* v = get("settings");
             services_.session_settings->set_values(v && v->is_object() ? *v : value(value::object_t{}));
         }
-        if (const value* v = get("log_indexing"); v && v->is_bool()) log_indexing_ = v->as_bool();
+        if (const value* v = get("log_indexing"); v && v->is_bool()) indexing_logging = v->as_bool();
         if (const value* v = get("last_version"); v && v->is_int()) last_version = v->as_int();
     } else if (chosen.is_array()) {
         windows = &chosen;

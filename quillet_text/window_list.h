@@ -13,6 +13,7 @@
 #include "quillet_text/app_commands.h"
 #include "quillet_text/app_extensions.h"
 #include "quillet_text/edit_window.h"
+#include "quillet_text/index/indexing_log.h"
 #include "quillet_text/workspace_list.h"
 #include "ui/history_list.h"
 #include "ui/theme.h"
@@ -75,9 +76,9 @@ public:
     void apply_command_line(const command_line_options& options) override;
     // The built-in application commands by exact name, then the plugins'; null for any other.
     command* find_app_command(substring name) override;
-    // The crawler's logging switch, saved with the session.
-    void set_log_indexing(bool on) { log_indexing_ = on; }
-    bool log_indexing() const { return log_indexing_; }
+    // The crawler's logging switch of the process, saved with the session.
+    void set_log_indexing(bool on) { indexing_logging = on; }
+    bool log_indexing() const { return indexing_logging; }
     // px_application_event_handler: a handed-over command line.
     void command_line_received(size_t size, const char* bytes, std::function<void()> acknowledge) override;
 
@@ -198,7 +199,6 @@ private:
     int32_t last_window_id_ = 0;
     history_list folder_history_;
     uint8_t shutting_down_ = 0;
-    bool log_indexing_ = false;
     bool auto_save_failed_ = false;
     // In activation order: the most recently activated window is last.
     std::vector<SP<edit_window>> windows_;

@@ -22,6 +22,8 @@
 #include "quillet_text/command_line_event_handler.h"
 #include "quillet_text/command_line_options.h"
 #include "quillet_text/crash_handler.h"
+#include "quillet_text/crawl_worker.h"
+#include "quillet_text/index_controller.h"
 #include "quillet_text/update_install.h"
 #include "quillet_text/update_start.h"
 #include "ui/startup_cache.h"
@@ -48,10 +50,7 @@ int main(int process_argc, char** process_argv) {
     int32_t argc = args.values ? args.count : process_argc;
     char** argv = args.values ? args.values : process_argv;
 
-    if (has_argument(argc, argv, "--crawl")) {
-        LOG << "main: the symbol index worker is not available in this build";
-        return 1;
-    }
+    if (has_argument(argc, argv, "--crawl")) return crawl_worker_main(argc, argv, px_gtk_backend());
 
     // The folders decide whether a reporter may start; computing them creates nothing.
     const app_folders layout = compute_app_folders(read_executable_path(), "Quillet Text 3");
@@ -80,6 +79,7 @@ int main(int process_argc, char** process_argv) {
     add_log_listener(&router);
 
     init_app_paths(argc, argv, "Quillet Text 3");
+    set_index_worker_program(get_executable_path());
 
     static command_line_event_handler handler(&options);
     px_set_application_event_handler(&handler);

@@ -46,6 +46,8 @@ const std::set<std::string> application_commands = {
     "exec", "build", "set_build_system", "toggle_save_all_on_build",
     // the text sheet's container
     "save", "prompt_save_as",
+    // the index addon's, and the definition lookup a plugin answers
+    "goto_symbol_in_project", "goto_definition",
     // the pane's overlays (goto anything, the command palette)
     "show_overlay", "hide_overlay",
     // the application

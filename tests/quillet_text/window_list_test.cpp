@@ -37,6 +37,26 @@ protected:
     int64_t clock = 1000000;
 };
 
+// The indexing log switch is the crawler's process-wide one; the session carries it across runs.
+TEST_F(WindowListTest, IndexingLogSwitchRoundTripsThroughTheSession) {
+    window_list& l = make();
+    l.new_window();
+    l.set_log_indexing(true);
+    EXPECT_TRUE(indexing_logging);
+    ASSERT_TRUE(l.save_session_to(session_path(state()), 2));
+    const value saved = read_json(session_path(state()));
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_TRUE(saved.as_object().at("log_indexing").as_bool());
+    close_list();
+    indexing_logging = false;
+    window_list& again = make();
+    ASSERT_TRUE(again.load_session(value(), saved));
+    EXPECT_TRUE(indexing_logging);
+    EXPECT_TRUE(again.log_indexing());
+    again.set_log_indexing(false);
+    EXPECT_FALSE(indexing_logging);
+}
+
 TEST_F(WindowListTest, SessionIsWrittenAndReadBack) {
     hooks.write_window_state = [](edit_window& w, value& out, int32_t mode) {
         out = value(value::object_t{{"marker", value(int64_t(w.window_id() * 10 + mode))}});
