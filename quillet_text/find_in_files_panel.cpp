@@ -71,7 +71,7 @@ public:
     void run(const value& args) override {
         const value* snippet = nullptr;
         const bool given = args.is_object() && args.get_member("snippet", snippet) && snippet->is_string();
-        panel_->insert_where_snippet(given ? snippet->as_string() : std::string());
+        panel_->insert_where_snippet(given ? std::string(snippet->as_string()) : std::string());
     }
 
 private:
