@@ -1,13 +1,13 @@
 // A test window of the Exif information panel: a generated photo with camera data is written
 // into FOLDER and the panel, beside a small owner window, shows its summary.
 //
-//   exif_panel_demo [--english] FOLDER     --english: labels as an English language table gives them
+//   exif_panel_demo [--english] FOLDER     --english: the labels of the English language table
 //
 // Once the panel is on the screen it tells "ready WINDOW ROWS": its X window and its row count.
 
 #include "lumidrafts/browser/exif_dlg.h"
 #include "lumidrafts/common/framework_seams.h"
-#include "lumidrafts/common/message_pool.h"
+#include "lumidrafts/common/langs.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/win_app.h"
 
@@ -76,28 +76,9 @@ public:
             return FALSE;
         }
         InstallFrameworkSeams();
-        if (english) {
-            // What a language table puts into the pool at start-up; without it the built-in defaults show.
-            static const char* const labels[][2] = {{"exif.make", "Make"},
-                                                    {"exif.model", "Model"},
-                                                    {"exif.datetime", "Taken"},
-                                                    {"exif.artist", "Artist"},
-                                                    {"exif.copyright", "Copyright"},
-                                                    {"exif.resolution", "Size"},
-                                                    {"exif.orientation", "Orientation"},
-                                                    {"exif.flash", "Flash"},
-                                                    {"exif.focallength", "Focal length"},
-                                                    {"exif.exposuretime", "Exposure"},
-                                                    {"exif.aperturefnumber", "Aperture"},
-                                                    {"exif.isoequiv", "ISO"},
-                                                    {"exif.exposurebias", "Exposure bias"},
-                                                    {"exif.whitebalance", "White balance"},
-                                                    {"exif.meteringmode", "Metering"},
-                                                    {"exif.exposure", "Program"},
-                                                    {"exif.comment", "Comment"}};
-            CMessagePool* pool = CMessagePool::GetInstance(true);
-            for (const auto& l : labels) pool->SetText(l[0], l[1]);
-        }
+        // The English table fills the message pool as at the program's start; without it the built-in
+        // defaults show.
+        if (english) CLangs::GetInstance(true);
         if (!owner.Create("tavix.ExifDemo", "Photo viewer", WS_POPUP, CRect(40, 40, 400, 300), nullptr, 0))
             return FALSE;
         m_pMainWnd = &owner;
