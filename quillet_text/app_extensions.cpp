@@ -5,6 +5,8 @@
 #include "quillet_text/app_window_parts.h"
 #include "quillet_text/command_loader.h"
 #include "quillet_text/edit_window.h"
+#include "quillet_text/index_addon.h"
+#include "quillet_text/index_controller.h"
 #include "quillet_text/menu_delegate.h"
 #include "quillet_text/plugin_loader.h"
 #include "quillet_text/update_check.h"
@@ -54,5 +56,14 @@ void app_extensions::start_plugin_host(app_window_list& windows, settings_loader
         };
         context.active_window = [list] { return list->active_window(); };
     }
+    context.lookup_symbol_in_index = [](edit_window& w, const std::string& symbol) {
+        std::vector<plugin_symbol_location> found;
+        auto* index = dynamic_cast<index_addon*>(w.find_addon(typeid(index_addon)));
+        if (!index) return found;
+        // The index counts from 0; plugins count rows and columns from 1.
+        for (const index_symbol_location& l : index->controller().lookup_symbol(symbol))
+            found.push_back(plugin_symbol_location{l.path, l.display_path, int32_t(l.row) + 1, int32_t(l.column) + 1});
+        return found;
+    };
     start_api(std::move(context), get_executable_folder() + "/plugin_host");
 }
