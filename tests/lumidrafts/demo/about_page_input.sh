@@ -14,7 +14,7 @@ keep=${2:-}
 if [ -z "${ABOUT_PAGE_OWN_SERVER:-}" ]; then
   ABOUT_PAGE_OWN_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
-for tool in xdotool openbox; do
+for tool in xdotool openbox xprop; do
   command -v $tool >/dev/null || { echo "about_page_input: $tool is missing (scripts/install-deps)"; exit 1; }
 done
 
@@ -57,6 +57,12 @@ export XDG_CACHE_HOME="$scratch/home/cache" LUMIDRAFTS_DATA_DIR="$scratch/home/l
 mkdir -p "$HOME"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
+# The demo's windows come up managed: a manager still starting would take them over later and
+# drop the focus the input goes to.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 # A sanitized demo ends holding GTK's, Pango's and fontconfig's process-wide caches, which its
 # leak check would count: the framework's own test program checks leaks, this test checks input.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
