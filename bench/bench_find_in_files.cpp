@@ -86,21 +86,21 @@ public:
 };
 
 size_t our_search(const std::string& pattern, bool regex, int32_t context) {
-    auto spec = std::make_unique<search_spec>();
-    spec->find_text = std::u32string(pattern.begin(), pattern.end());
-    spec->regex = regex;
-    spec->case_sensitive = true;
-    spec->context_lines = context;
-    spec->roots = {tree_root()};
+    auto request = std::make_unique<search_request>();
+    request->find_text = std::u32string(pattern.begin(), pattern.end());
+    request->regex = regex;
+    request->case_sensitive = true;
+    request->context_lines = context;
+    request->roots = {tree_root()};
     auto written = std::make_shared<size_t>(0);
     auto text = std::make_shared<std::u32string>();
-    spec->handler = std::make_unique<textual_results_handler>(
-        [written, text](const std::u32string& t, const std::vector<Region>&, search_spec*) {
+    request->handler = std::make_unique<textual_results_handler>(
+        [written, text](const std::u32string& t, const std::vector<Region>&, search_request*) {
             *written += t.size();
             *text += t;
             if (text->size() > (1u << 20)) text->clear();  // as a view would hold it, without growing
         });
-    run_search(std::move(spec));
+    run_search(std::move(request));
     return *written;
 }
 

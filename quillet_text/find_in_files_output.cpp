@@ -53,11 +53,12 @@ std::string search_summary_text(int32_t total_matches, int32_t files_with_matche
     return out;
 }
 
-void textual_results_handler::write(const std::string& text) { writer_(utf8_to_utf32(text), {}, spec_); }
+void textual_results_handler::write(const std::string& text) { writer_(utf8_to_utf32(text), {}, request_); }
 
-void textual_results_handler::search_begin(int32_t file_count, search_spec* spec) {
-    spec_ = spec;
-    write(search_header_text(file_count, spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word));
+void textual_results_handler::search_begin(int32_t file_count, search_request* request) {
+    request_ = request;
+    write(search_header_text(file_count, request->find_text, request->regex, request->case_sensitive,
+                             request->whole_word));
 }
 
 void textual_results_handler::search_file_results(file_results* result) {
@@ -78,7 +79,7 @@ void textual_results_handler::search_file_results(file_results* result) {
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
     std::vector<Region> regions;
-    const int32_t context = spec_ ? spec_->context_lines : 0;
+    const int32_t context = request_ ? request_->context_lines : 0;
     for (size_t i = 0; i < result->lines.size(); ++i) {
         const result_line& line = result->lines[i];
         if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1)
@@ -92,7 +93,7 @@ void textual_results_handler::search_file_results(file_results* result) {
         for (const Region& r : line.regions) regions.emplace_back(r.a + at, r.b + at, -1.0);
     }
     block += U'\n';
-    writer_(block, regions, spec_);
+    writer_(block, regions, request_);
 }
 
 void textual_results_handler::search_finished() { write(search_summary_text(total_matches_, files_with_matches_)); }
@@ -107,10 +108,10 @@ int32_t results_output_tag(TextBufferView* view) {
     return 0;
 }
 
-void append_results(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec,
+void append_results(const std::u32string& text, const std::vector<Region>& regions, search_request* request,
                     const SP<TextBufferView>& view) {
     const value* tag = view->viewSettings() ? view->viewSettings()->get("output_tag") : nullptr;
-    if (!spec || !tag || !tag->is_number() || results_output_tag(view.get()) != spec->output_tag) return;
+    if (!request || !tag || !tag->is_number() || results_output_tag(view.get()) != request->output_tag) return;
     TextBuffer* b = view->buffer();
     const int64_t before = b->size();
     const RegionSet& sel = view->sel();
@@ -142,14 +143,14 @@ void append_results(const std::u32string& text, const std::vector<Region>& regio
         view->setViewportY(view->maxViewportPosition().y, false);
 }
 
-void prepare_results_settings(TextBufferView* view, search_spec& spec) {
+void prepare_results_settings(TextBufferView* view, search_request& request) {
     settings& s = *view->viewSettings();
     s.set("line_numbers", value(false));
     if (view->owner_control) view->owner_control->load_view_settings(s, results_syntax);
     else s.set("syntax", value(results_syntax));
     s.notify_observers();
-    spec.output_tag = results_output_tag(view) + 1;
-    s.set("output_tag", value(spec.output_tag));
+    request.output_tag = results_output_tag(view) + 1;
+    s.set("output_tag", value(request.output_tag));
     s.set("result_file_regex", value("^([^ \t].*):$"));
     s.set("result_line_regex", value("^ +([0-9]+):"));
     s.set("result_base_dir", value(""));

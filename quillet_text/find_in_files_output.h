@@ -16,13 +16,13 @@ class TextBufferView;
 class text_sheet;
 
 using results_writer =
-    std::function<void(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec)>;
+    std::function<void(const std::u32string& text, const std::vector<Region>& regions, search_request* request)>;
 
 class textual_results_handler : public search_result_handler {
 public:
     explicit textual_results_handler(results_writer writer) : writer_(std::move(writer)) {}
 
-    void search_begin(int32_t file_count, search_spec* spec) override;
+    void search_begin(int32_t file_count, search_request* request) override;
     void search_file_results(file_results* result) override;
     void search_finished() override;
     void search_error(const std::string& message) override;
@@ -31,7 +31,7 @@ private:
     void write(const std::string& text);
 
     results_writer writer_;
-    search_spec* spec_ = nullptr;
+    search_request* request_ = nullptr;
     int32_t total_matches_ = 0;
     int32_t files_with_matches_ = 0;
 };
@@ -44,11 +44,11 @@ std::string search_summary_text(int32_t total_matches, int32_t files_with_matche
 
 // The view's "output_tag" (an int, or a double truncated); 0 when missing.
 int32_t results_output_tag(TextBufferView* view);
-// Appends to the view when its tag is the spec's; results never become undoable edits.
-void append_results(const std::u32string& text, const std::vector<Region>& regions, search_spec* spec,
+// Appends to the view when its tag is the request's; results never become undoable edits.
+void append_results(const std::u32string& text, const std::vector<Region>& regions, search_request* request,
                     const SP<TextBufferView>& view);
-// Readies a view for a new search's results: settings, syntax, a new tag (stored in the spec).
-void prepare_results_settings(TextBufferView* view, search_spec& spec);
+// Readies a view for a new search's results: settings, syntax, a new tag (stored in the request).
+void prepare_results_settings(TextBufferView* view, search_request& request);
 
 // A "Find Results" sheet: that name, no file, a scratch buffer.
 bool is_find_results_view(text_sheet* sheet);

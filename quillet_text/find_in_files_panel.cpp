@@ -275,19 +275,19 @@ bool find_in_files_panel::preview_key(const px_event& event) {
     return true;
 }
 
-std::unique_ptr<search_spec> find_in_files_panel::build_search_spec() {
+std::unique_ptr<search_request> find_in_files_panel::build_search_request() {
     const std::string where = where_field_->text();
     where_history_.add(where);
-    auto spec = std::make_unique<search_spec>();
+    auto request = std::make_unique<search_request>();
     find_options& o = state_->panel();
-    spec->find_text = state_->find_text().get();
-    spec->regex = o.regex.current();
-    spec->case_sensitive = o.case_sensitive.current();
-    spec->whole_word = o.whole_word.current();
-    spec->context_lines = o.show_context.current() ? 2 : 0;
+    request->find_text = state_->find_text().get();
+    request->regex = o.regex.current();
+    request->case_sensitive = o.case_sensitive.current();
+    request->whole_word = o.whole_word.current();
+    request->context_lines = o.show_context.current() ? 2 : 0;
     SP<settings> prefs = settings_files_ ? settings_files_->load_settings("Preferences.quillet-settings") : nullptr;
     if (const value* v = prefs ? prefs->get("fallback_encoding") : nullptr; v && v->is_string())
-        spec->fallback_encoding = encoding_index(substring(v->as_string()));
+        request->fallback_encoding = encoding_index(substring(v->as_string()));
 
     // The open text buffers, results views left out; a later sheet with the same key wins.
     std::map<std::string, SP<TextBufferView>> views;
@@ -298,12 +298,12 @@ std::unique_ptr<search_spec> find_in_files_panel::build_search_spec() {
             if (!t || !t->view() || is_find_results_view(t)) continue;
             views[buffer_key(t)] = SP<TextBufferView>(t->view());
         }
-    for (const auto& [key, view] : views) spec->open_buffers[key] = view->buffer()->allText();
+    for (const auto& [key, view] : views) request->open_buffers[key] = view->buffer()->allText();
     auto* current = sheets ? dynamic_cast<text_sheet*>(sheets->active_sheet(false)) : nullptr;
     const std::string current_key = current && current->view() ? buffer_key(current) : std::string();
 
     where_actions actions;
-    actions.folders = [this](search_spec& s) {
+    actions.folders = [this](search_request& s) {
         folder_list* folders = window_->window_folder_list();
         if (!folders) return;
         std::vector<folder_file_record> records;
@@ -316,7 +316,7 @@ std::unique_ptr<search_spec> find_in_files_panel::build_search_spec() {
             if (s.file_filter.matches_path(parts.filename, parts.dirname)) append_unless_present(s.files, before, p);
         }
     };
-    actions.open_buffers = [&views](search_spec& s) {
+    actions.open_buffers = [&views](search_request& s) {
         for (const auto& entry : views) {
             const std::string& key = entry.first;
             const bool untitled = key.rfind("<untitled ", 0) == 0;
@@ -326,16 +326,16 @@ std::unique_ptr<search_spec> find_in_files_panel::build_search_spec() {
             if (accepted) append_unless_present(s.files, s.files.size(), key);
         }
     };
-    actions.current_file = [&current_key](search_spec& s) {
+    actions.current_file = [&current_key](search_request& s) {
         if (!current_key.empty()) append_unless_present(s.files, s.files.size(), current_key);
     };
-    parse_where(substring(where), get_default_dir(), actions, *spec);
+    parse_where(substring(where), get_default_dir(), actions, *request);
     merge_exclude_settings(pattern_setting(prefs.get(), "folder_exclude_patterns"),
-                           pattern_setting(prefs.get(), "file_exclude_patterns"), *spec);
-    return spec;
+                           pattern_setting(prefs.get(), "file_exclude_patterns"), *request);
+    return request;
 }
 
-void find_in_files_panel::prepare_results_view(search_spec& spec) {
+void find_in_files_panel::prepare_results_view(search_request& request) {
     SP<TextBufferView> view;
     auto* w = dynamic_cast<edit_window*>(window_);
     const bool use_buffer = state_->panel().use_buffer.current();
@@ -371,11 +371,12 @@ void find_in_files_panel::prepare_results_view(search_spec& spec) {
         if (!panel) return;
         view = panel->text_view();
     }
-    prepare_results_settings(view.get(), spec);
-    spec.cancel->results_view = view.get();
-    spec.handler =
-        std::make_unique<textual_results_handler>([view](const std::u32string& text, const std::vector<Region>& regions,
-                                                         search_spec* s) { append_results(text, regions, s, view); });
+    prepare_results_settings(view.get(), request);
+    request.cancel->results_view = view.get();
+    request.handler = std::make_unique<textual_results_handler>(
+        [view](const std::u32string& text, const std::vector<Region>& regions, search_request* s) {
+            append_results(text, regions, s, view);
+        });
     if (panel) {
         panel->reset();
         window_->show_panel(substring("output.find_results"), value());
@@ -402,7 +403,7 @@ int32_t find_in_files_panel::live_searches() const {
     return n;
 }
 
-void find_in_files_panel::track(search_spec& spec) { running_.push_back(spec.cancel); }
+void find_in_files_panel::track(search_request& request) { running_.push_back(request.cancel); }
 
 void find_in_files_panel::find() {
     SP<find_in_files_panel> hold(this);
@@ -411,13 +412,13 @@ void find_in_files_panel::find() {
         return;
     }
     state_->record_find_text();
-    std::unique_ptr<search_spec> spec = build_search_spec();
-    prepare_results_view(*spec);
-    if (!spec->handler) return;
+    std::unique_ptr<search_request> request = build_search_request();
+    prepare_results_view(*request);
+    if (!request->handler) return;
     // The view now shows this search: an older one writing there stops.
-    cancel_searches(spec->cancel->results_view);
-    track(*spec);
-    start_search(std::move(spec));
+    cancel_searches(request->cancel->results_view);
+    track(*request);
+    start_search(std::move(request));
 }
 
 void find_in_files_panel::replace() {
@@ -428,19 +429,19 @@ void find_in_files_panel::replace() {
     }
     state_->record_find_text();
     state_->record_replace_text();
-    std::unique_ptr<search_spec> spec = build_search_spec();
+    std::unique_ptr<search_request> request = build_search_request();
     // The window may go while the search runs: the files are opened only while it is there.
     SP<edit_window::reference> self;
     if (auto* w = dynamic_cast<edit_window*>(window_)) self = w->self_reference();
     app_window* window = window_;
-    spec->handler = std::make_unique<replace_results_handler>(
+    request->handler = std::make_unique<replace_results_handler>(
         state_->replace_text().get(), [self, window](const std::string& path) -> SP<TextBufferView> {
             if (self ? (!self->window || self->window->closing()) : !window) return nullptr;
             auto* t = dynamic_cast<text_sheet*>(window->open_file(path, -1, 0));
             return SP<TextBufferView>(t ? t->view() : nullptr);
         });
-    track(*spec);
-    start_search(std::move(spec));
+    track(*request);
+    start_search(std::move(request));
 }
 
 void find_in_files_panel::add_directory() {

@@ -52,11 +52,11 @@ public:
     void add_directory();
     // Appends "," when the where text is not empty, then the snippet at the field's selection.
     void insert_where_snippet(const std::string& snippet);
-    // A spec from the panel's state: the where text recorded and parsed, options, open buffers.
-    std::unique_ptr<search_spec> build_search_spec();
+    // A request from the panel's state: the where text recorded and parsed, options, open buffers.
+    std::unique_ptr<search_request> build_search_request();
     // Stops the window's searches (all, or those writing to the view).
     void cancel_searches(const void* results_view);
-    // Searches started here whose spec is not yet released.
+    // Searches started here whose request is not yet released.
     int32_t live_searches() const;
 
     history_text_control* find_field() const { return find_field_.get(); }
@@ -76,9 +76,9 @@ private:
     void on_state_changed();
     void set_field_text(history_text_control* field, const std::string& text);
     // The results view for a new search (output panel or "Find Results" sheet), with the
-    // spec's handler set.
-    void prepare_results_view(search_spec& spec);
-    void track(search_spec& spec);
+    // request's handler set.
+    void prepare_results_view(search_request& request);
+    void track(search_request& request);
 
     app_window* window_;
     find_state* state_;

@@ -30,7 +30,7 @@ void replace_in_view(const SP<TextBufferView>& view, const std::u32string& find_
     });
 }
 
-void replace_results_handler::search_begin(int32_t, search_spec* spec) { spec_ = spec; }
+void replace_results_handler::search_begin(int32_t, search_request* request) { request_ = request; }
 
 void replace_results_handler::search_file_results(file_results* result) {
     switch (result->status) {
@@ -48,13 +48,13 @@ void replace_results_handler::search_file_results(file_results* result) {
 }
 
 void replace_results_handler::search_finished() {
-    if (!spec_) return;
+    if (!request_) return;
     uint32_t flags = 0;
-    if (spec_->regex) flags |= find_regex;
-    if (spec_->case_sensitive) flags |= find_case_sensitive;
-    if (spec_->whole_word) flags |= find_whole_word;
-    const std::u32string find_text = spec_->find_text;
-    spec_ = nullptr;
+    if (request_->regex) flags |= find_regex;
+    if (request_->case_sensitive) flags |= find_case_sensitive;
+    if (request_->whole_word) flags |= find_whole_word;
+    const std::u32string find_text = request_->find_text;
+    request_ = nullptr;
     if (file_count_ == 0) {
         px_show_message(nullptr, "No matches found");
         return;

@@ -21,7 +21,7 @@ public:
     replace_results_handler(std::u32string replace_text, open_function open)
         : replace_text_(std::move(replace_text)), open_(std::move(open)) {}
 
-    void search_begin(int32_t file_count, search_spec* spec) override;
+    void search_begin(int32_t file_count, search_request* request) override;
     void search_file_results(file_results* result) override;
     void search_finished() override;
     void search_error(const std::string& message) override;
@@ -29,7 +29,7 @@ public:
 private:
     std::u32string replace_text_;
     open_function open_;
-    search_spec* spec_ = nullptr;
+    search_request* request_ = nullptr;
     int32_t occurrences_ = 0;
     int32_t file_count_ = 0;
     std::vector<std::string> paths_;

@@ -35,25 +35,26 @@ bool looks_like_path(substring item) {
     return item.size() >= 3 && is_ascii_letter(c) && item[1] == ':' && (item[2] == '/' || item[2] == '\\');
 }
 
-void parse_where(substring where, const std::string& default_dir, const where_actions& actions, search_spec& spec) {
+void parse_where(substring where, const std::string& default_dir, const where_actions& actions,
+                 search_request& request) {
     const std::vector<std::string> items = split_items(where);
     bool scoped = false;
     for (const std::string& item : items) {
         if (item.empty() || item[0] == '<') continue;
         if (looks_like_path(substring(item))) {
-            spec.roots.push_back(join_path(substring(default_dir), substring(to_internal_path(substring(item)))));
+            request.roots.push_back(join_path(substring(default_dir), substring(to_internal_path(substring(item)))));
             scoped = true;
         } else if (item == "*.*") {
-            spec.file_filter.include.emplace_back(substring("*"));
+            request.file_filter.include.emplace_back(substring("*"));
         } else if (item.size() > 1 && item[0] == '-') {
-            spec.file_filter.exclude.emplace_back(substring(item).substr(1));
+            request.file_filter.exclude.emplace_back(substring(item).substr(1));
         } else {
-            spec.file_filter.include.emplace_back(substring(item));
+            request.file_filter.include.emplace_back(substring(item));
         }
     }
-    const auto run = [&](const std::function<void(search_spec&)>& action) {
+    const auto run = [&](const std::function<void(search_request&)>& action) {
         scoped = true;
-        if (action) action(spec);
+        if (action) action(request);
     };
     for (const std::string& item : items) {
         if (item == "<project>" || item == "<open folders>") run(actions.folders);
@@ -61,21 +62,21 @@ void parse_where(substring where, const std::string& default_dir, const where_ac
         else if (item == "<current file>") run(actions.current_file);
     }
     if (!scoped) {
-        if (actions.folders) actions.folders(spec);
-        if (actions.open_buffers) actions.open_buffers(spec);
+        if (actions.folders) actions.folders(request);
+        if (actions.open_buffers) actions.open_buffers(request);
     }
 }
 
 void merge_exclude_settings(const std::vector<path_pattern>& folder_excludes,
-                            const std::vector<path_pattern>& file_excludes, search_spec& spec) {
-    const std::vector<path_pattern> includes = spec.file_filter.include;
+                            const std::vector<path_pattern>& file_excludes, search_request& request) {
+    const std::vector<path_pattern> includes = request.file_filter.include;
     const auto lifted = [&](const path_pattern& p) {
         return std::find(includes.begin(), includes.end(), p) != includes.end();
     };
     for (const path_pattern& p : folder_excludes)
-        if (!lifted(p)) spec.folder_filter.exclude.push_back(p);
+        if (!lifted(p)) request.folder_filter.exclude.push_back(p);
     for (const path_pattern& p : file_excludes)
-        if (!lifted(p)) spec.file_filter.exclude.push_back(p);
+        if (!lifted(p)) request.file_filter.exclude.push_back(p);
 }
 
 void append_unless_present(std::vector<std::string>& files, size_t from, const std::string& path) {

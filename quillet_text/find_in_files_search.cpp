@@ -24,25 +24,25 @@ namespace {
 constexpr uint32_t pattern_literal = 1;
 constexpr uint32_t pattern_ignore_case = 2;
 
-// Handler calls of a cancelled search are dropped; the spec (and its handler) still goes.
-void post_to_handler(search_spec* spec, std::function<void(search_result_handler&)> call) {
+// Handler calls of a cancelled search are dropped; the request (and its handler) still goes.
+void post_to_handler(search_request* request, std::function<void(search_result_handler&)> call) {
     px_post_function(
-        [spec, call = std::move(call)] {
-            if (!spec->cancelled() && spec->handler) call(*spec->handler);
+        [request, call = std::move(call)] {
+            if (!request->cancelled() && request->handler) call(*request->handler);
         },
         0);
 }
 
-void deliver_file_results(std::unique_ptr<file_results> result, search_spec* spec) {
+void deliver_file_results(std::unique_ptr<file_results> result, search_request* request) {
     std::shared_ptr<file_results> shared(std::move(result));
-    post_to_handler(spec, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
+    post_to_handler(request, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
 }
 
 bool folder_accepted(const file_info& entry, void* context) {
     if (entry.flags & file_info::no_descend) return false;
-    auto* spec = static_cast<search_spec*>(context);
+    auto* request = static_cast<search_request*>(context);
     const path_parts parts = split_path(entry.path);
-    return spec->folder_filter.matches_path(parts.filename, parts.dirname);
+    return request->folder_filter.matches_path(parts.filename, parts.dirname);
 }
 
 std::u32string decode_utf16(const uint8_t* p, size_t n, bool big_endian) {
@@ -197,69 +197,71 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     return true;
 }
 
-void collect_folder_files(const std::string& root, search_spec& spec, std::vector<std::string>& files) {
+void collect_folder_files(const std::string& root, search_request& request, std::vector<std::string>& files) {
     std::vector<file_info> entries;
     arena text(4096);
-    list_directory(substring(root), substring(), true, folder_accepted, &spec, entries, text);
+    list_directory(substring(root), substring(), true, folder_accepted, &request, entries, text);
     for (const file_info& e : entries) {
         if (e.is_directory()) continue;
         const path_parts parts = split_path(e.path);
-        if (spec.file_filter.matches_path(parts.filename, parts.dirname)) files.push_back(e.path.str());
+        if (request.file_filter.matches_path(parts.filename, parts.dirname)) files.push_back(e.path.str());
     }
 }
 
-void run_search(std::unique_ptr<search_spec> owned) {
-    search_spec* spec = owned.release();
-    std::vector<std::string> files = std::move(spec->files);
-    for (const std::string& root : spec->roots) {
-        if (spec->cancelled()) break;
-        if (is_directory(root.c_str())) collect_folder_files(root, *spec, files);
+void run_search(std::unique_ptr<search_request> owned) {
+    search_request* request = owned.release();
+    std::vector<std::string> files = std::move(request->files);
+    for (const std::string& root : request->roots) {
+        if (request->cancelled()) break;
+        if (is_directory(root.c_str())) collect_folder_files(root, *request, files);
         else files.push_back(root);
     }
-    spec->files = std::move(files);
-    const int32_t count = int32_t(spec->files.size());
-    post_to_handler(spec, [count, spec](search_result_handler& h) { h.search_begin(count, spec); });
+    request->files = std::move(files);
+    const int32_t count = int32_t(request->files.size());
+    post_to_handler(request, [count, request](search_result_handler& h) { h.search_begin(count, request); });
 
     std::string pattern_text;
     try {
-        const search_matcher matcher(spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word);
+        const search_matcher matcher(request->find_text, request->regex, request->case_sensitive, request->whole_word);
         pattern_text = matcher.pattern_text();
-        for (const std::string& path : spec->files) {
-            if (spec->cancelled()) break;
+        for (const std::string& path : request->files) {
+            if (request->cancelled()) break;
             auto result = std::make_unique<file_results>();
             result->path = path;
             std::u32string text;
-            auto open = spec->open_buffers.find(path);
-            if (open != spec->open_buffers.end()) {
+            auto open = request->open_buffers.find(path);
+            if (open != request->open_buffers.end()) {
                 text = open->second;
-            } else if (int32_t status = load_file_text(path, spec->fallback_encoding, text)) {
+            } else if (int32_t status = load_file_text(path, request->fallback_encoding, text)) {
                 result->status = status;
-                deliver_file_results(std::move(result), spec);
+                deliver_file_results(std::move(result), request);
                 continue;
             }
             if (looks_binary(text)) result->status = file_binary;
             int32_t state = 0;
             text.resize(size_t(normalise_line_endings(text.data(), text.data() + text.size(), state) - text.data()));
-            if (search_text(text, matcher, spec->context_lines, *result)) deliver_file_results(std::move(result), spec);
+            if (search_text(text, matcher, request->context_lines, *result))
+                deliver_file_results(std::move(result), request);
         }
     } catch (const std::exception& e) {
         if (pattern_text.empty())
             pattern_text = utf32_to_utf8(
-                build_find_pattern(spec->find_text, spec->regex, spec->case_sensitive, spec->whole_word).expression);
+                build_find_pattern(request->find_text, request->regex, request->case_sensitive, request->whole_word)
+                    .expression);
         const std::string message = std::string(e.what()) + " in regular expression " + pattern_text + "\n";
-        post_to_handler(spec, [message](search_result_handler& h) { h.search_error(message); });
+        post_to_handler(request, [message](search_result_handler& h) { h.search_error(message); });
     }
-    post_to_handler(spec, [](search_result_handler& h) { h.search_finished(); });
-    px_post_function([spec] { delete spec; }, 0);
+    post_to_handler(request, [](search_result_handler& h) { h.search_finished(); });
+    px_post_function([request] { delete request; }, 0);
 }
 
-void start_search(std::unique_ptr<search_spec> spec) {
-    search_spec* raw = spec.release();
-    // Detached: nothing waits for a search, and the spec's release is posted by the worker.
+void start_search(std::unique_ptr<search_request> request) {
+    search_request* raw = request.release();
+    // Detached: nothing waits for a search, and the request's release is posted by the worker.
     try {
         std::thread([raw] {
             set_thread_name("grep");
-            run_search(std::unique_ptr<search_spec>(raw));
+            run_search(std::unique_ptr<search_request>(raw));
         }).detach();
     } catch (const std::exception&) {
         raw->cancel->cancelled = true;

@@ -1,4 +1,4 @@
-// The find in files search: what one search covers and reports (search_spec, file_results), the
+// The find in files search: what one search covers and reports (search_request, file_results), the
 // handler that hears its reports on the UI thread, and the worker that runs it on a thread of its
 // own, reading, decoding and matching each file.
 #pragma once
@@ -40,14 +40,14 @@ struct file_results {
     std::vector<result_line> lines;
 };
 
-struct search_spec;
+struct search_request;
 
 // Hears one search on the UI thread: search_begin, the files that report, at most one
-// search_error, then search_finished. It is destroyed with the spec, right after the last call.
+// search_error, then search_finished. It is destroyed with the request, right after the last call.
 class search_result_handler {
 public:
     virtual ~search_result_handler() = default;
-    virtual void search_begin(int32_t file_count, search_spec* spec) = 0;
+    virtual void search_begin(int32_t file_count, search_request* request) = 0;
     virtual void search_file_results(file_results* result) = 0;
     virtual void search_finished() = 0;
     virtual void search_error(const std::string& message) = 0;
@@ -59,7 +59,7 @@ struct search_cancel {
     const void* results_view = nullptr;  // the view the search writes to; null for replace
 };
 
-struct search_spec {
+struct search_request {
     std::vector<std::string> files;  // internal paths or "<untitled N>" keys, in search order
     std::vector<std::string> roots;  // files and folders named in the where field
     path_filter folder_filter;       // exclude list only
@@ -78,15 +78,15 @@ struct search_spec {
     bool cancelled() const { return cancel->cancelled.load(std::memory_order_relaxed); }
 };
 
-// Runs the search on a new thread named "grep" and returns at once; the spec is the worker's
+// Runs the search on a new thread named "grep" and returns at once; the request is the worker's
 // from here and is released on the UI thread after the handler's last call.
-void start_search(std::unique_ptr<search_spec> spec);
+void start_search(std::unique_ptr<search_request> request);
 // The thread's body, also run directly by tests: every report is posted to the UI thread.
-void run_search(std::unique_ptr<search_spec> spec);
+void run_search(std::unique_ptr<search_request> request);
 
 // Expands one folder into files (recursively, not into symbolic links), sorted by path ignoring
-// ASCII case with ties broken by bytes, folders and files passing the spec's filters.
-void collect_folder_files(const std::string& root, search_spec& spec, std::vector<std::string>& files);
+// ASCII case with ties broken by bytes, folders and files passing the request's filters.
+void collect_folder_files(const std::string& root, search_request& request, std::vector<std::string>& files);
 // Reads and decodes one file; returns file_ok, file_unable_to_open or file_too_large.
 int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out);
 // Decodes bytes: a byte order mark, UTF-16 without one from the zero bytes of the first six,
@@ -94,12 +94,12 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
 std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding);
 // Whether any code point is a control character other than ETX, tab, LF, FF and CR.
 bool looks_binary(const std::u32string& text);
-// Matches the compiled pattern of the spec over text with normalised line endings and fills
+// Matches the compiled pattern of the request over text with normalised line endings and fills
 // the result (lines with context); returns whether it is to be reported.
 class search_matcher;
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out);
 
-// The spec's pattern, compiled once per search; throws with the engine's message on a bad one.
+// The request's pattern, compiled once per search; throws with the engine's message on a bad one.
 class search_matcher {
 public:
     search_matcher(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word);

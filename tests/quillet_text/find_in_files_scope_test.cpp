@@ -50,33 +50,33 @@ TEST(FindInFilesScope, WhereTextParsesIntoRootsPatternsAndTokens) {
     };
     for (const where_case& c : cases) {
         SCOPED_TRACE(c.where);
-        search_spec spec;
+        search_request request;
         std::string ran;
         where_actions actions;
-        actions.folders = [&](search_spec& s) {
+        actions.folders = [&](search_request& s) {
             ran += "f";
             EXPECT_EQ(texts(s.file_filter.include), c.include);  // the patterns are in place first
         };
-        actions.open_buffers = [&](search_spec&) { ran += "b"; };
-        actions.current_file = [&](search_spec&) { ran += "c"; };
-        parse_where(substring(c.where), "/home/u", actions, spec);
-        EXPECT_EQ(spec.roots, c.roots);
-        EXPECT_EQ(texts(spec.file_filter.include), c.include);
-        EXPECT_EQ(texts(spec.file_filter.exclude), c.exclude);
+        actions.open_buffers = [&](search_request&) { ran += "b"; };
+        actions.current_file = [&](search_request&) { ran += "c"; };
+        parse_where(substring(c.where), "/home/u", actions, request);
+        EXPECT_EQ(request.roots, c.roots);
+        EXPECT_EQ(texts(request.file_filter.include), c.include);
+        EXPECT_EQ(texts(request.file_filter.exclude), c.exclude);
         EXPECT_EQ(ran, c.actions);
     }
 }
 
 TEST(FindInFilesScope, AnIncludeLiftsAnEqualExcludeSetting) {
-    search_spec spec;
-    parse_where(substring("*.log, vendor, ./x"), "/w", {}, spec);
+    search_request request;
+    parse_where(substring("*.log, vendor, ./x"), "/w", {}, request);
     merge_exclude_settings({path_pattern(substring("vendor")), path_pattern(substring("build"))},
-                           {path_pattern(substring("*.log")), path_pattern(substring("*.o"))}, spec);
-    EXPECT_EQ(texts(spec.folder_filter.exclude), std::vector<std::string>({"build"}));
-    EXPECT_EQ(texts(spec.file_filter.exclude), std::vector<std::string>({"*.o"}));
-    EXPECT_TRUE(spec.file_filter.matches_path(substring("server.LOG"), substring("/w")));
-    EXPECT_FALSE(spec.file_filter.matches_path(substring("a.o"), substring("/w")));
-    EXPECT_EQ(spec.roots, std::vector<std::string>({"/w/x"}));
+                           {path_pattern(substring("*.log")), path_pattern(substring("*.o"))}, request);
+    EXPECT_EQ(texts(request.folder_filter.exclude), std::vector<std::string>({"build"}));
+    EXPECT_EQ(texts(request.file_filter.exclude), std::vector<std::string>({"*.o"}));
+    EXPECT_TRUE(request.file_filter.matches_path(substring("server.LOG"), substring("/w")));
+    EXPECT_FALSE(request.file_filter.matches_path(substring("a.o"), substring("/w")));
+    EXPECT_EQ(request.roots, std::vector<std::string>({"/w/x"}));
 }
 
 }  // namespace

@@ -29,23 +29,23 @@ class FindInFilesSearch : public ::testing::Test {
 protected:
     void write(const std::string& name, const std::string& bytes) { support::temp_dir::write(dir / name, bytes); }
 
-    std::unique_ptr<search_spec> spec_for(const std::string& find, std::vector<std::string> roots) {
-        auto spec = std::make_unique<search_spec>();
-        spec->find_text = utf8_to_utf32(find);
-        spec->roots = std::move(roots);
+    std::unique_ptr<search_request> request_for(const std::string& find, std::vector<std::string> roots) {
+        auto request = std::make_unique<search_request>();
+        request->find_text = utf8_to_utf32(find);
+        request->roots = std::move(roots);
         auto* out = &output;
-        spec->handler = std::make_unique<textual_results_handler>(
-            [out](const std::u32string& text, const std::vector<Region>& regions, search_spec*) {
+        request->handler = std::make_unique<textual_results_handler>(
+            [out](const std::u32string& text, const std::vector<Region>& regions, search_request*) {
                 const int64_t at = int64_t(out->text.size());
                 for (const Region& r : regions)
                     out->regions.push_back(std::to_string(r.a + at) + "-" + std::to_string(r.b + at));
                 out->text += text;
             });
-        return spec;
+        return request;
     }
 
-    std::string run(std::unique_ptr<search_spec> spec) {
-        run_search(std::move(spec));
+    std::string run(std::unique_ptr<search_request> request) {
+        run_search(std::move(request));
         queue.pump();
         return utf32_to_utf8(output.text);
     }
@@ -71,7 +71,7 @@ TEST_F(FindInFilesSearch, AFolderGivesTheGoldenResultsForEveryKindOfFile) {
     ::close(fd);
 
     const std::string d = dir.path();
-    EXPECT_EQ(run(spec_for("needle", {d})),
+    EXPECT_EQ(run(request_for("needle", {d})),
               "Searching 7 files for \"needle\"\n\n" +                 //
                   d + "/a.txt:\n    2: needle one\n\n" +               //
                   d + "/big.txt:\n    File too large, skipping\n\n" +  //
@@ -94,55 +94,55 @@ TEST_F(FindInFilesSearch, ContextLinesAndGapLinesFollowTheLineNumbers) {
     std::string text;
     for (int i = 1; i <= 20; ++i) text += (i == 2 || i == 9 ? "hit " : "line ") + std::to_string(i) + "\n";
     write("ctx.txt", text);
-    auto spec = spec_for("hit", {dir / "ctx.txt"});
-    spec->context_lines = 2;
-    EXPECT_EQ(run(std::move(spec)), "Searching 1 file for \"hit\"\n\n" + dir / "ctx.txt" +
-                                        ":\n"
-                                        "    1  line 1\n"
-                                        "    2: hit 2\n"
-                                        "    3  line 3\n"
-                                        "    4  line 4\n"
-                                        "    .\n"
-                                        "    7  line 7\n"
-                                        "    8  line 8\n"
-                                        "    9: hit 9\n"
-                                        "   10  line 10\n"
-                                        "   11  line 11\n"
-                                        "\n"
-                                        "2 matches in 1 file\n");
+    auto request = request_for("hit", {dir / "ctx.txt"});
+    request->context_lines = 2;
+    EXPECT_EQ(run(std::move(request)), "Searching 1 file for \"hit\"\n\n" + dir / "ctx.txt" +
+                                           ":\n"
+                                           "    1  line 1\n"
+                                           "    2: hit 2\n"
+                                           "    3  line 3\n"
+                                           "    4  line 4\n"
+                                           "    .\n"
+                                           "    7  line 7\n"
+                                           "    8  line 8\n"
+                                           "    9: hit 9\n"
+                                           "   10  line 10\n"
+                                           "   11  line 11\n"
+                                           "\n"
+                                           "2 matches in 1 file\n");
 }
 
 TEST_F(FindInFilesSearch, MissingFilesBadPatternsAndNoFilesReportPlainly) {
-    EXPECT_EQ(run(spec_for("x", {dir / "gone.txt"})),
+    EXPECT_EQ(run(request_for("x", {dir / "gone.txt"})),
               "Searching 1 file for \"x\"\n\n" + dir / "gone.txt" + ":\n    ERROR: Unable to open file\n\n0 matches");
     output = {};
     write("a.txt", "a(b\n");
-    auto spec = spec_for("a(", {dir / "a.txt"});
-    spec->regex = true;
-    const std::string text = run(std::move(spec));
+    auto request = request_for("a(", {dir / "a.txt"});
+    request->regex = true;
+    const std::string text = run(std::move(request));
     EXPECT_EQ(text.rfind("Searching 1 file for \"a(\" (regex)\n\n", 0), 0u) << text;
     EXPECT_NE(text.find(" in regular expression a(\n\n"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 9), "0 matches");
     output = {};
-    EXPECT_EQ(run(spec_for("x", {})), "Searching 0 files for \"x\"\n\n0 matches");
+    EXPECT_EQ(run(request_for("x", {})), "Searching 0 files for \"x\"\n\n0 matches");
 }
 
 TEST_F(FindInFilesSearch, OpenBuffersAreSearchedFromTheirSnapshotNeverFromDisk) {
     write("a.txt", "on disk\n");
-    auto spec = spec_for("typed", {});
-    spec->files = {dir / "a.txt", "<untitled 7>"};
-    spec->open_buffers[dir / "a.txt"] = U"typed but unsaved\n";
-    spec->open_buffers["<untitled 7>"] = U"typed\n";
-    EXPECT_EQ(run(std::move(spec)), "Searching 2 files for \"typed\"\n\n" + dir / "a.txt" +
-                                        ":\n    1: typed but unsaved\n\n<untitled 7>:\n    1: typed\n\n"
-                                        "2 matches across 2 files\n");
+    auto request = request_for("typed", {});
+    request->files = {dir / "a.txt", "<untitled 7>"};
+    request->open_buffers[dir / "a.txt"] = U"typed but unsaved\n";
+    request->open_buffers["<untitled 7>"] = U"typed\n";
+    EXPECT_EQ(run(std::move(request)), "Searching 2 files for \"typed\"\n\n" + dir / "a.txt" +
+                                           ":\n    1: typed but unsaved\n\n<untitled 7>:\n    1: typed\n\n"
+                                           "2 matches across 2 files\n");
 }
 
 TEST_F(FindInFilesSearch, ACancelledSearchReportsNothingMore) {
     write("a.txt", "needle\n");
-    auto spec = spec_for("needle", {dir.path()});
-    spec->cancel->cancelled = true;
-    EXPECT_EQ(run(std::move(spec)), "");
+    auto request = request_for("needle", {dir.path()});
+    request->cancel->cancelled = true;
+    EXPECT_EQ(run(std::move(request)), "");
 }
 
 struct line_case {
