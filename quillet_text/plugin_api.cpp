@@ -199,7 +199,9 @@ void plugin_api::set_indexing_logging(bool on) {
 }
 
 bool plugin_api::has_result(uint32_t opcode) {
-    return std::find(std::begin(ops_with_result), std::end(ops_with_result), opcode) != std::end(ops_with_result);
+    return std::find(std::begin(ops_with_result), std::end(ops_with_result), opcode) != std::end(ops_with_result) ||
+           application_family_replies(opcode) || buffer_family_replies(opcode) || text_family_replies(opcode) ||
+           window_family_replies(opcode);
 }
 
 edit_window* plugin_api::window(int32_t id) const {
@@ -696,7 +698,8 @@ void plugin_api::run_operation(uint32_t opcode, byte_reader& in, byte_writer* ou
         return c && c->view() ? c->view()->buffer() : nullptr;
     };
     if (run_application_operation(opcode, in, out) || run_view_operation(opcode, in, out) ||
-        run_window_operation(opcode, in, out))
+        run_window_operation(opcode, in, out) || run_application_family(opcode, in, out) ||
+        run_buffer_family(opcode, in, out) || run_text_family(opcode, in, out) || run_window_family(opcode, in, out))
         return;
     switch (opcode) {
     case op_log_message: log_raw_message(read_str(in).c_str()); return;

@@ -58,6 +58,16 @@ private:
     bool run_application_operation(uint32_t opcode, byte_reader& in, byte_writer* out);
     bool run_view_operation(uint32_t opcode, byte_reader& in, byte_writer* out);
     bool run_window_operation(uint32_t opcode, byte_reader& in, byte_writer* out);
+    // The further families, each in its own file (plugin_api_<family>.cpp): whether an opcode of
+    // the family replies (false for any other), and its run (false when the opcode is not theirs).
+    static bool application_family_replies(uint32_t opcode);
+    bool run_application_family(uint32_t opcode, byte_reader& in, byte_writer* out);
+    static bool buffer_family_replies(uint32_t opcode);
+    bool run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer* out);
+    static bool text_family_replies(uint32_t opcode);
+    bool run_text_family(uint32_t opcode, byte_reader& in, byte_writer* out);
+    static bool window_family_replies(uint32_t opcode);
+    bool run_window_family(uint32_t opcode, byte_reader& in, byte_writer* out);
     void show_quick_panel(edit_window* w, const std::vector<std::string>& items, int32_t columns,
                           std::function<void(int32_t)> on_select, std::function<void(int32_t)> on_highlight,
                           int32_t flags, int32_t selected);

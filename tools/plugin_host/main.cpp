@@ -339,6 +339,14 @@ const operation operations[] = {
     {"window_lookup_symbol_in_index", 188, "is", "L"},
     {"window_status_message", 191, "is", nullptr},
     {"set_application_commands", 192, "W", nullptr},
+    // ---- application: paths, dialogs, clipboard, resources, syntax tools; popups, input panel
+    // ---- end of application
+    // ---- views and buffers
+    // ---- end of views and buffers
+    // ---- text, regions and selections
+    // ---- end of text
+    // ---- windows, sheets and groups
+    // ---- end of windows
 };
 
 PyObject* run_operation(PyObject* self, PyObject* args) {
