@@ -96,6 +96,10 @@ TEST_F(PhotoFrameRead, FailuresLeaveTheirTraceLine) {
          "loading fails. frame_file=/etc/passwd\n"},
         {"parent.lmi", "version = 1.0\ntitle = A\nframe_file = x/../../f.png\nframe_type = opaque_tile\n",
          "loading fails. frame_file=x/../../f.png\n"},
+        {"huge.lmi",
+         "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque\nupleft = 2147483647 1\n"
+         "frame_blank = 1 1 1 1\n",
+         "loading fails. upleft=2147483647 1\n"},
         {"old.ini", "ver = 2.0\ntitle = A\nfile = f.png\n", "loading fails. ver=2.0\n"},
         {"oldpt.ini", "ver = 1.0\ntitle = A\nfile = f.png\npic_drawpt = 1 2 3\n", "loading fails. pic_drawpt=1 2 3\n"},
         {"oldspace.ini", "ver = 1.0\ntitle = A\nfile = f.png\nextraspace = 300 10\npic_drawpt = 5 5\n",
@@ -116,6 +120,12 @@ TEST_F(PhotoFrameRead, FailuresLeaveTheirTraceLine) {
     CPhotoFrame frame;
     EXPECT_FALSE(frame.LoadDefinition("absent.lmi"));
     EXPECT_THAT(TraceText(), HasSubstr("lmi (" + PathOf("absent.lmi") + ") loading fails. parse fails.\n"));
+    // Only files of the frame folder itself are definitions.
+    WriteFile("v11.lmi", "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque_resize\n");
+    std::filesystem::create_directory(PathOf("sub"));
+    EXPECT_TRUE(CPhotoFrame().LoadDefinition("v11.lmi"));
+    EXPECT_FALSE(CPhotoFrame().LoadDefinition("sub/../v11.lmi"));
+    EXPECT_FALSE(CPhotoFrame().LoadDefinition(".."));
 }
 
 TEST_F(PhotoFrameRead, TitleMarkerCountsOnlyForTheCurrentLanguage) {
