@@ -103,3 +103,43 @@ TEST_F(PhotoFrameGeometry, ThumbnailIsTheBoxSize) {
     // The tiled image covers the photo.
     EXPECT_EQ(whole.GetThumbnail().GetPixelArgb(20, 20) & 0xFFFFFF, 0x102030u);
 }
+
+using PhotoFrameTurn = FrameFolderTest;
+
+// A turning whole-image frame is turned to the orientation of the area it covers.
+TEST_F(PhotoFrameTurn, RotatingFrameFollowsTheOrientation) {
+    BitmapEx image;
+    ASSERT_TRUE(image.CreateAndFill(60, 40, 0xFF0000FF));
+    {
+        Gdiplus::Graphics graphics(image.GetGdiplusBitmap());
+        Gdiplus::SolidBrush red(Gdiplus::Color(0xFFFF0000));
+        graphics.FillRectangle(&red, 0, 0, 30, 40);
+    }
+    ASSERT_TRUE(image.Save(PathOf("half.png"), false, 90, nullptr));
+    struct Case {
+        const char* rotate;
+        int width, height;
+        Gdiplus::ARGB topLeft, bottomRight;
+    } cases[] = {
+        {"off", 40, 60, 0xFFFF0000, 0xFF0000FF},  // stretched as it is
+        {"on", 40, 60, 0xFFFF0000, 0xFF0000FF},   // clockwise: the left half goes to the top
+        {"cc", 40, 60, 0xFF0000FF, 0xFFFF0000},   // counter-clockwise: to the bottom
+        {"on", 90, 60, 0xFFFF0000, 0xFF0000FF},   // same orientation: not turned
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotate << " " << c.width << "x" << c.height);
+        WriteFile("turn.lmi", std::string("version = 1.0\ntitle = Turn\nframe_file = half.png\n"
+                                          "frame_type = transparent_resize\nframe_rotate = ") +
+                                  c.rotate + "\n");
+        CPhotoFrame frame;
+        ASSERT_TRUE(frame.LoadDefinition("turn.lmi"));
+        BitmapEx canvas;
+        ASSERT_TRUE(canvas.CreateAndFill(c.width, c.height, 0xFFFFFFFF));
+        {
+            Gdiplus::Graphics graphics(canvas.GetGdiplusBitmap());
+            frame.Draw(c.width, c.height, false, &graphics, 0, 0, nullptr, 100, nullptr);
+        }
+        EXPECT_EQ(canvas.GetPixelArgb(2, 2), c.topLeft);
+        EXPECT_EQ(canvas.GetPixelArgb(c.width - 3, c.height - 3), c.bottomRight);
+    }
+}
