@@ -2,6 +2,7 @@
 #include "quillet_text/plugin_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -224,7 +225,8 @@ bool plugin_api::run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer
     case op_view_set_viewport_position: {
         const double x = read_double(in), y = read_double(in);
         const bool animate = read_byte(in);
-        if (v) v->setViewportPosition(vec2{x, y}, animate);
+        // Not a place: the view stays where it is.
+        if (v && std::isfinite(x) && std::isfinite(y)) v->setViewportPosition(vec2{x, y}, animate);
         return true;
     }
     case op_view_viewport_position:
@@ -239,7 +241,8 @@ bool plugin_api::run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer
     }
     case op_view_layout_to_text: {
         const double x = read_double(in), y = read_double(in);
-        write_word64(*out, v ? static_cast<uint64_t>(v->layoutToText(vec2{x, y})) : 0);
+        const bool place = std::isfinite(x) && std::isfinite(y);
+        write_word64(*out, v && place ? static_cast<uint64_t>(v->layoutToText(vec2{x, y})) : 0);
         return true;
     }
     case op_view_window_to_layout: {

@@ -3,6 +3,7 @@
 #include "tests/quillet_text/plugin_api_fixture.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/settings.h"
 #include "core/utf.h"
@@ -187,6 +188,7 @@ TEST_F(PluginApiBufferTest, edits_count_and_the_history_names_the_commands_that_
              {-1, false, "insert", value(value::object_t{{"characters", value("ab")}}), 1},
              {-1, true, "", value(), 0},
              {1, false, "", value(), 0},
+             {std::numeric_limits<int32_t>::min(), false, "", value(), 0},
          }) {
         reply r = run(125, args().i(view).i(s.index).b(s.modifying_only));
         EXPECT_EQ(r.s(), s.name) << s.index << " " << s.modifying_only;
@@ -239,6 +241,14 @@ TEST_F(PluginApiBufferTest, geometry_round_trips_between_text_layout_and_window_
     reply position = run(101, args().i(view));
     EXPECT_EQ(as_double(position.w()), 0.0);
     EXPECT_EQ(as_double(position.w()), std::floor(3 * line));
+    // Numbers that are no place move nothing and find the start.
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        run(100, args().i(view).word(bits_of(bad)).word(bits_of(bad)).b(false));
+        reply kept = run(101, args().i(view));
+        EXPECT_EQ(as_double(kept.w()), 0.0);
+        EXPECT_EQ(as_double(kept.w()), std::floor(3 * line));
+        EXPECT_EQ(run(104, args().i(view).word(bits_of(bad)).word(bits_of(1.0))).w(), 0u);
+    }
 }
 
 TEST_F(PluginApiBufferTest, commands_syntax_overwrite_and_results_act_on_the_views_control) {
