@@ -200,13 +200,18 @@ PyObject* read_kind(byte_reader& r, char kind) {
         return list;
     }
     case 'I':
-    case 'L': {
+    case 'L':
+    case 'Y':
+    case 'R': {
+        // Lists of records: the kinds of one element, and the fewest bytes one can take.
+        const char* element = kind == 'I' ? "i" : kind == 'L' ? "ssii" : kind == 'Y' ? "rs" : "sii";
+        const size_t least = kind == 'Y' ? 28 : kind == 'R' ? 12 : 4;
         uint32_t n = 0;
         r.read_u32(n);
-        n = bounded_count(r, n, 4);
+        n = bounded_count(r, n, least);
         PyObject* list = PyList_New(0);
         for (uint32_t i = 0; i < n; ++i) {
-            PyObject* item = kind == 'I' ? read_kind(r, 'i') : read_result(r, "ssii");
+            PyObject* item = read_result(r, element);
             PyList_Append(list, item);
             Py_DECREF(item);
         }
@@ -230,19 +235,6 @@ PyObject* read_kind(byte_reader& r, char kind) {
         double d = 0;
         std::memcpy(&d, &bits, sizeof d);
         return PyFloat_FromDouble(d);
-    }
-    case 'Y':
-    case 'R': {
-        uint32_t n = 0;
-        r.read_u32(n);
-        n = bounded_count(r, n, kind == 'Y' ? 28 : 12);
-        PyObject* list = PyList_New(0);
-        for (uint32_t i = 0; i < n; ++i) {
-            PyObject* item = read_result(r, kind == 'Y' ? "rs" : "sii");
-            PyList_Append(list, item);
-            Py_DECREF(item);
-        }
-        return list;
     }
     }
     Py_RETURN_NONE;
