@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "core/command.h"
+#include "core/file.h"
 #include "core/path.h"
 #include "core/settings.h"
-#include "core/stream_source.h"
 #include "core/utf.h"
 #include "quillet_text/edit_window.h"
 #include "quillet_text/plugin_loader.h"
@@ -160,9 +160,12 @@ bool plugin_api::run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer
     switch (opcode) {
     case op_view_retarget: {
         std::string path = to_internal_path(substring(read_str(in)));
+        // A relative path names a file in the process's folder (the plugin host's too).
+        if (!path.empty() && path[0] != '/') {
+            const std::string here = current_directory();
+            path = here.empty() ? std::string() : join_path(substring(here), substring(path));
+        }
         if (b && !b->isLoading() && !path.empty()) {
-            // A relative path names a file in the process's folder, as opening one does.
-            path = join_path(substring(get_default_dir()), substring(path));
             auto* old = dynamic_cast<FileBufferSource*>(b->source());
             auto source = std::make_unique<FileBufferSource>(path, b->source() ? b->source()->encoding() : 0);
             if (old) source->copyFileInfo(old->fileState(), old->fileInfo(), old->fileFlags());

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/file.h"
+#include "core/path.h"
 #include "core/settings.h"
 #include "core/utf.h"
 #include "vantrel/text/meta_info.h"
@@ -347,9 +349,11 @@ TEST_F(PluginApiBufferTest, retargeting_names_a_new_file_and_keeps_text_history_
     EXPECT_TRUE(b->canUndo());
     EXPECT_GE(redraws, 1);
     opened->view()->removeListener(&redraws);
-    // An empty path names no file: nothing changes.
+    // An empty path names no file: nothing changes. A relative one lies in the process's folder.
     run(44, args().i(id).s(""));
     EXPECT_EQ(run(43, args().i(id)).s(), target);
+    run(44, args().i(id).s("notes/relative.txt"));
+    EXPECT_EQ(run(43, args().i(id)).s(), join_path(substring(current_directory()), "notes/relative.txt"));
 }
 
 TEST_F(PluginApiBufferTest, a_view_id_that_names_no_view_gets_the_neutral_results) {
