@@ -182,9 +182,9 @@ bool plugin_api::run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer
         if (c) {
             SP<control> hold(c);
             command* found = c->find_command(substring(name));
-            // Window-level commands of the view: the window that holds it.
+            // Window-level commands of the view: the window that holds it, unless it is closing.
             if (!found)
-                if (edit_window* w = window_of_view(c)) found = w->find_command(substring(name));
+                if (edit_window* w = window_of_view(c); w && !w->closing()) found = w->find_command(substring(name));
             if (found && found->is_enabled(args)) found->run(args);
         }
         write_i32(*out, 0);
