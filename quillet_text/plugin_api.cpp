@@ -506,15 +506,7 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
     case op_view_window: {
         const int32_t c_id = read_i32(in);
         vantrel_text_control* c = context_.loader ? context_.loader->views().lookup(c_id) : nullptr;
-        edit_window* found = nullptr;
-        for (control* p = c; p && !found; p = p->parent) found = dynamic_cast<edit_window*>(p);
-        if (!found && c && context_.windows)
-            for (edit_window* w : context_.windows()) {
-                for (const SP<sheet>& each : w ? w->window_sheet_list()->all_sheets() : std::vector<SP<sheet>>{})
-                    if (auto* t = dynamic_cast<text_sheet*>(each.get()); t && t->text_control() == c) found = w;
-                if (found) break;
-            }
-        write_i32(*out, window_id(found));
+        write_i32(*out, window_id(window_of_view(c)));
         return true;
     }
     case op_view_settings: {

@@ -81,6 +81,11 @@ private:
     edit_window* window_of_sheet(sheet* s) const;
 
     plugin_api_context context_;
+
+    // Views and buffers: the control of a view id (null for none), and the window that holds a
+    // control, through its tree or else its window's sheets.
+    vantrel_text_control* text_control(int32_t view) const;
+    edit_window* window_of_view(vantrel_text_control* c) const;
 };
 
 // Resources read for plugins stop at 16 MiB.

@@ -47,7 +47,7 @@ void send_message(const byte_writer& w) {
 
 // Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
 // d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
-// str, int32, int32)> (symbol locations).
+// str, int32, int32)> (symbol locations), Y vec<(region, str)> (symbols), R vec<(str, int32, int32)> (results).
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -200,13 +200,18 @@ PyObject* read_kind(byte_reader& r, char kind) {
         return list;
     }
     case 'I':
-    case 'L': {
+    case 'L':
+    case 'Y':
+    case 'R': {
+        // Lists of records: the kinds of one element, and the fewest bytes one can take.
+        const char* element = kind == 'I' ? "i" : kind == 'L' ? "ssii" : kind == 'Y' ? "rs" : "sii";
+        const size_t least = kind == 'Y' ? 28 : kind == 'R' ? 12 : 4;
         uint32_t n = 0;
         r.read_u32(n);
-        n = bounded_count(r, n, 4);
+        n = bounded_count(r, n, least);
         PyObject* list = PyList_New(0);
         for (uint32_t i = 0; i < n; ++i) {
-            PyObject* item = kind == 'I' ? read_kind(r, 'i') : read_result(r, "ssii");
+            PyObject* item = read_result(r, element);
             PyList_Append(list, item);
             Py_DECREF(item);
         }
@@ -224,6 +229,12 @@ PyObject* read_kind(byte_reader& r, char kind) {
     case 'o': {
         if (!read_byte(r)) Py_RETURN_NONE;
         return read_kind(r, 's');
+    }
+    case 'd': {
+        const uint64_t bits = read_word64(r);
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        return PyFloat_FromDouble(d);
     }
     }
     Py_RETURN_NONE;
@@ -342,6 +353,32 @@ const operation operations[] = {
     // ---- application: paths, dialogs, clipboard, resources, syntax tools; popups, input panel
     // ---- end of application
     // ---- views and buffers
+    {"view_retarget", 44, "is", "i"},
+    {"view_is_in_edit", 60, "i", "b"},
+    {"view_run_command", 65, "isv", "i"},
+    {"view_meta_info", 66, "isw", "v"},
+    {"view_scope_name", 68, "iw", "s"},
+    {"view_match_selector", 69, "iws", "b"},
+    {"view_score_selector", 70, "iws", "w"},
+    {"view_change_count", 94, "i", "i"},
+    {"view_viewport_extent", 99, "i", "dd"},
+    {"view_set_viewport_position", 100, "iddb", nullptr},
+    {"view_viewport_position", 101, "i", "dd"},
+    {"view_layout_extent", 102, "i", "dd"},
+    {"view_text_to_layout", 103, "iw", "dd"},
+    {"view_layout_to_text", 104, "idd", "w"},
+    {"view_window_to_layout", 105, "idd", "dd"},
+    {"view_line_height", 106, "i", "d"},
+    {"view_em_width", 107, "i", "d"},
+    {"view_assign_syntax", 117, "is", "i"},
+    {"view_symbols", 118, "i", "Y"},
+    {"view_indexed_symbols", 119, "i", "Y"},
+    {"view_extract_completions", 123, "isw", "S"},
+    {"view_find_all_results", 124, "i", "R"},
+    {"view_command_history", 125, "iib", "svi"},
+    {"view_overwrite_status", 134, "i", "b"},
+    {"view_set_overwrite_status", 135, "ib", nullptr},
+    {"view_is_auto_complete_visible", 141, "i", "b"},
     // ---- end of views and buffers
     // ---- text, regions and selections
     // ---- end of text

@@ -366,8 +366,9 @@ TextBuffer::command_entry TextBuffer::nextModifyingRedoCommand() const {
 TextBuffer::command_entry TextBuffer::commandHistory(int32_t index, bool modifying_only) const {
     auto counted = [modifying_only](const UndoGroup* g) { return !modifying_only || g->modifies(); };
     if (index <= 0) {
-        // Newest first: the pending groups, then the undo stack.
-        int32_t wanted = -index;
+        // Newest first: the pending groups, then the undo stack; counted wide enough for the
+        // most negative index.
+        int64_t wanted = -static_cast<int64_t>(index);
         for (int32_t i = pending_.size(); i-- > 0;)
             if (counted(pending_.at(i)) && wanted-- == 0) return entry(pending_.at(i));
         for (int32_t i = undo_.size(); i-- > 0;)

@@ -1,0 +1,201 @@
+// A plugin asking about its view in the real program with the real plugin host: a command of a
+// User package plugin, bound to a key, gives the view a syntax, runs a command on it, reads its
+// scopes, meta information, symbols, completions and geometry, sets its overwrite flag, and writes
+// what it heard to a file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/json.h"
+#include "development_layout.h"
+#include "program_run.h"
+#include "support/temp_dir.h"
+#include "x_server.h"
+
+namespace program_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes its answers as JSON, through a temporary file, so that the test never reads half of it.
+const char* const probe_plugin = R"(import json, os
+import quillet_api as api
+
+OUT = %OUT%
+views = {}
+
+def view_commands(view):
+    command_id = 3000 + len(views)
+    views[command_id] = view
+    return [command_id]
+
+def probe(command_id, token, args):
+    v = views[command_id]
+    report = {"scope_before": api.view_scope_name(v, 0)}
+    api.view_assign_syntax(v, "Packages/Python/Python.quillet-syntax")
+    api.view_run_command(v, "select_all", None)
+    report.update({
+        "scope": api.view_scope_name(v, 0),
+        "matches": api.view_match_selector(v, 0, "source.python"),
+        "score": api.view_score_selector(v, 0, "source.python"),
+        "symbols": [[r[0], r[1], name] for r, name in api.view_symbols(v)],
+        "indexed": [name for r, name in api.view_indexed_symbols(v)],
+        "completions": api.view_extract_completions(v, "gre", 0),
+        "line_height": api.view_line_height(v),
+        "em_width": api.view_em_width(v),
+        "viewport": list(api.view_viewport_extent(v)),
+        "second_line": list(api.view_text_to_layout(v, 17)),
+        "meta": api.view_meta_info(v, "shellVariables", 0),
+    })
+    api.view_set_overwrite_status(v, True)
+    report["overwrite"] = api.view_overwrite_status(v)
+    with open(OUT + ".part", "w") as f:
+        json.dump(report, f)
+    os.rename(OUT + ".part", OUT)
+
+api.on_view_commands_query(view_commands)
+api.on_command_name(lambda command_id: "probe_view" if command_id in views else "")
+api.on_command_is_enabled(lambda command_id, args: command_id in views)
+api.on_command_run(lambda command_id, token, args: probe(command_id, token, args))
+)";
+
+struct plugin_view_run : ::testing::Test {
+    x_server x;
+    support::temp_dir home;
+    pid_t pid = -1;
+    int status = -1;
+    bool ended = false;
+    std::string program, user_package;
+
+    void SetUp() override {
+        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
+        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
+        ASSERT_TRUE(x.start_window_manager(OPENBOX));
+        const development_layout layout = make_development_layout(home.path());
+        ASSERT_EQ(layout.error, "");
+        program = layout.program;
+        user_package = layout.user_package;
+    }
+    void TearDown() override {
+        if (pid > 0 && !exited()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string err() const { return support::temp_dir::read(home / "err"); }
+    bool exited() {
+        if (pid <= 0) return true;
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+        return ended;
+    }
+    void xdotool(const std::vector<std::string>& args) {
+        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
+        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
+    }
+    void key(Window w, const std::string& keys) {
+        xdotool({"windowfocus", "--sync", std::to_string(w)});
+        xdotool({"key", keys});
+    }
+    // With PLUGIN_VIEW_SHOTS set, the screen as a PNG in that folder, for a person to look at.
+    void shot(const std::string& name) {
+        const char* folder = std::getenv("PLUGIN_VIEW_SHOTS");
+        if (!folder) return;
+        run_program("/bin/sh",
+                    {"-c", "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > \"$0\"",
+                     std::string(folder) + "/" + name + ".png"},
+                    {"DISPLAY=" + x.name(), "PATH=/usr/bin:/bin"}, home / "shot.out");
+    }
+};
+
+TEST_F(plugin_view_run, a_plugin_command_reads_and_steers_its_view) {
+    const std::string out = home / "probe.json";
+    std::string plugin = probe_plugin;
+    plugin.replace(plugin.find("%OUT%"), 5, "\"" + out + "\"");
+    support::temp_dir::write(user_package + "/probe.py", plugin);
+    support::temp_dir::write(user_package + "/Default (Linux).quillet-keymap",
+                             R"([{"keys": ["ctrl+alt+p"], "command": "probe_view"}])");
+    // Python text in a plain-text file: the plugin gives it its syntax.
+    const std::string file = home / "greeter.txt";
+    support::temp_dir::write(file, "def greet(name):\n    return name\n\nclass Greeter:\n    greeting = greet\n");
+
+    const std::vector<std::string> env = {
+        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
+        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
+        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
+    pid = start_program(program, {"--debug", file}, env, home / "out", home / "err");
+    Window w = 0;
+    ASSERT_TRUE(wait_for([&] {
+        return ((w = x.window_of(pid)) != 0 && err().find("plugins loaded") != std::string::npos) || exited();
+    }));
+    ASSERT_FALSE(exited()) << err();
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == file + " - Quillet Text"; })) << x.title(w);
+
+    // Keys that come before the file has loaded reach nothing: press again until it answers.
+    ASSERT_TRUE(wait_for([&] {
+        key(w, "ctrl+alt+p");
+        return fs::exists(out);
+    })) << err();
+    shot("probed");
+    value report;
+    ASSERT_TRUE(parse_json(substring(support::temp_dir::read(out)), report)) << support::temp_dir::read(out);
+    auto member = [&](const char* name) {
+        const value* v = nullptr;
+        return report.get_member(name, v) ? *v : value();
+    };
+    EXPECT_EQ(member("scope_before"), value("text.plain "));
+    EXPECT_EQ(member("scope").as_string().str().rfind("source.python", 0), 0u) << member("scope");
+    EXPECT_EQ(member("matches"), value(true));
+    EXPECT_GT(member("score").as_int(), 0);
+    const value symbols = member("symbols");
+    ASSERT_TRUE(symbols.is_array()) << symbols;
+    ASSERT_GE(symbols.as_array().size(), 2u) << symbols;
+    EXPECT_EQ(symbols.as_array()[0], value(value::array_t{value(int64_t(4)), value(int64_t(9)), value("greet")}));
+    EXPECT_EQ(member("indexed"), value(value::array_t{value("greet"), value("Greeter")}));
+    const value completions = member("completions");
+    ASSERT_TRUE(completions.is_array()) << completions;
+    for (const char* word : {"greet", "greeting"})
+        EXPECT_NE(std::find(completions.as_array().begin(), completions.as_array().end(), value(word)),
+                  completions.as_array().end())
+            << word << " in " << completions;
+    auto number = [](const value& v) { return v.is_int() ? double(v.as_int()) : v.as_double(); };
+    EXPECT_GT(number(member("line_height")), 0.0);
+    EXPECT_GT(number(member("em_width")), 0.0);
+    const value viewport = member("viewport"), second = member("second_line");
+    ASSERT_TRUE(viewport.is_array() && viewport.as_array().size() == 2) << viewport;
+    EXPECT_GT(number(viewport.as_array()[0]), 0.0);
+    EXPECT_GT(number(viewport.as_array()[1]), 0.0);
+    ASSERT_TRUE(second.is_array() && second.as_array().size() == 2) << second;
+    EXPECT_EQ(number(second.as_array()[1]), number(member("line_height"))) << "one line down";
+    const value meta = member("meta");
+    ASSERT_TRUE(meta.is_array()) << meta;
+    bool comment = false;
+    for (const value& v : meta.as_array()) {
+        const value* name = nullptr;
+        comment = comment || (v.get_member("name", name) && *name == value("TM_COMMENT_START"));
+    }
+    EXPECT_TRUE(comment) << meta;
+    EXPECT_EQ(member("overwrite"), value(true));
+
+    // The command the plugin ran selected the whole text: a copy takes all of it.
+    key(w, "ctrl+c");
+    EXPECT_EQ(x.clipboard(), support::temp_dir::read(file));
+
+    x.request_close(w);
+    const bool done = wait_for([&] { return exited(); });
+    if (!done) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(done) << "still running after the close request\n" << err();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
+    for (const char* fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "Traceback"})
+        EXPECT_EQ(err().find(fault), std::string::npos) << err();
+}
+
+}  // namespace
+}  // namespace program_tests
