@@ -136,6 +136,8 @@ public:
     // Makes the native window take input or not (the layer also drops input to a disabled one).
     virtual void set_enabled(px_window*, bool) {}
     virtual void* handle(px_window* window) { return window->native; }
+    // The window system's id of the window; 0 where it has none (or none yet).
+    virtual uint64_t native_id(px_window*) { return 0; }
 
     // Menus (px/menu.h). Installs the window's menu bar built from the description (null: none).
     virtual void set_menu_bar(px_window*, const px_menu_item*) {}

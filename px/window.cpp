@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "px/backend.h"
+#include "px/native_window.h"
 
 namespace {
 
@@ -221,6 +222,11 @@ px_window* px_window_from_handle(void* handle) {
 void* px_window_handle(px_window* w) {
     px_backend* b = backend_for(w);
     return b ? b->handle(w) : nullptr;
+}
+
+uint64_t px_window_native_id(px_window* w) {
+    px_backend* b = backend_for(w);
+    return b ? b->native_id(w) : 0;
 }
 
 px_window_event_handler* px_window_handler(px_window* w) { return is_live(w) ? w->handler : nullptr; }

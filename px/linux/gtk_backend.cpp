@@ -559,6 +559,10 @@ public:
         return time;
     }
     void* handle(px_window* w) override { return gw(w)->window; }
+    uint64_t native_id(px_window* w) override {
+        GdkWindow* g = gtk_widget_get_window(gw(w)->window);
+        return g && GDK_IS_X11_WINDOW(g) ? uint64_t(GDK_WINDOW_XID(g)) : 0;
+    }
     void set_menu_bar(px_window* w, const px_menu_item* description) override { px_gtk_set_menu_bar(w, description); }
     const px_menu_item* track_popup_menu(px_window* w, vec2 point, const px_menu_item& description,
                                          px_menu_delegate* delegate) override {

@@ -26,7 +26,7 @@ TEST_F(PluginApiTest, operations_without_a_result_and_unknown_ones_send_nothing_
     // An unknown operation reads nothing, writes nothing and logs nothing.
     log_lines log;
     EXPECT_TRUE(run(193, args().i(5)).bytes.empty());
-    EXPECT_TRUE(run(150, args().i(window_id())).bytes.empty());
+    EXPECT_TRUE(run(193, args().i(window_id())).bytes.empty());
     EXPECT_EQ(log.text, "");
 }
 

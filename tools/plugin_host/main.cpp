@@ -383,6 +383,37 @@ const operation operations[] = {
     // ---- text, regions and selections
     // ---- end of text
     // ---- windows, sheets and groups
+    {"window_native_handle", 144, "i", "w"},
+    {"window_new_file", 150, "iis", "i"},
+    {"window_find_open_file", 152, "is", "i"},
+    {"window_close_view", 153, "ii", "b"},
+    {"window_focus_group", 156, "ii", "i"},
+    {"window_focus_sheet", 157, "ii", "i"},
+    {"window_focus_view", 158, "ii", "i"},
+    {"window_get_sheet_index", 159, "ii", "ii"},
+    {"window_get_view_index", 160, "ii", "ii"},
+    {"window_set_sheet_index", 161, "iiii", "i"},
+    {"window_set_view_index", 162, "iiii", "i"},
+    {"window_sheets", 163, "i", "I"},
+    {"window_views", 164, "i", "I"},
+    {"window_active_sheet_in_group", 165, "ii", "i"},
+    {"window_active_view_in_group", 166, "ii", "i"},
+    {"window_sheets_in_group", 167, "ii", "I"},
+    {"window_views_in_group", 168, "ii", "I"},
+    {"window_transient_sheet_in_group", 169, "ii", "i"},
+    {"window_transient_view_in_group", 170, "ii", "i"},
+    {"window_get_layout", 171, "i", "v"},
+    {"window_set_layout", 172, "iv", "i"},
+    {"window_is_sidebar_visible", 180, "i", "b"},
+    {"window_set_sidebar_visible", 181, "ib", "i"},
+    {"window_folders", 182, "i", "S"},
+    {"window_project_file_name", 183, "i", "s"},
+    {"window_project_data", 184, "i", "v"},
+    {"window_set_project_data", 185, "iv", nullptr},
+    {"window_settings", 186, "i", "i"},
+    {"window_template_settings", 187, "i", "i"},
+    {"window_lookup_symbol_in_open_files", 189, "is", "L"},
+    {"window_extract_variables", 190, "i", "M"},
     // ---- end of windows
 };
 

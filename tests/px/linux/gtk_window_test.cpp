@@ -7,10 +7,14 @@
 
 #include "px/backend.h"
 #include "px/linux/gtk_backend.h"
+#include "px/native_window.h"
 #include "px/render_context.h"
 #include "support/px_recording_handler.h"
 #include "support/thread_gate.h"
 #include "xtest_input.h"
+
+// Xlib names (None, Bool) would clash with the test framework's: after it.
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -189,6 +193,17 @@ TEST_F(gtk_window, titles_and_settings_reach_the_window) {
     EXPECT_DOUBLE_EQ(px_caret_blink_period(), 0.0);
     g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", TRUE, nullptr);
     EXPECT_FALSE(px_monitors().empty());
+}
+
+TEST_F(gtk_window, the_native_id_names_the_shown_x_window) {
+    EXPECT_EQ(px_window_native_id(nullptr), 0u);
+    const uint64_t id = px_window_native_id(window_);
+    ASSERT_NE(id, 0u);
+    // The X server knows a window of that id, and it is this one: as wide as its client area.
+    XWindowAttributes attributes{};
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(gdk()));
+    ASSERT_NE(XGetWindowAttributes(display, Window(id), &attributes), 0);
+    EXPECT_EQ(attributes.width, 200);
 }
 
 }  // namespace
