@@ -382,7 +382,8 @@ bool plugin_api::run_text_family(uint32_t opcode, byte_reader& in, byte_writer* 
         const int32_t flags = read_i32(in);
         if (!v || key.empty()) return true;
         NamedRegions entry;
-        for (const Region& r : given) entry.regions.add(r);
+        // Ends past the text would be drawn past it.
+        for (const Region& r : given) entry.regions.add(Region(point_in_text(r.a), point_in_text(r.b)));
         if (!scope.empty()) entry.scope = b->regionName(substring(scope));
         if (!icon.empty()) entry.icon = b->regionName(substring(icon));
         entry.flags = flags;

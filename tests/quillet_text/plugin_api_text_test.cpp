@@ -386,12 +386,12 @@ TEST_F(PluginTextTest, named_region_sets_are_stored_replaced_and_erased_with_a_r
     EXPECT_EQ(redraws, 1);
 
     // A new call replaces the whole entry: an empty scope or icon leaves none.
-    add("marks", {{5, 10}}, "", "", 0);
+    add("marks", {{5, 10}, {16, 99}}, "", "", 0);
     entry = v->selection()->findNamedRegions("marks");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->scope.null());
     EXPECT_TRUE(entry->icon.null());
-    EXPECT_EQ(text_of(entry->regions.regions()), "(5,10)");
+    EXPECT_EQ(text_of(entry->regions.regions()), "(5,10)(16,18)");  // kept within the text
 
     EXPECT_TRUE(regions_of(run(115, args().i(view).s("other"))).empty());
     EXPECT_EQ(v->selection()->namedRegions().size(), others + 1);  // reading creates nothing

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "program_copy.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -136,30 +137,13 @@ struct plugin_text_run : ::testing::Test {
     bool ended = false;
     std::string program, user;
 
-    // The program runs from a folder of its own beside a marker naming a copy of the packages
-    // (the development layout), so that the test may add to the User package.
     void SetUp() override {
         ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
         ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        const fs::path real(QUILLET_TEXT_PROGRAM);
-        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
-        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
-            source_root.pop_back();
-        const std::string root = home / "root", app = home / "app";
-        fs::create_directories(app);
-        fs::create_directories(root);
-        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
-        user = root + "/packages/User";
-        fs::create_directories(user);
-        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
-        program = app + "/quillet_text";
-        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
-                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
-            std::error_code error;
-            fs::create_hard_link(from, to, error);
-            if (error) fs::copy_file(from, to, error);
-            ASSERT_FALSE(error) << from << ": " << error.message();
-        }
+        const program_copy copy = make_program_copy(home);
+        ASSERT_EQ(copy.error, "");
+        program = copy.program;
+        user = copy.user_packages;
     }
     void TearDown() override {
         if (pid > 0 && !exited()) {

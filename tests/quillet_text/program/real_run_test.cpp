@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "core/value.h"
+#include "program_copy.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "ui/startup_cache.h"
@@ -140,28 +141,11 @@ struct real_run : ::testing::Test {
     // write: the program runs from a link of its own beside a marker naming a copy of the
     // packages, with these user preferences.
     void user_preferences(const std::string& json) {
-        namespace fs = std::filesystem;
-        const fs::path real(QUILLET_TEXT_PROGRAM);
-        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
-        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
-            source_root.pop_back();
-        const std::string root = home / "root", app = home / "app";
-        fs::create_directories(app);
-        fs::create_directories(root);
-        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
-        fs::create_directories(root + "/packages/User");
-        support::temp_dir::write(root + "/packages/User/Preferences.quillet-settings", json);
-        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
-        program = app + "/quillet_text";
-        // The program starts its plugin host from its own folder.
-        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
-                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
-            std::error_code error;
-            fs::create_hard_link(from, to, error);
-            if (error) fs::copy_file(from, to, error);
-            ASSERT_FALSE(error) << from << ": " << error.message();
-        }
-        user_packages = root + "/packages/User";
+        const program_copy copy = make_program_copy(home);
+        ASSERT_EQ(copy.error, "");
+        support::temp_dir::write(copy.user_packages + "/Preferences.quillet-settings", json);
+        program = copy.program;
+        user_packages = copy.user_packages;
     }
     std::string user_packages;
     std::string program = QUILLET_TEXT_PROGRAM;
