@@ -47,7 +47,8 @@ void send_message(const byte_writer& w) {
 
 // Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
 // d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
-// str, int32, int32)> (symbol locations), Y vec<(region, str)> (symbols), R vec<(str, int32, int32)> (results).
+// str, int32, int32)> (symbol locations), Y vec<(region, str)> (symbols), T vec<(str, int32, int32)> (results),
+// R vec<region>, P vec<(region, str)>.
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -142,12 +143,13 @@ bool write_kind(byte_writer& w, char kind, PyObject* o) {
     }
     case 'v': write_value(w, python_to_value(o)); break;
     case 'S':
-    case 'W': {
+    case 'W':
+    case 'R': {
         PyObject* seq = PySequence_Fast(o, "expected a sequence");
         if (!seq) return false;
         w.write_u32(static_cast<uint32_t>(PySequence_Fast_GET_SIZE(seq)));
         for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq); ++i)
-            if (!write_kind(w, kind == 'S' ? 's' : 'w', PySequence_Fast_GET_ITEM(seq, i))) {
+            if (!write_kind(w, kind == 'S' ? 's' : kind == 'W' ? 'w' : 'r', PySequence_Fast_GET_ITEM(seq, i))) {
                 Py_DECREF(seq);
                 return false;
             }
@@ -202,10 +204,17 @@ PyObject* read_kind(byte_reader& r, char kind) {
     case 'I':
     case 'L':
     case 'Y':
-    case 'R': {
+    case 'T':
+    case 'R':
+    case 'P': {
         // Lists of records: the kinds of one element, and the fewest bytes one can take.
-        const char* element = kind == 'I' ? "i" : kind == 'L' ? "ssii" : kind == 'Y' ? "rs" : "sii";
-        const size_t least = kind == 'Y' ? 28 : kind == 'R' ? 12 : 4;
+        const char* element = kind == 'I'   ? "i"
+                              : kind == 'L' ? "ssii"
+                              : kind == 'Y' ? "rs"
+                              : kind == 'T' ? "sii"
+                              : kind == 'R' ? "r"
+                                            : "rs";
+        const size_t least = kind == 'Y' || kind == 'P' ? 28 : kind == 'R' ? 24 : kind == 'T' ? 12 : 4;
         uint32_t n = 0;
         r.read_u32(n);
         n = bounded_count(r, n, least);
@@ -374,13 +383,53 @@ const operation operations[] = {
     {"view_symbols", 118, "i", "Y"},
     {"view_indexed_symbols", 119, "i", "Y"},
     {"view_extract_completions", 123, "isw", "S"},
-    {"view_find_all_results", 124, "i", "R"},
+    {"view_find_all_results", 124, "i", "T"},
     {"view_command_history", 125, "iib", "svi"},
     {"view_overwrite_status", 134, "i", "b"},
     {"view_set_overwrite_status", 135, "ib", nullptr},
     {"view_is_auto_complete_visible", 141, "i", "b"},
     // ---- end of views and buffers
     // ---- text, regions and selections
+    {"view_classify", 62, "iw", "i"},
+    {"view_find_by_class", 63, "iwbis", "w"},
+    {"view_expand_by_class", 64, "iwwis", "r"},
+    {"view_extract_scope", 67, "iw", "r"},
+    {"view_find_by_selector", 71, "is", "R"},
+    {"view_rowcol", 72, "iw", "ii"},
+    {"view_text_point", 73, "iii", "w"},
+    {"view_lines", 75, "ir", "R"},
+    {"view_split_by_newlines", 76, "ir", "R"},
+    {"view_line_at", 77, "iw", "r"},
+    {"view_line_region", 78, "ir", "r"},
+    {"view_full_line_at", 79, "iw", "r"},
+    {"view_full_line_region", 80, "ir", "r"},
+    {"view_word_at", 81, "iw", "r"},
+    {"view_word_region", 82, "ir", "r"},
+    {"view_visible_region", 83, "i", "r"},
+    {"view_indented_region", 84, "iw", "r"},
+    {"view_indentation_level", 85, "iw", "i"},
+    {"view_has_non_empty_selection", 86, "i", "b"},
+    {"view_show_point", 87, "iwb", nullptr},
+    {"view_show_region", 88, "irb", nullptr},
+    {"view_show_point_at_center", 89, "iw", nullptr},
+    {"view_show_region_at_center", 90, "ir", nullptr},
+    {"view_erase", 92, "iir", nullptr},
+    {"view_replace", 93, "iirs", nullptr},
+    {"view_find_all", 97, "isi", "R"},
+    {"view_find_all_with_format", 98, "isis", "P"},
+    {"view_is_folded", 108, "ir", "b"},
+    {"view_folded_regions", 109, "i", "R"},
+    {"view_fold", 110, "ir", "b"},
+    {"view_fold_regions", 111, "iR", "b"},
+    {"view_unfold", 112, "ir", "R"},
+    {"view_unfold_regions", 113, "iR", "R"},
+    {"view_add_regions", 114, "isRssi", nullptr},
+    {"view_get_regions", 115, "is", "R"},
+    {"view_erase_regions", 116, "is", nullptr},
+    {"view_selection_add_point", 128, "iw", nullptr},
+    {"view_selection_subtract", 129, "iww", nullptr},
+    {"view_selection_contains", 130, "iww", "b"},
+    {"view_selection_erase", 132, "ii", nullptr},
     // ---- end of text
     // ---- windows, sheets and groups
     {"window_native_handle", 144, "i", "w"},

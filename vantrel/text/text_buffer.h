@@ -255,6 +255,7 @@ public:
         return storage_->matchSelector(offset, selector);
     }
     Region scopeExtent(int64_t offset, bool at_offset) { return storage_->scopeExtent(offset, at_offset); }
+    Region extractScope(int64_t offset) { return storage_->extractScope(offset); }
     bool misspeltWordAt(int64_t offset, std::vector<std::u32string>& suggestions, Region& region) {
         return storage_->misspeltWordAt(offset, suggestions, region);
     }

@@ -490,6 +490,10 @@ public:
                               std::vector<std::pair<Region, InternedString>>& out);
     int64_t findBySelector(int64_t start, const selector_node& selector, bool forward, int64_t distance);
     Region scopeExtent(int64_t offset, bool at_offset);
+    // The token at the offset (at the end of the text, the last one) grown over the neighbours
+    // whose scope text begins with its scope text: the stretch of its scope and everything
+    // nested in it.
+    Region extractScope(int64_t offset);
     void misspeltRegions(RegionSet& out);
     bool hasMisspellings();
     // False, with nothing set, when the offset lies in no misspelt word.

@@ -174,6 +174,23 @@ Region TokenStorage::scopeExtent(int64_t offset, bool at_offset) {
     return Region(begin, end);
 }
 
+Region TokenStorage::extractScope(int64_t offset) {
+    const int64_t total = size();
+    ensureLexed(total);
+    if (total == 0) return Region(0, 0);
+    const iterator it = iteratorAt(std::clamp<int64_t>(offset, 0, total - 1));
+    if (it.atEnd()) return Region(0, total);
+    // Scope texts end in a space, so a prefix is always made of whole names.
+    const substring scope = it.token()->scope.text();
+    int64_t begin = it.offset - it.char_index;
+    int64_t end = begin + it.token()->length;
+    TokenPosition p = it.position();
+    while (prevPosition(p) && tokenAt(p)->scope.text().starts_with(scope)) begin -= tokenAt(p)->length;
+    for (p = nextPosition(it.position()); !isEnd(p) && tokenAt(p)->scope.text().starts_with(scope); p = nextPosition(p))
+        end += tokenAt(p)->length;
+    return Region(begin, end);
+}
+
 void TokenStorage::misspeltRegions(RegionSet& out) {
     ensureLexed(size());
     tree_.updateSums();

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/json.h"
+#include "development_layout.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -96,27 +97,12 @@ struct plugin_window_run : ::testing::Test {
         ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
         ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
         ASSERT_TRUE(x.start_window_manager(OPENBOX));
-        const fs::path real(QUILLET_TEXT_PROGRAM);
-        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
-        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
-            source_root.pop_back();
-        const std::string root = home / "root", app = home / "app";
-        fs::create_directories(app);
-        fs::create_directories(root);
-        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
-        fs::create_directories(root + "/packages/User");
-        support::temp_dir::write(root + "/packages/User/probe_window.py", probe_plugin);
-        support::temp_dir::write(root + "/packages/User/Default (Linux).quillet-keymap",
+        const development_layout layout = make_development_layout(home.path());
+        ASSERT_EQ(layout.error, "");
+        program = layout.program;
+        support::temp_dir::write(layout.user_package + "/probe_window.py", probe_plugin);
+        support::temp_dir::write(layout.user_package + "/Default (Linux).quillet-keymap",
                                  R"([{"keys": ["ctrl+alt+p"], "command": "probe_window"}])");
-        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
-        program = app + "/quillet_text";
-        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
-                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
-            std::error_code error;
-            fs::create_hard_link(from, to, error);
-            if (error) fs::copy_file(from, to, error);
-            ASSERT_FALSE(error) << from << ": " << error.message();
-        }
         project = home / "project";
         ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
     }

@@ -101,6 +101,22 @@ TEST_F(ScopesFixture, ScopeExtents) {
     }
 }
 
+TEST_F(ScopesFixture, ExtractScope) {
+    EXPECT_TRUE(s.extractScope(0).sameEnds(Region(0, 0)));  // no text, no token
+    load(U"x = \"abc\" y");
+    const std::pair<int64_t, Region> cases[] = {
+        {6, {4, 9}},    // the string's text grows over its quotes, whose scopes nest in it
+        {4, {4, 5}},    // a quote's scope is the deepest: it stays alone
+        {1, {0, 11}},   // the top-level scope holds everything
+        {11, {0, 11}},  // the end of the text takes the last token
+        {-3, {0, 11}},  // before the start: the first token
+    };
+    for (const auto& [offset, extent] : cases) {
+        Region r = s.extractScope(offset);
+        EXPECT_TRUE(r.sameEnds(extent)) << offset << ": " << r.a << "," << r.b;
+    }
+}
+
 // Marks the listed words as misspelt.
 class WordListChecker : public SpellChecker {
 public:
