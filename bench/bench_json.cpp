@@ -235,7 +235,7 @@ double median(std::vector<double> v) {
 // std::vector and a sorted vector of members with the standard allocator, so each is a block of
 // its own.
 void tree_blocks(const value& v, std::vector<size_t>& sizes) {
-    auto string_block = [&](const std::string& s) {
+    auto string_block = [&](const value_string& s) {
         if (s.capacity() > 15) sizes.push_back(s.capacity() + 1);
     };
     switch (v.kind()) {
