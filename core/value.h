@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <compare>
 #include <cstddef>
@@ -21,6 +22,17 @@
 #include <vector>
 
 #include "core/substring.h"
+
+// Blocks taken from chunks are poisoned while unused, so that the address sanitizer sees a
+// stray use as it would on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VALUE_BLOCKS_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VALUE_BLOCKS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VALUE_BLOCKS_POISON(p, n) ((void)(p), (void)(n))
+#define VALUE_BLOCKS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 class byte_reader;
 class byte_writer;
@@ -54,12 +66,18 @@ struct thread_pool {
 };
 extern constinit thread_local thread_pool pool;
 
+// A chunk starts with its count of live blocks. While it is a thread's current chunk the count
+// carries a bias far above any number of blocks, so that blocks released meanwhile (on any
+// thread) never bring it to zero; retiring the chunk trades the bias for the blocks handed out.
+struct chunk_header {
+    std::atomic<int64_t> live;
+};
+
 // A new chunk, then the block from it (bytes a multiple of 8).
 void* allocate_from_new_chunk(size_t bytes);
-void release_pooled(void* block, size_t bytes) noexcept;
+void free_chunk(chunk_header* c) noexcept;
 // The current chunk's blocks are all handed out: it goes with its last block.
 void retire_chunk() noexcept;
-void mark_allocated(void* block, size_t bytes) noexcept;
 // The chunks alive in the process, for tests.
 size_t live_chunks() noexcept;
 
@@ -71,7 +89,7 @@ inline void* allocate(size_t bytes, bool& pooled) {
         void* block = pool.next;
         pool.next += n;
         ++pool.handed;
-        mark_allocated(block, n);
+        VALUE_BLOCKS_UNPOISON(block, n);
         return block;
     }
     pooled = false;
@@ -79,8 +97,10 @@ inline void* allocate(size_t bytes, bool& pooled) {
 }
 
 inline void release(void* block, size_t bytes, bool pooled) noexcept {
-    if (pooled) release_pooled(block, bytes);
-    else ::operator delete(block);
+    if (!pooled) return ::operator delete(block);
+    VALUE_BLOCKS_POISON(block, (bytes + 7) & ~size_t(7));
+    auto* c = reinterpret_cast<chunk_header*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(chunk_size - 1));
+    if (c->live.fetch_sub(1, std::memory_order_acq_rel) == 1) free_chunk(c);
 }
 }  // namespace value_blocks
 
@@ -828,7 +848,9 @@ public:
         return *this;
     }
     ~value() {
-        if (kind_ >= kind_string) destroy();
+        // Strings, the most common payload, go without a call.
+        if (kind_ == kind_string) string_.~value_string();
+        else if (kind_ > kind_string) destroy();
     }
 
     value_kind kind() const { return kind_; }
