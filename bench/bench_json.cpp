@@ -230,12 +230,10 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The heap blocks a tree holds, in the order the reader makes them: keys and strings past the
-// short-string buffer, member and element storage. value's payloads are std::string,
-// std::vector and a sorted vector of members with the standard allocator, so each is a block of
-// its own.
+// The blocks a tree holds, in the order the reader makes them: keys and strings past the
+// short-string buffer, member and element storage.
 void tree_blocks(const value& v, std::vector<size_t>& sizes) {
-    auto string_block = [&](const std::string& s) {
+    auto string_block = [&](const value_string& s) {
         if (s.capacity() > 15) sizes.push_back(s.capacity() + 1);
     };
     switch (v.kind()) {
@@ -255,8 +253,8 @@ void tree_blocks(const value& v, std::vector<size_t>& sizes) {
     }
 }
 
-// Only allocating and freeing those blocks, each written once as construction does: what
-// the tree costs before any text is read.
+// Only allocating and freeing those blocks on the heap, each written once as construction
+// does: what the tree cost before any text was read while it took its blocks from the heap.
 double allocation_floor(const std::vector<size_t>& sizes) {
     std::vector<void*> blocks(sizes.size());
     return seconds_of([&] {
@@ -330,8 +328,9 @@ void report_rounds(int rounds) {
     for (size_t i = 0; i < docs.size(); ++i)
         print_ratio_goal(std::string("json parse+free, ") + docs[i].name, median(ours_ms[i]), "RapidJSON",
                          median(peer_ms[i]), "ms", docs[i].goal);
-    std::printf("allocating and freeing only the blocks of our tree (%s), / RapidJSON's parse and free:\n",
-                "sorted member vectors, std::vector, std::string payloads");
+    std::printf("allocating and freeing our tree's blocks one by one on the heap, as it held them %s, / RapidJSON's "
+                "parse and free:\n",
+                "before it took them from chunks");
     for (size_t i = 0; i < docs.size(); ++i)
         std::printf("  %-9s %zu blocks  %.2f [%.2f-%.2f]\n", docs[i].name, blocks[i].size(), median(floor[i]),
                     *std::min_element(floor[i].begin(), floor[i].end()),

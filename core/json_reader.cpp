@@ -373,6 +373,8 @@ private:
 }  // namespace
 
 bool parse_json(substring text, value& target, int32_t* line, int32_t* column, const char** message) {
+    // The document's blocks come from chunks: a tree read whole goes whole.
+    value_block_scope blocks;
     // Read into a value of our own: the text may view the target's old payload.
     json_reader reader(text);
     value result;

@@ -7,19 +7,20 @@
 #include <new>
 #include <ostream>
 
-char* value_string::allocate(size_t capacity) {
-    if (capacity >= heap_flag) throw std::length_error("value_string: text too long");
-    return static_cast<char*>(::operator new(capacity + 1));
+char* value_string::allocate(size_t capacity, bool& pooled) {
+    if (capacity >= pooled_flag) throw std::length_error("value_string: text too long");
+    return static_cast<char*>(value_blocks::allocate(capacity + 1, pooled));
 }
 
 void value_string::grow(size_t n) {
     size_t old = size();
     size_t have = capacity();
     size_t wanted = std::max(n, on_heap() ? have + have / 2 : size_t(2 * max_inline));
-    char* p = allocate(wanted);
+    bool pooled = false;
+    char* p = allocate(wanted, pooled);
     std::memcpy(p, data(), old + 1);
     release();
-    set_heap(p, old, wanted);
+    set_heap(p, old, wanted, pooled);
 }
 
 value_string& value_string::assign(const char* s, size_t n) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <compare>
 #include <cstddef>
@@ -22,6 +23,17 @@
 
 #include "core/substring.h"
 
+// Blocks taken from chunks are poisoned while unused, so that the address sanitizer sees a
+// stray use as it would on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VALUE_BLOCKS_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VALUE_BLOCKS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VALUE_BLOCKS_POISON(p, n) ((void)(p), (void)(n))
+#define VALUE_BLOCKS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 class byte_reader;
 class byte_writer;
 struct positioned_string;
@@ -35,6 +47,72 @@ enum value_kind : int32_t {
     kind_string = 4,
     kind_array = 5,
     kind_object = 6,
+};
+
+// Where the blocks of values come from. While a value_block_scope lives on a thread (a reader
+// building a whole document), the small blocks that thread's values take are cut in turn from
+// large chunks, and a chunk goes once the last of its blocks has gone: reading allocates by moving
+// a pointer and the tree frees without a heap call per block. Otherwise blocks come from the heap.
+// Each block's owner remembers which kind it holds; blocks may be released on any thread.
+namespace value_blocks {
+constexpr size_t chunk_size = 64 * 1024;
+constexpr size_t largest_pooled = 4096;
+
+struct thread_pool {
+    char* next = nullptr;
+    char* end = nullptr;
+    int64_t handed = 0;  // blocks cut from the current chunk
+    int depth = 0;       // live scopes
+};
+extern constinit thread_local thread_pool pool;
+
+// A chunk starts with its count of live blocks. While it is a thread's current chunk the count
+// carries a bias far above any number of blocks, so that blocks released meanwhile (on any
+// thread) never bring it to zero; retiring the chunk trades the bias for the blocks handed out.
+struct chunk_header {
+    std::atomic<int64_t> live;
+};
+
+// A new chunk, then the block from it (bytes a multiple of 8).
+void* allocate_from_new_chunk(size_t bytes);
+void free_chunk(chunk_header* c) noexcept;
+// The current chunk's blocks are all handed out: it goes with its last block.
+void retire_chunk() noexcept;
+// The chunks alive in the process, for tests.
+size_t live_chunks() noexcept;
+
+inline void* allocate(size_t bytes, bool& pooled) {
+    if (pool.depth && bytes <= largest_pooled) {
+        pooled = true;
+        size_t n = (bytes + 7) & ~size_t(7);
+        if (size_t(pool.end - pool.next) < n) return allocate_from_new_chunk(n);
+        void* block = pool.next;
+        pool.next += n;
+        ++pool.handed;
+        VALUE_BLOCKS_UNPOISON(block, n);
+        return block;
+    }
+    pooled = false;
+    return ::operator new(bytes);
+}
+
+inline void release(void* block, size_t bytes, bool pooled) noexcept {
+    if (!pooled) return ::operator delete(block);
+    VALUE_BLOCKS_POISON(block, (bytes + 7) & ~size_t(7));
+    auto* c = reinterpret_cast<chunk_header*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(chunk_size - 1));
+    if (c->live.fetch_sub(1, std::memory_order_acq_rel) == 1) free_chunk(c);
+}
+}  // namespace value_blocks
+
+// While it lives, the values this thread builds take their small blocks from chunks. Scopes nest.
+class value_block_scope {
+public:
+    value_block_scope() noexcept { ++value_blocks::pool.depth; }
+    ~value_block_scope() {
+        if (--value_blocks::pool.depth == 0) value_blocks::retire_chunk();
+    }
+    value_block_scope(const value_block_scope&) = delete;
+    value_block_scope& operator=(const value_block_scope&) = delete;
 };
 
 // The text of a string value or of a member's key in 16 bytes: up to 15 bytes inline, a longer
@@ -83,7 +161,7 @@ public:
     size_t size() const noexcept { return on_heap() ? load32(8) : max_inline - bytes_[15]; }
     size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return size() == 0; }
-    size_t capacity() const noexcept { return on_heap() ? load32(12) & ~heap_flag : max_inline; }
+    size_t capacity() const noexcept { return on_heap() ? load32(12) & ~(heap_flag | pooled_flag) : max_inline; }
     const char* begin() const noexcept { return data(); }
     const char* end() const noexcept { return data() + size(); }
     const char* cbegin() const noexcept { return begin(); }
@@ -180,9 +258,11 @@ public:
     friend std::string operator+(const value_string& a, const value_string& b) { return concat(a.view(), b.view()); }
 
 private:
-    // Bytes 8-11 hold a heap text's size and 12-15 its capacity with the top bit set; an inline
-    // text keeps 15 minus its size in byte 15, which is then its NUL when the text fills all 15.
+    // Bytes 8-11 hold a heap text's size and 12-15 its capacity with the top bit set (and the
+    // next one for a block from a chunk); an inline text keeps 15 minus its size in byte 15, which
+    // is then its NUL when the text fills all 15.
     static constexpr uint32_t heap_flag = 0x80000000u;
+    static constexpr uint32_t pooled_flag = 0x40000000u;
     static_assert(std::endian::native == std::endian::little, "the heap flag is the top bit of byte 15");
 
     static std::string concat(std::string_view a, std::string_view b) {
@@ -222,19 +302,20 @@ private:
             set_inline_size(n);
             return;
         }
-        char* p = allocate(n);
+        bool pooled = false;
+        char* p = allocate(n, pooled);
         std::memcpy(p, s, n);
         p[n] = 0;
-        set_heap(p, n, n);
+        set_heap(p, n, n, pooled);
     }
-    static char* allocate(size_t capacity);
-    void set_heap(char* p, size_t size, size_t capacity) noexcept {
+    static char* allocate(size_t capacity, bool& pooled);
+    void set_heap(char* p, size_t size, size_t capacity, bool pooled) noexcept {
         std::memcpy(bytes_, &p, sizeof p);
         store32(8, static_cast<uint32_t>(size));
-        store32(12, static_cast<uint32_t>(capacity) | heap_flag);
+        store32(12, static_cast<uint32_t>(capacity) | heap_flag | (pooled ? pooled_flag : 0));
     }
     void release() noexcept {
-        if (on_heap()) ::operator delete(heap_data());
+        if (on_heap()) value_blocks::release(heap_data(), capacity() + 1, (load32(12) & pooled_flag) != 0);
     }
     // Moves the text to a block of at least n bytes (a heap block grows by half at least).
     void grow(size_t n);
@@ -304,7 +385,7 @@ public:
     }
     ~value_array() {
         destroy_all();
-        ::operator delete(data_);
+        release_block();
     }
 
     operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
@@ -323,9 +404,9 @@ public:
     const_reverse_iterator crend() const noexcept { return rend(); }
 
     size_t size() const noexcept { return size_; }
-    size_t capacity() const noexcept { return capacity_; }
+    size_t capacity() const noexcept { return capacity_ & ~pooled_flag; }
     bool empty() const noexcept { return size_ == 0; }
-    size_t max_size() const noexcept { return UINT32_MAX; }
+    size_t max_size() const noexcept { return ~pooled_flag; }
     T* data() noexcept { return data_; }
     const T* data() const noexcept { return data_; }
     T& operator[](size_t i) noexcept { return data_[i]; }
@@ -348,10 +429,10 @@ public:
         size_ = 0;
     }
     void reserve(size_t n) {
-        if (n > capacity_) reallocate(n);
+        if (n > capacity()) reallocate(n);
     }
     void shrink_to_fit() {
-        if (capacity_ > size_) reallocate(size_);
+        if (capacity() > size_) reallocate(size_);
     }
     void resize(size_t n) {
         if (n < size_) return truncate(n);
@@ -360,7 +441,7 @@ public:
     }
     void resize(size_t n, const T& item) {
         if (n < size_) return truncate(n);
-        if (n > capacity_) {
+        if (n > capacity()) {
             T copied(item);
             reserve(n);
             for (; size_ < n; ++size_) new (data_ + size_) T(copied);
@@ -389,7 +470,7 @@ public:
 
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        if (size_ == capacity_) return grow_emplace(std::forward<Args>(args)...);
+        if (size_ == capacity()) return grow_emplace(std::forward<Args>(args)...);
         new (data_ + size_) T(std::forward<Args>(args)...);
         return data_[size_++];
     }
@@ -448,9 +529,21 @@ public:
     }
 
 private:
+    // The top bit of the capacity marks a block cut from a chunk.
+    static constexpr uint32_t pooled_flag = 0x80000000u;
+
     static size_t checked(size_t n) {
-        if (n > UINT32_MAX) throw std::length_error("value_array: too many elements");
+        if (n >= pooled_flag) throw std::length_error("value_array: too many elements");
         return n;
+    }
+    T* allocate_block(size_t n, uint32_t& capacity_bits) {
+        bool pooled = false;
+        T* block = static_cast<T*>(value_blocks::allocate(checked(n) * sizeof(T), pooled));
+        capacity_bits = static_cast<uint32_t>(n) | (pooled ? pooled_flag : 0);
+        return block;
+    }
+    void release_block() noexcept {
+        if (data_) value_blocks::release(data_, capacity() * sizeof(T), (capacity_ & pooled_flag) != 0);
     }
     void destroy_all() noexcept {
         if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -465,10 +558,11 @@ private:
     }
     // The elements move to a block of capacity n (n >= size).
     void reallocate(size_t n) {
-        T* block = n ? static_cast<T*>(::operator new(checked(n) * sizeof(T))) : nullptr;
+        uint32_t bits = 0;
+        T* block = n ? allocate_block(n, bits) : nullptr;
         relocate_into(block);
         data_ = block;
-        capacity_ = static_cast<uint32_t>(n);
+        capacity_ = bits;
     }
     void relocate_into(T* block) noexcept {
         static_assert(std::is_nothrow_move_constructible_v<T>);
@@ -476,28 +570,29 @@ private:
             new (block + i) T(std::move(data_[i]));
             data_[i].~T();
         }
-        ::operator delete(data_);
+        release_block();
     }
     // The new element is built first: the arguments may refer to an element of this array.
     template <class... Args>
     T& grow_emplace(Args&&... args) {
-        size_t n = checked(capacity_ ? size_t(capacity_) * 2 : 4);
-        T* block = static_cast<T*>(::operator new(n * sizeof(T)));
+        size_t n = capacity() ? capacity() * 2 : 4;
+        uint32_t bits = 0;
+        T* block = allocate_block(n, bits);
         try {
             new (block + size_) T(std::forward<Args>(args)...);
         } catch (...) {
-            ::operator delete(block);
+            value_blocks::release(block, n * sizeof(T), (bits & pooled_flag) != 0);
             throw;
         }
         relocate_into(block);
         data_ = block;
-        capacity_ = static_cast<uint32_t>(n);
+        capacity_ = bits;
         return data_[size_++];
     }
 
     T* data_ = nullptr;
     uint32_t size_ = 0;
-    uint32_t capacity_ = 0;
+    uint32_t capacity_ = 0;  // with pooled_flag
 };
 
 // The members of an object, sorted by key in one block of their exact number: an object costs
@@ -637,14 +732,16 @@ public:
         members_.clear();
         auto key = [&](size_t i) { return std::string_view(first[std::ptrdiff_t(i)].first); };
         size_t ordered = 1;
-        while (ordered < n && key(ordered - 1) < key(ordered)) ++ordered;
+        while (ordered < n && short_compare(key(ordered - 1), key(ordered)) < 0) ++ordered;
         if (ordered >= n) {
             members_.assign(std::make_move_iterator(first), std::make_move_iterator(last));
             return;
         }
-        // By key, and by place among equal keys; small objects sort on the stack.
+        // By key, and by place among equal keys; small objects sort on the stack, their keys'
+        // texts looked up once.
         constexpr size_t small = 24;
         size_t on_stack[small];
+        std::string_view keys_on_stack[small];
         std::vector<size_t> on_heap(n > small ? n : 0);
         size_t* order = n > small ? on_heap.data() : on_stack;
         for (size_t i = 0; i < n; ++i) order[i] = i;
@@ -653,10 +750,15 @@ public:
             return c < 0 || (c == 0 && a < b);
         };
         if (n <= small) {
+            for (size_t i = 0; i < n; ++i) keys_on_stack[i] = key(i);
+            auto before_small = [&](size_t a, size_t b) {
+                int c = short_compare(keys_on_stack[a], keys_on_stack[b]);
+                return c < 0 || (c == 0 && a < b);
+            };
             for (size_t i = 1; i < n; ++i) {
                 size_t v = order[i];
                 size_t j = i;
-                for (; j > 0 && before(v, order[j - 1]); --j) order[j] = order[j - 1];
+                for (; j > 0 && before_small(v, order[j - 1]); --j) order[j] = order[j - 1];
                 order[j] = v;
             }
         } else {
@@ -682,6 +784,15 @@ public:
     friend bool operator!=(const sorted_members& a, const sorted_members& b) { return !(a == b); }
 
 private:
+    // Keys are mostly a few bytes long: compared in place, without a library call.
+    static int short_compare(std::string_view a, std::string_view b) noexcept {
+        size_t n = std::min(a.size(), b.size());
+        if (n > 16) return a.compare(b);
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    }
+
     size_t lower_index(std::string_view key) const {
         // Members mostly come in key order: a key past the last one goes at the end.
         size_t n = members_.size();
@@ -737,7 +848,9 @@ public:
         return *this;
     }
     ~value() {
-        if (kind_ >= kind_string) destroy();
+        // Strings, the most common payload, go without a call.
+        if (kind_ == kind_string) string_.~value_string();
+        else if (kind_ > kind_string) destroy();
     }
 
     value_kind kind() const { return kind_; }

@@ -2,9 +2,15 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/json.h"
 #include "core/value.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -177,3 +183,84 @@ TEST(ValueString, WritesToAStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document of many objects, arrays and long strings: its blocks fill several chunks.
+std::string document_of_records(int records) {
+    std::string t = "[";
+    for (int i = 0; i < records; ++i) {
+        if (i) t += ",";
+        t += "{\"name\": \"record number " + std::to_string(i) + " with a long text\", \"tags\": [\"a\", \"b\"], " +
+             "\"nested\": {\"z\": [1, 2, 3], \"k\": \"another text past the inline size\"}}";
+    }
+    return t + "]";
+}
+
+}  // namespace
+
+TEST(ValueBlocks, ATreeReadWholeGoesWholeAndWhatIsTakenOutLives) {
+    const size_t before = value_blocks::live_chunks();
+    value_string kept;
+    value::array_t grown;
+    value taken;
+    {
+        value tree;
+        ASSERT_TRUE(parse_json(document_of_records(4000), tree));
+        EXPECT_GT(value_blocks::live_chunks(), before + 2);
+        value::array_t& records = tree.array_ref();
+        // Moved out: the blocks stay where they were read.
+        kept = std::move(records[10].object_ref()["name"].string_ref());
+        taken = std::move(records[20]);
+        // Grown past its block: the text moves to the heap and its old block is let go.
+        value_string& grows = records[30].object_ref()["name"].string_ref();
+        grows.append(std::string(200, 'x'));
+        grown = records[40].object_ref()["tags"].as_array();
+        grown.push_back(value("c"));
+        EXPECT_EQ(grows.size(), std::string("record number 30 with a long text").size() + 200);
+    }
+    // Only the chunks holding what was taken out remain.
+    EXPECT_LE(value_blocks::live_chunks(), before + 2);
+    EXPECT_EQ(kept, "record number 10 with a long text");
+    EXPECT_EQ(taken.as_object().at("nested").as_object().at("k").as_string(), "another text past the inline size");
+    ASSERT_EQ(grown.size(), 3u);
+    EXPECT_EQ(grown[2].as_string(), "c");
+    kept = value_string();
+    taken = value();
+    EXPECT_EQ(value_blocks::live_chunks(), before);
+}
+
+TEST(ValueBlocks, TreesReadOnOneThreadAreFreedOnOthers) {
+    const size_t before = value_blocks::live_chunks();
+    const std::string text = document_of_records(500);
+    std::vector<value> trees(16);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < trees.size(); ++i) readers.emplace_back([&, i] { EXPECT_TRUE(parse_json(text, trees[i])); });
+    for (std::thread& t : readers) t.join();
+    // Half of each tree goes on one thread, the rest on another, at the same time.
+    std::vector<value> halves(trees.size());
+    for (size_t i = 0; i < trees.size(); ++i) {
+        value::array_t& records = trees[i].array_ref();
+        value::array_t second(std::make_move_iterator(records.begin() + 250), std::make_move_iterator(records.end()));
+        records.resize(250);
+        halves[i] = value(std::move(second));
+    }
+    std::thread a([&] { trees.clear(); });
+    std::thread b([&] { halves.clear(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(value_blocks::live_chunks(), before);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ValueBlocks, AReleasedBlockIsPoisoned) {
+    value tree;
+    ASSERT_TRUE(parse_json("[\"a text longer than the inline size\", \"another text longer than that\"]", tree));
+    const char* first = tree.as_array()[0].as_string().data();
+    const char* second = tree.as_array()[1].as_string().data();
+    EXPECT_FALSE(__asan_address_is_poisoned(first));
+    tree.array_ref()[0] = value();
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+    EXPECT_FALSE(__asan_address_is_poisoned(second));
+}
+#endif
