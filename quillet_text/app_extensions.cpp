@@ -42,8 +42,9 @@ void app_extensions::start_update_check(app_window_list& windows) {
     if (auto* list = dynamic_cast<window_list*>(&windows)) start_background_update_check(*list, false);
 }
 void app_extensions::start_plugin_host(app_window_list& windows, settings_loader& settings_files,
-                                       resource_loader& resources, TextEnvironment&) {
+                                       resource_loader& resources, TextEnvironment& text) {
     plugin_api_context context;
+    context.text = &text;
     context.loader = plugins_.get();
     context.resources = &resources;
     context.settings_files = &settings_files;

@@ -13,6 +13,7 @@
 #include "quillet_text/plugin_bridge.h"
 
 class TextBuffer;
+class TextEnvironment;
 class edit_window;
 class plugin_loader;
 class sheet;
@@ -40,6 +41,8 @@ struct plugin_api_context {
     // Where the symbol index knows the symbol to be defined; without one nothing is found.
     std::function<std::vector<plugin_symbol_location>(edit_window& w, const std::string& symbol)>
         lookup_symbol_in_index;
+    // Syntaxes and colour schemes for the syntax tools; without it they find nothing.
+    TextEnvironment* text = nullptr;
 };
 
 class plugin_api : public api_request_handler {

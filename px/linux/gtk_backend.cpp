@@ -375,6 +375,9 @@ public:
             if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(d->window)))
                 gtk_widget_set_visual(d->window, rgba);
             gtk_widget_set_app_paintable(d->window, TRUE);
+        } else if (popup || (f & px_window_tooltip)) {
+            // No frame of the window manager's holds a pop-up: off the default visual it shows black.
+            px_gtk_use_default_visual(d->window);
         }
         d->area = gtk_drawing_area_new();
         gtk_widget_set_can_focus(d->area, TRUE);

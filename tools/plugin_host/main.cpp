@@ -48,7 +48,8 @@ void send_message(const byte_writer& w) {
 // Kind letters of the signature tables: i int32, b byte, w word64, s str, r region, v value,
 // d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
 // str, int32, int32)> (symbol locations), Y vec<(region, str)> (symbols), T vec<(str, int32, int32)> (results),
-// R vec<region>, P vec<(region, str)>.
+// R vec<region>, P vec<(region, str)>, Q vec<(int32, int32, int32, int32, str)> (incompatible syntax patterns),
+// B opt<vec<byte>> (bytes or None).
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -206,15 +207,17 @@ PyObject* read_kind(byte_reader& r, char kind) {
     case 'Y':
     case 'T':
     case 'R':
-    case 'P': {
+    case 'P':
+    case 'Q': {
         // Lists of records: the kinds of one element, and the fewest bytes one can take.
         const char* element = kind == 'I'   ? "i"
                               : kind == 'L' ? "ssii"
                               : kind == 'Y' ? "rs"
                               : kind == 'T' ? "sii"
                               : kind == 'R' ? "r"
-                                            : "rs";
-        const size_t least = kind == 'Y' || kind == 'P' ? 28 : kind == 'R' ? 24 : kind == 'T' ? 12 : 4;
+                              : kind == 'P' ? "rs"
+                                            : "iiiis";
+        const size_t least = kind == 'Y' || kind == 'P' ? 28 : kind == 'R' ? 24 : kind == 'Q' ? 20 : kind == 'T' ? 12 : 4;
         uint32_t n = 0;
         r.read_u32(n);
         n = bounded_count(r, n, least);
@@ -238,6 +241,11 @@ PyObject* read_kind(byte_reader& r, char kind) {
     case 'o': {
         if (!read_byte(r)) Py_RETURN_NONE;
         return read_kind(r, 's');
+    }
+    case 'B': {
+        if (!read_byte(r)) Py_RETURN_NONE;
+        std::string bytes = read_str(r);  // a byte vector is laid out as a string is
+        return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
     }
     case 'd': {
         const uint64_t bits = read_word64(r);
@@ -360,6 +368,29 @@ const operation operations[] = {
     {"window_status_message", 191, "is", nullptr},
     {"set_application_commands", 192, "W", nullptr},
     // ---- application: paths, dialogs, clipboard, resources, syntax tools; popups, input panel
+    {"set_timeout", 4, "wi", nullptr},
+    {"executable_path", 5, "", "s"},
+    {"packages_path", 6, "", "s"},
+    {"installed_packages_path", 7, "", "s"},
+    {"cache_path", 8, "", "s"},
+    {"message_dialog", 11, "s", "i"},
+    {"ok_cancel_dialog", 12, "ss", "b"},
+    {"yes_no_cancel_dialog", 13, "sss", "i"},
+    {"run_application_command", 14, "sv", "i"},
+    {"set_clipboard", 15, "s", nullptr},
+    {"get_clipboard", 16, "w", "s"},
+    {"score_selector", 22, "ss", "w"},
+    {"load_resource_bytes", 24, "s", "B"},
+    {"find_resources", 25, "s", "S"},
+    {"get_macro", 29, "", "v"},
+    {"run_syntax_test", 30, "s", "iS"},
+    {"measure_syntax_load", 31, "ss", "d"},
+    {"incompatible_syntax_patterns", 32, "s", "Q"},
+    {"view_show_popup", 137, "iwsiiiww", "i"},
+    {"view_update_popup", 138, "is", "i"},
+    {"view_is_popup_visible", 139, "i", "b"},
+    {"view_hide_popup", 140, "i", "i"},
+    {"window_show_input_panel", 178, "isswww", "i"},
     // ---- end of application
     // ---- views and buffers
     {"view_retarget", 44, "is", "i"},

@@ -9,6 +9,7 @@
 #include "px/linux/gtk_backend.h"
 #include "px/native_window.h"
 #include "px/render_context.h"
+#include "support/default_visual.h"
 #include "support/px_recording_handler.h"
 #include "support/thread_gate.h"
 #include "xtest_input.h"
@@ -182,6 +183,19 @@ TEST_F(gtk_window, a_layered_window_keeps_its_alpha) {
     EXPECT_EQ(pixel(s, 20, 15), 0u);
     cairo_surface_destroy(s);
     px_destroy_window(w);
+}
+
+// Off the screen's default visual a pop-up's pixels stayed in the window and the screen showed black.
+TEST_F(gtk_window, pop_ups_and_tooltips_take_the_screens_default_visual) {
+    std::vector<px_event> events;
+    for (int32_t flags :
+         std::initializer_list<int32_t>{px_window_popup, px_window_tooltip, px_window_popup | px_window_no_focus}) {
+        auto* handler = new recording_handler(&events);
+        px_window* w = px_create_window(handler, nullptr, 30, 20, "pop-up", flags);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(on_the_default_visual(GTK_WIDGET(px_window_handle(w)))) << flags;
+        px_destroy_window(w);
+    }
 }
 
 TEST_F(gtk_window, titles_and_settings_reach_the_window) {
