@@ -84,22 +84,12 @@ BOOL CPhotoAddDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CWaitCursor wait;
     COptions* options = COptions::GetInstance(true);
-    const int size = ClampInt(options ? options->dialogThumbSize : kMaxThumbSize, kMinThumbSize, kMaxThumbSize);
-    m_model.SetThumbSize(90, 90);
-    m_list.SetThumbSize(size, size);
-    m_list.EnableOleDrop(true, true);
-    m_list.allowDrag = true;
-    m_list.menuFull = true;
+    SetUpBrowsingList(m_model, m_list, m_slider, options ? options->dialogThumbSize : kMaxThumbSize, this);
     m_list.singleSelect = m_singleSelection;
     if (m_singleSelection) m_hint.ShowWindow(SW_HIDE);
-    m_list.listener = this;
-    m_model.AddView(&m_list);
 
     m_tree.InitTree();
     m_tree.SelectFolder(m_startFolder.empty() ? GetSpecialFolderPath(CSIDL_MYPICTURES) : m_startFolder);
-
-    m_slider.SetRange(kMinThumbSize, kMaxThumbSize);
-    m_slider.SetPos(size);
 
     m_favorites.SetBitmap(kFavoritesBitmap, kMagenta);
     m_favorites.SetType(2);

@@ -3,6 +3,7 @@
 // of each the print tab is to place.
 #pragma once
 
+#include "lumidrafts/browser/browsing_list.h"
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 #include "lumidrafts/browser/thumb_list.h"
 #include "lumidrafts/browser/thumb_list_ctrl.h"
@@ -28,7 +29,7 @@ public:
         kPathId = 1598,
         kHintId = 1608,
     };
-    static constexpr int kMinThumbSize = 35, kMaxThumbSize = 90;
+    static constexpr int kMinThumbSize = kBrowsingMinThumbSize, kMaxThumbSize = kBrowsingMaxThumbSize;
     // The file chooser's answer holds at most this many characters of paths.
     static constexpr int kFileBufferSize = 12000;
 

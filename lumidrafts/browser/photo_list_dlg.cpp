@@ -180,16 +180,7 @@ void CPhotoListDlg::CreateControls() {
 BOOL CPhotoListDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     COptions* options = COptions::GetInstance(true);
-    const int size = ClampInt(options ? options->GetThumbSize(tabName) : kMaxThumbSize, kMinThumbSize, kMaxThumbSize);
-    m_model.SetThumbSize(90, 90);
-    m_list.SetThumbSize(size, size);
-    m_list.EnableOleDrop(true, true);
-    m_list.menuFull = true;
-    m_list.allowDrag = true;
-    m_list.listener = this;
-    m_model.AddView(&m_list);
-    m_slider.SetRange(kMinThumbSize, kMaxThumbSize);
-    m_slider.SetPos(size);
+    SetUpBrowsingList(m_model, m_list, m_slider, options ? options->GetThumbSize(tabName) : kMaxThumbSize, this);
 
     const struct {
         int id;

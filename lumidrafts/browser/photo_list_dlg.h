@@ -4,6 +4,7 @@
 // collapse it to a 10-pixel strip and back. Layout changes and item actions go to the page.
 #pragma once
 
+#include "lumidrafts/browser/browsing_list.h"
 #include "lumidrafts/browser/dir_tree_ctrl.h"
 #include "lumidrafts/browser/thumb_list.h"
 #include "lumidrafts/browser/thumb_list_ctrl.h"
@@ -55,7 +56,7 @@ public:
         kHeightSplitterId = 99992,
     };
     static constexpr int kCollapsedWidth = 10;
-    static constexpr int kMinThumbSize = 35, kMaxThumbSize = 90;
+    static constexpr int kMinThumbSize = kBrowsingMinThumbSize, kMaxThumbSize = kBrowsingMaxThumbSize;
 
     explicit CPhotoListDlg(CWnd* parent = nullptr);
     ~CPhotoListDlg() override;
