@@ -285,3 +285,55 @@ BOOL COverwriteDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     return CDialog::OnCommand(wParam, lParam);
 }
+
+// ---- expand query ----
+
+CExpandQueryDlg::CExpandQueryDlg(COLORREF colour, CWnd* parent) : CDialog(IDD, parent), m_colour(colour) {
+    SetDialogUnitsSize(220, 84);
+}
+
+void CExpandQueryDlg::CreateControls() {
+    const CSize size = DialogUnitsToPixels(CSize(220, 84));
+    const int gap = 10, rowHeight = 24, buttonWidth = 96;
+    m_comment.Create("", kShown | SS_LEFT, CRect(gap, gap, size.cx - gap, gap + 2 * rowHeight), this, kCommentId);
+    const int y = gap + 2 * rowHeight + 4;
+    m_colourLabel.Create("", kShown | SS_LEFT, CRect(gap, y, size.cx / 2, y + rowHeight), this, kColourLabelId);
+    m_colourButton.Create("", kShown | WS_TABSTOP, CRect(size.cx / 2, y, size.cx / 2 + 60, y + rowHeight), this,
+                          kColourId);
+    const int b = size.cy - gap - 26;
+    int x = size.cx - 3 * (buttonWidth + gap);
+    for (auto [button, id] : {std::pair<CButton*, UINT>{&m_yes, kYesId}, {&m_no, kNoId}, {&m_cancel, IDCANCEL}}) {
+        button->Create("", kShown | WS_TABSTOP | (id == UINT(kYesId) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                       CRect(x, b, x + buttonWidth, b + 26), this, id);
+        x += buttonWidth + gap;
+    }
+}
+
+BOOL CExpandQueryDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_colourButton.SetColour(m_colour);
+    SetWindowTextString(this, LangText("expandsize.title"));
+    SetWindowTextString(&m_yes, LangText("yes"));
+    SetWindowTextString(&m_no, LangText("no"));
+    SetWindowTextString(&m_cancel, LangText("cancel"));
+    SetWindowTextString(&m_comment, LangText("expandsize.comment"));
+    SetWindowTextString(&m_colourLabel, LangText("expandsize.expandcolor"));
+    return TRUE;
+}
+
+BOOL CExpandQueryDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == kYesId || LOWORD(wParam) == kNoId)) {
+        m_expand = LOWORD(wParam) == kYesId;
+        EndDialog(IDOK);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT CExpandQueryDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CPN_SELENDOK && lParam == kColourId) {
+        m_colour = m_colourButton.GetColour();
+        return 0;
+    }
+    return CDialog::OnMessage(message, wParam, lParam);
+}

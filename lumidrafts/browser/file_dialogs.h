@@ -1,11 +1,13 @@
 // The small modal dialogs that the tabs share for single questions about files: a file name in a
 // folder (CFnameDlg), a file's properties with its rename (CFilePropDlg and
 // ShowFilePropertiesDialog) and whether a converted file may replace an existing one
-// (COverwriteDlg).
+// (COverwriteDlg), and whether to enlarge a photo so that objects drawn outside it are saved too
+// (CExpandQueryDlg).
 #pragma once
 
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/published_buttons.h"
 
 #include <cstdint>
 #include <ctime>
@@ -132,4 +134,33 @@ private:
     bool m_overwrite = false, m_applyToAll = false;
     CStatic m_name, m_comment;
     CButton m_applyAll, m_yes, m_no, m_stop;
+};
+
+// Whether the photo is enlarged to take in the objects drawn outside it, and the colour of the
+// added background.
+class CExpandQueryDlg : public CDialog {
+public:
+    enum : UINT { IDD = 334 };
+    enum : int { kYesId = 6, kNoId = 7, kCommentId = 1991, kColourLabelId = 1660, kColourId = 1659 };
+
+    explicit CExpandQueryDlg(COLORREF colour, CWnd* parent = nullptr);
+
+    // After IDOK: Yes or No.
+    bool GetExpand() const { return m_expand; }
+    COLORREF GetColour() const { return m_colour; }
+    CColourButton& GetColourButton() { return m_colourButton; }
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void CreateControls() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool m_expand = false;
+    COLORREF m_colour;
+    CStatic m_comment, m_colourLabel;
+    CColourButton m_colourButton;
+    CButton m_yes, m_no, m_cancel;
 };

@@ -111,23 +111,12 @@ PhotoListKey ClassifyPhotoListKey(UINT message, UINT key, bool ctrl, bool shift,
     if (key == 'Q' && ctrl) return PhotoListKey::kFullScreen;
     if (key == kVkF5) return ctrl ? PhotoListKey::kRefreshClearCache : PhotoListKey::kRefresh;
     if ((key == VK_ESCAPE || key == VK_RETURN) && focus == PhotoListFocus::kTree) return PhotoListKey::kSwallow;
-    if (focus == PhotoListFocus::kList) {
-        switch (key) {
-        case VK_ESCAPE:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END: return PhotoListKey::kToList;
-        case 'A':
-            if (ctrl) return PhotoListKey::kToList;
-            break;
-        default: break;
-        }
-    }
+    const bool navigation = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_PRIOR ||
+                            key == VK_NEXT || key == VK_HOME || key == VK_END;
+    // The tree keeps its own moves, or it could not be used from the keyboard.
+    if (navigation && focus == PhotoListFocus::kTree) return PhotoListKey::kPass;
+    if (focus == PhotoListFocus::kList && (navigation || key == VK_ESCAPE || (key == 'A' && ctrl)))
+        return PhotoListKey::kToList;
     if (key == VK_RETURN) return PhotoListKey::kSwallow;
     return PhotoListKey::kToPage;
 }

@@ -33,7 +33,9 @@ struct PhotoListLayout {
 };
 PhotoListLayout ComputePhotoListLayout(int width, int height, int treeHeight, bool previousNext);
 
-// What a key does in the panel; the first matching row of the panel's key table.
+// What a key does in the panel: the first matching row of the panel's key table. Keys it does not use
+// go to the page, so the page's shortcuts work in the list; the tree keeps its arrow, page, Home and
+// End moves.
 enum class PhotoListKey { kPass, kFullScreen, kSlideShow, kRefresh, kRefreshClearCache, kSwallow, kToList, kToPage };
 enum class PhotoListFocus { kOther, kTree, kTreeChild, kList };
 PhotoListKey ClassifyPhotoListKey(UINT message, UINT key, bool ctrl, bool shift, PhotoListFocus focus);

@@ -282,4 +282,38 @@ TEST_F(FileDialogsWindowTest, OverwriteQuestionAnswers) {
     }
 }
 
+TEST_F(FileDialogsWindowTest, ExpandQueryAnswersAndTakesThePickedColour) {
+    struct Case {
+        int press;
+        bool pick;
+        int result;
+        bool expand;
+        COLORREF colour;
+    };
+    const COLORREF white = RGB(255, 255, 255), picked = RGB(10, 20, 30);
+    const Case cases[] = {
+        {CExpandQueryDlg::kYesId, false, IDOK, true, white},
+        {CExpandQueryDlg::kNoId, true, IDOK, false, picked},
+        {IDCANCEL, false, IDCANCEL, false, white},
+    };
+    for (const Case& c : cases) {
+        CExpandQueryDlg dialog(white, &top);
+        COLORREF shown = 0;
+        AfxSetDialogTestHook([&](CDialog& d) -> int {
+            auto& e = dynamic_cast<CExpandQueryDlg&>(d);
+            shown = e.GetColourButton().GetColour();
+            if (c.pick) e.GetColourButton().EndSelection(true, picked);
+            if (c.press == IDCANCEL) return IDCANCEL;
+            e.SendMessage(WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED), 0);
+            return IDOK + 100;  // ignored: the click ended the dialog
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(shown, white);
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.GetExpand(), c.expand);
+        }
+        EXPECT_EQ(dialog.GetColour(), c.colour);
+    }
+}
+
 }  // namespace

@@ -168,6 +168,9 @@ TEST(PhotoListLayoutTest, KeyTableFirstMatchingRowWins) {
         {WM_KEYDOWN, 'A', true, false, F::kList, K::kToList},
         {WM_KEYDOWN, 'A', false, false, F::kList, K::kToPage},
         {WM_KEYDOWN, VK_DOWN, false, false, F::kOther, K::kToPage},
+        {WM_KEYDOWN, VK_DOWN, false, false, F::kTree, K::kPass},  // moves in the tree
+        {WM_KEYDOWN, VK_END, false, true, F::kTree, K::kPass},
+        {WM_KEYDOWN, 'A', true, false, F::kTree, K::kToPage},
         {WM_KEYDOWN, VK_RETURN, false, false, F::kOther, K::kSwallow},
         {WM_KEYDOWN, 'M', true, false, F::kList, K::kToPage},  // the editor's own shortcuts
         {WM_SYSKEYDOWN, 'F', false, false, F::kList, K::kToPage},
