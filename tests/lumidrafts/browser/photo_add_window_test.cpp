@@ -3,6 +3,7 @@
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/file_dialog.h"
 
@@ -16,9 +17,11 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         InstallFrameworkWindowSystem();
+        // Fresh settings over a data folder of the test's own.
+        CCleanUp::DeleteAll();
+        setenv(kDataFolderEnv, data.path().c_str(), 1);
         options = COptions::GetInstance(true);
         ASSERT_NE(options, nullptr);
-        savedSize = options->dialogThumbSize;
         options->thumbCacheOn = false;  // no cache file in the test folders
         AfxSetMessageBoxTestHook([this](const std::string& text, UINT) {
             messages.push_back(text);
@@ -28,10 +31,8 @@ protected:
         std::filesystem::create_directory(photos / "empty");
     }
     void TearDown() override {
-        if (options != nullptr) {
-            options->dialogThumbSize = savedSize;
-            options->thumbCacheOn = true;
-        }
+        CCleanUp::DeleteAll();
+        unsetenv(kDataFolderEnv);
         AfxSetDialogTestHook(nullptr);
         AfxSetMessageBoxTestHook(nullptr);
         SetWindowSystem(nullptr);
@@ -42,7 +43,7 @@ protected:
 
     TempFolder photos;
     COptions* options = nullptr;
-    int savedSize = 90;
+    TempFolder data;
     std::vector<std::string> messages;
 };
 

@@ -6,6 +6,7 @@
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/window_util.h"
 
 #include "browser_test_util.h"
@@ -40,9 +41,11 @@ protected:
         WindowFixture::SetUp();
         if (IsSkipped()) return;
         InstallFrameworkWindowSystem();
+        // Fresh settings and favourites over a data folder of the test's own.
+        CCleanUp::DeleteAll();
+        setenv(kDataFolderEnv, data.path().c_str(), 1);
         options = COptions::GetInstance(true);
         ASSERT_NE(options, nullptr);
-        saved = *options;
         options->thumbCacheOn = false;
         options->singlePath = photos.path();
         for (int i = 1; i <= 5; ++i) ASSERT_TRUE(WritePhoto(photos / ("p" + std::to_string(i) + ".jpg"), 30, 20));
@@ -72,7 +75,8 @@ protected:
         AfxSetMessageBoxTestHook(nullptr);
         if (panel.GetSafeHwnd() != nullptr) panel.DestroyWindow();
         if (page.GetSafeHwnd() != nullptr) page.DestroyWindow();
-        if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
+        CCleanUp::DeleteAll();
+        unsetenv(kDataFolderEnv);
         SetWindowSystem(nullptr);
         WindowFixture::TearDown();
     }
@@ -89,7 +93,7 @@ protected:
 
     TempFolder photos;
     COptions* options = nullptr;
-    COptionsFields saved;
+    TempFolder data;
     FakePage page;
     CPhotoListDlg panel;
     std::vector<std::string> messages;
