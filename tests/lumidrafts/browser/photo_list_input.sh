@@ -3,12 +3,13 @@
 # click on a thumbnail selects it, a click on the selected photo's name opens its properties, and a
 # rename there onto the name of another photo is refused with a message while both files stay as
 # they were; a rename to a free name then takes. The panel collapses to its strip and comes back.
+# Then the add-photos picker on the same folder gives the photo clicked in it.
 #
 #   photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]
 #
 # BROWSER_DEMO makes the photos. Without a display it runs itself under its own Xvfb. SCREENSHOT
 # keeps pictures of the selection (SCREENSHOT), the properties (-properties), the refusal
-# (-refused) and the collapsed panel (-collapsed).
+# (-refused), the collapsed panel (-collapsed) and the picker (-picker).
 set -uo pipefail
 
 demo=${1:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
@@ -141,6 +142,25 @@ sleep 0.5
 [ -n "$keep" ] && shot "${keep%.png}-collapsed.png"
 xdotool mousemove --window "$window" 5 320 click 1
 told '^expand' || fail "the expand button told nothing"
+
+# The add-photos picker on the same folder: a click on a thumbnail and OK give that photo.
+kill "$demo_pid" && wait "$demo_pid"
+seen=0
+GDK_GL=disable NO_AT_BRIDGE=1 "$demo" --picker "$scratch/photos" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+told '^picker '
+read -r _ px py pdx okx oky <<<"$reply"
+windows_shown 1 || die "the picker is not on the screen"
+picker=$(xdotool search --onlyvisible --name '^Photo$' | head -n1)
+[ -n "$picker" ] || die "no window titled Photo"
+sleep 0.5
+xdotool mousemove --window "$picker" $((px + 2 * pdx)) "$py" click 1
+sleep 0.5
+[ -n "$keep" ] && shot "${keep%.png}-picker.png"
+xdotool mousemove --window "$picker" "$okx" "$oky" click 1
+told '^picked '
+# The third photo now that shore2 is sunset, which sorts last.
+[ "$reply" = "picked 1 $beach/shore4.jpg result=1" ] || fail "the picker gave '$reply'"
 
 if [ "$failures" -ne 0 ]; then
   [ -s "$scratch/stderr" ] && sed 's/^/photo_list_demo: /' "$scratch/stderr"

@@ -5,14 +5,19 @@
 //   "cells X Y CX CY DX": the middle of item 0's thumbnail and of its caption in the window, and
 //   the step to the next cell; "selchange COUNT sel=I,J,..."; other events by name.
 //
-//   photo_list_demo FOLDER    the panel starts in FOLDER/beach, shown under the place "Photos"
+//   photo_list_demo FOLDER           the panel starts in FOLDER/beach, shown under the place "Photos"
+//   photo_list_demo --picker FOLDER  the add-photos picker on FOLDER/beach instead: it tells
+//     "picker X Y DX OKX OKY" (item 0's middle, the cell step and the OK button's middle in the
+//     dialog) once it is up and "picked COUNT PATH..." when it closes, then the program ends.
 //
 // Photos are made with browser_demo --make-photos. Once on the screen it tells "ready WINDOW".
 
+#include "lumidrafts/browser/photo_add_dlg.h"
 #include "lumidrafts/browser/photo_list_dlg.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/platform/published_buttons.h"
+#include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include <gdk/gdkx.h>
@@ -84,6 +89,29 @@ public:
     }
 };
 
+// The picker, telling where its first thumbnail and its OK button are.
+class TellingPicker : public CPhotoAddDlg {
+public:
+    using CPhotoAddDlg::CPhotoAddDlg;
+    BOOL OnInitDialog() override {
+        CPhotoAddDlg::OnInitDialog();
+        CThumbListCtrl& list = GetList();
+        CRect where, ok;
+        list.GetWindowRect(&where);
+        ScreenToClient(&where);
+        GetDlgItem(IDOK)->GetWindowRect(&ok);
+        ScreenToClient(&ok);
+        const CRect first = list.GetGrid().ItemRect(0, list.GetScrollX(), list.GetScrollY());
+        std::printf("picker %d %d %d %d %d\n", where.left + first.left + list.thumbWidth / 2,
+                    where.top + first.top + list.thumbHeight / 2, list.GetGrid().CellWidth(), ok.CenterPoint().x,
+                    ok.CenterPoint().y);
+        std::fflush(stdout);
+        return TRUE;
+    }
+};
+
+std::string g_pickerFolder;
+
 class PhotoListDemoApp : public CWinApp {
 public:
     PhotoListDemoApp() : CWinApp("photo-list-demo") {}
@@ -97,6 +125,24 @@ public:
         InstallFrameworkSeams();
         AfxSetBitmapResourceLoader(LoadBuiltInBitmap);
         if (COptions* options = COptions::GetInstance(true)) options->singlePath = window.folder + "/beach";
+        if (!g_pickerFolder.empty()) {
+            g_idle_add(
+                +[](gpointer) -> gboolean {
+                    TellingPicker picker(g_pickerFolder + "/beach", false);
+                    std::vector<ShellPlace> places = {{"Photos", g_pickerFolder}};
+                    for (ShellPlace& p : DefaultShellPlaces()) places.push_back(p);
+                    picker.GetTree().SetPlaces(places);
+                    const INT_PTR result = picker.DoModal();
+                    std::string paths;
+                    for (const std::string& p : picker.GetResults()) paths += " " + p;
+                    std::printf("picked %d%s result=%d\n", int(picker.GetResults().size()), paths.c_str(), int(result));
+                    std::fflush(stdout);
+                    PostQuitMessage(0);
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
+            return TRUE;
+        }
         if (!window.Make()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
@@ -126,6 +172,10 @@ PhotoListDemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--picker") {
+        g_pickerFolder = argv[2];
+        return AfxWinMain(argc, argv);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: photo_list_demo FOLDER\n");
         return 2;
