@@ -18,59 +18,10 @@ keep=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
-command -v xdotool >/dev/null || { echo "photo_list_input: xdotool is missing (scripts/install-deps)"; exit 1; }
+me=photo_list_input
+demo_name=photo_list_demo
+. "$(dirname "$0")/x_input.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/photo_list_input-XXXXXX")
-demo_pid=
-wm_pid=
-finish() {
-  if [ -n "$demo_pid" ] && kill -0 "$demo_pid" 2>/dev/null; then kill "$demo_pid"; wait "$demo_pid"; fi
-  if [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null; then kill "$wm_pid"; wait "$wm_pid" 2>/dev/null; fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
-failures=0
-fail() {
-  echo "photo_list_input: FAILED: $*"
-  failures=$((failures + 1))
-}
-die() {
-  echo "photo_list_input: $*"
-  [ -s "$scratch/stderr" ] && sed 's/^/photo_list_demo: /' "$scratch/stderr"
-  exit 1
-}
-# Waits (at most a minute, only so that a hung demo cannot hang the test) for a line the window
-# tells that matches the pattern; the line goes to $reply. Lines already matched are not matched again.
-seen=0
-told() {
-  local i line
-  for ((i = 0; i < 600; i++)); do
-    if line=$(tail -n +"$((seen + 1))" "$scratch/stdout" 2>/dev/null | grep -m1 -n -E "$1"); then
-      seen=$((seen + ${line%%:*}))
-      reply=${line#*:}
-      return 0
-    fi
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for: $1)"
-    sleep 0.1
-  done
-  die "the window never told '$1'"
-}
-# Waits (at most a minute) until the number of the demo's visible windows is the given one.
-windows_shown() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for $1 windows)"
-    sleep 0.1
-  done
-  return 1
-}
-shot() {
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null || import -window root "$1" 2>/dev/null || true
-}
-
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export LUMIDRAFTS_DATA_DIR="$scratch/data"
 mkdir -p "$LUMIDRAFTS_DATA_DIR"
 "$maker" --make-photos "$scratch/photos" || die "could not make the photos"
@@ -79,14 +30,7 @@ sum() { md5sum <"$1" 2>/dev/null; }
 first=$(sum "$beach/shore1.jpg")
 second=$(sum "$beach/shore2.jpg")
 
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-fi
+start_window_manager
 GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/photos" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
