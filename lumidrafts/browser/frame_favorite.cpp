@@ -132,45 +132,47 @@ std::string CFrameFavorite::ShowMenu(CWnd* owner, const std::string& currentName
     return OnMenuCommand(id, owner, currentName);
 }
 
-CFrameFavoriteDlg::CFrameFavoriteDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(330, 200); }
+CFrameFavoriteDlg::CFrameFavoriteDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(440, 200); }
 
 void CFrameFavoriteDlg::CreateControls() {
-    const CSize size = DialogUnitsToPixels(CSize(330, 200));
+    const CSize size = DialogUnitsToPixels(CSize(440, 200));
     const int gap = 8, buttonWidth = 100, buttonHeight = 26, previewSide = 120;
-    const int groupWidth = (size.cx - previewSide - 4 * gap) / 2;
+    const int listWidth = (size.cx - previewSide - buttonWidth - 9 * gap) / 2;
     const int groupBottom = size.cy - gap;
-    const int listBottom = groupBottom - buttonHeight - 2 * gap;
-    auto button = [&](CButton& b, UINT id, DWORD style, int x, int y) {
-        b.Create("", WS_VISIBLE | WS_TABSTOP | style, CRect(x, y, x + buttonWidth, y + buttonHeight), this, id);
-    };
+    const int listTop = 3 * gap, listBottom = groupBottom - buttonHeight - 2 * gap;
     const DWORD listStyle = LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_VISIBLE | WS_TABSTOP;
+    const DWORD push = DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP;
 
+    // All frames: the list with its add button below.
     int left = gap;
-    m_allGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, CRect(left, gap, left + groupWidth, groupBottom), this,
-                      kAllGroupId);
-    m_allList.Create(listStyle, CRect(left + gap, 3 * gap, left + groupWidth - gap, listBottom), this, kAllListId);
-    button(m_add, kAddId, BS_PUSHBUTTON, left + gap, listBottom + gap);
+    m_allGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, CRect(left, gap, left + listWidth + 2 * gap, groupBottom),
+                      this, kAllGroupId);
+    m_allList.Create(listStyle, CRect(left + gap, listTop, left + gap + listWidth, listBottom), this, kAllListId);
+    m_add.Create("", push, CRect(left + gap, listBottom + gap, left + gap + listWidth, listBottom + gap + buttonHeight),
+                 this, kAddId);
 
-    left += groupWidth + gap;
-    m_favoriteGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, CRect(left, gap, left + groupWidth, groupBottom), this,
+    // The favourites: the list with a column of its buttons.
+    left += listWidth + 3 * gap;
+    m_favoriteGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE,
+                           CRect(left, gap, left + listWidth + buttonWidth + 3 * gap, groupBottom), this,
                            kFavoriteGroupId);
-    m_favoriteList.Create(listStyle, CRect(left + gap, 3 * gap, left + groupWidth - gap, listBottom), this,
+    m_favoriteList.Create(listStyle, CRect(left + gap, listTop, left + gap + listWidth, groupBottom - gap), this,
                           kFavoriteListId);
-    const int smallWidth = (groupWidth - 4 * gap) / 3;
-    int x = left + gap;
+    const int column = left + 2 * gap + listWidth;
+    int y = listTop;
     for (CButton* b : {&m_delete, &m_up, &m_down}) {
         const UINT id = b == &m_delete ? kDeleteId : b == &m_up ? kUpId : kDownId;
-        b->Create("", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                  CRect(x, listBottom + gap, x + smallWidth, listBottom + gap + buttonHeight), this, id);
-        x += smallWidth + gap;
+        b->Create("", push, CRect(column, y, column + buttonWidth, y + buttonHeight), this, id);
+        y += buttonHeight + gap;
     }
 
-    left += groupWidth + gap;
+    left += listWidth + buttonWidth + 4 * gap;
     m_preview.Create(BitmapExCtrl::kClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER,
-                     CRect(left, 3 * gap, left + previewSide, 3 * gap + previewSide), this, kPreviewId);
-    const int buttonLeft = left + previewSide - buttonWidth;
-    button(m_ok, IDOK, BS_DEFPUSHBUTTON, buttonLeft, groupBottom - 2 * buttonHeight - gap);
-    button(m_cancel, IDCANCEL, BS_PUSHBUTTON, buttonLeft, groupBottom - buttonHeight);
+                     CRect(left, listTop, left + previewSide, listTop + previewSide), this, kPreviewId);
+    m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
+                CRect(left, groupBottom - 2 * buttonHeight - gap, left + previewSide, groupBottom - buttonHeight - gap),
+                this, IDOK);
+    m_cancel.Create("", push, CRect(left, groupBottom - buttonHeight, left + previewSide, groupBottom), this, IDCANCEL);
 }
 
 BOOL CFrameFavoriteDlg::OnInitDialog() {
@@ -248,6 +250,7 @@ void CFrameFavoriteDlg::AddSelected() {
         ListCtrlAppendItem(m_favoriteList, TitleOf(name));
     }
     UpdateButtons();
+    ShowPreviewOf(m_allList, m_otherNames);
     m_favoriteList.SetFocus();
 }
 
@@ -259,6 +262,7 @@ void CFrameFavoriteDlg::DeleteSelected() {
     // The frames go back to their places in the frame list, not to its end.
     RefillOthers();
     UpdateButtons();
+    ShowPreviewOf(m_favoriteList, m_favoriteNames);
     m_favoriteList.SetFocus();
 }
 

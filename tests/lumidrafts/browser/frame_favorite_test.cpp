@@ -296,6 +296,11 @@ TEST_F(FrameFavoritesWindowTest, PreviewShowsFirstSelectedFrame) {
         Select(d.GetFavoriteList(), {});
         d.ShowPreviewOf(d.GetFavoriteList(), d.GetFavoriteNames());
         EXPECT_FALSE(d.GetPreview().GetImage().IsValid());
+        // A deleted favourite leaves no stale preview behind.
+        Select(d.GetFavoriteList(), {0});
+        EXPECT_TRUE(d.GetPreview().GetImage().IsValid());
+        d.DeleteSelected();
+        EXPECT_FALSE(d.GetPreview().GetImage().IsValid());
         return IDCANCEL;
     });
     CFrameFavoriteDlg dialog;
