@@ -4,11 +4,15 @@
 // each dialog it opens lie on the screen, so that a script can drive it with real X input:
 //
 //   ready XID FRAME_X FRAME_Y MERGE_X MERGE_Y      the window and its two buttons
-//   dialog NAME ID X Y ...                         a dialog came up: centres of its controls
+//   dialog NAME ID X Y ...                         a dialog came up: centres of its controls (of
+//                                                  a list: its first row)
+//   combo open | combo closed                      the combo box's list came or went
+//   menu open X Y ...                              a popup menu came: the centres of its items
+//   colours X Y                                    the colour popup is shown: where its red is
 //   frameChange INDEX                              the chooser told its listener
 //   preview INDEX #RRGGBB                          the cell redrawn, and its border colour
 //   chosen NAME | cancelled                        the chooser closed
-//   favorites NAME,NAME                            the favourites after the chooser closed
+//   favorites NAME,NAME                            the favourites after their menu or the chooser
 //   merge enlarge=0|1 colour=#RRGGBB | merge cancelled
 //
 //   frame_dialogs_demo --make-frames FOLDER        writes the fixture frame folder and ends
@@ -76,7 +80,14 @@ void ReportWhenShown(DialogReport* report) {
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
-                CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
+                CWnd* control = r->dialog->GetDlgItem(id);
+                CPoint p = CentreOnScreen(control);
+                if (auto* list = dynamic_cast<CListCtrl*>(control); list && list->GetItemCount() > 0) {
+                    CRect row;
+                    list->GetItemRect(0, &row, LVIR_BOUNDS);
+                    list->ClientToScreen(&row);
+                    p = CPoint(row.left + 30, (row.top + row.bottom) / 2);
+                }
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
             Tell(line);
@@ -106,6 +117,14 @@ void WatchForFavoritesDialog() {
         nullptr);
 }
 
+void TellFavorites() {
+    std::vector<std::string> names;
+    if (CFrameFavorite* favorites = CFrameFavorite::GetInstance(false)) favorites->GetFavorites(names);
+    std::string line = "favorites ";
+    for (size_t i = 0; i < names.size(); ++i) line += (i ? "," : "") + names[i];
+    Tell(line);
+}
+
 class DemoChooser : public CFrameSelectDlg {
 public:
     using CFrameSelectDlg::CFrameSelectDlg;
@@ -113,6 +132,13 @@ public:
         CFrameSelectDlg::OnInitDialog();
         ReportWhenShown(new DialogReport{"chooser", this, {kComboId, kFavoritesId, IDOK, IDCANCEL}});
         return TRUE;
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const BOOL handled = CFrameSelectDlg::OnCommand(wParam, lParam);
+        if (LOWORD(wParam) == kFavoritesId && HIWORD(wParam) == BN_CLICKED) TellFavorites();
+        return handled;
     }
 };
 
@@ -125,6 +151,64 @@ public:
         return TRUE;
     }
 };
+
+DemoChooser* g_chooser = nullptr;
+DemoMerge* g_merge = nullptr;
+
+// Tells when the combo box's list, a popup menu or the colour popup comes up, once each time.
+void WatchPopups() {
+    g_timeout_add(
+        50,
+        +[](gpointer) -> gboolean {
+            static bool comboOpen = false, menuOpen = false;
+            static CColourPopup* colours = nullptr;
+            gboolean shown = FALSE;
+            if (g_chooser && g_chooser->GetCombo().GetWidget())
+                g_object_get(g_chooser->GetCombo().GetWidget(), "popup-shown", &shown, nullptr);
+            if (shown && !comboOpen) Tell("combo open");
+            if (!shown && comboOpen) Tell("combo closed");
+            comboOpen = shown;
+            GtkWidget* menu = AfxGetTrackedMenuWidget();
+            const bool menuShown = menu && gtk_widget_get_mapped(menu);
+            if (menuShown && !menuOpen) {
+                // The centre of every item on the screen, separators included.
+                std::string line = "menu open";
+                GtkWidget* top = gtk_widget_get_toplevel(menu);
+                int ox = 0, oy = 0;
+                gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+                GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+                for (GList* i = items; i; i = i->next) {
+                    auto* item = GTK_WIDGET(i->data);
+                    int x = 0, y = 0;
+                    gtk_widget_translate_coordinates(item, top, gtk_widget_get_allocated_width(item) / 2,
+                                                     gtk_widget_get_allocated_height(item) / 2, &x, &y);
+                    line += " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
+                }
+                g_list_free(items);
+                Tell(line);
+            }
+            menuOpen = menuShown;
+            CColourPopup* popup = g_merge ? g_merge->GetColourButton().GetPopup() : nullptr;
+            if (popup && popup != colours && XidOf(popup) != 0) {
+                int red = 0;
+                while (red < kColourPopupCount && AfxColourPopupColours()[red].colour != RGB(255, 0, 0)) ++red;
+                CRect client;
+                popup->GetClientRect(&client);
+                for (int y = 0; y < client.bottom && popup != colours; ++y)
+                    for (int x = 0; x < client.right; ++x)
+                        if (popup->HitTest(CPoint(x, y)) == red) {
+                            CPoint p(x + 4, y + 4);
+                            popup->ClientToScreen(&p);
+                            Tell("colours " + std::to_string(p.x) + " " + std::to_string(p.y));
+                            colours = popup;
+                            break;
+                        }
+            }
+            if (!popup) colours = nullptr;
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
+}
 
 class DemoWindow : public CWnd, public CActionListener {
 public:
@@ -179,12 +263,15 @@ public:
     void ChooseFrame() {
         CPhotoFrame* before = current;
         DemoChooser dialog(current, this);
+        g_chooser = &dialog;
         dialog.m_listener = this;
         CRect r;
         frameButton.GetWindowRect(&r);
         dialog.m_x = r.left;
         dialog.m_y = r.bottom;
-        if (dialog.DoModal() == IDOK) {
+        const INT_PTR answer = dialog.DoModal();
+        g_chooser = nullptr;
+        if (answer == IDOK) {
             current = dialog.GetSelectedFrame();
             Tell("chosen " + (current ? current->GetIniName() : std::string("none")));
         } else {
@@ -192,18 +279,17 @@ public:
             Tell("cancelled");
         }
         ShowCell();
-        std::vector<std::string> names;
-        if (CFrameFavorite* favorites = CFrameFavorite::GetInstance(false)) favorites->GetFavorites(names);
-        std::string line = "favorites ";
-        for (size_t i = 0; i < names.size(); ++i) line += (i ? "," : "") + names[i];
-        Tell(line);
+        TellFavorites();
         SetWindowText(("Frame: " + (current ? current->GetTitle() : std::string("none"))).c_str());
         status.SetWindowText(current ? ("Frame: " + current->GetTitle()).c_str() : "No frame");
     }
 
     void Merge() {
         DemoMerge dialog(true, true, mergeColour, this);
-        if (dialog.DoModal() == IDOK) {
+        g_merge = &dialog;
+        const INT_PTR answer = dialog.DoModal();
+        g_merge = nullptr;
+        if (answer == IDOK) {
             mergeColour = dialog.m_colour;
             const uint32_t rgb =
                 (GetRValue(mergeColour) << 16) | (GetGValue(mergeColour) << 8) | GetBValue(mergeColour);
@@ -253,6 +339,7 @@ public:
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         WatchForFavoritesDialog();
+        WatchPopups();
         g_timeout_add(
             50,
             +[](gpointer data) -> gboolean {
