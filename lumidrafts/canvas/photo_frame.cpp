@@ -45,6 +45,15 @@ std::vector<int> SplitNumbers(const std::string& text) {
     return numbers;
 }
 
+// Lengths beyond this are no frame anyone draws; refusing them keeps every sum of sizes in range.
+constexpr int kMaxLength = 1 << 20;
+
+bool InRange(const std::vector<int>& numbers) {
+    for (int n : numbers)
+        if (n < -kMaxLength || n > kMaxLength) return false;
+    return true;
+}
+
 int PieceIndex(const std::string& key) {
     std::string bare = key.rfind("frame_corner_", 0) == 0 ? key.substr(13) : key;
     for (int i = 0; i < CPhotoFrame::kPieceCount; ++i)
@@ -136,6 +145,11 @@ bool CPhotoFrame::Unload() {
 bool CPhotoFrame::ReadDefinition(const std::string& name, bool withImages) {
     m_name = name;
     const std::string path = JoinPath(GetFrameFolder(), name);
+    // A definition is a file of the frame folder itself, whatever name a setting holds.
+    if (name.empty() || name.find('/') != std::string::npos || name == "..") {
+        m_isOldFormat = !HasFileExt(name, "lmi");
+        return Fail(path, "parse fails.");
+    }
     if (HasFileExt(name, "lmi")) {
         m_isOldFormat = false;
         return ReadLmi(path, withImages);
@@ -157,6 +171,30 @@ bool CPhotoFrame::FailValue(const std::string& path, const std::string& key, con
     TraceLog(m_isOldFormat ? "ini (%s) loading fails. %s=%s\n" : "lmi (%s) loading fails. %s=%s\n", path.c_str(),
              key.c_str(), value.c_str());
     return false;
+}
+
+bool CPhotoFrame::ReadNumbers(const std::string& path, const std::string& key, const std::string& value, size_t count,
+                              bool exact, std::vector<int>& numbers) {
+    numbers = SplitNumbers(value);
+    if (numbers.size() < count || (exact && numbers.size() != count) || !InRange(numbers))
+        return FailValue(path, key, value);
+    return true;
+}
+
+bool CPhotoFrame::ReadPieceSize(const std::string& path, const std::string& key, const std::string& value, int piece) {
+    std::vector<int> n;
+    if (!ReadNumbers(path, key, value, 2, false, n)) return false;
+    m_pieceSizes[piece] = Gdiplus::Size(n[0], n[1]);
+    return true;
+}
+
+bool CPhotoFrame::CheckRequired(const std::string& path, bool hasVersion, bool hasTitle, bool hasFile,
+                                const char* fileKey) {
+    if (!hasVersion) return Fail(path, "no version");
+    if (!hasTitle) return Fail(path, "no title");
+    if (!hasFile) return Fail(path, "no frame_file");
+    if (!IsSafeImageName(m_frameFile)) return FailValue(path, fileKey, m_frameFile);
+    return true;
 }
 
 bool CPhotoFrame::ReadLmi(const std::string& path, bool withImages) {
@@ -193,8 +231,8 @@ bool CPhotoFrame::ReadLmi(const std::string& path, bool withImages) {
             m_frameType = type;
             m_hasType = true;
         } else if (key == "frame_corner" || key == "frame_blank") {
-            std::vector<int> n = SplitNumbers(value);
-            if (n.size() != 4) return FailValue(path, key, value);
+            std::vector<int> n;
+            if (!ReadNumbers(path, key, value, 4, true, n)) return false;
             std::array<int, 4>& target = key == "frame_corner" ? m_cornerSizes : m_blank;
             target = {n[0], n[1], n[2], n[3]};
             (key == "frame_corner" ? m_hasCorner : m_hasBlank) = true;
@@ -207,15 +245,10 @@ bool CPhotoFrame::ReadLmi(const std::string& path, bool withImages) {
             m_rotate = value == "on" || value == "cc";
             m_rotateCounterClockwise = value == "cc";
         } else if (int piece = PieceIndex(key); piece >= 0) {
-            std::vector<int> n = SplitNumbers(value);
-            if (n.size() < 2) return FailValue(path, key, value);
-            m_pieceSizes[piece] = Gdiplus::Size(n[0], n[1]);
+            if (!ReadPieceSize(path, key, value, piece)) return false;
         }
     }
-    if (!hasVersion) return Fail(path, "no version");
-    if (!hasTitle) return Fail(path, "no title");
-    if (!hasFile) return Fail(path, "no frame_file");
-    if (!IsSafeImageName(m_frameFile)) return FailValue(path, "frame_file", m_frameFile);
+    if (!CheckRequired(path, hasVersion, hasTitle, hasFile, "frame_file")) return false;
     if (!m_hasType) return Fail(path, "no frame_type");
     if ((m_frameType == kOpaque || m_frameType == kTransparent) && !m_hasBlank) return Fail(path, "no frame_blank");
     if (!withImages) return true;
@@ -263,19 +296,14 @@ bool CPhotoFrame::ReadOlder(const std::string& path, bool withImages) {
         } else if (key == "stretch_mode") {
             m_edgeMode = value == "0" ? 0 : 1;
         } else if (key == "pic_drawpt" || key == "extraspace") {
-            std::vector<int> n = SplitNumbers(value);
-            if (n.size() != 2) return FailValue(path, key, value);
+            std::vector<int> n;
+            if (!ReadNumbers(path, key, value, 2, true, n)) return false;
             (key == "pic_drawpt" ? m_picDrawPoint : m_extraSpace) = Gdiplus::Point(n[0], n[1]);
         } else if (int piece = PieceIndex(key); piece >= 0 && key.rfind("frame_corner_", 0) != 0) {
-            std::vector<int> n = SplitNumbers(value);
-            if (n.size() < 2) return FailValue(path, key, value);
-            m_pieceSizes[piece] = Gdiplus::Size(n[0], n[1]);
+            if (!ReadPieceSize(path, key, value, piece)) return false;
         }
     }
-    if (!hasVersion) return Fail(path, "no version");
-    if (!hasTitle) return Fail(path, "no title");
-    if (!hasFile) return Fail(path, "no frame_file");
-    if (!IsSafeImageName(m_frameFile)) return FailValue(path, "file", m_frameFile);
+    if (!CheckRequired(path, hasVersion, hasTitle, hasFile, "file")) return false;
     if (!withImages) return true;
     if (!LoadImages(path)) return false;
 

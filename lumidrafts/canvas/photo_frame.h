@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // The folder of the frame definitions and images: $LUMIDRAFTS_FRAME_DIR when set and not empty
 // (tests, demos), else "frame" in the program's folder.
@@ -113,6 +114,10 @@ private:
     bool ReadDefinition(const std::string& name, bool withImages);
     bool ReadLmi(const std::string& path, bool withImages);
     bool ReadOlder(const std::string& path, bool withImages);
+    bool ReadNumbers(const std::string& path, const std::string& key, const std::string& value, size_t count,
+                     bool exact, std::vector<int>& numbers);
+    bool ReadPieceSize(const std::string& path, const std::string& key, const std::string& value, int piece);
+    bool CheckRequired(const std::string& path, bool hasVersion, bool hasTitle, bool hasFile, const char* fileKey);
     bool LoadImages(const std::string& path);
     bool Fail(const std::string& path, const std::string& text);
     bool FailValue(const std::string& path, const std::string& key, const std::string& value);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -58,12 +59,21 @@ bool CPhotoFrameList::StartLoading() {
     if (g_instance != nullptr) return true;
     auto* list = new CPhotoFrameList();
     list->m_loadingStarted = true;
-    list->m_loadingThread = std::thread([list] {
-        list->Load(kThumbSize, kThumbSize);
+    auto finish = [list] {
         std::lock_guard<std::mutex> lock(list->m_loadMutex);
         list->m_loaded = true;
         list->m_loadDone.notify_all();
-    });
+    };
+    try {
+        list->m_loadingThread = std::thread([list, finish] {
+            list->Load(kThumbSize, kThumbSize);
+            finish();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the list is loaded here instead, complete all the same.
+        list->Load(kThumbSize, kThumbSize);
+        finish();
+    }
     return false;
 }
 
