@@ -1,7 +1,6 @@
 #include "lumidrafts/browser/frame_favorite.h"
 
 #include "lumidrafts/browser/folder_favorite.h"
-#include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
@@ -63,9 +62,8 @@ std::string CFrameFavorite::GetFilePath() {
 bool CFrameFavorite::Load() { return LoadFrom(GetFilePath()); }
 
 bool CFrameFavorite::LoadFrom(const std::string& path) {
-    std::string text;
-    if (path.empty() || !ReadWholeFile(path, text)) return false;
-    std::vector<std::string> names = ParseFavoriteLines(text);
+    std::vector<std::string> names;
+    if (!ReadFavoriteFile(path, names)) return false;
     // Names of frames that are no longer installed are dropped here, and so from the next save.
     if (g_catalog)
         names.erase(std::remove_if(names.begin(), names.end(),
@@ -77,12 +75,7 @@ bool CFrameFavorite::LoadFrom(const std::string& path) {
 
 bool CFrameFavorite::Save() const { return SaveTo(GetFilePath()); }
 
-bool CFrameFavorite::SaveTo(const std::string& path) const {
-    if (path.empty()) return false;
-    std::string text;
-    for (const std::string& name : m_favorites) text += name + "\n";
-    return WriteFileReplacing(path, text);
-}
+bool CFrameFavorite::SaveTo(const std::string& path) const { return WriteFavoriteFile(path, m_favorites); }
 
 void CFrameFavorite::AppendFrameItems(CPopupMenu& menu, const std::string& currentName) const {
     menu.AppendItem(kEmptyId, LangText("frame.empty"), true, currentName == kEmptyName);

@@ -5,6 +5,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/dialog_layout.h"
 #include "lumidrafts/dialogs/photo_frame_catalog.h"
 #include "lumidrafts/platform/win_app.h"
 
@@ -25,20 +26,13 @@ CFrameSelectDlg::CFrameSelectDlg(CPhotoFrame* current, CWnd* parent) : CDialog(I
 
 void CFrameSelectDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(200, 80));
-    const int gap = 10, side = 28, buttonWidth = 90, buttonHeight = 26;
+    const int gap = 10, side = 28;
     const int comboRight = size.cx - 2 * gap - side;
     m_combo.Create(WS_VISIBLE | WS_TABSTOP, CRect(gap, gap, comboRight, gap + 44), this, kComboId);
     m_favorites.Create("", WS_VISIBLE | WS_TABSTOP,
                        CRect(comboRight + gap, gap + 8, comboRight + gap + side, gap + 8 + side), this, kFavoritesId);
     m_fileName.Create("", WS_VISIBLE, CRect(gap, gap + 52, size.cx - gap, gap + 72), this, kFileNameId);
-    const int buttonTop = size.cy - gap - buttonHeight;
-    m_ok.Create(
-        "", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
-        CRect(size.cx - 2 * (buttonWidth + gap), buttonTop, size.cx - buttonWidth - 2 * gap, buttonTop + buttonHeight),
-        this, IDOK);
-    m_cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
-                    CRect(size.cx - buttonWidth - gap, buttonTop, size.cx - gap, buttonTop + buttonHeight), this,
-                    IDCANCEL);
+    CreateOkCancelButtons(this, size, m_ok, m_cancel);
 }
 
 BOOL CFrameSelectDlg::OnInitDialog() {

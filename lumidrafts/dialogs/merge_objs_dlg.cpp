@@ -2,6 +2,7 @@
 
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/dialog_layout.h"
 
 #include <gtk/gtk.h>
 
@@ -21,7 +22,7 @@ CMergeObjsDlg::CMergeObjsDlg(bool outside, bool colourEnabled, COLORREF colour, 
 
 void CMergeObjsDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(220, 110));
-    const int gap = 10, buttonWidth = 90, buttonHeight = 26, rowHeight = 24;
+    const int gap = 10, rowHeight = 24;
     const int width = size.cx - 2 * gap;
     int y = gap;
     const DWORD radio = DWORD(BS_AUTORADIOBUTTON) | WS_VISIBLE | WS_TABSTOP;
@@ -39,14 +40,7 @@ void CMergeObjsDlg::CreateControls() {
     m_colourLabel.Create("", WS_VISIBLE, CRect(indent, y + 4, indent + 160, y + rowHeight), this, kColourLabelId);
     m_colourButton.Create("", WS_VISIBLE | WS_TABSTOP, CRect(indent + 170, y, indent + 230, y + rowHeight), this,
                           kColourId);
-    const int buttonTop = size.cy - gap - buttonHeight;
-    m_ok.Create(
-        "", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
-        CRect(size.cx - 2 * (buttonWidth + gap), buttonTop, size.cx - buttonWidth - 2 * gap, buttonTop + buttonHeight),
-        this, IDOK);
-    m_cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
-                    CRect(size.cx - buttonWidth - gap, buttonTop, size.cx - gap, buttonTop + buttonHeight), this,
-                    IDCANCEL);
+    CreateOkCancelButtons(this, size, m_ok, m_cancel);
 }
 
 BOOL CMergeObjsDlg::OnInitDialog() {
