@@ -15,6 +15,10 @@ namespace {
 CFrameFavorite* g_frameFavorites = nullptr;
 CFrameCatalog* g_catalog = nullptr;
 
+// Names can be checked only against a list that is there: a list always holds its "no frame"
+// entry, so an empty catalog is a list that could not be had, and drops nothing.
+bool CanCheckNames() { return g_catalog && g_catalog->GetCount() > 0; }
+
 std::string LangText(const std::string& key) {
     CLangs* langs = CLangs::GetInstance(true);
     return langs ? langs->GetText(key) : key;
@@ -65,7 +69,7 @@ bool CFrameFavorite::LoadFrom(const std::string& path) {
     std::vector<std::string> names;
     if (!ReadFavoriteFile(path, names)) return false;
     // Names of frames that are no longer installed are dropped here, and so from the next save.
-    if (g_catalog)
+    if (CanCheckNames())
         names.erase(std::remove_if(names.begin(), names.end(),
                                    [](const std::string& name) { return g_catalog->GetTitleOf(name).empty(); }),
                     names.end());
@@ -89,7 +93,7 @@ std::string CFrameFavorite::GetFrameName(int id) {
     if (id < kEmptyId || id >= kFirstFavoriteId + GetCount()) return std::string();
     const size_t index = size_t(id - kFirstFavoriteId);
     const std::string name = m_favorites[index];
-    if (!g_catalog || g_catalog->FindFrame(name) != 0) return name;
+    if (!CanCheckNames() || g_catalog->FindFrame(name) != 0) return name;
     if (AfxMessageBox(LangText("frame.notexist") + "\n\n" + name, MB_YESNO) == IDYES)
         m_favorites.erase(m_favorites.begin() + std::ptrdiff_t(index));
     return std::string();

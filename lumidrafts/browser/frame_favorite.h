@@ -42,7 +42,8 @@ public:
     static constexpr const char* kEmptyName = "empty";
 
     // The frames the favourites check names against; the catalog stays the caller's. Without
-    // one no name can be checked, so every name read is kept.
+    // one, or with one that has no entries (no list could be had), no name can be checked, so
+    // every name is kept.
     static void SetFrameCatalog(CFrameCatalog* catalog);
     static CFrameCatalog* GetFrameCatalog();
 

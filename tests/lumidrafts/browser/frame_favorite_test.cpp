@@ -107,11 +107,17 @@ TEST_F(FrameFavoritesTest, LoadKeepsWholeLinesOfKnownTitledFramesOnly) {
     EXPECT_EQ(CFrameFavorite::GetInstance(false)->GetCount(), 4);
     EXPECT_FALSE(CFrameFavorite::GetInstance(false)->SaveTo(data / "no/such/folder/framefavorite.lst"));
 
-    // Without a catalog nothing can be checked, so nothing is dropped.
+    // Without a catalog, or without a list behind it, nothing can be checked, so nothing is
+    // dropped (and nothing is lost at the next save).
     WriteText(data / "framefavorite.lst", "retired.lmi\n");
-    CFrameFavorite::SetFrameCatalog(nullptr);
-    EXPECT_TRUE(CFrameFavorite::GetInstance(false)->Load());
-    EXPECT_EQ(Favorites(), (std::vector<std::string>{"retired.lmi"}));
+    TableCatalog absent{{}};
+    absent.Remove("");
+    for (CFrameCatalog* unchecked : std::initializer_list<CFrameCatalog*>{nullptr, &absent}) {
+        CFrameFavorite::SetFrameCatalog(unchecked);
+        EXPECT_TRUE(CFrameFavorite::GetInstance(false)->Load());
+        EXPECT_EQ(Favorites(), (std::vector<std::string>{"retired.lmi"}));
+        EXPECT_EQ(CFrameFavorite::GetInstance(false)->GetFrameName(2301), "retired.lmi");
+    }
 }
 
 TEST_F(FrameFavoritesTest, FrameNamesOfCommands) {
