@@ -34,6 +34,20 @@ std::vector<std::string> ParseFavoriteLines(const std::string& text) {
     return lines;
 }
 
+bool ReadFavoriteFile(const std::string& path, std::vector<std::string>& lines) {
+    std::string text;
+    if (path.empty() || !ReadWholeFile(path, text)) return false;
+    lines = ParseFavoriteLines(text);
+    return true;
+}
+
+bool WriteFavoriteFile(const std::string& path, const std::vector<std::string>& lines) {
+    if (path.empty()) return false;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return WriteFileReplacing(path, text);
+}
+
 CFolderFavorite* CFolderFavorite::GetInstance(bool create) {
     if (!g_favorites && create) {
         new CFolderFavorite();
@@ -58,21 +72,11 @@ std::string CFolderFavorite::GetFilePath() {
 
 bool CFolderFavorite::Load() { return LoadFrom(GetFilePath()); }
 
-bool CFolderFavorite::LoadFrom(const std::string& path) {
-    std::string text;
-    if (path.empty() || !ReadWholeFile(path, text)) return false;
-    m_favorites = ParseFavoriteLines(text);
-    return true;
-}
+bool CFolderFavorite::LoadFrom(const std::string& path) { return ReadFavoriteFile(path, m_favorites); }
 
 bool CFolderFavorite::Save() const { return SaveTo(GetFilePath()); }
 
-bool CFolderFavorite::SaveTo(const std::string& path) const {
-    if (path.empty()) return false;
-    std::string text;
-    for (const std::string& f : m_favorites) text += f + "\n";
-    return WriteFileReplacing(path, text);
-}
+bool CFolderFavorite::SaveTo(const std::string& path) const { return WriteFavoriteFile(path, m_favorites); }
 
 void CFolderFavorite::AddTabFolder(const std::string& title, const std::string& folder) {
     if (std::find(m_tabTitles.begin(), m_tabTitles.end(), title) == m_tabTitles.end()) m_tabTitles.push_back(title);

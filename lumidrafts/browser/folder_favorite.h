@@ -57,6 +57,9 @@ private:
 // Splits file text into favourites: whole lines, trimmed of blanks, tabs, CR and LF, empty ones
 // skipped.
 std::vector<std::string> ParseFavoriteLines(const std::string& text);
+// The favourites file whole: false (the lines unchanged) when it cannot be read, or written.
+bool ReadFavoriteFile(const std::string& path, std::vector<std::string>& lines);
+bool WriteFavoriteFile(const std::string& path, const std::vector<std::string>& lines);
 
 class CFolderFavoriteDlg : public CDialog {
 public:

@@ -290,8 +290,12 @@ BOOL CColourPopup::Create(CColourButton* button, CPoint topLeft) {
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DROPDOWN_MENU);
     gtk_window_set_resizable(window, FALSE);
-    if (CWnd* top = button->GetTopLevelParent(); top != nullptr && top->GetTopLevelWidget() != nullptr)
-        gtk_window_set_transient_for(window, GTK_WINDOW(top->GetTopLevelWidget()));
+    if (CWnd* top = button->GetTopLevelParent(); top != nullptr && top->GetTopLevelWidget() != nullptr) {
+        GtkWindow* owner = GTK_WINDOW(top->GetTopLevelWidget());
+        gtk_window_set_transient_for(window, owner);
+        // Over a modal dialog the popup must be modal too, or the dialog's grab keeps its clicks.
+        if (gtk_window_get_modal(owner)) gtk_window_set_modal(window, TRUE);
+    }
     return TRUE;
 }
 

@@ -1,0 +1,10 @@
+#include "lumidrafts/dialogs/dialog_layout.h"
+
+void CreateOkCancelButtons(CWnd* dialog, CSize size, CButton& ok, CButton& cancel) {
+    const int gap = 10, width = 90, height = 26;
+    const int top = size.cy - gap - height;
+    ok.Create("", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
+              CRect(size.cx - 2 * (width + gap), top, size.cx - width - 2 * gap, top + height), dialog, IDOK);
+    cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP,
+                  CRect(size.cx - width - gap, top, size.cx - gap, top + height), dialog, IDCANCEL);
+}
