@@ -243,7 +243,8 @@ size_t CPhotoHistoryManager::GetFullCopyBytes() const {
 }
 
 void CPhotoHistoryManager::KeepWithinBudget() {
-    while (GetCount() >= 2 && m_cursor >= 1 && GetFullCopyBytes() > m_budget) {
+    // Two entries always stay: undo pushes the shown state and then needs the one before it.
+    while (GetCount() > 2 && m_cursor >= 2 && GetFullCopyBytes() > m_budget) {
         HistoryEntry* next = m_entries[1];
         if (!next->fullCopy.IsValid()) {
             BitmapEx copy;

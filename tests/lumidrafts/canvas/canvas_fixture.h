@@ -93,6 +93,14 @@ public:
         UpdateObjectRecords();
         Refresh(false);
     }
+    // A region step as the region tools record it: the rectangle and extra numbers as parameters.
+    template <class Change>
+    void RecordRegionStep(int code, const std::string& params, Change change) {
+        if (!OpenStep(code, params)) return;
+        change(m_photo);
+        Refresh(false);
+    }
+    bool StepOpen() const { return m_stepOpen; }
     void RecordObjectAdd(CPhoObj* object) {
         if (!OpenStep(84)) return;
         AddTestObject(object);
