@@ -77,6 +77,9 @@ public:
         UpdateFramedOrigin();
     }
     void SetZoomDirect(float zoom) { m_zoom = zoom; }
+    void SetNavigatorHidden(bool hidden) { m_navigatorHidden = hidden; }
+    CSize GetThumbSize() const { return CSize(m_thumbWidth, m_thumbHeight); }
+    using CPhotoEditCtrl::OnSize;
     void SetFrameDirect(CPhotoFrame* frame) { m_frame = frame; }
     // Adds an object as the object operations do: owned, visible, selected.
     void AddTestObject(CPhoObj* object) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -360,4 +361,28 @@ TEST_F(CanvasHistory, NothingRecordedWithoutAPhoto) {
     EXPECT_EQ(empty.GetHistory().GetCount(), 0);
     EXPECT_EQ(empty.GetState().revision, 0);
     EXPECT_FALSE(empty.IsModified());
+}
+
+TEST_F(CanvasHistory, UndoRelayoutsOnlyAcrossSizeChanges) {
+    TestCanvas canvas(100, 100);
+    BitmapEx photo = PatternPhoto(200, 100);
+    canvas.LoadImage(photo);
+    const float fit = canvas.GetFitZoom();
+    ASSERT_LT(fit, 1.0f);
+
+    canvas.ZoomActualSize();
+    canvas.ApplySimpleOperation(5);
+    canvas.Undo();
+    EXPECT_EQ(canvas.GetZoom(), 1.0f);  // a mirror keeps the view
+    canvas.Redo();
+    EXPECT_EQ(canvas.GetZoom(), 1.0f);
+
+    canvas.ApplySimpleOperation(3);
+    EXPECT_EQ(canvas.GetZoom(), canvas.GetFitZoom());
+    canvas.ZoomActualSize();
+    canvas.Undo();
+    EXPECT_EQ(canvas.GetPhotoSize(), CSize(200, 100));
+    EXPECT_EQ(canvas.GetZoom(), fit);
+    const std::vector<float>& steps = canvas.GetZoomSteps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), fit), 1);
 }
