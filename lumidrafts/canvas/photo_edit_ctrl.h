@@ -5,6 +5,15 @@
 //
 // Spaces: photo pixels (objects, selection, crop and region rectangles, brush points), composed
 // pixels (the photo inside its frame), view pixels (the client area).
+//
+// Some members go by a second name elsewhere in the editor's design notes: RebuildViewCache is
+// UpdateCachedView, RebuildNavigatorThumbnail UpdateNavigatorThumb, UpdatePhotoOrigin
+// UpdateFramedOrigin, ClampViewOrigin KeepOriginInBounds, RegisterCanvasClass RegisterWindowClass,
+// SetBatchCanvas SetBatchMode, FlattenInto RenderToImage, DrawObjectsOnto DrawObjectsInto,
+// SaveToFileAs SaveAs, an object's GetPaintedBounds GetVisibleBounds, GetFramedSize GetDisplaySize,
+// GetZoomedFramedSize GetZoomedDisplaySize, IsNavigatorShown NavigatorShown, StartAutoScroll
+// StartAutoscroll, SendBackwardPastOverlaps SendSelectedToBack, RemoveSelectedFromList
+// RemoveSelectedObjects.
 #pragma once
 
 #include "lumidrafts/canvas/photo_history.h"
@@ -53,12 +62,14 @@ struct PhotoLoadRequest {
     COLORREF colour = 0xFFFFFF;
 };
 
-// The brush mask of one stroke segment (a byte per photo pixel of the segment's box).
+// The brush mask of one stroke segment (a byte per photo pixel of the segment's box, whose
+// top-left photo pixel is (left, top)).
 struct StrokeMask {
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     std::vector<uint8_t> bytes;
-    void BuildSegment(int x1, int y1, int x2, int y2, int side, const std::vector<uint8_t>& brush);
     // Larger byte wins; only when the whole square fits.
     void Stamp(int x, int y, int side, const std::vector<uint8_t>& brush);
 };
@@ -186,6 +197,17 @@ public:
     // The adder used by every operation that adds an object: both lists, only selected.
     void AddObject(CPhoObj* object);
     void SelectObject(CPhoObj* object, bool toggle);
+    void ClearSelectionAndPending();
+    // Batch editor: appends and anchors the objects; records nothing.
+    void AddObjects(const std::vector<CPhoObj*>& list);
+    void RecordSelectedObjectStates();
+    // The recorded object commands (codes 89-94).
+    void RecordObjectMove(bool merge);
+    void RecordObjectResize();
+    void RotateSelectedObject(float angle, bool snap);
+    void SetSelectedObjectAnchor(int anchor);
+    void ToggleSelectedObjectMirror();
+    void ApplySelectedObjectData(const std::string& record);
 
     bool HasObjects() const;
     bool HasSelection() const;
@@ -268,6 +290,8 @@ public:
     bool GetSelectionSize(CSize& out) const;
     bool CropInto(BitmapEx& out);
     int ComputeBrushKernel();  // the half side
+    // The segment's box grown by the side, with the kernel stamped at both ends and every step.
+    static StrokeMask StampSegmentMask(int x1, int y1, int x2, int y2, int side, const std::vector<uint8_t>& kernel);
     bool PickColour(int x, int y);
 
     // ---- history
@@ -362,9 +386,28 @@ public:
     void RemoveRedEye();                                                                   // 77
     void RemoveMole();                                                                     // 78
     void ApplyMosaic();                                                                    // 79, refused above mode 3
-    void Crop();                                                                           // 81
-    void MergeFrame();                                                                     // 82
-    void ResizeTo(int width, int height, bool stepDown);                                   // 83
+    // The object operations (84 adds, 85 deletes or restacks, 88 merges).
+    void AddBoxObject();
+    bool AddPictureObject(const BitmapEx& image, const CRect* rect);
+    bool AddPictureFromFile(const std::string& path, const CRect* rect);
+    void AddTextObject(const std::string& record);
+    void AddRichTextObject(const std::string& record);
+    void AddSymbolObject(const std::string& record);
+    void EndFreehandStroke();
+    void AddLineObject();
+    // A pending object shown while its dialog is open.
+    void BeginTextObject(const std::string& record);
+    void BeginBalloonObject(const std::string& record);
+    void BeginSymbolObject(const std::string& record);
+    void DeleteSelectedObjects();
+    void DuplicateSelectedObject();
+    void BringSelectedForward();
+    void SendSelectedBackward();
+    void MergeObjects(bool expand, Gdiplus::ARGB colour);
+    void ResizeByOrientation(int size, bool stepDown);
+    void Crop();                                          // 81
+    void MergeFrame();                                    // 82
+    void ResizeTo(int width, int height, bool stepDown);  // 83
     void ResizeToWidth(int width, bool stepDown);
     void ResizeToHeight(int height, bool stepDown);
     void ResizeLongerSide(int size, bool stepDown);
