@@ -19,7 +19,10 @@ public:
         return true;
     }
     void RemoveThumbnail() override { m_thumbnailRemoved = true; }
-    bool WriteFile(const std::string&, bool) override { return true; }
+    bool WriteFile(const std::string&, bool) override {
+        if (m_writes) m_writes->push_back(m_dpi);
+        return true;
+    }
     bool IsEmpty() const override { return m_make.empty(); }
     void Clear() override {
         m_make.clear();
@@ -34,6 +37,7 @@ public:
     std::string m_make;
     int m_dpi = -1;
     bool m_thumbnailRemoved = false;
+    std::vector<int>* m_writes = nullptr;  // the resolution of each object written, shared by clones
 };
 
 class CanvasFiles : public testing::Test {
@@ -148,6 +152,35 @@ TEST_F(CanvasFiles, SaveMarksTheStateSaved) {
     ASSERT_TRUE(canvas.SaveAs(copy, false, 0xFFFFFFFF, false, true, 0));
     EXPECT_EQ(canvas.GetFilePath(), copy);
     EXPECT_EQ(canvas.GetSaveCount(), 2);
+}
+
+TEST_F(CanvasFiles, SaveWritesTheMetadataAsAsked) {
+    std::vector<int> writes;
+    auto* metadata = new FakeMetadata;
+    metadata->m_writes = &writes;
+    canvas.SetMetadataObject(metadata);
+    ASSERT_TRUE(Load(WritePhoto("photo.png", 8, 8, 0xFF336699)));
+    auto* loaded = static_cast<FakeMetadata*>(canvas.GetMetadata());
+    loaded->m_dpi = 72;
+    struct Case {
+        bool keep;
+        int dpi;
+        std::vector<int> written;
+    } cases[] = {
+        {true, 0, {72}},     // the loaded object itself
+        {true, 300, {300}},  // a copy at the new resolution
+        {false, 0, {}},      // none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keep << " " << c.dpi);
+        writes.clear();
+        ASSERT_TRUE(canvas.SaveToFile(false, 0xFFFFFFFF, false, c.keep, c.dpi));
+        EXPECT_EQ(writes, c.written);
+        EXPECT_EQ(loaded->m_dpi, 72);
+    }
+    writes.clear();
+    ASSERT_TRUE(canvas.SaveToFile(false, 0xFFFFFFFF, false, false, 300));  // a new, empty object
+    EXPECT_TRUE(writes.empty());
 }
 
 TEST_F(CanvasFiles, AFailedSaveAsKeepsTheState) {
