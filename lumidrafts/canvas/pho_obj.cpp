@@ -37,7 +37,7 @@ CRect CPhoObj::GetVisibleBounds() const {
         graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
         graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
         graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
-        // Drawing does not change the object; the kinds only take a non-const graphics path.
+        // Draw is not const (kinds may cache their layout) but leaves what GetData reports alone.
         const_cast<CPhoObj*>(this)->Draw(&graphics, width / 2 - w / 2, height / 2 - h / 2, w, h, 1.0f);
     }
     painted = canvas.GetOpaqueBounds();
