@@ -250,3 +250,28 @@ TEST(CanvasRender, ObjectsIntoAnImageForTheBatchEditor) {
     EXPECT_FALSE(canvas.HasPhoto());
     EXPECT_EQ(shown.GetRect(), CRect(15, 15, 20, 20));
 }
+
+TEST_F(CanvasFiles, FileKindFollowsTheCurrentPath) {
+    ASSERT_TRUE(Load(WritePhoto("photo.png", 8, 8, 0xFF336699)));
+    EXPECT_FALSE(canvas.IsCurrentFileJpeg());
+    struct Case {
+        const char* name;
+        bool jpeg;
+    } cases[] = {{"a.JPG", true}, {"b.jpeg", true}, {"c.Jpeg", true}, {"d.jpg.png", false}, {"e.tif", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(canvas.SaveAs(dir / c.name, false, 0xFFFFFFFF, false, true, 0));
+        EXPECT_EQ(canvas.IsCurrentFileJpeg(), c.jpeg);
+    }
+}
+
+TEST_F(CanvasFiles, ResolutionLivesInTheMetadata) {
+    EXPECT_EQ(canvas.GetResolution(), -1);
+    EXPECT_FALSE(canvas.SetResolution(300));
+    auto* metadata = new FakeMetadata;
+    canvas.SetMetadataObject(metadata);
+    ASSERT_TRUE(Load(WritePhoto("camera.png", 8, 8, 0xFF336699)));
+    EXPECT_TRUE(canvas.SetResolution(240));
+    EXPECT_EQ(canvas.GetResolution(), 240);
+    EXPECT_STREQ(canvas.GetExifInfo().camera.make, "camera");
+}
