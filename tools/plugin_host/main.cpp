@@ -217,7 +217,11 @@ PyObject* read_kind(byte_reader& r, char kind) {
                               : kind == 'R' ? "r"
                               : kind == 'P' ? "rs"
                                             : "iiiis";
-        const size_t least = kind == 'Y' || kind == 'P' ? 28 : kind == 'R' ? 24 : kind == 'Q' ? 20 : kind == 'T' ? 12 : 4;
+        const size_t least = kind == 'Y' || kind == 'P' ? 28
+                             : kind == 'R'              ? 24
+                             : kind == 'Q'              ? 20
+                             : kind == 'T'              ? 12
+                                                        : 4;
         uint32_t n = 0;
         r.read_u32(n);
         n = bounded_count(r, n, least);
