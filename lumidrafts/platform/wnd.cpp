@@ -72,6 +72,7 @@ UINT virtualKey(guint keyval) {
     if ((upper >= GDK_KEY_A && upper <= GDK_KEY_Z) || (upper >= GDK_KEY_0 && upper <= GDK_KEY_9))
         return static_cast<UINT>(upper);
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return VK_NUMPAD0 + (keyval - GDK_KEY_KP_0);
     switch (keyval) {
     case GDK_KEY_BackSpace: return VK_BACK;
     case GDK_KEY_Tab:
@@ -100,6 +101,13 @@ UINT virtualKey(guint keyval) {
     case GDK_KEY_plus: return VK_ADD;
     case GDK_KEY_KP_Subtract:
     case GDK_KEY_minus: return VK_SUBTRACT;
+    case GDK_KEY_KP_Multiply: return VK_MULTIPLY;
+    case GDK_KEY_KP_Divide: return VK_DIVIDE;
+    case GDK_KEY_equal: return VK_OEM_PLUS;
+    case GDK_KEY_comma:
+    case GDK_KEY_less: return VK_OEM_COMMA;
+    case GDK_KEY_period:
+    case GDK_KEY_greater: return VK_OEM_PERIOD;
     default: return 0;
     }
 }
