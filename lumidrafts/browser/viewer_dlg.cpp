@@ -149,7 +149,6 @@ BOOL CViewerDlg::OnInitDialog() {
     m_preview.SetClickMode();
     if (CBkgImages* images = CBkgImages::GetInstance(true)) m_preview.SetBackgroundBrush(images->GetBrush(0));
     m_preview.m_listener = this;
-    m_preview.m_fit = true;
     COptions* o = COptions::GetInstance(true);
     const int size = std::clamp(o->viewerThumbSize, kThumbMin, kThumbMax);
     m_model.SetThumbSize(kThumbMax, kThumbMax);
@@ -321,7 +320,7 @@ void CViewerDlg::UpdatePreview() {
         }
         m_pixelSize.SetWindowText(m_pixelText);
         m_fileSize.SetWindowText(m_fileText);
-        m_preview.SetImage(&photo, true, true);
+        m_preview.SetImage(&photo, true, false);
     }
     UpdateControls();
 }
