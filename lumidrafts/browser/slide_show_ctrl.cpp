@@ -649,7 +649,13 @@ BOOL CSlideShowCtrl::OnMouseWheel(UINT, short delta, CPoint) {
 void CSlideShowCtrl::OnKillFocus(CWnd* newWindow) {
     CWnd::OnKillFocus(newWindow);
     // Our own menus and dialogs take the focus for a while; they do not end the show.
-    if (!m_busy && !m_menuOpen && !m_closing && newWindow != nullptr && newWindow != this) Close();
+    // The desktop may still hand the focus to the disabled owner while the show comes up; that
+    // window takes no input, so it does not end the show either.
+    if (m_busy || m_menuOpen || m_closing || newWindow == nullptr || newWindow == this || newWindow == GetParent())
+        return;
+    CWnd* owner = newWindow->GetTopLevelParent();
+    if (owner != nullptr && !owner->IsWindowEnabled()) return;
+    Close();
 }
 
 UINT CSlideShowCtrl::OnGetDlgCode() { return DLGC_WANTALLKEYS; }

@@ -9,7 +9,6 @@
 #include "tests/lumidrafts/controls/window_fixture.h"
 #include "wav_file.h"
 
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -33,8 +32,15 @@ TEST(SlideShowGeometryTest, FittingZoomAndPanLimits) {
         {"smallside shrinks a large photo", 1600, 800, kShowSmallSide, 1.0f, {0, 0}, {0, 100, 800, 500}, 0, 0},
         {"flood covers the screen", 400, 200, kShowFlood, 1.0f, {0, 0}, {-200, 0, 1000, 600}, 200, 0},
         {"pan is used only beyond the screen", 400, 200, kShowFlood, 1.0f, {-500, 40}, {-400, 0, 800, 600}, 200, 0},
-        {"zoom 2 makes it pannable both ways", 400, 300, kShowInside, 2.0f, {30, -30},
-         {-370, -330, 1230, 870}, 400, 300},
+        {"zoom 2 makes it pannable both ways",
+         400,
+         300,
+         kShowInside,
+         2.0f,
+         {30, -30},
+         {-370, -330, 1230, 870},
+         400,
+         300},
         {"fits at half zoom: no panning", 400, 300, kShowInside, 0.5f, {30, 30}, {200, 150, 600, 450}, 0, 0},
         {"stretch ignores zoom and pan", 400, 200, kShowStretch, 2.0f, {30, 30}, {0, 0, 800, 600}, 0, 0},
     };
