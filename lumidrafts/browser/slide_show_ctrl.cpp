@@ -231,6 +231,7 @@ void CSlideShowCtrl::Close() {
 
 void CSlideShowCtrl::OnDestroy() {
     m_cursorVisible = true;
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
     m_player.Close();
     Stop();
     CWnd::OnDestroy();
@@ -240,8 +241,12 @@ void CSlideShowCtrl::OnTimer(UINT_PTR id) {
     if (id == kCursorTimer) {
         KillTimer(kCursorTimer);
         if (m_cursorVisible) {
-            if (m_menuOpen || m_busy) RestartCursorTimer();
-            else m_cursorVisible = false;
+            if (m_menuOpen || m_busy) {
+                RestartCursorTimer();
+            } else {
+                m_cursorVisible = false;
+                UpdateCursor();
+            }
         }
         return;
     }
@@ -628,8 +633,10 @@ void CSlideShowCtrl::OnMouseMove(UINT, CPoint point) {
     }
     if (point != m_lastMove) {
         m_lastMove = point;
+        const bool hidden = !m_cursorVisible;
         m_cursorVisible = true;
         RestartCursorTimer();
+        if (hidden) UpdateCursor();
     }
     if (m_drag == 1 && (m_minX != 0 || m_minY != 0 || m_maxX != 0 || m_maxY != 0)) {
         const CPoint next(std::clamp(m_pressPan.x + point.x - m_press.x, m_minX, m_maxX),
@@ -667,7 +674,9 @@ void CSlideShowCtrl::RestartCursorTimer() {
 void CSlideShowCtrl::UpdateCursor() {
     if (GetSafeHwnd() == nullptr) return;
     const char* id = IDC_ARROW;
-    if (!m_menuOpen) {
+    if (!m_cursorVisible && !m_menuOpen && !m_busy) {
+        id = "none";  // the theme's blank cursor
+    } else if (!m_menuOpen) {
         CPoint p;
         GetCursorPos(&p);
         ScreenToClient(&p);

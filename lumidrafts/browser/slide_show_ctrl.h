@@ -92,6 +92,8 @@ public:
     CMciAudioPlayer& GetMusicPlayer() { return m_player; }
     // How often the music was started again from its beginning.
     int GetMusicLoopCount() const { return m_musicLoops; }
+    // The pointer hides after 2.5 s without a move, click, menu or dialog.
+    bool IsCursorVisible() const { return m_cursorVisible; }
 
     std::string GetCurrentPath() const;
     void Start();

@@ -37,6 +37,8 @@ CSlideShowDlg::CSlideShowDlg(bool fullScreen, CWnd* parent) : CDialog(IDD, paren
 }
 
 void CSlideShowDlg::CreateControls() {
+    // No caption or frame: the show covers the whole monitor.
+    if (GtkWidget* window = GetTopLevelWidget()) gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     const CRect monitor = MonitorRectFor(m_pParentWnd);
     MoveWindow(monitor, FALSE);
     CRect client;

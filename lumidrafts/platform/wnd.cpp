@@ -492,7 +492,13 @@ int CWnd::SetDlgCtrlID(int id) {
 
 CWnd* CWnd::SetFocus() {
     CWnd* old = s_focus;
-    if (m_hWnd == nullptr || old == this) return old;
+    if (m_hWnd == nullptr) return old;
+    if (old == this) {
+        // The toplevel may have moved its own focus meanwhile (a modal window came and went).
+        if (m_widget != nullptr && gtk_widget_get_can_focus(m_widget) && !gtk_widget_has_focus(m_widget))
+            gtk_widget_grab_focus(m_widget);
+        return old;
+    }
     s_focus = this;
     if (old != nullptr) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
     if (s_focus == this) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old != nullptr ? old->m_hWnd : nullptr), 0);

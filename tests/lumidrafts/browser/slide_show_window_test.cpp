@@ -191,6 +191,10 @@ TEST_F(SlideShowWindowTest, OneFileNeverChanges) {
     EXPECT_EQ(show.GetTransitionStep(), -1);
     Pass(10000);
     EXPECT_EQ(show.GetTransitionStep(), -1);
+    EXPECT_FALSE(show.IsCursorVisible());  // hidden once the pointer rested
+    Move(show, 10, 10, false);             // the first move only records the position
+    Move(show, 20, 10, false);
+    EXPECT_TRUE(show.IsCursorVisible());
 }
 
 TEST_F(SlideShowWindowTest, FullScreenKeysStepZoomAndAskForEdit) {

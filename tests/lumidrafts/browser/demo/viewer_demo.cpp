@@ -1,9 +1,12 @@
 // A test window holding the viewer page over a folder, as the main window will hold it. Once on
 // the screen it tells "ready WINDOW X Y": the X window to aim input at and the middle of the
-// first thumbnail in it; it tells "selchange PATH" as the preview follows the selection.
+// first thumbnail in it. Then, whenever it changes, what has the keyboard: "selected PATH" (the
+// viewer, with its first selected photo and the photo its preview shows) or "show full|slide
+// PATH WIDTHxHEIGHT" (a full-screen view or a slide show, the photo it shows and its size).
 //
 //   viewer_demo FOLDER    the folder is the place "Photos" and is opened at once
 
+#include "lumidrafts/browser/slide_show_dlg.h"
 #include "lumidrafts/browser/viewer_dlg.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/platform/win_app.h"
@@ -12,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -53,11 +57,50 @@ public:
                 std::printf("ready %lu %d %d\n", static_cast<unsigned long>(GDK_WINDOW_XID(w)),
                             at.left + first.left + list.thumbWidth / 2, at.top + first.top + list.thumbHeight / 2);
                 std::fflush(stdout);
+                // The watch keeps running inside the shows' modal loops.
+                g_timeout_add(
+                    100,
+                    +[](gpointer data) -> gboolean {
+                        static_cast<ViewerDemoApp*>(data)->Tell();
+                        return G_SOURCE_CONTINUE;
+                    },
+                    data);
                 return G_SOURCE_REMOVE;
             },
             this);
         return TRUE;
     }
+    // The show window of a modal show that is on the screen, or null.
+    static CSlideShowCtrl* OpenShow() {
+        CSlideShowCtrl* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w != nullptr && found == nullptr; w = w->next)
+            if (GtkWidget* inner = gtk_bin_get_child(GTK_BIN(w->data));
+                inner != nullptr && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+                if (auto* dialog = dynamic_cast<CSlideShowDlg*>(AfxWindowOfWidget(inner))) found = &dialog->GetShow();
+        g_list_free(windows);
+        return found;
+    }
+
+    void Tell() {
+        std::string state;
+        if (CSlideShowCtrl* show = OpenShow()) {
+            CRect r;
+            show->GetWindowRect(&r);
+            state = std::string("show ") + (show->IsFullScreenMode() ? "full " : "slide ") + show->GetCurrentPath() +
+                    " " + std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+        } else {
+            const int first = viewer.GetList().GetFirstSelected();
+            state = "selected " + (first >= 0 ? viewer.GetModel().GetFilePath(first) : std::string("-")) + " " +
+                    (viewer.GetPixelSizeText().empty() ? "-" : viewer.GetPixelSizeText());
+        }
+        if (state == told) return;
+        told = state;
+        std::printf("%s\n", state.c_str());
+        std::fflush(stdout);
+    }
+    std::string told;
+
     int ExitInstance() override {
         viewer.GetModel().Stop(true);
         return CWinApp::ExitInstance();
