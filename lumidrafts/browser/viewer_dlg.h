@@ -101,6 +101,8 @@ public:
     CThumbList& GetModel() { return m_model; }
     BitmapExCtrl& GetPreview() { return m_preview; }
     CExifDlg& GetExifPanel() { return m_exif; }
+    CTavixSplitter& GetWidthSplitter() { return m_widthSplitter; }
+    CTavixSplitter& GetHeightSplitter() { return m_heightSplitter; }
     const std::string& GetPixelSizeText() const { return m_pixelText; }
     const std::string& GetFileSizeText() const { return m_fileText; }
     const std::string& GetDisplayPath() const { return m_displayPath; }

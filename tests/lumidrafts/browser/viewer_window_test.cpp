@@ -130,4 +130,72 @@ TEST_F(ViewerWindowTest, TheFullScreenViewSelectsTheShownPhotoAndOpensItForEdit)
     EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{1});
 }
 
+TEST_F(ViewerWindowTest, DoubleClickFollowsTheSettingAndEnterStillShowsFullScreen) {
+    TempFolder temp;
+    for (const char* name : {"a.png", "b.png"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    viewer.SetShowRunner(AnswerShow);
+    RecordingEditor editor;
+    SetBitmapExEditor(&editor);
+    COptions* o = COptions::GetInstance(true);
+    o->viewerFullScreenOn = false;
+    viewer.GetList().SelectOnly(1);
+    g_shown = temp / "a.png";
+    g_editAsked = false;
+    viewer.OnAction(&viewer.GetList(), "dclick", "");
+    EXPECT_EQ(editor.opened, std::vector<std::string>{temp / "b.png"});
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{1});  // no full-screen view ran
+    MSG enter{viewer.GetList().GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(viewer.PreTranslateMessage(&enter));
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{0});  // the view showed a.png last
+    o->viewerFullScreenOn = true;
+}
+
+TEST_F(ViewerWindowTest, DraggingTheSplitterToTheEdgeCollapsesAndStoresIt) {
+    TempFolder temp;
+    ASSERT_TRUE(WritePhoto(temp / "a.png", 60, 40));
+    Open(temp.path());
+    COptions* o = COptions::GetInstance(true);
+    const int left = o->viewerLeft, bottom = o->viewerBottom;
+    ASSERT_TRUE(viewer.IsExpanded());
+    viewer.OnAction(&viewer.GetWidthSplitter(), "splitter", "-40");
+    EXPECT_EQ(viewer.GetColumnWidth(), 212);
+    EXPECT_EQ(o->viewerLeft, 212);
+    viewer.OnAction(&viewer.GetWidthSplitter(), "splitter", "-400");
+    EXPECT_FALSE(viewer.IsExpanded());
+    EXPECT_FALSE(o->viewerExpandOn);
+    CRect list;
+    viewer.GetList().GetWindowRect(&list);
+    viewer.ScreenToClient(&list);
+    EXPECT_EQ(list.left, 12);
+    viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CViewerDlg::kExpandId, BN_CLICKED), 0);
+    EXPECT_TRUE(viewer.IsExpanded());
+    EXPECT_FALSE(o->viewerExpandOn);  // the button itself stores nothing
+    o->viewerLeft = left;
+    o->viewerBottom = bottom;
+    o->viewerExpandOn = true;
+}
+
+TEST_F(ViewerWindowTest, TheExifPanelFollowsTheSelectionAndTheTab) {
+    TempFolder temp;
+    for (const char* name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    viewer.GetList().SelectOnly(0);
+    viewer.UpdatePreview();
+    viewer.ToggleExifPanel();
+    ASSERT_TRUE(viewer.GetExifPanel().IsOpen());
+    EXPECT_EQ(viewer.GetExifPanel().GetPath(), temp / "a.jpg");
+    const int decodes = viewer.GetDecodeCount();
+    viewer.GetList().SelectOnly(1);
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetExifPanel().GetPath(), temp / "b.jpg");
+    EXPECT_EQ(viewer.GetDecodeCount(), decodes + 1);
+    viewer.OnTabHide();
+    EXPECT_FALSE(viewer.GetExifPanel().IsWindowVisible());
+    viewer.OnTabShow();
+    EXPECT_TRUE(viewer.GetExifPanel().IsWindowVisible());
+    viewer.ToggleExifPanel();
+    EXPECT_FALSE(viewer.GetExifPanel().IsOpen());
+}
+
 }  // namespace
