@@ -6,6 +6,7 @@
 //
 //   viewer_demo FOLDER    the folder is the place "Photos" and is opened at once
 
+#include "lumidrafts/app/start_up.h"
 #include "lumidrafts/browser/slide_show_dlg.h"
 #include "lumidrafts/browser/viewer_dlg.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -32,6 +33,7 @@ public:
             return FALSE;
         }
         InstallFrameworkSeams();
+        InstallStartUpServices();
         if (!window.Create("tavix.ViewerDemo", "Viewer", WS_POPUP, CRect(0, 0, 1000, 640), nullptr, 0)) return FALSE;
         viewer.GetTree().SetPlaces({{"Photos", folder}});
         if (!viewer.CreatePage(&window, CRect(0, 0, 1000, 640))) return FALSE;
