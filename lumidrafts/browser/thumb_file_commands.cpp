@@ -83,16 +83,17 @@ bool CThumbList::CanDeleteExif(const std::vector<int>& indices) const {
     return true;
 }
 
+std::string TrashQuestion(const std::vector<std::string>& paths) {
+    return paths.size() == 1 ? "Move \"" + GetFileName(paths[0]) + "\" to the trash?"
+                             : "Move these " + std::to_string(paths.size()) + " photos to the trash?";
+}
+
 bool CThumbList::DeleteFiles(const std::vector<int>& indices) {
     std::vector<std::string> paths;
     for (int i : indices)
         if (InRange(i)) paths.push_back(m_paths[i]);
     if (paths.empty()) return false;
-    // The desktop's trash asks nothing, so the question is ours.
-    const std::string question = paths.size() == 1
-                                     ? "Move \"" + GetFileName(paths[0]) + "\" to the trash?"
-                                     : "Move these " + std::to_string(paths.size()) + " photos to the trash?";
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    if (AfxMessageBox(TrashQuestion(paths), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     MainWindowHold hold(true);
     RecycleFiles(paths, hold.Owner());
     return RemoveMissing();

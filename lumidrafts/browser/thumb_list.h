@@ -43,6 +43,9 @@ protected:
 UINT ThumbListRedrawMessage();
 UINT ThumbListRepaintMessage();
 
+// Our own question before files go to the trash (which asks nothing).
+std::string TrashQuestion(const std::vector<std::string>& paths);
+
 // The seven photo extensions the lists show, compared without regard to case.
 bool IsSupportedImageFile(const std::string& path);
 

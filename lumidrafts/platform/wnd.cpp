@@ -72,6 +72,7 @@ UINT virtualKey(guint keyval) {
     if ((upper >= GDK_KEY_A && upper <= GDK_KEY_Z) || (upper >= GDK_KEY_0 && upper <= GDK_KEY_9))
         return static_cast<UINT>(upper);
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
+    if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return VK_NUMPAD0 + (keyval - GDK_KEY_KP_0);
     switch (keyval) {
     case GDK_KEY_BackSpace: return VK_BACK;
     case GDK_KEY_Tab:
@@ -100,6 +101,13 @@ UINT virtualKey(guint keyval) {
     case GDK_KEY_plus: return VK_ADD;
     case GDK_KEY_KP_Subtract:
     case GDK_KEY_minus: return VK_SUBTRACT;
+    case GDK_KEY_KP_Multiply: return VK_MULTIPLY;
+    case GDK_KEY_KP_Divide: return VK_DIVIDE;
+    case GDK_KEY_equal: return VK_OEM_PLUS;
+    case GDK_KEY_comma:
+    case GDK_KEY_less: return VK_OEM_COMMA;
+    case GDK_KEY_period:
+    case GDK_KEY_greater: return VK_OEM_PERIOD;
     default: return 0;
     }
 }
@@ -484,7 +492,13 @@ int CWnd::SetDlgCtrlID(int id) {
 
 CWnd* CWnd::SetFocus() {
     CWnd* old = s_focus;
-    if (m_hWnd == nullptr || old == this) return old;
+    if (m_hWnd == nullptr) return old;
+    if (old == this) {
+        // The toplevel may have moved its own focus meanwhile (a modal window came and went).
+        if (m_widget != nullptr && gtk_widget_get_can_focus(m_widget) && !gtk_widget_has_focus(m_widget))
+            gtk_widget_grab_focus(m_widget);
+        return old;
+    }
     s_focus = this;
     if (old != nullptr) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
     if (s_focus == this) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old != nullptr ? old->m_hWnd : nullptr), 0);

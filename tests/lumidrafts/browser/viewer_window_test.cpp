@@ -1,0 +1,201 @@
+#include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/browser/viewer_dlg.h"
+#include "lumidrafts/common/options.h"
+#include "lumidrafts/platform/ui_thread.h"
+
+#include "browser_test_util.h"
+#include "tests/lumidrafts/app/recording_main_window.h"
+#include "tests/lumidrafts/controls/window_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ViewerLayoutTest, PiecesFollowTheColumnAndPreview) {
+    const ViewerLayout l = ComputeViewerLayout(1000, 600, true, 252, 200);
+    EXPECT_EQ(l.tree, CRect(0, 0, 250, 395));
+    EXPECT_EQ(l.heightSplitter, CRect(0, 395, 252, 400));
+    EXPECT_EQ(l.preview, CRect(0, 400, 250, 578));
+    EXPECT_EQ(l.list, CRect(264, 22, 1000, 578));
+    EXPECT_EQ(l.folderLabel, CRect(264, 0, 1000, 20));
+    EXPECT_TRUE(l.sizeLabels);
+    EXPECT_EQ(l.pixelLabel, CRect(110, 580, 190, 600));
+    EXPECT_EQ(l.slider, CRect(920, 580, 1000, 600));
+    EXPECT_EQ(l.actions[0].left, 264 + (1000 - 80 - 264 - 154) / 2);
+    EXPECT_EQ(l.widthSplitter, CRect(252, 0, 262, 600));
+
+    // Collapsed: no column, no preview, the list from 12.
+    const ViewerLayout c = ComputeViewerLayout(1000, 600, false, 252, 200);
+    EXPECT_EQ(c.list.left, 12);
+    EXPECT_FALSE(c.sizeLabels);
+    EXPECT_EQ(c.widthSplitter.left, 0);
+    // A column wider than the window leaves 10 pixels.
+    EXPECT_EQ(ComputeViewerLayout(300, 600, true, 500, 200).widthSplitter.left, 290);
+    // Too narrow for the slider: it has no width.
+    EXPECT_EQ(ComputeViewerLayout(400, 600, true, 252, 200).slider.Width(), 0);
+}
+
+class RecordingEditor : public BitmapExEditorInterface {
+public:
+    std::vector<std::string> opened;
+    bool OpenImage(BitmapEx&, const std::string&) override { return false; }
+    bool OpenFile(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    bool HasPhoto() override { return false; }
+    bool CopyPhoto(BitmapEx&) override { return false; }
+};
+
+std::string g_shown;
+bool g_editAsked = false;
+std::string AnswerShow(CThumbList*, CThumbListCtrl*, int, bool, bool, bool* edit) {
+    if (edit != nullptr) *edit = g_editAsked;
+    return g_shown;
+}
+
+class ViewerWindowTest : public WindowFixture {
+protected:
+    void TearDown() override {
+        SetBitmapExEditor(nullptr);
+        SetMainWindow(nullptr);
+        if (viewer.GetSafeHwnd() != nullptr) viewer.DestroyWindow();
+        WindowFixture::TearDown();
+    }
+    void Open(const std::string& folder) {
+        ASSERT_TRUE(viewer.CreatePage(&top, CRect(0, 0, 600, 500)));
+        main.AddPage(&viewer);
+        SetMainWindow(&main);
+        main.selected = "viewer";
+        main.ShowSelectedTab();
+        viewer.ShowWindow(SW_SHOW);
+        viewer.OpenFolder({{"Here", folder}});
+        viewer.GetModel().Stop(false);
+        AfxPumpPending();
+    }
+    RecordingMainWindow main{{}};
+    CViewerDlg viewer{nullptr};
+};
+
+TEST_F(ViewerWindowTest, ThePreviewDecodesOnlyWhenTheFileChanged) {
+    TempFolder temp;
+    ASSERT_TRUE(WritePhoto(temp / "a.png", 1200, 900));
+    ASSERT_TRUE(WritePhoto(temp / "b.png", 500, 300));
+    Open(temp.path());
+    ASSERT_EQ(viewer.GetModel().GetCount(), 2);
+    EXPECT_EQ(viewer.GetTabName(), "viewer");
+    viewer.GetList().SelectOnly(0);
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetDecodeCount(), 1);
+    EXPECT_EQ(viewer.GetPixelSizeText(), "1200 x 900");
+    EXPECT_EQ(viewer.GetPreview().GetImage().GetWidth(), 800);  // shown from an 800 x 600 copy
+    EXPECT_EQ(viewer.GetPreview().GetImage().GetHeight(), 600);
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetDecodeCount(), 1);  // the same unchanged file
+    ASSERT_TRUE(WritePhoto(temp / "a.png", 1000, 900));
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetDecodeCount(), 2);
+    EXPECT_EQ(viewer.GetPixelSizeText(), "1000 x 900");
+    viewer.GetList().SelectOnly(1);
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetPreview().GetImage().GetWidth(), 500);  // never enlarged
+    viewer.GetList().ClearSelectionAndUpdate();
+    viewer.UpdatePreview();
+    EXPECT_TRUE(viewer.GetPixelSizeText().empty());
+    EXPECT_FALSE(viewer.GetPreview().GetImage().IsValid());
+}
+
+TEST_F(ViewerWindowTest, TheFullScreenViewSelectsTheShownPhotoAndOpensItForEdit) {
+    TempFolder temp;
+    for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    viewer.SetShowRunner(AnswerShow);
+    viewer.GetList().SelectOnly(0);
+    g_shown = temp / "c.png";
+    g_editAsked = false;
+    viewer.ShowFullScreen(0);  // without an editor nothing opens
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{2});
+    RecordingEditor editor;
+    SetBitmapExEditor(&editor);
+    g_shown = temp / "b.png";
+    g_editAsked = true;
+    viewer.ShowFullScreen(2);
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{1});
+    EXPECT_EQ(editor.opened, std::vector<std::string>{temp / "b.png"});
+    viewer.StartSlideShow(1);  // an empty answer leaves the selection
+    g_shown.clear();
+    viewer.StartSlideShow(1);
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{1});
+}
+
+TEST_F(ViewerWindowTest, DoubleClickFollowsTheSettingAndEnterStillShowsFullScreen) {
+    TempFolder temp;
+    for (const char* name : {"a.png", "b.png"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    viewer.SetShowRunner(AnswerShow);
+    RecordingEditor editor;
+    SetBitmapExEditor(&editor);
+    COptions* o = COptions::GetInstance(true);
+    o->viewerFullScreenOn = false;
+    viewer.GetList().SelectOnly(1);
+    g_shown = temp / "a.png";
+    g_editAsked = false;
+    viewer.OnAction(&viewer.GetList(), "dclick", "");
+    EXPECT_EQ(editor.opened, std::vector<std::string>{temp / "b.png"});
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{1});  // no full-screen view ran
+    MSG enter{viewer.GetList().GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(viewer.PreTranslateMessage(&enter));
+    EXPECT_EQ(viewer.GetList().GetSelection(), std::vector<int>{0});  // the view showed a.png last
+    o->viewerFullScreenOn = true;
+}
+
+TEST_F(ViewerWindowTest, DraggingTheSplitterToTheEdgeCollapsesAndStoresIt) {
+    TempFolder temp;
+    ASSERT_TRUE(WritePhoto(temp / "a.png", 60, 40));
+    Open(temp.path());
+    COptions* o = COptions::GetInstance(true);
+    const int left = o->viewerLeft, bottom = o->viewerBottom;
+    ASSERT_TRUE(viewer.IsExpanded());
+    viewer.OnAction(&viewer.GetWidthSplitter(), "splitter", "-40");
+    EXPECT_EQ(viewer.GetColumnWidth(), 212);
+    EXPECT_EQ(o->viewerLeft, 212);
+    viewer.OnAction(&viewer.GetWidthSplitter(), "splitter", "-400");
+    EXPECT_FALSE(viewer.IsExpanded());
+    EXPECT_FALSE(o->viewerExpandOn);
+    CRect list;
+    viewer.GetList().GetWindowRect(&list);
+    viewer.ScreenToClient(&list);
+    EXPECT_EQ(list.left, 12);
+    viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CViewerDlg::kExpandId, BN_CLICKED), 0);
+    EXPECT_TRUE(viewer.IsExpanded());
+    EXPECT_FALSE(o->viewerExpandOn);  // the button itself stores nothing
+    o->viewerLeft = left;
+    o->viewerBottom = bottom;
+    o->viewerExpandOn = true;
+}
+
+TEST_F(ViewerWindowTest, TheExifPanelFollowsTheSelectionAndTheTab) {
+    TempFolder temp;
+    for (const char* name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    viewer.GetList().SelectOnly(0);
+    viewer.UpdatePreview();
+    viewer.ToggleExifPanel();
+    ASSERT_TRUE(viewer.GetExifPanel().IsOpen());
+    EXPECT_EQ(viewer.GetExifPanel().GetPath(), temp / "a.jpg");
+    const int decodes = viewer.GetDecodeCount();
+    viewer.GetList().SelectOnly(1);
+    viewer.UpdatePreview();
+    EXPECT_EQ(viewer.GetExifPanel().GetPath(), temp / "b.jpg");
+    EXPECT_EQ(viewer.GetDecodeCount(), decodes + 1);
+    viewer.OnTabHide();
+    EXPECT_FALSE(viewer.GetExifPanel().IsWindowVisible());
+    viewer.OnTabShow();
+    EXPECT_TRUE(viewer.GetExifPanel().IsWindowVisible());
+    viewer.ToggleExifPanel();
+    EXPECT_FALSE(viewer.GetExifPanel().IsOpen());
+}
+
+}  // namespace
