@@ -1,5 +1,7 @@
 #include "lumidrafts/browser/photo_list_dlg.h"
 
+#include "lumidrafts/browser/slide_show_dlg.h"
+
 #include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/folder_favorite.h"
 #include "lumidrafts/common/langs.h"
@@ -25,13 +27,18 @@ constexpr int kMinTree = 60, kMinList = 30;
 constexpr UINT kVkF5 = VK_F1 + 4;
 enum : int { kRefreshItem = 1, kRefreshCacheItem = 2 };
 
+// The full-screen view and the slide show of this library until a caller installs others.
 PhotoListViewFunction& FullScreenFunction() {
-    static PhotoListViewFunction function;
+    static PhotoListViewFunction function = [](CThumbList& model, CThumbListCtrl& list, int index) {
+        return ShowFullScreenFromList(&model, &list, index);
+    };
     return function;
 }
 
 PhotoListViewFunction& SlideShowFunction() {
-    static PhotoListViewFunction function;
+    static PhotoListViewFunction function = [](CThumbList& model, CThumbListCtrl& list, int index) {
+        return RunSlideShowFromList(&model, &list, index);
+    };
     return function;
 }
 

@@ -18,8 +18,8 @@
 #include <string>
 
 // The full-screen view and the slide show of a list, from the item at index: they give the path
-// shown last. Whoever owns those windows installs them; until then the panel's keys for them do
-// nothing.
+// shown last. The panel runs this library's own unless others are installed (none: its keys for
+// them do nothing).
 using PhotoListViewFunction = std::function<std::string(CThumbList& model, CThumbListCtrl& list, int index)>;
 void SetPhotoListViewFunctions(PhotoListViewFunction fullScreen, PhotoListViewFunction slideShow);
 

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Real X input into the folder panel's test window (xdotool): the panel lists its start folder, a
-# click on a thumbnail selects it, a click on the selected photo's name opens its properties, and a
-# rename there onto the name of another photo is refused with a message while both files stay as
-# they were; a rename to a free name then takes. The panel collapses to its strip and comes back.
+# click on a thumbnail selects it, Ctrl+Return shows the slide show until Escape, a click on the
+# selected photo's name opens its properties, and a rename there onto the name of another photo is
+# refused with a message while both files stay as they were; a rename to a free name then takes. The panel collapses to its strip and comes back.
 # Then the add-photos picker on the same folder gives the photo clicked in it.
 #
 #   photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]
 #
 # BROWSER_DEMO makes the photos. Without a display it runs itself under its own Xvfb. SCREENSHOT
-# keeps pictures of the selection (SCREENSHOT), the properties (-properties), the refusal
-# (-refused), the collapsed panel (-collapsed) and the picker (-picker).
+# keeps pictures of the selection (SCREENSHOT), the slide show (-slides), the properties
+# (-properties), the refusal (-refused), the collapsed panel (-collapsed) and the picker (-picker).
 set -uo pipefail
 
 demo=${1:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
@@ -48,6 +48,15 @@ xdotool mousemove --window "$window" $((x0 + dx)) "$y0" click 1
 told '^selchange ' && [ "$reply" = "selchange 40 sel=1" ] || fail "a click on a thumbnail told '$reply'"
 sleep 0.5
 [ -n "$keep" ] && shot "$keep"
+
+# Ctrl+Return, the panel's slide-show key, covers the screen with the slide show of the folder;
+# Escape ends it and the panel is shown alone again.
+xdotool key ctrl+Return
+windows_shown 2 || fail "no slide show after Ctrl+Return"
+sleep 1
+[ -n "$keep" ] && shot "${keep%.png}-slides.png"
+xdotool key Escape
+windows_shown 1 || fail "the slide show stayed after Escape"
 
 # A click on its name opens the properties; the name is selected in the edit box.
 xdotool mousemove --window "$window" $((cx + dx)) "$cy" click 1

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -19,38 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct find_in_files_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = -1;
-    bool ended = false;
+struct find_in_files_run : program_fixture {
 
-    void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_TRUE(x.start_window_manager(OPENBOX));
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-    }
-    void TearDown() override {
-        if (!exited()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    bool exited() {
-        if (pid <= 0) return true;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return ended;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
     Window start(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"--debug"};
         all.insert(all.end(), args.begin(), args.end());
-        pid = start_program(QUILLET_TEXT_PROGRAM, all,
-                            {"HOME=" + home.path(),
-                             "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-                             "QUILLET_TEXT_DATA=", "DISPLAY=" + x.name(), "NO_AT_BRIDGE=1", "G_SLICE=always-malloc",
-                             "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"},
-                            home / "out", home / "err");
+        pid = start_program(QUILLET_TEXT_PROGRAM, all, env(), home / "out", home / "err");
         Window w = 0;
         wait_for([&] {
             return ((w = x.window_of(pid)) != 0 &&
@@ -58,14 +34,6 @@ struct find_in_files_run : ::testing::Test {
                    exited();
         });
         return exited() ? 0 : w;
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
-    void key(Window w, const std::string& keys) {
-        xdotool({"windowfocus", "--sync", std::to_string(w)});
-        xdotool({"key", keys});
     }
     // The caret's line in the focused view, through the clipboard.
     std::string caret_line(Window w) {

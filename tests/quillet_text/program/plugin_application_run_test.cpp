@@ -15,6 +15,8 @@
 #include "core/json.h"
 #include "core/substring.h"
 #include "core/value.h"
+#include "development_layout.h"
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -99,59 +101,18 @@ api.on_plain_callback(plain)
 api.on_string_callback(text)
 )";
 
-struct plugin_application_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = -1;
+struct plugin_application_run : program_fixture {
     std::string program, root;
 
-    // The program runs from a folder of its own beside a marker naming a copy of the packages,
-    // so that the plugin goes into the copy's User package.
+    // The plugin goes into the User package of the program's own copy of the packages.
     void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        ASSERT_TRUE(x.start_window_manager(OPENBOX));
-        const fs::path real(QUILLET_TEXT_PROGRAM);
-        std::string source_root = support::temp_dir::read((real.parent_path() / "quillet_text.development").string());
-        while (!source_root.empty() && (source_root.back() == '\n' || source_root.back() == '\r'))
-            source_root.pop_back();
+        ASSERT_NO_FATAL_FAILURE(start_display(true));
+        const development_layout layout = make_development_layout(home.path());
+        ASSERT_EQ(layout.error, "");
+        program = layout.program;
         root = home / "root";
-        const std::string app = home / "app";
-        fs::create_directories(app);
-        fs::create_directories(root);
-        fs::copy(source_root + "/packages", root + "/packages", fs::copy_options::recursive);
-        fs::create_directories(root + "/packages/User");
-        support::temp_dir::write(app + "/quillet_text.development", root + "\n");
-        program = app + "/quillet_text";
-        for (const auto& [from, to] : {std::pair{real, fs::path(program)},
-                                       std::pair{real.parent_path() / "plugin_host", fs::path(app) / "plugin_host"}}) {
-            std::error_code error;
-            fs::create_hard_link(from, to, error);
-            if (error) fs::copy_file(from, to, error);
-            ASSERT_FALSE(error) << from << ": " << error.message();
-        }
     }
-    void TearDown() override {
-        if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string err() const { return support::temp_dir::read(home / "err"); }
-    // With PLUGIN_APPLICATION_SHOTS set, the screen as a PNG in that folder, for a person to look at.
-    void shot(const std::string& name) {
-        const char* folder = std::getenv("PLUGIN_APPLICATION_SHOTS");
-        if (!folder) return;
-        run_program("/bin/sh",
-                    {"-c", "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > \"$0\"",
-                     std::string(folder) + "/" + name + ".png"},
-                    {"DISPLAY=" + x.name(), "PATH=/usr/bin:/bin"}, home / "shot.out");
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
+    void shot(const std::string& name) { program_fixture::shot("PLUGIN_APPLICATION_SHOTS", name); }
     // What the plugin wrote last; null before it wrote anything.
     value answers() const {
         const std::string text = support::temp_dir::read(home / "answers.json");
@@ -193,11 +154,7 @@ TEST_F(plugin_application_run, a_plugin_reads_the_editor_and_asks_the_user_throu
                              replaced(replaced(plugin_source, "%OUT%", python_string(home / "answers.json")), "%FILE%",
                                       python_string(file)));
 
-    const std::vector<std::string> env = {
-        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
-        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = start_program(program, {"--debug", file}, env, home / "out", home / "err");
+    pid = start_program(program, {"--debug", file}, env(), home / "out", home / "err");
     ASSERT_GT(pid, 0);
     Window w = 0;
     ASSERT_TRUE(wait_for([&] { return (w = x.window_of(pid)) != 0 && x.managed(w); })) << err();
@@ -256,7 +213,7 @@ TEST_F(plugin_application_run, a_plugin_reads_the_editor_and_asks_the_user_throu
     EXPECT_EQ(answer(answers(), "cancelled"), nullptr);
 
     x.request_close(w);
-    ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << err();
+    ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
     pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err();
     for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:", "Traceback", "plugin_host has exited"})

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "development_layout.h"
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -129,42 +130,15 @@ folded [(17, 30)]
 visible_from 0
 )";
 
-struct plugin_text_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = -1;
-    bool ended = false;
+struct plugin_text_run : program_fixture {
     std::string program, user;
 
     void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
+        ASSERT_NO_FATAL_FAILURE(start_display(false));
         const development_layout copy = make_development_layout(home.path());
         ASSERT_EQ(copy.error, "");
         program = copy.program;
         user = copy.user_package;
-    }
-    void TearDown() override {
-        if (pid > 0 && !exited()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string err() const { return support::temp_dir::read(home / "err"); }
-    bool log_has(const std::string& text) const { return err().find(text) != std::string::npos; }
-    bool exited() {
-        if (pid <= 0) return true;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return ended;
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
-    void key(Window w, const std::string& keys) {
-        xdotool({"windowfocus", "--sync", std::to_string(w)});
-        xdotool({"key", keys});
     }
 };
 
@@ -178,11 +152,7 @@ TEST_F(plugin_text_run, a_text_command_of_a_plugin_reads_edits_marks_and_folds_t
     const std::string file = home / "notes.txt";
     support::temp_dir::write(file, "hello world\nsecond line\n    indented\n");
 
-    const std::vector<std::string> env = {
-        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
-        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = start_program(program, {"--debug", file}, env, home / "out", home / "err");
+    pid = start_program(program, {"--debug", file}, env(), home / "out", home / "err");
     Window w = 0;
     wait_for([&] { return ((w = x.window_of(pid)) != 0 && log_has("plugins loaded")) || exited(); });
     ASSERT_FALSE(exited()) << err();

@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "development_layout.h"
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -64,52 +65,17 @@ api.on_command_is_enabled(lambda command_id, args: command_id in views)
 api.on_command_run(lambda command_id, token, args: probe(command_id, token, args))
 )";
 
-struct plugin_view_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = -1;
-    bool ended = false;
+struct plugin_view_run : program_fixture {
     std::string program, user_package;
 
     void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        ASSERT_TRUE(x.start_window_manager(OPENBOX));
+        ASSERT_NO_FATAL_FAILURE(start_display(true));
         const development_layout layout = make_development_layout(home.path());
         ASSERT_EQ(layout.error, "");
         program = layout.program;
         user_package = layout.user_package;
     }
-    void TearDown() override {
-        if (pid > 0 && !exited()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string err() const { return support::temp_dir::read(home / "err"); }
-    bool exited() {
-        if (pid <= 0) return true;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return ended;
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
-    void key(Window w, const std::string& keys) {
-        xdotool({"windowfocus", "--sync", std::to_string(w)});
-        xdotool({"key", keys});
-    }
-    // With PLUGIN_VIEW_SHOTS set, the screen as a PNG in that folder, for a person to look at.
-    void shot(const std::string& name) {
-        const char* folder = std::getenv("PLUGIN_VIEW_SHOTS");
-        if (!folder) return;
-        run_program("/bin/sh",
-                    {"-c", "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > \"$0\"",
-                     std::string(folder) + "/" + name + ".png"},
-                    {"DISPLAY=" + x.name(), "PATH=/usr/bin:/bin"}, home / "shot.out");
-    }
+    void shot(const std::string& name) { program_fixture::shot("PLUGIN_VIEW_SHOTS", name); }
 };
 
 TEST_F(plugin_view_run, a_plugin_command_reads_and_steers_its_view) {
@@ -123,11 +89,7 @@ TEST_F(plugin_view_run, a_plugin_command_reads_and_steers_its_view) {
     const std::string file = home / "greeter.txt";
     support::temp_dir::write(file, "def greet(name):\n    return name\n\nclass Greeter:\n    greeting = greet\n");
 
-    const std::vector<std::string> env = {
-        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
-        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = start_program(program, {"--debug", file}, env, home / "out", home / "err");
+    pid = start_program(program, {"--debug", file}, env(), home / "out", home / "err");
     Window w = 0;
     ASSERT_TRUE(wait_for([&] {
         return ((w = x.window_of(pid)) != 0 && err().find("plugins loaded") != std::string::npos) || exited();

@@ -13,6 +13,7 @@
 
 #include "core/json.h"
 #include "development_layout.h"
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -83,20 +84,11 @@ api.on_command_is_enabled(_mine(True))
 api.on_command_run(lambda command_id, token, args: _probe(_windows[command_id]) if command_id in _windows else None)
 )";
 
-struct plugin_window_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = -1;
-    bool ended = false;
+struct plugin_window_run : program_fixture {
     std::string program, project;
 
-    // The program runs from a folder of its own beside a marker naming a copy of the packages
-    // (the development layout), so that the test may add to the User package.
     void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        ASSERT_TRUE(x.start_window_manager(OPENBOX));
+        ASSERT_NO_FATAL_FAILURE(start_display(true));
         const development_layout layout = make_development_layout(home.path());
         ASSERT_EQ(layout.error, "");
         program = layout.program;
@@ -106,42 +98,13 @@ struct plugin_window_run : ::testing::Test {
         project = home / "project";
         ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
     }
-    void TearDown() override {
-        if (pid > 0 && !exited()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string err() const { return support::temp_dir::read(home / "err"); }
-    bool log_has(const std::string& text) const { return err().find(text) != std::string::npos; }
-    bool exited() {
-        if (pid <= 0) return true;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-        return ended;
-    }
-    // With PLUGIN_WINDOW_SHOTS set, the screen as a PNG in that folder, for a person to look at.
-    void shot(const std::string& name) {
-        const char* folder = std::getenv("PLUGIN_WINDOW_SHOTS");
-        if (!folder) return;
-        run_program("/bin/sh",
-                    {"-c", "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > \"$0\"",
-                     std::string(folder) + "/" + name + ".png"},
-                    {"DISPLAY=" + x.name(), "PATH=/usr/bin:/bin"}, home / "shot.out");
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
+    void shot(const std::string& name) { program_fixture::shot("PLUGIN_WINDOW_SHOTS", name); }
 };
 
 TEST_F(plugin_window_run, a_plugin_command_arranges_the_window_and_reads_back_what_it_did) {
     const std::string file = project + "/main.c";
     support::temp_dir::write(file, "int main(void) {\n    return 0;\n}\n");
-    const std::vector<std::string> env = {
-        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
-        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = start_program(program, {"--debug", project, file}, env, home / "out", home / "err");
+    pid = start_program(program, {"--debug", project, file}, env(), home / "out", home / "err");
     ASSERT_GT(pid, 0);
     Window w = 0;
     ASSERT_TRUE(wait_for([&] {

@@ -30,7 +30,9 @@ struct program_fixture : ::testing::Test {
     void start_display(bool window_manager) {
         ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
         ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        if (window_manager) ASSERT_TRUE(x.start_window_manager(OPENBOX));
+        if (window_manager) {
+            ASSERT_TRUE(x.start_window_manager(OPENBOX));
+        }
     }
     void TearDown() override {
         if (pid > 0 && !exited()) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
@@ -19,37 +20,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct symbol_index_run : ::testing::Test {
-    x_server x;
-    support::temp_dir home;
-    pid_t pid = -1;
-    int status = 0;
+struct symbol_index_run : program_fixture {
 
-    void SetUp() override {
-        ASSERT_NE(x.display(), nullptr) << "Xvfb did not start (scripts/install-deps)";
-        ASSERT_EQ(mkdir((home / "run").c_str(), 0700), 0);
-        ASSERT_TRUE(x.start_window_manager(OPENBOX));
-    }
-    void TearDown() override {
-        if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string err() const { return support::temp_dir::read(home / "err"); }
-    // With SYMBOL_INDEX_SHOTS set, the screen as a PNG in that folder, for a person to look at.
-    void shot(const std::string& name) {
-        const char* folder = std::getenv("SYMBOL_INDEX_SHOTS");
-        if (!folder) return;
-        run_program("/bin/sh",
-                    {"-c", "xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > \"$0\"",
-                     std::string(folder) + "/" + name + ".png"},
-                    {"DISPLAY=" + x.name(), "PATH=/usr/bin:/bin"}, home / "shot.out");
-    }
-    void xdotool(const std::vector<std::string>& args) {
-        program_result r = run_program(XDOTOOL, args, {"DISPLAY=" + x.name()}, home / "xdotool.out");
-        ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "xdotool failed: " << r.out;
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
+    void shot(const std::string& name) { program_fixture::shot("SYMBOL_INDEX_SHOTS", name); }
 };
 
 TEST_F(symbol_index_run, goto_symbol_in_project_opens_the_file_that_defines_the_chosen_symbol) {
@@ -63,11 +37,7 @@ TEST_F(symbol_index_run, goto_symbol_in_project_opens_the_file_that_defines_the_
     support::temp_dir::write(project + "/main.c",
                              "#include <stdio.h>\n\nint main(void) {\n    printf(\"%d\\n\", 6);\n    return 0;\n}\n");
 
-    const std::vector<std::string> env = {
-        "HOME=" + home.path(), "XDG_CONFIG_HOME=",           "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=" + home / "run",
-        "QUILLET_TEXT_DATA=",  "DISPLAY=" + x.name(),        "NO_AT_BRIDGE=1",  "G_SLICE=always-malloc",
-        "G_DEBUG=gc-friendly", "ASAN_OPTIONS=detect_leaks=0"};
-    pid = start_program(QUILLET_TEXT_PROGRAM, {"--debug", project}, env, home / "out", home / "err");
+    pid = start_program(QUILLET_TEXT_PROGRAM, {"--debug", project}, env(), home / "out", home / "err");
     ASSERT_GT(pid, 0);
     Window w = 0;
     ASSERT_TRUE(wait_for([&] { return (w = x.window_of(pid)) != 0 && x.managed(w); })) << err();
@@ -86,7 +56,7 @@ TEST_F(symbol_index_run, goto_symbol_in_project_opens_the_file_that_defines_the_
         << x.title(w);
     shot("opened");
     x.request_close(w);
-    ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << err();
+    ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
     pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err();
     for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
