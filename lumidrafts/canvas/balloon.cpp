@@ -49,7 +49,16 @@ bool CBalloon::FailValue(const std::string& path, const std::string& key, const 
 }
 
 bool CBalloon::Load(const std::string& path) {
+    // A second load starts from nothing, so no value of the first can make the second pass.
     m_loaded = false;
+    m_version.clear();
+    m_title.clear();
+    m_balloonFile.clear();
+    m_anchorFlags = m_anchorX = m_anchorY = 0;
+    m_transparent = false;
+    m_backColour = 0xFFFFFF;
+    m_typeSet = m_anchorSet = false;
+    for (auto& slot : m_images) slot.reset();
     m_fileName = ::GetFileName(path);
     StringVector keys, values;
     if (!ReadKeyValueFile(path, keys, values, kMaxEntries)) return Fail(path, "parse fails.");
@@ -103,7 +112,6 @@ bool CBalloon::Load(const std::string& path) {
         Gdiplus::Bitmap::FromFile(JoinPath(GetFileFolder(path), m_balloonFile).c_str(), false));
     if (!picture || picture->GetFlags() == 0 || picture->GetWidth() == 0 || picture->GetHeight() == 0)
         return Fail(path, "image loading fails.");
-    for (auto& slot : m_images) slot.reset();
     m_images[0] = std::move(picture);
     m_loaded = true;
     return true;

@@ -129,9 +129,15 @@ TEST_F(BalloonFolderTest, RefusedDefinitionsLogOneLine) {
         EXPECT_NE(log.find(want + "\n"), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
-    // A missing file.
+    // A missing file; and a second load keeps nothing of a first that passed.
     CBalloon balloon;
     EXPECT_FALSE(balloon.Load(PathOf("none.lmb")));
+    WriteLmb("good.lmb", "good");
+    support::temp_dir::write(PathOf("bare.lmb"), "version = 1.0\ntitle = t\nballoon_file = b.png\n");
+    ASSERT_TRUE(balloon.Load(PathOf("good.lmb")));
+    EXPECT_FALSE(balloon.Load(PathOf("bare.lmb")));
+    EXPECT_FALSE(balloon.IsLoaded());
+    EXPECT_EQ(balloon.GetImageSize(0), CSize(0, 0));
 }
 
 TEST_F(BalloonFolderTest, OrientationsTurnSizeAnchorAndTextBox) {
