@@ -10,6 +10,12 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+// Corners are placed at whole degrees, so more than 360 would coincide; a count from a record
+// beyond that must not size the outline.
+constexpr int kMaxPointCount = 360;
+}  // namespace
+
 CBoxObj::CBoxObj(const CRect& rect, float angle, int shape, COLORREF colour, int lineWidth, int dashStyle, int alpha,
                  bool outline, COLORREF outlineColour, bool filled, int roundness, int pointCount)
     : m_shape(shape), m_colour(colour), m_alpha(alpha), m_lineWidth(lineWidth), m_dashStyle(dashStyle),
@@ -62,12 +68,12 @@ void CBoxObj::DrawShape(Gdiplus::Graphics* graphics, int x, int y, int w, int h,
         else DrawEllipseWithOutline(graphics, &pen, Gdiplus::Rect(x, y, innerW, innerH), m_outline, outline);
         break;
     case kPolygon:
-        if (m_pointCount < 1) break;
+        if (m_pointCount < 1 || m_pointCount > kMaxPointCount) break;
         if (m_filled) FillPolygon(graphics, &brush, Gdiplus::Rect(x, y, w, h), m_pointCount);
         else DrawPolygonWithOutline(graphics, &pen, Gdiplus::Rect(x, y, w, h), m_pointCount, m_outline, outline);
         break;
     case kStar:
-        if (m_pointCount < 1) break;
+        if (m_pointCount < 1 || 2 * m_pointCount > kMaxPointCount) break;
         if (m_filled) FillStar(graphics, &brush, Gdiplus::Rect(x, y, w, h), m_pointCount);
         else DrawStarWithOutline(graphics, &pen, Gdiplus::Rect(x, y, w, h), m_pointCount, m_outline, outline);
         break;

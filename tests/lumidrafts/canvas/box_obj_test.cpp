@@ -134,6 +134,14 @@ TEST_F(BoxObj, PolygonsStarsAndUnknownShapes) {
     EXPECT_EQ(AlphaAt(p, 30, 30), 255);
     EXPECT_EQ(AlphaAt(s, 1, 1), 0);
     EXPECT_EQ(PaintedRect(u), CRect(0, 0, 0, 0));
+    // A corner count from a record beyond whole-degree corners draws nothing rather than
+    // building an outline of that many points.
+    for (const char* record : {"0 0 60 60 60 60 0.000000 3 255 0 255 1 0 0 0 1 0 2000000000",
+                               "0 0 60 60 60 60 0.000000 4 255 0 255 1 0 0 0 1 0 181"}) {
+        polygon.SetData(record);
+        BitmapEx image = DrawObject(polygon, 60, 60);
+        EXPECT_EQ(PaintedRect(image), CRect(0, 0, 0, 0)) << record;
+    }
 }
 
 TEST_F(BoxObj, CloneAndVisibleBoundsMargin) {

@@ -41,6 +41,16 @@ TEST_F(StrokeObj, FreehandFitsTheBoundsOfAllItsStrokes) {
     EXPECT_FALSE(obj.CanRotate());
 }
 
+TEST_F(StrokeObj, FreehandCloneKeepsStrokesAndPlace) {
+    CFreehandObj obj("65280,6,1,1,255,1,90", TwoStrokePoints(), {0, 3});
+    obj.SetData("65280,6,1,1,255,1,90,0,0,202,222,101,111");
+    std::unique_ptr<CPhoObj> clone(obj.Clone());
+    EXPECT_EQ(clone->GetData(), "65280,6,1,1,255,1,90,16,16,218,238,101,111");
+    auto* copy = static_cast<CFreehandObj*>(clone.get());
+    EXPECT_EQ(copy->GetStrokeStarts(), obj.GetStrokeStarts());
+    EXPECT_EQ(copy->GetPoints(), obj.GetPoints());
+}
+
 TEST_F(StrokeObj, FreehandStretchesWithItsRectangle) {
     CFreehandObj obj(kFreehandStyle, {{0, 0}, {100, 0}, {100, 50}}, {0});
     const CRect natural = obj.GetRect();
