@@ -156,3 +156,15 @@ TEST_F(StrokeObj, OutlineWidensWhatIsPainted) {
     BitmapEx a = DrawObject(plain, 100, 40, 1.0f, &r), b = DrawObject(haloed, 100, 40, 1.0f, &r);
     EXPECT_GT(PaintedRect(b).Height(), PaintedRect(a).Height());
 }
+
+TEST_F(StrokeObj, VisibleBoundsReachTheArrowheads) {
+    // An 8-pixel line with arrowheads at both ends paints beyond its rectangle on every side;
+    // the margin of twice the pen width plus 10 keeps all of it in the probe.
+    CLineObj line("0,8,0,4,0,0,0,255", {{100, 100}, {200, 100}});
+    const CRect rect = line.GetRect();
+    const CRect bounds = line.GetVisibleBounds();
+    EXPECT_LT(bounds.left, rect.left - 8);
+    EXPECT_GT(bounds.right, rect.right + 8);
+    EXPECT_LT(bounds.top, rect.top - 12);
+    EXPECT_GT(bounds.bottom, rect.bottom + 12);
+}
