@@ -59,6 +59,7 @@ bool CBalloon::Load(const std::string& path) {
     m_backColour = 0xFFFFFF;
     m_typeSet = m_anchorSet = false;
     for (auto& slot : m_images) slot.reset();
+    m_metafile.reset();
     m_fileName = ::GetFileName(path);
     StringVector keys, values;
     if (!ReadKeyValueFile(path, keys, values, kMaxEntries)) return Fail(path, "parse fails.");
@@ -106,10 +107,15 @@ bool CBalloon::Load(const std::string& path) {
     if (!m_typeSet) return Fail(path, "no balloon_type");
     if (!m_anchorSet) return Fail(path, "no balloon_anchor");
 
-    // Metafile pictures are not played in this build: only raster pictures load.
-    if (HasFileExt(m_balloonFile, "emf")) return Fail(path, "image loading fails.");
-    std::unique_ptr<Gdiplus::Bitmap> picture(
-        Gdiplus::Bitmap::FromFile(JoinPath(GetFileFolder(path), m_balloonFile).c_str(), false));
+    const std::string picturePath = JoinPath(GetFileFolder(path), m_balloonFile);
+    if (HasFileExt(m_balloonFile, "emf")) {
+        auto metafile = std::make_unique<BalloonMetafile>();
+        if (!metafile->Load(picturePath)) return Fail(path, "image loading fails.");
+        m_metafile = std::move(metafile);
+        m_loaded = true;
+        return true;
+    }
+    std::unique_ptr<Gdiplus::Bitmap> picture(Gdiplus::Bitmap::FromFile(picturePath.c_str(), false));
     if (!picture || picture->GetFlags() == 0 || picture->GetWidth() == 0 || picture->GetHeight() == 0)
         return Fail(path, "image loading fails.");
     m_images[0] = std::move(picture);
@@ -118,7 +124,7 @@ bool CBalloon::Load(const std::string& path) {
 }
 
 bool CBalloon::MakeThumbnail() {
-    if (!m_images[0]) return false;
+    if (!m_images[0] && !m_metafile) return false;
     BitmapEx thumbnail;
     if (!thumbnail.CreateArgb(kThumbnailSize, kThumbnailSize)) return false;
     {
@@ -132,8 +138,14 @@ bool CBalloon::MakeThumbnail() {
 }
 
 CSize CBalloon::GetImageSize(int orientation) const {
-    if (!m_images[0]) return CSize(0, 0);
-    const int w = int(m_images[0]->GetWidth()), h = int(m_images[0]->GetHeight());
+    int w = 0, h = 0;
+    if (m_metafile) {
+        w = m_metafile->GetWidth();
+        h = m_metafile->GetHeight();
+    } else if (m_images[0]) {
+        w = int(m_images[0]->GetWidth());
+        h = int(m_images[0]->GetHeight());
+    }
     return orientation >= 4 && orientation <= 7 ? CSize(h, w) : CSize(w, h);
 }
 
@@ -195,7 +207,19 @@ Gdiplus::Image* CBalloon::GetOrientedImage(int orientation) {
 void CBalloon::Draw(int orientation, Gdiplus::Graphics* graphics, const CRect& target, int alpha, bool tint,
                     COLORREF tintColour) {
     if (graphics == nullptr) return;
-    Gdiplus::Image* image = GetOrientedImage(orientation);
+    std::unique_ptr<Gdiplus::Bitmap> played;
+    Gdiplus::Image* image = nullptr;
+    if (m_metafile) {
+        // Played at the drawn size every time; an orientation outside 0-7 plays it unturned.
+        const bool turned = IsValidOrientation(orientation);
+        const bool swap = turned && orientation >= 4;
+        played = m_metafile->Render(swap ? target.Height() : target.Width(), swap ? target.Width() : target.Height());
+        if (!played) return;
+        if (turned && orientation != 0) played->RotateFlip(kRotateFlip[orientation]);
+        image = played.get();
+    } else {
+        image = GetOrientedImage(orientation);
+    }
     if (image == nullptr) return;
     const float x = float(target.left), y = float(target.top), w = float(target.Width()), h = float(target.Height());
     if (tint) DrawImageSilhouette(graphics, x, y, w, h, image, alpha, tintColour);

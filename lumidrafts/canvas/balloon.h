@@ -3,6 +3,7 @@
 // four turns and their mirror images) with the attachment point turned along.
 #pragma once
 
+#include "lumidrafts/canvas/balloon_metafile.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/afx_geometry.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
@@ -24,12 +25,13 @@ public:
     CBalloon(const CBalloon&) = delete;
     CBalloon& operator=(const CBalloon&) = delete;
 
-    // Reads the definition and its picture; failures go to the trace log and leave the
-    // balloon unloaded. Pictures are raster images (this build plays no metafiles).
+    // Reads the definition and its picture (a raster image, or an enhanced metafile when its
+    // name ends in ".emf"); failures go to the trace log and leave the balloon unloaded.
     bool Load(const std::string& path);
     // The 50 x 50 preview: orientation 0 stretched over a transparent square.
     bool MakeThumbnail();
     bool IsLoaded() const { return m_loaded; }
+    bool IsMetafile() const { return m_metafile != nullptr; }
 
     const std::string& GetVersion() const { return m_version; }
     const std::string& GetTitle() const { return m_title; }
@@ -62,6 +64,7 @@ private:
 
     bool m_loaded = false;
     std::array<std::unique_ptr<Gdiplus::Image>, kOrientationCount> m_images;
+    std::unique_ptr<BalloonMetafile> m_metafile;
     BitmapEx m_thumbnail;
     std::string m_version, m_title, m_balloonFile, m_fileName;
     int m_anchorFlags = 0;

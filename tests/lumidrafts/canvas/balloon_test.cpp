@@ -7,9 +7,62 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+namespace {
+
+// A small enhanced metafile: a width x height frame with a solid rectangle of the COLORREF
+// over its left half, without an outline.
+std::string MakeMetafile(int width, int height, uint32_t colorref) {
+    std::vector<uint32_t> records;
+    auto record = [&](uint32_t type, std::vector<uint32_t> body) {
+        records.push_back(type);
+        records.push_back(uint32_t(8 + 4 * body.size()));
+        records.insert(records.end(), body.begin(), body.end());
+    };
+    record(39, {1, 0, colorref, 0});                            // create a solid brush as object 1
+    record(37, {1});                                            // select it
+    record(37, {0x80000008});                                   // select the stock null pen
+    record(43, {0, 0, uint32_t(width / 2), uint32_t(height)});  // rectangle
+    record(14, {0, 16, 20});                                    // end of file
+    const uint32_t headerBytes = 88;
+    const uint32_t total = headerBytes + uint32_t(records.size() * 4);
+    // Header: type, size; bounds in device pixels; frame in 0.01 mm; signature, version, bytes,
+    // records; handles (16 bits) with the reserved half; description and palette; the device
+    // in pixels and in millimetres.
+    const uint32_t frameWidth = uint32_t(width * 100 * 320 / 1024), frameHeight = uint32_t(height * 100 * 240 / 768);
+    const std::vector<uint32_t> header = {1,
+                                          headerBytes,
+                                          0,
+                                          0,
+                                          uint32_t(width),
+                                          uint32_t(height),
+                                          0,
+                                          0,
+                                          frameWidth,
+                                          frameHeight,
+                                          0x464D4520,
+                                          0x10000,
+                                          total,
+                                          6,
+                                          2,
+                                          0,
+                                          0,
+                                          0,
+                                          1024,
+                                          768,
+                                          320,
+                                          240};
+    std::string bytes(reinterpret_cast<const char*>(header.data()), header.size() * 4);
+    bytes.append(reinterpret_cast<const char*>(records.data()), records.size() * 4);
+    return bytes;
+}
+
+}  // namespace
 
 // A balloon folder in a temporary folder, named to the list through the environment.
 class BalloonFolderTest : public TraceLogTest {
@@ -112,7 +165,7 @@ TEST_F(BalloonFolderTest, RefusedDefinitionsLogOneLine) {
         {"version = 1.0\ntitle = t\nballoon_file = b.png\nballoon_type = resize\n", "no balloon_anchor", false},
         {"version = 1.0\ntitle = t\nballoon_file = gone.png\nballoon_type = resize\nballoon_anchor = top 1 1\n",
          "image loading fails.", false},
-        {"version = 1.0\ntitle = t\nballoon_file = b.emf\nballoon_type = resize\nballoon_anchor = top 1 1\n",
+        {"version = 1.0\ntitle = t\nballoon_file = gone.emf\nballoon_type = resize\nballoon_anchor = top 1 1\n",
          "image loading fails.", false},
     };
     int n = 0;
@@ -210,6 +263,43 @@ TEST_F(BalloonFolderTest, DrawingTurnsTintsAndFades) {
     // Outside 0-7 nothing is drawn.
     BitmapEx none = draw(8, 255, false, 0);
     EXPECT_EQ(PaintedRect(none), CRect(0, 0, 0, 0));
+}
+
+TEST_F(BalloonFolderTest, MetafilePicturesPlayAtTheDrawnSize) {
+    support::temp_dir::write(PathOf("m.emf"), MakeMetafile(100, 50, 0x0000FF));
+    WriteLmb("m.lmb", "m", "", "m.emf");
+    CBalloon balloon;
+    ASSERT_TRUE(balloon.Load(PathOf("m.lmb"))) << TraceText();
+    EXPECT_TRUE(balloon.IsMetafile());
+    EXPECT_EQ(balloon.GetImageSize(0), CSize(100, 50));
+    EXPECT_EQ(balloon.GetImageSize(4), CSize(50, 100));
+    auto draw = [&](int orientation, const CRect& target) {
+        BitmapEx image;
+        image.CreateArgb(200, 200);
+        Gdiplus::Graphics g(image.GetGdiplusBitmap(true));
+        balloon.Draw(orientation, &g, target, 255, false, 0);
+        return image;
+    };
+    // Twice the size: the left half red, sharp up to its edge.
+    BitmapEx big = draw(0, CRect(0, 0, 200, 100));
+    EXPECT_EQ(big.GetPixelArgb(10, 50), 0xFFFF0000u);
+    EXPECT_EQ(big.GetPixelArgb(98, 50), 0xFFFF0000u);
+    EXPECT_EQ(AlphaAt(big, 102, 50), 0);
+    BitmapEx mirrored = draw(1, CRect(0, 0, 200, 100));
+    EXPECT_EQ(AlphaAt(mirrored, 10, 50), 0);
+    EXPECT_EQ(mirrored.GetPixelArgb(190, 50), 0xFFFF0000u);
+    // A quarter turn clockwise into 100 x 200: the left half becomes the top half.
+    BitmapEx turned = draw(6, CRect(0, 0, 100, 200));
+    EXPECT_EQ(turned.GetPixelArgb(50, 10), 0xFFFF0000u);
+    EXPECT_EQ(AlphaAt(turned, 50, 190), 0);
+    ASSERT_TRUE(balloon.MakeThumbnail());
+    EXPECT_EQ(balloon.GetThumbnail().GetPixelArgb(5, 25), 0xFFFF0000u);
+    // Not a metafile at all.
+    support::temp_dir::write(PathOf("bad.emf"), "not a metafile");
+    WriteLmb("bad.lmb", "bad", "", "bad.emf");
+    CBalloon bad;
+    EXPECT_FALSE(bad.Load(PathOf("bad.lmb")));
+    EXPECT_NE(TraceText().find("bad.lmb) loading fails. image loading fails."), std::string::npos);
 }
 
 TEST_F(BalloonFolderTest, ListSortsByTitleThenFileName) {
