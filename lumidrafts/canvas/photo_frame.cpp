@@ -61,19 +61,6 @@ int PieceIndex(const std::string& key) {
     return -1;
 }
 
-// A frame image must lie in the frame folder: no absolute path and no ".." step.
-bool IsSafeImageName(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
-    size_t i = 0;
-    while (i <= name.size()) {
-        size_t end = name.find('/', i);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(i, end - i, "..") == 0 && end - i == 2) return false;
-        i = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string GetFrameFolder() {
@@ -193,7 +180,7 @@ bool CPhotoFrame::CheckRequired(const std::string& path, bool hasVersion, bool h
     if (!hasVersion) return Fail(path, "no version");
     if (!hasTitle) return Fail(path, "no title");
     if (!hasFile) return Fail(path, "no frame_file");
-    if (!IsSafeImageName(m_frameFile)) return FailValue(path, fileKey, m_frameFile);
+    if (!IsNameInsideFolder(m_frameFile)) return FailValue(path, fileKey, m_frameFile);
     return true;
 }
 

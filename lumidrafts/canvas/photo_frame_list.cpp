@@ -1,13 +1,11 @@
 #include "lumidrafts/canvas/photo_frame_list.h"
 
+#include "lumidrafts/canvas/definition_files.h"
 #include "lumidrafts/canvas/photo_frame_db.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/natural_sort.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/trace_log.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,22 +14,6 @@
 namespace {
 
 CPhotoFrameList* g_instance = nullptr;
-
-// The "*.lmi" files of the folder in the order the system lists them; folders skipped.
-std::vector<std::string> ListDefinitionFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lmi") != 0) continue;
-        struct stat st;
-        if (stat(JoinPath(folder, name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-        names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
 
 // The no-frame title, read on the calling (UI) thread.
 std::string NoneTitle() {
@@ -137,7 +119,7 @@ void CPhotoFrameList::Load(int thumbWidth, int thumbHeight) {
     std::vector<std::unique_ptr<CPhotoFrame>> frames;
     {
         CPhotoFrameDB cache(folder, 0);
-        for (const std::string& name : ListDefinitionFiles(folder)) {
+        for (const std::string& name : ListDefinitionFiles(folder, ".lmi")) {
             if (m_stopLoading) break;
             auto frame = std::make_unique<CPhotoFrame>();
             const std::string imageName = frame->ReadImageName(name);

@@ -59,6 +59,18 @@ bool HasFileExt(const std::string& path, const std::string& ext) { return ToLowe
 
 bool IsSameFolder(const std::string& a, const std::string& b) { return JoinPath(a, "a") == JoinPath(b, "a"); }
 
+bool IsNameInsideFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/') return false;
+    size_t i = 0;
+    while (i <= name.size()) {
+        size_t end = name.find('/', i);
+        if (end == std::string::npos) end = name.size();
+        if (end - i == 2 && name.compare(i, 2, "..") == 0) return false;
+        i = end + 1;
+    }
+    return true;
+}
+
 bool IsPathInFolder(const std::string& folder, const std::string& path) {
     if (folder.empty()) return false;
     if (folder == path) return true;

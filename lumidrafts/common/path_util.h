@@ -22,6 +22,8 @@ bool HasFileExt(const std::string& path, const std::string& ext);
 bool IsSameFolder(const std::string& a, const std::string& b);
 // The path equals the folder or lies beneath it (the folder is a prefix that ends at a "/").
 bool IsPathInFolder(const std::string& folder, const std::string& path);
+// A name from a data file that stays inside its folder: not empty, not absolute, no ".." step.
+bool IsNameInsideFolder(const std::string& name);
 
 // True when the name holds none of \ / : * ? " < > |
 bool IsValidFileName(const std::string& name);

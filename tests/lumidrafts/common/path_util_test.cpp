@@ -60,6 +60,17 @@ TEST(IsPathInFolder, Table) {
     for (const Case& c : cases) EXPECT_EQ(IsPathInFolder(c.folder, c.path), c.want) << c.folder << " ~ " << c.path;
 }
 
+TEST(IsNameInsideFolder, Table) {
+    struct Case {
+        const char* name;
+        bool want;
+    } cases[] = {
+        {"b.png", true},       {"sub/b.png", true}, {"..b.png", true},   {"a../b", true},     {"", false},
+        {"/etc/b.png", false}, {"..", false},       {"../b.png", false}, {"sub/../b", false}, {"sub/..", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsNameInsideFolder(c.name), c.want) << c.name;
+}
+
 TEST(IsSameFolder, TrailingSlashOnly) {
     EXPECT_TRUE(IsSameFolder("/a/b", "/a/b/"));
     EXPECT_TRUE(IsSameFolder("", ""));
