@@ -30,20 +30,6 @@ void CPhotoEditCtrl::RebuildComposedImage() {
     m_composedImage.TakeFrom(composed);
 }
 
-void CPhotoEditCtrl::UpdateCachedView() {
-    if (!HasPhoto()) m_cachedView.Clear();
-}
-
-void CPhotoEditCtrl::UpdateNavigatorThumb() {
-    m_thumbWidth = m_thumbHeight = 0;
-    if (!HasPhoto()) return;
-    const CSize display = GetDisplaySize();
-    const int longer = std::max<int>(display.cx, display.cy);
-    if (longer <= 0) return;
-    m_thumbWidth = std::max(1, RoundToInt(128.0 * display.cx / longer));
-    m_thumbHeight = std::max(1, RoundToInt(128.0 * display.cy / longer));
-}
-
 void CPhotoEditCtrl::DrawObjectsInto(BitmapEx& image, int x, int y, float scale) {
     if (!image.IsValid() || m_objects.empty()) return;
     Gdiplus::Graphics graphics(image.GetGdiplusBitmap(true));
@@ -106,8 +92,6 @@ bool CPhotoEditCtrl::RenderToImage(BitmapEx& out, bool expandForObjects, Gdiplus
 }
 
 int CPhotoEditCtrl::ComputeBrushKernel() { return m_brushSide / 2; }
-
-void CPhotoEditCtrl::OnPaint() { CWnd::OnPaint(); }
 
 BOOL CPhotoEditCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
     return CWnd::OnSetCursor(window, hitTest, message);
