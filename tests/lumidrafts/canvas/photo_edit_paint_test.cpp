@@ -213,6 +213,8 @@ TEST_F(CanvasNavigator, ShowsThePhotoItsObjectsAndTheVisiblePart) {
     // A black line one pixel outside the thumbnail.
     EXPECT_EQ(dc.GetPixel(left - 1, top + 50), RGB(0, 0, 0));
     EXPECT_EQ(dc.GetPixel(left + 60, top + 96), RGB(0, 0, 0));
+    // The hide button in the 13 x 13 corner: its chevron's tip points into the corner.
+    EXPECT_EQ(dc.GetPixel(800 - 13 + 9, 600 - 13 + 9), RGB(255, 255, 255));
 
     // Scrolled to photo (800, 600), the unshaded part follows: the object shows there, at
     // thumbnail (16, 16) to (48, 32), and the top-left corner is shaded.
@@ -226,6 +228,8 @@ TEST_F(CanvasNavigator, ShowsThePhotoItsObjectsAndTheVisiblePart) {
     auto folded = canvas.Paint();
     EXPECT_NE(folded->GetDC().GetPixel(left + 60, top + 96), RGB(0, 0, 0));
     EXPECT_NE(folded->GetDC().GetPixel(700, 590), painted->GetDC().GetPixel(700, 590));
+    EXPECT_EQ(folded->GetDC().GetPixel(800 - 13 + 3, 600 - 13 + 3), RGB(255, 255, 255));  // the show button
+    EXPECT_NE(folded->GetDC().GetPixel(800 - 13 + 9, 600 - 13 + 9), RGB(255, 255, 255));
 }
 
 TEST_F(CanvasNavigator, APhotoThatFitsShowsNone) {
