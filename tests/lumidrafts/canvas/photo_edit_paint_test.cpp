@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,7 @@ public:
     void SetModeDirect(int mode) { m_mode = mode; }
     void SetTrackingDirect(int tracking) { m_tracking = tracking; }
     void SetSelectionRectDirect(const CRect& rect) { m_selectionRect = rect; }
+    void SetStrokeDirect(const std::vector<CPoint>& points) { m_strokePoints = points; }
 
     // The paint as the window gets it, into a fresh buffer of the client size.
     std::unique_ptr<DoubleBuffer> Paint() {
@@ -166,6 +168,36 @@ TEST_F(CanvasPaint, ASelectedObjectGetsAFrame) {
     // The frame and its handles lie on the object's outline; far away nothing changes.
     EXPECT_FALSE(SameArea(*plain, *framed, CRect(view.left - 6, view.top - 6, view.right + 6, view.top + 6)));
     EXPECT_TRUE(SameArea(*plain, *framed, CRect(view.right + 40, 0, 400, 300)));
+}
+
+TEST_F(CanvasPaint, TheToolsOutlinesArePaintedLast) {
+    PaintCanvas canvas(400, 300);
+    Load(canvas, QuarterPhoto(200, 100));
+    auto plain = canvas.Paint();
+    const CRect photo = canvas.PhotoRectToView(CRect(0, 0, 200, 100));
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<CPoint> points;
+        bool shows;
+    } cases[] = {
+        {"free-hand diagonal", kModeFreehand, {{20, 20}, {60, 40}, {120, 80}}, true},
+        {"free-hand level", kModeFreehand, {{20, 30}, {60, 30}, {120, 30}}, false},  // no height: nothing yet
+        {"line of two points", kModeLine, {{20, 20}, {150, 70}}, true},
+        {"line of one point", kModeLine, {{20, 20}}, false},
+        {"no tool", kModeNone, {{20, 20}, {150, 70}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.SetModeDirect(c.mode);
+        canvas.SetStrokeDirect(c.points);
+        auto painted = canvas.Paint();
+        bool same = true;
+        for (int y = photo.top; y < photo.bottom && same; ++y)
+            for (int x = photo.left; x < photo.right && same; ++x)
+                same = painted->GetDC().GetPixel(x, y) == plain->GetDC().GetPixel(x, y);
+        EXPECT_EQ(!same, c.shows);
+    }
 }
 
 TEST_F(CanvasNavigator, ThumbnailSizes) {
