@@ -1,6 +1,6 @@
-// Rendering of the canvas as far as loading, saving and the history need it: the composed
-// image, the navigator thumbnail's size, the objects drawn into an image and the flattened
-// picture. Painting the window and the view cache come with the painting of the canvas.
+// Rendering of the canvas as loading, saving and the history need it: the composed image, the
+// objects drawn into an image and the flattened picture. Painting, the view cache and the
+// navigator are in photo_edit_paint.cpp.
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/canvas/photo_frame.h"

@@ -88,6 +88,15 @@ TEST_F(CanvasPaint, AnEmptyCanvasShowsTheBackgroundAndItsHint) {
     EXPECT_TRUE(SameArea(*hinted, pattern, CRect(0, 0, 300, 60)));
     EXPECT_TRUE(SameArea(*hinted, pattern, CRect(0, 140, 300, 200)));
 
+    // Another pattern repaints the background; one past the last changes nothing.
+    canvas.SetEmptyText("");
+    canvas.SetBackgroundPattern(CBkgImages::GetInstance(true)->GetCount());
+    canvas.SetBackgroundPattern(-1);
+    EXPECT_TRUE(SameArea(*canvas.Paint(), pattern, CRect(0, 0, 300, 200)));
+    canvas.SetBackgroundPattern(1);
+    EXPECT_FALSE(SameArea(*canvas.Paint(), pattern, CRect(0, 0, 300, 200)));
+    canvas.SetBackgroundPattern(0);
+
     // A photo hides the hint.
     Load(canvas, QuarterPhoto(40, 20));
     canvas.SetEmptyText("Drop photos here");
