@@ -1,6 +1,6 @@
-// Rendering of the canvas as far as loading, saving and the history need it: the composed
-// image, the navigator thumbnail's size, the objects drawn into an image and the flattened
-// picture. Painting the window and the view cache come with the painting of the canvas.
+// Rendering of the canvas as loading, saving and the history need it: the composed image, the
+// objects drawn into an image and the flattened picture. Painting, the view cache and the
+// navigator are in photo_edit_paint.cpp.
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/canvas/photo_frame.h"
@@ -28,20 +28,6 @@ void CPhotoEditCtrl::RebuildComposedImage() {
         m_frame->Draw(m_photo.GetWidth(), m_photo.GetHeight(), false, &graphics, 0, 0, &m_photo, m_frameScale, nullptr);
     }
     m_composedImage.TakeFrom(composed);
-}
-
-void CPhotoEditCtrl::UpdateCachedView() {
-    if (!HasPhoto()) m_cachedView.Clear();
-}
-
-void CPhotoEditCtrl::UpdateNavigatorThumb() {
-    m_thumbWidth = m_thumbHeight = 0;
-    if (!HasPhoto()) return;
-    const CSize display = GetDisplaySize();
-    const int longer = std::max<int>(display.cx, display.cy);
-    if (longer <= 0) return;
-    m_thumbWidth = std::max(1, RoundToInt(128.0 * display.cx / longer));
-    m_thumbHeight = std::max(1, RoundToInt(128.0 * display.cy / longer));
 }
 
 void CPhotoEditCtrl::DrawObjectsInto(BitmapEx& image, int x, int y, float scale) {
@@ -106,8 +92,6 @@ bool CPhotoEditCtrl::RenderToImage(BitmapEx& out, bool expandForObjects, Gdiplus
 }
 
 int CPhotoEditCtrl::ComputeBrushKernel() { return m_brushSide / 2; }
-
-void CPhotoEditCtrl::OnPaint() { CWnd::OnPaint(); }
 
 BOOL CPhotoEditCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
     return CWnd::OnSetCursor(window, hitTest, message);
