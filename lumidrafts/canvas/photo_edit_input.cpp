@@ -71,8 +71,6 @@ void CPhotoEditCtrl::OnLButtonUp(UINT flags, CPoint point) {
     } else if (tracking == 3 && changed) {
         RecordObjectResize();
     } else {
-        // The navigator shows where the view went.
-        UpdateNavigatorThumb();
         Invalidate(FALSE);
     }
     UpdateCursor(flags, point.x, point.y);
