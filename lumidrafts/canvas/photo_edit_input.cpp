@@ -13,7 +13,12 @@ void CPhotoEditCtrl::OnLButtonDown(UINT flags, CPoint point) {
     SetFocus();
     if (m_mode == kModeObject) {
         int handle = HitTestHandle(point.x, point.y);
-        if (handle < 0 || handle > 8) {
+        if (handle > 8) {
+            // The rotate handle and the frame's buttons come with the full mouse handling.
+            UpdateCursor(flags, point.x, point.y);
+            return;
+        }
+        if (handle < 0) {
             // A press beside the selection picks the topmost object under it, or none.
             const CPoint at = ViewToPhoto(point.x, point.y);
             CPhoObj* hit = nullptr;

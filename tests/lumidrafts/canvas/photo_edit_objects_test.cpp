@@ -31,6 +31,7 @@ public:
     void SetSpaceHeld(bool held) { m_spaceHeld = held; }
     void SetBatch() { SetBatchMode(); }
     int CursorId() const { return m_cursorId; }
+    void DoubleClick(CPoint point) { OnLButtonDblClk(0, point); }
     int Tracking() const { return m_tracking; }
     TestBoxObj* AddBox(const CRect& rect) {
         auto* box = new TestBoxObj(rect);
@@ -448,4 +449,74 @@ TEST(CanvasObjects, PanDragAndWheelZoom) {
     EXPECT_FALSE(canvas.ZoomByWheel(0));
     TestCanvas empty;
     EXPECT_FALSE(empty.ZoomByWheel(120));
+}
+
+TEST(CanvasObjects, SnappedRotationCoversThePhotoAndUndoes) {
+    struct Case {
+        float angle;
+        float snapped;
+        CSize size;
+    } cases[] = {
+        {44.0f, 0.0f, CSize(1600, 800)},    // 2 : 1 onto 1000 x 800: the height decides (400 %)
+        {45.0f, 90.0f, CSize(2000, 1000)},  // across, the box is 800 x 1000 (500 %)
+        {-50.0f, 270.0f, CSize(2000, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        DragCanvas canvas;
+        auto* picture = new TypedBox(CRect(10, 20, 410, 220), CPhoObj::kPicture);  // natural 400 x 200
+        canvas.RecordObjectAdd(picture);
+        canvas.SelectOnly(picture);
+        canvas.RotateSelectedObject(c.angle, true);
+        EXPECT_EQ(picture->GetAngle(), c.snapped);
+        EXPECT_EQ(picture->GetRect().Size(), c.size);
+        // Centred on the view's middle, photo (400, 300).
+        EXPECT_EQ(picture->GetRect().CenterPoint(), CPoint(400, 300));
+        EXPECT_EQ(canvas.GetState().opCode, 91);
+        canvas.Undo();
+        EXPECT_EQ(picture->GetRect(), CRect(10, 20, 410, 220));
+        EXPECT_EQ(picture->GetAngle(), 0.0f);
+    }
+    // Without snapping only the angle changes; an object that cannot turn records nothing.
+    DragCanvas canvas;
+    auto* box = new TypedBox(CRect(10, 20, 410, 220), CPhoObj::kBox);
+    auto* fixed = new TypedBox(CRect(0, 0, 5, 5), CPhoObj::kFreehand, false);
+    canvas.RecordObjectAdd(box);
+    canvas.RecordObjectAdd(fixed);
+    canvas.SelectOnly(box);
+    canvas.RotateSelectedObject(30.0f, false);
+    EXPECT_EQ(box->GetAngle(), 30.0f);
+    EXPECT_EQ(box->GetRect(), CRect(10, 20, 410, 220));
+    const int entries = canvas.GetHistory().GetCount();
+    canvas.SelectOnly(fixed);
+    canvas.RotateSelectedObject(30.0f, false);
+    EXPECT_EQ(canvas.GetHistory().GetCount(), entries);
+    EXPECT_EQ(fixed->GetAngle(), 0.0f);
+}
+
+TEST(CanvasObjects, DoubleClickAsksForPropertiesOrTheCrop) {
+    struct Events : CActionListener {
+        std::vector<std::string> told;
+        void OnAction(CWnd*, const std::string& event, const std::string& argument) override {
+            told.push_back(event + "(" + argument + ")");
+        }
+    } events;
+    DragCanvas canvas;
+    canvas.DoubleClick(CPoint(5, 5));  // no listener: nothing to tell, nothing breaks
+    canvas.m_actionListener = &events;
+    auto* text = new TypedBox(CRect(0, 0, 50, 50), CPhoObj::kText);
+    auto* line = new TypedBox(CRect(0, 0, 50, 50), CPhoObj::kLine);
+    canvas.AddTestObject(text);
+    canvas.AddTestObject(line);
+    canvas.SetMode(kModeObject);
+    canvas.SelectOnly(text);
+    canvas.DoubleClick(CPoint(5, 5));
+    canvas.SelectOnly(line);  // a line has no properties dialog
+    canvas.DoubleClick(CPoint(5, 5));
+    canvas.ClearSelection();
+    canvas.SetMode(kModeCrop);
+    canvas.DoubleClick(CPoint(5, 5));  // no crop rectangle yet
+    canvas.SetSelectionRect(CRect(10, 10, 60, 60));
+    canvas.DoubleClick(CPoint(5, 5));
+    EXPECT_EQ(events.told, (std::vector<std::string>{"objprop()", "crop()"}));
 }
