@@ -520,3 +520,35 @@ TEST(CanvasObjects, DoubleClickAsksForPropertiesOrTheCrop) {
     canvas.DoubleClick(CPoint(5, 5));
     EXPECT_EQ(events.told, (std::vector<std::string>{"objprop()", "crop()"}));
 }
+
+TEST(CanvasObjects, KeyMovesExtendTheOpenMoveStep) {
+    DragCanvas canvas;
+    auto* box = new TestBoxObj(CRect(100, 100, 200, 200));
+    canvas.RecordObjectAdd(box);
+    canvas.SetMode(kModeObject);
+    canvas.SelectOnly(box);
+    canvas.OnLButtonDown(0, CPoint(150, 150));
+    canvas.OnMouseMove(MK_LBUTTON, CPoint(160, 150));
+    canvas.OnLButtonUp(0, CPoint(160, 150));
+    const int entries = canvas.GetHistory().GetCount();
+    for (int i = 0; i < 2; ++i) {
+        canvas.UpdateSelectionBounds();
+        canvas.NudgeSelection(VK_DOWN);
+        canvas.RecordObjectMove(true);
+    }
+    EXPECT_EQ(canvas.GetHistory().GetCount(), entries);
+    ASSERT_EQ(canvas.GetState().objectChanges.size(), 1u);
+    EXPECT_EQ(canvas.GetState().objectChanges[0].after, box->GetData());
+    canvas.Undo();  // the drag and both nudges go at once
+    EXPECT_EQ(box->GetRect(), CRect(100, 100, 200, 200));
+
+    // With a redo possible the nudge opens a step of its own.
+    canvas.SelectOnly(box);
+    canvas.SaveSelectedStates();
+    canvas.NudgeSelection(VK_DOWN);
+    canvas.RecordObjectMove(true);
+    EXPECT_FALSE(canvas.CanRedo());
+    EXPECT_EQ(canvas.GetState().opCode, 89);
+    canvas.Undo();
+    EXPECT_EQ(box->GetRect(), CRect(100, 100, 200, 200));
+}
