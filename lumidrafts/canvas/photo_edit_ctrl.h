@@ -224,6 +224,14 @@ public:
     bool GetSelectedObjectRect(CRect* out) const;
     std::string GetSelectedObjectData(int kind) const;
     CSize GetSelectedObjectImageSize() const;
+    // The window's button and move input: object moves and handle resizes in the object mode,
+    // panning where PanApplies.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    // One zoom step per wheel notch (up zooms in); the canvas passes the wheel on to its host,
+    // which calls this. False when the zoom did not change.
+    bool ZoomByWheel(short delta);
 
     // ---- rendering
     void RebuildComposedImage();
@@ -492,6 +500,8 @@ protected:
     int m_handle = -1;
     int m_cursorId = 0;
     unsigned m_trackerStyle = 384;  // 128 in batch mode
+    UINT m_mouseFlags = 0;          // key flags of the last mouse message: Shift keeps a move on one axis
+    bool m_spaceHeld = false;       // the space bar pans while no drag runs
 
     // ---- press and drag
     CPoint m_pressPoint{0, 0};

@@ -93,12 +93,6 @@ bool CPhotoEditCtrl::RenderToImage(BitmapEx& out, bool expandForObjects, Gdiplus
 
 int CPhotoEditCtrl::ComputeBrushKernel() { return m_brushSide / 2; }
 
-BOOL CPhotoEditCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-    return CWnd::OnSetCursor(window, hitTest, message);
-}
-
-void CPhotoEditCtrl::OnLButtonDblClk(UINT flags, CPoint point) { CWnd::OnLButtonDblClk(flags, point); }
-
 BOOL CPhotoEditCtrl::OnMouseWheel(UINT flags, short delta, CPoint point) {
     return CWnd::OnMouseWheel(flags, delta, point);
 }
