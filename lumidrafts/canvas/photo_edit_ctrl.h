@@ -566,4 +566,6 @@ private:
     void RunRegionStep(int code, const std::string& params, Effect effect);
     // Adds the pending object as a recorded step (code 84).
     void AddPendingObjectStep();
+    // Rebuilds the composed image; false when it is not the photo in its frame.
+    bool ComposeFramedPhoto();
 };

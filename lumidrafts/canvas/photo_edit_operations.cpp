@@ -318,16 +318,19 @@ void CPhotoEditCtrl::ApplyBrightness(double exposure, double gamma, int brightne
 
 void CPhotoEditCtrl::ApplyMargin(const CRect& margins, int cornerRadius, Gdiplus::ARGB marginColour, int borderWidth,
                                  Gdiplus::ARGB borderColour, const BitmapEx* result) {
+    const bool finished = IsUsableImage(result);
+    if (!finished && (margins.left < 0 || margins.top < 0 || margins.right < 0 || margins.bottom < 0)) return;
     if (!OpenStep(67)) return;
-    if (IsUsableImage(result)) {
+    bool grown = true;
+    if (finished) {
         m_photo = *result;
         m_photo.SetProgressListener(this);
     } else {
         const RECT widths{margins.left, margins.top, margins.right, margins.bottom};
-        m_photo.AddMarginAndBorder(widths, cornerRadius, marginColour, borderWidth, borderColour);
+        grown = m_photo.AddMarginAndBorder(widths, cornerRadius, marginColour, borderWidth, borderColour);
     }
     // Objects keep their place on the photo, which now starts after the left and top margins.
-    m_state.objectShift = CPoint(margins.left, margins.top);
+    if (grown) m_state.objectShift = CPoint(margins.left, margins.top);
     Refresh(true);
 }
 
@@ -448,25 +451,30 @@ void CPhotoEditCtrl::Crop() {
     const CRect r = GetClippedRegion();
     if (r.IsRectEmpty()) return;
     if (!OpenStep(81, FormatNumbers({r.left, r.top, r.right, r.bottom}))) return;
-    m_state.objectShift = CPoint(-r.left, -r.top);
     const RECT rect{r.left, r.top, r.right, r.bottom};
-    if (m_cropRound) {
-        m_photo.CropEllipse(&rect, 1, OpaqueFromColorref(m_cropBackground));
-    } else {
-        m_photo.Crop(&rect);
-    }
+    const bool cropped =
+        m_cropRound ? m_photo.CropEllipse(&rect, 1, OpaqueFromColorref(m_cropBackground)) : m_photo.Crop(&rect);
+    // Objects move only with a photo that really lost its left and top.
+    if (cropped) m_state.objectShift = CPoint(-r.left, -r.top);
     m_photo.SetProgressListener(this);
     m_selectionRect.SetRectEmpty();
     Refresh(true);
 }
 
+bool CPhotoEditCtrl::ComposeFramedPhoto() {
+    RebuildComposedImage();
+    // A composition that failed falls back to the bare photo: merging that would lose the frame.
+    const CSize display = GetDisplaySize();
+    return m_composedImage.IsValid() && m_composedImage.GetWidth() == display.cx &&
+           m_composedImage.GetHeight() == display.cy;
+}
+
 void CPhotoEditCtrl::MergeFrame() {
-    if (!HasFrame()) return;
+    if (!HasFrame() || !ComposeFramedPhoto()) return;
     const CRect margins = GetFrameMargins();
     if (!OpenStep(82)) return;
     m_state.objectShift = CPoint(margins.left, margins.top);
-    RebuildComposedImage();
-    if (m_composedImage.IsValid()) m_photo = m_composedImage;
+    m_photo = m_composedImage;
     m_photo.SetProgressListener(this);
     m_frame = nullptr;
     m_state.frame = nullptr;
@@ -528,6 +536,7 @@ void CPhotoEditCtrl::ShowImage(const BitmapEx& image) { ReplacePhoto(image); }
 
 void CPhotoEditCtrl::MergeObjects(bool expand, Gdiplus::ARGB colour) {
     if (m_objects.empty()) return;
+    if (expand && HasFrame() && !ComposeFramedPhoto()) return;
     if (!OpenStep(88)) return;
     m_selection.clear();
     m_selectionRect.SetRectEmpty();
@@ -537,14 +546,14 @@ void CPhotoEditCtrl::MergeObjects(bool expand, Gdiplus::ARGB colour) {
         const RECT added{std::max<int>(0, reach.left - frame.left), std::max<int>(0, reach.top - frame.top),
                          std::max<int>(0, reach.right - frame.right), std::max<int>(0, reach.bottom - frame.bottom)};
         if (HasFrame()) {
-            RebuildComposedImage();
-            if (m_composedImage.IsValid()) m_photo = m_composedImage;
+            m_photo = m_composedImage;
             m_frame = nullptr;
             m_state.frame = nullptr;
         }
-        m_photo.AddMarginAndBorder(added, 0, colour, 0, Gdiplus::ARGB(-1));
+        const bool grown = m_photo.AddMarginAndBorder(added, 0, colour, 0, Gdiplus::ARGB(-1));
         m_photo.SetProgressListener(this);
-        DrawObjectsInto(m_photo, std::max<int>(reach.left, frame.left), std::max<int>(reach.top, frame.top), 1.0f);
+        // The photo's corner lies past the frame and the added margin (when the photo grew).
+        DrawObjectsInto(m_photo, frame.left + (grown ? added.left : 0), frame.top + (grown ? added.top : 0), 1.0f);
     } else {
         DrawObjectsInto(m_photo, 0, 0, 1.0f);
     }

@@ -2,6 +2,7 @@
 #include "frame_fixture.h"
 
 #include "lumidrafts/common/string_format.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ TEST_F(PhotoOperations, RefusedOperationsKeepTheRedoTail) {
         {"resize to the own size", [](OpsCanvas& c) { c.ResizeTo(40, 30, false); }},
         {"resize to the own width", [](OpsCanvas& c) { c.ResizeToWidth(40, false); }},
         {"resize to the own height", [](OpsCanvas& c) { c.ResizeToHeight(30, true); }},
+        {"negative margins", [](OpsCanvas& c) { c.ApplyMargin(CRect(-5, 0, 0, 0), 0, 0xFFFFFFFF, 0, 0, nullptr); }},
         {"merge frame without a frame", [](OpsCanvas& c) { c.MergeFrame(); }},
         {"merge objects without objects", [](OpsCanvas& c) { c.MergeObjects(true, 0xFFFFFFFF); }},
     };
@@ -180,6 +182,39 @@ TEST_F(PhotoOperations, PassThroughTakesAFinishedImageElseRunsItsEffect) {
     canvas->Undo();
     EXPECT_EQ(PhotoHash(), ImageHash(embossed));
     EXPECT_EQ(canvas->GetPhotoSize(), CSize(40, 30));
+}
+
+// The texture is read from its file, embossed and blended on, repeated over the photo.
+TEST_F(PhotoOperations, TextureIsEmbossedAndBlendedFromItsFile) {
+    support::temp_dir dir;
+    const std::string path = dir / "texture.png";
+    ASSERT_TRUE(PatternPhoto(7, 5).Save(path, false, 90, nullptr));
+    BitmapEx expected = canvas->GetPhoto();
+    BitmapEx texture;
+    ASSERT_TRUE(texture.LoadFile(path));
+    texture.EnsureArgb32();
+    texture.Emboss(3);
+    expected.BlendImage(texture, 18, 100);
+    canvas->ApplyTexture(path, 100, nullptr);
+    EXPECT_EQ(canvas->GetState().opCode, 25);
+    EXPECT_EQ(PhotoHash(), ImageHash(expected));
+}
+
+// Adjustments whose values change nothing still record their step and leave the photo alone.
+TEST_F(PhotoOperations, NeutralAdjustmentsRecordAndChangeNothing) {
+    const uint64_t before = PhotoHash();
+    canvas->ApplyBrightness(1.0, 1.0, 0, 0, 0, 0, 0, nullptr);
+    canvas->ApplyHsl(0, 0, 0, nullptr);
+    canvas->ApplyRgb(0, 0, 0, nullptr);
+    EXPECT_EQ(canvas->GetHistory().GetCount(), 3);
+    EXPECT_EQ(canvas->GetState().opCode, 71);
+    EXPECT_EQ(PhotoHash(), before);
+    // Brightness runs its effects in order, each only when it changes something.
+    BitmapEx expected = canvas->GetPhoto();
+    expected.Gamma(1.5f);
+    expected.BrightnessContrast(10, 0);
+    canvas->ApplyBrightness(1.0, 1.5, 10, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(PhotoHash(), ImageHash(expected));
 }
 
 TEST_F(PhotoOperations, MosaicBlockSizeFollowsTheZoom) {
@@ -353,6 +388,23 @@ TEST_F(FramedOperations, MergeFrameMovesObjectsByTheFrameOffset) {
     canvas->Redo();
     EXPECT_EQ(canvas->GetFrame(), nullptr);
     EXPECT_EQ(box->GetRect(), CRect(40, 30, 90, 60));
+}
+
+// Growing for objects with a frame merges the frame first and grows only past its margins.
+TEST_F(FramedOperations, MergeObjectsWithAFrameGrowsPastTheFrame) {
+    canvas->SetFrame(&frame);
+    auto* box = new TestBoxObj(CRect(-50, 100, 10, 200), 0, 0xFFFF0000);
+    canvas->RecordObjectAdd(box);
+    canvas->MergeObjects(true, 0xFF00FF00);
+    EXPECT_EQ(canvas->GetFrame(), nullptr);
+    EXPECT_EQ(canvas->GetPhotoSize(), CSize(1080, 540));  // 20 more than the frame's 30 on the left
+    EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(3, 150), 0xFFFF0000u);
+    EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(3, 10), 0xFF00FF00u);
+    EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(25, 10), 0xFF8040C0u);  // the frame
+    canvas->Undo();
+    EXPECT_EQ(canvas->GetFrame(), &frame);
+    EXPECT_EQ(canvas->GetPhotoSize(), CSize(1000, 500));
+    EXPECT_EQ(canvas->GetObjects().size(), 1u);
 }
 
 // With a frame the asked width is the framed one.
