@@ -1,6 +1,7 @@
 #include "canvas_fixture.h"
 #include "frame_fixture.h"
 
+#include "lumidrafts/canvas/vignetting.h"
 #include "lumidrafts/common/string_format.h"
 #include "support/temp_dir.h"
 
@@ -182,6 +183,44 @@ TEST_F(PhotoOperations, PassThroughTakesAFinishedImageElseRunsItsEffect) {
     canvas->Undo();
     EXPECT_EQ(PhotoHash(), ImageHash(embossed));
     EXPECT_EQ(canvas->GetPhotoSize(), CSize(40, 30));
+}
+
+// Codes and effects where the canvas's names and the effects' differ (42 is auto level, 43 auto
+// contrast; 11 the grey curve preset; 14 the three-level smoothing; 17 the luminance threshold).
+TEST_F(PhotoOperations, OperationsRecordTheirCodeAndRunTheirEffect) {
+    const struct {
+        int code;
+        std::function<void(OpsCanvas&)> run;
+        std::function<void(BitmapEx&)> scratch;
+    } cases[] = {
+        {9, [](OpsCanvas& c) { c.ApplyGrayScale(10, 20); },
+         [](BitmapEx& p) {
+             p.GrayScale();
+             p.BrightnessContrast(10, 20);
+         }},
+        {10, [](OpsCanvas& c) { c.ApplySepia(0, 0); }, [](BitmapEx& p) { p.Sepia(); }},
+        {11, [](OpsCanvas& c) { c.ApplyBandicoot(); }, [](BitmapEx& p) { p.GrayScaleWithDefaultCurve(); }},
+        {14, [](OpsCanvas& c) { c.ApplyNoiseReduction(2, nullptr); }, [](BitmapEx& p) { p.Blur(2); }},
+        {17, [](OpsCanvas& c) { c.ApplyThreshold(100, 0xFF102030, nullptr); },
+         [](BitmapEx& p) { p.TiltShift(100, 0xFF102030); }},
+        {38, [](OpsCanvas& c) { c.ApplyGlassTile(1, 5, nullptr); }, [](BitmapEx& p) { p.GlassTile(true, 5); }},
+        {42, [](OpsCanvas& c) { c.ApplyAutoLevel(0.5f); }, [](BitmapEx& p) { p.AutoLevel(0.5f); }},
+        {43, [](OpsCanvas& c) { c.ApplyAutoContrast(0.5f); }, [](BitmapEx& p) { p.AutoContrast(0.5f); }},
+        {44, [](OpsCanvas& c) { c.ApplyVignettingPreset(2); }, [](BitmapEx& p) { ApplyVignetting(p, 2, 100, false); }},
+        {59, [](OpsCanvas& c) { c.ApplyMotionBlur(6, 1, nullptr); }, [](BitmapEx& p) { p.MotionBlur(6, true); }},
+        {63, [](OpsCanvas& c) { c.ApplyBox(1, 0); }, [](BitmapEx& p) { p.MakeBox(true, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        SetUp();
+        BitmapEx expected = canvas->GetPhoto();
+        const uint64_t original = ImageHash(expected);
+        c.scratch(expected);
+        c.run(*canvas);
+        EXPECT_EQ(canvas->GetState().opCode, c.code);
+        EXPECT_EQ(PhotoHash(), ImageHash(expected));
+        EXPECT_NE(PhotoHash(), original);
+    }
 }
 
 // The texture is read from its file, embossed and blended on, repeated over the photo.
