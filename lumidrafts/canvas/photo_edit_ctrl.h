@@ -344,7 +344,7 @@ public:
     void ApplyWindowPanes(int v1, int v2, int v3, int v4, Gdiplus::ARGB v5, int v6, const BitmapEx* result);       // 49
     void ApplyEngraving(const BitmapEx* result);                                                                   // 51
     void ApplyImpressionist(int diameter, const BitmapEx* result);                                                 // 52
-    void ApplyIllusion(int v1, int v2, const BitmapEx* result);                                                    // 53
+    void ApplyIllusion(int divisions, const BitmapEx* result);                                                     // 53
     void ApplyPastel(int v1, int v2, int v3, int v4, const BitmapEx* result);                                      // 54
     void ApplyPenStrokes(int v1, int v2, int v3, const BitmapEx* result);                                          // 55
     void ApplyWaterPainting(int level, const BitmapEx* result);                                                    // 57
@@ -422,6 +422,8 @@ public:
     void ShowImage(const BitmapEx& image);  // no history entry
     const CRect& GetRegionRect() const { return m_selectionRect; }
     void SetRegionRect(const CRect& rect) { m_selectionRect = rect; }
+    // The mosaic tool's block side for a mode at the current zoom (at least 3).
+    int GetMosaicBlockSize(int mode) const;
 
     // Progress of long image operations on the photo: sent to the progress window, when set, as
     // the registered message "WM_PROGRESS_NOTI".
@@ -565,4 +567,15 @@ private:
     // A pass-through effect: the result when valid, else the effect on the photo.
     template <class Effect>
     void RunEffectStep(int code, const BitmapEx* result, bool relayout, Effect effect);
+    // A result-only step: refused (nothing recorded) without a usable image.
+    void ApplyResultStep(int code, const BitmapEx& result);
+    // The region rectangle ordered and clipped to the photo; empty when nothing of it is left.
+    CRect GetClippedRegion() const;
+    // A region tool's step: the effect runs inside the region, which is then emptied.
+    template <class Effect>
+    void RunRegionStep(int code, const std::string& params, Effect effect);
+    // Adds the pending object as a recorded step (code 84).
+    void AddPendingObjectStep();
+    // Rebuilds the composed image; false when it is not the photo in its frame.
+    bool ComposeFramedPhoto();
 };
