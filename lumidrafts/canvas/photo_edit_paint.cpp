@@ -155,7 +155,8 @@ void CPhotoEditCtrl::DrawObjectFrames(CDC* buffer) {
 }
 
 void CPhotoEditCtrl::PaintInto(Gdiplus::Graphics* graphics, CDC* buffer, int clientWidth, int clientHeight) {
-    SetPaintQuality(graphics);
+    // The pattern lies on whole pixels: smoothing its fill would blend its checks into one grey.
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
     CBkgImages* patterns = CBkgImages::GetInstance(true);
     Gdiplus::TextureBrush* pattern = patterns != nullptr ? patterns->GetBrush(m_backgroundPattern) : nullptr;
     if (pattern != nullptr) {
@@ -164,6 +165,7 @@ void CPhotoEditCtrl::PaintInto(Gdiplus::Graphics* graphics, CDC* buffer, int cli
         Gdiplus::SolidBrush grey{Gdiplus::Color(0xFF808080)};
         graphics->FillRectangle(&grey, 0, 0, clientWidth, clientHeight);
     }
+    SetPaintQuality(graphics);
 
     m_cachedView.Draw(graphics, m_origin.x, m_origin.y);
     DrawObjects(graphics);
