@@ -1,8 +1,12 @@
 #include "canvas_fixture.h"
+#include "frame_fixture.h"
+
 #include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/platform/ui_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -658,5 +662,91 @@ TEST_F(CanvasTools, ThePickerSendsTheShownColour) {
     for (const Case& c : cases) {
         canvas.SetModeDirect(c.mode);
         EXPECT_EQ(canvas.PickColour(photoPoint.x, photoPoint.y), c.picks) << c.mode;
+    }
+}
+
+namespace {
+
+// A canvas window that notes the keys it receives.
+class KeyCanvas : public CPhotoEditCtrl {
+public:
+    std::vector<UINT> keys;
+
+protected:
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override {
+        keys.push_back(key);
+        CPhotoEditCtrl::OnKeyDown(key, repeat, flags);
+    }
+};
+
+// Shown on the shared X server with the other canvas windows.
+class CanvasWindowTools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
+        setenv("NO_AT_BRIDGE", "1", 1);
+        AfxInitUiThread();
+        ASSERT_TRUE(top.Create("tavix.Top", "tools", WS_POPUP, CRect(30, 40, 430, 340), nullptr, 0));
+        ASSERT_TRUE(
+            canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &top, 694717));
+    }
+    void TearDown() override {
+        if (canvas.GetSafeHwnd() != nullptr) canvas.DestroyWindow();
+        if (top.GetSafeHwnd() != nullptr) top.DestroyWindow();
+        CCleanUp::DeleteAll();
+    }
+    // The posted keys arrive on a later turn of the loop.
+    void Wheel(short delta) {
+        canvas.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(50, 50));
+        for (int i = 0; i < 100; ++i) AfxPumpPending();
+    }
+    CWnd top;
+    KeyCanvas canvas;
+};
+
+}  // namespace
+
+TEST_F(CanvasWindowTools, TheWheelSizesTheBrushThroughTheArrowKeys) {
+    BitmapEx photo;
+    photo.CreateAndFill(200, 100, 0xFF808080);
+    canvas.LoadImage(photo);
+    Wheel(120);  // no brush: the wheel is not a key
+    EXPECT_TRUE(canvas.keys.empty());
+
+    canvas.SetBlurBrushMode(1);
+    Wheel(120);
+    Wheel(-120);
+    canvas.SetCloneStampMode(1);
+    Wheel(-240);
+    EXPECT_EQ(canvas.keys, (std::vector<UINT>{VK_UP, VK_DOWN, VK_DOWN}));
+}
+
+namespace {
+
+// A 30 by 20 pixel frame around the photo.
+class CanvasFramedTools : public FrameFolderTest {};
+
+}  // namespace
+
+TEST_F(CanvasFramedTools, TheCropCutIsTakenFromThePhotoInsideItsFrame) {
+    ASSERT_TRUE(WriteImage("border.png", 300, 100, 0xFF00FF00));
+    WriteFile("border.lmi", "version = 1.0\ntitle = Border\nframe_file = border.png\nframe_type = opaque\n"
+                            "frame_corner = 100 30 100 30\nframe_blank = 30 20 30 20\n");
+    CPhotoFrame frame;
+    ASSERT_TRUE(frame.LoadDefinition("border.lmi"));
+    {
+        TestCanvas canvas(1200, 700);
+        BitmapEx photo = PatternPhoto(300, 200);
+        const BitmapEx original = photo;
+        canvas.LoadImage(photo);
+        canvas.SetFrame(&frame);
+        ASSERT_EQ(canvas.GetFrameMargins(), CRect(30, 20, 30, 20));
+        canvas.SetRegionRect(CRect(0, 0, 40, 30));
+        BitmapEx out;
+        ASSERT_TRUE(canvas.CropInto(out));
+        ASSERT_EQ(out.GetWidth(), 40);
+        ASSERT_EQ(out.GetHeight(), 30);
+        EXPECT_EQ(out.GetPixelArgb(0, 0), original.GetPixelArgb(0, 0));
+        EXPECT_EQ(out.GetPixelArgb(39, 29), original.GetPixelArgb(39, 29));
     }
 }
