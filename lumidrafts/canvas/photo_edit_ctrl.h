@@ -321,6 +321,8 @@ public:
     void SetSmartBlurBrushMode(int sizeIndex);
     void SetHighSmartBlurBrushMode(int sizeIndex);
     bool IsRoundedRectMode() const;
+    // The mouse travel since the press in photo pixels; with Shift only along the longer axis.
+    CPoint DragOffset() const;
 
     // ---- history
     bool CanUndo() const { return m_history.CanUndo(); }

@@ -20,6 +20,13 @@ constexpr int kMaxBrushHalfSide = 4096;
 
 bool IsBrushSizeIndex(int index) { return index >= 0 && index < kBrushSizeCount; }
 
+// A drawing setting; the next free-hand stroke starts a new object instead of joining the last.
+template <class T>
+void StoreSetting(T& field, T value, int64_t& strokeTime) {
+    field = value;
+    strokeTime = 0;
+}
+
 // Left to right, or top to bottom, in place.
 void MirrorMask(StrokeMask& mask, bool horizontal) {
     const int width = mask.width, height = mask.height;
@@ -136,65 +143,26 @@ void CPhotoEditCtrl::SetShapeMode(int shapeType) {
     m_toolStyle = shapeType >= 2 && shapeType <= 4 ? shapeType - 1 : 0;
 }
 
-// ---- settings (a changed setting starts the next free-hand stroke as a new object)
+// ---- settings
 
-void CPhotoEditCtrl::SetDrawingColour(COLORREF colour) {
-    m_drawingColour = colour;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetAlphaOn(bool on) {
-    m_alphaOn = on;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetAlphaValue(int alpha) {
-    m_alpha = alpha;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetLineWidth(int width) {
-    m_lineWidth = width;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetRoundness(int roundness) {
-    m_roundness = roundness;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetFilled(bool on) {
-    m_filled = on;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetOutline(bool on) {
-    m_outline = on;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetOutlineColour(COLORREF colour) {
-    m_outlineColour = colour;
-    m_strokeTime = 0;
-}
-
-void CPhotoEditCtrl::SetPolygonPoints(int points) {
-    m_polygonPoints = points;
-    m_strokeTime = 0;
-}
+void CPhotoEditCtrl::SetDrawingColour(COLORREF colour) { StoreSetting(m_drawingColour, colour, m_strokeTime); }
+void CPhotoEditCtrl::SetAlphaOn(bool on) { StoreSetting(m_alphaOn, on, m_strokeTime); }
+void CPhotoEditCtrl::SetAlphaValue(int alpha) { StoreSetting(m_alpha, alpha, m_strokeTime); }
+void CPhotoEditCtrl::SetLineWidth(int width) { StoreSetting(m_lineWidth, width, m_strokeTime); }
+void CPhotoEditCtrl::SetRoundness(int roundness) { StoreSetting(m_roundness, roundness, m_strokeTime); }
+void CPhotoEditCtrl::SetFilled(bool on) { StoreSetting(m_filled, on, m_strokeTime); }
+void CPhotoEditCtrl::SetOutline(bool on) { StoreSetting(m_outline, on, m_strokeTime); }
+void CPhotoEditCtrl::SetOutlineColour(COLORREF colour) { StoreSetting(m_outlineColour, colour, m_strokeTime); }
+void CPhotoEditCtrl::SetPolygonPoints(int points) { StoreSetting(m_polygonPoints, points, m_strokeTime); }
 
 void CPhotoEditCtrl::SetLineStyle(int index) {
     if (index < 0 || index >= LineTypes::GetInstance(true)->GetCount()) return;
-    m_lineStyle = index;
-    m_strokeTime = 0;
+    StoreSetting(m_lineStyle, index, m_strokeTime);
 }
 
 int CPhotoEditCtrl::SetLineCap(int index) {
     const int count = LineCaps::GetInstance(true)->GetCount();
-    if (index >= 0 && index < count) {
-        m_lineCap = index;
-        m_strokeTime = 0;
-    }
+    if (index >= 0 && index < count) StoreSetting(m_lineCap, index, m_strokeTime);
     return count;
 }
 
@@ -281,7 +249,7 @@ CRect CPhotoEditCtrl::ConstrainRect(int x1, int y1, int x2, int y2, bool clamp) 
     return rect;
 }
 
-CRect CPhotoEditCtrl::MoveRect() const {
+CPoint CPhotoEditCtrl::DragOffset() const {
     const CPoint now = ViewToPhoto(m_mousePoint.x, m_mousePoint.y);
     const CPoint press = ViewToPhotoAtPress(m_pressPoint.x, m_pressPoint.y);
     int dx = now.x - press.x, dy = now.y - press.y;
@@ -289,6 +257,12 @@ CRect CPhotoEditCtrl::MoveRect() const {
         if (std::abs(dx) < std::abs(dy)) dx = 0;
         if (std::abs(dy) < std::abs(dx)) dy = 0;
     }
+    return CPoint(dx, dy);
+}
+
+CRect CPhotoEditCtrl::MoveRect() const {
+    const CPoint offset = DragOffset();
+    int dx = offset.x, dy = offset.y;
     // Held inside the photo; a rectangle larger than the photo stays where it was on that axis.
     const CSize photo = GetPhotoSize();
     const CRect& saved = m_savedSelectionRect;
