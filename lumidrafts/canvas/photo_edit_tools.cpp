@@ -171,7 +171,10 @@ void CPhotoEditCtrl::SetBrushColour(Gdiplus::ARGB colour) { m_brushColour = colo
 void CPhotoEditCtrl::SetBrushSize(int index) {
     if (!IsBrushSizeIndex(index) || index == m_brushSize) return;
     m_brushSize = index;
+    if (m_mode != kModeCloneStamp && m_mode != kModeBrush) return;
+    // The outline is painted as an overlay: a repaint shows it at the new size.
     ComputeBrushKernel();
+    Invalidate(FALSE);
 }
 
 void CPhotoEditCtrl::SetCropBackground(COLORREF colour) { m_cropBackground = colour; }

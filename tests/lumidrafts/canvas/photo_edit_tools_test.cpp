@@ -397,6 +397,14 @@ TEST_F(CanvasTools, BrushSettersChooseKindSubKindAndSize) {
     EXPECT_EQ(canvas.GetMode(), kModeCloneStamp);
     EXPECT_FALSE(canvas.CloneSourceSet());
     EXPECT_EQ(canvas.BrushSide(), 11);
+    canvas.SetBrushSize(3);  // the clone stamp's radius 30
+    EXPECT_EQ(canvas.BrushSide(), 61);
+    canvas.SetBrushSize(9);
+    EXPECT_EQ(canvas.BrushSize(), 3);
+    canvas.SetLineMode();
+    canvas.SetBrushSize(0);
+    EXPECT_EQ(canvas.BrushSize(), 0);
+    EXPECT_EQ(canvas.BrushSide(), 61);  // no brush shown: rebuilt when a brush mode starts
 }
 
 TEST_F(CanvasTools, DrawingSettersStartANewStrokeObject) {
