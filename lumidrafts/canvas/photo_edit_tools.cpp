@@ -301,8 +301,8 @@ bool CPhotoEditCtrl::CropInto(BitmapEx& out) {
         rect.OffsetRect(margins.left, margins.top);
     }
     BitmapEx cut;
-    const bool done = m_cropShape == 1 ? flat.CropEllipse(&rect, 1, ColorRefToArgb(m_cropBackground, 255), &cut)
-                                       : flat.Crop(&rect, &cut);
+    const bool done =
+        m_cropRound ? flat.CropEllipse(&rect, 1, ColorRefToArgb(m_cropBackground, 255), &cut) : flat.Crop(&rect, &cut);
     if (!done || !cut.IsValid()) return false;
     out.TakeFrom(cut);
     return true;
