@@ -301,6 +301,28 @@ public:
     // The segment's box grown by the side, with the kernel stamped at both ends and every step.
     static StrokeMask StampSegmentMask(int x1, int y1, int x2, int y2, int side, const std::vector<uint8_t>& kernel);
     bool PickColour(int x, int y);
+    // The brush setters by effect (kind and sub-kind as in SetBrushMode); -1 keeps the size.
+    void SetPaintBrushMode(int sizeIndex);
+    void SetGrayscaleBrushMode(int sizeIndex);
+    void SetSepiaBrushMode(int sizeIndex);
+    void SetBrightenBrushMode(int sizeIndex);
+    void SetStrongBrightenBrushMode(int sizeIndex);
+    void SetDeepenBrushMode(int sizeIndex);
+    void SetStrongDeepenBrushMode(int sizeIndex);
+    void SetDarkenBrushMode(int sizeIndex);
+    void SetStrongDarkenBrushMode(int sizeIndex);
+    void SetNegativeBrushMode(int sizeIndex);
+    void SetMosaicBrushMode(int sizeIndex);
+    void SetJitterBrushMode(int sizeIndex);
+    void SetCrystallizeBrushMode(int sizeIndex);
+    void SetLowBlurBrushMode(int sizeIndex);
+    void SetBlurBrushMode(int sizeIndex);
+    void SetHighBlurBrushMode(int sizeIndex);
+    void SetSmartBlurBrushMode(int sizeIndex);
+    void SetHighSmartBlurBrushMode(int sizeIndex);
+    bool IsRoundedRectMode() const;
+    // The mouse travel since the press in photo pixels; with Shift only along the longer axis.
+    CPoint DragOffset() const;
 
     // ---- history
     bool CanUndo() const { return m_history.CanUndo(); }

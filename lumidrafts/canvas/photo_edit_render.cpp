@@ -90,9 +90,3 @@ bool CPhotoEditCtrl::RenderToImage(BitmapEx& out, bool expandForObjects, Gdiplus
     DrawObjectsInto(out, grow.left + frame.left, grow.top + frame.top, 1.0f);
     return out.IsValid();
 }
-
-int CPhotoEditCtrl::ComputeBrushKernel() { return m_brushSide / 2; }
-
-BOOL CPhotoEditCtrl::OnMouseWheel(UINT flags, short delta, CPoint point) {
-    return CWnd::OnMouseWheel(flags, delta, point);
-}
