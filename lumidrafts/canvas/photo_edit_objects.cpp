@@ -191,13 +191,8 @@ void CPhotoEditCtrl::CentreObjectInView(CPhoObj* object) {
 // ---- moving and resizing
 
 CRect CPhotoEditCtrl::MoveSelection() {
-    const CPoint now = ViewToPhoto(m_mousePoint.x, m_mousePoint.y);
-    const CPoint press = ViewToPhotoAtPress(m_pressPoint.x, m_pressPoint.y);
-    int dx = now.x - press.x, dy = now.y - press.y;
-    if ((m_mouseFlags & MK_SHIFT) != 0) {
-        if (std::abs(dx) < std::abs(dy)) dx = 0;
-        if (std::abs(dy) < std::abs(dx)) dy = 0;
-    }
+    const CPoint offset = DragOffset();
+    const int dx = offset.x, dy = offset.y;
     CRect moved = m_savedSelectionRect;
     moved.OffsetRect(dx, dy);
     CRect common;
