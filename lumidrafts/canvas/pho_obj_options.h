@@ -53,7 +53,8 @@ public:
     int rtfBkColorIndex = 0;
     std::string rtfData;
 
-    std::string symbolFaceName = "Wingdings";
+    // A symbol face installed with the program (the one missing faces fall back to).
+    std::string symbolFaceName = "D050000L";
     int symbolChar = 125;
     int symbolAlpha = 255;
     COLORREF symbolColor = RGB(60, 179, 113);

@@ -51,7 +51,7 @@ TEST_F(ObjOptions, NoFileGivesDefaultsAndSaveWritesTheFortyKeysInOrder) {
     EXPECT_EQ(o->textFaceName, "Tahoma");
     EXPECT_EQ(o->textFontHeight, 28);
     EXPECT_EQ(o->textColor, RGB(60, 179, 113));
-    EXPECT_EQ(o->symbolFaceName, "Wingdings");
+    EXPECT_EQ(o->symbolFaceName, "D050000L");
     EXPECT_EQ(o->symbolChar, 125);
     EXPECT_EQ(o->symbolOutlineWidth, 6);
     EXPECT_EQ(o->balloonText, "Balloon");
