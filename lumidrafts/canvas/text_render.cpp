@@ -117,10 +117,10 @@ RectF CTextRender::Measure() {
         MakeFormat(format, m_alignment, m_vertical);
         Bitmap screen(1, 1, PixelFormat32bppARGB);
         Graphics g(&screen);
+        SetQuality(&g, m_antiAlias);
+        // Measuring always smooths, whatever the flag says for drawing.
         g.SetSmoothingMode(SmoothingModeAntiAlias);
         g.SetInterpolationMode(InterpolationModeHighQualityBilinear);
-        SetQuality(&g, m_antiAlias);
-        g.SetSmoothingMode(SmoothingModeAntiAlias);
         std::wstring wide = WideText();
         RectF bounds;
         g.MeasureString(wide.c_str(), static_cast<int>(wide.size()), &font, PointF(0, 0), &format, &bounds);
