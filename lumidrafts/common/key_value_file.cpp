@@ -75,8 +75,10 @@ int ParseLeadingInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
-bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVector* keys, StringVector* values, int max,
-                         bool decode) {
+namespace {
+
+bool ParseLines(const std::string& input, KeyValueMap* map, StringVector* keys, StringVector* values, int max,
+                bool decode, size_t lineLimit) {
     // What follows a NUL byte is never seen.
     size_t length = strnlen(input.data(), input.size());
     std::string section;
@@ -85,7 +87,7 @@ bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVecto
     while (pos < length) {
         size_t nl = input.find('\n', pos);
         size_t end = (nl == std::string::npos || nl > length) ? length : nl;
-        if (end - pos >= kLineBuffer) return false;
+        if (lineLimit && end - pos >= lineLimit) return false;
         std::string line = input.substr(pos, end - pos);
         pos = end < length ? end + 1 : length;
 
@@ -118,6 +120,19 @@ bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVecto
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool ParseKeyValueStream(const std::string& input, KeyValueMap* map, StringVector* keys, StringVector* values, int max,
+                         bool decode) {
+    return ParseLines(input, map, keys, values, max, decode, kLineBuffer);
+}
+
+bool ReadKeyValueFileUnquotedLong(const std::string& path, StringVector& keys, StringVector& values, int max) {
+    std::string text;
+    if (path.empty() || StartsWith(path, "IDR_") || !ReadSourceFile(path, std::u16string(), text)) return false;
+    return ParseLines(text, nullptr, &keys, &values, max, true, 0);
 }
 
 bool ReadKeyValueSource(const std::string& name, const std::u16string& widePath, KeyValueMap* map, StringVector* keys,

@@ -26,6 +26,9 @@ bool ReadKeyValueFileW(const std::u16string& path, StringVector& keys, StringVec
 // The same with quoted values decoded.
 bool ReadKeyValueFileUnquoted(const std::string& name, StringVector& keys, StringVector& values, int max);
 bool ReadKeyValueFileUnquotedW(const std::u16string& path, StringVector& keys, StringVector& values, int max);
+// The long-line form: a file (never a resource) whose lines may be of any length, for values
+// such as whole documents.
+bool ReadKeyValueFileUnquotedLong(const std::string& path, StringVector& keys, StringVector& values, int max);
 bool ReadKeyValueMap(const std::string& name, KeyValueMap& map, int max);
 
 // Gets the text of a resource or file (the wide path, when not empty, instead of the narrow

@@ -59,6 +59,49 @@ struct TEXTMETRIC {
     int32_t tmWeight = 0;
 };
 
+// Glyph outlines and kerning of the selected font. Fixed values are 16.16.
+struct FIXED {
+    WORD fract = 0;
+    int16_t value = 0;
+};
+struct POINTFX {
+    FIXED x;
+    FIXED y;
+};
+struct MAT2 {
+    FIXED eM11{0, 1};
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22{0, 1};
+};
+struct GLYPHMETRICS {
+    UINT gmBlackBoxX = 0;
+    UINT gmBlackBoxY = 0;
+    POINT gmptGlyphOrigin{0, 0};
+    int16_t gmCellIncX = 0;
+    int16_t gmCellIncY = 0;
+};
+// An outline is a run of polygons, each a header followed by curves up to cb bytes in all.
+struct TTPOLYGONHEADER {
+    DWORD cb = 0;
+    DWORD dwType = 0;
+    POINTFX pfxStart;
+};
+struct TTPOLYCURVE {
+    WORD wType = 0;
+    WORD cpfx = 0;
+    POINTFX apfx[1];
+};
+struct KERNINGPAIR {
+    WORD wFirst = 0;
+    WORD wSecond = 0;
+    int iKernAmount = 0;
+};
+enum : UINT { GGO_METRICS = 0, GGO_NATIVE = 2, GGO_UNHINTED = 0x100 };
+enum : DWORD { TT_POLYGON_TYPE = 24 };
+enum : WORD { TT_PRIM_LINE = 1, TT_PRIM_QSPLINE = 2, TT_PRIM_CSPLINE = 3 };
+constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+
 struct DOCINFO {
     int cbSize = sizeof(DOCINFO);
     const char* lpszDocName = nullptr;
@@ -197,6 +240,16 @@ public:
     int DrawText(const std::string& text, RECT* rect, UINT format);
     CSize GetTextExtent(const std::string& text) const;
     BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+    // The outline of the character code (a Unicode code point; a symbol face's own code when
+    // the face has no Unicode entry for it) in the selected font, in pixels with y growing
+    // upwards from the baseline, through the matrix. With GGO_METRICS only the metrics are
+    // filled and 0 is returned; with GGO_NATIVE the byte count is returned, and the outline is
+    // written when size is at least that. GDI_ERROR when there is no font file or glyph.
+    DWORD GetGlyphOutline(UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer,
+                          const MAT2* matrix) const;
+    // The selected font's kerning pairs between the codes 32 to 255, in pixels: their number
+    // with a null array, else the number written (at most count).
+    DWORD GetKerningPairs(DWORD count, KERNINGPAIR* pairs) const;
 
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop);
     BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh, DWORD rop);

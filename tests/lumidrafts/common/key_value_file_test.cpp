@@ -217,6 +217,26 @@ TEST(KeyValueFile, WriteThenReadRoundTrip) {
     EXPECT_EQ(wv, rv);
 }
 
+TEST(KeyValueFile, LongLineFormReadsLinesOfAnyLength) {
+    support::temp_dir dir;
+    std::string path = dir / "long.cfg";
+    std::string big = "\"" + std::string(5000, 'd') + "\\n";
+    support::temp_dir::write(path, "a = 1\nbig = " + big + "\nz = 2\n");
+    StringVector k, v;
+    EXPECT_FALSE(ReadKeyValueFileUnquoted(path, k, v, 512));
+    EXPECT_EQ(k, (StringVector{"a"}));
+    StringVector lk, lv;
+    ASSERT_TRUE(ReadKeyValueFileUnquotedLong(path, lk, lv, 512));
+    EXPECT_EQ(lk, (StringVector{"a", "big", "z"}));
+    EXPECT_EQ(lv[1], std::string(5000, 'd') + "\n");
+    EXPECT_EQ(lv[2], "2");
+    StringVector mk, mv;
+    EXPECT_FALSE(ReadKeyValueFileUnquotedLong(dir / "missing.cfg", mk, mv, 512));
+    EXPECT_FALSE(ReadKeyValueFileUnquotedLong("IDR_NO_SUCH", mk, mv, 512));
+    EXPECT_FALSE(ReadKeyValueFileUnquotedLong(path, mk, mv, 2));
+    EXPECT_EQ(mk.size(), 2u);
+}
+
 TEST(KeyValueFile, FailedSaveLeavesOldFile) {
     support::temp_dir dir;
     std::string path = dir / "set.cfg";
