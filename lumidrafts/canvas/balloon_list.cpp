@@ -1,6 +1,7 @@
 #include "lumidrafts/canvas/balloon_list.h"
 
 #include "lumidrafts/canvas/definition_files.h"
+#include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 CBalloonList* g_instance = nullptr;
-int g_newBalloonShape = 0;
 
 }  // namespace
 
@@ -20,9 +20,14 @@ std::string GetBalloonFolder() {
     return JoinPath(GetModuleFolder(), "balloon");
 }
 
-int GetNewBalloonShapeIndex() { return g_newBalloonShape; }
+int GetNewBalloonShapeIndex() {
+    CPhoObjOptions* options = CPhoObjOptions::GetInstance(true);
+    return options != nullptr ? options->balloonShapeIndex : 0;
+}
 
-void SetNewBalloonShapeIndex(int index) { g_newBalloonShape = index; }
+void SetNewBalloonShapeIndex(int index) {
+    if (CPhoObjOptions* options = CPhoObjOptions::GetInstance(true)) options->balloonShapeIndex = index;
+}
 
 CBalloonList::CBalloonList() : CCleanUp(kCleanUpPriority) {
     g_instance = this;

@@ -14,8 +14,8 @@ constexpr const char* kBalloonFolderEnv = "LUMIDRAFTS_BALLOON_DIR";
 // JoinPath(GetModuleFolder(), "balloon"), or the folder the environment names.
 std::string GetBalloonFolder();
 
-// The shape new balloons take. The new-object defaults hold it once they exist; until then it
-// lives here with its built-in value 0, and the list sets it to the "hand_01" shape.
+// The shape new balloons take, held by the new-object defaults (built in 0); the list sets it to
+// the "hand_01" shape.
 int GetNewBalloonShapeIndex();
 void SetNewBalloonShapeIndex(int index);
 
