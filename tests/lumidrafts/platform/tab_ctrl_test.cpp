@@ -86,6 +86,8 @@ TEST_F(TabCtrlTest, AClickAsksThenTellsAndARefusalKeepsTheTab) {
     parent.notices.clear();
     parent.answers[TCN_SELCHANGING] = 1;
     ClickTab(0);
+    // On a busy display the click may come after the settling: wait for its question.
+    ASSERT_TRUE(PumpUntil([&] { return !parent.notices.empty(); }));
     EXPECT_EQ(parent.Codes(kId), std::vector<UINT>{TCN_SELCHANGING});
     EXPECT_EQ(tabs.GetCurSel(), 2);
     parent.answers.clear();
@@ -96,7 +98,7 @@ TEST_F(TabCtrlTest, AClickAsksThenTellsAndARefusalKeepsTheTab) {
 
 TEST_F(TabCtrlTest, ArrowKeysMoveTheSelectionWithTheSameNotices) {
     ClickTab(1);
-    ASSERT_EQ(tabs.GetCurSel(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return tabs.GetCurSel() == 1 && parent.notices.size() == 2; }));
     parent.notices.clear();
     Key(GDK_KEY_Right);
     ASSERT_TRUE(PumpUntil([&] { return tabs.GetCurSel() == 2; }));

@@ -36,6 +36,8 @@ def view_commands(view):
     return [command_id]
 
 def probe(command_id, token, args):
+    if os.path.exists(OUT):  # once: the test may press the key again before it sees the file
+        return
     v = views[command_id]
     report = {"scope_before": api.view_scope_name(v, 0)}
     api.view_assign_syntax(v, "Packages/Python/Python.quillet-syntax")
@@ -100,7 +102,7 @@ TEST_F(plugin_view_run, a_plugin_command_reads_and_steers_its_view) {
     // Keys that come before the file has loaded reach nothing: press again until it answers.
     ASSERT_TRUE(wait_for([&] {
         key(w, "ctrl+alt+p");
-        return fs::exists(out);
+        return wait_for([&] { return fs::exists(out); }, std::chrono::seconds(2));
     })) << err();
     shot("probed");
     value report;

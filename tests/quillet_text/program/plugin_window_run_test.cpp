@@ -45,6 +45,9 @@ def _window_commands(window):
 
 
 def _probe(w):
+    path = os.environ["HOME"] + "/probe.json"
+    if os.path.exists(path):  # once: the test may press the key again before it sees the file
+        return 0
     out = {"handle": api.window_native_handle(w)}
     api.window_set_layout(w, {"cols": [0.0, 0.5, 1.0], "rows": [0.0, 1.0],
                               "cells": [[0, 0, 1, 1], [1, 0, 2, 1]]})
@@ -67,7 +70,6 @@ def _probe(w):
     out["sidebar"] = api.window_is_sidebar_visible(w)
     out["symbols"] = [list(s) for s in api.window_lookup_symbol_in_open_files(w, "main")]
     out["folder_variable"] = api.window_extract_variables(w).get("folder")
-    path = os.environ["HOME"] + "/probe.json"
     with open(path + ".part", "w") as f:
         json.dump(out, f)
     os.rename(path + ".part", path)
