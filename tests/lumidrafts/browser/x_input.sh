@@ -1,4 +1,4 @@
-# The common part of the scripts that drive the browser's test windows with real X input; sourced
+# The common part of the scripts that drive the photo editor's test windows with real X input; sourced
 # after setting `me` (the script's name, for its messages) and `demo_name` (the window program's,
 # for its error output). It makes $scratch (removed at the end with the demo and the window
 # manager it started), and gives:

@@ -18,44 +18,14 @@ keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
-command -v xdotool >/dev/null || { echo "frame_dialogs_input: xdotool is missing (scripts/install-deps)"; exit 1; }
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/frame_dialogs-XXXXXX")
-demo_pid=
-wm_pid=
-finish() {
-  if [ -n "$demo_pid" ] && kill -0 "$demo_pid" 2>/dev/null; then kill "$demo_pid"; wait "$demo_pid"; fi
-  if [ -n "$wm_pid" ] && kill -0 "$wm_pid" 2>/dev/null; then kill "$wm_pid"; wait "$wm_pid" 2>/dev/null; fi
-  rm -rf "$scratch"
-}
-trap finish EXIT
-
-failures=0
-fail() {
-  echo "frame_dialogs_input: FAILED: $*"
-  failures=$((failures + 1))
-}
+me=frame_dialogs_input
+demo_name=frame_dialogs_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+# What the window told goes with its error output.
 die() {
-  echo "frame_dialogs_input: $*"
-  sed 's/^/frame_dialogs_demo: /' "$scratch/stdout" "$scratch/stderr"
+  echo "$me: $*"
+  sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
   exit 1
-}
-# Waits (at most a minute, only so that a hung window cannot hang the test) for a line the window
-# tells that matches the pattern; the line goes to $reply. Lines already matched are not matched
-# again.
-seen=0
-told() {
-  local i line
-  for ((i = 0; i < 600; i++)); do
-    if line=$(tail -n +"$((seen + 1))" "$scratch/stdout" 2>/dev/null | grep -m1 -n -E "$1"); then
-      seen=$((seen + ${line%%:*}))
-      reply=${line#*:}
-      return 0
-    fi
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for: $1)"
-    sleep 0.1
-  done
-  die "the window never told '$1'"
 }
 # Expects the next line matching the first pattern to match the second too.
 expect() {
@@ -84,25 +54,13 @@ focus_leaves() {
   done
   die "no window took the focus from $1"
 }
-shot() {
-  [ -n "$keep" ] || return 0
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null || true
-}
+keep_shot() { [ -z "$keep" ] || shot "$1"; }
 base=${keep%.png}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$demo" --make-frames "$scratch/frame" || die "could not make the frames"
 mkdir -p "$scratch/data" "$scratch/cache"
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  # The window comes up managed: a manager still starting would take it over later and drop the
-  # focus the input goes to.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-fi
+start_window_manager
 LUMIDRAFTS_FRAME_DIR="$scratch/frame" LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
   GDK_GL=disable NO_AT_BRIDGE=1 "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
@@ -141,7 +99,7 @@ pick() {  # opens the combo box with the mouse and moves its highlight by the gi
 pick Down Down
 expect '^frameChange ' '^frameChange 2$'
 expect '^preview ' '^preview 2 #2050C0$'
-shot "$keep"
+keep_shot "$keep"
 pick Up Up
 expect '^frameChange ' '^frameChange 0$'
 expect '^preview ' '^preview 0 #70A0D0$'
@@ -172,14 +130,14 @@ menu_line=$reply
 # Add, manage, a separator, no frame, a separator and the favourite.
 [ "$(wc -w <<<"$menu_line")" -eq 14 ] || fail "the menu holds not six items: $menu_line"
 sleep 0.3
-shot "$base-menu.png"
+keep_shot "$base-menu.png"
 menu_item 1; click "$x" "$y"
 told '^dialog favorites '
 dialog_line=$reply
 coords 1596; click "$x" "$y"
 coords 1308; click "$x" "$y"
 sleep 0.3
-shot "$base-favorites.png"
+keep_shot "$base-favorites.png"
 coords 1; click "$x" "$y"
 expect '^favorites ' '^favorites $'
 
@@ -196,7 +154,7 @@ coords 1657; click "$x" "$y"
 coords 1659; click "$x" "$y"
 told '^colours '
 read -r _ red_x red_y <<<"$reply"
-shot "$base-merge.png"
+keep_shot "$base-merge.png"
 click "$red_x" "$red_y"
 dialog_line=$(grep -m1 '^dialog merge ' "$scratch/stdout")
 coords 1; click "$x" "$y"
