@@ -6,14 +6,13 @@
 // Spaces: photo pixels (objects, selection, crop and region rectangles, brush points), composed
 // pixels (the photo inside its frame), view pixels (the client area).
 //
-// Some members go by a second name elsewhere in the editor's design notes: RebuildViewCache is
-// UpdateCachedView, RebuildNavigatorThumbnail UpdateNavigatorThumb, UpdatePhotoOrigin
-// UpdateFramedOrigin, ClampViewOrigin KeepOriginInBounds, RegisterCanvasClass RegisterWindowClass,
-// SetBatchCanvas SetBatchMode, FlattenInto RenderToImage, DrawObjectsOnto DrawObjectsInto,
-// SaveToFileAs SaveAs, an object's GetPaintedBounds GetVisibleBounds, GetFramedSize GetDisplaySize,
-// GetZoomedFramedSize GetZoomedDisplaySize, IsNavigatorShown NavigatorShown, StartAutoScroll
-// StartAutoscroll, SendBackwardPastOverlaps SendSelectedToBack, RemoveSelectedFromList
-// RemoveSelectedObjects.
+// Some members have a second name: RebuildViewCache is UpdateCachedView, RebuildNavigatorThumbnail
+// UpdateNavigatorThumb, UpdatePhotoOrigin UpdateFramedOrigin, ClampViewOrigin KeepOriginInBounds,
+// RegisterCanvasClass RegisterWindowClass, SetBatchCanvas SetBatchMode, FlattenInto RenderToImage,
+// DrawObjectsOnto DrawObjectsInto, SaveToFileAs SaveAs, an object's GetPaintedBounds
+// GetVisibleBounds, GetFramedSize GetDisplaySize, GetZoomedFramedSize GetZoomedDisplaySize,
+// IsNavigatorShown NavigatorShown, StartAutoScroll StartAutoscroll, SendBackwardPastOverlaps
+// SendSelectedToBack, RemoveSelectedFromList RemoveSelectedObjects.
 #pragma once
 
 #include "lumidrafts/canvas/photo_history.h"
