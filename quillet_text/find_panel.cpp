@@ -207,16 +207,7 @@ button_control* find_panel::button(const std::string& caption) const {
 }
 
 void find_panel::build_find_field_settings() {
-    SP<settings> s(new settings);
-    if (settings_files_) {
-        for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
-                                 "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
-            s->add_parent(settings_files_->load_settings(name));
-        if (state_->panel().regex.current())
-            s->add_parent(settings_files_->load_settings("Regex Widget.quillet-settings"));
-    }
-    s->set(substring("is_find_widget"), value(true));
-    find_field_->field()->view()->setSettings(s);
+    find_field_->field()->view()->setSettings(find_field_settings(settings_files_, state_->panel().regex.current()));
 }
 
 TextBufferView* find_panel::target_view() const {

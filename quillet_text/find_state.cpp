@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "core/command.h"
+#include "core/settings.h"
 #include "core/utf.h"
 #include "quillet_text/value_accessors.h"
+#include "ui/settings_loader.h"
 #include "vantrel/text/named_regions.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
@@ -248,4 +250,16 @@ void find_state::read_session(const value& state) {
     }
     if (find_history_.size() > 0) find_text_.set(utf8_to_utf32(substring(find_history_[0])));
     if (replace_history_.size() > 0) replace_text_.set(utf8_to_utf32(substring(replace_history_[0])));
+}
+
+SP<settings> find_field_settings(settings_loader* files, bool regex) {
+    SP<settings> s(new settings);
+    if (files) {
+        for (const char* name : {"Base File.quillet-settings", "Preferences.quillet-settings",
+                                 "Widget.quillet-settings", "Widget - Theme.quillet-settings"})
+            s->add_parent(files->load_settings(name));
+        if (regex) s->add_parent(files->load_settings("Regex Widget.quillet-settings"));
+    }
+    s->set(substring("is_find_widget"), value(true));
+    return s;
 }

@@ -112,3 +112,10 @@ private:
     history_list find_history_{history_list::quiet};
     history_list replace_history_{history_list::quiet | history_list::keep_empty};
 };
+
+class settings;
+class settings_loader;
+
+// The settings of a find panel's find field: the user's and the widgets' layers (and the regex
+// widget's while regular expressions are on) under "is_find_widget".
+SP<settings> find_field_settings(settings_loader* files, bool regex);
