@@ -3,7 +3,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/dialogs/dialog_layout.h"
-#include "lumidrafts/effects/bkg_images.h"
+#include "lumidrafts/dialogs/filter_view.h"
 #include "lumidrafts/effects/draw_helpers.h"
 #include "lumidrafts/effects/fitted_draw.h"
 #include "lumidrafts/effects/tone_curve.h"
@@ -11,8 +11,6 @@
 #include "lumidrafts/platform/win_app.h"
 
 #include <gtk/gtk.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -76,13 +74,8 @@ void CFilmStyleDlg::CreateControls() {
 
 BOOL CFilmStyleDlg::OnInitDialog() {
     CFilterDialog::OnInitDialog();
-    m_view.SetImage(&m_source, false, true);
-    if (CBkgImages* backgrounds = CBkgImages::GetInstance(true)) m_view.SetBackgroundBrush(backgrounds->GetBrush(0));
     // The thumbnails and the view's looks all work on the photo at the view's size.
-    CRect client;
-    m_view.GetClientRect(&client);
-    if (m_source.IsValid()) m_source.ResizeToFit(std::max(1, client.Width()), std::max(1, client.Height()), &m_small);
-    if (!m_small.IsValid()) m_small = m_source;
+    SetUpFilterView(m_view, m_source, m_small);
 
     m_looks.SetListMode(true);
     m_looks.SetThumbSize(kThumbSide, kThumbSide);
