@@ -7,7 +7,6 @@
 #include "lumidrafts/effects/draw_helpers.h"
 #include "lumidrafts/effects/fitted_draw.h"
 #include "lumidrafts/effects/tone_curve.h"
-#include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include <gtk/gtk.h>
@@ -35,8 +34,7 @@ CFilmStyleDlg::CFilmStyleDlg(CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
 
 CFilmStyleDlg::~CFilmStyleDlg() {
     // The work runs on this object: it must have ended before the members go.
-    m_worker.Stop();
-    AfxWaitServing([this] { return !m_worker.IsRunning(); }, -1);
+    WaitForWorker();
     DetachLookList();
 }
 
@@ -233,15 +231,7 @@ void CFilmStyleDlg::OnOK() {
     if (!IsEffective() || m_computing) return;
     KillTimer(kHoverTimer);
     m_computing = true;
-    ShowProcessing();
-    EnableDialogTree(false);
-    if (m_worker.StartFunc(GetSafeHwnd(), this)) return;
-    // No worker: the result is computed here and the dialog closes as the worker's end does.
-    ComputeResult();
-    OnPreviewDone();
-    TickPreviewCheck();
-    HideProcessing();
-    OnWorkerPreviewShown();
+    ComputeOnWorker(*this);
 }
 
 void CFilmStyleDlg::OnWorkerPreviewShown() {

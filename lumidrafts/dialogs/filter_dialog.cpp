@@ -15,9 +15,14 @@ CFilterDialog::CFilterDialog(CPhotoEditCtrl* canvas, int x, int y, UINT template
 CFilterDialog::~CFilterDialog() {
     // The run reports progress through the canvas to the processing window: it must end before
     // that window goes and the canvas gets its own progress window back.
+    WaitForWorker();
+    HideProcessing();
+}
+
+void CFilterDialog::WaitForWorker() {
+    if (!m_worker.IsRunning()) return;
     m_worker.Stop();
     AfxWaitServing([this] { return !m_worker.IsRunning(); }, -1);
-    HideProcessing();
 }
 
 void CFilterDialog::RestoreCanvas() {
@@ -102,6 +107,18 @@ CFilterDialog::PreviewStart CFilterDialog::PreviewOnWorker(const std::function<b
 
 bool CFilterDialog::IsWorkerRunning() const { return m_worker.IsRunning(); }
 
+void CFilterDialog::ComputeOnWorker(BitmapExThreadFunc& work) {
+    if (m_worker.IsRunning()) return;
+    ShowProcessing();
+    EnableDialogTree(false);
+    if (m_worker.StartFunc(GetSafeHwnd(), &work)) return;
+    work.Run();
+    OnPreviewDone();
+    TickPreviewCheck();
+    HideProcessing();
+    OnWorkerPreviewShown();
+}
+
 LRESULT CFilterDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != 0 && message == WM_BITMAPEXTHREAD_END) {
         m_worker.CloseThreadHandle();
@@ -117,10 +134,7 @@ LRESULT CFilterDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void CFilterDialog::OnDestroy() {
     // A run cut short by the window's end still writes the preview: the caller reads it only
     // after the run has ended.
-    if (m_worker.IsRunning()) {
-        m_worker.Stop();
-        AfxWaitServing([this] { return !m_worker.IsRunning(); }, -1);
-    }
+    WaitForWorker();
     HideProcessing();
     CDialog::OnDestroy();
     RestoreCanvas();

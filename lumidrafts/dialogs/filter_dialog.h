@@ -55,6 +55,13 @@ public:
     PreviewStart PreviewOnWorker(const std::function<bool(HWND, BitmapEx*)>& start,
                                  const std::function<void(BitmapEx&)>& fallback);
     bool IsWorkerRunning() const;
+    // The full-size result of an own-view dialog: work runs on the worker behind the processing
+    // window with the dialog disabled (or here, when no worker can start); its end shows the
+    // result like a threaded preview, then OnWorkerPreviewShown.
+    void ComputeOnWorker(BitmapExThreadFunc& work);
+    // Stops the run and waits for it, serving its sends: a subclass whose own members the run
+    // uses calls this from its destructor.
+    void WaitForWorker();
     // Called after the worker's end message was handled (the preview shown, the box ticked).
     virtual void OnWorkerPreviewShown() {}
 
