@@ -32,16 +32,6 @@ const FilterRow kRows[CGradientDlg::kFilterCount] = {
     {"filter.impressionistic", 1, 24, 6}, {"filter.pastel", 2, 12, 5},         {"filter.pencil", 2, 8, 2},
 };
 
-struct ShapeTab {
-    const char* name;
-    const char* titleKey;
-    int shape;
-};
-const ShapeTab kShapes[5] = {
-    {"radial", "regionradial", 2},           {"horizontal", "regionhorizontal", 0}, {"vertical", "regionvertical", 1},
-    {"horizontal2", "regionhorizontal2", 6}, {"vertical2", "regionvertical2", 7},
-};
-
 bool HasLevel(int row) { return row < 2 || row > 4; }
 
 // A distance of the full photo on the reduced preview, never below the filter's least value.
@@ -155,8 +145,7 @@ void CGradientDlg::CreateControls() {
 BOOL CGradientDlg::OnInitDialog() {
     CFilterDialog::OnInitDialog();
     m_shapeTabs.m_actionListener = this;
-    for (const ShapeTab& tab : kShapes) m_shapeTabs.AddTab(tab.name, nullptr, nullptr, LangText(tab.titleKey), "");
-    m_shapeTabs.SetSelectedIndex(0);
+    AddRegionShapeTabs(m_shapeTabs);
     m_shape = 2;
     SetUpFilterView(m_view, m_source, m_small);
     m_view.m_listener = this;
@@ -206,8 +195,7 @@ void CGradientDlg::UpdateLevelControls() {
         m_levelSlider.SetRange(0, 1, TRUE);
         m_levelSlider.SetPos(0);
     }
-    // The dividing lines have no size.
-    const bool sized = m_shape != 0 && m_shape != 1;
+    const bool sized = RegionShapeHasSize(m_shape);
     for (CWnd* control :
          {static_cast<CWnd*>(&m_sizeLabel), static_cast<CWnd*>(&m_sizeText), static_cast<CWnd*>(&m_sizeSlider)})
         control->EnableWindow(sized);
@@ -264,8 +252,8 @@ void CGradientDlg::OnAction(CWnd* source, const std::string& event, const std::s
         ApplyRegion(false);
     } else if (source == &m_shapeTabs) {
         const int i = m_shapeTabs.GetSelectedIndex();
-        if (i < 0 || i > 4 || kShapes[i].shape == m_shape) return;
-        m_shape = kShapes[i].shape;
+        if (i < 0 || i > 4 || kRegionShapeTabs[i].shape == m_shape) return;
+        m_shape = kRegionShapeTabs[i].shape;
         UpdateLevelControls();
         ApplyRegion(false);
     }
