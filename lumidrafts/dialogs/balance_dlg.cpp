@@ -188,14 +188,14 @@ void CRemoveColorCastDlg::CreateControls() {
                          kHueId);
     m_hueText.Create(kShown | ES_RIGHT | ES_READONLY, CRect(trackRight + 6, y, size.cx - kGap, y + kRowHeight), this,
                      kHueTextId);
-    y += kTrackbarHeight + 8;
+    y += kTrackbarHeight + 4;
     m_levelLabel.Create("", kShown | SS_LEFT, CRect(kGap, y + 4, kGap + labelWidth, y + kRowHeight), this,
                         kLevelLabelId);
     m_levelTrackbar.Create(kShown | WS_TABSTOP | TBS_NOTICKS, CRect(trackLeft, y, trackRight, y + kTrackbarHeight),
                            this, kLevelId);
     m_levelText.Create(kShown | ES_RIGHT | ES_READONLY, CRect(trackRight + 6, y, size.cx - kGap, y + kRowHeight), this,
                        kLevelTextId);
-    y += kTrackbarHeight + 6;
+    y += kTrackbarHeight + 4;
     m_hint.Create("", kShown | SS_LEFT, CRect(kGap, y, size.cx - kGap, size.cy - kGap - 26 - 4), this, kHintId);
     CreateBottomRow(this, size, m_previewBox, m_ok, m_cancel, kGap);
 }

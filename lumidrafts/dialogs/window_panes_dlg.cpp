@@ -36,7 +36,7 @@ CWindowDlg::CWindowDlg(CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
 void CWindowDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(191, 103));
     const int gap = 10, rowHeight = 24, pitch = 28;
-    const int labelRight = 118, editLeft = 120, editRight = 180;
+    const int labelRight = 108, editLeft = 110, editRight = 162;
     const DWORD shown = WS_VISIBLE;
     struct Row {
         CStatic& label;
@@ -61,10 +61,10 @@ void CWindowDlg::CreateControls() {
                         CRect(editRight, y, editRight + 18, y + rowHeight), this, row.spinId);
         y += pitch;
     }
-    const int right = size.cx - gap, left = editRight + 2 * gap;
+    const int right = size.cx - gap, left = editRight + 8;
     m_styleLabel.Create("", shown | SS_LEFT, CRect(left, 8 + 4, right, 8 + rowHeight), this, kStyleLabelId);
-    m_styleCombo.Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(left, 8 + pitch, right, 8 + pitch + rowHeight),
-                        this, kStyleId);
+    m_styleCombo.Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST,
+                        CRect(left, 8 + pitch - 2, right, 8 + pitch + rowHeight + 2), this, kStyleId);
     m_colorButton.Create("", shown | WS_TABSTOP, CRect(left, 8 + 2 * pitch, right, 8 + 2 * pitch + rowHeight), this,
                          kColourId);
     CreateOkCancelButtons(this, size, m_ok, m_cancel);
