@@ -80,35 +80,29 @@ original=${reply#photo }
 canvas_x=100
 canvas_y=$((panel_y - 40))
 
-# Threshold: it opens with a preview; a drag changes it; OK applies what was shown; Ctrl+Z undoes.
+# A trackbar of the open dialog dragged changes the canvas; OK applies exactly what was shown and
+# Ctrl+Z on the canvas gives the photo back: drag_ok_undo NAME TRACKBAR PIXELS SCREENSHOT.
+drag_ok_undo() {
+  coords "$2"
+  drag "$3"
+  photo_changes "$opened"
+  local dragged=$photo
+  keep_shot "$4"
+  coords 1; click "$x" "$y"
+  told "^(applied|cancelled) $1 "
+  [ "$reply" = "applied $1 $dragged" ] || fail "$1: OK applied another photo than its preview: $reply"
+  click "$canvas_x" "$canvas_y"
+  xdotool key ctrl+z
+  photo_becomes "$original"
+}
+
+# The threshold opens with its preview; the colour balance on the photo as it is.
 open_dialog threshold "$threshold_x" "$threshold_y"
 [ "$opened" != "$original" ] || fail "the threshold opened without its preview"
-coords 1141
-drag 60
-photo_changes "$opened"
-dragged=$photo
-keep_shot "$keep"
-coords 1; click "$x" "$y"
-told '^(applied|cancelled) threshold '
-[ "$reply" = "applied threshold $dragged" ] || fail "threshold OK applied another photo than its preview: $reply"
-click "$canvas_x" "$canvas_y"
-xdotool key ctrl+z
-photo_becomes "$original"
-
-# Colour balance: opens on the photo as it is; red dragged up; OK applies it; Ctrl+Z undoes.
+drag_ok_undo threshold 1141 60 "$keep"
 open_dialog balance "$balance_x" "$balance_y"
 [ "$opened" = "$original" ] || fail "the colour balance opened on another photo"
-coords 1750
-drag 80
-photo_changes "$original"
-dragged=$photo
-keep_shot "$base-balance.png"
-coords 1; click "$x" "$y"
-told '^(applied|cancelled) balance '
-[ "$reply" = "applied balance $dragged" ] || fail "colour balance OK applied another photo than its preview: $reply"
-click "$canvas_x" "$canvas_y"
-xdotool key ctrl+z
-photo_becomes "$original"
+drag_ok_undo balance 1750 80 "$base-balance.png"
 
 # Colour cast: the hue dragged changes the preview; Cancel leaves the photo as it was.
 open_dialog cast "$cast_x" "$cast_y"

@@ -20,7 +20,8 @@
 #include "lumidrafts/dialogs/window_panes_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include <gdk/gdkx.h>
+#include "demo_output.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -28,30 +29,6 @@
 #include <vector>
 
 namespace {
-
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    if (auto* trackbar = dynamic_cast<CSliderCtrl*>(control)) {
-        CRect thumb = trackbar->GetThumbRect();
-        trackbar->ClientToScreen(&thumb);
-        r = thumb;
-    }
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
 
 uint64_t PhotoHash(const BitmapEx& image) {
     uint64_t h = 1469598103934665603ull;
