@@ -241,11 +241,7 @@ void CRemoveColorCastDlg::RunEffect(BitmapEx& image) {
     image.Colorize(GetColorizeHue(), m_saturation, GetColorizeBlend(), true);
 }
 
-COLORREF CRemoveColorCastDlg::HueStripColour(int x, int width) {
-    uint8_t red = 0, green = 0, blue = 0;
-    HslToRgb(uint8_t(MulDiv(x, 255, width)), 255, 200, &red, &green, &blue);
-    return RGB(red, green, blue);
-}
+COLORREF CRemoveColorCastDlg::HueStripColour(int x, int width) { return ::HueStripColour(x, width, 255, 200); }
 
 CRect CRemoveColorCastDlg::GetHueStripRect() const {
     if (m_hueTrackbar.GetSafeHwnd() == nullptr) return CRect();
@@ -257,10 +253,7 @@ CRect CRemoveColorCastDlg::GetHueStripRect() const {
 
 void CRemoveColorCastDlg::OnPaint() {
     CPaintDC dc(this);
-    const CRect strip = GetHueStripRect();
-    const int width = strip.Width();
-    for (int x = 0; x < width; ++x)
-        dc.FillSolidRect(strip.left + x, strip.top, 1, kStripHeight, HueStripColour(x, width));
+    DrawHueStrip(dc, GetHueStripRect(), 255, 200);
 }
 
 // ---- threshold

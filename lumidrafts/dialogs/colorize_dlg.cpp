@@ -163,11 +163,7 @@ void CColorizeDlg::OnPaint() {
     CRect rect;
     m_hueSlider.GetWindowRect(&rect);
     ScreenToClient(&rect);
-    const int w = rect.Width();
-    if (w - 20 <= 0) return;
-    for (int i = 0; i <= w - 21; ++i) {
-        uint8_t red, green, blue;
-        HslToRgb(uint8_t(MulDiv(i, 255, w - 20)), uint8_t(m_saturation), 128, &red, &green, &blue);
-        dc.FillSolidRect(rect.left + 10 + i, rect.top - 5, 1, 5, RGB(red, green, blue));
-    }
+    // Inset 10 pixels at each end, just above the slider.
+    if (rect.Width() - 20 <= 0) return;
+    DrawHueStrip(dc, CRect(rect.left + 10, rect.top - 5, rect.right - 10, rect.top), m_saturation, 128);
 }

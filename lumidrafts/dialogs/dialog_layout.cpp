@@ -1,5 +1,8 @@
 #include "lumidrafts/dialogs/dialog_layout.h"
 
+#include "lumidrafts/common/string_format.h"
+#include "lumidrafts/effects/colour_space.h"
+#include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
 
 void CreateOkCancelButtons(CWnd* dialog, CSize size, CButton& ok, CButton& cancel) {
@@ -15,4 +18,16 @@ CRect DialogUnitsRect(int left, int top, int width, int height) {
     const CSize topLeft = CDialog::DialogUnitsToPixels(CSize(left, top));
     const CSize size = CDialog::DialogUnitsToPixels(CSize(width, height));
     return CRect(topLeft.cx, topLeft.cy, topLeft.cx + size.cx, topLeft.cy + size.cy);
+}
+
+COLORREF HueStripColour(int x, int width, int saturation, int lightness) {
+    uint8_t red = 0, green = 0, blue = 0;
+    HslToRgb(uint8_t(MulDiv(x, 255, width)), uint8_t(saturation), uint8_t(lightness), &red, &green, &blue);
+    return RGB(red, green, blue);
+}
+
+void DrawHueStrip(CDC& dc, const CRect& strip, int saturation, int lightness) {
+    const int width = strip.Width();
+    for (int x = 0; x < width; ++x)
+        dc.FillSolidRect(strip.left + x, strip.top, 1, strip.Height(), HueStripColour(x, width, saturation, lightness));
 }

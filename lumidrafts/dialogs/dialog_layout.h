@@ -8,3 +8,9 @@ void CreateOkCancelButtons(CWnd* dialog, CSize size, CButton& ok, CButton& cance
 
 // A control rectangle given in dialog units (left, top, width, height), in client pixels.
 CRect DialogUnitsRect(int left, int top, int width, int height);
+
+class CDC;
+// Column x of a strip of every hue across width, at one saturation and lightness (0-255 each).
+COLORREF HueStripColour(int x, int width, int saturation, int lightness);
+// The whole strip, left to right.
+void DrawHueStrip(CDC& dc, const CRect& strip, int saturation, int lightness);
