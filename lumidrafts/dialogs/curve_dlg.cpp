@@ -143,15 +143,15 @@ void CCurveDlg::CreateControls() {
     m_helpButton.Create("", DWORD(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(199, 44, 11, 12), this,
                         kHelpId);
     m_initialize.Create("", push, DialogUnitsRect(149, 65, 62, 14), this, kInitializeId);
-    m_undo.Create("<", push, DialogUnitsRect(149, 83, 20, 14), this, kUndoId);
-    m_redo.Create(">", push, DialogUnitsRect(191, 83, 20, 14), this, kRedoId);
+    m_undo.Create("<", push, DialogUnitsRect(149, 83, 28, 14), this, kUndoId);
+    m_redo.Create(">", push, DialogUnitsRect(183, 83, 28, 14), this, kRedoId);
     m_loadButton.Create("", DWORD(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(149, 109, 62, 14), this,
                         kLoadId);
     m_save.Create("", push, DialogUnitsRect(149, 127, 62, 14), this, kSaveId);
-    m_redCheck.Create("", box, DialogUnitsRect(14, 162, 37, 10), this, kRedId);
-    m_greenCheck.Create("", box, DialogUnitsRect(60, 162, 37, 10), this, kGreenId);
-    m_blueCheck.Create("", box, DialogUnitsRect(106, 162, 37, 10), this, kBlueId);
-    m_previewCheck.Create("", box, DialogUnitsRect(168, 162, 43, 10), this, kPreviewCheckId);
+    m_redCheck.Create("", box, DialogUnitsRect(14, 162, 44, 10), this, kRedId);
+    m_greenCheck.Create("", box, DialogUnitsRect(60, 162, 44, 10), this, kGreenId);
+    m_blueCheck.Create("", box, DialogUnitsRect(106, 162, 44, 10), this, kBlueId);
+    m_previewCheck.Create("", box, DialogUnitsRect(158, 162, 56, 10), this, kPreviewCheckId);
     const CRect curveRect = DialogUnitsRect(14, 22, 126, 122);
     m_rgbCurve.Create("tavix.CurveCtrl", "", WS_CHILD | WS_VISIBLE, curveRect, this, kRgbCurveId);
     // The other two stand on the RGB control's rectangle; one of the three shows at a time.

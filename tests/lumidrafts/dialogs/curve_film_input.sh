@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Real X input into the tone curve and film effect test window (xdotool): a point of the RGB
+# curve dragged up changes the canvas preview and OK applies exactly that preview; a film look
+# double-clicked computes the full-size look and closes the dialog, and the canvas takes it.
+#
+#   curve_film_input.sh DEMO [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the curve
+# dialog after the drag (SCREENSHOT) and of the film dialog before the double click (-film).
+set -uo pipefail
+
+demo=${1:?usage: curve_film_input.sh DEMO [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=curve_film_input
+demo_name=curve_film_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+
+keep_shot() { [ -z "$keep" ] || { sleep 0.3; shot "$1"; }; }
+base=${keep%.png}
+# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
+coords() {
+  local words=($dialog_line) i
+  for ((i = 3; i < ${#words[@]}; i += 3)); do
+    if [ "${words[i]}" = "$1" ]; then
+      x=${words[i + 1]}
+      y=${words[i + 2]}
+      return 0
+    fi
+  done
+  die "no control $1 in: $dialog_line"
+}
+photo_changes() {
+  while told '^photo '; do
+    photo=${reply#photo }
+    [ "$photo" != "$1" ] && return 0
+  done
+}
+
+mkdir -p "$scratch/data"
+start_window_manager
+LUMIDRAFTS_DATA_DIR="$scratch/data" GDK_GL=disable NO_AT_BRIDGE=1 "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+
+told '^ready '
+read -r _ _ curves_x curves_y film_x film_y <<<"$reply"
+told '^photo '
+original=${reply#photo }
+
+# The curve: the middle of the diagonal dragged up, in steps as a hand does.
+xdotool mousemove "$curves_x" "$curves_y" click 1
+told '^dialog curves '
+dialog_line=$reply
+coords 1824
+xdotool mousemove "$x" "$y" mousedown 1
+for step in 1 2 3 4; do
+  xdotool sleep 0.1 mousemove "$x" $((y - 12 * step))
+done
+xdotool sleep 0.1 mouseup 1
+photo_changes "$original"
+curved=$photo
+keep_shot "$keep"
+coords 1; xdotool mousemove "$x" "$y" click 1
+told '^(applied|cancelled) curves '
+[ "$reply" = "applied curves $curved" ] || fail "the curves' OK applied another photo than its preview: $reply"
+
+# The film look: the third thumbnail double-clicked applies it at once.
+xdotool mousemove "$film_x" "$film_y" click 1
+told '^dialog film '
+dialog_line=$reply
+coords look2
+keep_shot "$base-film.png"
+xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+told '^(applied|cancelled) film '
+case "$reply" in
+  "applied film $curved") fail "the film look changed nothing" ;;
+  "applied film "*) ;;
+  *) fail "the double click did not apply the look: $reply" ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+  sed "s/^/$demo_name: /" "$scratch/stdout"
+  exit 1
+fi
+echo "$me: a dragged curve point previews on the canvas and OK applies it; a double-clicked film look applies at once"
