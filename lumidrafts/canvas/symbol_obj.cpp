@@ -2,6 +2,7 @@
 
 #include "lumidrafts/canvas/font_match.h"
 #include "lumidrafts/canvas/graphics_text.h"
+#include "lumidrafts/canvas/object_record.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/key_value_file.h"
@@ -15,22 +16,9 @@ using namespace Gdiplus;
 
 namespace {
 
-COLORREF Colour(const std::string& field) { return static_cast<COLORREF>(strtoul(field.c_str(), nullptr, 10)); }
-
-std::string Angle(float angle) {
-    char buffer[64];
-    snprintf(buffer, sizeof buffer, "%f", static_cast<double>(angle));
-    return buffer;
-}
-
 Color WithAlpha(COLORREF colour, int alpha) {
     return Color(static_cast<uint8_t>(alpha & 0xFF), static_cast<uint8_t>(GetRValue(colour)),
                  static_cast<uint8_t>(GetGValue(colour)), static_cast<uint8_t>(GetBValue(colour)));
-}
-
-bool ReadRecord(const std::string& record, std::vector<std::string>& fields) {
-    fields.clear();
-    return ParseCsvLine(record, fields);
 }
 
 RectF PenBounds(const GraphicsPath& path) {
@@ -44,15 +32,15 @@ RectF PenBounds(const GraphicsPath& path) {
 
 bool SymbolProperties::FromFields(const std::vector<std::string>& f) {
     if (f.size() < static_cast<size_t>(CSymbolObj::kPropertyFields)) return false;
-    code = ParseLeadingInt(f[0]);
+    code = RecordInt(f[0]);
     faceName = f[1];
-    color = Colour(f[2]);
-    alpha = ParseLeadingInt(f[3]);
-    outline = ParseLeadingInt(f[4]) != 0;
-    outlineWidth = ParseLeadingInt(f[5]);
-    outlineColor = Colour(f[6]);
-    fillType = ParseLeadingInt(f[7]);
-    angle = strtof(f[8].c_str(), nullptr);
+    color = RecordColour(f[2]);
+    alpha = RecordInt(f[3]);
+    outline = RecordInt(f[4]) != 0;
+    outlineWidth = RecordInt(f[5]);
+    outlineColor = RecordColour(f[6]);
+    fillType = RecordInt(f[7]);
+    angle = RecordFloat(f[8]);
     return true;
 }
 
@@ -65,7 +53,7 @@ void SymbolProperties::ToFields(std::vector<std::string>& f) const {
          std::to_string(outlineWidth),
          std::to_string(outlineColor),
          std::to_string(fillType),
-         Angle(angle)};
+         FloatField(angle)};
 }
 
 std::string MakeNewSymbolRecord() {
@@ -99,7 +87,7 @@ bool CSymbolObj::BuildGlyphPath(const std::string& faceName, int code, int emSiz
 CSymbolObj::CSymbolObj(const std::string& record) {
     std::vector<std::string> fields;
     SymbolProperties p;
-    m_valid = ReadRecord(record, fields) && p.FromFields(fields);
+    m_valid = ReadObjectRecord(record, fields) && p.FromFields(fields);
     if (!m_valid) TraceLog("symbol object refused: %zu fields in its record\n", fields.size());
     SetProperties(p);
 }
@@ -175,7 +163,7 @@ void CSymbolObj::SetData(const std::string& record) {
     if (record == GetData()) return;
     std::vector<std::string> fields;
     SymbolProperties p;
-    if (!ReadRecord(record, fields) || !p.FromFields(fields)) {
+    if (!ReadObjectRecord(record, fields) || !p.FromFields(fields)) {
         TraceLog("symbol record refused: %zu fields\n", fields.size());
         return;
     }
@@ -190,9 +178,8 @@ void CSymbolObj::SetData(const std::string& record) {
         m_naturalSize = oldNatural;
     }
     if (fields.size() >= static_cast<size_t>(kRecordFields)) {
-        m_rect = CRect(ParseLeadingInt(fields[9]), ParseLeadingInt(fields[10]), ParseLeadingInt(fields[11]),
-                       ParseLeadingInt(fields[12]));
-        m_naturalSize = CSize(ParseLeadingInt(fields[13]), ParseLeadingInt(fields[14]));
+        m_rect = CRect(RecordInt(fields[9]), RecordInt(fields[10]), RecordInt(fields[11]), RecordInt(fields[12]));
+        m_naturalSize = CSize(RecordInt(fields[13]), RecordInt(fields[14]));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "lumidrafts/canvas/text_obj.h"
 
+#include "lumidrafts/canvas/object_record.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/key_value_file.h"
@@ -13,24 +14,9 @@
 
 namespace {
 
-int Int(const std::string& field) { return ParseLeadingInt(field); }
-std::string Str(int value) { return std::to_string(value); }
-std::string Str(COLORREF value) { return std::to_string(value); }
-std::string Flag(bool value) { return value ? "1" : "0"; }
-std::string Angle(float angle) {
-    char buffer[64];
-    snprintf(buffer, sizeof buffer, "%f", static_cast<double>(angle));
-    return buffer;
-}
-
 Gdiplus::ARGB WithAlpha(COLORREF colour, int alpha) {
     return (static_cast<Gdiplus::ARGB>(alpha & 0xFF) << 24) | (static_cast<Gdiplus::ARGB>(GetRValue(colour)) << 16) |
            (static_cast<Gdiplus::ARGB>(GetGValue(colour)) << 8) | static_cast<Gdiplus::ARGB>(GetBValue(colour));
-}
-
-bool ReadRecord(const std::string& record, std::vector<std::string>& fields) {
-    fields.clear();
-    return ParseCsvLine(record, fields);
 }
 
 }  // namespace
@@ -39,38 +25,58 @@ bool TextProperties::FromFields(const std::vector<std::string>& f) {
     if (f.size() < static_cast<size_t>(CTextObj::kPropertyFields)) return false;
     text = f[0];
     faceName = f[1];
-    fontHeight = Int(f[2]);
-    alignment = Int(f[3]);
-    style = Int(f[4]);
-    color = static_cast<COLORREF>(strtoul(f[5].c_str(), nullptr, 10));
-    vertical = Int(f[6]) != 0;
-    antiAlias = Int(f[7]) != 0;
-    alpha = Int(f[8]);
-    visible = Int(f[9]) != 0;
-    anchored = Int(f[10]) != 0;
-    anchor = Int(f[11]);
-    anchorDx = Int(f[12]);
-    anchorDy = Int(f[13]);
-    outline = Int(f[14]) != 0;
-    outlineWidth = Int(f[15]);
-    outlineColor = static_cast<COLORREF>(strtoul(f[16].c_str(), nullptr, 10));
-    fillType = Int(f[17]);
-    shadow = Int(f[18]) != 0;
-    shadowColor = static_cast<COLORREF>(strtoul(f[19].c_str(), nullptr, 10));
-    shadowX = Int(f[20]);
-    shadowY = Int(f[21]);
-    shadowAlpha = Int(f[22]);
-    shadowBlur = Int(f[23]);
-    angle = strtof(f[24].c_str(), nullptr);
+    fontHeight = RecordInt(f[2]);
+    alignment = RecordInt(f[3]);
+    style = RecordInt(f[4]);
+    color = RecordColour(f[5]);
+    vertical = RecordInt(f[6]) != 0;
+    antiAlias = RecordInt(f[7]) != 0;
+    alpha = RecordInt(f[8]);
+    visible = RecordInt(f[9]) != 0;
+    anchored = RecordInt(f[10]) != 0;
+    anchor = RecordInt(f[11]);
+    anchorDx = RecordInt(f[12]);
+    anchorDy = RecordInt(f[13]);
+    outline = RecordInt(f[14]) != 0;
+    outlineWidth = RecordInt(f[15]);
+    outlineColor = RecordColour(f[16]);
+    fillType = RecordInt(f[17]);
+    shadow = RecordInt(f[18]) != 0;
+    shadowColor = RecordColour(f[19]);
+    shadowX = RecordInt(f[20]);
+    shadowY = RecordInt(f[21]);
+    shadowAlpha = RecordInt(f[22]);
+    shadowBlur = RecordInt(f[23]);
+    angle = RecordFloat(f[24]);
     return true;
 }
 
 void TextProperties::ToFields(std::vector<std::string>& f) const {
-    f = {text,           faceName,         Str(fontHeight), Str(alignment),    Str(style),        Str(color),
-         Flag(vertical), Flag(antiAlias),  Str(alpha),      Flag(visible),     Flag(anchored),    Str(anchor),
-         Str(anchorDx),  Str(anchorDy),    Flag(outline),   Str(outlineWidth), Str(outlineColor), Str(fillType),
-         Flag(shadow),   Str(shadowColor), Str(shadowX),    Str(shadowY),      Str(shadowAlpha),  Str(shadowBlur),
-         Angle(angle)};
+    f = {text,
+         faceName,
+         IntField(fontHeight),
+         IntField(alignment),
+         IntField(style),
+         ColourField(color),
+         FlagField(vertical),
+         FlagField(antiAlias),
+         IntField(alpha),
+         FlagField(visible),
+         FlagField(anchored),
+         IntField(anchor),
+         IntField(anchorDx),
+         IntField(anchorDy),
+         FlagField(outline),
+         IntField(outlineWidth),
+         ColourField(outlineColor),
+         IntField(fillType),
+         FlagField(shadow),
+         ColourField(shadowColor),
+         IntField(shadowX),
+         IntField(shadowY),
+         IntField(shadowAlpha),
+         IntField(shadowBlur),
+         FloatField(angle)};
 }
 
 std::string MakeNewTextRecord(bool anchored) {
@@ -105,7 +111,7 @@ std::string MakeNewTextRecord(bool anchored) {
 CTextObj::CTextObj(const std::string& record, const PhotoExifInfo* source) : m_source(source) {
     std::vector<std::string> fields;
     TextProperties p;
-    m_valid = ReadRecord(record, fields) && p.FromFields(fields);
+    m_valid = ReadObjectRecord(record, fields) && p.FromFields(fields);
     if (!m_valid) {
         TraceLog("text object refused: %zu fields in its record\n", fields.size());
         p.text = "Text";
@@ -191,7 +197,7 @@ std::string CTextObj::GetData() const {
     GetTextProperties().ToFields(fields);
     for (int v : {m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, static_cast<int>(m_naturalSize.cx),
                   static_cast<int>(m_naturalSize.cy), m_baseFontHeight})
-        fields.push_back(Str(v));
+        fields.push_back(IntField(v));
     return JoinCsvLine(fields);
 }
 
@@ -199,7 +205,7 @@ void CTextObj::SetData(const std::string& record) {
     if (record == GetData()) return;
     std::vector<std::string> fields;
     TextProperties p;
-    if (!ReadRecord(record, fields) || !p.FromFields(fields)) {
+    if (!ReadObjectRecord(record, fields) || !p.FromFields(fields)) {
         TraceLog("text record refused: %zu fields\n", fields.size());
         return;
     }
@@ -208,9 +214,9 @@ void CTextObj::SetData(const std::string& record) {
     if (fields.size() == static_cast<size_t>(kPropertyFields)) {
         m_rect.OffsetRect(oldTopLeft.x, oldTopLeft.y);
     } else if (fields.size() >= static_cast<size_t>(kRecordFields)) {
-        m_rect = CRect(Int(fields[25]), Int(fields[26]), Int(fields[27]), Int(fields[28]));
-        m_naturalSize = CSize(Int(fields[29]), Int(fields[30]));
-        m_baseFontHeight = Int(fields[31]);
+        m_rect = CRect(RecordInt(fields[25]), RecordInt(fields[26]), RecordInt(fields[27]), RecordInt(fields[28]));
+        m_naturalSize = CSize(RecordInt(fields[29]), RecordInt(fields[30]));
+        m_baseFontHeight = RecordInt(fields[31]);
     }
 }
 

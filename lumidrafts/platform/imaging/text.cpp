@@ -175,7 +175,9 @@ bool LayOutText(cairo_t* cr, const wchar_t* text, int length, const std::string&
 Status AppendTextPath(GraphicsPath& path, const wchar_t* text, int length, const FontFamily& family, int style,
                       REAL emSize, const RectF& layout, bool atPoint, const StringFormat* format) {
     if (!family.IsAvailable()) return FontFamilyNotFound;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    // An unbounded scratch surface: on a bounded one cairo leaves out the glyphs that lie far
+    // outside it, so text placed lower or further right came back as an empty path.
+    cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(s);
     cairo_surface_destroy(s);
     Status result = Ok;

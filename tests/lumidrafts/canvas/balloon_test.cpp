@@ -1,3 +1,4 @@
+#include "balloon_fixture.h"
 #include "object_probe.h"
 
 #include "lumidrafts/canvas/balloon.h"
@@ -83,20 +84,12 @@ protected:
     std::string PathOf(const std::string& name) const { return Folder() + "/" + name; }
     // A picture: opaque colour on the left half, transparent on the right.
     void WriteImage(const std::string& name, int width, int height, Gdiplus::ARGB colour = 0xFF204080) const {
-        BitmapEx image;
-        ASSERT_TRUE(image.CreateArgb(width, height));
-        {
-            Gdiplus::Graphics g(image.GetGdiplusBitmap(true));
-            Gdiplus::SolidBrush brush{Gdiplus::Color(colour)};
-            g.FillRectangle(&brush, 0, 0, width / 2, height);
-        }
-        ASSERT_TRUE(image.Save(PathOf(name), false, 90, nullptr));
+        ASSERT_TRUE(WriteBalloonPicture(PathOf(name), width, height, colour));
     }
     // A complete definition; extra lines are appended after the required ones.
     void WriteLmb(const std::string& name, const std::string& title, const std::string& extra = "",
                   const std::string& image = "b.png") const {
-        support::temp_dir::write(PathOf(name), "version = 1.0\ntitle = " + title + "\nballoon_file = " + image +
-                                                   "\nballoon_type = resize\nballoon_anchor = topleft 20 10\n" + extra);
+        ASSERT_TRUE(WriteBalloonDefinition(PathOf(name), title, image, "topleft 20 10", extra));
     }
     std::string Load(const std::string& name, CBalloon& balloon, bool& ok) const {
         ok = balloon.Load(PathOf(name));

@@ -14,8 +14,8 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+// Last: it brings the X11 headers, whose macros clash with the names above.
+#include "demo_window.h"
 
 #include <cstdio>
 #include <string>
@@ -131,28 +131,15 @@ public:
         }
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
-        g_timeout_add(
-            50,
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<CanvasWindow*>(data);
-                GdkWindow* w = self->GetWidget() != nullptr ? gtk_widget_get_window(self->GetWidget()) : nullptr;
-                if (w == nullptr || !gdk_window_is_viewable(w)) return G_SOURCE_CONTINUE;
-                gdk_display_sync(gdk_window_get_display(w));
-                std::printf("ready %lu %d %d %d %d %d %d\n", static_cast<unsigned long>(GDK_WINDOW_XID(w)), kWidth / 2,
-                            kBar + (kHeight - kBar) / 2, 54, kBar / 2, 160, kBar / 2);
+        TellWhenShown(
+            &window,
+            [this](unsigned long xid) {
+                std::printf("ready %lu %d %d %d %d %d %d\n", xid, kWidth / 2, kBar + (kHeight - kBar) / 2, 54, kBar / 2,
+                            160, kBar / 2);
                 std::fflush(stdout);
-                self->TellState();
-                // From now on every change of the view or the object is told.
-                g_timeout_add(
-                    50,
-                    +[](gpointer data) -> gboolean {
-                        static_cast<CanvasWindow*>(data)->TellState();
-                        return G_SOURCE_CONTINUE;
-                    },
-                    self);
-                return G_SOURCE_REMOVE;
+                window.TellState();
             },
-            &window);
+            [this] { window.TellState(); });
         return TRUE;
     }
 };

@@ -437,6 +437,32 @@ TEST(Graphics, PathsFromTextAndWidenedOutlines) {
     EXPECT_GT(tb.Height, 20);
     EXPECT_LT(tb.GetBottom(), 60);
 
+    // Placed anywhere, in a layout box or vertical, the same outline moves along whole.
+    StringFormat vertical(StringFormatFlagsDirectionVertical);
+    struct Case {
+        RectF layout;
+        const StringFormat* format;
+    } cases[] = {
+        {RectF(0, 0, 200, 100), nullptr},         {RectF(10, 500, 200, 100), nullptr},
+        {RectF(1500, 2000, 200, 100), nullptr},   {RectF(0, 0, 100, 200), &vertical},
+        {RectF(1500, 2000, 100, 200), &vertical},
+    };
+    RectF first[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout.Y);
+        GraphicsPath placed;
+        ASSERT_EQ(placed.AddString(L"Ab", -1, &family, FontStyleRegular, 40, c.layout, c.format), Ok);
+        RectF b;
+        placed.GetBounds(&b);
+        ASSERT_GT(placed.GetPointCount(), 10);
+        RectF& reference = first[c.format != nullptr];
+        if (c.layout.X == 0) reference = RectF(b.X - c.layout.X, b.Y - c.layout.Y, b.Width, b.Height);
+        EXPECT_NEAR(b.X - c.layout.X, reference.X, 0.01);
+        EXPECT_NEAR(b.Y - c.layout.Y, reference.Y, 0.01);
+        EXPECT_NEAR(b.Width, reference.Width, 0.01);
+        EXPECT_NEAR(b.Height, reference.Height, 0.01);
+    }
+
     GraphicsPath line;
     line.AddLine(0.0f, 0.0f, 20.0f, 0.0f);
     Pen pen(Color(0xFF000000), 4);
