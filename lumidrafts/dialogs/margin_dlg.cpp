@@ -168,11 +168,7 @@ LRESULT CMarginDlgBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CMarginDlgBase::OnDestroy() {
     CDialog::OnDestroy();
-    if (m_canvas == nullptr) return;
-    // The canvas gets its photo back; the dialog keeps what it showed as the result.
-    BitmapEx shown(m_canvas->GetPhoto());
-    m_canvas->ReplacePhoto(m_source);
-    m_source.TakeFrom(shown);
+    RestoreCanvasPhoto(m_canvas, m_source);
 }
 
 // ---- margin dialog

@@ -1,5 +1,6 @@
 #include "lumidrafts/dialogs/size_dlg_util.h"
 
+#include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -29,3 +30,10 @@ void CreateSpinEdit(CWnd* dialog, CEdit& edit, int editId, CSpinButtonCtrl& spin
 }
 
 int ReadClampedInt(CWnd* edit, int minimum, int maximum) { return ClampInt(GetWindowInt(edit), minimum, maximum); }
+
+void RestoreCanvasPhoto(CPhotoEditCtrl* canvas, BitmapEx& base) {
+    if (canvas == nullptr) return;
+    BitmapEx shown(canvas->GetPhoto());
+    canvas->ReplacePhoto(base);
+    base.TakeFrom(shown);
+}

@@ -7,6 +7,9 @@
 
 #include <string>
 
+class BitmapEx;
+class CPhotoEditCtrl;
+
 // The text of a key in the language table; the key itself without a table.
 std::string DialogText(const std::string& key);
 // A key's text used as a format with one int; a table text whose conversions differ from the
@@ -20,3 +23,7 @@ void CreateSpinEdit(CWnd* dialog, CEdit& edit, int editId, CSpinButtonCtrl& spin
                     int lower, int upper);
 // The value clamped to the range, as the dialogs read their edits.
 int ReadClampedInt(CWnd* edit, int minimum, int maximum);
+
+// When a previewing dialog closes: the canvas gets the photo back from base, and base takes
+// the image the canvas showed last, the dialog's result.
+void RestoreCanvasPhoto(CPhotoEditCtrl* canvas, BitmapEx& base);
