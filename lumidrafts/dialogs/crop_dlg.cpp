@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kDluWidth = 190, kDluHeight = 200;
+constexpr int kDluWidth = 200, kDluHeight = 190;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ CCropDlg::CCropDlg(int maxWidth, int maxHeight, bool sizeMode, int width, int he
 
 void CCropDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(kDluWidth, kDluHeight));
-    const int gap = 10, row = 26, labelWidth = 90, editWidth = 80;
+    const int gap = 10, row = 26, labelWidth = 70, editWidth = 80;
     const int editX = gap + 20 + labelWidth + 8;
     const DWORD box = DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP;
     const DWORD digits = WS_VISIBLE | WS_TABSTOP | DWORD(ES_NUMBER) | ES_AUTOHSCROLL;
