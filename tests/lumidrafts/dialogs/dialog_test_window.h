@@ -1,8 +1,10 @@
 // What the tests of the size, crop, rotate, margin and frame line dialogs share: a display and
-// the UI thread set up per test, the hooks taken down after it, and the message boxes heard.
+// the UI thread set up per test, the settings and hooks put back after it, and the message
+// boxes heard.
 #pragma once
 
 #include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/common/options.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
@@ -21,6 +23,8 @@ protected:
         if (!AfxHasDisplay()) GTEST_SKIP() << "no X display";
         AfxInitUiThread();
         InstallFrameworkWindowSystem();
+        options = COptions::GetInstance(true);
+        saved = *options;
         AfxSetMessageBoxTestHook([this](const std::string& text, UINT) {
             messages.push_back(text);
             return messageAnswer;
@@ -29,7 +33,12 @@ protected:
     void TearDown() override {
         AfxSetDialogTestHook(nullptr);
         AfxSetMessageBoxTestHook(nullptr);
+        if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
     }
+    // The settings the dialogs read and write; as they were before the test once it ends.
+    COptions* options = nullptr;
+    COptionsFields saved;
+    const COptionsFields defaults;
     std::vector<std::string> messages;
     int messageAnswer = IDOK;
 };

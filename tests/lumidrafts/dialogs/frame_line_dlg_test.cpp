@@ -15,9 +15,6 @@ protected:
     void SetUp() override {
         DialogWindowTest::SetUp();
         if (IsSkipped()) return;
-        options = COptions::GetInstance(true);
-        saved = *options;
-        const COptionsFields defaults;
         options->outlineWidth = defaults.outlineWidth;
         options->outlinePos = defaults.outlinePos;
         options->outlineRadius = defaults.outlineRadius;
@@ -26,10 +23,6 @@ protected:
         options->outlineType = defaults.outlineType;
         canvas.ReplacePhoto(PatternPhoto(80, 60));
         photoHash = ImageHash(canvas.GetPhoto());
-    }
-    void TearDown() override {
-        if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
-        DialogWindowTest::TearDown();
     }
     // The photo with the line as the stored settings draw it.
     uint64_t Drawn(int width, int margin, int radius, Gdiplus::ARGB colour, int style) const {
@@ -49,8 +42,6 @@ protected:
         d.SendMessage(WM_NOTIFY, O::kOpacityId, reinterpret_cast<LPARAM>(&header));
     }
 
-    COptions* options = nullptr;
-    COptionsFields saved;
     TestCanvas canvas;
     uint64_t photoHash = 0;
 };

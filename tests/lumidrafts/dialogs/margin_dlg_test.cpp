@@ -16,9 +16,6 @@ protected:
     void SetUp() override {
         DialogWindowTest::SetUp();
         if (IsSkipped()) return;
-        options = COptions::GetInstance(true);
-        saved = *options;
-        const COptionsFields defaults;
         options->marginColor = defaults.marginColor;
         options->marginSameOn = defaults.marginSameOn;
         options->marginMargin = defaults.marginMargin;
@@ -29,10 +26,6 @@ protected:
         SetRoundSettings(defaults);
         canvas.ReplacePhoto(PatternPhoto(40, 30));
         photoHash = ImageHash(canvas.GetPhoto());
-    }
-    void TearDown() override {
-        if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
-        DialogWindowTest::TearDown();
     }
     void SetRoundSettings(const COptionsFields& from) {
         options->roundColor = from.roundColor;
@@ -48,8 +41,6 @@ protected:
     }
     CSize Shown() const { return CSize(canvas.GetPhoto().GetWidth(), canvas.GetPhoto().GetHeight()); }
 
-    COptions* options = nullptr;
-    COptionsFields saved;
     TestCanvas canvas;
     uint64_t photoHash = 0;
 };

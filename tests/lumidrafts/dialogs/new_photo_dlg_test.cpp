@@ -21,19 +21,10 @@ protected:
     void SetUp() override {
         DialogWindowTest::SetUp();
         if (IsSkipped()) return;
-        options = COptions::GetInstance(true);
-        saved = *options;
-        const COptionsFields defaults;
         options->blanknewWidth = defaults.blanknewWidth;
         options->blanknewHeight = defaults.blanknewHeight;
         options->blanknewColor = defaults.blanknewColor;
     }
-    void TearDown() override {
-        if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
-        DialogWindowTest::TearDown();
-    }
-    COptions* options = nullptr;
-    COptionsFields saved;
 };
 
 TEST_F(NewPhotoWindowTest, OpensWithTheLastChoiceAndCancelStoresNothing) {

@@ -18,6 +18,8 @@
 #include "lumidrafts/dialogs/rotate_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
+#include "demo_report.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -27,25 +29,6 @@
 #include <vector>
 
 namespace {
-
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
 
 // The controls of a dialog by the id the script knows them by, told once it is on the screen.
 struct DialogReport {
