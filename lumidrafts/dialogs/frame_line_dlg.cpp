@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kDluWidth = 187, kDluHeight = 139;
+constexpr int kDluWidth = 187, kDluHeight = 152;
 constexpr int kGap = 10, kRow = 26;
 
 COptions& Options() { return *COptions::GetInstance(true); }

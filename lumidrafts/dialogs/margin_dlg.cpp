@@ -11,8 +11,10 @@
 namespace {
 
 constexpr int kGap = 10, kRow = 26, kLabelWidth = 70, kEditWidth = 64;
-constexpr int kMarginDluWidth = 200, kMarginDluHeight = 170;
-constexpr int kRoundDluWidth = 200, kRoundDluHeight = 250;
+constexpr int kMarginDluWidth = 215, kMarginDluHeight = 170;
+constexpr int kRoundDluWidth = 215, kRoundDluHeight = 235;
+// The colour and radius labels are longer than the side labels.
+constexpr int kWideLabelWidth = 130;
 
 COptions& Options() { return *COptions::GetInstance(true); }
 
@@ -32,9 +34,10 @@ CRect CMarginDlgBase::GetMargins() const {
 
 int CMarginDlgBase::CreateMarginControls(int top, int width) {
     int y = top;
-    CreateRowLabel(this, m_colourLabel, kColourLabelId, kGap, y, kLabelWidth, kRow);
+    CreateRowLabel(this, m_colourLabel, kColourLabelId, kGap, y, kWideLabelWidth, kRow);
     m_colourButton.Create("", WS_VISIBLE | WS_TABSTOP,
-                          CRect(kGap + kLabelWidth + 8, y, kGap + kLabelWidth + 68, y + kRow - 2), this, kColourId);
+                          CRect(kGap + kWideLabelWidth + 8, y, kGap + kWideLabelWidth + 68, y + kRow - 2), this,
+                          kColourId);
     y += kRow + kGap;
     const int groupTop = y;
     const int groupHeight = 4 * (kRow + 4) + 28;
@@ -260,8 +263,8 @@ void CRoundDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(kRoundDluWidth, kRoundDluHeight));
     const int width = size.cx - 2 * kGap;
     int y = CreateMarginControls(kGap, width) + kGap;
-    const int editX = kGap + kLabelWidth + 8;
-    CreateRowLabel(this, m_radiusLabel, kRadiusLabelId, kGap, y, kLabelWidth, kRow);
+    const int editX = kGap + kWideLabelWidth + 8;
+    CreateRowLabel(this, m_radiusLabel, kRadiusLabelId, kGap, y, kWideLabelWidth, kRow);
     CreateSpinEdit(this, m_radiusEdit, kRadiusId, m_radiusSpin, kRadiusSpinId,
                    CRect(editX, y, editX + kEditWidth, y + kRow - 2), 0, kMaxRadius);
     y += kRow + kGap;

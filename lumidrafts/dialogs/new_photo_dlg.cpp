@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kBlankDluWidth = 170, kBlankDluHeight = 100;
-constexpr int kRatioDluWidth = 170, kRatioDluHeight = 70;
+constexpr int kBlankDluWidth = 170, kBlankDluHeight = 112;
+constexpr int kRatioDluWidth = 170, kRatioDluHeight = 60;
 constexpr int kGap = 10, kRow = 26;
 
 const char* const kSizeItems[] = {"16",  "32",  "64",  "100", "128", "144", "200", "240", "300",  "320",  "400",
@@ -36,10 +36,10 @@ void CBlankNewDlg::CreateControls() {
     int y = kGap;
     CreateRowLabel(this, m_widthLabel, kWidthLabelId, kGap, y, labelWidth, kRow);
     m_widthCombo.Create(combo, CRect(fieldX, y, fieldX + fieldWidth, y + 240), this, kWidthId);
-    y += kRow + 6;
+    y += kRow + 12;
     CreateRowLabel(this, m_heightLabel, kHeightLabelId, kGap, y, labelWidth, kRow);
     m_heightCombo.Create(combo, CRect(fieldX, y, fieldX + fieldWidth, y + 240), this, kHeightId);
-    y += kRow + 6;
+    y += kRow + 12;
     CreateRowLabel(this, m_colourLabel, kColourLabelId, kGap, y, labelWidth, kRow);
     m_colourButton.Create("", WS_VISIBLE | WS_TABSTOP, CRect(fieldX, y, fieldX + 60, y + kRow - 2), this, kColourId);
     for (const char* item : kSizeItems) {
