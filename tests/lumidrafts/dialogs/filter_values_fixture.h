@@ -37,6 +37,16 @@ protected:
         return ImageHash(copy);
     }
     uint64_t Shown() const { return ImageHash(canvas.GetPhoto()); }
+    // The canvas photo is byte for byte the one it held before the dialog, and nothing recorded.
+    void ExpectPhotoUntouched() const {
+        const BitmapEx& now = canvas.GetPhoto();
+        ASSERT_EQ(now.GetWidth(), unchanged.GetWidth());
+        ASSERT_EQ(now.GetHeight(), unchanged.GetHeight());
+        for (int y = 0; y < now.GetHeight(); ++y)
+            for (int x = 0; x < now.GetWidth(); ++x)
+                ASSERT_EQ(now.GetPixelArgb(x, y), unchanged.GetPixelArgb(x, y)) << x << "," << y;
+        EXPECT_FALSE(canvas.CanUndo());
+    }
 
     // The mouse let go of the slider at the position.
     static void Release(CDialog& dialog, CSliderCtrl& slider, int pos) {

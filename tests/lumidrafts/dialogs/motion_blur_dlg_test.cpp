@@ -84,7 +84,6 @@ TEST_F(MotionBlurDlgTest, KeyMovesUpdateTheTextAndOkRecomputesTheStalePreview) {
 }
 
 TEST_F(MotionBlurDlgTest, CancelAfterSeveralPreviewsLeavesThePhotoByteIdentical) {
-    BitmapEx before(canvas.GetPhoto());
     CMotionBlurDlg dialog(&canvas, 20, 30);
     AfxSetDialogTestHook([&](CDialog&) {
         for (int step : {3, 25, 40}) Release(dialog, dialog.m_stepSlider, step);
@@ -96,12 +95,7 @@ TEST_F(MotionBlurDlgTest, CancelAfterSeveralPreviewsLeavesThePhotoByteIdentical)
         return IDCANCEL;
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    const BitmapEx& after = canvas.GetPhoto();
-    ASSERT_EQ(after.GetWidth(), before.GetWidth());
-    ASSERT_EQ(after.GetHeight(), before.GetHeight());
-    for (int y = 0; y < after.GetHeight(); ++y)
-        for (int x = 0; x < after.GetWidth(); ++x) ASSERT_EQ(after.GetPixelArgb(x, y), before.GetPixelArgb(x, y));
-    EXPECT_FALSE(canvas.CanUndo());
+    ExpectPhotoUntouched();
 }
 
 TEST_F(MotionBlurDlgTest, WithoutACanvasTheControlsWorkAndThePreviewBoxStaysEnabled) {
