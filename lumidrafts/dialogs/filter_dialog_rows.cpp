@@ -21,11 +21,13 @@ CRect Band(int row, int left, int right) {
     return CRect(left, top, right, top + kRowHeight);
 }
 
-CRect Label(int row) {
-    CRect r = Band(row, kGap, kGap + kLabelWidth);
+CRect TextBand(int row, int left, int right) {
+    CRect r = Band(row, left, right);
     r.top += 4;
     return r;
 }
+
+CRect Label(int row) { return TextBand(row, kGap, kGap + kLabelWidth); }
 
 CRect Control(int row, int clientWidth) {
     return Band(row, 2 * kGap + kLabelWidth, clientWidth - 2 * kGap - kValueWidth);

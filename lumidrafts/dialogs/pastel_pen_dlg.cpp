@@ -15,13 +15,6 @@ constexpr DWORD kSliderStyle = WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS 
 constexpr DWORD kValueEditStyle = WS_VISIBLE | WS_BORDER | ES_READONLY;
 constexpr int kStrokeMin = 1, kStrokeMax = 12, kStrokeDefault = 5;
 
-// A centred value text beside its slider, on the label's line.
-CRect TextBeside(int row, int clientWidth) {
-    CRect r = filter_rows::Value(row, clientWidth);
-    r.top += 4;
-    return r;
-}
-
 }  // namespace
 
 std::pair<int, int> StrokeDirectionOfRow(int row) {
@@ -194,10 +187,11 @@ void CPencilDlg::CreateControls() {
     const DWORD centred = DWORD(WS_VISIBLE) | SS_CENTER;
     m_thicknessLabel.Create("", WS_VISIBLE, Label(0), this, kThicknessLabelId);
     m_thicknessSlider.Create(kSliderStyle, Control(0, size.cx), this, kThicknessSliderId);
-    m_thicknessText.Create("", centred, TextBeside(0, size.cx), this, kThicknessTextId);
+    m_thicknessText.Create("", centred, TextBand(0, Value(0, size.cx).left, Value(0, size.cx).right), this,
+                           kThicknessTextId);
     m_deepenLabel.Create("", WS_VISIBLE, Label(1), this, kDeepenLabelId);
     m_deepenSlider.Create(kSliderStyle, Control(1, size.cx), this, kDeepenSliderId);
-    m_deepenText.Create("", centred, TextBeside(1, size.cx), this, kDeepenTextId);
+    m_deepenText.Create("", centred, TextBand(1, Value(1, size.cx).left, Value(1, size.cx).right), this, kDeepenTextId);
     m_colourCheck.Create("", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, Band(2, kGap, size.cx - kGap), this,
                          kColourCheckId);
     CreateButtonRow(size);
