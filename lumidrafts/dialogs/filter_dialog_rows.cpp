@@ -23,7 +23,7 @@ CRect Band(int row, int left, int right) {
 
 CRect TextBand(int row, int left, int right) {
     CRect r = Band(row, left, right);
-    r.top += 4;
+    r.top += 5;
     return r;
 }
 

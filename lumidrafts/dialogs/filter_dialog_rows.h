@@ -8,7 +8,7 @@
 
 namespace filter_rows {
 
-constexpr int kGap = 10, kPitch = 30, kRowHeight = 24, kLabelWidth = 100, kValueWidth = 50;
+constexpr int kGap = 10, kPitch = 36, kRowHeight = 28, kLabelWidth = 100, kValueWidth = 50;
 
 // The dialog's height in dialog units: at least the given one, and enough for the rows above
 // the button row (the platform's font is taller than the units were made for).

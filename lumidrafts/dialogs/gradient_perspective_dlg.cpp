@@ -50,8 +50,8 @@ void CLinearGradientDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(m_dluSize);
     const int listRight = kGap + 100, left = listRight + kGap, right = size.cx - kGap;
     m_sideList.Create(kListStyle, CRect(kGap, kGap, listRight, Band(3, 0, 0).bottom), this, kSideListId);
-    m_rangeLabel.Create("", WS_VISIBLE, TextBand(0, left, left + 80), this, kRangeLabelId);
-    m_rangeSlider.Create(kSliderStyle, Band(0, left + 85, right - 55), this, kRangeSliderId);
+    m_rangeLabel.Create("", WS_VISIBLE, TextBand(0, left, left + 55), this, kRangeLabelId);
+    m_rangeSlider.Create(kSliderStyle, Band(0, left + 60, right - 55), this, kRangeSliderId);
     m_rangeText.Create("", DWORD(WS_VISIBLE) | SS_CENTER, TextBand(0, right - 50, right), this, kRangeTextId);
     m_marginLabel.Create("", WS_VISIBLE, TextBand(1, left, right - 85), this, kMarginLabelId);
     m_marginEdit.Create(WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_NUMBER, Band(1, right - 80, right), this,
