@@ -151,11 +151,16 @@ TEST_F(LinearGradientDlgTest, TypedMarginsCountOnlyFromTheUserAndStopAt1024) {
         dialog.m_rangeSlider.SetFocus();
         dialog.m_marginEdit.SetWindowText("7");
         EXPECT_EQ(dialog.m_margin, 1024);
+        // The up-down arrows write their number into the edit.
+        dialog.m_marginSpin.SetFocus();
+        dialog.m_marginSpin.SetPos32(12);
+        EXPECT_EQ(dialog.m_marginEdit.GetWindowText(), "12");
+        EXPECT_EQ(dialog.m_margin, 12);
         return IDOK;
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.m_margin, 1024);
-    EXPECT_EQ(ImageHash(dialog.GetPreview()), Expected(Fade(2, 0xFFFFFFFF, 0.3f, 1024)));
+    EXPECT_EQ(dialog.m_margin, 12);
+    EXPECT_EQ(ImageHash(dialog.GetPreview()), Expected(Fade(2, 0xFFFFFFFF, 0.3f, 12)));
 }
 
 TEST_F(LinearGradientDlgTest, KeyMovesUpdateTheTextAndOkAppliesAndStoresTheRangeShown) {
