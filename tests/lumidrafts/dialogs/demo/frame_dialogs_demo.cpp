@@ -29,7 +29,6 @@
 #include "lumidrafts/platform/win_app.h"
 
 #include "../frame_folder_fixture.h"
-#include "demo_report.h"
 
 #include "demo_output.h"
 
