@@ -101,6 +101,12 @@ int ClampInt(int value, int minimum, int maximum) {
     return value;
 }
 
+float ClampFloat(float value, float minimum, float maximum) {
+    if (value < minimum) return minimum;
+    if (value > maximum) return maximum;
+    return value;
+}
+
 int MulDivCeil(int value, int divisor, int factor) {
     int64_t product = static_cast<int64_t>(value) * factor + divisor - 1;
     return static_cast<int>(product / divisor);

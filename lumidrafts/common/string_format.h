@@ -30,6 +30,7 @@ double StringToDouble(const char* text);
 
 // The minimum when below it, else the maximum when above it, else the value.
 int ClampInt(int value, int minimum, int maximum);
+float ClampFloat(float value, float minimum, float maximum);
 
 // (value * factor + divisor - 1) / divisor in 64 bits, truncated.
 int MulDivCeil(int value, int divisor, int factor);

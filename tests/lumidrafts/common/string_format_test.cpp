@@ -94,6 +94,13 @@ TEST(NumberText, IntToStringSignAndZero) {
     EXPECT_EQ(IntToString(0), "0");
 }
 
+TEST(ClampFloat, BelowAboveAndWithin) {
+    EXPECT_FLOAT_EQ(ClampFloat(2.0f, 0.05f, 1.8f), 1.8f);
+    EXPECT_FLOAT_EQ(ClampFloat(0.01f, 0.05f, 1.8f), 0.05f);
+    EXPECT_FLOAT_EQ(ClampFloat(0.3f, 0.05f, 1.8f), 0.3f);
+    EXPECT_FLOAT_EQ(ClampFloat(1.8f, 0.05f, 1.8f), 1.8f);
+}
+
 TEST(ClampInt, MinimumTestedFirst) {
     EXPECT_EQ(ClampInt(5, 10, 20), 10);
     EXPECT_EQ(ClampInt(25, 10, 20), 20);
