@@ -177,7 +177,7 @@ void CGammaDlg::CreateControls() {
     m_gammaEdit.Create(kReadOnlyEdit, DluRect(46, 7, 30, 14), this, kGammaEditId);
     m_gammaSlider.Create(kSliderStyle, DluRect(7, 25, 114, 13), this, kGammaSliderId);
     m_note.Create("감마값이 1보다 작으면 어두워지고, 1보다 크면 밝아집니다.", DWORD(WS_VISIBLE) | SS_LEFT,
-                  DluRect(7, 42, 114, 20), this);
+                  DluRect(7, 42, 173, 20), this);
     m_previewCheck.Create("미리보기", DWORD(BS_AUTOCHECKBOX) | kButton, DluRect(7, 64, 60, 10), this, kPreviewCheckId);
     CreateButtons(this, m_ok, m_cancel, DluRect(130, 5, 50, 14), DluRect(130, 23, 50, 14));
     SetWindowTextString(&m_ok, "확인");

@@ -47,7 +47,8 @@ void CSliderFilterDlg::CreateControls() {
     m_label1.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 10, 89, 8), this, kLabel1Id);
     m_slider1.Create(slider, DluRect(104, 7, 103, 13), this, kSlider1Id);
     m_edit1.Create(edit, DluRect(208, 7, 25, 14), this, kEdit1Id);
-    m_previewBox.Create("", DWORD(BS_AUTOCHECKBOX) | button, DluRect(253, 66, 43, 10), this, kPreviewCheckId);
+    // Wider than the template's box, whose text the platform's font would cut off.
+    m_previewBox.Create("", DWORD(BS_AUTOCHECKBOX) | button, DluRect(236, 66, 60, 10), this, kPreviewCheckId);
     m_label2.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 29, 89, 8), this, kLabel2Id);
     m_slider2.Create(slider, DluRect(104, 25, 103, 13), this, kSlider2Id);
     m_edit2.Create(edit, DluRect(208, 25, 25, 14), this, kEdit2Id);

@@ -1,0 +1,309 @@
+// The test window of the filter dialogs: the editing canvas with a generated photo and three
+// buttons that open the gamma, the motion blur and the noise dialog over it. After OK the window
+// applies the dialog's values and preview through the canvas operation, as the editor tab does;
+// Ctrl+Z on the canvas undoes the last step. It tells on its standard output what happened and
+// where the controls of each dialog lie on the screen, so that a script can drive it with real
+// X input:
+//
+//   ready XID GAMMA_X GAMMA_Y BLUR_X BLUR_Y NOISE_X NOISE_Y CANVAS_X CANVAS_Y
+//   photo HASH                        the photo as it opened
+//   dialog NAME XID ID X Y ...        a dialog came up: centres of its controls (of a slider: its
+//                                     thumb)
+//   preview NAME HASH VALUE           the canvas shows a new preview of the dialog's value
+//   applied NAME VALUE HASH undo=0/1  OK: the canvas operation ran; the photo, whether it can undo
+//   unchanged NAME HASH               Cancel, or OK with nothing effective
+//   undo HASH                         Ctrl+Z on the canvas
+#include "lumidrafts/app/start_up.h"
+#include "lumidrafts/canvas/photo_edit_ctrl.h"
+#include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/string_format.h"
+#include "lumidrafts/dialogs/fade_gamma_hsi_dlg.h"
+#include "lumidrafts/dialogs/motion_blur_dlg.h"
+#include "lumidrafts/dialogs/slider_filter_dlg.h"
+#include "lumidrafts/platform/controls.h"
+#include "lumidrafts/platform/win_app.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Tell(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string Hash(const BitmapEx& image) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            h ^= image.GetPixelArgb(x, y);
+            h *= 1099511628211ull;
+        }
+    return FormatString("%016llx", static_cast<unsigned long long>(h));
+}
+
+CPoint CentreOnScreen(CWnd* control) {
+    CRect r;
+    control->GetWindowRect(&r);
+    if (auto* slider = dynamic_cast<CSliderCtrl*>(control)) {
+        CRect thumb = slider->GetThumbRect();
+        slider->ClientToScreen(&thumb);
+        return CPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
+    }
+    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+unsigned long XidOf(CWnd* window) {
+    GtkWidget* top = window->GetTopLevelWidget();
+    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
+    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
+    gdk_display_sync(gdk_window_get_display(w));
+    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
+}
+
+// Tells the controls of a dialog once it is on the screen.
+struct DialogReport {
+    std::string name;
+    CDialog* dialog;
+    std::vector<int> ids;
+};
+void ReportWhenShown(DialogReport* report) {
+    g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+            auto* r = static_cast<DialogReport*>(data);
+            const unsigned long xid = XidOf(r->dialog);
+            if (xid == 0) return G_SOURCE_CONTINUE;
+            std::string line = "dialog " + r->name + " " + std::to_string(xid);
+            for (int id : r->ids) {
+                const CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
+                line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+            }
+            Tell(line);
+            delete r;
+            return G_SOURCE_REMOVE;
+        },
+        report);
+}
+
+bool IsReleased(LPARAM lParam) { return reinterpret_cast<NMHDR*>(lParam)->code == NM_RELEASEDCAPTURE; }
+
+class DemoGamma : public CGammaDlg {
+public:
+    using CGammaDlg::CGammaDlg;
+    BOOL OnInitDialog() override {
+        CGammaDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"gamma", this, {kGammaSliderId, kPreviewCheckId, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CGammaDlg::OnNotify(wParam, lParam, result);
+        if (IsReleased(lParam)) Tell("preview gamma " + Hash(m_canvas->GetPhoto()) + FormatString(" %.2f", m_gamma));
+        return handled;
+    }
+};
+
+class DemoMotionBlur : public CMotionBlurDlg {
+public:
+    using CMotionBlurDlg::CMotionBlurDlg;
+    BOOL OnInitDialog() override {
+        CMotionBlurDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"motionblur", this, {kStepSliderId, kDirectionListId, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CMotionBlurDlg::OnNotify(wParam, lParam, result);
+        if (IsReleased(lParam)) Tell("preview motionblur " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_step));
+        return handled;
+    }
+};
+
+class DemoNoise : public CNoiseDlg {
+public:
+    using CNoiseDlg::CNoiseDlg;
+    BOOL OnInitDialog() override {
+        CNoiseDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"noise", this, {kSlider1Id, kEdit1Id, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+
+protected:
+    // Every preview after the first, whether a drag or a typing pause asked for it.
+    void Refresh() override {
+        CNoiseDlg::Refresh();
+        if (m_ready) Tell("preview noise " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_value1));
+    }
+    void InitControls() override {
+        CNoiseDlg::InitControls();
+        m_ready = true;
+    }
+
+private:
+    bool m_ready = false;
+};
+
+// The canvas with the editor's undo key.
+class DemoCanvas : public CPhotoEditCtrl {
+protected:
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override {
+        GdkModifierType state = static_cast<GdkModifierType>(0);
+        gtk_get_current_event_state(&state);
+        if (key == 'Z' && (state & GDK_CONTROL_MASK) != 0) {
+            Undo();
+            Tell("undo " + Hash(GetPhoto()));
+            return;
+        }
+        CPhotoEditCtrl::OnKeyDown(key, repeat, flags);
+    }
+};
+
+// Soft bands of colour, so that every adjustment shows.
+BitmapEx MakePhoto(int width, int height) {
+    BitmapEx photo;
+    photo.CreateAndFill(width, height, 0xFF000000);
+    Gdiplus::Graphics graphics(photo.GetGdiplusBitmap(true));
+    for (int x = 0; x < width; x += 40) {
+        const uint32_t r = 40 + x * 200 / width, g = 200 - x * 150 / width, b = (x / 40) % 2 ? 190 : 90;
+        Gdiplus::SolidBrush brush{Gdiplus::Color(0xFF000000u | r << 16 | g << 8 | b)};
+        graphics.FillRectangle(&brush, x, 0, 40, height);
+    }
+    Gdiplus::SolidBrush sun{Gdiplus::Color(0xFFFFE080)};
+    graphics.FillEllipse(&sun, width / 2 - 70, height / 2 - 70, 140, 140);
+    return photo;
+}
+
+class DemoWindow : public CWnd {
+public:
+    enum : int { kCanvasId = 10, kGammaId = 11, kBlurId = 12, kNoiseId = 13 };
+    static constexpr int kWidth = 720, kHeight = 720, kBar = 44;
+
+    bool Build() {
+        if (!Create("tavix.FilterDialogsDemo", "Filter dialogs", WS_POPUP, CRect(20, 20, 20 + kWidth, 20 + kHeight),
+                    nullptr, 0))
+            return false;
+        SetWindowText("Filter dialogs");
+        const DWORD button = DWORD(BS_PUSHBUTTON) | WS_VISIBLE;
+        gamma.Create("Gamma...", button, CRect(8, 8, 128, 36), this, kGammaId);
+        blur.Create("Motion blur...", button, CRect(136, 8, 256, 36), this, kBlurId);
+        noise.Create("Noise...", button, CRect(264, 8, 384, 36), this, kNoiseId);
+        if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
+                           kCanvasId))
+            return false;
+        BitmapEx photo = MakePhoto(480, 320);
+        if (!canvas.LoadImage(photo)) return false;
+        canvas.SetZoom(1.0f);
+        return true;
+    }
+
+    // The dialog stands over the canvas below the photo, so that the preview shows whole.
+    CPoint DialogPosition() {
+        CRect r;
+        canvas.GetWindowRect(&r);
+        return CPoint(r.left + 40, r.top + 500);
+    }
+
+    void Finish(const std::string& name, bool applied, const std::string& value) {
+        if (applied)
+            Tell("applied " + name + " " + value + " " + Hash(canvas.GetPhoto()) +
+                 " undo=" + (canvas.CanUndo() ? "1" : "0"));
+        else Tell("unchanged " + name + " " + Hash(canvas.GetPhoto()));
+    }
+
+    void Gamma() {
+        const CPoint at = DialogPosition();
+        DemoGamma dialog(&canvas, at.x, at.y, nullptr);
+        const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
+        if (apply) canvas.ApplyGamma(dialog.m_gamma, &dialog.GetPreview());
+        Finish("gamma", apply, FormatString("%.2f", dialog.m_gamma));
+    }
+    void MotionBlur() {
+        const CPoint at = DialogPosition();
+        DemoMotionBlur dialog(&canvas, at.x, at.y, nullptr);
+        const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
+        if (apply) canvas.ApplyMotionBlur(dialog.m_step, dialog.m_rightward ? 1 : 0, &dialog.GetPreview());
+        Finish("motionblur", apply, std::to_string(dialog.m_step));
+    }
+    void Noise() {
+        const CPoint at = DialogPosition();
+        DemoNoise dialog(&canvas, at.x, at.y, nullptr);
+        const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
+        if (apply) canvas.ApplyNoise(dialog.m_value1, &dialog.GetPreview());
+        Finish("noise", apply, std::to_string(dialog.m_value1));
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (HIWORD(wParam) == BN_CLICKED) {
+            switch (LOWORD(wParam)) {
+            case kGammaId: Gamma(); return TRUE;
+            case kBlurId: MotionBlur(); return TRUE;
+            case kNoiseId: Noise(); return TRUE;
+            default: break;
+            }
+        }
+        return CWnd::OnCommand(wParam, lParam);
+    }
+
+    DemoCanvas canvas;
+    CButton gamma, blur, noise;
+};
+
+class DemoApp : public CWinApp {
+public:
+    DemoApp() : CWinApp("filter-dialogs-demo") {}
+    DemoWindow window;
+
+    BOOL InitInstance() override {
+        if (!AfxHasDisplay()) {
+            std::fprintf(stderr, "filter_dialogs_demo: no display\n");
+            return FALSE;
+        }
+        InstallFrameworkSeams();
+        InstallStartUpServices();
+        CLangs::GetInstance(true);
+        if (!window.Build()) {
+            std::fprintf(stderr, "filter_dialogs_demo: the window could not be made\n");
+            return FALSE;
+        }
+        m_pMainWnd = &window;
+        window.ShowWindow(SW_SHOW);
+        g_timeout_add(
+            50,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<DemoApp*>(data);
+                const unsigned long xid = XidOf(&self->window);
+                if (xid == 0) return G_SOURCE_CONTINUE;
+                std::string line = "ready " + std::to_string(xid);
+                for (CWnd* w : {static_cast<CWnd*>(&self->window.gamma), static_cast<CWnd*>(&self->window.blur),
+                                static_cast<CWnd*>(&self->window.noise), static_cast<CWnd*>(&self->window.canvas)}) {
+                    const CPoint p = CentreOnScreen(w);
+                    line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+                }
+                Tell(line);
+                Tell("photo " + Hash(self->window.canvas.GetPhoto()));
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        return TRUE;
+    }
+    int ExitInstance() override {
+        CCleanUp::DeleteAll();
+        return CWinApp::ExitInstance();
+    }
+};
+
+DemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
