@@ -1,26 +1,16 @@
 #include "lumidrafts/dialogs/fade_gamma_hsi_dlg.h"
 
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
-#include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/dialog_layout.h"
+#include "lumidrafts/dialogs/filter_dialog_rows.h"
 #include "lumidrafts/effects/colour_space.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/win_app.h"
 
 namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-CRect DluRect(int left, int top, int width, int height) {
-    const CSize origin = CDialog::DialogUnitsToPixels(CSize(left, top));
-    const CSize size = CDialog::DialogUnitsToPixels(CSize(width, height));
-    return CRect(origin.cx, origin.cy, origin.cx + size.cx, origin.cy + size.cy);
-}
 
 constexpr DWORD kSliderStyle = WS_VISIBLE | WS_TABSTOP | TBS_BOTH | TBS_NOTICKS;
 constexpr DWORD kReadOnlyEdit = DWORD(WS_VISIBLE) | ES_READONLY | ES_AUTOHSCROLL;
@@ -44,15 +34,16 @@ CFadeStyleDlg::CFadeStyleDlg(CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
 
 void CFadeStyleDlg::CreateControls() {
     // The hue strip is painted in the room above the colour slider.
-    m_hueLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 17, 36, 8), this, kHueLabelId);
-    m_hueSlider.Create(kSliderStyle, DluRect(46, 14, 104, 13), this, kHueSliderId);
-    m_hueEdit.Create(kReadOnlyEdit, DluRect(154, 14, 26, 14), this, kHueEditId);
-    m_levelLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 43, 36, 8), this, kLevelLabelId);
-    m_levelSlider.Create(kSliderStyle, DluRect(46, 40, 104, 13), this, kLevelSliderId);
-    m_levelEdit.Create(kReadOnlyEdit, DluRect(154, 40, 26, 14), this, kLevelEditId);
-    CreateButtons(this, m_ok, m_cancel, DluRect(189, 5, 50, 14), DluRect(189, 23, 50, 14));
-    m_defaultButton.Create("", DWORD(BS_PUSHBUTTON) | kButton, DluRect(189, 41, 50, 14), this, kDefaultId);
-    m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | kButton, DluRect(189, 70, 50, 10), this, kPreviewCheckId);
+    m_hueLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 17, 36, 8), this, kHueLabelId);
+    m_hueSlider.Create(kSliderStyle, DialogUnitsRect(46, 14, 104, 13), this, kHueSliderId);
+    m_hueEdit.Create(kReadOnlyEdit, DialogUnitsRect(154, 14, 26, 14), this, kHueEditId);
+    m_levelLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 43, 36, 8), this, kLevelLabelId);
+    m_levelSlider.Create(kSliderStyle, DialogUnitsRect(46, 40, 104, 13), this, kLevelSliderId);
+    m_levelEdit.Create(kReadOnlyEdit, DialogUnitsRect(154, 40, 26, 14), this, kLevelEditId);
+    CreateButtons(this, m_ok, m_cancel, DialogUnitsRect(189, 5, 50, 14), DialogUnitsRect(189, 23, 50, 14));
+    m_defaultButton.Create("", DWORD(BS_PUSHBUTTON) | kButton, DialogUnitsRect(189, 41, 50, 14), this, kDefaultId);
+    m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | kButton, DialogUnitsRect(189, 70, 50, 10), this,
+                          kPreviewCheckId);
 }
 
 BOOL CFadeStyleDlg::OnInitDialog() {
@@ -65,13 +56,13 @@ BOOL CFadeStyleDlg::OnInitDialog() {
     m_hueSlider.SetPos(m_hue);
     m_levelSlider.SetRange(0, 100, TRUE);
     m_levelSlider.SetPos(m_level);
-    SetWindowTextString(this, LangText("filter.fadestyle"));
-    SetWindowTextString(&m_ok, LangText("ok"));
-    SetWindowTextString(&m_cancel, LangText("cancel"));
-    SetWindowTextString(&m_previewCheck, LangText("preview"));
-    SetWindowTextString(&m_defaultButton, LangText("default"));
-    SetWindowTextString(&m_hueLabel, LangText("color.title"));
-    SetWindowTextString(&m_levelLabel, LangText("level"));
+    SetWindowTextString(this, filter_rows::Text("filter.fadestyle"));
+    SetWindowTextString(&m_ok, filter_rows::Text("ok"));
+    SetWindowTextString(&m_cancel, filter_rows::Text("cancel"));
+    SetWindowTextString(&m_previewCheck, filter_rows::Text("preview"));
+    SetWindowTextString(&m_defaultButton, filter_rows::Text("default"));
+    SetWindowTextString(&m_hueLabel, filter_rows::Text("color.title"));
+    SetWindowTextString(&m_levelLabel, filter_rows::Text("level"));
     UpdatePreview();
     MoveToStartPosition();
     return TRUE;
@@ -84,12 +75,7 @@ void CFadeStyleDlg::ReadSliders() {
     SetWindowTextString(&m_levelEdit, FormatString("%d%%", m_level));
 }
 
-void CFadeStyleDlg::UpdatePreview() {
-    ReadSliders();
-    if (m_canvas == nullptr) {
-        m_previewCheck.EnableWindow(FALSE);
-        return;
-    }
+void CFadeStyleDlg::ComputePreview() {
     CWaitCursor wait;
     m_preview = m_source;
     // Level 0 applies nothing, so it previews nothing either (the effect itself would still
@@ -98,6 +84,15 @@ void CFadeStyleDlg::UpdatePreview() {
     m_previewed = true;
     m_previewHue = m_hue;
     m_previewLevel = m_level;
+}
+
+void CFadeStyleDlg::UpdatePreview() {
+    ReadSliders();
+    if (m_canvas == nullptr) {
+        m_previewCheck.EnableWindow(FALSE);
+        return;
+    }
+    ComputePreview();
     m_canvas->ReplacePhoto(m_preview);
     TickPreviewCheck();
 }
@@ -146,14 +141,7 @@ void CFadeStyleDlg::OnOK() {
     m_hue = m_hueSlider.GetPos();
     m_level = m_levelSlider.GetPos();
     // Keyboard moves change the values without a preview.
-    if (m_canvas != nullptr && m_source.IsValid() && !IsPreviewCurrent()) {
-        CWaitCursor wait;
-        m_preview = m_source;
-        if (m_level != 0) m_preview.FadeStyle(uint8_t(m_hue), m_level);
-        m_previewed = true;
-        m_previewHue = m_hue;
-        m_previewLevel = m_level;
-    }
+    if (m_canvas != nullptr && m_source.IsValid() && !IsPreviewCurrent()) ComputePreview();
     if (COptions* options = COptions::GetInstance(true)) {
         options->fadeStyleHue = m_hue;
         options->fadeStyleBlend = m_level;
@@ -173,13 +161,14 @@ double CGammaDlg::GammaFromPosition(int position) {
 
 void CGammaDlg::CreateControls() {
     // The template's own texts, whatever the interface language.
-    m_label.Create("감마값", DWORD(WS_VISIBLE) | SS_LEFT, DluRect(7, 10, 36, 8), this);
-    m_gammaEdit.Create(kReadOnlyEdit, DluRect(46, 7, 30, 14), this, kGammaEditId);
-    m_gammaSlider.Create(kSliderStyle, DluRect(7, 25, 114, 13), this, kGammaSliderId);
+    m_label.Create("감마값", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 10, 36, 8), this);
+    m_gammaEdit.Create(kReadOnlyEdit, DialogUnitsRect(46, 7, 30, 14), this, kGammaEditId);
+    m_gammaSlider.Create(kSliderStyle, DialogUnitsRect(7, 25, 114, 13), this, kGammaSliderId);
     m_note.Create("감마값이 1보다 작으면 어두워지고, 1보다 크면 밝아집니다.", DWORD(WS_VISIBLE) | SS_LEFT,
-                  DluRect(7, 42, 173, 20), this);
-    m_previewCheck.Create("미리보기", DWORD(BS_AUTOCHECKBOX) | kButton, DluRect(7, 64, 60, 10), this, kPreviewCheckId);
-    CreateButtons(this, m_ok, m_cancel, DluRect(130, 5, 50, 14), DluRect(130, 23, 50, 14));
+                  DialogUnitsRect(7, 42, 173, 20), this);
+    m_previewCheck.Create("미리보기", DWORD(BS_AUTOCHECKBOX) | kButton, DialogUnitsRect(7, 64, 60, 10), this,
+                          kPreviewCheckId);
+    CreateButtons(this, m_ok, m_cancel, DialogUnitsRect(130, 5, 50, 14), DialogUnitsRect(130, 23, 50, 14));
     SetWindowTextString(&m_ok, "확인");
     SetWindowTextString(&m_cancel, "취소");
 }
@@ -202,14 +191,18 @@ void CGammaDlg::ReadSlider() {
     SetWindowTextString(&m_gammaEdit, FormatString("%1.2f", m_gamma));
 }
 
-void CGammaDlg::UpdatePreview() {
-    ReadSlider();
-    if (m_canvas == nullptr) return;
+void CGammaDlg::ComputePreview() {
     CWaitCursor wait;
     m_preview = m_source;
     m_preview.Gamma(float(m_gamma));
     m_previewed = true;
     m_previewPosition = m_position;
+}
+
+void CGammaDlg::UpdatePreview() {
+    ReadSlider();
+    if (m_canvas == nullptr) return;
+    ComputePreview();
     m_canvas->ReplacePhoto(m_preview);
     TickPreviewCheck();
 }
@@ -236,13 +229,7 @@ BOOL CGammaDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 void CGammaDlg::OnOK() {
     m_position = m_gammaSlider.GetPos();
     m_gamma = GammaFromPosition(m_position);
-    if (m_canvas != nullptr && m_source.IsValid() && !IsPreviewCurrent()) {
-        CWaitCursor wait;
-        m_preview = m_source;
-        m_preview.Gamma(float(m_gamma));
-        m_previewed = true;
-        m_previewPosition = m_position;
-    }
+    if (m_canvas != nullptr && m_source.IsValid() && !IsPreviewCurrent()) ComputePreview();
     CFilterDialog::OnOK();
 }
 
@@ -271,16 +258,16 @@ void CHsiDlg::CreateControls() {
     };
     int top = 7;
     for (Row& row : rows) {
-        row.label.Create(row.text, DWORD(WS_VISIBLE) | SS_LEFT, DluRect(7, top, 160, 8), this);
-        row.slider.Create(kSliderStyle, DluRect(7, top + 10, 160, 13), this, row.sliderId);
-        row.edit.Create(kReadOnlyEdit, DluRect(172, top + 10, 30, 14), this, row.editId);
+        row.label.Create(row.text, DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, top, 160, 8), this);
+        row.slider.Create(kSliderStyle, DialogUnitsRect(7, top + 10, 160, 13), this, row.sliderId);
+        row.edit.Create(kReadOnlyEdit, DialogUnitsRect(172, top + 10, 30, 14), this, row.editId);
         top += 30;
     }
     m_note.Create("색조,채도,밝기를 더하고 빼는 기능을 합니다.\n색조(색상)은 빛의 파장에 따른 고유한 각각의 색을 "
                   "나타냅니다.\n채도는 색의 맑고 탁한 정도를 나타냅니다.\n밝기는 색의 밝고 어두운 정도를 "
                   "나타냅니다.",
-                  DWORD(WS_VISIBLE) | SS_LEFT, DluRect(7, 98, 225, 46), this);
-    CreateButtons(this, m_ok, m_cancel, DluRect(126, 150, 50, 14), DluRect(182, 150, 50, 14));
+                  DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 98, 225, 46), this);
+    CreateButtons(this, m_ok, m_cancel, DialogUnitsRect(126, 150, 50, 14), DialogUnitsRect(182, 150, 50, 14));
     SetWindowTextString(&m_ok, "확인");
     SetWindowTextString(&m_cancel, "취소");
 }

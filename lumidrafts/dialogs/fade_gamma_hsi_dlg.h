@@ -60,6 +60,8 @@ public:
     int m_level = kDefaultLevel;  // 0-100
 
 private:
+    // m_preview from m_source and the values now read.
+    void ComputePreview();
     CStatic m_hueLabel, m_levelLabel;
     CButton m_defaultButton, m_ok, m_cancel;
     bool m_previewed = false;
@@ -110,6 +112,7 @@ public:
     double m_gamma = 1.0;
 
 private:
+    void ComputePreview();
     CStatic m_label, m_note;
     CButton m_ok, m_cancel;
     bool m_previewed = false;

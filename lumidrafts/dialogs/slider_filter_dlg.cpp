@@ -2,28 +2,17 @@
 
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/geometry.h"
-#include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/dialog_layout.h"
+#include "lumidrafts/dialogs/filter_dialog_rows.h"
 #include "lumidrafts/platform/ui_thread.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-// A control's rectangle given in dialog units.
-CRect DluRect(int left, int top, int width, int height) {
-    const CSize origin = CDialog::DialogUnitsToPixels(CSize(left, top));
-    const CSize size = CDialog::DialogUnitsToPixels(CSize(width, height));
-    return CRect(origin.cx, origin.cy, origin.cx + size.cx, origin.cy + size.cy);
-}
 
 // The canvas photo's size; none without a canvas.
 CSize PhotoSize(CPhotoEditCtrl* canvas) { return canvas != nullptr ? canvas->GetPhotoSize() : CSize(0, 0); }
@@ -39,19 +28,19 @@ CSliderFilterDlg::~CSliderFilterDlg() = default;
 
 void CSliderFilterDlg::CreateControls() {
     const DWORD button = WS_VISIBLE | WS_TABSTOP;
-    m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | button, DluRect(246, 5, 50, 14), this, IDOK);
-    m_cancel.Create("", DWORD(BS_PUSHBUTTON) | button, DluRect(246, 25, 50, 14), this, IDCANCEL);
-    m_defaultButton.Create("", DWORD(BS_PUSHBUTTON) | button, DluRect(246, 46, 50, 14), this, kDefaultId);
+    m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | button, DialogUnitsRect(246, 5, 50, 14), this, IDOK);
+    m_cancel.Create("", DWORD(BS_PUSHBUTTON) | button, DialogUnitsRect(246, 25, 50, 14), this, IDCANCEL);
+    m_defaultButton.Create("", DWORD(BS_PUSHBUTTON) | button, DialogUnitsRect(246, 46, 50, 14), this, kDefaultId);
     const DWORD slider = WS_VISIBLE | WS_TABSTOP | TBS_BOTH | TBS_NOTICKS;
     const DWORD edit = WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
-    m_label1.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 10, 89, 8), this, kLabel1Id);
-    m_slider1.Create(slider, DluRect(104, 7, 103, 13), this, kSlider1Id);
-    m_edit1.Create(edit, DluRect(208, 7, 25, 14), this, kEdit1Id);
+    m_label1.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 10, 89, 8), this, kLabel1Id);
+    m_slider1.Create(slider, DialogUnitsRect(104, 7, 103, 13), this, kSlider1Id);
+    m_edit1.Create(edit, DialogUnitsRect(208, 7, 25, 14), this, kEdit1Id);
     // Wider than the template's box, whose text the platform's font would cut off.
-    m_previewBox.Create("", DWORD(BS_AUTOCHECKBOX) | button, DluRect(236, 66, 60, 10), this, kPreviewCheckId);
-    m_label2.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DluRect(7, 29, 89, 8), this, kLabel2Id);
-    m_slider2.Create(slider, DluRect(104, 25, 103, 13), this, kSlider2Id);
-    m_edit2.Create(edit, DluRect(208, 25, 25, 14), this, kEdit2Id);
+    m_previewBox.Create("", DWORD(BS_AUTOCHECKBOX) | button, DialogUnitsRect(236, 66, 60, 10), this, kPreviewCheckId);
+    m_label2.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 29, 89, 8), this, kLabel2Id);
+    m_slider2.Create(slider, DialogUnitsRect(104, 25, 103, 13), this, kSlider2Id);
+    m_edit2.Create(edit, DialogUnitsRect(208, 25, 25, 14), this, kEdit2Id);
 }
 
 BOOL CSliderFilterDlg::OnInitDialog() {
@@ -60,19 +49,19 @@ BOOL CSliderFilterDlg::OnInitDialog() {
     for (CWnd* hidden : {static_cast<CWnd*>(&m_label2), static_cast<CWnd*>(&m_slider2), static_cast<CWnd*>(&m_edit2),
                          static_cast<CWnd*>(&m_defaultButton)})
         hidden->ShowWindow(SW_HIDE);
-    SetWindowTextString(&m_ok, LangText("ok"));
-    SetWindowTextString(&m_cancel, LangText("cancel"));
-    SetWindowTextString(&m_previewBox, LangText("preview"));
-    SetWindowTextString(&m_defaultButton, LangText("default"));
+    SetWindowTextString(&m_ok, filter_rows::Text("ok"));
+    SetWindowTextString(&m_cancel, filter_rows::Text("cancel"));
+    SetWindowTextString(&m_previewBox, filter_rows::Text("preview"));
+    SetWindowTextString(&m_defaultButton, filter_rows::Text("default"));
     InitControls();
     MoveToStartPosition();
     return TRUE;
 }
 
-void CSliderFilterDlg::SetCaptionKey(const std::string& key) { SetWindowTextString(this, LangText(key)); }
+void CSliderFilterDlg::SetCaptionKey(const std::string& key) { SetWindowTextString(this, filter_rows::Text(key)); }
 
 std::string CSliderFilterDlg::RangeLabel(const std::string& key, int minimum, int maximum) {
-    return LangText(key) + FormatString(" (%d - %d)", minimum, maximum);
+    return filter_rows::Text(key) + FormatString(" (%d - %d)", minimum, maximum);
 }
 
 void CSliderFilterDlg::SetupRow(int row, const std::string& label, int minimum, int maximum, int value) {
@@ -347,7 +336,7 @@ void CRadiusBlurDlg::InitRadiusRow(const char* captionKey, float storedRadius) {
     // A decimal point may be typed.
     m_edit1.ModifyStyle(ES_NUMBER, 0);
     const int tenths = ClampInt(RoundToInt(double(storedRadius) * 10.0), 1, 80);
-    SetupRow(1, LangText("radius") + " (0.1 - 8.0)", 1, 80, tenths);
+    SetupRow(1, filter_rows::Text("radius") + " (0.1 - 8.0)", 1, 80, tenths);
     Refresh();
 }
 

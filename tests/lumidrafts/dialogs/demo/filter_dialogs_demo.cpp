@@ -25,19 +25,12 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include "demo_report.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
-
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 std::string Hash(const BitmapEx& image) {
     uint64_t h = 1469598103934665603ull;
@@ -47,50 +40,6 @@ std::string Hash(const BitmapEx& image) {
             h *= 1099511628211ull;
         }
     return FormatString("%016llx", static_cast<unsigned long long>(h));
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    if (auto* slider = dynamic_cast<CSliderCtrl*>(control)) {
-        CRect thumb = slider->GetThumbRect();
-        slider->ClientToScreen(&thumb);
-        return CPoint((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2);
-    }
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
-
-// Tells the controls of a dialog once it is on the screen.
-struct DialogReport {
-    std::string name;
-    CDialog* dialog;
-    std::vector<int> ids;
-};
-void ReportWhenShown(DialogReport* report) {
-    g_timeout_add(
-        50,
-        +[](gpointer data) -> gboolean {
-            auto* r = static_cast<DialogReport*>(data);
-            const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
-            std::string line = "dialog " + r->name + " " + std::to_string(xid);
-            for (int id : r->ids) {
-                const CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
-                line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-            }
-            Tell(line);
-            delete r;
-            return G_SOURCE_REMOVE;
-        },
-        report);
 }
 
 bool IsReleased(LPARAM lParam) { return reinterpret_cast<NMHDR*>(lParam)->code == NM_RELEASEDCAPTURE; }
@@ -286,7 +235,7 @@ public:
                 std::string line = "ready " + std::to_string(xid);
                 for (CWnd* w : {static_cast<CWnd*>(&self->window.gamma), static_cast<CWnd*>(&self->window.blur),
                                 static_cast<CWnd*>(&self->window.noise), static_cast<CWnd*>(&self->window.canvas)}) {
-                    const CPoint p = CentreOnScreen(w);
+                    const CPoint p = AimOnScreen(w);
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
                 Tell(line);
