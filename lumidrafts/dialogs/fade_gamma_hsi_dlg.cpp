@@ -81,9 +81,7 @@ void CFadeStyleDlg::ComputePreview() {
     // Level 0 applies nothing, so it previews nothing either (the effect itself would still
     // tint at its lowest strength).
     if (m_level != 0) m_preview.FadeStyle(uint8_t(m_hue), m_level);
-    m_previewed = true;
-    m_previewHue = m_hue;
-    m_previewLevel = m_level;
+    m_previewed.Mark({m_hue, m_level});
 }
 
 void CFadeStyleDlg::UpdatePreview() {
@@ -195,8 +193,7 @@ void CGammaDlg::ComputePreview() {
     CWaitCursor wait;
     m_preview = m_source;
     m_preview.Gamma(float(m_gamma));
-    m_previewed = true;
-    m_previewPosition = m_position;
+    m_previewed.Mark(m_position);
 }
 
 void CGammaDlg::UpdatePreview() {
@@ -310,10 +307,7 @@ void CHsiDlg::UpdatePreview() {
     BitmapEx adjusted(m_source);
     adjusted.AdjustHsl(m_hue, m_saturation, m_brightness, 0, 0);
     m_canvas->ReplacePhoto(adjusted);
-    m_previewed = true;
-    m_shownHue = m_hue;
-    m_shownSaturation = m_saturation;
-    m_shownBrightness = m_brightness;
+    m_shown.Mark({m_hue, m_saturation, m_brightness});
 }
 
 BOOL CHsiDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -331,9 +325,7 @@ BOOL CHsiDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 void CHsiDlg::OnOK() {
     ReadSliders();
     // The caller applies what the canvas shows when the dialog closes.
-    const bool shown =
-        m_previewed && m_shownHue == m_hue && m_shownSaturation == m_saturation && m_shownBrightness == m_brightness;
-    if (m_canvas != nullptr && !shown) UpdatePreview();
+    if (m_canvas != nullptr && !m_shown.Matches({m_hue, m_saturation, m_brightness})) UpdatePreview();
     CDialog::OnOK();
 }
 

@@ -4,8 +4,12 @@
 #pragma once
 
 #include "lumidrafts/dialogs/filter_dialog.h"
+#include "lumidrafts/dialogs/previewed_values.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/slider_ctrl.h"
+
+#include <tuple>
+#include <utility>
 
 class CFadeStyleDlg : public CFilterDialog {
 public:
@@ -34,7 +38,7 @@ public:
     void ReadSliders();
     void UpdatePreview();
     // Whether m_preview was computed from the values now chosen.
-    bool IsPreviewCurrent() const { return m_previewed && m_previewHue == m_hue && m_previewLevel == m_level; }
+    bool IsPreviewCurrent() const { return m_previewed.Matches({m_hue, m_level}); }
 
     CSliderCtrl& GetHueSlider() { return m_hueSlider; }
     CSliderCtrl& GetLevelSlider() { return m_levelSlider; }
@@ -64,8 +68,7 @@ private:
     void ComputePreview();
     CStatic m_hueLabel, m_levelLabel;
     CButton m_defaultButton, m_ok, m_cancel;
-    bool m_previewed = false;
-    int m_previewHue = 0, m_previewLevel = 0;
+    CPreviewedValues<std::pair<int, int>> m_previewed;
 };
 
 class CGammaDlg : public CFilterDialog {
@@ -92,7 +95,7 @@ public:
 
     void ReadSlider();
     void UpdatePreview();
-    bool IsPreviewCurrent() const { return m_previewed && m_previewPosition == m_position; }
+    bool IsPreviewCurrent() const { return m_previewed.Matches(m_position); }
 
     CSliderCtrl& GetGammaSlider() { return m_gammaSlider; }
     CEdit& GetGammaEdit() { return m_gammaEdit; }
@@ -115,8 +118,7 @@ private:
     void ComputePreview();
     CStatic m_label, m_note;
     CButton m_ok, m_cancel;
-    bool m_previewed = false;
-    int m_previewPosition = 0;
+    CPreviewedValues<int> m_previewed;
 };
 
 // A plain dialog: it keeps its own copy of the photo and gives the canvas back itself; after it
@@ -169,6 +171,5 @@ private:
     CStatic m_hueLabel, m_saturationLabel, m_brightnessLabel, m_note;
     CButton m_ok, m_cancel;
     // The values the canvas shows; none before the first preview.
-    bool m_previewed = false;
-    int m_shownHue = 0, m_shownSaturation = 0, m_shownBrightness = 0;
+    CPreviewedValues<std::tuple<int, int, int>> m_shown;
 };

@@ -98,9 +98,7 @@ void CSliderFilterDlg::SyncFromSliders() {
     if (CWnd::GetFocus() != &m_edit2) SetWindowTextString(&m_edit2, FormatValue2());
 }
 
-bool CSliderFilterDlg::IsPreviewCurrent() const {
-    return m_previewed && m_previewValue1 == m_value1 && m_previewValue2 == m_value2;
-}
+bool CSliderFilterDlg::IsPreviewCurrent() const { return m_previewed.Matches({m_value1, m_value2}); }
 
 void CSliderFilterDlg::ApplyPreview() {
     if (!m_threaded) {
@@ -111,9 +109,7 @@ void CSliderFilterDlg::ApplyPreview() {
         // The running preview keeps its own values; these stay to be previewed.
         return;
     }
-    m_previewed = true;
-    m_previewValue1 = m_value1;
-    m_previewValue2 = m_value2;
+    m_previewed.Mark({m_value1, m_value2});
 }
 
 void CSliderFilterDlg::Refresh() {
@@ -223,9 +219,7 @@ void CSliderFilterDlg::OnOK() {
         CWaitCursor wait;
         m_preview = m_source;
         RunEffect(m_preview);
-        m_previewed = true;
-        m_previewValue1 = m_value1;
-        m_previewValue2 = m_value2;
+        m_previewed.Mark({m_value1, m_value2});
     }
     StoreSettings();
     CFilterDialog::OnOK();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "lumidrafts/dialogs/filter_dialog.h"
+#include "lumidrafts/dialogs/previewed_values.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 class CSliderFilterDlg : public CFilterDialog {
 public:
@@ -99,9 +101,7 @@ private:
     // Takes the edit boxes' numbers into the values and sliders; true when one changed.
     bool TakeTypedValues();
 
-    // The values m_preview was computed from; valid only with m_previewed.
-    bool m_previewed = false;
-    int m_previewValue1 = 0, m_previewValue2 = 0;
+    CPreviewedValues<std::pair<int, int>> m_previewed;
     // Shown from the start of a threaded preview to its end message.
     std::unique_ptr<CWaitCursor> m_threadWait;
 };
