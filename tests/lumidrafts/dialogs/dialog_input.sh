@@ -1,4 +1,4 @@
-# The common part of the dialogs' input scripts, sourced after the browser's x_input.sh: their
+# The common steps of the dialogs' input scripts, sourced after the browser's x_input.sh: their
 # windows tell each dialog's controls in a line "dialog NAME XID ID X Y ...".
 #   die TEXT                the window's output goes with the message
 #   expect PATTERN REGEX    the next line matching PATTERN must match REGEX too
