@@ -35,11 +35,11 @@ CFadeStyleDlg::CFadeStyleDlg(CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
 void CFadeStyleDlg::CreateControls() {
     // The hue strip is painted in the room above the colour slider.
     m_hueLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 17, 36, 8), this, kHueLabelId);
-    m_hueSlider.Create(kSliderStyle, DialogUnitsRect(46, 14, 104, 13), this, kHueSliderId);
-    m_hueEdit.Create(kReadOnlyEdit, DialogUnitsRect(154, 14, 26, 14), this, kHueEditId);
+    m_hueSlider.Create(kSliderStyle, DialogUnitsRect(46, 14, 98, 13), this, kHueSliderId);
+    m_hueEdit.Create(kReadOnlyEdit, DialogUnitsRect(148, 14, 36, 14), this, kHueEditId);
     m_levelLabel.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 43, 36, 8), this, kLevelLabelId);
-    m_levelSlider.Create(kSliderStyle, DialogUnitsRect(46, 40, 104, 13), this, kLevelSliderId);
-    m_levelEdit.Create(kReadOnlyEdit, DialogUnitsRect(154, 40, 26, 14), this, kLevelEditId);
+    m_levelSlider.Create(kSliderStyle, DialogUnitsRect(46, 40, 98, 13), this, kLevelSliderId);
+    m_levelEdit.Create(kReadOnlyEdit, DialogUnitsRect(148, 40, 36, 14), this, kLevelEditId);
     CreateButtons(this, m_ok, m_cancel, DialogUnitsRect(189, 5, 50, 14), DialogUnitsRect(189, 23, 50, 14));
     m_defaultButton.Create("", DWORD(BS_PUSHBUTTON) | kButton, DialogUnitsRect(189, 41, 50, 14), this, kDefaultId);
     m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | kButton, DialogUnitsRect(189, 70, 50, 10), this,
@@ -160,7 +160,7 @@ double CGammaDlg::GammaFromPosition(int position) {
 void CGammaDlg::CreateControls() {
     // The template's own texts, whatever the interface language.
     m_label.Create("감마값", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 10, 36, 8), this);
-    m_gammaEdit.Create(kReadOnlyEdit, DialogUnitsRect(46, 7, 30, 14), this, kGammaEditId);
+    m_gammaEdit.Create(kReadOnlyEdit, DialogUnitsRect(46, 7, 34, 14), this, kGammaEditId);
     m_gammaSlider.Create(kSliderStyle, DialogUnitsRect(7, 25, 114, 13), this, kGammaSliderId);
     m_note.Create("감마값이 1보다 작으면 어두워지고, 1보다 크면 밝아집니다.", DWORD(WS_VISIBLE) | SS_LEFT,
                   DialogUnitsRect(7, 42, 173, 20), this);
@@ -255,15 +255,16 @@ void CHsiDlg::CreateControls() {
     };
     int top = 7;
     for (Row& row : rows) {
-        row.label.Create(row.text, DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, top, 160, 8), this);
-        row.slider.Create(kSliderStyle, DialogUnitsRect(7, top + 10, 160, 13), this, row.sliderId);
-        row.edit.Create(kReadOnlyEdit, DialogUnitsRect(172, top + 10, 30, 14), this, row.editId);
-        top += 30;
+        // Taller than the template's 8 units: the platform's font needs the room.
+        row.label.Create(row.text, DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, top, 160, 11), this);
+        row.slider.Create(kSliderStyle, DialogUnitsRect(7, top + 12, 160, 13), this, row.sliderId);
+        row.edit.Create(kReadOnlyEdit, DialogUnitsRect(172, top + 12, 36, 14), this, row.editId);
+        top += 29;
     }
     m_note.Create("색조,채도,밝기를 더하고 빼는 기능을 합니다.\n색조(색상)은 빛의 파장에 따른 고유한 각각의 색을 "
                   "나타냅니다.\n채도는 색의 맑고 탁한 정도를 나타냅니다.\n밝기는 색의 밝고 어두운 정도를 "
                   "나타냅니다.",
-                  DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 98, 225, 46), this);
+                  DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 94, 225, 52), this);
     CreateButtons(this, m_ok, m_cancel, DialogUnitsRect(126, 150, 50, 14), DialogUnitsRect(182, 150, 50, 14));
     SetWindowTextString(&m_ok, "확인");
     SetWindowTextString(&m_cancel, "취소");

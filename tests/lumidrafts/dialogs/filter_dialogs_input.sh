@@ -2,14 +2,16 @@
 # Real X input into the filter dialogs' test window (xdotool): the gamma and the motion blur
 # dialog over the canvas, where a dragged slider previews on the canvas when it is let go, OK
 # applies that preview as one step and Ctrl+Z on the canvas gives the photo back; Cancel leaves
-# the photo as it was. The noise dialog previews a typed number after the typing pause. The
+# the photo as it was. The noise dialog previews a typed number after the typing pause; the fade
+# style and the hue/saturation dialog preview a dragged slider and apply it like the gamma. The
 # window tells what it did on its standard output, the photo as a hash of its pixels.
 #
 #   filter_dialogs_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the gamma
 # dialog with its preview (SCREENSHOT), of the motion blur's (-motionblur), of the noise dialog's
-# typed preview (-noise) and of the window after the undo (-undo).
+# typed preview (-noise), of the fade style's (-fade) and the hue/saturation's (-hsi), and of the
+# window after the undo (-undo).
 set -uo pipefail
 
 demo=${1:?usage: filter_dialogs_input.sh DEMO [SCREENSHOT]}
@@ -49,7 +51,7 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
 demo_pid=$!
 
 told '^ready '
-read -r _ _ gamma_x gamma_y blur_x blur_y noise_x noise_y canvas_x canvas_y <<<"$reply"
+read -r _ _ gamma_x gamma_y blur_x blur_y noise_x noise_y fade_x fade_y hsi_x hsi_y canvas_x canvas_y <<<"$reply"
 told '^photo '
 original=${reply#photo }
 
@@ -113,6 +115,27 @@ sleep 1.5
 [ "$(grep -c '^preview noise ' "$scratch/stdout")" -eq 1 ] || fail "the typed number previewed more than once"
 click "$cancel_x" "$cancel_y"
 expect '^(applied|unchanged) noise' "^unchanged noise $original\$"
+
+# Fade style and hue/saturation: a dragged slider previews, OK applies exactly the preview and
+# Ctrl+Z gives the photo back.
+# drag_and_apply NAME BUTTON_X BUTTON_Y SLIDER_ID DX SHOT
+drag_and_apply() {
+  click "$2" "$3"
+  told "^dialog $1 "
+  dialog_line=$reply
+  coords "$4"; thumb_x=$x; thumb_y=$y
+  coords 1; ok_x=$x; ok_y=$y
+  drag "$thumb_x" "$thumb_y" "$5"
+  told "^preview $1 "
+  read -r _ _ preview value <<<"$reply"
+  [ "$preview" != "$original" ] || fail "the $1 preview is the unchanged photo"
+  keep_shot "$6"
+  click "$ok_x" "$ok_y"
+  expect "^(applied|unchanged) $1" "^applied $1 $value $preview undo=1\$"
+  undo_on_canvas
+}
+drag_and_apply fade "$fade_x" "$fade_y" 1158 40 "$base-fade.png"
+drag_and_apply hsi "$hsi_x" "$hsi_y" 1148 60 "$base-hsi.png"
 
 if [ "$failures" -ne 0 ]; then
   sed "s/^/$demo_name: /" "$scratch/stdout"

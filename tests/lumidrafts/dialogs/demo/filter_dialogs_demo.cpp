@@ -1,11 +1,12 @@
-// The test window of the filter dialogs: the editing canvas with a generated photo and three
-// buttons that open the gamma, the motion blur and the noise dialog over it. After OK the window
+// The test window of the filter dialogs: the editing canvas with a generated photo and buttons
+// that open the gamma, the motion blur, the noise, the fade style and the hue/saturation dialog
+// over it. After OK the window
 // applies the dialog's values and preview through the canvas operation, as the editor tab does;
 // Ctrl+Z on the canvas undoes the last step. It tells on its standard output what happened and
 // where the controls of each dialog lie on the screen, so that a script can drive it with real
 // X input:
 //
-//   ready XID GAMMA_X GAMMA_Y BLUR_X BLUR_Y NOISE_X NOISE_Y CANVAS_X CANVAS_Y
+//   ready XID GAMMA_X GAMMA_Y BLUR_X BLUR_Y NOISE_X NOISE_Y FADE_X FADE_Y HSI_X HSI_Y CANVAS_X CANVAS_Y
 //   photo HASH                        the photo as it opened
 //   dialog NAME XID ID X Y ...        a dialog came up: centres of its controls (of a slider: its
 //                                     thumb)
@@ -102,6 +103,40 @@ private:
     bool m_ready = false;
 };
 
+class DemoFadeStyle : public CFadeStyleDlg {
+public:
+    using CFadeStyleDlg::CFadeStyleDlg;
+    BOOL OnInitDialog() override {
+        CFadeStyleDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"fade", this, {kHueSliderId, kLevelSliderId, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CFadeStyleDlg::OnNotify(wParam, lParam, result);
+        if (IsReleased(lParam)) Tell("preview fade " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_level));
+        return handled;
+    }
+};
+
+class DemoHsi : public CHsiDlg {
+public:
+    using CHsiDlg::CHsiDlg;
+    BOOL OnInitDialog() override {
+        CHsiDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"hsi", this, {kHueSliderId, kSaturationSliderId, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CHsiDlg::OnNotify(wParam, lParam, result);
+        if (IsReleased(lParam)) Tell("preview hsi " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_hue));
+        return handled;
+    }
+};
+
 // The canvas with the editor's undo key.
 class DemoCanvas : public CPhotoEditCtrl {
 protected:
@@ -134,7 +169,7 @@ BitmapEx MakePhoto(int width, int height) {
 
 class DemoWindow : public CWnd {
 public:
-    enum : int { kCanvasId = 10, kGammaId = 11, kBlurId = 12, kNoiseId = 13 };
+    enum : int { kCanvasId = 10, kGammaId = 11, kBlurId = 12, kNoiseId = 13, kFadeId = 14, kHsiId = 15 };
     static constexpr int kWidth = 720, kHeight = 720, kBar = 44;
 
     bool Build() {
@@ -146,6 +181,8 @@ public:
         gamma.Create("Gamma...", button, CRect(8, 8, 128, 36), this, kGammaId);
         blur.Create("Motion blur...", button, CRect(136, 8, 256, 36), this, kBlurId);
         noise.Create("Noise...", button, CRect(264, 8, 384, 36), this, kNoiseId);
+        fade.Create("Fade style...", button, CRect(392, 8, 512, 36), this, kFadeId);
+        hsi.Create("Hue/saturation...", button, CRect(520, 8, 660, 36), this, kHsiId);
         if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
                            kCanvasId))
             return false;
@@ -191,12 +228,30 @@ public:
         Finish("noise", apply, std::to_string(dialog.m_value1));
     }
 
+    void FadeStyle() {
+        const CPoint at = DialogPosition();
+        DemoFadeStyle dialog(&canvas, at.x, at.y, nullptr);
+        const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
+        // The canvas takes the preview, which the dialog always hands over.
+        if (apply) canvas.ApplyColorize(dialog.m_hue, 255, float(dialog.m_level) / 100.0f, false, &dialog.GetPreview());
+        Finish("fade", apply, std::to_string(dialog.m_level));
+    }
+    void HueSaturation() {
+        const CPoint at = DialogPosition();
+        DemoHsi dialog(&canvas, at.x, at.y, nullptr);
+        const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
+        if (apply) canvas.ApplyHsl(dialog.m_hue, dialog.m_saturation, dialog.m_brightness, &dialog.m_source);
+        Finish("hsi", apply, std::to_string(dialog.m_hue));
+    }
+
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         if (HIWORD(wParam) == BN_CLICKED) {
             switch (LOWORD(wParam)) {
             case kGammaId: Gamma(); return TRUE;
             case kBlurId: MotionBlur(); return TRUE;
             case kNoiseId: Noise(); return TRUE;
+            case kFadeId: FadeStyle(); return TRUE;
+            case kHsiId: HueSaturation(); return TRUE;
             default: break;
             }
         }
@@ -204,7 +259,7 @@ public:
     }
 
     DemoCanvas canvas;
-    CButton gamma, blur, noise;
+    CButton gamma, blur, noise, fade, hsi;
 };
 
 class DemoApp : public CWinApp {
@@ -234,7 +289,8 @@ public:
                 if (xid == 0) return G_SOURCE_CONTINUE;
                 std::string line = "ready " + std::to_string(xid);
                 for (CWnd* w : {static_cast<CWnd*>(&self->window.gamma), static_cast<CWnd*>(&self->window.blur),
-                                static_cast<CWnd*>(&self->window.noise), static_cast<CWnd*>(&self->window.canvas)}) {
+                                static_cast<CWnd*>(&self->window.noise), static_cast<CWnd*>(&self->window.fade),
+                                static_cast<CWnd*>(&self->window.hsi), static_cast<CWnd*>(&self->window.canvas)}) {
                     const CPoint p = AimOnScreen(w);
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
