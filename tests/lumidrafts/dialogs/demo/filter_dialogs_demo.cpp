@@ -29,7 +29,10 @@
 #include "demo_report.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,38 +48,32 @@ std::string Hash(const BitmapEx& image) {
 
 bool IsReleased(LPARAM lParam) { return reinterpret_cast<NMHDR*>(lParam)->code == NM_RELEASEDCAPTURE; }
 
-class DemoGamma : public CGammaDlg {
+// A dialog that tells its controls once it shows and, after each release of a slider, the
+// photo the canvas shows with the dialog's value.
+template <class Dialog>
+class Reported : public Dialog {
 public:
-    using CGammaDlg::CGammaDlg;
+    using Value = std::function<std::string(const Dialog&)>;
+    Reported(const char* name, std::vector<int> ids, Value value, CPhotoEditCtrl* canvas, CPoint at)
+        : Dialog(canvas, at.x, at.y, nullptr), m_name(name), m_ids(std::move(ids)), m_value(std::move(value)) {}
     BOOL OnInitDialog() override {
-        CGammaDlg::OnInitDialog();
-        ReportWhenShown(new DialogReport{"gamma", this, {kGammaSliderId, kPreviewCheckId, IDOK, IDCANCEL}});
+        Dialog::OnInitDialog();
+        ReportWhenShown(new DialogReport{m_name, this, m_ids});
         return TRUE;
     }
 
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        const BOOL handled = CGammaDlg::OnNotify(wParam, lParam, result);
-        if (IsReleased(lParam)) Tell("preview gamma " + Hash(m_canvas->GetPhoto()) + FormatString(" %.2f", m_gamma));
+        const BOOL handled = Dialog::OnNotify(wParam, lParam, result);
+        if (IsReleased(lParam))
+            Tell("preview " + m_name + " " + Hash(this->m_canvas->GetPhoto()) + " " + m_value(*this));
         return handled;
     }
-};
 
-class DemoMotionBlur : public CMotionBlurDlg {
-public:
-    using CMotionBlurDlg::CMotionBlurDlg;
-    BOOL OnInitDialog() override {
-        CMotionBlurDlg::OnInitDialog();
-        ReportWhenShown(new DialogReport{"motionblur", this, {kStepSliderId, kDirectionListId, IDOK, IDCANCEL}});
-        return TRUE;
-    }
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        const BOOL handled = CMotionBlurDlg::OnNotify(wParam, lParam, result);
-        if (IsReleased(lParam)) Tell("preview motionblur " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_step));
-        return handled;
-    }
+private:
+    std::string m_name;
+    std::vector<int> m_ids;
+    Value m_value;
 };
 
 class DemoNoise : public CNoiseDlg {
@@ -101,40 +98,6 @@ protected:
 
 private:
     bool m_ready = false;
-};
-
-class DemoFadeStyle : public CFadeStyleDlg {
-public:
-    using CFadeStyleDlg::CFadeStyleDlg;
-    BOOL OnInitDialog() override {
-        CFadeStyleDlg::OnInitDialog();
-        ReportWhenShown(new DialogReport{"fade", this, {kHueSliderId, kLevelSliderId, IDOK, IDCANCEL}});
-        return TRUE;
-    }
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        const BOOL handled = CFadeStyleDlg::OnNotify(wParam, lParam, result);
-        if (IsReleased(lParam)) Tell("preview fade " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_level));
-        return handled;
-    }
-};
-
-class DemoHsi : public CHsiDlg {
-public:
-    using CHsiDlg::CHsiDlg;
-    BOOL OnInitDialog() override {
-        CHsiDlg::OnInitDialog();
-        ReportWhenShown(new DialogReport{"hsi", this, {kHueSliderId, kSaturationSliderId, IDOK, IDCANCEL}});
-        return TRUE;
-    }
-
-protected:
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        const BOOL handled = CHsiDlg::OnNotify(wParam, lParam, result);
-        if (IsReleased(lParam)) Tell("preview hsi " + Hash(m_canvas->GetPhoto()) + " " + std::to_string(m_hue));
-        return handled;
-    }
 };
 
 // The canvas with the editor's undo key.
@@ -208,14 +171,18 @@ public:
 
     void Gamma() {
         const CPoint at = DialogPosition();
-        DemoGamma dialog(&canvas, at.x, at.y, nullptr);
+        Reported<CGammaDlg> dialog(
+            "gamma", {CGammaDlg::kGammaSliderId, CFilterDialog::kPreviewCheckId, IDOK, IDCANCEL},
+            [](const CGammaDlg& d) { return FormatString("%.2f", d.m_gamma); }, &canvas, at);
         const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
         if (apply) canvas.ApplyGamma(dialog.m_gamma, &dialog.GetPreview());
         Finish("gamma", apply, FormatString("%.2f", dialog.m_gamma));
     }
     void MotionBlur() {
         const CPoint at = DialogPosition();
-        DemoMotionBlur dialog(&canvas, at.x, at.y, nullptr);
+        Reported<CMotionBlurDlg> dialog(
+            "motionblur", {CMotionBlurDlg::kStepSliderId, CMotionBlurDlg::kDirectionListId, IDOK, IDCANCEL},
+            [](const CMotionBlurDlg& d) { return std::to_string(d.m_step); }, &canvas, at);
         const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
         if (apply) canvas.ApplyMotionBlur(dialog.m_step, dialog.m_rightward ? 1 : 0, &dialog.GetPreview());
         Finish("motionblur", apply, std::to_string(dialog.m_step));
@@ -230,7 +197,9 @@ public:
 
     void FadeStyle() {
         const CPoint at = DialogPosition();
-        DemoFadeStyle dialog(&canvas, at.x, at.y, nullptr);
+        Reported<CFadeStyleDlg> dialog(
+            "fade", {CFadeStyleDlg::kHueSliderId, CFadeStyleDlg::kLevelSliderId, IDOK, IDCANCEL},
+            [](const CFadeStyleDlg& d) { return std::to_string(d.m_level); }, &canvas, at);
         const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
         // The canvas takes the preview, which the dialog always hands over.
         if (apply) canvas.ApplyColorize(dialog.m_hue, 255, float(dialog.m_level) / 100.0f, false, &dialog.GetPreview());
@@ -238,7 +207,9 @@ public:
     }
     void HueSaturation() {
         const CPoint at = DialogPosition();
-        DemoHsi dialog(&canvas, at.x, at.y, nullptr);
+        Reported<CHsiDlg> dialog(
+            "hsi", {CHsiDlg::kHueSliderId, CHsiDlg::kSaturationSliderId, IDOK, IDCANCEL},
+            [](const CHsiDlg& d) { return std::to_string(d.m_hue); }, &canvas, at);
         const bool apply = dialog.DoModal() == IDOK && dialog.IsEffective();
         if (apply) canvas.ApplyHsl(dialog.m_hue, dialog.m_saturation, dialog.m_brightness, &dialog.m_source);
         Finish("hsi", apply, std::to_string(dialog.m_hue));
