@@ -20,7 +20,7 @@
 #include "lumidrafts/dialogs/window_panes_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include "demo_output.h"
+#include "demo_report.h"
 
 #include <gtk/gtk.h>
 
@@ -57,7 +57,7 @@ void ReportWhenShown(DialogReport* report) {
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
-                const CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
+                const CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
             // The photo the first preview shows, as one more triple.
@@ -226,7 +226,7 @@ public:
                 CWnd* controls[] = {&self->threshold, &self->balance, &self->cast, &self->panes,
                                     self->panel.GetDlgItem(CWhiteBalanceDlg::kCancelId)};
                 for (CWnd* c : controls) {
-                    const CPoint p = CentreOnScreen(c);
+                    const CPoint p = AimOnScreen(c);
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
                 Tell(line);

@@ -18,7 +18,7 @@
 #include "lumidrafts/dialogs/rotate_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include "demo_output.h"
+#include "demo_report.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

@@ -16,7 +16,7 @@
 #include "lumidrafts/dialogs/film_style_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include "demo_output.h"
+#include "demo_report.h"
 
 #include <gtk/gtk.h>
 
@@ -67,7 +67,7 @@ void ReportWhenShown(Dialog* dialog, std::string name, std::vector<int> ids) {
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
-                const CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
+                const CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
             if constexpr (std::is_base_of_v<CFilmStyleDlg, Dialog>) {
@@ -195,7 +195,7 @@ public:
                 if (xid == 0) return G_SOURCE_CONTINUE;
                 std::string line = "ready " + std::to_string(xid);
                 for (CWnd* c : {static_cast<CWnd*>(&self->curves), static_cast<CWnd*>(&self->film)}) {
-                    const CPoint p = CentreOnScreen(c);
+                    const CPoint p = AimOnScreen(c);
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
                 Tell(line);

@@ -29,9 +29,9 @@
 #include "lumidrafts/platform/win_app.h"
 
 #include "../frame_folder_fixture.h"
+#include "demo_report.h"
 
-#include "demo_output.h"
-
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -44,39 +44,6 @@ std::string Hex(uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
     return text;
-}
-
-// Tells the controls of a dialog once it is on the screen; ids of 0 are skipped.
-struct DialogReport {
-    std::string name;
-    CDialog* dialog;
-    std::vector<int> ids;
-};
-
-void ReportWhenShown(DialogReport* report) {
-    g_timeout_add(
-        50,
-        +[](gpointer data) -> gboolean {
-            auto* r = static_cast<DialogReport*>(data);
-            const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
-            std::string line = "dialog " + r->name + " " + std::to_string(xid);
-            for (int id : r->ids) {
-                CWnd* control = r->dialog->GetDlgItem(id);
-                CPoint p = CentreOnScreen(control);
-                if (auto* list = dynamic_cast<CListCtrl*>(control); list && list->GetItemCount() > 0) {
-                    CRect row;
-                    list->GetItemRect(0, &row, LVIR_BOUNDS);
-                    list->ClientToScreen(&row);
-                    p = CPoint(row.left + 30, (row.top + row.bottom) / 2);
-                }
-                line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-            }
-            Tell(line);
-            delete r;
-            return G_SOURCE_REMOVE;
-        },
-        report);
 }
 
 // The favourites dialog opens from inside the favourites menu; it is found by the focus.
