@@ -23,7 +23,8 @@
 #include "lumidrafts/platform/rtf_reader.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include <gdk/gdkx.h>
+#include "demo_report.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -34,25 +35,6 @@ namespace {
 
 constexpr int kWidth = 900, kHeight = 640, kBar = 40;
 constexpr UINT kCanvasId = 1, kButtonId = 2;
-
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
 
 class DemoDialog : public CRichEditDlg {
 public:
