@@ -14,6 +14,9 @@ constexpr int kNaturalWidthStart = 10000;
 // Widths past this are laid out at it: a layout this wide is no rich text anyone reads.
 constexpr int kMaxLayoutWidth = 1 << 20;
 constexpr const char* kDefaultFace = "Sans";
+// Paragraphs past this many share the last layout, joined by line breaks (and taking its
+// alignment): a hostile text of nothing but breaks must not make a layout per break.
+constexpr size_t kMaxLayouts = 1000;
 
 // Sizes are absolute pixels at the host's density, so a layout does not depend on the font
 // map's resolution.
@@ -86,7 +89,18 @@ void CFormattedTextDraw::Layout(int width) {
     m_layoutWidth = width;
     std::vector<RtfParagraph> paragraphs = m_document.paragraphs;
     if (paragraphs.empty()) paragraphs.emplace_back();
+    if (paragraphs.size() > kMaxLayouts) {
+        RtfParagraph& last = paragraphs[kMaxLayouts - 1];
+        for (size_t i = kMaxLayouts; i < paragraphs.size(); ++i) {
+            const RtfCharFormat& format = last.runs.empty() ? m_defaultChars : last.runs.back().format;
+            AppendRun(last, format, "\n");
+            for (const RtfRun& run : paragraphs[i].runs) AppendRun(last, run.format, run.text);
+        }
+        paragraphs.resize(kMaxLayouts);
+    }
+    // Paragraphs stack in Pango units, as the lines within one do; the height is rounded once.
     int top = 0;
+    const RtfCharFormat* previous = &m_defaultChars;
     for (const RtfParagraph& p : paragraphs) {
         PangoLayout* layout = pango_layout_new(m_context);
         pango_layout_set_width(layout, width * PANGO_SCALE);
@@ -94,8 +108,10 @@ void CFormattedTextDraw::Layout(int width) {
         pango_layout_set_alignment(layout, p.align == RtfAlign::Center  ? PANGO_ALIGN_CENTER
                                            : p.align == RtfAlign::Right ? PANGO_ALIGN_RIGHT
                                                                         : PANGO_ALIGN_LEFT);
-        // An empty paragraph is one line high in the format of its first run, or the default.
-        const RtfCharFormat& lead = p.runs.empty() ? m_defaultChars : p.runs.front().format;
+        // An empty paragraph is one line high in the format the text before it ends in, as a
+        // break typed there takes it.
+        const RtfCharFormat& lead = p.runs.empty() ? *previous : p.runs.front().format;
+        if (!p.runs.empty()) previous = &p.runs.back().format;
         PangoFontDescription* base = pango_font_description_new();
         pango_font_description_set_family(base, lead.face.empty() ? m_defaultChars.face.c_str() : lead.face.c_str());
         pango_font_description_set_absolute_size(base, TwipsToPangoPixels(lead.heightTwips, m_dpiY));
@@ -128,7 +144,7 @@ void CFormattedTextDraw::Layout(int width) {
         pango_attr_list_unref(attributes);
 
         PangoRectangle logical;
-        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        pango_layout_get_extents(layout, nullptr, &logical);
         m_layouts.push_back(layout);
         m_tops.push_back(top);
         top += logical.height;
@@ -141,7 +157,7 @@ void CFormattedTextDraw::Layout(int width) {
         } while (pango_layout_iter_next_line(lines));
         pango_layout_iter_free(lines);
     }
-    m_layoutHeight = top;
+    m_layoutHeight = PANGO_PIXELS_CEIL(top);
 }
 
 long CFormattedTextDraw::GetNaturalHeight(int width, int* height) {
@@ -165,9 +181,10 @@ void CFormattedTextDraw::Draw(cairo_t* cr, const RECT& rect) {
     cairo_rectangle(cr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_clip(cr);
     for (size_t i = 0; i < m_layouts.size(); ++i) {
-        if (rect.top + m_tops[i] >= rect.bottom) break;
+        const double top = rect.top + double(m_tops[i]) / PANGO_SCALE;
+        if (top >= rect.bottom) break;
         cairo_set_source_rgb(cr, 0, 0, 0);  // automatic colour
-        cairo_move_to(cr, rect.left, rect.top + m_tops[i]);
+        cairo_move_to(cr, rect.left, top);
         pango_cairo_show_layout(cr, m_layouts[i]);
     }
     cairo_restore(cr);

@@ -67,7 +67,7 @@ private:
     int m_dpiY = 96;
     RtfCharFormat m_defaultChars;
     PangoContext* m_context = nullptr;
-    // The paragraphs laid out at m_layoutWidth, each with its top; -1: none.
+    // The paragraphs laid out at m_layoutWidth (-1: none), each with its top in Pango units.
     std::vector<PangoLayout*> m_layouts;
     std::vector<int> m_tops;
     int m_layoutWidth = -1;

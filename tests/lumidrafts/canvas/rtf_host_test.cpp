@@ -155,3 +155,16 @@ TEST(RtfHost, DrawsInsideTheRectangleInTheRunsColoursAndAlignment) {
     ASSERT_EQ(host.SetRtfText(kLong), CFormattedTextDraw::kOk);
     EXPECT_LE(Drawn(host, RECT{0, 0, 100, 20}).Ink().bottom, 20);
 }
+
+TEST(RtfHost, ThousandsOfParagraphsAreAllLaidOut) {
+    CFormattedTextDraw host;
+    ASSERT_EQ(host.Create(), CFormattedTextDraw::kOk);
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "x\\par ";
+    ASSERT_EQ(host.SetRtfText(Rtf("\\fs24 " + hundred)), CFormattedTextDraw::kOk);
+    const int height = Height(host, 300);
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += hundred;
+    ASSERT_EQ(host.SetRtfText(Rtf("\\fs24 " + many)), CFormattedTextDraw::kOk);
+    EXPECT_NEAR(Height(host, 300), 30 * height, 30);
+}
