@@ -1,6 +1,7 @@
 // The recorded object operations of the editing canvas: add, delete, duplicate and restack.
-// Making objects of a kind from a record (text, rich text, symbol, balloon, picture, shape,
-// free-hand and line) comes with those kinds; until then an add takes the pending object only.
+// Rich text is made from its record when no object is pending; making objects of the other kinds
+// from a record (text, symbol, balloon, picture, shape, free-hand and line) comes with those
+// kinds, and until then their add takes the pending object only.
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/canvas/rtf_obj.h"
