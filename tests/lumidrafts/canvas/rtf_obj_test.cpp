@@ -237,3 +237,25 @@ TEST_F(RtfObj, APngFlattenedWithRichTextKeepsItsAlpha) {
         }
     EXPECT_GT(opaque, 20);
 }
+
+TEST_F(RtfObj, HostileRichTextMakesAnObjectThatDraws) {
+    const std::string deep = "{\\rtf1 a" + std::string(50000, '{') + "b" + std::string(50000, '}') + "c}";
+    const struct {
+        const char* name;
+        std::string rtf;
+    } cases[] = {
+        {"deep groups", deep},
+        {"huge numbers", "{\\rtf1\\fs99999999999 a\\u99999999999?\\cf4294967297 b\\f-2147483649 c}"},
+        {"binary", "{\\rtf1 a\\bin2147483647 " + std::string(64, '\0') + "}"},
+        {"embedded object and picture", "{\\rtf1 a{\\object{\\*\\objdata 00ff}}{\\pict\\bin3 {{{}b}"},
+        {"not rtf at all", std::string("\xff\xfe\x00\x01 plain", 10)},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        CRtfObj object(Record(c.rtf));
+        EXPECT_EQ(object.GetRect().Width(), 200) << c.name;
+        EXPECT_GT(object.GetRect().Height(), 0) << c.name;
+        Drawn drawn(object, 240, 240, 0, 0, 1);
+        EXPECT_EQ(object.GetRtf(), c.rtf) << c.name;
+    }
+}
