@@ -1,8 +1,10 @@
 // The recorded object operations of the editing canvas: add, delete, duplicate and restack.
-// Making objects of a kind from a record (text, rich text, symbol, balloon, picture, shape,
-// free-hand and line) comes with those kinds; until then an add takes the pending object only.
+// Rich text is made from its record when no object is pending; making objects of the other kinds
+// from a record (text, symbol, balloon, picture, shape, free-hand and line) comes with those
+// kinds, and until then their add takes the pending object only.
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
+#include "lumidrafts/canvas/rtf_obj.h"
 
 void CPhotoEditCtrl::AddPendingObjectStep() {
     if (!HasPhoto() || m_pendingObject == nullptr) return;
@@ -15,7 +17,14 @@ void CPhotoEditCtrl::AddPendingObjectStep() {
 }
 
 void CPhotoEditCtrl::AddTextObject(const std::string& /*record*/) { AddPendingObjectStep(); }
-void CPhotoEditCtrl::AddRichTextObject(const std::string& /*record*/) { AddPendingObjectStep(); }
+void CPhotoEditCtrl::AddRichTextObject(const std::string& record) {
+    if (!HasPhoto()) return;
+    if (m_pendingObject == nullptr) {
+        m_pendingObject = new CRtfObj(record);
+        CentreObjectInView(m_pendingObject);
+    }
+    AddPendingObjectStep();
+}
 void CPhotoEditCtrl::AddSymbolObject(const std::string& /*record*/) { AddPendingObjectStep(); }
 
 void CPhotoEditCtrl::DeleteSelectedObjects() {

@@ -145,6 +145,30 @@ GtkWidget* CRichEditCtrl::CreateWidget() {
     g_object_unref(css);
     gtk_container_add(GTK_CONTAINER(scroller), m_view);
     gtk_widget_show(m_view);
+    // Keys go to the view: the focus the scrolled window is given passes on to it (ending there,
+    // before the window's own focus handling), and the view taking it (a click) makes this the
+    // focused window.
+    g_signal_connect(scroller, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer view) -> gboolean {
+                         gtk_widget_grab_focus(GTK_WIDGET(view));
+                         return TRUE;
+                     }),
+                     m_view);
+    g_signal_connect(m_view, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                         auto* edit = static_cast<CRichEditCtrl*>(self);
+                         if (CWnd::GetFocus() != edit) edit->SetFocus();
+                         return FALSE;
+                     }),
+                     this);
+    // The view takes clicks with a gesture and lets their events go on up: they end here, or
+    // the dialog around would take the focus back.
+    g_signal_connect_after(scroller, "button-press-event",
+                           G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean { return TRUE; }), nullptr);
+    g_signal_connect(m_view, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                         auto* edit = static_cast<CRichEditCtrl*>(self);
+                         if (CWnd::GetFocus() != edit) edit->SetFocus();
+                         return FALSE;
+                     }),
+                     this);
     ApplyDefaultFont();
     return scroller;
 }

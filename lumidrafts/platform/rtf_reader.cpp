@@ -125,7 +125,7 @@ bool IsSkippedDestination(std::string_view w) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view in) : m_in(in) {}
+    explicit Reader(std::string_view in) : m_in(in.substr(0, kRtfMaxBytes)) {}
 
     RtfDocument Read() {
         // Whatever comes before the first group is not the document.

@@ -6,11 +6,15 @@
 
 #include "lumidrafts/platform/rtf_document.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Groups nested deeper than this are skipped whole.
 constexpr int kRtfMaxDepth = 100;
+// Bytes past this many are not read, as if the input ended there: rich text from page files
+// and settings is a few paragraphs, and a runaway one must not fill the memory.
+constexpr size_t kRtfMaxBytes = size_t{4} << 20;
 
 // True when the bytes start as an RTF document does ("{\rtf").
 bool LooksLikeRtf(std::string_view bytes);

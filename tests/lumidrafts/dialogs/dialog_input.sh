@@ -1,9 +1,10 @@
-# The common steps of the dialogs' input scripts, sourced after the browser's x_input.sh: their
-# windows tell each dialog's controls in a line "dialog NAME XID ID X Y ...".
-#   die TEXT                the window's output goes with the message
-#   expect PATTERN REGEX    the next line matching PATTERN must match REGEX too
-#   coords ID               sets $x and $y to that control's point in $dialog_line
-#   click X Y               a left click there
+# The common steps of the scripts that drive the dialogs' test windows; sourced after the browser's
+# x_input.sh, with `keep` set to the screenshot name (or empty). It gives:
+#   die TEXT           as x_input.sh's, with everything the window told
+#   expect PATTERN RE  the next line matching PATTERN must match RE too
+#   coords ID          the centre of a control in the last "dialog" line ($dialog_line): $x, $y
+#   click X Y          a click of the first button there
+#   keep_shot FILE     a picture of the screen when screenshots are kept
 die() {
   echo "$me: $*"
   sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
@@ -25,3 +26,4 @@ coords() {
   die "no control $1 in: $dialog_line"
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+keep_shot() { [ -z "$keep" ] || shot "$1"; }

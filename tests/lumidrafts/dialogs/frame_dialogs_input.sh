@@ -31,7 +31,6 @@ focus_leaves() {
   done
   die "no window took the focus from $1"
 }
-keep_shot() { [ -z "$keep" ] || shot "$1"; }
 base=${keep%.png}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

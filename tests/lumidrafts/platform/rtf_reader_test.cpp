@@ -85,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"stylesheet", "{\\rtf1{\\stylesheet{\\s0 Normal;}{\\s1 Heading;}}text}", "text"},
         TextCase{"info", "{\\rtf1{\\info{\\title T}{\\author A}}text}", "text"},
         TextCase{"picture", "{\\rtf1 a{\\pict\\pngblip\\picw10 89504e470d0a}b}", "ab"},
+        TextCase{"embedded_object",
+                 "{\\rtf1 a{\\object\\objemb{\\*\\objclass Sketch}{\\*\\objdata 0102}{\\result x}}b}", "ab"},
+        TextCase{"field_with_a_star_destination",
+                 "{\\rtf1{\\field{\\*\\fldinst {\\b INCLUDEPICTURE y}}{\\fldrslt {\\i z}}}}", "z"},
         TextCase{"binary_with_braces", "{\\rtf1 a{\\pict\\bin6 }}{{\\}}b}", "ab"},
         TextCase{"field_shows_its_result", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}}", "link"},
         TextCase{"unknown_words", "{\\rtf1\\foobar12\\zz-4 x\\qj\\sl240 y}", "xy"},
@@ -214,6 +218,15 @@ TEST(RtfReader, DeepNestingIsSkippedWithoutExhaustingTheStack) {
     RtfDocument doc = ReadRtf(nested);
     ASSERT_EQ(doc.paragraphs.at(0).runs.size(), 1u);
     EXPECT_TRUE(doc.paragraphs[0].runs[0].format.bold);
+}
+
+TEST(RtfReader, InputPastTheSizeBoundIsNotRead) {
+    std::string big = "{\\rtf1 ";
+    big += std::string(kRtfMaxBytes - big.size() - 1, 'a');
+    big += "b" + std::string(1000, 'c') + "}";
+    std::string text = Text(ReadRtf(big));
+    ASSERT_EQ(text.size(), kRtfMaxBytes - 7);
+    EXPECT_EQ(text.back(), 'b');
 }
 
 TEST(RtfReader, SizesAreBoundedAndInHalfPoints) {
