@@ -7,7 +7,7 @@
 #include "lumidrafts/common/string_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/dialogs/dialog_layout.h"
-#include "lumidrafts/platform/win_app.h"
+#include "lumidrafts/dialogs/object_opacity.h"
 
 #include <vector>
 
@@ -23,10 +23,9 @@ std::string LangText(const std::string& key) {
 }  // namespace
 
 CBoxDlg::CBoxDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
-    : CDialog(IDD, parent), m_record(record), m_x(x), m_y(y), m_canvas(canvas) {
+    : CObjectPreviewDlg(IDD, kObjectKind, record, canvas, x, y, parent) {
     SetDialogUnitsSize(210, 190);
-    std::vector<std::string> f;
-    SplitString(record, f, " \t\r\n");
+    const std::vector<std::string> f = SplitRecord(record);
     if (f.size() != 18) return;
     auto number = [&](size_t i) { return StringToInt(f[i]); };
     m_left = number(0);
@@ -54,12 +53,6 @@ std::string CBoxDlg::GetObjectData() const {
                         m_naturalWidth, m_naturalHeight, FloatToString(m_angle).c_str(), m_shape, int(m_colour),
                         m_alphaOn ? 1 : 0, m_alpha, m_lineWidth, m_dashStyle, m_outlineOn ? 1 : 0, int(m_outlineColour),
                         m_filled ? 1 : 0, m_roundness, m_pointCount);
-}
-
-void CBoxDlg::UpdatePreview() {
-    if (!m_initialised || m_canvas == nullptr) return;
-    CWaitCursor wait;
-    m_canvas->SetSelectedObjectData(kObjectKind, GetObjectData());
 }
 
 void CBoxDlg::CreateControls() {
@@ -105,9 +98,7 @@ BOOL CBoxDlg::OnInitDialog() {
             if (BitmapEx* preview = types->GetAt(i)) m_lineStyle.AddItem("", preview);
     }
     m_lineStyle.SetCurSel(m_dashStyle);
-    m_opacitySlider.SetRange(64, 255);
-    m_opacitySlider.SetPos(m_alpha);
-    SetWindowInt(&m_opacityEdit, m_alpha);
+    InitObjectOpacity(m_opacitySlider, m_opacityEdit, m_alpha);
     m_colourButton.SetColour(m_colour);
     m_filledBox.SetCheck(m_filled ? BST_CHECKED : BST_UNCHECKED);
     m_outlineBox.SetCheck(m_outlineOn ? BST_CHECKED : BST_UNCHECKED);
@@ -144,12 +135,6 @@ void CBoxDlg::UpdateControlStates() {
     m_roundnessEdit.EnableWindow(rounded);
     m_roundnessSpin.EnableWindow(rounded);
     m_outlineColourButton.EnableWindow(line && m_outlineOn);
-}
-
-void CBoxDlg::TakeSliderPosition() {
-    m_alpha = m_opacitySlider.GetPos();
-    SetWindowInt(&m_opacityEdit, m_alpha);
-    UpdatePreview();
 }
 
 LRESULT CBoxDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -198,12 +183,7 @@ BOOL CBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         if (id == kOpacityId) {
-            const int value = GetWindowInt(&m_opacityEdit);
-            if (value >= 64 && value <= 255) {
-                m_alpha = value;
-                m_opacitySlider.SetPos(value);
-                UpdatePreview();
-            }
+            if (TakeTypedOpacity(m_opacityEdit, m_opacitySlider, m_alpha)) UpdatePreview();
             return TRUE;
         }
     }
@@ -211,15 +191,8 @@ BOOL CBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CBoxDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && wParam == kOpacitySliderId &&
-        (header->code == NM_RELEASEDCAPTURE || (header->code == NM_CUSTOMDRAW && HasFocus(&m_opacitySlider))))
-        TakeSliderPosition();
+    if (wParam == kOpacitySliderId &&
+        TakeSliderOpacity(reinterpret_cast<const NMHDR*>(lParam), m_opacitySlider, m_opacityEdit, m_alpha))
+        UpdatePreview();
     return CDialog::OnNotify(wParam, lParam, result);
-}
-
-void CBoxDlg::OnDestroy() {
-    CDialog::OnDestroy();
-    // The object shows its state from before the dialog; the caller records the change.
-    if (m_canvas != nullptr) m_canvas->SetSelectedObjectData(kObjectKind, m_record);
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "lumidrafts/controls/bitmap_ex_combo.h"
+#include "lumidrafts/dialogs/object_preview_dlg.h"
 #include "lumidrafts/platform/controls.h"
-#include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
@@ -14,7 +14,7 @@
 
 class CPhotoEditCtrl;
 
-class CBoxDlg : public CDialog {
+class CBoxDlg : public CObjectPreviewDlg {
 public:
     enum : UINT { IDD = 314 };
     enum : int {
@@ -40,16 +40,10 @@ public:
     CBoxDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
-    std::string GetObjectData() const;
-    bool IsChanged() const { return GetObjectData() != m_record; }
-    void UpdatePreview();
+    std::string GetObjectData() const override;
     CColourButton& GetColourButton() { return m_colourButton; }
     CColourButton& GetOutlineColourButton() { return m_outlineColourButton; }
 
-    bool m_initialised = false;
-    std::string m_record;
-    int m_x, m_y;
-    CPhotoEditCtrl* m_canvas;
     int m_shape = 0;
     COLORREF m_colour = 0;
     bool m_alphaOn = false;
@@ -70,11 +64,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnDestroy() override;
 
 private:
     void UpdateControlStates();
-    void TakeSliderPosition();
 
     CStatic m_opacityLabel, m_thicknessLabel, m_roundnessLabel;
     CEdit m_opacityEdit, m_thicknessEdit, m_roundnessEdit;
