@@ -24,7 +24,7 @@ std::string LangText(const std::string& key) {
 
 CBoxDlg::CBoxDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
     : CObjectPreviewDlg(IDD, kObjectKind, record, canvas, x, y, parent) {
-    SetDialogUnitsSize(210, 190);
+    SetDialogUnitsSize(210, 158);
     const std::vector<std::string> f = SplitRecord(record);
     if (f.size() != 18) return;
     auto number = [&](size_t i) { return StringToInt(f[i]); };
@@ -56,7 +56,7 @@ std::string CBoxDlg::GetObjectData() const {
 }
 
 void CBoxDlg::CreateControls() {
-    const CSize size = DialogUnitsToPixels(CSize(210, 190));
+    const CSize size = DialogUnitsToPixels(CSize(210, 158));
     const int gap = 10, row = 24, labelWidth = 130, editWidth = 56, spinWidth = 18;
     const int left = 2 * gap + labelWidth;
     const DWORD label = kShown | SS_RIGHT;

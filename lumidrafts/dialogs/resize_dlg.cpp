@@ -61,7 +61,7 @@ CResizeDlg::CResizeDlg(int sourceWidth, int sourceHeight, int width, int height,
       m_sourceHeight(std::max(sourceHeight, 1)), m_width(std::max(width, 1)), m_height(std::max(height, 1)),
       m_initialWidth(m_width), m_initialHeight(m_height), m_linkedBitmap(AfxLoadBitmapResource(kLinkedBitmapId)),
       m_unlinkedBitmap(AfxLoadBitmapResource(kUnlinkedBitmapId)) {
-    SetDialogUnitsSize(230, 150);
+    SetDialogUnitsSize(230, 132);
 }
 
 CResizeDlg::~CResizeDlg() {
@@ -71,7 +71,7 @@ CResizeDlg::~CResizeDlg() {
 }
 
 void CResizeDlg::CreateControls() {
-    const CSize size = DialogUnitsToPixels(CSize(230, 150));
+    const CSize size = DialogUnitsToPixels(CSize(230, 132));
     const int gap = 10, row = 24, labelWidth = 110, editWidth = 70, spinWidth = 18;
     const int sourceLeft = gap + labelWidth + gap;
     const int newLeft = sourceLeft + editWidth + gap;

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Real X input into the resize dialogs' test window (xdotool): the resize dialog over the
+# canvas's 640 x 480 photo, where a width typed with the ratio kept gives the height that keeps
+# it, and OK resizes the photo on the canvas; then the shape dialog, whose fill box previews on
+# the selected shape at once and whose OK applies it. The window tells what it heard on its
+# standard output.
+#
+#   resize_dialogs_input.sh DEMO [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the resize
+# dialog after the typed width (SCREENSHOT), the canvas after OK (-resized), the shape dialog as
+# it opens (-line) and after the fill was ticked (-shape).
+set -uo pipefail
+
+demo=${1:?usage: resize_dialogs_input.sh DEMO [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=resize_dialogs_input
+demo_name=resize_dialogs_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+die() {
+  echo "$me: $*"
+  sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
+  exit 1
+}
+# Expects the next line matching the first pattern to match the second too.
+expect() {
+  told "$1"
+  [[ "$reply" =~ $2 ]] || fail "expected '$2', the window told '$reply'"
+}
+# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
+coords() {
+  local words=($dialog_line) i
+  for ((i = 3; i < ${#words[@]}; i += 3)); do
+    if [ "${words[i]}" = "$1" ]; then
+      x=${words[i + 1]}
+      y=${words[i + 2]}
+      return 0
+    fi
+  done
+  die "no control $1 in: $dialog_line"
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+keep_shot() { [ -z "$keep" ] || shot "$1"; }
+base=${keep%.png}
+# Waits until the last "fields" line the window told is the given one.
+fields_are() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(grep '^fields ' "$scratch/stdout" | tail -n 1)" = "fields $1" ] && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for fields $1)"
+    sleep 0.1
+  done
+  fail "the sides never became '$1': $(grep '^fields ' "$scratch/stdout" | tail -n 1)"
+}
+
+mkdir -p "$scratch/data" "$scratch/cache"
+start_window_manager
+LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
+  "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+
+told '^ready '
+read -r _ _ resize_x resize_y shape_x shape_y <<<"$reply"
+
+# The resize dialog: 320 typed into the width with the ratio kept gives 240; OK resizes.
+click "$resize_x" "$resize_y"
+told '^dialog resize '
+dialog_line=$reply
+coords 1070; click "$x" "$y"
+xdotool key ctrl+a
+xdotool type --delay 80 320
+fields_are "320 240"
+sleep 0.3
+keep_shot "$keep"
+coords 1; click "$x" "$y"
+expect '^(photo|resize) ' '^photo 320 240$'
+sleep 0.5
+keep_shot "$base-resized.png"
+
+# Opened again over the new size, the ratio box unticked: the height no longer follows.
+click "$resize_x" "$resize_y"
+told '^dialog resize '
+dialog_line=$reply
+coords 1072; click "$x" "$y"
+coords 1071; click "$x" "$y"
+xdotool key ctrl+a
+xdotool type --delay 80 100
+fields_are "320 100"
+coords 2; click "$x" "$y"
+expect '^resize ' '^resize cancelled$'
+
+# The shape dialog: ticking the fill previews on the shape at once; OK applies it.
+click "$shape_x" "$shape_y"
+told '^dialog shape '
+dialog_line=$reply
+# The opening previews nothing (told before or after the dialog's line).
+grep -q '^shape filled=0 alpha=200$' "$scratch/stdout" || fail "the shape changed at the opening"
+sleep 0.3
+keep_shot "$base-line.png"
+coords 1611; click "$x" "$y"
+expect '^shape filled' '^shape filled=1 alpha=200$'
+sleep 0.3
+keep_shot "$base-shape.png"
+coords 1; click "$x" "$y"
+# The window's end puts the old record back before the caller applies the new one.
+expect '^shape (applied|unchanged|cancelled)' '^shape applied filled=1$'
+
+if [ "$failures" -ne 0 ]; then
+  sed "s/^/$demo_name: /" "$scratch/stdout"
+  exit 1
+fi
+echo "$me: a typed width keeps the ratio and OK resizes the photo; the shape dialog previews and applies"
