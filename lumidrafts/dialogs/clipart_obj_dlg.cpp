@@ -26,7 +26,7 @@ std::string LangText(const std::string& key) {
 
 CPictureDlg::CPictureDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
     : CObjectPreviewDlg(IDD, kObjectKind, record, canvas, x, y, parent) {
-    SetDialogUnitsSize(200, 170);
+    SetDialogUnitsSize(200, 176);
     const std::vector<std::string> f = SplitRecord(record);
     if (f.size() != 13 && f.size() != 14) return;
     auto number = [&](size_t i) { return StringToInt(f[i]); };
@@ -54,7 +54,7 @@ std::string CPictureDlg::GetObjectData() const {
 }
 
 void CPictureDlg::CreateControls() {
-    const CSize size = DialogUnitsToPixels(CSize(200, 170));
+    const CSize size = DialogUnitsToPixels(CSize(200, 176));
     const int gap = 10, row = 24, editWidth = 60, spinWidth = 18;
     const int inner = 2 * gap, right = size.cx - gap;
     int y = gap;
@@ -68,9 +68,11 @@ void CPictureDlg::CreateControls() {
     y += row + 2 * gap;
     const int placementTop = y;
     y += 2 * gap;
-    m_anchorCombo.Create(kShown | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(inner, y, right - gap, y + row), this,
+    // A drop-down list needs more than an edit's height for its text.
+    const int comboHeight = row + 8;
+    m_anchorCombo.Create(kShown | WS_TABSTOP | CBS_DROPDOWNLIST, CRect(inner, y, right - gap, y + comboHeight), this,
                          kAnchorId);
-    y += row + gap / 2;
+    y += comboHeight + gap / 2;
     m_xLabel.Create("X", kShown | SS_RIGHT, CRect(inner, y + 4, inner + 20, y + row), this, kXLabelId);
     m_xEdit.Create(kShown | WS_TABSTOP | ES_RIGHT, CRect(inner + 26, y, inner + 26 + editWidth + spinWidth, y + row),
                    this, kXId);

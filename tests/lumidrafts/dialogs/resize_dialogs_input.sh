@@ -2,14 +2,16 @@
 # Real X input into the resize dialogs' test window (xdotool): the resize dialog over the
 # canvas's 640 x 480 photo, where a width typed with the ratio kept gives the height that keeps
 # it, and OK resizes the photo on the canvas; then the shape dialog, whose fill box previews on
-# the selected shape at once and whose OK applies it. The window tells what it heard on its
-# standard output.
+# the selected shape at once and whose OK applies it; then the picture source menu, the clip-art
+# picker over a fixture folder, and the picture dialog over the added picture, whose X offset
+# and resize dialog move and size it. The window tells what it heard on its standard output.
 #
 #   resize_dialogs_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the resize
 # dialog after the typed width (SCREENSHOT), the canvas after OK (-resized), the shape dialog as
-# it opens (-line) and after the fill was ticked (-shape).
+# it opens (-line) and after the fill was ticked (-shape), the clip-art picker (-clipart) and the
+# picture dialog after the move and the resize (-picture).
 set -uo pipefail
 
 demo=${1:?usage: resize_dialogs_input.sh DEMO [SCREENSHOT]}
@@ -57,13 +59,14 @@ fields_are() {
 }
 
 mkdir -p "$scratch/data" "$scratch/cache"
+"$demo" --make-icons "$scratch/icon" || die "could not make the clip art"
 start_window_manager
-LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
-  "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
+LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" LUMIDRAFTS_ICON_DIR="$scratch/icon" \
+  GDK_GL=disable NO_AT_BRIDGE=1 "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
 told '^ready '
-read -r _ _ resize_x resize_y shape_x shape_y <<<"$reply"
+read -r _ _ resize_x resize_y shape_x shape_y picture_x picture_y <<<"$reply"
 
 # The resize dialog: 320 typed into the width with the ratio kept gives 240; OK resizes.
 click "$resize_x" "$resize_y"
@@ -108,8 +111,42 @@ coords 1; click "$x" "$y"
 # The window's end puts the old record back before the caller applies the new one.
 expect '^shape (applied|unchanged|cancelled)' '^shape applied filled=1$'
 
+# The picture source menu: a photo file or the clip art (no clipboard here). A double click on
+# the first clip art chooses it; the picture dialog opens over it at the photo's top-left.
+click "$picture_x" "$picture_y"
+told '^menu open'
+read -r _ _ _ _ icons_x icons_y <<<"$reply"
+[ -n "$icons_y" ] || die "the source menu holds no second item: $reply"
+click "$icons_x" "$icons_y"
+told '^dialog clipart '
+dialog_line=$reply
+sleep 0.5
+keep_shot "$base-clipart.png"
+coords 1306; xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
+expect '^source ' "^source $scratch/icon/cartoon/c1\.png\$"
+told '^dialog picture '
+dialog_line=$reply
+grep -q '^picture rect=0,0,96,64$' "$scratch/stdout" || fail "the picture was not added at the top-left"
+# X 200 moves the free picture; the resize dialog keeps its ratio: width 192 gives 128.
+coords 1474; click "$x" "$y"
+xdotool key ctrl+a
+xdotool type --delay 80 200
+coords 1684; click "$x" "$y"
+told '^dialog picture-resize '
+resize_line=$reply
+words=($resize_line)
+click "${words[4]}" "${words[5]}"
+xdotool key ctrl+a
+xdotool type --delay 80 192
+click "${words[10]}" "${words[11]}"
+expect '^picture rect=200' '^picture rect=200,0,392,128$'
+sleep 0.3
+keep_shot "$base-picture.png"
+coords 1; click "$x" "$y"
+expect '^picture (applied|unchanged|cancelled)' '^picture applied rect=200,0,392,128$'
+
 if [ "$failures" -ne 0 ]; then
   sed "s/^/$demo_name: /" "$scratch/stdout"
   exit 1
 fi
-echo "$me: a typed width keeps the ratio and OK resizes the photo; the shape dialog previews and applies"
+echo "$me: a typed width keeps the ratio and OK resizes the photo; the shape and picture dialogs preview and apply"

@@ -1,10 +1,12 @@
-// The test window of the resize and shape dialogs: the editing canvas with a 640 x 480 photo and
-// one shape object, a button that opens the resize dialog over the photo's size and one that
-// opens the shape dialog over the selected shape. OK applies what was chosen, as the editor tab
-// does: the photo is resized, the shape's final record becomes one undoable step. It tells on
-// its standard output what happened and where the controls of a dialog lie on the screen:
+// The test window of the resize, shape and picture dialogs: the editing canvas with a 640 x 480
+// photo and one shape object, a button that opens the resize dialog over the photo's size, one
+// that opens the shape dialog over the selected shape, and one that opens the picture source
+// menu (clip art from $LUMIDRAFTS_ICON_DIR) and then the picture dialog over the added picture.
+// OK applies what was chosen, as the editor tab does: the photo is resized, an object's final
+// record becomes one undoable step. It tells on its standard output what happened and where the
+// controls of a dialog lie on the screen:
 //
-//   ready XID RESIZE_X RESIZE_Y SHAPE_X SHAPE_Y    the window and its two buttons
+//   ready XID RESIZE_X RESIZE_Y SHAPE_X SHAPE_Y PICTURE_X PICTURE_Y   the window and its buttons
 //   dialog NAME XID ID X Y ...                     a dialog came up: centres of its controls
 //   fields WIDTH HEIGHT                            the resize dialog's two sides after an edit
 //   photo WIDTH HEIGHT                             the canvas's photo after the resize dialog
@@ -12,69 +14,34 @@
 //   resize unchanged | resize cancelled
 //   shape filled=0|1 alpha=N                       the selected shape after each preview
 //   shape applied filled=0|1 | shape unchanged | shape cancelled
+//   menu open X Y ...                              a popup menu came: the centres of its items
+//   source PATH                                    the picture source chosen (empty: none)
+//   picture rect=L,T,R,B                           the added picture after each preview
+//   picture applied rect=L,T,R,B | picture unchanged | picture cancelled
+//
+//   resize_dialogs_demo --make-icons FOLDER        writes a clip-art folder ("cartoon") and ends
 #include "lumidrafts/app/start_up.h"
 #include "lumidrafts/canvas/box_obj.h"
+#include "lumidrafts/canvas/clipart_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/dialogs/box_obj_dlg.h"
+#include "lumidrafts/dialogs/clipart_obj_dlg.h"
+#include "lumidrafts/dialogs/clipart_picker.h"
 #include "lumidrafts/dialogs/resize_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include "demo_report.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
-
-struct DialogReport {
-    std::string name;
-    CDialog* dialog;
-    std::vector<int> ids;
-};
-
-// Tells the controls of a dialog once it is on the screen.
-void ReportWhenShown(DialogReport* report) {
-    g_timeout_add(
-        50,
-        +[](gpointer data) -> gboolean {
-            auto* r = static_cast<DialogReport*>(data);
-            const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
-            std::string line = "dialog " + r->name + " " + std::to_string(xid);
-            for (int id : r->ids) {
-                const CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
-                line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-            }
-            Tell(line);
-            delete r;
-            return G_SOURCE_REMOVE;
-        },
-        report);
-}
 
 class DemoResize : public CResizeDlg {
 public:
@@ -105,6 +72,76 @@ public:
     }
 };
 
+class DemoPicture : public CPictureDlg {
+public:
+    using CPictureDlg::CPictureDlg;
+    BOOL OnInitDialog() override {
+        CPictureDlg::OnInitDialog();
+        ReportWhenShown(new DialogReport{"picture", this, {kAnchorId, kXId, kYId, kResizeId, IDOK, IDCANCEL}});
+        return TRUE;
+    }
+};
+
+// The dialogs the window does not make itself (the clip-art picker of the source menu, the
+// picture dialog's resize dialog) are found by the focus once they are up.
+void WatchOtherDialogs() {
+    g_timeout_add(
+        100,
+        +[](gpointer) -> gboolean {
+            static CWnd* reported = nullptr;
+            CWnd* focus = CWnd::GetFocus();
+            CWnd* top = focus ? focus->GetTopLevelParent() : nullptr;
+            if (top == nullptr || top == reported) return G_SOURCE_CONTINUE;
+            if (auto* picker = dynamic_cast<CClipartAddDlg*>(top)) {
+                reported = top;
+                // The first item's cell, found by the list's own hit test.
+                ReportWhenShown(new DialogReport{"clipart",
+                                                 picker,
+                                                 {CClipartAddDlg::kCategoryListId, CClipartAddDlg::kThumbListId, IDOK},
+                                                 [picker](int id, CPoint& p) {
+                                                     if (id != CClipartAddDlg::kThumbListId) return false;
+                                                     CThumbListCtrl& list = picker->GetListCtrl();
+                                                     for (int y = 0; y < 200; y += 4)
+                                                         for (int x = 0; x < 200; x += 4)
+                                                             if (list.HitTest(x, y) == 0) {
+                                                                 p = CPoint(x + 20, y + 20);
+                                                                 list.ClientToScreen(&p);
+                                                                 return true;
+                                                             }
+                                                     return false;
+                                                 }});
+            } else if (dynamic_cast<CResizeDlg*>(top) != nullptr && dynamic_cast<DemoResize*>(top) == nullptr) {
+                reported = top;
+                ReportWhenShown(new DialogReport{
+                    "picture-resize", static_cast<CDialog*>(top), {CResizeDlg::kWidthId, CResizeDlg::kHeightId, IDOK}});
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
+}
+
+// A few clip-art pictures of our own: coloured shapes on a clear ground.
+bool WriteIconFolder(const std::string& root) {
+    const std::string folder = root + "/cartoon";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const Gdiplus::ARGB colours[] = {0xFFE04040, 0xFF40A040, 0xFF4060E0, 0xFFE0A020, 0xFFA040C0, 0xFF20A0A0};
+    for (int i = 0; i < 6; ++i) {
+        BitmapEx icon;
+        if (!icon.CreateAndFill(96, 64, 0x00000000)) return false;
+        {
+            Gdiplus::Graphics g(icon.GetGdiplusBitmap(true));
+            Gdiplus::SolidBrush brush{Gdiplus::Color(colours[i])};
+            if (i % 2 == 0) g.FillEllipse(&brush, 4, 4, 88, 56);
+            else g.FillRectangle(&brush, 8, 8, 80, 48);
+            Gdiplus::SolidBrush dot{Gdiplus::Color(0xFFFFFFFF)};
+            g.FillEllipse(&dot, 40, 24, 16, 16);
+        }
+        if (!icon.Save(folder + "/c" + std::to_string(i + 1) + ".png", false, 90, nullptr)) return false;
+    }
+    return true;
+}
+
 // Tiles of changing colour, so that a resize shows.
 BitmapEx MakePhoto(int width, int height) {
     BitmapEx photo;
@@ -123,7 +160,7 @@ BitmapEx MakePhoto(int width, int height) {
 
 class DemoWindow : public CWnd {
 public:
-    enum : int { kCanvasId = 10, kResizeButtonId = 11, kShapeButtonId = 12, kStatusId = 13 };
+    enum : int { kCanvasId = 10, kResizeButtonId = 11, kShapeButtonId = 12, kStatusId = 13, kPictureButtonId = 14 };
     static constexpr int kWidth = 900, kHeight = 620, kBar = 44;
 
     bool Build() {
@@ -135,7 +172,9 @@ public:
                             kResizeButtonId);
         shapeButton.Create("Shape...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(136, 6, 256, kBar - 6), this,
                            kShapeButtonId);
-        status.Create("", WS_VISIBLE, CRect(270, 12, kWidth - 8, kBar - 6), this, kStatusId);
+        pictureButton.Create("Picture...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(264, 6, 384, kBar - 6), this,
+                             kPictureButtonId);
+        status.Create("", WS_VISIBLE, CRect(400, 12, kWidth - 8, kBar - 6), this, kStatusId);
         if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
                            kCanvasId))
             return false;
@@ -201,13 +240,52 @@ public:
         }
     }
 
+    // As the editor tab's picture command: the source, then the picture dialog over the added
+    // picture.
+    void AddPicture() {
+        std::string source;
+        ChoosePictureSource(source, false, true, &pictureButton, this);
+        Tell("source " + source);
+        BitmapEx image;
+        if (source.empty() || !image.LoadFile(source)) return;
+        picture = new CClipartObj(false, image);
+        canvas.AddObject(picture);
+        canvas.Refresh(false);
+        CRect r;
+        pictureButton.GetWindowRect(&r);
+        DemoPicture dialog(canvas.GetSelectedObjectData(CPictureDlg::kObjectKind), &canvas, r.left, r.bottom);
+        const INT_PTR answer = dialog.DoModal();
+        if (answer != IDOK) {
+            Tell("picture cancelled");
+        } else if (!dialog.IsChanged()) {
+            Tell("picture unchanged");
+        } else {
+            CWaitCursor wait;
+            canvas.ApplySelectedObjectData(dialog.GetObjectData());
+            Tell("picture applied " + RectText(picture->GetRect()));
+        }
+    }
+
+    static std::string RectText(const CRect& r) {
+        return "rect=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+
     // Tells the shape's state whenever a preview changed it.
     void WatchShape() {
+        WatchPicture();
         if (!watchedShape) return;
         const std::string state = std::string("shape filled=") + (shape->IsFilled() ? "1" : "0") +
                                   " alpha=" + std::to_string(shape->GetAlpha());
         if (state != lastShape) Tell(state);
         lastShape = state;
+    }
+
+    void WatchPicture() {
+        if (picture == nullptr) return;
+        const std::string state = "picture " + RectText(picture->GetRect());
+        if (state != lastPicture) Tell(state);
+        lastPicture = state;
     }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
@@ -219,15 +297,20 @@ public:
             EditShape();
             return TRUE;
         }
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kPictureButtonId) {
+            AddPicture();
+            return TRUE;
+        }
         return CWnd::OnCommand(wParam, lParam);
     }
 
     CPhotoEditCtrl canvas;
-    CButton resizeButton, shapeButton;
+    CButton resizeButton, shapeButton, pictureButton;
     CStatic status;
     CBoxObj* shape = nullptr;
     bool watchedShape = false;
-    std::string lastShape;
+    std::string lastShape, lastPicture;
+    CClipartObj* picture = nullptr;
 };
 
 class DemoApp : public CWinApp {
@@ -243,12 +326,15 @@ public:
         InstallFrameworkSeams();
         InstallStartUpServices();
         CLangs::GetInstance(true);
+        if (const char* icons = std::getenv("LUMIDRAFTS_ICON_DIR")) CClipartAddDlg::SetIconRoot(icons);
         if (!window.Build()) {
             std::fprintf(stderr, "resize_dialogs_demo: the window could not be made\n");
             return FALSE;
         }
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
+        WatchMenus();
+        WatchOtherDialogs();
         g_timeout_add(
             50,
             +[](gpointer data) -> gboolean {
@@ -262,9 +348,11 @@ public:
                 auto* self = static_cast<DemoWindow*>(data);
                 const unsigned long xid = XidOf(self);
                 if (xid == 0) return G_SOURCE_CONTINUE;
-                const CPoint r = CentreOnScreen(&self->resizeButton), s = CentreOnScreen(&self->shapeButton);
+                const CPoint r = CentreOnScreen(&self->resizeButton), s = CentreOnScreen(&self->shapeButton),
+                             p = CentreOnScreen(&self->pictureButton);
                 Tell("ready " + std::to_string(xid) + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
-                     std::to_string(s.x) + " " + std::to_string(s.y));
+                     std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(p.x) + " " +
+                     std::to_string(p.y));
                 return G_SOURCE_REMOVE;
             },
             &window);
@@ -280,4 +368,7 @@ DemoApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-icons") return WriteIconFolder(argv[2]) ? 0 : 1;
+    return AfxWinMain(argc, argv);
+}
