@@ -21,30 +21,7 @@ fi
 me=frame_dialogs_input
 demo_name=frame_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
-# What the window told goes with its error output.
-die() {
-  echo "$me: $*"
-  sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
-  exit 1
-}
-# Expects the next line matching the first pattern to match the second too.
-expect() {
-  told "$1"
-  [[ "$reply" =~ $2 ]] || fail "expected '$2', the window told '$reply'"
-}
-# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
-coords() {
-  local words=($dialog_line) i
-  for ((i = 3; i < ${#words[@]}; i += 3)); do
-    if [ "${words[i]}" = "$1" ]; then
-      x=${words[i + 1]}
-      y=${words[i + 2]}
-      return 0
-    fi
-  done
-  die "no control $1 in: $dialog_line"
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
+. "$(dirname "$0")/dialog_input.sh"
 # Waits until another window than the given one has the focus (a message box came up).
 focus_leaves() {
   local i
@@ -54,8 +31,6 @@ focus_leaves() {
   done
   die "no window took the focus from $1"
 }
-keep_shot() { [ -z "$keep" ] || shot "$1"; }
-base=${keep%.png}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$demo" --make-frames "$scratch/frame" || die "could not make the frames"

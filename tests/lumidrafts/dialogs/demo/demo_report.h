@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/list_view.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/wnd.h"
 
@@ -34,8 +35,8 @@ inline unsigned long XidOf(CWnd* window) {
     return static_cast<unsigned long>(GDK_WINDOW_XID(w));
 }
 
-// "dialog NAME XID ID X Y ...": the centres of the controls on the screen (or where locate puts
-// one), told once the dialog is shown.
+// "dialog NAME XID ID X Y ...": the centres of the controls on the screen (of a list view: its
+// first row; or where locate puts one), told once the dialog is shown.
 struct DialogReport {
     std::string name;
     CDialog* dialog;
@@ -52,7 +53,14 @@ inline void ReportWhenShown(DialogReport* report) {
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
-                CPoint p = CentreOnScreen(r->dialog->GetDlgItem(id));
+                CWnd* control = r->dialog->GetDlgItem(id);
+                CPoint p = CentreOnScreen(control);
+                if (auto* list = dynamic_cast<CListCtrl*>(control); list && list->GetItemCount() > 0) {
+                    CRect row;
+                    list->GetItemRect(0, &row, LVIR_BOUNDS);
+                    list->ClientToScreen(&row);
+                    p = CPoint(row.left + 30, (row.top + row.bottom) / 2);
+                }
                 if (r->locate) r->locate(id, p);
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }

@@ -29,6 +29,7 @@
 #include "lumidrafts/platform/win_app.h"
 
 #include "../frame_folder_fixture.h"
+#include "demo_report.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -39,62 +40,10 @@
 
 namespace {
 
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 std::string Hex(uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
     return text;
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
-}
-
-// Tells the controls of a dialog once it is on the screen; ids of 0 are skipped.
-struct DialogReport {
-    std::string name;
-    CDialog* dialog;
-    std::vector<int> ids;
-};
-
-void ReportWhenShown(DialogReport* report) {
-    g_timeout_add(
-        50,
-        +[](gpointer data) -> gboolean {
-            auto* r = static_cast<DialogReport*>(data);
-            const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
-            std::string line = "dialog " + r->name + " " + std::to_string(xid);
-            for (int id : r->ids) {
-                CWnd* control = r->dialog->GetDlgItem(id);
-                CPoint p = CentreOnScreen(control);
-                if (auto* list = dynamic_cast<CListCtrl*>(control); list && list->GetItemCount() > 0) {
-                    CRect row;
-                    list->GetItemRect(0, &row, LVIR_BOUNDS);
-                    list->ClientToScreen(&row);
-                    p = CPoint(row.left + 30, (row.top + row.bottom) / 2);
-                }
-                line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-            }
-            Tell(line);
-            delete r;
-            return G_SOURCE_REMOVE;
-        },
-        report);
 }
 
 // The favourites dialog opens from inside the favourites menu; it is found by the focus.
@@ -155,12 +104,12 @@ public:
 DemoChooser* g_chooser = nullptr;
 DemoMerge* g_merge = nullptr;
 
-// Tells when the combo box's list, a popup menu or the colour popup comes up, once each time.
+// Tells when the combo box's list or the colour popup comes up, once each time.
 void WatchPopups() {
     g_timeout_add(
         50,
         +[](gpointer) -> gboolean {
-            static bool comboOpen = false, menuOpen = false;
+            static bool comboOpen = false;
             static CColourPopup* colours = nullptr;
             gboolean shown = FALSE;
             if (g_chooser && g_chooser->GetCombo().GetWidget())
@@ -168,26 +117,6 @@ void WatchPopups() {
             if (shown && !comboOpen) Tell("combo open");
             if (!shown && comboOpen) Tell("combo closed");
             comboOpen = shown;
-            GtkWidget* menu = AfxGetTrackedMenuWidget();
-            const bool menuShown = menu && gtk_widget_get_mapped(menu);
-            if (menuShown && !menuOpen) {
-                // The centre of every item on the screen, separators included.
-                std::string line = "menu open";
-                GtkWidget* top = gtk_widget_get_toplevel(menu);
-                int ox = 0, oy = 0;
-                gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-                GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
-                for (GList* i = items; i; i = i->next) {
-                    auto* item = GTK_WIDGET(i->data);
-                    int x = 0, y = 0;
-                    gtk_widget_translate_coordinates(item, top, gtk_widget_get_allocated_width(item) / 2,
-                                                     gtk_widget_get_allocated_height(item) / 2, &x, &y);
-                    line += " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
-                }
-                g_list_free(items);
-                Tell(line);
-            }
-            menuOpen = menuShown;
             CColourPopup* popup = g_merge ? g_merge->GetColourButton().GetPopup() : nullptr;
             if (popup && popup != colours && XidOf(popup) != 0) {
                 int red = 0;
@@ -340,6 +269,7 @@ public:
         window.ShowWindow(SW_SHOW);
         WatchForFavoritesDialog();
         WatchPopups();
+        WatchMenus();
         g_timeout_add(
             50,
             +[](gpointer data) -> gboolean {
