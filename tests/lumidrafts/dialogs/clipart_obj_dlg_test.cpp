@@ -141,6 +141,28 @@ TEST_F(PictureDialogWindowTest, OpacityFromTheEditAndTheTrackbar) {
     EXPECT_EQ(picture->GetAlpha(), 200);
 }
 
+TEST_F(PictureDialogWindowTest, TheResizeDialogRefersToTheImageNotToAnEarlierResize) {
+    // Resized before to 300 x 150: its natural size follows, its 400 x 200 image stays.
+    const std::string record = "20 30 320 180 300 150 0.000000 255 0 1 0 0 0 0";
+    AddPicture(false, record);
+    CPictureDlg dialog(record, &canvas, 0, 0);
+    std::string source;
+    AfxSetDialogTestHook([&](CDialog& d) -> int {
+        if (dynamic_cast<CResizeDlg*>(&d) != nullptr) {
+            source = Text(d, CResizeDlg::kSourceWidthId) + " x " + Text(d, CResizeDlg::kSourceHeightId);
+            // 50 % of the image, not of the earlier size.
+            d.GetDlgItem(CResizeDlg::kPercentId)->SetFocus();
+            d.GetDlgItem(CResizeDlg::kPercentId)->SetWindowText("50");
+            return IDOK;
+        }
+        static_cast<CButton*>(d.GetDlgItem(CPictureDlg::kResizeId))->Click();
+        return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(source, "400 x 200");
+    EXPECT_EQ(dialog.GetObjectData(), "20 30 220 130 200 100 0.000000 255 0 1 0 0 0 0");
+}
+
 TEST_F(PictureDialogWindowTest, TheResizeDialogSizesThePictureFromItsCorner) {
     // A 200 x 100 picture of a 400 x 200 image.
     const std::string record = "20 30 220 130 400 200 0.000000 255 0 1 0 0 0 0";
