@@ -162,6 +162,8 @@ TEST_F(ClipartPickerWindowTest, TheStoredThumbnailSizeIsClampedAndTheSliderStore
     AfxSetDialogTestHook([&](CDialog&) {
         EXPECT_EQ(dialog.GetModel().GetBackground(), RGB(196, 196, 196));
         EXPECT_TRUE(dialog.GetListCtrl().IsOleDropEnabled());
+        EXPECT_EQ(dialog.GetListCtrl().GetDragOutEffects(), DWORD(DROPEFFECT_COPY)) << "clip art only copied";
+        EXPECT_TRUE(dialog.GetListCtrl().allowDrag);
         EXPECT_TRUE(dialog.GetListCtrl().singleSelect);
         dialog.GetSizeSlider().SetPos(50);
         NMHDR header;
