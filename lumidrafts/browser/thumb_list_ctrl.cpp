@@ -890,7 +890,7 @@ void CThumbListCtrl::DragOut() {
     COleDataSource source;
     source.CacheGlobalData(CF_HDROP, files);
     source.CacheGlobalData(CLIPFORMAT(ThumbListDragFormat()), stamp);
-    const DWORD allowed = (m_allowMove ? DWORD(DROPEFFECT_MOVE) : 0u) | (m_allowCopy ? DWORD(DROPEFFECT_COPY) : 0u);
+    const DWORD allowed = GetDragOutEffects();
     SetActiveThumbDrag(m_dragStamp, paths);
     const DROPEFFECT result = source.DoDragDrop(allowed);
     ClearActiveThumbDrag();

@@ -85,6 +85,10 @@ public:
     // selected files out (instead of reordering the list).
     void EnableOleDrop(bool allowCopy, bool allowMove);
     bool IsOleDropEnabled() const { return m_oleDropRegistered; }
+    // What a drag of the selection out of the list may do at its target.
+    DWORD GetDragOutEffects() const {
+        return (m_allowMove ? DWORD(DROPEFFECT_MOVE) : 0u) | (m_allowCopy ? DWORD(DROPEFFECT_COPY) : 0u);
+    }
     void BeginInternalDrag();
     void CancelInternalDrag();
     bool IsInternalDragging() const { return m_internalDrag; }

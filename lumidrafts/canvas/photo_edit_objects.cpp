@@ -1,6 +1,7 @@
 // The canvas's objects and their selection: the object tests, the selection services, the handle
 // hit test and the cursor it chooses, moving and resizing the selection, the stacking order, the
 // queries behind the editor's menus and the recorded object commands (codes 89 to 94).
+#include "lumidrafts/canvas/clipart_obj.h"
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/geometry.h"
@@ -451,9 +452,13 @@ std::string CPhotoEditCtrl::GetSelectedObjectData(int) const {
     return m_selection.empty() ? std::string() : m_selection.front()->GetData();
 }
 
-// A picture's natural size is the size of its image.
+// A picture's image keeps its size when the picture is resized (its natural size follows the
+// resize); other kinds hold no image of their own and answer their natural size.
 CSize CPhotoEditCtrl::GetSelectedObjectImageSize() const {
-    return m_selection.empty() ? CSize(0, 0) : m_selection.front()->GetNaturalSize();
+    if (m_selection.empty()) return CSize(0, 0);
+    if (const auto* picture = dynamic_cast<const CClipartObj*>(m_selection.front()))
+        return CSize(picture->GetImage().GetWidth(), picture->GetImage().GetHeight());
+    return m_selection.front()->GetNaturalSize();
 }
 
 // ---- recorded object commands

@@ -1,10 +1,10 @@
-# The common steps of the scripts that drive the dialogs' test windows; sourced after the browser's
-# x_input.sh, with `keep` set to the screenshot name (or empty). It gives:
-#   die TEXT           as x_input.sh's, with everything the window told
-#   expect PATTERN RE  the next line matching PATTERN must match RE too
+# The common part of the dialogs' input scripts, sourced after x_input.sh (and after setting
+# `keep`, the screenshot name or empty). It gives:
+#   die TEXT           tells it with everything the window told and ends the script
+#   expect P1 P2       the next line matching P1 must match P2 too
 #   coords ID          the centre of a control in the last "dialog" line ($dialog_line): $x, $y
-#   click X Y          a click of the first button there
-#   keep_shot FILE     a picture of the screen when screenshots are kept
+#   click X Y          a left click on the screen
+#   keep_shot FILE     a screenshot, when screenshots are kept; $base is the name without ".png"
 die() {
   echo "$me: $*"
   sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
@@ -27,3 +27,4 @@ coords() {
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 keep_shot() { [ -z "$keep" ] || shot "$1"; }
+base=${keep%.png}

@@ -31,7 +31,6 @@ focus_leaves() {
   done
   die "no window took the focus from $1"
 }
-base=${keep%.png}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$demo" --make-frames "$scratch/frame" || die "could not make the frames"

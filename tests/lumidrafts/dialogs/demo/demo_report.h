@@ -4,12 +4,14 @@
 
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_view.h"
+#include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/slider_ctrl.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +51,13 @@ inline unsigned long XidOf(CWnd* window) {
     return static_cast<unsigned long>(GDK_WINDOW_XID(w));
 }
 
-// Tells "dialog NAME XID ID X Y ..." once the dialog is on the screen.
+// Tells "dialog NAME XID ID X Y ..." once the dialog is on the screen; locate, when given, may
+// move a control's point.
 struct DialogReport {
     std::string name;
     CDialog* dialog;
     std::vector<int> ids;
+    std::function<bool(int id, CPoint& point)> locate = nullptr;
 };
 inline void ReportWhenShown(DialogReport* report) {
     g_timeout_add(
@@ -64,7 +68,8 @@ inline void ReportWhenShown(DialogReport* report) {
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
-                const CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));
+                CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));
+                if (r->locate) r->locate(id, p);
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
             Tell(line);
@@ -72,4 +77,35 @@ inline void ReportWhenShown(DialogReport* report) {
             return G_SOURCE_REMOVE;
         },
         report);
+}
+
+// "menu open X Y ...": the centre of every item of a popup menu on the screen, each time one
+// comes up.
+inline void WatchMenus() {
+    g_timeout_add(
+        50,
+        +[](gpointer) -> gboolean {
+            static bool open = false;
+            GtkWidget* menu = AfxGetTrackedMenuWidget();
+            const bool shown = menu != nullptr && gtk_widget_get_mapped(menu);
+            if (shown && !open) {
+                std::string line = "menu open";
+                GtkWidget* top = gtk_widget_get_toplevel(menu);
+                int ox = 0, oy = 0;
+                gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
+                GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+                for (GList* i = items; i; i = i->next) {
+                    auto* item = GTK_WIDGET(i->data);
+                    int x = 0, y = 0;
+                    gtk_widget_translate_coordinates(item, top, gtk_widget_get_allocated_width(item) / 2,
+                                                     gtk_widget_get_allocated_height(item) / 2, &x, &y);
+                    line += " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
+                }
+                g_list_free(items);
+                Tell(line);
+            }
+            open = shown;
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr);
 }

@@ -104,12 +104,12 @@ public:
 DemoChooser* g_chooser = nullptr;
 DemoMerge* g_merge = nullptr;
 
-// Tells when the combo box's list, a popup menu or the colour popup comes up, once each time.
+// Tells when the combo box's list or the colour popup comes up, once each time.
 void WatchPopups() {
     g_timeout_add(
         50,
         +[](gpointer) -> gboolean {
-            static bool comboOpen = false, menuOpen = false;
+            static bool comboOpen = false;
             static CColourPopup* colours = nullptr;
             gboolean shown = FALSE;
             if (g_chooser && g_chooser->GetCombo().GetWidget())
@@ -117,26 +117,6 @@ void WatchPopups() {
             if (shown && !comboOpen) Tell("combo open");
             if (!shown && comboOpen) Tell("combo closed");
             comboOpen = shown;
-            GtkWidget* menu = AfxGetTrackedMenuWidget();
-            const bool menuShown = menu && gtk_widget_get_mapped(menu);
-            if (menuShown && !menuOpen) {
-                // The centre of every item on the screen, separators included.
-                std::string line = "menu open";
-                GtkWidget* top = gtk_widget_get_toplevel(menu);
-                int ox = 0, oy = 0;
-                gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-                GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
-                for (GList* i = items; i; i = i->next) {
-                    auto* item = GTK_WIDGET(i->data);
-                    int x = 0, y = 0;
-                    gtk_widget_translate_coordinates(item, top, gtk_widget_get_allocated_width(item) / 2,
-                                                     gtk_widget_get_allocated_height(item) / 2, &x, &y);
-                    line += " " + std::to_string(ox + x) + " " + std::to_string(oy + y);
-                }
-                g_list_free(items);
-                Tell(line);
-            }
-            menuOpen = menuShown;
             CColourPopup* popup = g_merge ? g_merge->GetColourButton().GetPopup() : nullptr;
             if (popup && popup != colours && XidOf(popup) != 0) {
                 int red = 0;
@@ -289,6 +269,7 @@ public:
         window.ShowWindow(SW_SHOW);
         WatchForFavoritesDialog();
         WatchPopups();
+        WatchMenus();
         g_timeout_add(
             50,
             +[](gpointer data) -> gboolean {
