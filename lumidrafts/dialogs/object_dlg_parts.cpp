@@ -1,0 +1,111 @@
+#include "lumidrafts/dialogs/object_dlg_parts.h"
+
+#include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/window_util.h"
+
+#include <gtk/gtk.h>
+
+CRect ObjectDlgLayout::operator()(int x, int y, int width, int height) const {
+    const CSize origin = CDialog::DialogUnitsToPixels(CSize(x, y));
+    const CSize size = CDialog::DialogUnitsToPixels(CSize(width, height));
+    return CRect(origin.cx, origin.cy, origin.cx + size.cx, origin.cy + size.cy);
+}
+
+std::string LangText(const std::string& key) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetText(key) : key;
+}
+
+std::string ToEditLines(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string FromEditLines(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+void CreateStyleButtons(CWnd* dialog, const ObjectDlgLayout& at, int y, std::initializer_list<CButtonST*> buttons,
+                        int firstId) {
+    int x = 10, id = firstId;
+    for (CButtonST* button : buttons) {
+        button->Create("", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, at(x, y, 16, 14), dialog, UINT(id++));
+        // A gap between the alignment and the style buttons.
+        x += id - firstId == 3 ? 22 : 17;
+    }
+}
+
+void InitStyleButtons(std::initializer_list<CButtonST*> buttons) {
+    static const char* const kTips[] = {"text.leftalign", "text.centeralign", "text.rightalign",
+                                        "text.bold",      "text.italic",      "text.underline"};
+    static const char* const kFallback[] = {"L", "C", "R", "B", "I", "U"};
+    UINT bitmap = 163;
+    int i = 0;
+    for (CButtonST* button : buttons) {
+        button->SetFlat(TRUE);
+        // Without its picture the button says what it does in a letter.
+        if (!button->SetBitmaps(bitmap, RGB(255, 0, 255))) SetWindowTextString(button, kFallback[i]);
+        button->SetTooltipText(LangText(kTips[i]));
+        ++bitmap;
+        ++i;
+    }
+}
+
+void ShowStyle(std::initializer_list<CButtonST*> buttons, int style) {
+    int bit = 1;
+    for (CButtonST* button : buttons) {
+        button->SetCheck((style & bit) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        bit <<= 1;
+    }
+}
+
+int ReadStyleButtons(std::initializer_list<CButtonST*> buttons) {
+    int style = 0, bit = 1;
+    for (CButtonST* button : buttons) {
+        if (button->GetCheck() == BST_CHECKED) style |= bit;
+        bit <<= 1;
+    }
+    return style;
+}
+
+void JoinRadioGroup(std::initializer_list<CButton*> buttons) {
+    GtkWidget* first = nullptr;
+    for (CButton* button : buttons) {
+        GtkWidget* widget = button->GetWidget();
+        if (widget == nullptr || !GTK_IS_RADIO_BUTTON(widget)) continue;
+        if (first == nullptr) first = widget;
+        else gtk_radio_button_join_group(GTK_RADIO_BUTTON(widget), GTK_RADIO_BUTTON(first));
+    }
+}
+
+void InitFontCombo(CFontPreviewCombo& combo) {
+    combo.SetFontHeight(19);
+    combo.SetPreviewStyle(CFontPreviewCombo::NAME_ONLY);
+    combo.Init();
+}
+
+std::string SelectFace(CFontPreviewCombo& combo, const std::string& face) {
+    const int index = combo.FindStringExact(-1, face);
+    if (index >= 0) combo.SetCurSel(index);
+    std::string shown;
+    if (combo.GetCurSel() >= 0) combo.GetLBText(combo.GetCurSel(), shown);
+    return shown.empty() ? face : shown;
+}
+
+void FillSizeCombo(CComboBox& combo, const char* const* sizes, int count) {
+    for (int i = 0; i < count; ++i) combo.AddString(sizes[i]);
+}
+
+std::string SizeComboText(CComboBox& combo, UINT code) {
+    std::string text;
+    if (code == CBN_SELCHANGE && combo.GetCurSel() >= 0) combo.GetLBText(combo.GetCurSel(), text);
+    else text = GetWindowString(&combo);
+    return text;
+}
