@@ -2,6 +2,7 @@
 
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/platform/rich_edit.h"
 
 #include <gtk/gtk.h>
 
@@ -14,6 +15,36 @@ CRect ObjectDlgLayout::operator()(int x, int y, int width, int height) const {
 std::string LangText(const std::string& key) {
     CLangs* langs = CLangs::GetInstance(true);
     return langs ? langs->GetText(key) : key;
+}
+
+bool EditHasFocus(CWnd* edit) {
+    if (HasFocus(edit)) return true;
+    auto* rich = dynamic_cast<CRichEditCtrl*>(edit);
+    return rich != nullptr && rich->GetTextView() != nullptr && gtk_widget_has_focus(rich->GetTextView());
+}
+
+void FocusRichEdit(CRichEditCtrl& edit) {
+    if (CWnd::GetFocus() != &edit) edit.SetFocus();
+    GtkWidget* view = edit.GetTextView();
+    if (view != nullptr && !gtk_widget_has_focus(view)) gtk_widget_grab_focus(view);
+}
+
+void TrackRichEditFocus(CRichEditCtrl& edit) {
+    GtkWidget* view = edit.GetTextView();
+    if (view == nullptr) return;
+    g_signal_connect_after(view, "button-press-event",
+                           G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                               FocusRichEdit(*static_cast<CRichEditCtrl*>(data));
+                               // The view took the press; the dialog behind it must not take the focus back.
+                               return TRUE;
+                           }),
+                           &edit);
+    g_signal_connect(view, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         auto* self = static_cast<CRichEditCtrl*>(data);
+                         if (CWnd::GetFocus() != self) self->SetFocus();
+                         return FALSE;
+                     }),
+                     &edit);
 }
 
 std::string ToEditLines(const std::string& text) {

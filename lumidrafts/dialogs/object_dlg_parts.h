@@ -7,6 +7,7 @@
 #include "lumidrafts/platform/list_controls.h"
 #include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/published_statics.h"
+#include "lumidrafts/platform/rich_edit.h"
 
 #include <initializer_list>
 #include <string>
@@ -26,6 +27,15 @@ private:
 
 // The text of a key in the language table; the key itself without one.
 std::string LangText(const std::string& key);
+
+// The control has the keyboard focus; for a rich edit, also when its text view took the focus
+// from a click, which the framework does not see as the control's.
+bool EditHasFocus(CWnd* edit);
+
+// Gives a rich edit the keyboard when its text view is clicked or focused, for the framework and
+// for GTK alike (the framework tracks the focus of the control's outer widget only).
+void TrackRichEditFocus(CRichEditCtrl& edit);
+void FocusRichEdit(CRichEditCtrl& edit);
 
 // Line feeds as the edit shows them (carriage return and line feed), and back.
 std::string ToEditLines(const std::string& text);

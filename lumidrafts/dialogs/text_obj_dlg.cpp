@@ -106,29 +106,29 @@ void CTextDlg::CreateControls() {
     m_text.Create(child | WS_VSCROLL, at(10, 13, 152, 42), this, kTextId);
     m_exif.Create("EXIF", DWORD(BS_PUSHBUTTON) | child, at(166, 13, 46, 14), this, kExifId);
     m_font.Create(DWORD(CBS_DROPDOWNLIST) | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | child,
-                  at(10, 60, 122, 120), this, kFontId);
-    m_size.Create(DWORD(CBS_DROPDOWN) | child, at(136, 60, 44, 120), this, kSizeId);
+                  at(10, 60, 112, 120), this, kFontId);
+    m_size.Create(DWORD(CBS_DROPDOWN) | child, at(126, 60, 54, 120), this, kSizeId);
     m_colour.Create("", child, at(184, 60, 28, 13), this, kColourId);
     CreateStyleButtons(this, at, 78, {&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline}, kLeftId);
-    m_vertical.Create("", check, at(122, 77, 92, 10), this, kVerticalId);
-    m_antiAlias.Create("", check, at(122, 89, 92, 10), this, kAntiAliasId);
+    m_vertical.Create("", check, at(122, 77, 92, 12), this, kVerticalId);
+    m_antiAlias.Create("", check, at(122, 89, 92, 12), this, kAntiAliasId);
     m_opacityLabel.Create("", WS_VISIBLE, at(10, 106, 44, 9), this, kOpacityLabelId);
     m_opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(56, 102, 158, 16), this, kOpacityId);
 
     m_outlineGroup.Create("", group, at(4, 128, 106, 94), this, kOutlineGroupId);
-    m_outline.Create("", check, at(10, 139, 60, 10), this, kOutlineId);
+    m_outline.Create("", check, at(10, 139, 60, 12), this, kOutlineId);
     m_outlineColour.Create("", child, at(76, 137, 28, 13), this, kOutlineColourId);
     m_outlineWidthLabel.Create("", WS_VISIBLE, at(10, 156, 56, 9), this, kOutlineWidthLabelId);
     m_outlineWidth.Create(DWORD(ES_NUMBER) | child, at(68, 154, 26, 13), this, kOutlineWidthId);
     m_outlineWidthSpin.Create(DWORD(UDS_SETBUDDYINT) | UDS_ARROWKEYS | WS_VISIBLE, at(94, 154, 10, 13), this,
                               kOutlineWidthSpinId);
-    m_fillBoth.Create("", radio, at(10, 172, 96, 10), this, kFillBothId);
-    m_fillOutline.Create("", radio, at(10, 186, 96, 10), this, kFillOutlineId);
-    m_fillHollow.Create("", radio, at(10, 200, 96, 10), this, kFillHollowId);
+    m_fillBoth.Create("", radio, at(10, 172, 96, 12), this, kFillBothId);
+    m_fillOutline.Create("", radio, at(10, 186, 96, 12), this, kFillOutlineId);
+    m_fillHollow.Create("", radio, at(10, 200, 96, 12), this, kFillHollowId);
     JoinRadioGroup({&m_fillBoth, &m_fillOutline, &m_fillHollow});
 
     m_shadowGroup.Create("", group, at(113, 128, 106, 94), this, kShadowGroupId);
-    m_shadow.Create("", check, at(119, 139, 56, 10), this, kShadowId);
+    m_shadow.Create("", check, at(119, 139, 56, 12), this, kShadowId);
     m_shadowColour.Create("", child, at(185, 137, 28, 13), this, kShadowColourId);
     m_shadowXLabel.Create("X", WS_VISIBLE, at(119, 156, 14, 9), this, kShadowXLabelId);
     m_shadowX.Create(child, at(135, 154, 26, 13), this, kShadowXId);
@@ -170,6 +170,7 @@ BOOL CTextDlg::OnInitDialog() {
     InitFontCombo(m_font);
     InitStyleButtons({&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline});
     m_text.SetEventMask(m_text.GetEventMask() | ENM_CHANGE);
+    TrackRichEditFocus(m_text);
     SetWindowTextString(&m_text, ToEditLines(m_values.text));
     m_values.faceName = SelectFace(m_font, m_values.faceName);
     FillSizeCombo(m_size, kSizes, int(std::size(kSizes)));
@@ -345,7 +346,7 @@ BOOL CTextDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT code = HIWORD(wParam);
     if (!m_ready) return CDialog::OnCommand(wParam, lParam);
     auto clicked = [&](int which) { return id == which && code == BN_CLICKED; };
-    auto typed = [&](int which, CWnd* edit) { return id == which && code == EN_CHANGE && HasFocus(edit); };
+    auto typed = [&](int which, CWnd* edit) { return id == which && code == EN_CHANGE && EditHasFocus(edit); };
 
     if (typed(kTextId, &m_text)) {
         m_values.text = EditText();
@@ -434,7 +435,7 @@ void CTextDlg::InsertExifTag(int position) {
     m_text.GetSel(start, end);
     m_text.SetSel(end, end);
     m_text.ReplaceSel((std::string("[") + entry->code + "]").c_str());
-    m_text.SetFocus();
+    FocusRichEdit(m_text);
     m_values.text = EditText();
     UpdatePreview();
 }
