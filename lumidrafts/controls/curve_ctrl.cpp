@@ -166,7 +166,12 @@ bool CCurveCtrl::SaveSettings(const std::string& path) const {
 
 bool CCurveCtrl::LoadSettings(const std::string& source, const std::string& section) {
     StringVector allKeys, allValues;
-    if (!ReadKeyValueFile(source, allKeys, allValues, kMaxEntries)) return false;
+    // A channel with many points makes a line past the short form's limit: files are read in
+    // the long-line form, so that whatever was saved loads again.
+    const bool resource = source.rfind("IDR_", 0) == 0;
+    if (resource ? !ReadKeyValueFile(source, allKeys, allValues, kMaxEntries)
+                 : !ReadKeyValueFileUnquotedLong(source, allKeys, allValues, kMaxEntries))
+        return false;
     StringVector keys, values;
     if (section.empty()) {
         keys = allKeys;

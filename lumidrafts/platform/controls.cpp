@@ -75,7 +75,29 @@ UINT CButton::GetState() const { return (m_check == BST_CHECKED ? 1u : 0u) | (m_
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
+HBITMAP CButton::SetBitmap(HBITMAP bitmap) {
+    HBITMAP before = m_bitmap;
+    m_bitmap = bitmap;
+    if (m_widget == nullptr || !GTK_IS_BUTTON(m_widget)) return before;
+    GtkWidget* image = nullptr;
+    if (bitmap != nullptr && bitmap->surface != nullptr) {
+        cairo_surface_flush(bitmap->surface);
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(bitmap->surface, 0, 0, bitmap->width, bitmap->height)) {
+            GdkPixbuf* shown = bitmap->bottomUp ? gdk_pixbuf_flip(pixbuf, FALSE) : g_object_ref(pixbuf);
+            image = gtk_image_new_from_pixbuf(shown);
+            g_object_unref(shown);
+            g_object_unref(pixbuf);
+        }
+    }
+    gtk_button_set_image(GTK_BUTTON(m_widget), image);
+    gtk_button_set_always_show_image(GTK_BUTTON(m_widget), image != nullptr);
+    return before;
+}
+
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == BM_SETIMAGE && wParam == IMAGE_BITMAP)
+        return reinterpret_cast<LRESULT>(SetBitmap(reinterpret_cast<HBITMAP>(lParam)));
+    if (message == BM_GETIMAGE && wParam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(m_bitmap);
     LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
     if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_BUTTON(m_widget))
         gtk_button_set_label(GTK_BUTTON(m_widget), m_text.c_str());

@@ -20,6 +20,8 @@ enum : DWORD {
     BS_TYPEMASK = 0xF
 };
 enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
+enum : UINT { BM_GETIMAGE = 0x00F6, BM_SETIMAGE = 0x00F7 };
+enum : WPARAM { IMAGE_BITMAP = 0 };
 
 // Owner draw.
 enum : UINT { ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5 };
@@ -76,6 +78,10 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     // Presses the button as a click does: the parent gets BN_CLICKED.
     void Click();
+    // The picture shown on the button beside its text (BM_SETIMAGE with IMAGE_BITMAP); its
+    // pixels are copied, the caller keeps owning the bitmap. Gives the bitmap set before.
+    HBITMAP SetBitmap(HBITMAP bitmap);
+    HBITMAP GetBitmap() const { return m_bitmap; }
     bool IsOwnerDraw() const { return (m_style & BS_TYPEMASK) == BS_OWNERDRAW; }
 
 protected:
@@ -91,6 +97,7 @@ private:
     bool m_pressed = false;
     int m_check = 0;
     bool m_settingCheck = false;
+    HBITMAP m_bitmap = nullptr;
 };
 
 // Static styles: the text's alignment.

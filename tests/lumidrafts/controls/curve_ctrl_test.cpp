@@ -171,6 +171,19 @@ TEST_F(CurveSettingsTest, TextHoldsCountRangeAndOneDataLinePerChannel) {
     EXPECT_FALSE(curve.SaveSettings(dir / "missing/saved.txt"));
 }
 
+TEST_F(CurveSettingsTest, AChannelWithAPointAtEveryInputLoadsAsItSaved) {
+    CCurveCtrl curve;
+    curve.SetChannelCount(1);
+    for (int x = 0; x <= 255; ++x) curve.SetPoint(0, x, 255 - x);
+    ASSERT_GT(curve.GetSettingsText().size(), 1024u);
+    const std::string path = dir / "long.txt";
+    ASSERT_TRUE(curve.SaveSettings(path));
+    CCurveCtrl other;
+    other.SetChannelCount(1);
+    ASSERT_TRUE(other.LoadSettings(path, ""));
+    EXPECT_EQ(other.GetChannel(0).points, curve.GetChannel(0).points);
+}
+
 TEST_F(CurveSettingsTest, LoadRefusesMalformedFilesAndChangesNothing) {
     const std::string head = "channel.cnt = 3\nchannel.valueRange = 256\n";
     const struct {

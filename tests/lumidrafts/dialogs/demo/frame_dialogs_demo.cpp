@@ -30,7 +30,8 @@
 
 #include "../frame_folder_fixture.h"
 
-#include <gdk/gdkx.h>
+#include "demo_output.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -39,29 +40,10 @@
 
 namespace {
 
-void Tell(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 std::string Hex(uint32_t rgb) {
     char text[16];
     std::snprintf(text, sizeof text, "#%06X", rgb & 0xFFFFFF);
     return text;
-}
-
-CPoint CentreOnScreen(CWnd* control) {
-    CRect r;
-    control->GetWindowRect(&r);
-    return CPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-unsigned long XidOf(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr || !gdk_window_is_viewable(w)) return 0;
-    gdk_display_sync(gdk_window_get_display(w));
-    return static_cast<unsigned long>(GDK_WINDOW_XID(w));
 }
 
 // Tells the controls of a dialog once it is on the screen; ids of 0 are skipped.
