@@ -112,7 +112,7 @@ void CBalloonDlg::CreateControls() {
     m_shape.Create(DWORD(CBS_DROPDOWNLIST) | CBS_OWNERDRAWFIXED | child, at(10, 139, 204, 150), this, kShapeId);
     const DWORD radio = DWORD(BS_AUTORADIOBUTTON) | child;
     for (int i = 0; i < 8; ++i)
-        m_orientations[i].Create("", radio, at(i < 4 ? 10 : 112, 172 + (i % 4) * 13, 100, 12), this,
+        m_orientations[i].Create("", radio, at(i < 4 ? 10 : 100, 172 + (i % 4) * 13, i < 4 ? 88 : 116, 12), this,
                                  UINT(kFirstOrientationId + i));
     JoinRadioGroup({&m_orientations[0], &m_orientations[1], &m_orientations[2], &m_orientations[3], &m_orientations[4],
                     &m_orientations[5], &m_orientations[6], &m_orientations[7]});
@@ -131,7 +131,12 @@ void CBalloonDlg::ShowAlignment() {
 BOOL CBalloonDlg::OnInitDialog() {
     CWaitCursor wait;
     CDialog::OnInitDialog();
-    // Changes raised while the controls fill are sent as well.
+    // The sliders first: a range set on one repaints it, and each paint reads the positions.
+    m_opacity.SetRange(64, 255);
+    m_opacity.SetPos(m_values.alpha);
+    m_backOpacity.SetRange(64, 255);
+    m_backOpacity.SetPos(m_values.backAlpha);
+    // Changes raised while the other controls fill are sent as well.
     m_open = true;
     InitFontCombo(m_font);
     InitStyleButtons({&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline});
@@ -144,8 +149,6 @@ BOOL CBalloonDlg::OnInitDialog() {
     m_colour.SetColour(m_values.colour);
     ShowAlignment();
     ShowStyle({&m_bold, &m_italic, &m_underline}, m_values.style);
-    m_opacity.SetRange(64, 255);
-    m_opacity.SetPos(m_values.alpha);
     m_vertical.SetCheck(m_values.vertical ? BST_CHECKED : BST_UNCHECKED);
     m_antiAlias.SetCheck(m_values.antiAlias ? BST_CHECKED : BST_UNCHECKED);
 
@@ -169,8 +172,6 @@ BOOL CBalloonDlg::OnInitDialog() {
     if (m_values.orientation >= 0 && m_values.orientation < 8)
         m_orientations[m_values.orientation].SetCheck(BST_CHECKED);
 
-    m_backOpacity.SetRange(64, 255);
-    m_backOpacity.SetPos(m_values.backAlpha);
     m_backColourOn.SetCheck(m_values.backColourOn ? BST_CHECKED : BST_UNCHECKED);
     m_backColour.SetColour(m_values.backColour);
     m_backColour.EnableWindow(m_values.backColourOn);

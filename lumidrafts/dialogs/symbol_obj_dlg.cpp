@@ -203,21 +203,21 @@ void CSymbolDlg::CreateControls() {
     const DWORD radio = DWORD(BS_AUTORADIOBUTTON) | child;
     m_fonts.Create(LVS_LIST | LVS_SINGLESEL | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_BORDER | child,
                    at(7, 7, 110, 266), this, kFontListId);
-    m_glyphs.Create(LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | child, at(122, 7, 178, 196), this,
+    m_glyphs.Create(LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | child, at(122, 7, 178, 182), this,
                     kGlyphListId);
-    m_colour.Create("", child, at(122, 210, 28, 13), this, kColourId);
-    m_opacityLabel.Create("", WS_VISIBLE, at(156, 212, 40, 9), this, kOpacityLabelId);
-    m_opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(198, 208, 102, 16), this, kOpacityId);
-    m_outlineGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, at(122, 228, 178, 58), this, kOutlineGroupId);
-    m_outline.Create("", DWORD(BS_AUTOCHECKBOX) | child, at(128, 239, 48, 12), this, kOutlineId);
-    m_outlineColour.Create("", child, at(178, 238, 28, 13), this, kOutlineColourId);
-    m_outlineWidthLabel.Create("", WS_VISIBLE, at(210, 240, 52, 9), this, kOutlineWidthLabelId);
-    m_outlineWidth.Create(DWORD(ES_NUMBER) | child, at(262, 238, 26, 13), this, kOutlineWidthId);
-    m_outlineWidthSpin.Create(DWORD(UDS_SETBUDDYINT) | UDS_ARROWKEYS | WS_VISIBLE, at(288, 238, 10, 13), this,
+    m_colour.Create("", child, at(122, 194, 28, 13), this, kColourId);
+    m_opacityLabel.Create("", WS_VISIBLE, at(156, 196, 40, 9), this, kOpacityLabelId);
+    m_opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(198, 192, 102, 16), this, kOpacityId);
+    m_outlineGroup.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, at(122, 210, 178, 74), this, kOutlineGroupId);
+    m_outline.Create("", DWORD(BS_AUTOCHECKBOX) | child, at(128, 221, 48, 12), this, kOutlineId);
+    m_outlineColour.Create("", child, at(178, 220, 28, 13), this, kOutlineColourId);
+    m_outlineWidthLabel.Create("", WS_VISIBLE, at(210, 222, 52, 9), this, kOutlineWidthLabelId);
+    m_outlineWidth.Create(DWORD(ES_NUMBER) | child, at(262, 220, 26, 13), this, kOutlineWidthId);
+    m_outlineWidthSpin.Create(DWORD(UDS_SETBUDDYINT) | UDS_ARROWKEYS | WS_VISIBLE, at(288, 220, 10, 13), this,
                               kOutlineWidthSpinId);
-    m_fillOutline.Create("", radio, at(128, 255, 84, 12), this, kFillOutlineId);
-    m_fillBoth.Create("", radio, at(212, 255, 86, 12), this, kFillBothId);
-    m_fillHollow.Create("", radio, at(128, 269, 100, 12), this, kFillHollowId);
+    m_fillOutline.Create("", radio, at(128, 237, 160, 12), this, kFillOutlineId);
+    m_fillBoth.Create("", radio, at(128, 251, 160, 12), this, kFillBothId);
+    m_fillHollow.Create("", radio, at(128, 265, 160, 12), this, kFillHollowId);
     JoinRadioGroup({&m_fillOutline, &m_fillBoth, &m_fillHollow});
     CreateOkCancelButtons(this, at.Size(), m_ok, m_cancel);
 }
@@ -229,6 +229,9 @@ void CSymbolDlg::AddFontName(const std::string& face) {
 
 BOOL CSymbolDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The slider first: a range set on it repaints it, and each paint reads its position.
+    m_opacity.SetRange(64, 255);
+    m_opacity.SetPos(m_values.alpha);
     m_open = true;
     for (const std::string& face : ListSymbolFonts()) AddFontName(face);
     const auto font = std::find(m_fontNames.begin(), m_fontNames.end(), m_values.faceName);
@@ -250,8 +253,6 @@ BOOL CSymbolDlg::OnInitDialog() {
         }
     }
     m_colour.SetColour(m_values.color);
-    m_opacity.SetRange(64, 255);
-    m_opacity.SetPos(m_values.alpha);
     m_outline.SetCheck(m_values.outline ? BST_CHECKED : BST_UNCHECKED);
     m_outlineWidthSpin.SetBuddy(&m_outlineWidth);
     m_outlineWidthSpin.SetRange32(1, 36);

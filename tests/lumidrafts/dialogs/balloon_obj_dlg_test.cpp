@@ -121,7 +121,11 @@ TEST_F(BalloonDlgWindow, EditsReachTheObjectAndCloseRestoresIt) {
         std::vector<std::string> fields;
         ParseCsvLine(dialog.GetObjectData(), fields);
         EXPECT_EQ(fields.size(), size_t(CBalloonDlg::kPropertyFields));
-        EXPECT_EQ(Read(dialog.GetObjectData()).colour, RGB(0, 0, 255));
+        const CBalloonDlg::Values out = Read(dialog.GetObjectData());
+        EXPECT_EQ(out.colour, RGB(0, 0, 255));
+        // The sliders gave back the opacities they were set to.
+        EXPECT_EQ(out.alpha, 220);
+        EXPECT_EQ(out.backAlpha, 200);
         // The record given is the object's full one: OK always counts as a change.
         EXPECT_TRUE(dialog.IsChanged());
     }

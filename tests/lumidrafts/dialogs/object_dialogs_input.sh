@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Real X input into the object dialogs' test window (xdotool): the text dialog opened on the
 # canvas's text object, where typed text and a colour chosen in the colour popup show on the
-# object at once, and OK applies them with a history step.
+# object at once, and OK applies them with a history step; then the symbol and balloon dialogs of
+# a new object, closed with Cancel.
 #
 #   object_dialogs_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps a picture of the dialog
-# over the canvas after the edits (SCREENSHOT) and of the canvas after OK (-applied).
+# over the canvas after the edits (SCREENSHOT), of the canvas after OK (-applied) and of the
+# symbol and balloon dialogs (-symbol, -balloon).
 set -uo pipefail
 
 demo=${1:?usage: object_dialogs_input.sh DEMO [SCREENSHOT]}
@@ -38,13 +40,14 @@ click() { xdotool mousemove "$1" "$2" click 1; }
 keep_shot() { [ -z "$keep" ] || shot "$1"; }
 base=${keep%.png}
 
-mkdir -p "$scratch/data"
+mkdir -p "$scratch/data" "$scratch/balloon"
+"$demo" --make-balloons "$scratch/balloon" || die "could not make the balloon shapes"
 start_window_manager
-LUMIDRAFTS_DATA_DIR="$scratch/data" GDK_GL=disable NO_AT_BRIDGE=1 "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
+LUMIDRAFTS_DATA_DIR="$scratch/data" LUMIDRAFTS_BALLOON_DIR="$scratch/balloon" GDK_GL=disable NO_AT_BRIDGE=1 "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
 told '^ready '
-read -r _ _ text_x text_y <<<"$reply"
+read -r _ _ text_x text_y symbol_x symbol_y balloon_x balloon_y <<<"$reply"
 told '^object text=Hello colour=#FFFFFF$'
 
 click "$text_x" "$text_y"
@@ -68,6 +71,18 @@ told '^(applied|unchanged|cancelled)'
 [[ "$reply" =~ ^applied\ text=Sunny\ day\ colour=#FF0000\ undo=1$ ]] || fail "OK applied not the edits: $reply"
 sleep 0.5
 keep_shot "$base-applied.png"
+
+# The symbol and balloon dialogs of a new object come up and close with Cancel.
+for kind in symbol balloon; do
+  if [ "$kind" = symbol ]; then click "$symbol_x" "$symbol_y"; else click "$balloon_x" "$balloon_y"; fi
+  told "^dialog $kind "
+  dialog_line=$reply
+  sleep 0.5
+  keep_shot "$base-$kind.png"
+  coords 2; click "$x" "$y"
+  told '^(cancelled|symbol|balloon)'
+  [ "$reply" = cancelled ] || fail "Cancel of the $kind dialog told: $reply"
+done
 
 if [ "$failures" -ne 0 ]; then
   sed "s/^/$demo_name: /" "$scratch/stdout"

@@ -150,6 +150,7 @@ TEST_F(SymbolDlgWindow, GlyphsOfTheRecordsFontAreShownAndPickingOneChangesTheObj
         EXPECT_EQ(out.faceName, "Mini Pics Fixture");
         EXPECT_EQ(out.code, 36);
         EXPECT_EQ(out.color, RGB(255, 0, 0));
+        EXPECT_EQ(out.alpha, 200) << "the slider gave back the opacity it was set to";
         // The record given was the object's full one: OK always counts as a change.
         EXPECT_TRUE(dialog.IsChanged());
         EXPECT_EQ(CPhoObjOptions::GetInstance(true)->symbolFaceName,

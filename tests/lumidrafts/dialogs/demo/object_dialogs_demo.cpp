@@ -1,11 +1,17 @@
 // The test window of the object dialogs: the editing canvas with a photo and one selected text
-// object, and a button that opens the text dialog on it as the properties command does. On OK a
+// object, and a button that opens the text dialog on it as the properties command does; two more
+// open the symbol and balloon dialogs for a new object. On OK a
 // changed record is applied to the object with a history step. It tells on its standard output
 // what happened and where the controls of the dialog lie on the screen, so that a script can
 // drive it with real X input:
 //
-//   ready XID TEXT_X TEXT_Y                 the window and its "Text..." button
+//   ready XID TX TY SX SY BX BY             the window and its "Text...", "Symbol..." and
+//                                           "Balloon..." buttons
 //   dialog text XID ID X Y ...              the dialog came up: centres of its controls
+//   dialog symbol|balloon XID 1 X Y 2 X Y   a new symbol's or balloon's dialog came up
+//   symbol RECORD | balloon RECORD          its OK
+//
+//   object_dialogs_demo --make-balloons FOLDER   writes two balloon shapes and ends
 //   colours X Y                             the colour popup is shown: where its red is
 //   object text=TEXT colour=#RRGGBB         the canvas's object changed
 //   applied text=TEXT colour=#RRGGBB undo=0|1 | unchanged | cancelled    the dialog closed (the
@@ -15,6 +21,9 @@
 #include "lumidrafts/canvas/text_obj.h"
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/balloon_obj_dlg.h"
+#include "lumidrafts/dialogs/symbol_obj_dlg.h"
 #include "lumidrafts/dialogs/text_obj_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
@@ -28,7 +37,7 @@
 namespace {
 
 constexpr int kWidth = 820, kHeight = 600, kBar = 40;
-constexpr UINT kCanvasId = 1, kTextButtonId = 2;
+constexpr UINT kCanvasId = 1, kTextButtonId = 2, kSymbolButtonId = 3, kBalloonButtonId = 4;
 const char* const kRecord = "Hello,DejaVu Sans,64,0,1,16777215,0,1,255,1,0,0,0,0,0,2,8421504,0,1,0,3,3,128,0,0.000000";
 
 void Tell(const std::string& line) {
@@ -68,6 +77,46 @@ BitmapEx MakePhoto() {
     graphics.FillEllipse(&sun, 580, 40, 120, 120);
     return photo;
 }
+
+// A dialog that tells where its OK and Cancel lie once it is placed: "dialog NAME XID 1 X Y 2 X Y".
+template <class Dialog>
+class Reported : public Dialog {
+public:
+    Reported(const char* name, CWnd* parent) : Dialog("", nullptr, 0, 0, parent), m_name(name) {
+        CRect r;
+        parent->GetWindowRect(&r);
+        m_at = CPoint(r.right + 8, r.top);
+    }
+    BOOL OnInitDialog() override {
+        const BOOL result = Dialog::OnInitDialog();
+        MoveWindowInsideMonitor(this, m_at.x, m_at.y);
+        g_timeout_add(100, &Reported::Report, this);
+        return result;
+    }
+    void Closing() { m_closed = true; }
+
+private:
+    static gboolean Report(gpointer data) {
+        auto* self = static_cast<Reported*>(data);
+        if (self->m_closed) return G_SOURCE_REMOVE;
+        const unsigned long xid = XidOf(self);
+        if (xid == 0) return G_SOURCE_CONTINUE;
+        std::string line = "dialog " + self->m_name + " " + std::to_string(xid);
+        for (int id : {int(IDOK), int(IDCANCEL)}) {
+            const CPoint p = CentreOnScreen(self->GetDlgItem(id));
+            line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        }
+        if (line != self->m_placed) {
+            self->m_placed = line;
+            return G_SOURCE_CONTINUE;
+        }
+        Tell(line);
+        return G_SOURCE_REMOVE;
+    }
+    std::string m_name, m_placed;
+    CPoint m_at;
+    bool m_closed = false;
+};
 
 class DemoTextDlg : public CTextDlg {
 public:
@@ -133,7 +182,7 @@ private:
 class DemoWindow : public CWnd {
 public:
     CPhotoEditCtrl canvas;
-    CButton textButton;
+    CButton textButton, symbolButton, balloonButton;
     std::string lastObject;
 
     bool Build() {
@@ -143,6 +192,10 @@ public:
         SetWindowText("Object dialogs");
         textButton.Create("Text...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(6, 6, 126, kBar - 6), this,
                           kTextButtonId);
+        symbolButton.Create("Symbol...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(132, 6, 252, kBar - 6), this,
+                            kSymbolButtonId);
+        balloonButton.Create("Balloon...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(258, 6, 378, kBar - 6), this,
+                             kBalloonButtonId);
         if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
                            kCanvasId))
             return false;
@@ -195,6 +248,19 @@ protected:
             EditText();
             return TRUE;
         }
+        // A new symbol or balloon, shown without a canvas object.
+        if (LOWORD(wParam) == kSymbolButtonId && HIWORD(wParam) == BN_CLICKED) {
+            Reported<CSymbolDlg> dialog("symbol", this);
+            Tell(dialog.DoModal() == IDOK ? "symbol " + dialog.GetObjectData() : std::string("cancelled"));
+            dialog.Closing();
+            return TRUE;
+        }
+        if (LOWORD(wParam) == kBalloonButtonId && HIWORD(wParam) == BN_CLICKED) {
+            Reported<CBalloonDlg> dialog("balloon", this);
+            Tell(dialog.DoModal() == IDOK ? "balloon " + dialog.GetObjectData() : std::string("cancelled"));
+            dialog.Closing();
+            return TRUE;
+        }
         return CWnd::OnCommand(wParam, lParam);
     }
 };
@@ -227,8 +293,12 @@ public:
                 auto* self = static_cast<DemoWindow*>(data);
                 const unsigned long xid = XidOf(self);
                 if (xid == 0) return G_SOURCE_CONTINUE;
-                const CPoint button = CentreOnScreen(&self->textButton);
-                Tell("ready " + std::to_string(xid) + " " + std::to_string(button.x) + " " + std::to_string(button.y));
+                std::string line = "ready " + std::to_string(xid);
+                for (CWnd* button : {&self->textButton, &self->symbolButton, &self->balloonButton}) {
+                    const CPoint p = CentreOnScreen(button);
+                    line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+                }
+                Tell(line);
                 g_timeout_add(
                     50,
                     +[](gpointer data) -> gboolean {
@@ -245,6 +315,34 @@ public:
 
 ObjectDialogsDemoApp theApp;
 
+// Two balloon shapes for the balloon dialog: a round one and a wide one.
+int MakeBalloons(const std::string& folder) {
+    for (const auto& [name, width] : {std::pair<const char*, int>{"round", 120}, {"wide", 200}}) {
+        BitmapEx image;
+        if (!image.CreateArgb(width, 100)) return 1;
+        {
+            Gdiplus::Graphics g(image.GetGdiplusBitmap(true));
+            Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+            Gdiplus::Pen black(Gdiplus::Color(0xFF000000), 4.0f);
+            g.FillEllipse(&white, 4, 4, width - 8, 80);
+            g.DrawEllipse(&black, 4, 4, width - 8, 80);
+        }
+        const std::string base = folder + "/" + name;
+        if (!image.Save(base + ".png", false, 90, nullptr)) return 1;
+        FILE* file = std::fopen((base + ".lmb").c_str(), "w");
+        if (file == nullptr) return 1;
+        std::fprintf(file,
+                     "version = 1.0\ntitle = %s\nballoon_file = %s.png\nballoon_type = resize\n"
+                     "balloon_anchor = bottomleft 20 90\n",
+                     name, name);
+        std::fclose(file);
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-balloons") return MakeBalloons(argv[2]);
+    return AfxWinMain(argc, argv);
+}
