@@ -96,17 +96,7 @@ void CBalloonDlg::CreateControls() {
     const DWORD check = DWORD(BS_AUTOCHECKBOX) | child;
     const DWORD group = DWORD(BS_GROUPBOX) | WS_VISIBLE;
 
-    m_textGroup.Create("", group, at(4, 2, 215, 124), this, kTextGroupId);
-    m_text.Create(child | WS_VSCROLL, at(10, 13, 202, 42), this, kTextId);
-    m_font.Create(DWORD(CBS_DROPDOWNLIST) | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | child,
-                  at(10, 60, 112, 120), this, kFontId);
-    m_size.Create(DWORD(CBS_DROPDOWN) | child, at(126, 60, 54, 120), this, kSizeId);
-    m_colour.Create("", child, at(184, 60, 28, 13), this, kColourId);
-    CreateStyleButtons(this, at, 78, {&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline}, kLeftId);
-    m_vertical.Create("", check, at(122, 77, 92, 12), this, kVerticalId);
-    m_antiAlias.Create("", check, at(122, 89, 92, 12), this, kAntiAliasId);
-    m_opacityLabel.Create("", WS_VISIBLE, at(10, 106, 44, 9), this, kOpacityLabelId);
-    m_opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(56, 102, 158, 16), this, kOpacityId);
+    m_tc.Create(this, at, 202, kOpacityLabelId);
 
     m_balloonGroup.Create("", group, at(4, 128, 215, 132), this, kBalloonGroupId);
     m_shape.Create(DWORD(CBS_DROPDOWNLIST) | CBS_OWNERDRAWFIXED | child, at(10, 139, 204, 150), this, kShapeId);
@@ -123,34 +113,18 @@ void CBalloonDlg::CreateControls() {
     CreateOkCancelButtons(this, at.Size(), m_ok, m_cancel);
 }
 
-void CBalloonDlg::ShowAlignment() {
-    CButtonST* buttons[] = {&m_left, &m_centre, &m_right};
-    for (int i = 0; i < 3; ++i) buttons[i]->SetCheck(m_values.alignment == i ? BST_CHECKED : BST_UNCHECKED);
-}
-
 BOOL CBalloonDlg::OnInitDialog() {
     CWaitCursor wait;
     CDialog::OnInitDialog();
     // The sliders first: a range set on one repaints it, and each paint reads the positions.
-    m_opacity.SetRange(64, 255);
-    m_opacity.SetPos(m_values.alpha);
+    m_tc.opacity.SetRange(64, 255);
+    m_tc.opacity.SetPos(m_values.alpha);
     m_backOpacity.SetRange(64, 255);
     m_backOpacity.SetPos(m_values.backAlpha);
     // Changes raised while the other controls fill are sent as well.
     m_open = true;
-    InitFontCombo(m_font);
-    InitStyleButtons({&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline});
-    m_text.SetEventMask(m_text.GetEventMask() | ENM_CHANGE);
-    TrackRichEditFocus(m_text);
-    SetWindowTextString(&m_text, ToEditLines(m_values.text));
-    m_values.faceName = SelectFace(m_font, m_values.faceName);
-    FillSizeCombo(m_size, kSizes, int(std::size(kSizes)));
-    SetWindowTextString(&m_size, IntToString(m_values.fontHeight));
-    m_colour.SetColour(m_values.colour);
-    ShowAlignment();
-    ShowStyle({&m_bold, &m_italic, &m_underline}, m_values.style);
-    m_vertical.SetCheck(m_values.vertical ? BST_CHECKED : BST_UNCHECKED);
-    m_antiAlias.SetCheck(m_values.antiAlias ? BST_CHECKED : BST_UNCHECKED);
+    m_tc.Show(m_values.text, m_values.faceName, m_values.fontHeight, kSizes, int(std::size(kSizes)), m_values.colour,
+              m_values.alignment, m_values.style, m_values.vertical, m_values.antiAlias);
 
     m_shape.SetImageSize(CBalloon::kThumbnailSize, CBalloon::kThumbnailSize);
     if (CBalloonList* list = CBalloonList::GetInstance(true)) {
@@ -179,10 +153,7 @@ BOOL CBalloonDlg::OnInitDialog() {
     SetWindowTextString(this, LangText("balloon"));
     SetWindowTextString(&m_ok, LangText("ok"));
     SetWindowTextString(&m_cancel, LangText("cancel"));
-    SetWindowTextString(&m_textGroup, LangText("text"));
-    SetWindowTextString(&m_opacityLabel, LangText("opacity"));
-    SetWindowTextString(&m_vertical, LangText("text.vertical"));
-    SetWindowTextString(&m_antiAlias, LangText("text.antialiasing"));
+    m_tc.SetTexts();
     SetWindowTextString(&m_balloonGroup, LangText("balloon"));
     SetWindowTextString(&m_backOpacityLabel, LangText("opacity"));
     SetWindowTextString(&m_backColourOn, LangText("balloon.color"));
@@ -193,7 +164,7 @@ BOOL CBalloonDlg::OnInitDialog() {
 
 void CBalloonDlg::UpdatePreview() {
     if (!m_open) return;
-    m_values.alpha = m_opacity.GetPos();
+    m_values.alpha = m_tc.opacity.GetPos();
     m_values.backAlpha = m_backOpacity.GetPos();
     if (m_canvas != nullptr) m_canvas->SetSelectedObjectData(CPhoObj::kBalloon, GetObjectData());
 }
@@ -226,27 +197,27 @@ BOOL CBalloonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     auto clicked = [&](int which) { return id == which && code == BN_CLICKED; };
     if (id == kTextId && code == EN_CHANGE) {
         // Any change of the text counts, typed or not.
-        m_values.text = FromEditLines(GetWindowString(&m_text));
+        m_values.text = FromEditLines(GetWindowString(&m_tc.text));
         UpdatePreview();
     } else if (id == kFontId && code == CBN_SELCHANGE) {
-        m_values.faceName = GetWindowString(&m_font);
+        m_values.faceName = GetWindowString(&m_tc.font);
         UpdatePreview();
     } else if (id == kSizeId && (code == CBN_EDITCHANGE || code == CBN_SELCHANGE)) {
         // No range test here: OK refuses a height below 1.
-        m_values.fontHeight = std::atoi(SizeComboText(m_size, code).c_str());
+        m_values.fontHeight = std::atoi(SizeComboText(m_tc.size, code).c_str());
         UpdatePreview();
     } else if (clicked(kLeftId) || clicked(kCentreId) || clicked(kRightId)) {
         m_values.alignment = id - kLeftId;
-        ShowAlignment();
+        m_tc.ShowAlignment(m_values.alignment);
         UpdatePreview();
     } else if (clicked(kBoldId) || clicked(kItalicId) || clicked(kUnderlineId)) {
-        m_values.style = ReadStyleButtons({&m_bold, &m_italic, &m_underline});
+        m_values.style = m_tc.ReadStyle();
         UpdatePreview();
     } else if (clicked(kVerticalId)) {
-        m_values.vertical = m_vertical.GetCheck() == BST_CHECKED;
+        m_values.vertical = m_tc.vertical.GetCheck() == BST_CHECKED;
         UpdatePreview();
     } else if (clicked(kAntiAliasId)) {
-        m_values.antiAlias = m_antiAlias.GetCheck() == BST_CHECKED;
+        m_values.antiAlias = m_tc.antiAlias.GetCheck() == BST_CHECKED;
         UpdatePreview();
     } else if (id == kShapeId && code == CBN_SELCHANGE) {
         if (m_shape.GetCurSel() >= 0) m_values.shape = m_shape.GetCurSel();
@@ -264,7 +235,7 @@ BOOL CBalloonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CBalloonDlg::OnOK() {
     // An empty text is accepted.
-    m_values.text = FromEditLines(GetWindowString(&m_text));
+    m_values.text = FromEditLines(GetWindowString(&m_tc.text));
     if (m_values.fontHeight < 1) {
         ShowMessage(LangText("text.outofpointrange"));
         return;

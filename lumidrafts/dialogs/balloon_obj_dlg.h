@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lumidrafts/controls/bitmap_ex_combo.h"
+#include "lumidrafts/dialogs/object_dlg_parts.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
@@ -91,8 +92,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ShowAlignment();
-
     Values m_values;
     std::string m_record;
     CPhotoEditCtrl* m_canvas;
@@ -101,14 +100,11 @@ private:
     bool m_open = false;
     std::vector<std::unique_ptr<BitmapEx>> m_shapeImages;
 
-    CRichEditCtrl m_text;
-    CFontPreviewCombo m_font;
-    CComboBox m_size;
+    ObjectTextControls m_tc;
     BitmapExComboBox m_shape;
-    CButtonST m_left, m_centre, m_right, m_bold, m_italic, m_underline;
-    CColourButton m_colour, m_backColour;
-    CButton m_vertical, m_antiAlias, m_backColourOn, m_textGroup, m_balloonGroup, m_ok, m_cancel;
+    CColourButton m_backColour;
+    CButton m_backColourOn, m_balloonGroup, m_ok, m_cancel;
     CButton m_orientations[8];
-    CSliderCtrl m_opacity, m_backOpacity;
-    CStatic m_opacityLabel, m_backOpacityLabel;
+    CSliderCtrl m_backOpacity;
+    CStatic m_backOpacityLabel;
 };

@@ -140,3 +140,49 @@ std::string SizeComboText(CComboBox& combo, UINT code) {
     else text = GetWindowString(&combo);
     return text;
 }
+
+void ObjectTextControls::Create(CWnd* dialog, const ObjectDlgLayout& at, int textWidth, UINT opacityLabelId) {
+    const DWORD child = WS_VISIBLE | WS_TABSTOP;
+    const DWORD check = DWORD(BS_AUTOCHECKBOX) | child;
+    group.Create("", DWORD(BS_GROUPBOX) | WS_VISIBLE, at(4, 2, 215, 124), dialog, kGroupId);
+    text.Create(child | WS_VSCROLL, at(10, 13, textWidth, 42), dialog, kTextId);
+    font.Create(DWORD(CBS_DROPDOWNLIST) | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | child, at(10, 60, 112, 120),
+                dialog, kFontId);
+    size.Create(DWORD(CBS_DROPDOWN) | child, at(126, 60, 54, 120), dialog, kSizeId);
+    colour.Create("", child, at(184, 60, 28, 13), dialog, kColourId);
+    CreateStyleButtons(dialog, at, 78, {&left, &centre, &right, &bold, &italic, &underline}, kLeftId);
+    vertical.Create("", check, at(122, 77, 92, 12), dialog, kVerticalId);
+    antiAlias.Create("", check, at(122, 89, 92, 12), dialog, kAntiAliasId);
+    opacityLabel.Create("", WS_VISIBLE, at(10, 106, 44, 9), dialog, opacityLabelId);
+    opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(56, 102, 158, 16), dialog, kOpacityId);
+}
+
+void ObjectTextControls::Show(const std::string& shownText, std::string& face, int height, const char* const* sizes,
+                              int sizeCount, COLORREF textColour, int alignment, int style, bool isVertical,
+                              bool isAntiAliased) {
+    InitFontCombo(font);
+    InitStyleButtons({&left, &centre, &right, &bold, &italic, &underline});
+    text.SetEventMask(text.GetEventMask() | ENM_CHANGE);
+    TrackRichEditFocus(text);
+    SetWindowTextString(&text, ToEditLines(shownText));
+    face = SelectFace(font, face);
+    FillSizeCombo(size, sizes, sizeCount);
+    SetWindowTextString(&size, std::to_string(height));
+    colour.SetColour(textColour);
+    ShowAlignment(alignment);
+    ShowStyle({&bold, &italic, &underline}, style);
+    vertical.SetCheck(isVertical ? BST_CHECKED : BST_UNCHECKED);
+    antiAlias.SetCheck(isAntiAliased ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ObjectTextControls::ShowAlignment(int alignment) {
+    CButtonST* buttons[] = {&left, &centre, &right};
+    for (int i = 0; i < 3; ++i) buttons[i]->SetCheck(alignment == i ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ObjectTextControls::SetTexts() {
+    SetWindowTextString(&group, LangText("text"));
+    SetWindowTextString(&opacityLabel, LangText("opacity"));
+    SetWindowTextString(&vertical, LangText("text.vertical"));
+    SetWindowTextString(&antiAlias, LangText("text.antialiasing"));
+}

@@ -8,6 +8,7 @@
 #include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/published_statics.h"
 #include "lumidrafts/platform/rich_edit.h"
+#include "lumidrafts/platform/slider_ctrl.h"
 
 #include <initializer_list>
 #include <string>
@@ -61,3 +62,43 @@ std::string SelectFace(CFontPreviewCombo& combo, const std::string& face);
 void FillSizeCombo(CComboBox& combo, const char* const* sizes, int count);
 // The size the user typed (CBN_EDITCHANGE) or picked (CBN_SELCHANGE).
 std::string SizeComboText(CComboBox& combo, UINT code);
+
+// The text group of the text and balloon dialogs: the text box, font, size and colour, the six
+// alignment and style buttons, vertical writing, smoothing and the opacity slider.
+struct ObjectTextControls {
+    enum : int {
+        kTextId = 1083,
+        kFontId = 1092,
+        kSizeId = 1095,
+        kLeftId = 1096,
+        kCentreId = 1097,
+        kRightId = 1098,
+        kBoldId = 1099,
+        kItalicId = 1100,
+        kUnderlineId = 1101,
+        kColourId = 1094,
+        kVerticalId = 1255,
+        kAntiAliasId = 1332,
+        kOpacityId = 1253,
+        kGroupId = 1925,
+    };
+    CButton group, vertical, antiAlias;
+    CRichEditCtrl text;
+    CFontPreviewCombo font;
+    CComboBox size;
+    CColourButton colour;
+    CButtonST left, centre, right, bold, italic, underline;
+    CStatic opacityLabel;
+    CSliderCtrl opacity;
+
+    // In a group box at the top of the dialog; the text box is textWidth wide.
+    void Create(CWnd* dialog, const ObjectDlgLayout& at, int textWidth, UINT opacityLabelId);
+    // Fills the controls (not the slider); the face becomes the one the font combo shows.
+    void Show(const std::string& shownText, std::string& face, int height, const char* const* sizes, int sizeCount,
+              COLORREF textColour, int alignment, int style, bool isVertical, bool isAntiAliased);
+    // Only the button of the alignment checked.
+    void ShowAlignment(int alignment);
+    int ReadStyle() { return ReadStyleButtons({&bold, &italic, &underline}); }
+    // The group's, the opacity label's and the two checks' language texts.
+    void SetTexts();
+};

@@ -102,18 +102,8 @@ void CTextDlg::CreateControls() {
     const DWORD radio = DWORD(BS_AUTORADIOBUTTON) | child;
     const DWORD group = DWORD(BS_GROUPBOX) | WS_VISIBLE;
 
-    m_textGroup.Create("", group, at(4, 2, 215, 124), this, kTextGroupId);
-    m_text.Create(child | WS_VSCROLL, at(10, 13, 152, 42), this, kTextId);
+    m_tc.Create(this, at, 152, kOpacityLabelId);
     m_exif.Create("EXIF", DWORD(BS_PUSHBUTTON) | child, at(166, 13, 46, 14), this, kExifId);
-    m_font.Create(DWORD(CBS_DROPDOWNLIST) | CBS_SORT | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | child,
-                  at(10, 60, 112, 120), this, kFontId);
-    m_size.Create(DWORD(CBS_DROPDOWN) | child, at(126, 60, 54, 120), this, kSizeId);
-    m_colour.Create("", child, at(184, 60, 28, 13), this, kColourId);
-    CreateStyleButtons(this, at, 78, {&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline}, kLeftId);
-    m_vertical.Create("", check, at(122, 77, 92, 12), this, kVerticalId);
-    m_antiAlias.Create("", check, at(122, 89, 92, 12), this, kAntiAliasId);
-    m_opacityLabel.Create("", WS_VISIBLE, at(10, 106, 44, 9), this, kOpacityLabelId);
-    m_opacity.Create(DWORD(TBS_HORZ) | TBS_NOTICKS | child, at(56, 102, 158, 16), this, kOpacityId);
 
     m_outlineGroup.Create("", group, at(4, 128, 106, 94), this, kOutlineGroupId);
     m_outline.Create("", check, at(10, 139, 60, 12), this, kOutlineId);
@@ -167,19 +157,10 @@ void CTextDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CTextDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    InitFontCombo(m_font);
-    InitStyleButtons({&m_left, &m_centre, &m_right, &m_bold, &m_italic, &m_underline});
-    m_text.SetEventMask(m_text.GetEventMask() | ENM_CHANGE);
-    TrackRichEditFocus(m_text);
-    SetWindowTextString(&m_text, ToEditLines(m_values.text));
-    m_values.faceName = SelectFace(m_font, m_values.faceName);
-    FillSizeCombo(m_size, kSizes, int(std::size(kSizes)));
-    SetWindowTextString(&m_size, IntToString(m_values.fontHeight));
-    m_colour.SetColour(m_values.color);
-    ShowAlignment();
-    ShowStyle({&m_bold, &m_italic, &m_underline}, m_values.style);
-    m_opacity.SetRange(64, 255);
-    m_opacity.SetPos(m_values.alpha);
+    m_tc.Show(m_values.text, m_values.faceName, m_values.fontHeight, kSizes, int(std::size(kSizes)), m_values.color,
+              m_values.alignment, m_values.style, m_values.vertical, m_values.antiAlias);
+    m_tc.opacity.SetRange(64, 255);
+    m_tc.opacity.SetPos(m_values.alpha);
 
     m_outlineWidthSpin.SetBuddy(&m_outlineWidth);
     m_outlineWidthSpin.SetRange32(1, 36);
@@ -229,9 +210,6 @@ BOOL CTextDlg::OnInitDialog() {
     m_shadowOpacity.SetPos(m_values.shadowAlpha);
     EnableOutlineAndShadow();
 
-    m_vertical.SetCheck(m_values.vertical ? BST_CHECKED : BST_UNCHECKED);
-    m_antiAlias.SetCheck(m_values.antiAlias ? BST_CHECKED : BST_UNCHECKED);
-
     m_help.SetType(2);
     m_help.SetTextStyle(FooButton::TEXT_BITMAP_ONLY);
     m_help.SetBitmap(184, RGB(255, 0, 255));
@@ -240,10 +218,7 @@ BOOL CTextDlg::OnInitDialog() {
     SetWindowTextString(this, LangText("text"));
     SetWindowTextString(&m_ok, LangText("ok"));
     SetWindowTextString(&m_cancel, LangText("cancel"));
-    SetWindowTextString(&m_textGroup, LangText("text"));
-    SetWindowTextString(&m_opacityLabel, LangText("opacity"));
-    SetWindowTextString(&m_vertical, LangText("text.vertical"));
-    SetWindowTextString(&m_antiAlias, LangText("text.antialiasing"));
+    m_tc.SetTexts();
     SetWindowTextString(&m_outlineGroup, LangText("text.outline"));
     SetWindowTextString(&m_outline, LangText("apply"));
     SetWindowTextString(&m_outlineWidthLabel, LangText("text.thickness") + " (1-36)");
@@ -262,13 +237,6 @@ BOOL CTextDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CTextDlg::ShowAlignment() {
-    CButtonST* buttons[] = {&m_left, &m_centre, &m_right};
-    for (int i = 0; i < 3; ++i) buttons[i]->SetCheck(m_values.alignment == i ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void CTextDlg::ReadStyle() { m_values.style = ReadStyleButtons({&m_bold, &m_italic, &m_underline}); }
-
 void CTextDlg::EnableOutlineAndShadow() {
     const bool outline = m_values.outline, shadow = m_values.shadow;
     for (CWnd* w : std::initializer_list<CWnd*>{&m_outlineWidthLabel, &m_outlineWidth, &m_outlineWidthSpin,
@@ -283,7 +251,9 @@ void CTextDlg::EnableOutlineAndShadow() {
         w->EnableWindow(shadow && !outline);
 }
 
-std::string CTextDlg::EditText() const { return FromEditLines(GetWindowString(const_cast<CRichEditCtrl*>(&m_text))); }
+std::string CTextDlg::EditText() const {
+    return FromEditLines(GetWindowString(const_cast<CRichEditCtrl*>(&m_tc.text)));
+}
 
 void CTextDlg::SetFontHeight(int height) {
     if (height < kMinFontHeight || height > kMaxFontHeight) return;
@@ -292,7 +262,7 @@ void CTextDlg::SetFontHeight(int height) {
 
 void CTextDlg::UpdatePreview() {
     if (!m_ready) return;
-    m_values.alpha = m_opacity.GetPos();
+    m_values.alpha = m_tc.opacity.GetPos();
     m_values.shadowAlpha = m_shadowOpacity.GetPos();
     if (m_canvas != nullptr) m_canvas->SetSelectedObjectData(CPhoObj::kText, BuildRecord());
 }
@@ -348,30 +318,30 @@ BOOL CTextDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     auto clicked = [&](int which) { return id == which && code == BN_CLICKED; };
     auto typed = [&](int which, CWnd* edit) { return id == which && code == EN_CHANGE && EditHasFocus(edit); };
 
-    if (typed(kTextId, &m_text)) {
+    if (typed(kTextId, &m_tc.text)) {
         m_values.text = EditText();
         UpdatePreview();
     } else if (id == kFontId && code == CBN_SELCHANGE) {
-        const std::string face = GetWindowString(&m_font);
+        const std::string face = GetWindowString(&m_tc.font);
         if (face != m_values.faceName) {
             m_values.faceName = face;
             UpdatePreview();
         }
     } else if (id == kSizeId && (code == CBN_EDITCHANGE || code == CBN_SELCHANGE)) {
-        SetFontHeight(std::atoi(SizeComboText(m_size, code).c_str()));
+        SetFontHeight(std::atoi(SizeComboText(m_tc.size, code).c_str()));
         UpdatePreview();
     } else if (clicked(kLeftId) || clicked(kCentreId) || clicked(kRightId)) {
         m_values.alignment = id - kLeftId;
-        ShowAlignment();
+        m_tc.ShowAlignment(m_values.alignment);
         UpdatePreview();
     } else if (clicked(kBoldId) || clicked(kItalicId) || clicked(kUnderlineId)) {
-        ReadStyle();
+        m_values.style = m_tc.ReadStyle();
         UpdatePreview();
     } else if (clicked(kVerticalId)) {
-        m_values.vertical = m_vertical.GetCheck() == BST_CHECKED;
+        m_values.vertical = m_tc.vertical.GetCheck() == BST_CHECKED;
         UpdatePreview();
     } else if (clicked(kAntiAliasId)) {
-        m_values.antiAlias = m_antiAlias.GetCheck() == BST_CHECKED;
+        m_values.antiAlias = m_tc.antiAlias.GetCheck() == BST_CHECKED;
         UpdatePreview();
     } else if (clicked(kOutlineId)) {
         m_values.outline = m_outline.GetCheck() == BST_CHECKED;
@@ -432,10 +402,10 @@ void CTextDlg::InsertExifTag(int position) {
     if (entry == nullptr) return;
     // The tag goes after the selection, which stays as it was typed.
     long start = 0, end = 0;
-    m_text.GetSel(start, end);
-    m_text.SetSel(end, end);
-    m_text.ReplaceSel((std::string("[") + entry->code + "]").c_str());
-    FocusRichEdit(m_text);
+    m_tc.text.GetSel(start, end);
+    m_tc.text.SetSel(end, end);
+    m_tc.text.ReplaceSel((std::string("[") + entry->code + "]").c_str());
+    FocusRichEdit(m_tc.text);
     m_values.text = EditText();
     UpdatePreview();
 }

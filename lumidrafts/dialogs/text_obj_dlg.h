@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lumidrafts/canvas/text_obj.h"
+#include "lumidrafts/dialogs/object_dlg_parts.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_controls.h"
@@ -118,8 +119,6 @@ private:
     std::string BuildRecord() const;
     std::string EditText() const;
     void EnableOutlineAndShadow();
-    void ShowAlignment();
-    void ReadStyle();
     void PlaceOrUpdate();
     void OnColourChosen(int id, COLORREF colour);
 
@@ -131,17 +130,15 @@ private:
     bool m_newObject = false;
     bool m_ready = false;
 
-    CRichEditCtrl m_text;
-    CFontPreviewCombo m_font;
-    CComboBox m_size, m_anchor;
-    CButtonST m_left, m_centre, m_right, m_bold, m_italic, m_underline;
-    CColourButton m_colour, m_outlineColour, m_shadowColour;
-    CButton m_vertical, m_antiAlias, m_outline, m_fillBoth, m_fillOutline, m_fillHollow, m_shadow;
-    CButton m_textGroup, m_outlineGroup, m_shadowGroup, m_placementGroup, m_exif, m_ok, m_cancel;
+    ObjectTextControls m_tc;
+    CComboBox m_anchor;
+    CColourButton m_outlineColour, m_shadowColour;
+    CButton m_outline, m_fillBoth, m_fillOutline, m_fillHollow, m_shadow;
+    CButton m_outlineGroup, m_shadowGroup, m_placementGroup, m_exif, m_ok, m_cancel;
     FooButton m_help;
-    CSliderCtrl m_opacity, m_shadowOpacity;
+    CSliderCtrl m_shadowOpacity;
     CEdit m_outlineWidth, m_shadowX, m_shadowY, m_blur, m_anchorX, m_anchorY;
     CSpinButtonCtrl m_outlineWidthSpin, m_shadowXSpin, m_shadowYSpin, m_blurSpin, m_anchorXSpin, m_anchorYSpin;
-    CStatic m_opacityLabel, m_shadowOpacityLabel, m_outlineWidthLabel, m_blurLabel, m_shadowXLabel, m_shadowYLabel,
-        m_anchorXLabel, m_anchorYLabel, m_hint;
+    CStatic m_shadowOpacityLabel, m_outlineWidthLabel, m_blurLabel, m_shadowXLabel, m_shadowYLabel, m_anchorXLabel,
+        m_anchorYLabel, m_hint;
 };
