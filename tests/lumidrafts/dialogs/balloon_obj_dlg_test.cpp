@@ -174,7 +174,9 @@ TEST_F(BalloonDlgWindow, OkRefusesAHeightBelowOneAndTakesAnEmptyText) {
         // A refused OK leaves the dialog open; the test mode then ends it as cancelled.
         EXPECT_EQ(dialog.DoModal(), c.result) << c.typed;
         EXPECT_EQ(messages.size(), c.result == IDOK ? 0u : 1u) << c.typed;
-        if (!messages.empty()) EXPECT_EQ(messages[0], "The font size must be 1 or more.");
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0], "The font size must be 1 or more.");
+        }
         EXPECT_EQ(dialog.GetValues().text, "");
     }
     AfxSetMessageBoxTestHook(nullptr);
