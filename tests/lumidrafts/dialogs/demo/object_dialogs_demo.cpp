@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,13 +79,16 @@ BitmapEx MakePhoto() {
     return photo;
 }
 
-// A dialog that tells where its OK and Cancel lie once it is placed: "dialog NAME XID 1 X Y 2 X Y".
+// A dialog beside the window that tells where the given controls lie once the window manager has
+// placed it (the same places twice running): "dialog NAME XID ID X Y ...".
 template <class Dialog>
 class Reported : public Dialog {
 public:
-    Reported(const char* name, CWnd* parent) : Dialog("", nullptr, 0, 0, parent), m_name(name) {
+    template <class... Args>
+    Reported(const char* name, std::vector<int> ids, CWnd* window, Args&&... args)
+        : Dialog(std::forward<Args>(args)...), m_name(name), m_ids(std::move(ids)) {
         CRect r;
-        parent->GetWindowRect(&r);
+        window->GetWindowRect(&r);
         m_at = CPoint(r.right + 8, r.top);
     }
     BOOL OnInitDialog() override {
@@ -95,6 +99,10 @@ public:
     }
     void Closing() { m_closed = true; }
 
+protected:
+    virtual void Told() {}
+    bool m_closed = false;
+
 private:
     static gboolean Report(gpointer data) {
         auto* self = static_cast<Reported*>(data);
@@ -102,7 +110,7 @@ private:
         const unsigned long xid = XidOf(self);
         if (xid == 0) return G_SOURCE_CONTINUE;
         std::string line = "dialog " + self->m_name + " " + std::to_string(xid);
-        for (int id : {int(IDOK), int(IDCANCEL)}) {
+        for (int id : self->m_ids) {
             const CPoint p = CentreOnScreen(self->GetDlgItem(id));
             line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
         }
@@ -111,43 +119,24 @@ private:
             return G_SOURCE_CONTINUE;
         }
         Tell(line);
+        self->Told();
         return G_SOURCE_REMOVE;
     }
     std::string m_name, m_placed;
+    std::vector<int> m_ids;
     CPoint m_at;
-    bool m_closed = false;
 };
 
-class DemoTextDlg : public CTextDlg {
+// The text dialog also tells where the colour popup's red lies.
+class DemoTextDlg : public Reported<CTextDlg> {
 public:
-    using CTextDlg::CTextDlg;
-    BOOL OnInitDialog() override {
-        CTextDlg::OnInitDialog();
-        g_timeout_add(100, &DemoTextDlg::ReportWhenShown, this);
-        return TRUE;
-    }
-    void Closing() { m_closed = true; }
+    DemoTextDlg(CWnd* window, const std::string& record, CPhotoEditCtrl* canvas)
+        : Reported("text", {kTextId, kColourId, IDOK, IDCANCEL}, window, record, canvas, 0, 0, window) {}
+
+protected:
+    void Told() override { g_timeout_add(100, &DemoTextDlg::WatchColours, this); }
 
 private:
-    static gboolean ReportWhenShown(gpointer data) {
-        auto* self = static_cast<DemoTextDlg*>(data);
-        if (self->m_closed) return G_SOURCE_REMOVE;
-        const unsigned long xid = XidOf(self);
-        if (xid == 0) return G_SOURCE_CONTINUE;
-        std::string line = "dialog text " + std::to_string(xid);
-        for (int id : {int(kTextId), int(kColourId), int(IDOK), int(IDCANCEL)}) {
-            const CPoint p = CentreOnScreen(self->GetDlgItem(id));
-            line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
-        }
-        // Told once the window manager has placed the dialog: the same places twice running.
-        if (line != self->m_placed) {
-            self->m_placed = line;
-            return G_SOURCE_CONTINUE;
-        }
-        Tell(line);
-        g_timeout_add(100, &DemoTextDlg::WatchColours, self);
-        return G_SOURCE_REMOVE;
-    }
     // Tells where the popup's red lies once the colour popup is on the screen.
     static gboolean WatchColours(gpointer data) {
         auto* self = static_cast<DemoTextDlg*>(data);
@@ -175,8 +164,7 @@ private:
                 }
         return G_SOURCE_CONTINUE;
     }
-    bool m_closed = false;
-    std::string m_placed, m_coloursAt;
+    std::string m_coloursAt;
 };
 
 class DemoWindow : public CWnd {
@@ -223,9 +211,7 @@ public:
 
     void EditText() {
         // Beside the window, so that the object stays in sight.
-        CRect r;
-        GetWindowRect(&r);
-        DemoTextDlg dialog(canvas.GetSelectedObjectData(CPhoObj::kText), &canvas, r.right + 8, r.top, this);
+        DemoTextDlg dialog(this, canvas.GetSelectedObjectData(CPhoObj::kText), &canvas);
         const INT_PTR answer = dialog.DoModal();
         dialog.Closing();
         if (answer != IDOK) {
@@ -250,13 +236,13 @@ protected:
         }
         // A new symbol or balloon, shown without a canvas object.
         if (LOWORD(wParam) == kSymbolButtonId && HIWORD(wParam) == BN_CLICKED) {
-            Reported<CSymbolDlg> dialog("symbol", this);
+            Reported<CSymbolDlg> dialog("symbol", {IDOK, IDCANCEL}, this, "", nullptr, 0, 0, this);
             Tell(dialog.DoModal() == IDOK ? "symbol " + dialog.GetObjectData() : std::string("cancelled"));
             dialog.Closing();
             return TRUE;
         }
         if (LOWORD(wParam) == kBalloonButtonId && HIWORD(wParam) == BN_CLICKED) {
-            Reported<CBalloonDlg> dialog("balloon", this);
+            Reported<CBalloonDlg> dialog("balloon", {IDOK, IDCANCEL}, this, "", nullptr, 0, 0, this);
             Tell(dialog.DoModal() == IDOK ? "balloon " + dialog.GetObjectData() : std::string("cancelled"));
             dialog.Closing();
             return TRUE;
