@@ -19,5 +19,7 @@ extern const RegionShapeTab kRegionShapeTabs[5];
 class FlatTabCtrl;
 // Adds the five shape tabs (language titles) and selects the first.
 void AddRegionShapeTabs(FlatTabCtrl& tabs);
+// The shape of the tab at index, -1 outside the tabs.
+inline int RegionShapeOfTab(int index) { return index >= 0 && index < 5 ? kRegionShapeTabs[index].shape : -1; }
 // Whether a shape has a size (the dividing lines have none).
 inline bool RegionShapeHasSize(int shape) { return shape != 0 && shape != 1; }

@@ -251,9 +251,9 @@ void CGradientDlg::OnAction(CWnd* source, const std::string& event, const std::s
         m_centerY = m_view.GetMarkedY();
         ApplyRegion(false);
     } else if (source == &m_shapeTabs) {
-        const int i = m_shapeTabs.GetSelectedIndex();
-        if (i < 0 || i > 4 || kRegionShapeTabs[i].shape == m_shape) return;
-        m_shape = kRegionShapeTabs[i].shape;
+        const int shape = RegionShapeOfTab(m_shapeTabs.GetSelectedIndex());
+        if (shape < 0 || shape == m_shape) return;
+        m_shape = shape;
         UpdateLevelControls();
         ApplyRegion(false);
     }

@@ -265,9 +265,9 @@ void CPpossasiiDlg::OnAction(CWnd* source, const std::string& event, const std::
         m_centerY = m_view.GetMarkedY();
         ComposeRegion(false);
     } else if (source == &m_shapeTabs) {
-        const int i = m_shapeTabs.GetSelectedIndex();
-        if (i < 0 || i > 4 || kRegionShapeTabs[i].shape == m_shape) return;
-        m_shape = kRegionShapeTabs[i].shape;
+        const int shape = RegionShapeOfTab(m_shapeTabs.GetSelectedIndex());
+        if (shape < 0 || shape == m_shape) return;
+        m_shape = shape;
         UpdateRegionControls();
         ComposeRegion(false);
     }
