@@ -182,6 +182,7 @@ void CPhotoEditCtrl::ResetInteraction() {
     m_cloneSourceSet = false;
     m_cloneOffset = CPoint(0, 0);
     m_workingCopy.Clear();
+    m_strokeView.Clear();
     std::vector<uint8_t>().swap(m_strokeMask);
 }
 

@@ -613,6 +613,9 @@ protected:
     std::vector<uint8_t> m_strokeMask;  // a byte per photo pixel: the strongest dab applied
     // Both brushes' press: the working copy and an empty stroke mask, then the first dab.
     void BeginBrushStroke(CPoint point);
+    // The view during a brush stroke: the photo at the zoom, brought up to date block by block.
+    BitmapEx m_strokeView;
+    void ShowBrushBlock(const CRect& block);
 
     // ---- history
     CPhotoHistoryManager m_history;

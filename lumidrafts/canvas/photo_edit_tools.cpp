@@ -531,6 +531,7 @@ void CPhotoEditCtrl::BeginBrushStroke(CPoint p) {
     m_drawing = true;
     m_workingCopy = m_photo;
     m_strokeMask.assign(size_t(std::max(m_photo.GetWidth(), 0)) * size_t(std::max(m_photo.GetHeight(), 0)), 0);
+    m_strokeView.Clear();
     BrushStep(p);
     m_ringCentre = p;
     m_ringShown = true;
@@ -557,15 +558,18 @@ bool CPhotoEditCtrl::BrushStep(CPoint p) {
         return false;
 
     bool painted = false;
+    CRect block;
     if (m_mode == kModeCloneStamp) {
         const CPoint s = p - m_cloneOffset;
         if (s.x < 1 || s.x >= width || s.y < 1 || s.y >= height) return false;
         // Both blocks are clipped to the photo by the stamp, pixel by pixel.
         painted = m_photo.StampImageMasked(m_workingCopy, s.x - half, s.y - half, side, side, p.x - half, p.y - half,
                                            side, side, m_strokeMask.data(), m_brushKernel.data(), shift ? 30 : 100);
+        block = CRect(p.x - half, p.y - half, p.x - half + side, p.y - half + side);
     } else if (m_mode == kModeBrush) {
         const StrokeMask mask = StampSegmentMask(previous.x, previous.y, p.x, p.y, side, m_brushKernel);
         if (mask.bytes.empty()) return false;
+        block = CRect(mask.left, mask.top, mask.left + mask.width, mask.top + mask.height);
         const bool gentle = (m_brushKind == 3 || m_brushKind == 4 || m_brushKind == 7) && m_brushSubKind == 0;
         const int strength = gentle ? (shift ? 15 : 30) : (shift ? 30 : 100);
         if (m_brushKind == 0) {
@@ -577,11 +581,47 @@ bool CPhotoEditCtrl::BrushStep(CPoint p) {
         }
     }
     if (!painted) return false;
-    // The view shows the changed pixels at once; the objects and navigator follow at the release.
-    RebuildComposedImage();
-    UpdateCachedView();
-    Invalidate(FALSE);
+    ShowBrushBlock(block);
     return true;
+}
+
+void CPhotoEditCtrl::ShowBrushBlock(const CRect& block) {
+    const int width = m_photo.GetWidth(), height = m_photo.GetHeight();
+    const CSize zoomed = GetZoomedDisplaySize();
+    if (HasFrame() || width <= 0 || height <= 0 || zoomed.cx <= 0 || zoomed.cy <= 0) {
+        // Inside a frame the whole composed picture is made again.
+        RebuildComposedImage();
+        UpdateCachedView();
+        Invalidate(FALSE);
+        return;
+    }
+    // The photo is scaled whole once per stroke (and again when the zoom changed); each dab then
+    // scales only its own block, as far as the bicubic filter reaches beyond it.
+    CRect area(0, 0, zoomed.cx, zoomed.cy);
+    if (m_strokeView.GetWidth() != zoomed.cx || m_strokeView.GetHeight() != zoomed.cy) {
+        if (!m_strokeView.CreateArgb(zoomed.cx, zoomed.cy)) {
+            m_strokeView.Clear();
+            return;
+        }
+    } else {
+        const double sx = double(zoomed.cx) / width, sy = double(zoomed.cy) / height;
+        area = CRect(std::max(0, int(std::floor((block.left - 2) * sx))),
+                     std::max(0, int(std::floor((block.top - 2) * sy))),
+                     std::min<int>(zoomed.cx, int(std::ceil((block.right + 2) * sx))),
+                     std::min<int>(zoomed.cy, int(std::ceil((block.bottom + 2) * sy))));
+        if (area.IsRectEmpty()) return;
+    }
+    Gdiplus::Graphics graphics(m_strokeView.GetGdiplusBitmap(true));
+    const Gdiplus::Rect clip(area.left, area.top, area.Width(), area.Height());
+    graphics.SetClip(clip);
+    // As the view cache is made: the photo over white.
+    Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    graphics.FillRectangle(&white, clip.X, clip.Y, clip.Width, clip.Height);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.DrawImage(m_photo.GetGdiplusBitmap(false), 0, 0, int(zoomed.cx), int(zoomed.cy));
+    graphics.ResetClip();
+    m_cachedView.Create(&m_strokeView, &graphics);
+    Invalidate(FALSE);
 }
 
 void CPhotoEditCtrl::FinishBrushStroke() {
@@ -604,6 +644,7 @@ void CPhotoEditCtrl::FinishBrushStroke() {
     auto release = [&] {
         m_strokePoints.clear();
         m_workingCopy.Clear();
+        m_strokeView.Clear();
         std::vector<uint8_t>().swap(m_strokeMask);
     };
     if (maxX < 0 || !m_workingCopy.IsValid()) {
@@ -634,6 +675,7 @@ void CPhotoEditCtrl::CancelBrushStroke() {
     m_strokePoints.clear();
     if (m_workingCopy.IsValid()) m_photo.Swap(m_workingCopy);
     m_workingCopy.Clear();
+    m_strokeView.Clear();
     std::vector<uint8_t>().swap(m_strokeMask);
     RebuildComposedImage();
     UpdateCachedView();

@@ -29,6 +29,7 @@ public:
     int Tracking() const { return m_tracking; }
     int HistoryCount() const { return m_history.GetCount(); }
     const BitmapEx& PatchImage() const { return m_patchImage; }
+    const BitmapEx& StrokeView() const { return m_strokeView; }
     // A brush stroke through the points: press at the first, a move to each other, release.
     void BrushStroke(const std::vector<CPoint>& points, UINT flags = 0) {
         if (GetMode() == kModeCloneStamp) {
@@ -320,6 +321,35 @@ TEST_F(CanvasStrokes, ABrushStrokeIsOneStepThatUndoAndRedoRebuild) {
         EXPECT_EQ(ImageHash(canvas.GetPhoto()), painted) << c.name;
         canvas.Redo();
         EXPECT_EQ(ImageHash(canvas.GetPhoto()), twice) << c.name;
+    }
+}
+
+// The photo scaled whole to the view, as the view cache is made.
+BitmapEx ScaledWhole(const BitmapEx& photo, CSize size) {
+    BitmapEx scaled;
+    scaled.CreateAndFill(size.cx, size.cy, 0xFFFFFFFF);
+    Gdiplus::Graphics graphics(scaled.GetGdiplusBitmap(true));
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.DrawImage(const_cast<BitmapEx&>(photo).GetGdiplusBitmap(false), 0, 0, int(size.cx), int(size.cy));
+    return scaled;
+}
+
+TEST_F(CanvasStrokes, TheViewDuringAStrokeMatchesTheWholePhotoScaled) {
+    for (float zoom : {0.5f, 1.0f, 2.5f}) {
+        StrokeCanvas canvas;
+        canvas.SetZoomDirect(zoom);
+        canvas.SetOrigin(CPoint(0, 0));
+        canvas.SetBrushMode(13, -1, 1);  // blur: changes every pixel it reaches
+        const auto view = [&](int x, int y) { return canvas.PhotoToView(x, y); };
+        canvas.BrushPress(0, view(40, 40));
+        canvas.BrushMove(0, view(90, 60));
+        canvas.BrushMove(0, view(150, 120));
+        ASSERT_TRUE(canvas.StrokeView().IsValid()) << zoom;
+        EXPECT_EQ(ImageHash(canvas.StrokeView()),
+                  ImageHash(ScaledWhole(canvas.GetPhoto(), canvas.GetZoomedDisplaySize())))
+            << zoom;
+        canvas.BrushRelease();
+        EXPECT_FALSE(canvas.StrokeView().IsValid()) << zoom;
     }
 }
 
