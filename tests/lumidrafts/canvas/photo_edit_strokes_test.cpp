@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,29 @@ TEST_F(CanvasStrokes, AStrokePassingAgainPaintsNoStronger) {
     once.BrushStroke({{50, 50}, {100, 50}}, MK_SHIFT);
     again.BrushStroke({{50, 50}, {100, 50}, {50, 50}, {100, 50}}, MK_SHIFT);
     EXPECT_EQ(ImageHash(again.GetPhoto()), ImageHash(once.GetPhoto()));
+}
+
+TEST_F(CanvasStrokes, GentleBrushesAndShiftPaintWeaker) {
+    // The red channel at the stroke's middle after one stroke of a brush, Shift held or not.
+    const auto redAfter = [](int kind, int variant, UINT flags) {
+        StrokeCanvas canvas;
+        canvas.SetBrushMode(kind, variant, 2);
+        canvas.SetBrushColour(0xFFFFFFFF);
+        canvas.BrushStroke({{100, 60}, {156, 60}}, flags);
+        return int((canvas.GetPhoto().GetPixelArgb(128, 60) >> 16) & 255);
+    };
+    const int before = int((PatternPhoto(200, 150).GetPixelArgb(128, 60) >> 16) & 255);
+    struct Case {
+        const char* name;
+        int kind, variant;
+    };
+    const Case cases[] = {{"paint", 0, 0}, {"brighten", 3, 0}, {"strong brighten", 3, 2}, {"darken", 7, 0}};
+    for (const Case& c : cases) {
+        const int full = redAfter(c.kind, c.variant, 0), soft = redAfter(c.kind, c.variant, MK_SHIFT);
+        EXPECT_NE(full, before) << c.name;
+        EXPECT_LT(std::abs(soft - before), std::abs(full - before)) << c.name;
+    }
+    EXPECT_LT(std::abs(redAfter(3, 0, 0) - before), std::abs(redAfter(3, 2, 0) - before));
 }
 
 TEST_F(CanvasStrokes, StrokesThatPaintNothingOrAreCancelledRecordNothing) {
