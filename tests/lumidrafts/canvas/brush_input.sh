@@ -9,6 +9,7 @@
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures after the brush
 # stroke (SCREENSHOT), after the undo (-undone) and after the clone, free hand and line (-drawn).
 set -uo pipefail
+# The window repaints after it tells its state: a picture waits a moment for that.
 
 demo=${1:?usage: brush_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
@@ -46,11 +47,11 @@ told '^state mode=11 '
 drag 200 300 420 320
 told '^state mode=11 undo=1 redo=0 objects=0 ' || fail "the brush stroke was not one step ($reply)"
 [ "${reply##*pixel=}" != "$pixel0" ] || fail "the brush stroke left pixel (300, 300) as it was"
-[ -n "$keep" ] && shot "$keep"
+[ -n "$keep" ] && { sleep 1; shot "$keep"; }
 
 button "$bundo"
 told "^state mode=11 undo=0 redo=1 objects=0 pixel=$pixel0" || fail "undo did not bring the pixel back ($reply)"
-[ -n "$keep" ] && shot "${keep%.png}-undone.png"
+[ -n "$keep" ] && { sleep 1; shot "${keep%.png}-undone.png"; }
 
 # The clone stamp: a press sets the source (nothing painted), a drag paints a copy of it.
 button "$bclone"
@@ -68,7 +69,6 @@ button "$bline"
 told '^state mode=7 '
 drag 500 450 800 500
 told '^state mode=7 undo=1 redo=0 objects=2 ' || fail "the line drag added no object ($reply)"
-# The window repaints after it tells; the picture waits for that.
 [ -n "$keep" ] && { sleep 1; shot "${keep%.png}-drawn.png"; }
 
 if [ "$failures" -ne 0 ]; then
