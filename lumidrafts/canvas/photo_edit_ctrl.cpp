@@ -176,6 +176,14 @@ void CPhotoEditCtrl::ResetInteraction() {
     m_selection.clear();
     m_strokePoints.clear();
     m_strokeTime = 0;
+    m_drawing = false;
+    m_axisLock = 0;
+    m_ringShown = false;
+    m_cloneSourceSet = false;
+    m_cloneOffset = CPoint(0, 0);
+    m_workingCopy.Clear();
+    m_strokeView.Clear();
+    std::vector<uint8_t>().swap(m_strokeMask);
 }
 
 void CPhotoEditCtrl::ResetWithImage(BitmapEx& image) {

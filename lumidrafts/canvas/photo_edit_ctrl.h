@@ -322,6 +322,40 @@ public:
     bool IsRoundedRectMode() const;
     // The mouse travel since the press in photo pixels; with Shift only along the longer axis.
     CPoint DragOffset() const;
+    // The stroke and brush tools as the mouse handlers drive them: points in view pixels, the
+    // key flags of the mouse message (Shift from them).
+    void FreehandPress(UINT flags, CPoint point);  // tracking 5
+    void FreehandMove(UINT flags, CPoint point);
+    void FreehandRelease(UINT flags);
+    void FreehandShiftReleased();  // Shift up: ends a stroke of Shift-joined segments
+    void LinePress(CPoint point);  // tracking 6
+    void LineMove(UINT flags, CPoint point);
+    void LineRelease() { FinishLine(); }
+    void AbandonLine();  // the space bar released while a line is drawn
+    // A press sets the source without one (or with Alt held), else paints (tracking 7).
+    void CloneStampPress(UINT flags, CPoint point, bool altHeld);
+    void BrushPress(UINT flags, CPoint point);  // tracking 8
+    // Idle: the ring follows the mouse; during a stroke each move paints one step.
+    void BrushMove(UINT flags, CPoint point);
+    void BrushRelease() { FinishBrushStroke(); }
+    void CancelBrushStroke();  // Escape during a stroke: the photo as it was before
+    void ForgetCloneSource();  // Escape while idle, or a context menu in the clone stamp mode
+    void AddStrokePoint(CPoint point);
+    // One dab at a photo point; false when nothing was painted.
+    bool BrushStep(CPoint point);
+    void FinishBrushStroke();  // one history step (code 80) of the changed block
+    void FinishFreehand();
+    void FinishLine();
+    void SetBrushSizeClass(int sizeClass) { SetBrushSize(sizeClass); }
+    bool IsDrawingStroke() const { return m_drawing; }
+    const std::vector<CPoint>& GetStrokePoints() const { return m_strokePoints; }
+    int GetAxisLock() const { return m_axisLock; }
+    bool IsCloneSourceSet() const { return m_cloneSourceSet; }
+    CPoint GetCloneSource() const { return m_cloneSource; }
+    CPoint GetCloneOffset() const { return m_cloneOffset; }
+    bool IsBrushRingShown() const { return m_ringShown; }
+    // Whole seconds of the UI clock (AfxSetUiClock), which joins free-hand strokes.
+    static int64_t StrokeClockSeconds();
 
     // ---- history
     bool CanUndo() const { return m_history.CanUndo(); }
@@ -572,6 +606,16 @@ protected:
     CPoint m_cloneOffset{0, 0};
     std::vector<CPoint> m_strokePoints;
     int64_t m_strokeTime = 0;  // seconds; the next free-hand stroke within 2 s joins the last
+    bool m_drawing = false;    // a free-hand or brush stroke is in progress
+    int m_axisLock = 0;        // free hand with Shift: 1 y held, 2 x held
+    CPoint m_ringCentre{0, 0};
+    BitmapEx m_workingCopy;             // the photo as the brush stroke began
+    std::vector<uint8_t> m_strokeMask;  // a byte per photo pixel: the strongest dab applied
+    // Both brushes' press: the working copy and an empty stroke mask, then the first dab.
+    void BeginBrushStroke(CPoint point);
+    // The view during a brush stroke: the photo at the zoom, brought up to date block by block.
+    BitmapEx m_strokeView;
+    void ShowBrushBlock(const CRect& block);
 
     // ---- history
     CPhotoHistoryManager m_history;

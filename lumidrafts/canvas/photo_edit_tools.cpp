@@ -1,10 +1,12 @@
 // The canvas's tools: the mode setters and the drawing settings, the rubber band with its ratio
 // rules, moving and resizing the crop or region rectangle, cutting the crop out, the soft round
-// brush mask and the stroke mask of one segment, the colour picker and the wheel's brush keys.
+// brush mask and the stroke mask of one segment, the free-hand, line, clone stamp and effect brush
+// tools, the colour picker and the wheel's brush keys.
 #include "lumidrafts/canvas/line_styles.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/controls/double_buffer.h"
+#include "lumidrafts/platform/ui_thread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,8 @@ void MirrorMask(StrokeMask& mask, bool horizontal) {
 // ---- modes
 
 void CPhotoEditCtrl::SetMode(int mode, bool clearSelection, bool repaint) {
+    // A brush stroke cut short by a new tool leaves the photo as it was before the stroke.
+    CancelBrushStroke();
     if (m_tracking != 0 || m_panning || m_navigatorDrag) ReleaseCapture();
     StopAutoscroll();
     m_mode = mode;
@@ -57,6 +61,8 @@ void CPhotoEditCtrl::SetMode(int mode, bool clearSelection, bool repaint) {
     m_toolStyle = 0;
     m_cropShape = 0;
     m_cropRound = false;
+    m_drawing = false;
+    m_strokePoints.clear();
     if (clearSelection) ClearSelection();
     if (repaint) Invalidate(FALSE);
 }
@@ -372,6 +378,315 @@ StrokeMask CPhotoEditCtrl::StampSegmentMask(int x1, int y1, int x2, int y2, int 
     if (leftward && !upward) MirrorMask(mask, true);
     if (upward && !leftward) MirrorMask(mask, false);
     return mask;
+}
+
+// ---- free hand and line
+
+int64_t CPhotoEditCtrl::StrokeClockSeconds() { return AfxUiNow() / 1000; }
+
+void CPhotoEditCtrl::AddStrokePoint(CPoint point) {
+    const int64_t now = StrokeClockSeconds();
+    if (now - m_strokeTime < 2) m_strokeTime = now;
+    if (!m_strokePoints.empty() && m_strokePoints.back() == point) return;
+    const size_t count = m_strokePoints.size();
+    if (count >= 2) {
+        const CPoint p1 = m_strokePoints[count - 2], p2 = m_strokePoints[count - 1];
+        bool continues = false;
+        if (p1.x == p2.x) {
+            continues = point.x == p2.x && (p1.y < p2.y ? point.y >= p2.y : point.y <= p2.y);
+        } else if (point.x != p2.x) {
+            // The slopes as the stroke's own arithmetic gives them; the last point goes only
+            // when the stroke keeps its direction, never at a turn back along the same line.
+            const float slope = float(p2.y - point.y) / float(p2.x - point.x);
+            const float before = float(p1.y - p2.y) / float(p1.x - p2.x);
+            continues = slope == before && (p2.x > p1.x) == (point.x > p2.x);
+        }
+        if (continues) m_strokePoints.pop_back();
+    }
+    m_strokePoints.push_back(point);
+}
+
+void CPhotoEditCtrl::FreehandPress(UINT flags, CPoint point) {
+    m_tracking = 5;
+    if ((flags & MK_SHIFT) == 0) m_strokePoints.clear();
+    m_axisLock = 0;
+    AddStrokePoint(ViewToPhoto(point.x, point.y));
+    m_drawing = true;
+    if (m_strokePoints.size() >= 2) Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::FreehandMove(UINT flags, CPoint point) {
+    if (!m_drawing || m_strokePoints.empty()) return;
+    CPoint p = ViewToPhoto(point.x, point.y);
+    const CPoint last = m_strokePoints.back();
+    if (m_axisLock == 0 && (flags & MK_SHIFT) != 0) {
+        const int dx = std::abs(p.x - last.x), dy = std::abs(p.y - last.y);
+        if (dx == dy) return;
+        m_axisLock = dy < dx ? 1 : 2;
+    }
+    if (m_axisLock == 1) p.y = last.y;
+    if (m_axisLock == 2) p.x = last.x;
+    AddStrokePoint(p);
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::FreehandRelease(UINT flags) {
+    m_drawing = false;
+    m_tracking = 0;
+    if ((flags & MK_SHIFT) == 0) FinishFreehand();
+}
+
+void CPhotoEditCtrl::FreehandShiftReleased() {
+    if (m_mode == kModeFreehand && !m_drawing && !m_strokePoints.empty()) FinishFreehand();
+}
+
+void CPhotoEditCtrl::FinishFreehand() {
+    const bool moved =
+        m_strokePoints.size() >= 2 && std::any_of(m_strokePoints.begin() + 1, m_strokePoints.end(),
+                                                  [&](const CPoint& p) { return p != m_strokePoints.front(); });
+    if (moved && HasPhoto()) {
+        EndFreehandStroke();
+        ClearSelection();
+        if (m_editListener != nullptr) m_editListener->OnEditApplied(this);
+    }
+    m_strokePoints.clear();
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::LinePress(CPoint point) {
+    m_tracking = 6;
+    m_strokePoints.assign(1, ViewToPhoto(point.x, point.y));
+}
+
+void CPhotoEditCtrl::LineMove(UINT flags, CPoint point) {
+    if (m_tracking != 6 || m_strokePoints.empty()) return;
+    if (m_strokePoints.size() == 2) m_strokePoints.pop_back();
+    if (m_strokePoints.size() != 1) return;
+    const CPoint first = m_strokePoints.front();
+    CPoint p = ViewToPhoto(point.x, point.y);
+    if ((flags & MK_SHIFT) != 0) {
+        const int dx = std::abs(p.x - first.x), dy = std::abs(p.y - first.y);
+        if (dy < dx) p.y = first.y;
+        if (dx < dy) p.x = first.x;
+    }
+    m_strokePoints.push_back(p);
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::FinishLine() {
+    m_tracking = 0;
+    if (m_strokePoints.size() == 2 && m_strokePoints[0] != m_strokePoints[1] && HasPhoto()) {
+        AddLineObject();
+        ClearSelection();
+        if (m_editListener != nullptr) m_editListener->OnEditApplied(this);
+    }
+    m_strokePoints.clear();
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::AbandonLine() {
+    if (m_mode != kModeLine || m_strokePoints.empty()) return;
+    m_tracking = 0;
+    m_strokePoints.clear();
+    Invalidate(FALSE);
+}
+
+// ---- clone stamp and effect brush
+
+void CPhotoEditCtrl::CloneStampPress(UINT flags, CPoint point, bool altHeld) {
+    m_ringShown = false;
+    if (altHeld) m_cloneSourceSet = false;
+    const CPoint p = ViewToPhoto(point.x, point.y);
+    m_ringCentre = p;
+    if (!m_cloneSourceSet) {
+        m_tracking = 0;
+        m_cloneSourceSet = true;
+        m_cloneSource = p;
+        m_cloneOffset = CPoint(0, 0);
+        m_ringShown = true;
+        Invalidate(FALSE);
+        return;
+    }
+    if (m_cloneOffset == CPoint(0, 0)) m_cloneOffset = p - m_cloneSource;
+    if (m_cloneOffset == CPoint(0, 0)) {
+        // A press on the source itself would copy the pixels onto themselves.
+        m_ringShown = true;
+        Invalidate(FALSE);
+        return;
+    }
+    m_tracking = 7;
+    m_mouseFlags = flags;
+    BeginBrushStroke(p);
+}
+
+void CPhotoEditCtrl::BrushPress(UINT flags, CPoint point) {
+    m_ringShown = false;
+    m_tracking = 8;
+    m_mouseFlags = flags;
+    BeginBrushStroke(ViewToPhoto(point.x, point.y));
+}
+
+void CPhotoEditCtrl::BeginBrushStroke(CPoint p) {
+    m_strokePoints.clear();
+    m_drawing = true;
+    m_workingCopy = m_photo;
+    m_strokeMask.assign(size_t(std::max(m_photo.GetWidth(), 0)) * size_t(std::max(m_photo.GetHeight(), 0)), 0);
+    m_strokeView.Clear();
+    BrushStep(p);
+    m_ringCentre = p;
+    m_ringShown = true;
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::BrushMove(UINT flags, CPoint point) {
+    if (m_mode != kModeCloneStamp && m_mode != kModeBrush) return;
+    m_mouseFlags = flags;
+    m_ringCentre = ViewToPhoto(point.x, point.y);
+    if ((m_tracking == 7 || m_tracking == 8) && m_drawing) BrushStep(m_ringCentre);
+    m_ringShown = true;
+    Invalidate(FALSE);
+}
+
+bool CPhotoEditCtrl::BrushStep(CPoint p) {
+    const int half = ComputeBrushKernel();
+    const int side = m_brushSide;
+    const bool shift = (m_mouseFlags & MK_SHIFT) != 0;
+    const CPoint previous = m_strokePoints.empty() ? p : m_strokePoints.back();
+    m_strokePoints.push_back(p);
+    const int width = m_photo.GetWidth(), height = m_photo.GetHeight();
+    if (!m_drawing || !HasPhoto() || !m_workingCopy.IsValid() || m_strokeMask.size() != size_t(width) * size_t(height))
+        return false;
+
+    bool painted = false;
+    CRect block;
+    if (m_mode == kModeCloneStamp) {
+        const CPoint s = p - m_cloneOffset;
+        if (s.x < 1 || s.x >= width || s.y < 1 || s.y >= height) return false;
+        // Both blocks are clipped to the photo by the stamp, pixel by pixel.
+        painted = m_photo.StampImageMasked(m_workingCopy, s.x - half, s.y - half, side, side, p.x - half, p.y - half,
+                                           side, side, m_strokeMask.data(), m_brushKernel.data(), shift ? 30 : 100);
+        block = CRect(p.x - half, p.y - half, p.x - half + side, p.y - half + side);
+    } else if (m_mode == kModeBrush) {
+        const StrokeMask mask = StampSegmentMask(previous.x, previous.y, p.x, p.y, side, m_brushKernel);
+        if (mask.bytes.empty()) return false;
+        block = CRect(mask.left, mask.top, mask.left + mask.width, mask.top + mask.height);
+        const bool gentle = (m_brushKind == 3 || m_brushKind == 4 || m_brushKind == 7) && m_brushSubKind == 0;
+        const int strength = gentle ? (shift ? 15 : 30) : (shift ? 30 : 100);
+        if (m_brushKind == 0) {
+            painted = m_photo.StampColourMasked(m_workingCopy, mask.left, mask.top, mask.width, mask.height,
+                                                m_strokeMask.data(), mask.bytes.data(), m_brushColour, strength);
+        } else {
+            painted = m_photo.PaintEffectStroke(m_brushKind, m_workingCopy, mask.left, mask.top, mask.width,
+                                                mask.height, m_strokeMask.data(), mask.bytes.data(), strength, side);
+        }
+    }
+    if (!painted) return false;
+    ShowBrushBlock(block);
+    return true;
+}
+
+void CPhotoEditCtrl::ShowBrushBlock(const CRect& block) {
+    const int width = m_photo.GetWidth(), height = m_photo.GetHeight();
+    const CSize zoomed = GetZoomedDisplaySize();
+    if (HasFrame() || width <= 0 || height <= 0 || zoomed.cx <= 0 || zoomed.cy <= 0) {
+        // Inside a frame the whole composed picture is made again.
+        RebuildComposedImage();
+        UpdateCachedView();
+        Invalidate(FALSE);
+        return;
+    }
+    // The photo is scaled whole once per stroke (and again when the zoom changed); each dab then
+    // scales only its own block, as far as the bicubic filter reaches beyond it.
+    CRect area(0, 0, zoomed.cx, zoomed.cy);
+    if (m_strokeView.GetWidth() != zoomed.cx || m_strokeView.GetHeight() != zoomed.cy) {
+        if (!m_strokeView.CreateArgb(zoomed.cx, zoomed.cy)) {
+            m_strokeView.Clear();
+            return;
+        }
+    } else {
+        const double sx = double(zoomed.cx) / width, sy = double(zoomed.cy) / height;
+        area = CRect(std::max(0, int(std::floor((block.left - 2) * sx))),
+                     std::max(0, int(std::floor((block.top - 2) * sy))),
+                     std::min<int>(zoomed.cx, int(std::ceil((block.right + 2) * sx))),
+                     std::min<int>(zoomed.cy, int(std::ceil((block.bottom + 2) * sy))));
+        if (area.IsRectEmpty()) return;
+    }
+    Gdiplus::Graphics graphics(m_strokeView.GetGdiplusBitmap(true));
+    const Gdiplus::Rect clip(area.left, area.top, area.Width(), area.Height());
+    graphics.SetClip(clip);
+    // As the view cache is made: the photo over white.
+    Gdiplus::SolidBrush white{Gdiplus::Color(0xFFFFFFFF)};
+    graphics.FillRectangle(&white, clip.X, clip.Y, clip.Width, clip.Height);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.DrawImage(m_photo.GetGdiplusBitmap(false), 0, 0, int(zoomed.cx), int(zoomed.cy));
+    graphics.ResetClip();
+    m_cachedView.Create(&m_strokeView, &graphics);
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::FinishBrushStroke() {
+    m_tracking = 0;
+    m_drawing = false;
+    const int width = m_photo.GetWidth(), height = m_photo.GetHeight();
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    if (m_strokeMask.size() == size_t(std::max(width, 0)) * size_t(std::max(height, 0))) {
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = m_strokeMask.data() + size_t(y) * size_t(width);
+            for (int x = 0; x < width; ++x) {
+                if (row[x] == 0) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    auto release = [&] {
+        m_strokePoints.clear();
+        m_workingCopy.Clear();
+        m_strokeView.Clear();
+        std::vector<uint8_t>().swap(m_strokeMask);
+    };
+    if (maxX < 0 || !m_workingCopy.IsValid()) {
+        release();
+        return;
+    }
+    char params[64];
+    std::snprintf(params, sizeof params, "%d %d %d %d", minX, minY, maxX, maxY);
+    // The entry before the stroke holds the photo as it was, so the step starts from that image.
+    m_photo.Swap(m_workingCopy);
+    const bool opened = OpenStep(80, params);
+    m_photo.Swap(m_workingCopy);
+    if (!opened) {
+        release();
+        return;
+    }
+    const Gdiplus::Rect block(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    if (!m_photo.CopyRectTo(block, &m_patchImage)) m_patchImage.Clear();
+    release();
+    Refresh(false);
+    if (m_editListener != nullptr) m_editListener->OnEditApplied(this);
+}
+
+void CPhotoEditCtrl::CancelBrushStroke() {
+    if (m_tracking != 7 && m_tracking != 8) return;
+    m_tracking = 0;
+    m_drawing = false;
+    m_strokePoints.clear();
+    if (m_workingCopy.IsValid()) m_photo.Swap(m_workingCopy);
+    m_workingCopy.Clear();
+    m_strokeView.Clear();
+    std::vector<uint8_t>().swap(m_strokeMask);
+    RebuildComposedImage();
+    UpdateCachedView();
+    UpdateNavigatorThumb();
+    Invalidate(FALSE);
+}
+
+void CPhotoEditCtrl::ForgetCloneSource() {
+    m_cloneOffset = CPoint(0, 0);
+    m_cloneSourceSet = false;
+    Invalidate(FALSE);
 }
 
 // ---- colour picker and wheel
