@@ -27,16 +27,6 @@
 
 namespace {
 
-uint64_t PhotoHash(const BitmapEx& image) {
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            h ^= image.GetPixelArgb(x, y);
-            h *= 1099511628211ull;
-        }
-    return h;
-}
-
 BitmapEx MakePhoto() {
     BitmapEx photo;
     photo.CreateAndFill(360, 260, 0xFF5078A0);
@@ -187,29 +177,12 @@ public:
         }
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
-        g_timeout_add(
-            50,
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<DemoWindow*>(data);
-                const unsigned long xid = XidOf(self);
-                if (xid == 0) return G_SOURCE_CONTINUE;
-                std::string line = "ready " + std::to_string(xid);
-                for (CWnd* c : {static_cast<CWnd*>(&self->curves), static_cast<CWnd*>(&self->film)}) {
-                    const CPoint p = AimOnScreen(c);
-                    line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
-                }
-                Tell(line);
-                self->TellPhoto();
-                g_timeout_add(
-                    100,
-                    +[](gpointer data) -> gboolean {
-                        static_cast<DemoWindow*>(data)->TellPhoto();
-                        return G_SOURCE_CONTINUE;
-                    },
-                    self);
-                return G_SOURCE_REMOVE;
-            },
-            &window);
+        WhenShown(&window, [this](unsigned long xid) {
+            Tell(ReadyLine(xid, {&window.curves, &window.film}));
+            window.TellPhoto();
+            // From now on every change of the photo is told: previews and applies.
+            Every(100, [this] { window.TellPhoto(); });
+        });
         return TRUE;
     }
 

@@ -2,6 +2,7 @@
 // the X window of a window, and where the controls of a dialog lie on the screen once it shows.
 #pragma once
 
+#include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_view.h"
 #include "lumidrafts/platform/menu.h"
@@ -10,6 +11,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -108,4 +110,55 @@ inline void WatchMenus() {
             return G_SOURCE_CONTINUE;
         },
         nullptr);
+}
+
+// A hash of the image's pixels: the windows tell which picture the canvas shows by it.
+inline uint64_t PhotoHash(const BitmapEx& image) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            h ^= image.GetPixelArgb(x, y);
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+// Runs shown with the window's X window once the window is on the screen.
+inline void WhenShown(CWnd* window, std::function<void(unsigned long xid)> shown) {
+    struct Wait {
+        CWnd* window;
+        std::function<void(unsigned long)> shown;
+    };
+    g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+            auto* wait = static_cast<Wait*>(data);
+            const unsigned long xid = XidOf(wait->window);
+            if (xid == 0) return G_SOURCE_CONTINUE;
+            wait->shown(xid);
+            delete wait;
+            return G_SOURCE_REMOVE;
+        },
+        new Wait{window, std::move(shown)});
+}
+
+// Runs tick every interval milliseconds for the rest of the program.
+inline void Every(unsigned interval, std::function<void()> tick) {
+    g_timeout_add(
+        interval,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_CONTINUE;
+        },
+        new std::function<void()>(std::move(tick)));
+}
+
+// "ready XID X Y ...": the aim points of the window's controls, once it is on the screen.
+inline std::string ReadyLine(unsigned long xid, std::initializer_list<CWnd*> controls) {
+    std::string line = "ready " + std::to_string(xid);
+    for (CWnd* control : controls) {
+        const CPoint p = AimOnScreen(control);
+        line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    return line;
 }

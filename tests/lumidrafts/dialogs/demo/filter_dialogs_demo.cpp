@@ -252,24 +252,11 @@ public:
         }
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
-        g_timeout_add(
-            50,
-            +[](gpointer data) -> gboolean {
-                auto* self = static_cast<DemoApp*>(data);
-                const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
-                std::string line = "ready " + std::to_string(xid);
-                for (CWnd* w : {static_cast<CWnd*>(&self->window.gamma), static_cast<CWnd*>(&self->window.blur),
-                                static_cast<CWnd*>(&self->window.noise), static_cast<CWnd*>(&self->window.fade),
-                                static_cast<CWnd*>(&self->window.hsi), static_cast<CWnd*>(&self->window.canvas)}) {
-                    const CPoint p = AimOnScreen(w);
-                    line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
-                }
-                Tell(line);
-                Tell("photo " + Hash(self->window.canvas.GetPhoto()));
-                return G_SOURCE_REMOVE;
-            },
-            this);
+        WhenShown(&window, [this](unsigned long xid) {
+            Tell(ReadyLine(xid,
+                           {&window.gamma, &window.blur, &window.noise, &window.fade, &window.hsi, &window.canvas}));
+            Tell("photo " + Hash(window.canvas.GetPhoto()));
+        });
         return TRUE;
     }
     int ExitInstance() override {
