@@ -10,3 +10,9 @@ void CSinglePhotoDlg::OnAction(CWnd* source, const std::string& event, const std
 }
 
 BOOL CSinglePhotoDlg::PreTranslateMessage(MSG* msg) { return CDialog::PreTranslateMessage(msg); }
+
+void CSinglePhotoDlg::OnToolTabChange() {
+    ShowToolPage(-1);
+    RefreshUi();
+    m_canvas.SetFocus();
+}

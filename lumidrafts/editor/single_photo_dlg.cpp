@@ -472,8 +472,13 @@ BOOL CSinglePhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kPan: OnPan(); return TRUE;
         case kExif: OnExifButton(); return TRUE;
         case kBackground: OnBackgroundButton(); return TRUE;
+        case kFavourites: OnFrameFavourites(); return TRUE;
         default: break;
         }
+    }
+    if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kFrameList) {
+        OnFrameListChange();
+        return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
@@ -481,8 +486,13 @@ BOOL CSinglePhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CSinglePhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom == UINT_PTR(kToolTabs) && header->code == TCN_SELCHANGE) {
-        ShowToolPage(-1);
-        RefreshUi();
+        OnToolTabChange();
+        return TRUE;
+    }
+    if (header != nullptr && header->idFrom == UINT_PTR(kFrameScale)) {
+        if (header->code == NM_CUSTOMDRAW) OnFrameScaleDraw();
+        if (header->code == NM_RELEASEDCAPTURE) OnFrameScaleRelease();
+        if (result != nullptr) *result = 0;
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, result);

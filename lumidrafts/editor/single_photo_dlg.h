@@ -238,9 +238,20 @@ public:
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
+    void OnToolTabChange();
+    void OnWhitePointClick(CPoint photoPoint);
+
     // ---- menus (filter, brightness and colour, file and zoom)
+    void ShowFilterMenu();
+    void OnBrightPack();
+    void ShowFileMenu();
+    void ShowZoomMenu();
 
     // ---- picture, clip-art and symbol objects, object properties
+    void OnInsertPicture();
+    void OnInsertClipArt();
+    void OnInsertSymbol();
+    void OnObjectProperties();
 
     // ---- file commands
     bool CanClose() override;
@@ -249,16 +260,93 @@ public:
     // Empties the canvas and loads the request; an undecodable file keeps the photo on show.
     bool LoadIntoCanvas(PhotoLoadRequest& request);
     // Asks whether to keep the changes of a modified photo; false for Cancel or a failed save.
-    bool QuerySave();
+    bool QuerySave(bool refreshList = true);
+    void OnSaveButton();
+    bool SavePhoto(bool refreshList);
+    bool SavePhotoAs(bool refreshList);
+    bool SavePhotoInFolder(bool refreshList);
+    bool QueryExpandCanvas(bool& expand, Gdiplus::ARGB& colour);
+    void SaveCropSelection();
+    void CopyToClipboard();
+    void ShowFullScreen();
 
     // ---- geometry and history commands
+    void ApplyCropRatio();
+    void OnCropRatioChange();
+    void OnCircleCrop();
+    void OnCrop();
+    void OnRotateLeft();
+    void OnRotateRight();
+    void OnMirror();
+    void OnFlip();
+    void OnFreeRotate();
+    void OnResize();
+    void OnRoundPhoto();
+    void OnMargin();
+    void OnBorderLine();
+    void OnMergeFrame();
+    void OnUndo();
+    void OnRedo();
+    void OnRevert();
 
     // ---- adjustment and filter commands
+    void BeginThreadedEffect(int effect);
+    void OnEffectThreadEnd();
+    void OnProgress(int percent);
+    void ShowProcessingWindow();
+    void CloseProcessingWindow();
+    bool IsProcessingWindowOpen() const;
+    void OnSepia();
+    void OnBandicoot();
+    void OnGrayscale();
+    void OnBlackWhite();
+    void OnThreshold();
+    void OnNegative();
+    void OnAutoLevel();
+    void OnSharpen();
+    void OnFilm();
+    void OnSoftGlow();
+    void OnContrastMasking();
+    void ShowCurveDialog();
+    void ShowFilmDialog();
+    void ShowRgbDialog();
 
     // ---- brush and region tools
     void ResumeRegionTool();
+    void OnRedEye();
+    void OnMoleRemoval();
+    void OnMosaic();
+    void OnCloneStamp();
+    void OnCloneStampHelp();
+    void OnPaintBrush();
+    void OnEffectBrush();
+    void OnBrushSize(int id);
+    void SetBrushSize(int index);
+    void OnPickColour();
+    void OnPickBrushColour();
 
     // ---- object commands
+    void OnSelectObjects();
+    void OnFreehand();
+    void OnLine();
+    void SetBoxTool(int shape, bool filled);
+    void ShowPolygonMenu();
+    void ShowStarMenu();
+    void OnAddText();
+    void OnAddRichText();
+    void OnAddBalloon();
+    void OnDeleteObject();
+    void OnDuplicateObject();
+    void OnObjectForward();
+    void OnObjectBackward();
+    void OnMergeObjects();
+    void OnColourChosen(int id);
+    void OnOutlineCheck();
+    void OnLineTypeChange();
+    void OnLineCapChange();
+    void OnOpacitySlider();
+    void OnLineWidthChange();
+    void OnRoundnessChange();
 
     // ---- layout, tool pages and control states
     void RefreshUi();
@@ -279,6 +367,15 @@ public:
     void OnZoomOut();
     void OnPan();
     void OnExifButton();
+    void ToggleExifWindow();
+    void ShowExifWindow();
+    bool IsExifWindowOpen() const { return m_exif.IsOpen(); }
+    CExifDlg& GetExifWindow() { return m_exif; }
+    void FillFrameList();
+    void OnFrameListChange();
+    void OnFrameFavourites();
+    void OnFrameScaleRelease();
+    void OnFrameScaleDraw();
     void OnBackgroundButton();
     // Sets the canvas background pattern when in range and stores it ("single.bkgIndex", -1 for 0).
     void ChooseBackgroundPattern(int index);

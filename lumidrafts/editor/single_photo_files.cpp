@@ -28,7 +28,7 @@ bool CSinglePhotoDlg::LoadIntoCanvas(PhotoLoadRequest& request) {
     return loaded;
 }
 
-bool CSinglePhotoDlg::QuerySave() {
+bool CSinglePhotoDlg::QuerySave(bool) {
     if (!m_canvas.IsModified()) return true;
     const int answer = AfxMessageBox(LangText("editor.querysave") + "\n" + m_canvas.GetFilePath(), MB_YESNOCANCEL);
     if (answer == IDCANCEL) return false;

@@ -1,6 +1,7 @@
 #include "lumidrafts/editor/single_photo_dlg.h"
 
 #include "lumidrafts/app/main_window.h"
+#include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/string_format.h"
@@ -8,6 +9,7 @@
 #include "tests/lumidrafts/app/recording_main_window.h"
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
 #include "tests/lumidrafts/dialogs/dialog_test_window.h"
+#include "tests/lumidrafts/dialogs/frame_folder_fixture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,10 @@ protected:
         options->singleBkgIndex = -1;
         folder = fs::temp_directory_path() / FormatString("editor-tab-%d", int(getpid()));
         fs::create_directories(folder);
+        // The process's frame list and its thumbnail cache read these on first use.
+        ASSERT_TRUE(WriteFrameFolder(folder / "frames"));
+        setenv(kFrameFolderEnv, (folder / "frames").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
         ASSERT_TRUE(
             host.Create("lumidrafts.EditorHost", "editor", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700), nullptr, 0));
         main.selected = "home";
@@ -332,6 +338,47 @@ TEST_F(EditorTabWindowTest, ZoomAndBackgroundChoices) {
     EXPECT_EQ(options->singleBkgIndex, -1);
     tab.ChooseBackgroundPattern(100000);
     EXPECT_EQ(tab.GetCanvas().GetBackgroundPattern(), 0);
+}
+
+TEST_F(EditorTabWindowTest, TheFrameListFillsOnceAndAFrameChoiceIsOneStep) {
+    ASSERT_TRUE(tab.LoadFile(WritePhoto("framed.png", 200, 150)));
+    auto& list = *static_cast<BitmapExComboBox*>(tab.GetControl(kFrameList));
+    tab.OnTabShow();
+    ASSERT_EQ(list.GetCount(), 1 + int(FixtureFrames().size()));
+    tab.OnTabShow();
+    EXPECT_EQ(list.GetCount(), 1 + int(FixtureFrames().size()));
+    EXPECT_EQ(list.GetCurSel(), 0);
+    EXPECT_FALSE(Enabled(kMergeFrame));
+
+    list.SetCurSel(1);
+    tab.OnFrameListChange();
+    ASSERT_NE(tab.GetCanvas().GetFrame(), nullptr);
+    EXPECT_EQ(tab.GetCanvas().GetHistory().GetCursor(), 1);
+    EXPECT_TRUE(Enabled(kMergeFrame));
+    EXPECT_TRUE(Enabled(kFrameScale));
+    EXPECT_NE(TextOf(kFramedSize), "");
+    // The same frame again records nothing; "no frame" after it is one more step.
+    tab.OnFrameListChange();
+    EXPECT_EQ(tab.GetCanvas().GetHistory().GetCursor(), 1);
+    list.SetCurSel(0);
+    tab.OnFrameListChange();
+    EXPECT_EQ(tab.GetCanvas().GetFrame(), nullptr);
+    EXPECT_EQ(tab.GetCanvas().GetHistory().GetCursor(), 2);
+    EXPECT_EQ(TextOf(kFramedSize), "");
+}
+
+TEST_F(EditorTabWindowTest, TheExifWindowTogglesAndFollowsTheTab) {
+    EXPECT_FALSE(tab.IsExifWindowOpen());
+    tab.OnExifButton();
+    ASSERT_TRUE(tab.IsExifWindowOpen());
+    EXPECT_TRUE(tab.GetExifWindow().IsWindowVisible());
+    tab.OnTabHide();
+    EXPECT_TRUE(tab.IsExifWindowOpen());
+    EXPECT_FALSE(tab.GetExifWindow().IsWindowVisible());
+    tab.OnTabShow();
+    EXPECT_TRUE(tab.GetExifWindow().IsWindowVisible());
+    tab.OnExifButton();
+    EXPECT_FALSE(tab.IsExifWindowOpen());
 }
 
 }  // namespace
