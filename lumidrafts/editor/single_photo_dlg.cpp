@@ -232,6 +232,11 @@ void CSinglePhotoDlg::CreateControls() {
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     COptions* opts = COptions::GetInstance(true);
 
+    // The panel shows its previous and next buttons and leaves its Explorer button to this tab.
+    m_photoList.previousNext = true;
+    m_photoList.tabName = GetTabName();
+    m_photoList.pageListener = this;
+    m_photoList.explorerToPage = true;
     m_photoList.SetLayout(opts->singleLeft, opts->singleTop, opts->singleExpandOn);
     m_photoList.Create(this);
     m_photoList.ShowWindow(SW_SHOW);

@@ -318,6 +318,20 @@ TEST_F(EditorTabWindowTest, LayoutCentresTheStatusRowAndKeepsTheToolBandWide) {
     }
 }
 
+TEST_F(EditorTabWindowTest, ACollapsedPanelGivesTheCanvasItsPlaceAndIsStored) {
+    auto canvasLeft = [&] {
+        CRect r;
+        tab.GetCanvas().GetWindowRect(&r);
+        tab.ScreenToClient(&r);
+        return r.left;
+    };
+    const int before = canvasLeft();
+    static_cast<CButton*>(tab.GetPhotoList().GetDlgItem(CPhotoListDlg::kShrinkId))->Click();
+    EXPECT_LT(canvasLeft(), before);
+    EXPECT_EQ(canvasLeft(), tab.GetPhotoList().GetPanelWidth() + 4);
+    EXPECT_FALSE(options->singleExpandOn);
+}
+
 TEST_F(EditorTabWindowTest, ZoomAndBackgroundChoices) {
     ASSERT_TRUE(tab.LoadFile(WritePhoto("zoom.png", 1600, 1200)));
     tab.OnZoomActual();
