@@ -332,6 +332,34 @@ TEST_F(EditorTabWindowTest, ACollapsedPanelGivesTheCanvasItsPlaceAndIsStored) {
     EXPECT_FALSE(options->singleExpandOn);
 }
 
+TEST_F(EditorTabWindowTest, TheSelectionSizeShowsAgainAfterASelectionWasCleared) {
+    ASSERT_TRUE(tab.LoadFile(WritePhoto("select.png", 300, 200)));
+    tab.GetToolTabs().SetCurSel(Tab::kPageCrop);
+    tab.ShowToolPage(-1);
+    const CRect rects[] = {CRect(10, 10, 110, 60), CRect(), CRect(50, 40, 150, 90)};
+    const char* shown[] = {"w:100 h:50", "", "w:100 h:50"};
+    for (int i = 0; i < 3; ++i) {
+        tab.GetCanvas().SetRegionRect(rects[i]);
+        tab.UpdateStatusLine();
+        EXPECT_EQ(TextOf(kSelectionSize), shown[i]) << i;
+    }
+}
+
+TEST_F(EditorTabWindowTest, TheLineTypeSettingIsTakenOnlyWhenInRange) {
+    tab.DestroyWindow();
+    struct Case {
+        int setting, shown;
+    } cases[] = {{3, 3}, {99, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        options->lineType = c.setting;
+        CSinglePhotoDlg other;
+        ASSERT_TRUE(other.Create(&host));
+        EXPECT_EQ(other.GetCanvas().GetLineStyle(), c.shown) << c.setting;
+        EXPECT_EQ(static_cast<CComboBox*>(other.GetControl(kLineTypeList))->GetCurSel(), c.shown) << c.setting;
+        other.DestroyWindow();
+    }
+}
+
 TEST_F(EditorTabWindowTest, ZoomAndBackgroundChoices) {
     ASSERT_TRUE(tab.LoadFile(WritePhoto("zoom.png", 1600, 1200)));
     tab.OnZoomActual();
