@@ -1,0 +1,452 @@
+// CSinglePhotoDlg: the photo editor's tab page "single": the folder panel at the left, the
+// editing canvas, the four tool groups under their tab strip, the row of view, history and file
+// buttons and the status labels. It is the process's photo editor (SetBitmapExEditor) while its
+// window exists. Members are grouped by what they do; each group's definitions live in a file
+// of their own (see the folder's README).
+#pragma once
+
+#include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/app/processing_dlg.h"
+#include "lumidrafts/app/tabbed_dialog.h"
+#include "lumidrafts/browser/exif_dlg.h"
+#include "lumidrafts/browser/photo_list_dlg.h"
+#include "lumidrafts/canvas/photo_edit_ctrl.h"
+#include "lumidrafts/canvas/photo_history.h"
+#include "lumidrafts/controls/bitmap_ex_combo.h"
+#include "lumidrafts/controls/buttons.h"
+#include "lumidrafts/controls/listeners.h"
+#include "lumidrafts/dialogs/white_balance_panel.h"
+#include "lumidrafts/effects/bitmap_ex.h"
+#include "lumidrafts/effects/bitmap_ex_thread.h"
+#include "lumidrafts/platform/controls.h"
+#include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/list_controls.h"
+#include "lumidrafts/platform/progress_ctrl.h"
+#include "lumidrafts/platform/published_buttons.h"
+#include "lumidrafts/platform/published_statics.h"
+#include "lumidrafts/platform/slider_ctrl.h"
+#include "lumidrafts/platform/spin_button_ctrl.h"
+#include "lumidrafts/platform/tab_ctrl.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CMainWindow;
+
+// The control ids of the tab's dialog (291); the commands and states use the same numbers.
+namespace single_ids {
+enum : int {
+    kCanvas = 1001,
+    kFrameList = 1002,
+    kNegative = 1010,
+    kGrayscale = 1011,
+    kBlackWhite = 1012,
+    kSepia = 1013,
+    kToolTabs = 1015,
+    kFrameScaleText = 1018,
+    kCropRatioList = 1019,
+    kLineTypeList = 1022,
+    kLineCapList = 1023,
+    kUndo = 1027,
+    kRedo = 1028,
+    kUndoAll = 1030,
+    kRotateLeft = 1006,
+    kRotateRight = 1007,
+    kMirror = 1008,
+    kFlip = 1009,
+    kBacklight = 1032,
+    kFilterMenu = 1034,
+    kSharpen = 1035,
+    kBrightColour = 1044,
+    kFreeRotate = 1049,
+    kToolComment = 1051,
+    kCrop = 1062,
+    kCropSave = 1063,
+    kCropComment = 1064,
+    kMergeFrame = 1065,
+    kResize = 1066,
+    kClipArt = 1074,
+    kPicture = 1075,
+    kText = 1077,
+    kDelete = 1078,
+    kForward = 1079,
+    kBackward = 1080,
+    kProperties = 1082,
+    kRichText = 1086,
+    kDuplicate = 1088,
+    kMergeObjects = 1102,
+    kRedEye = 1106,
+    kMole = 1108,
+    kFreehand = 1109,
+    kLineColour = 1111,
+    kCropColour = 1113,
+    kActualSize = 1114,
+    kFit = 1116,
+    kPan = 1117,
+    kSelect = 1120,
+    kBackground = 1127,
+    kMosaic = 1128,
+    kCloneStamp = 1131,
+    kThreshold = 1145,
+    kFilm = 1166,
+    kBox = 1171,
+    kEllipse = 1182,
+    kZoomIn = 1185,
+    kZoomOut = 1188,
+    kRoundBox = 1198,
+    kPolygon = 1200,
+    kStar = 1202,
+    kLine = 1204,
+    kAutoLevel = 1208,
+    kOutlineColour = 1217,
+    kSoftGlow = 1230,
+    kBalloon = 1257,
+    kSymbol = 1281,
+    kSeparatorObjects1 = 1287,
+    kSeparatorObjects2 = 1290,
+    kOpacityLabel = 1293,
+    kOpacity = 1294,
+    kThicknessLabel = 1295,
+    kFrameScale = 1296,
+    kTabBacking = 1297,
+    kSeparatorObjects3 = 1301,
+    kSeparatorTools1 = 1302,
+    kRoundnessLabel = 1303,
+    kSave = 1313,
+    kSeparatorHome1 = 1351,
+    kSeparatorHome2 = 1354,
+    kSeparatorHome3 = 1357,
+    kPhotoSize = 1461,
+    kFramedSize = 1462,
+    kCursorPos = 1470,
+    kRoundPhoto = 1505,
+    kMargin = 1510,
+    kBorderLine = 1513,
+    kOutlineCheck = 1613,
+    kCircleCrop = 1626,
+    kProgress = 1674,
+    kExif = 1700,
+    kFullScreen = 1701,
+    kMenu = 1703,
+    kFavourites = 1849,
+    kWidthEdit = 1850,
+    kWidthSpin = 1851,
+    kRoundEdit = 1852,
+    kRoundSpin = 1853,
+    kPaintBrush = 2043,
+    kBrushColour = 2044,
+    kBrushSize0 = 2045,
+    kBrushSize1 = 2046,
+    kBrushSize2 = 2047,
+    kSeparatorTools2 = 2048,
+    kCloneHelp = 2049,
+    kObjectPicker = 2050,
+    kToolsPicker = 2051,
+    kEffectBrush = 2052,
+    kFilledBox = 2053,
+    kFilledEllipse = 2054,
+    kFilledRoundBox = 2055,
+    kFilledPolygon = 2056,
+    kFilledStar = 2057,
+    kBrushSize3 = 2058,
+    kZoomText = 2066,
+    kFileName = 2071,
+    kSelectionSize = 2073,
+    kFileSize = 2075,
+    kCurveLook = 2082,
+};
+}  // namespace single_ids
+
+// The tab's canvas: the canvas with the read-only views of its tool settings the control states
+// need.
+class CSingleCanvas : public CPhotoEditCtrl {
+public:
+    int GetShapeType() const { return m_shapeType; }  // 0 box, 1 rounded box, 2 ellipse, 3 polygon, 4 star
+    bool IsFilled() const { return m_filled; }
+    bool IsOutlineOn() const { return m_outline; }
+    int GetBrushKind() const { return m_brushKind; }
+    int GetBrushSubKind() const { return m_brushSubKind; }
+    int GetBrushSizeIndex() const { return m_brushSize; }
+    int GetLineStyle() const { return m_lineStyle; }
+    int GetLineCap() const { return m_lineCap; }
+    int GetBackgroundPattern() const { return m_backgroundPattern; }
+    bool IsPaintBrushActive() const { return m_mode == kModeBrush && m_brushKind == 0; }
+    bool IsEffectBrushActive() const;
+    // A photo that came from memory takes the name it is to be saved under.
+    void SetFilePathForSave(const std::string& path) { m_filePath = path; }
+};
+
+// One row of the crop ratio list: the label and the ratio (0 free, -1 chosen in a dialog, -2 the
+// photo's own ratio).
+struct CropRatioEntry {
+    std::string label;
+    int width;
+    int height;
+};
+
+class CSinglePhotoDlg : public CDialog,
+                        public CTabbedDialog,
+                        public CMouseListener,
+                        public CPhotoEditListener,
+                        public CActionListener,
+                        public BitmapExEditorInterface {
+public:
+    enum : UINT { IDD = 291 };
+    // The pages of the tool tab strip; the white-balance page has no tab.
+    enum : int { kPageHome = 0, kPageObject = 1, kPageCrop = 2, kPageTools = 3, kPageWhiteBalance = 4 };
+
+    // ---- frame: construction, creation and the interfaces' plain slots
+    explicit CSinglePhotoDlg(CWnd* parent = nullptr);
+    ~CSinglePhotoDlg() override;
+    // A child window of the parent, shown.
+    BOOL Create(CWnd* parent);
+    BOOL OnInitDialog() override;
+    std::string GetTabName() override { return "single"; }
+    CWnd* GetWindow() override { return this; }
+    void OnClose() override {}
+    void OnMouseMove(CWnd* source) override;
+    void OnButtonUp(CWnd* source) override;
+    void OnButtonDown(CWnd* source) override;
+    void OnEditStateChanged(CPhotoEditCtrl* canvas) override;
+    void OnEditApplied(CPhotoEditCtrl* canvas) override;
+    // The 36 rows of the crop ratio list: the first three from the language table, then the
+    // Korean or the English labels.
+    static std::vector<CropRatioEntry> CropRatioEntries(bool korean);
+    CSingleCanvas& GetCanvas() { return m_canvas; }
+    CPhotoListDlg& GetPhotoList() { return m_photoList; }
+    CTabCtrl& GetToolTabs() { return m_toolTabs; }
+    CWhiteBalanceDlg& GetWhiteBalancePanel() { return m_whiteBalance; }
+    // The main window the tab switches to itself through; the process's by default.
+    void SetMainWindow(CMainWindow* window) { m_mainWindow = window; }
+
+    // ---- opening photos
+    bool OpenImage(BitmapEx& image, const std::string& name) override;
+    bool OpenFile(const std::string& path) override;
+    void OnDropFiles(CWnd* source, const std::vector<std::string>& paths) override;
+    void OnDropFiles(CPhotoEditCtrl* canvas, const std::vector<std::string>& paths) override;
+    bool LoadFile(const std::string& path);
+    bool LoadBitmap(BitmapEx& image);
+    bool CreateNewPhoto(int width, int height, COLORREF colour);
+    bool QueryAndLoadFile(const std::string& path);
+    bool QueryAndLoadBitmap(BitmapEx& image);
+    bool QueryAndCreateNewPhoto(int width, int height, COLORREF colour);
+    void PasteAsNewPhoto();
+    void NewPhotoDialog();
+
+    // ---- actions and keys
+    void OnAction(CWnd* source, const std::string& event, const std::string& argument) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    void OnToolTabChange();
+    void OnWhitePointClick(CPoint photoPoint);
+
+    // ---- menus (filter, brightness and colour, file and zoom)
+    void ShowFilterMenu();
+    void OnBrightPack();
+    void ShowFileMenu();
+    void ShowZoomMenu();
+
+    // ---- picture, clip-art and symbol objects, object properties
+    void OnInsertPicture();
+    void OnInsertClipArt();
+    void OnInsertSymbol();
+    void OnObjectProperties();
+
+    // ---- file commands
+    bool CanClose() override;
+    bool HasPhoto() override;
+    bool CopyPhoto(BitmapEx& out) override;
+    // Empties the canvas and loads the request; an undecodable file keeps the photo on show.
+    bool LoadIntoCanvas(PhotoLoadRequest& request);
+    // Asks whether to keep the changes of a modified photo; false for Cancel or a failed save.
+    bool QuerySave(bool refreshList = true);
+    void OnSaveButton();
+    bool SavePhoto(bool refreshList);
+    bool SavePhotoAs(bool refreshList);
+    bool SavePhotoInFolder(bool refreshList);
+    bool QueryExpandCanvas(bool& expand, Gdiplus::ARGB& colour);
+    void SaveCropSelection();
+    void CopyToClipboard();
+    void ShowFullScreen();
+
+    // ---- geometry and history commands
+    void ApplyCropRatio();
+    void OnCropRatioChange();
+    void OnCircleCrop();
+    void OnCrop();
+    void OnRotateLeft();
+    void OnRotateRight();
+    void OnMirror();
+    void OnFlip();
+    void OnFreeRotate();
+    void OnResize();
+    void OnRoundPhoto();
+    void OnMargin();
+    void OnBorderLine();
+    void OnMergeFrame();
+    void OnUndo();
+    void OnRedo();
+    void OnRevert();
+
+    // ---- adjustment and filter commands
+    void BeginThreadedEffect(int effect);
+    void OnEffectThreadEnd();
+    void OnProgress(int percent);
+    void ShowProcessingWindow();
+    void CloseProcessingWindow();
+    bool IsProcessingWindowOpen() const;
+    void OnSepia();
+    void OnBandicoot();
+    void OnGrayscale();
+    void OnBlackWhite();
+    void OnThreshold();
+    void OnNegative();
+    void OnAutoLevel();
+    void OnSharpen();
+    void OnFilm();
+    void OnSoftGlow();
+    void OnContrastMasking();
+    void ShowCurveDialog();
+    void ShowFilmDialog();
+    void ShowRgbDialog();
+
+    // ---- brush and region tools
+    void ResumeRegionTool();
+    void OnRedEye();
+    void OnMoleRemoval();
+    void OnMosaic();
+    void OnCloneStamp();
+    void OnCloneStampHelp();
+    void OnPaintBrush();
+    void OnEffectBrush();
+    void OnBrushSize(int id);
+    void SetBrushSize(int index);
+    void OnPickColour();
+    void OnPickBrushColour();
+
+    // ---- object commands
+    void OnSelectObjects();
+    void OnFreehand();
+    void OnLine();
+    void SetBoxTool(int shape, bool filled);
+    void ShowPolygonMenu();
+    void ShowStarMenu();
+    void OnAddText();
+    void OnAddRichText();
+    void OnAddBalloon();
+    void OnDeleteObject();
+    void OnDuplicateObject();
+    void OnObjectForward();
+    void OnObjectBackward();
+    void OnMergeObjects();
+    void OnColourChosen(int id);
+    void OnOutlineCheck();
+    void OnLineTypeChange();
+    void OnLineCapChange();
+    void OnOpacitySlider();
+    void OnLineWidthChange();
+    void OnRoundnessChange();
+
+    // ---- layout, tool pages and control states
+    void RefreshUi();
+    void UpdateStatusLine();
+    void UpdateControlStates();
+    void LayoutControls();
+    // Page -1 is the tool tab strip's selection.
+    void ShowToolPage(int page);
+    CPoint GetDialogAnchor(bool belowTab);
+    bool IsWhiteBalanceShown() const { return m_whiteBalanceMode; }
+    // The control of the tab with that id (the canvas for 1001); null for an unknown id.
+    CWnd* GetControl(int id);
+
+    // ---- view, frame and background
+    void OnZoomActual();
+    void OnZoomFit();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnPan();
+    void OnExifButton();
+    void ToggleExifWindow();
+    void ShowExifWindow();
+    bool IsExifWindowOpen() const { return m_exif.IsOpen(); }
+    CExifDlg& GetExifWindow() { return m_exif; }
+    void FillFrameList();
+    void OnFrameListChange();
+    void OnFrameFavourites();
+    void OnFrameScaleRelease();
+    void OnFrameScaleDraw();
+    void OnBackgroundButton();
+    // Sets the canvas background pattern when in range and stores it ("single.bkgIndex", -1 for 0).
+    void ChooseBackgroundPattern(int index);
+    void OnTabShow() override;
+    void OnTabHide() override;
+
+protected:
+    // ---- frame
+    void CreateControls() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // ---- layout, tool pages and control states
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+
+private:
+    // ---- frame
+    void SetUpButtons();
+    void SetUpLists();
+    void SetUpCanvasDrawing();
+    void SelectThisTab();
+
+    CPhotoListDlg m_photoList;
+    CSingleCanvas m_canvas;
+    // The buttons, labels and separators of the dialog by control id.
+    std::map<int, FooButton> m_fooButtons;
+    std::map<int, CTavixButton> m_tavixButtons;
+    std::map<int, CCoolButton> m_coolButtons;
+    std::map<int, CColourButton> m_colourButtons;
+    std::map<int, CButton> m_checkBoxes;
+    std::map<int, CStatic> m_labels;
+    std::map<int, cdxCRotBevelLine> m_separators;
+    BitmapExComboBox m_frameList;
+    BitmapExComboBox m_lineTypeList;
+    BitmapExComboBox m_lineCapList;
+    CComboBox m_cropRatioList;
+    CSliderCtrl m_frameScale;
+    CSliderCtrl m_opacity;
+    CEdit m_widthEdit;
+    CEdit m_roundEdit;
+    CSpinButtonCtrl m_widthSpin;
+    CSpinButtonCtrl m_roundSpin;
+    CProgressCtrl m_progress;
+    CTabCtrl m_toolTabs;
+    int m_effectBrushKind = 23;  // none chosen
+    // home, tools, crop, object
+    std::vector<CWnd*> m_homeGroup;
+    std::vector<CWnd*> m_toolsGroup;
+    std::vector<CWnd*> m_cropGroup;
+    std::vector<CWnd*> m_objectGroup;
+    bool m_openingFromPanel = false;
+    int m_frameCommand = -1;
+    bool m_whiteBalanceMode = false;
+    CWhiteBalanceDlg m_whiteBalance;
+    CExifDlg m_exif;
+    CProcessingDlg m_processing;
+    BitmapExThread m_worker;
+    BitmapEx m_workImage;  // the photo's copy an effect on the worker runs on
+    CMainWindow* m_mainWindow = nullptr;
+
+    // ---- geometry and history commands
+    int m_lastCropRatio = 0;
+    bool m_cropByRatio = true;
+    int m_cropValues[6] = {0, 0, 100, 100, 0, 0};
+
+    // ---- adjustment and filter commands
+    bool m_progressShown = false;
+
+    // ---- layout, tool pages and control states
+    CSize m_shownSelectionSize{0, 0};
+
+    // ---- view, frame and background
+};

@@ -1,0 +1,154 @@
+// The editor tab in a test window, as the main window will hold it: a photo given on the command
+// line goes to its OnDropFiles, and every click on the tool tab strip, the zoom buttons or the
+// background menu is told on the standard output with the tab's state after it
+// (editor_tab_input.sh drives it with real X input).
+//
+//   editor_tab_demo PHOTO          the window; "ready XID ..." once it shows
+//   editor_tab_demo --make-photo PATH   writes the photo the script opens
+#include "lumidrafts/app/start_up.h"
+#include "lumidrafts/canvas/photo_frame_list.h"
+#include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/string_format.h"
+#include "lumidrafts/common/window_util.h"
+#include "lumidrafts/editor/single_photo_dlg.h"
+#include "lumidrafts/platform/win_app.h"
+
+#include "tests/lumidrafts/dialogs/demo/demo_report.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using namespace single_ids;
+
+// A colourful photo: bands of hue across, darker downwards.
+bool MakePhoto(const std::string& path) {
+    BitmapEx photo;
+    if (!photo.CreateAndFill(800, 600, 0xFF000000)) return false;
+    Gdiplus::Bitmap* bitmap = photo.GetGdiplusBitmap(true);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const uint32_t r = uint32_t(x * 255 / 799), g = uint32_t(255 - y * 255 / 599), b = uint32_t((x + y) % 256);
+            bitmap->SetPixel(x, y, Gdiplus::Color(0xFF000000u | r << 16 | g << 8 | b));
+        }
+    return photo.Save(path, false, 95, nullptr);
+}
+
+// The tab, telling its state after each event it handles.
+class ToldTab : public CSinglePhotoDlg {
+public:
+    void TellState(const std::string& what) {
+        Tell(what + " page=" + std::to_string(GetToolTabs().GetCurSel()) + " zoom=" +
+             GetWindowString(GetControl(kZoomText)) + " bkg=" + std::to_string(GetCanvas().GetBackgroundPattern()) +
+             " file=" + GetWindowString(GetControl(kFileName)) +
+             " sepia=" + (GetControl(kSepia)->IsWindowVisible() ? "shown" : "hidden") +
+             " box=" + (GetControl(kBox)->IsWindowVisible() ? "shown" : "hidden") +
+             " crop=" + (GetControl(kCrop)->IsWindowVisible() ? "shown" : "hidden") +
+             " pan=" + (GetControl(kPan)->IsWindowVisible() ? "shown" : "hidden"));
+    }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const BOOL handled = CSinglePhotoDlg::OnCommand(wParam, lParam);
+        if (HIWORD(wParam) == BN_CLICKED) TellState("command " + std::to_string(LOWORD(wParam)));
+        return handled;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CSinglePhotoDlg::OnNotify(wParam, lParam, result);
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header != nullptr && header->idFrom == UINT_PTR(kToolTabs) && header->code == TCN_SELCHANGE)
+            TellState("tab");
+        return handled;
+    }
+};
+
+class DemoWindow : public CWnd {
+public:
+    bool Build() {
+        if (!Create("tavix.EditorTabDemo", "Photo editor", WS_POPUP, CRect(0, 0, 1240, 760), nullptr, 0)) return false;
+        SetWindowText("Photo editor");
+        if (!tab.Create(this)) return false;
+        tab.MoveWindow(0, 0, 1240, 760);
+        return true;
+    }
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override {
+        CWnd::OnSize(type, cx, cy);
+        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
+    }
+
+public:
+    ToldTab tab;
+};
+
+class DemoApp : public CWinApp {
+public:
+    DemoApp() : CWinApp("editor-tab-demo") {}
+    DemoWindow window;
+    std::string photo;
+
+    BOOL InitInstance() override {
+        if (!AfxHasDisplay()) {
+            std::fprintf(stderr, "editor_tab_demo: no display\n");
+            return FALSE;
+        }
+        InstallFrameworkSeams();
+        InstallStartUpServices();
+        CLangs::GetInstance(true);
+        CPhotoFrameList::StartLoading();
+        if (!window.Build()) return FALSE;
+        m_pMainWnd = &window;
+        window.ShowWindow(SW_SHOW);
+        window.tab.OnTabShow();
+        WatchMenus();
+        g_timeout_add(
+            50,
+            +[](gpointer data) -> gboolean {
+                auto* self = static_cast<DemoApp*>(data);
+                const unsigned long xid = XidOf(&self->window);
+                if (xid == 0) return G_SOURCE_CONTINUE;
+                ToldTab& tab = self->window.tab;
+                // The photo arrives as a file dropped on the page.
+                tab.OnDropFiles(static_cast<CWnd*>(nullptr), {self->photo});
+                tab.TellState("opened");
+                std::string line = "ready " + std::to_string(xid);
+                for (int i = 0; i < 4; ++i) {
+                    CRect r;
+                    tab.GetToolTabs().GetItemRect(i, &r);
+                    tab.GetToolTabs().ClientToScreen(&r);
+                    line += " " + std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
+                }
+                for (int id : {kActualSize, kFit, kZoomIn, kBackground}) {
+                    const CPoint p = CentreOnScreen(tab.GetControl(id));
+                    line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
+                }
+                Tell(line);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        return TRUE;
+    }
+    int ExitInstance() override {
+        CCleanUp::DeleteAll();
+        return CWinApp::ExitInstance();
+    }
+};
+
+DemoApp theApp;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make-photo") return MakePhoto(argv[2]) ? 0 : 1;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: editor_tab_demo PHOTO | --make-photo PATH\n");
+        return 2;
+    }
+    theApp.photo = argv[1];
+    char* only[] = {argv[0], nullptr};
+    return AfxWinMain(1, only);
+}
