@@ -361,9 +361,10 @@ void CSaveModeDlg::CreateControls() {
     m_saveInFolder.Create("", kShown | WS_TABSTOP, CRect(gap, y, gap + buttonWidth, y + 3 * row), this,
                           kSaveInFolderId);
     m_folderComment.Create("", kShown | SS_LEFT, CRect(textLeft, y, right, y + row), this, kSaveInFolderCommentId);
-    m_outputFolder.Create("", kShown | SS_LEFT, CRect(textLeft, y + row, right - 40, y + 2 * row), this,
+    m_outputFolder.Create("", kShown | SS_LEFT, CRect(textLeft, y + row, right - 56, y + 2 * row), this,
                           kOutputFolderId);
-    m_browse.Create("...", kShown | WS_TABSTOP, CRect(right - 34, y + row, right, y + 2 * row), this, kBrowseId);
+    m_browse.Create("...", kShown | WS_TABSTOP, CRect(right - 50, y + row - 2, right, y + 2 * row + 2), this,
+                    kBrowseId);
     m_folderNameLabel.Create("", kShown | SS_LEFT, CRect(textLeft, y + 2 * row, textLeft + labelWidth, y + 3 * row),
                              this, kFolderNameLabelId);
     m_outputName.Create("", kShown | SS_LEFT, CRect(textLeft + labelWidth, y + 2 * row, right, y + 3 * row), this,
@@ -386,13 +387,13 @@ void CSaveModeDlg::CreateControls() {
     m_size.Create("", kShown | SS_LEFT, CRect(inner + 442, y, inner + 560, y + row), this, kSizeId);
     m_estimate.Create("?", WS_TABSTOP, CRect(inner + 442, y, inner + 472, y + row), this, kEstimateId);
     y += row + 4;
-    const int third = (right - inner - gap) / 3;
-    m_backup.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(inner, y, inner + third, y + row), this,
+    const int backupWidth = 150, exifWidth = 260;
+    m_backup.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(inner, y, inner + backupWidth, y + row), this,
                     kBackupId);
-    m_exif.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(inner + third, y, inner + 2 * third, y + row), this,
-                  kExifId);
-    m_fileTime.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(inner + 2 * third, y, right - gap, y + row),
-                      this, kFileTimeId);
+    m_exif.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX,
+                  CRect(inner + backupWidth, y, inner + backupWidth + exifWidth, y + row), this, kExifId);
+    m_fileTime.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX,
+                      CRect(inner + backupWidth + exifWidth, y, right - gap, y + row), this, kFileTimeId);
     y += row + 4;
     m_dpiCheck.Create("DPI", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(inner, y, inner + 80, y + row), this,
                       kDpiCheckId);

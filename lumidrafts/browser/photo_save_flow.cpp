@@ -143,8 +143,8 @@ bool CPhotoSaveFlow::SavePhotoInFolder(bool refreshList) {
     Prepared prepared;
     if (!Prepare(prepared)) return false;
     const std::string target = JoinPath(folder, GetFileName(own));
-    if (FileExists(target) && AfxMessageBox(GetFileName(target) + "\n" + LangText("file.queryoverwrite"),
-                                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (FileExists(target) &&
+        AfxMessageBox(target + "\n" + LangText("file.queryoverwrite"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     if (!QueryReadOnlyTarget(target)) return false;
     if (!AskQualityForJpeg(own, prepared)) return false;
