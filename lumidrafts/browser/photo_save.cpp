@@ -59,6 +59,16 @@ void PlaceOver(CWnd& button, CWnd& label, CWnd& dialog) {
 
 void Show(CWnd& window, bool show) { window.ShowWindow(show ? SW_SHOW : SW_HIDE); }
 
+std::string ControlText(const CWnd& dialog, int id) {
+    CWnd* control = dialog.GetDlgItem(id);
+    return control ? GetWindowString(control) : std::string();
+}
+
+bool IsControlShown(const CWnd& dialog, int id) {
+    CWnd* control = dialog.GetDlgItem(id);
+    return control && control->IsWindowVisible();
+}
+
 }  // namespace
 
 // ---- tables ----
@@ -203,15 +213,9 @@ CJpegOptionDlg::CJpegOptionDlg(int quality, Gdiplus::Image* image, PropertyItemL
     SetDialogUnitsSize(215, 158);
 }
 
-std::string CJpegOptionDlg::GetShownText(int id) {
-    CWnd* control = GetDlgItem(id);
-    return control ? GetWindowString(control) : std::string();
-}
+std::string CJpegOptionDlg::GetShownText(int id) { return ControlText(*this, id); }
 
-bool CJpegOptionDlg::IsShown(int id) {
-    CWnd* control = GetDlgItem(id);
-    return control && control->IsWindowVisible();
-}
+bool CJpegOptionDlg::IsShown(int id) { return IsControlShown(*this, id); }
 
 void CJpegOptionDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(215, 158));
@@ -325,15 +329,9 @@ CButton& CSaveModeDlg::GetCheck(int id) {
     }
 }
 
-std::string CSaveModeDlg::GetShownText(int id) {
-    CWnd* control = GetDlgItem(id);
-    return control ? GetWindowString(control) : std::string();
-}
+std::string CSaveModeDlg::GetShownText(int id) { return ControlText(*this, id); }
 
-bool CSaveModeDlg::IsShown(int id) {
-    CWnd* control = GetDlgItem(id);
-    return control && control->IsWindowVisible();
-}
+bool CSaveModeDlg::IsShown(int id) { return IsControlShown(*this, id); }
 
 bool CSaveModeDlg::IsEnabled(int id) {
     CWnd* control = GetDlgItem(id);

@@ -158,6 +158,7 @@ bool CPhotoSaveFlow::SavePhotoInFolder(bool refreshList) {
 }
 
 void CPhotoSaveFlow::OnSaveButton() {
+    if (!m_target.HasPhoto()) return;
     const std::string path = m_target.GetPath();
     const bool hasFile = !path.empty();
     BitmapEx rendering;

@@ -7,6 +7,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/effects/image_io.h"
 
@@ -340,17 +341,29 @@ TEST_F(PhotoSaveWindowTest, SaveModeDialogShowsTheOptionsAndStoresThemOnlyOnAMod
     EXPECT_FALSE(options->saveBackupOn);
     EXPECT_EQ(options->jpegQuality, 75);
 
-    // Escape stores nothing; a DPI text without digits keeps the photo's DPI.
-    steps = {[](CDialog& d) {
+    // Escape stores none of the options; a folder chosen with "..." is stored at once.
+    static std::string s_chosen;
+    s_chosen = dir / "chosen";
+    SetFolderChooser([](CWnd*, const std::string&, const std::string&, unsigned, unsigned, std::string& chosen) {
+        chosen = s_chosen;
+        return true;
+    });
+    std::string shownFolder;
+    steps = {[&](CDialog& d) {
         auto& dialog = dynamic_cast<CSaveModeDlg&>(d);
         dialog.GetCheck(CSaveModeDlg::kFileTimeId).SetCheck(BST_UNCHECKED);
+        dialog.BrowseOutputFolder();
+        shownFolder = dialog.GetShownText(CSaveModeDlg::kOutputFolderId);
         return IDCANCEL;
     }};
     {
         CSaveModeDlg dialog(dir / "p.jpg", true, true, 300, nullptr, nullptr);
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     }
+    SetFolderChooser(nullptr);
     EXPECT_TRUE(options->saveFmtimeOn);
+    EXPECT_EQ(options->batchFolderLoc, s_chosen);
+    EXPECT_EQ(shownFolder, GetFriendlyPath(s_chosen));
 
     // With the quality option off the slider is hidden and the quality kept.
     options->saveJpegQualityOn = false;
