@@ -273,6 +273,7 @@ void CJpegOptionDlg::UpdateQuality() {
     SetWindowTextString(&m_percent, PercentText(m_quality));
     if (m_image != nullptr && m_autoEstimate) {
         CWaitCursor wait;
+        m_estimatedQuality = m_quality;
         SetWindowTextString(&m_size, SizeText(EstimateJpegSize(m_image, m_quality, m_items)));
     }
 }
@@ -303,6 +304,8 @@ BOOL CJpegOptionDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         if (header->code == NM_CUSTOMDRAW) {
             m_quality = m_slider.GetPos();
             SetWindowTextString(&m_percent, PercentText(m_quality));
+            // A key moved it: no release follows, so the size would stay that of another quality.
+            if (CWnd::GetCapture() != &m_slider && m_quality != m_estimatedQuality) UpdateQuality();
         } else if (header->code == NM_RELEASEDCAPTURE) {
             UpdateQuality();
         }
@@ -554,8 +557,10 @@ BOOL CSaveModeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CSaveModeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header != nullptr && wParam == kSliderId && m_percent.GetSafeHwnd() != nullptr) {
-        if (header->code == NM_CUSTOMDRAW) SetWindowTextString(&m_percent, PercentText(m_slider.GetPos()));
-        else if (header->code == NM_RELEASEDCAPTURE) UpdateQuality();
+        // A key moves it without a release; a drag waits for the release.
+        if (header->code == NM_CUSTOMDRAW && CWnd::GetCapture() == &m_slider)
+            SetWindowTextString(&m_percent, PercentText(m_slider.GetPos()));
+        else if (header->code == NM_CUSTOMDRAW || header->code == NM_RELEASEDCAPTURE) UpdateQuality();
     }
     return CDialog::OnNotify(wParam, lParam, result);
 }

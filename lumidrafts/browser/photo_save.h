@@ -124,6 +124,7 @@ private:
     Gdiplus::Image* m_image;
     PropertyItemList* m_items;
     bool m_autoEstimate = false;
+    int m_estimatedQuality = 0;
     CSliderCtrl m_slider;
     CStatic m_percent, m_size, m_low, m_high, m_qualityLabel, m_sizeLabel, m_comment;
     CButton m_group, m_estimate, m_ok, m_cancel;

@@ -2,12 +2,14 @@
 # Real X input into the editor's save flow (xdotool): the save dialog shows its three modes and
 # options; a click on the DPI box's check box shows the box; a click on "Save in Folder" writes the
 # photo into the output folder. The second save in the folder asks before that file is replaced;
-# Escape (No) leaves it as it was and ends the demo.
+# Escape (No) leaves it as it was and ends the demo. Then the JPEG quality question: End on its
+# slider and OK store 100.
 #
 #   photo_save_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the save
-# dialog (SCREENSHOT), with the DPI box (-dpi) and of the question (-replace).
+# dialog (SCREENSHOT), with the DPI box (-dpi), of the question (-replace) and of the JPEG quality
+# dialog before (-quality) and after End (-quality100).
 set -uo pipefail
 
 demo=${1:?usage: photo_save_input.sh DEMO [SCREENSHOT]}
@@ -72,6 +74,24 @@ told '^saved '
 [ "$(md5sum <"$folder/out/p.jpg")" = "$copy" ] || fail "the copy was replaced after No"
 for _ in $(seq 1 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end after a save without a write"
+
+# The JPEG quality question: End on its slider takes it to 100, OK stores it.
+: >"$scratch/stdout"
+seen=0
+GDK_GL=disable NO_AT_BRIDGE=1 "$demo" --quality "$folder" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+told '^dialog jpeg '
+jpeg=$reply
+windows_shown 1 || die "the JPEG quality dialog is not on the screen"
+sleep 0.5
+[ -n "$keep" ] && shot "${keep%.png}-quality.png"
+click_at $(at 1137 "$jpeg")
+xdotool key End
+sleep 0.5
+[ -n "$keep" ] && shot "${keep%.png}-quality100.png"
+click_at $(at 1 "$jpeg")
+told '^(quality|cancelled) '
+[ "$reply" = "quality 100" ] || fail "the JPEG quality dialog ended with '$reply'"
 
 [ "$failures" -eq 0 ] && echo "$me: passed"
 exit $((failures > 0))

@@ -7,6 +7,9 @@
 // and ends when a save dialog is closed without a mode.
 //
 //   photo_save_demo FOLDER
+//   photo_save_demo --quality FOLDER   the JPEG quality question over the photo instead: it tells
+//     "dialog jpeg XID 1137 X Y 1 X Y" (the slider's thumb and OK) and, when it closes,
+//     "quality Q" (the stored quality) or "cancelled Q", then the program ends.
 #include "lumidrafts/browser/photo_save.h"
 #include "lumidrafts/browser/photo_save_flow.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -22,6 +25,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -70,10 +74,10 @@ private:
     int m_quality = 95;
 };
 
-// The shown save dialog, found through its controls' widgets.
+// The shown dialog, found through its widgets.
 CDialog* FindShownDialog(GtkWidget* widget) {
     if (auto handle = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "afx-hwnd")))
-        if (auto* dialog = dynamic_cast<CSaveModeDlg*>(CWnd::FromHandle(handle))) return dialog;
+        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(handle))) return dialog;
     if (!GTK_IS_CONTAINER(widget)) return nullptr;
     CDialog* found = nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
@@ -83,7 +87,7 @@ CDialog* FindShownDialog(GtkWidget* widget) {
     return found;
 }
 
-CDialog* FindShownSaveDialog() {
+CDialog* FindShownDialog() {
     CDialog* found = nullptr;
     GList* tops = gtk_window_list_toplevels();
     for (GList* t = tops; t != nullptr && found == nullptr; t = t->next)
@@ -99,9 +103,12 @@ bool g_dpiReported = false;
 
 // Watches for each new save dialog and for its DPI box.
 gboolean Watch(gpointer) {
-    CDialog* dialog = FindShownSaveDialog();
+    CDialog* dialog = FindShownDialog();
     if (dialog == nullptr || XidOf(dialog) == 0) return G_SOURCE_CONTINUE;
-    if (dialog != g_reported) {
+    if (dynamic_cast<CJpegOptionDlg*>(dialog) != nullptr) {
+        if (dialog != g_reported) ReportWhenShown(new DialogReport{"jpeg", dialog, {CJpegOptionDlg::kSliderId, IDOK}});
+        g_reported = dialog;
+    } else if (dialog != g_reported) {
         g_reported = dialog;
         g_dpiReported = false;
         ReportWhenShown(new DialogReport{"mode",
@@ -119,6 +126,7 @@ class PhotoSaveDemoApp : public CWinApp {
 public:
     PhotoSaveDemoApp() : CWinApp("photo-save-demo") {}
     std::string folder;
+    bool quality = false;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -132,6 +140,20 @@ public:
         if (!SaveImageFile(copy.GetGdiplusBitmap(true), g_photo.path, false, 90, nullptr, nullptr)) return FALSE;
         if (COptions* options = COptions::GetInstance(true)) options->batchFolderLoc = folder + "/out";
         g_timeout_add(50, Watch, nullptr);
+        if (quality) {
+            g_idle_add(
+                +[](gpointer) -> gboolean {
+                    BitmapEx copy(g_photo.photo);
+                    const bool chosen = AskJpegQuality(copy.GetGdiplusBitmap(true), nullptr);
+                    COptions* options = COptions::GetInstance(true);
+                    Tell(std::string(chosen ? "quality " : "cancelled ") +
+                         std::to_string(options ? options->jpegQuality : -1));
+                    PostQuitMessage(0);
+                    return G_SOURCE_REMOVE;
+                },
+                nullptr);
+            return TRUE;
+        }
         g_idle_add(
             +[](gpointer) -> gboolean {
                 CPhotoSaveFlow flow(g_photo);
@@ -155,10 +177,14 @@ PhotoSaveDemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: photo_save_demo FOLDER\n");
+    if (argc == 3 && std::string(argv[1]) == "--quality") {
+        theApp.quality = true;
+        theApp.folder = argv[2];
+    } else if (argc == 2) {
+        theApp.folder = argv[1];
+    } else {
+        std::fprintf(stderr, "usage: photo_save_demo [--quality] FOLDER\n");
         return 2;
     }
-    theApp.folder = argv[1];
     return AfxWinMain(argc, argv);
 }
