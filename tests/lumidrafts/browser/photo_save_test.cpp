@@ -1,7 +1,16 @@
 #include "lumidrafts/browser/photo_save.h"
+#include "lumidrafts/browser/photo_save_flow.h"
+
+#include "lumidrafts/common/langs.h"
+
+#include "browser_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,6 +79,40 @@ TEST(PhotoSaveTest, IncomingExtensionPreselectsItsType) {
     for (auto [ext, index] : cases) {
         EXPECT_EQ(ImageFilterIndexForExt(ext), index) << ext;
         EXPECT_EQ(IsRecognisedImageExt(ext), index != 0) << ext;
+    }
+}
+
+TEST(PhotoSaveTest, FailedSaveNamesItsReason) {
+    TempFolder dir;
+    WriteText(dir / "locked.jpg", "x");
+    ASSERT_EQ(::chmod((dir / "locked.jpg").c_str(), 0444), 0);
+    CLangs* langs = CLangs::GetInstance(true);
+    ASSERT_NE(langs, nullptr);
+    struct Case {
+        std::string path;
+        int error;
+        std::string contains;
+    };
+    const Case cases[] = {
+        {dir / "p.webp", 0, "webp"},
+        {dir / "locked.jpg", EACCES, langs->GetText("save.failtosavereadonly")},
+        {dir / "p.jpg", ENOSPC, std::strerror(ENOSPC)},
+        {dir / "missing/p.png", ENOENT, std::strerror(ENOENT)},
+        {dir / "p.png", 0, langs->GetText("batch.failtosave")},
+    };
+    for (const Case& c : cases) {
+        const std::string message = DescribeSaveFailure(c.path, c.error);
+        EXPECT_NE(message.find(c.contains), std::string::npos) << c.path << ": " << message;
+        if (c.path != dir / "locked.jpg") {
+            EXPECT_EQ(message.find(langs->GetText("save.failtosavereadonly")), std::string::npos) << message;
+        }
+    }
+    // A folder this process cannot write to (the superuser can write anywhere).
+    if (::geteuid() != 0) {
+        const std::string shut = dir / "shut";
+        ASSERT_EQ(::mkdir(shut.c_str(), 0555), 0);
+        EXPECT_NE(DescribeSaveFailure(shut + "/p.jpg", EACCES).find(shut), std::string::npos);
+        ::chmod(shut.c_str(), 0755);
     }
 }
 
