@@ -613,6 +613,8 @@ private:
     void RunRegionStep(int code, const std::string& params, Effect effect);
     // Adds the pending object as a recorded step (code 84).
     void AddPendingObjectStep();
+    // Makes the object (none: nothing) the pending one, centred in the view and selected alone.
+    void BeginPendingObject(CPhoObj* object);
     // Rebuilds the composed image; false when it is not the photo in its frame.
     bool ComposeFramedPhoto();
 };
