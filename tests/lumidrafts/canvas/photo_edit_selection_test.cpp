@@ -1,6 +1,7 @@
 // How a press and release select objects (click, click cycling, rubber band, additive), the
 // selection services, and the recorded object commands undone and redone.
 #include "canvas_fixture.h"
+#include "lumidrafts/canvas/clipart_obj.h"
 
 #include <gtest/gtest.h>
 
@@ -300,4 +301,24 @@ TEST(CanvasSelection, AnchorsOnlyInBatchMode) {
     EXPECT_EQ(box->GetAnchor(), 0);
     canvas.Redo();
     EXPECT_EQ(box->GetAnchor(), 8);
+}
+
+// A picture stretched out of proportion still snaps from its own image: 400 x 200 covers the
+// 1000 x 800 photo at 400 per cent, not from the 100 x 100 it was stretched to.
+TEST(CanvasSelection, SnappedTurnScalesThePicturesOwnImage) {
+    SelectCanvas canvas;
+    BitmapEx image;
+    image.CreateAndFill(400, 200, 0xFF204080);
+    auto* picture = new CClipartObj(false, image);
+    picture->SetRect(CRect(0, 0, 100, 100));
+    picture->UpdateNaturalSize();
+    canvas.RecordObjectAdd(picture);
+    canvas.SelectObject(picture, false);
+    canvas.RotateSelectedObject(44.0f, true);
+    EXPECT_EQ(picture->GetAngle(), 0.0f);
+    EXPECT_EQ(picture->GetRect().Size(), CSize(1600, 800));
+    EXPECT_EQ(canvas.GetSelection(), List{picture});
+    EXPECT_EQ(canvas.GetSelectionRect(), picture->GetRect());
+    canvas.Undo();
+    EXPECT_EQ(picture->GetRect(), CRect(0, 0, 100, 100));
 }
