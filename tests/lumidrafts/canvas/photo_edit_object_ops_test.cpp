@@ -346,7 +346,9 @@ TEST_F(ObjectAdds, MergeGrowsThePhotoOnEverySideObjectsReach) {
         EXPECT_EQ(canvas->GetPhotoSize(), c.size);
         EXPECT_TRUE(canvas->GetObjects().empty());
         EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(c.inkAt.x, c.inkAt.y), 0xFFFF0000u);
-        if (c.marginAt.x >= 0) EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(c.marginAt.x, c.marginAt.y), 0xFF00FF00u);
+        if (c.marginAt.x >= 0) {
+            EXPECT_EQ(canvas->GetPhoto().GetPixelArgb(c.marginAt.x, c.marginAt.y), 0xFF00FF00u);
+        }
         canvas->Undo();
         EXPECT_EQ(ImageHash(canvas->GetPhoto()), before);
         EXPECT_EQ(canvas->GetObjects().size(), 1u);
