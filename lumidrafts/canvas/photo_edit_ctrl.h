@@ -195,8 +195,22 @@ public:
     void DeletePendingObject();
     // The adder used by every operation that adds an object: both lists, only selected.
     void AddObject(CPhoObj* object);
-    void SelectObject(CPhoObj* object, bool toggle);
+    // Without toggle: only the object selected when it is listed (true), else nothing (false).
+    bool SelectObject(CPhoObj* object, bool toggle);
     void ClearSelectionAndPending();
+    // The selection of a press and release from the press and mouse points: a click picks the
+    // topmost object hit (with cycle, the next one below the only selected object, wrapping), a
+    // drag every object whose turned bounds lie wholly in the band; additive toggles. True when
+    // something is selected.
+    bool SelectAtMouseUp(bool additive, bool cycle);
+    // The click at a client point, as if pressed and released there.
+    bool SelectAtPoint(int x, int y, bool additive, bool cycle);
+    bool SelectTopObject();
+    bool SelectPendingObject();
+    void GetSelection(std::vector<CPhoObj*>& out) const { out = m_selection; }
+    // The start and end points of the object selected last (a line's end handles).
+    CPoint GetSelectedStart() const { return m_selectedStart; }
+    CPoint GetSelectedEnd() const { return m_selectedEnd; }
     // Batch editor: appends and anchors the objects; records nothing.
     void AddObjects(const std::vector<CPhoObj*>& list);
     void RecordSelectedObjectStates();
@@ -554,6 +568,8 @@ protected:
     CRect m_selectionRect;  // object bounds, or the crop, region or shape rectangle
     CRect m_savedSelectionRect;
     CRect m_moveLimitRect;
+    CPoint m_selectedStart{0, 0};
+    CPoint m_selectedEnd{0, 0};
     int m_handle = -1;
     int m_cursorId = 0;
     unsigned m_trackerStyle = 384;  // 128 in batch mode
@@ -641,6 +657,8 @@ private:
     void RunRegionStep(int code, const std::string& params, Effect effect);
     // Adds the pending object as a recorded step (code 84).
     void AddPendingObjectStep();
+    // Makes the object (none: nothing) the pending one, centred in the view and selected alone.
+    void BeginPendingObject(CPhoObj* object);
     // Rebuilds the composed image; false when it is not the photo in its frame.
     bool ComposeFramedPhoto();
 };

@@ -122,15 +122,14 @@ void CPhotoEditCtrl::AddObject(CPhoObj* object) {
     if (object == nullptr) return;
     m_ownedObjects.push_back(object);
     m_objects.push_back(object);
-    m_selection.assign(1, object);
-    m_selectionRect = object->GetRect();
+    SelectObject(object, false);
 }
 
-void CPhotoEditCtrl::SelectObject(CPhoObj* object, bool toggle) {
+bool CPhotoEditCtrl::SelectObject(CPhoObj* object, bool toggle) {
     const bool listed = std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
     m_handle = -1;
     if (toggle) {
-        if (!listed) return;
+        if (!listed) return false;
         auto at = std::find(m_selection.begin(), m_selection.end(), object);
         if (at != m_selection.end()) {
             m_selection.erase(at);
@@ -138,12 +137,92 @@ void CPhotoEditCtrl::SelectObject(CPhoObj* object, bool toggle) {
             m_selection.push_back(object);
         }
         UpdateSelectionBounds();
-        return;
+        return !m_selection.empty();
     }
     ClearSelection();
-    if (!listed) return;
+    if (!listed) return false;
     m_selection.push_back(object);
     m_selectionRect = object->GetRect();
+    m_selectedStart = object->GetStartPoint();
+    m_selectedEnd = object->GetEndPoint();
+    return true;
+}
+
+bool CPhotoEditCtrl::SelectTopObject() { return !m_objects.empty() && SelectObject(m_objects.back(), false); }
+
+bool CPhotoEditCtrl::SelectPendingObject() {
+    if (m_pendingObject == nullptr) return false;
+    m_handle = -1;
+    m_selection.assign(1, m_pendingObject);
+    m_selectionRect = m_pendingObject->GetRect();
+    m_selectedStart = m_pendingObject->GetStartPoint();
+    m_selectedEnd = m_pendingObject->GetEndPoint();
+    return true;
+}
+
+bool CPhotoEditCtrl::SelectAtMouseUp(bool additive, bool cycle) {
+    const CPoint press = ViewToPhotoAtPress(m_pressPoint.x, m_pressPoint.y);
+    auto hitAtPress = [&](const CPhoObj* object) { return IsObjectHitAt(object, press.x, press.y); };
+
+    if (cycle && m_selection.size() == 1) {
+        const auto at = std::find(m_objects.begin(), m_objects.end(), m_selection.front());
+        if (at != m_objects.end()) {
+            // Downward from just below the selected object, then from the top down to just above it.
+            const auto below = std::make_reverse_iterator(at);
+            auto found = std::find_if(below, m_objects.rend(), hitAtPress);
+            if (found == m_objects.rend()) {
+                found = std::find_if(m_objects.rbegin(), std::prev(below), hitAtPress);
+                if (found == std::prev(below)) found = m_objects.rend();
+            }
+            // The press handling that cycles still holds its handle.
+            const int handle = m_handle;
+            if (found != m_objects.rend()) SelectObject(*found, false);
+            m_handle = handle;
+            return !m_selection.empty();
+        }
+    }
+
+    const int dx = m_mousePoint.x - m_pressPoint.x, dy = m_mousePoint.y - m_pressPoint.y;
+    const bool click = m_origin == m_pressOrigin && RoundToInt(std::sqrt(double(dx) * dx + double(dy) * dy)) <= 2;
+    if (click) {
+        const auto top = std::find_if(m_objects.rbegin(), m_objects.rend(), hitAtPress);
+        CPhoObj* hit = top != m_objects.rend() ? *top : nullptr;
+        if (additive) {
+            if (hit != nullptr) SelectObject(hit, true);
+        } else {
+            SelectObject(hit, false);
+        }
+    } else {
+        const CPoint now = ViewToPhoto(m_mousePoint.x, m_mousePoint.y);
+        CRect band(press.x, press.y, now.x, now.y);
+        band.NormalizeRect();
+        if (additive) {
+            for (CPhoObj* object : m_objects) {
+                if (!IsObjectInsideRect(object, band)) continue;
+                const auto at = std::find(m_selection.begin(), m_selection.end(), object);
+                if (at != m_selection.end()) {
+                    m_selection.erase(at);
+                } else {
+                    m_selection.push_back(object);
+                }
+            }
+            UpdateSelectionBounds();
+        } else {
+            ClearSelection();
+            for (CPhoObj* object : m_objects)
+                if (IsObjectInsideRect(object, band)) m_selection.push_back(object);
+            UpdateSelectionBounds();
+        }
+    }
+    m_handle = -1;
+    return !m_selection.empty();
+}
+
+bool CPhotoEditCtrl::SelectAtPoint(int x, int y, bool additive, bool cycle) {
+    m_pressPoint = m_mousePoint = CPoint(x, y);
+    m_pressOrigin = m_origin;
+    m_pressFramedOrigin = m_framedOrigin;
+    return SelectAtMouseUp(additive, cycle);
 }
 
 void CPhotoEditCtrl::ClearSelectionAndPending() {
@@ -493,7 +572,8 @@ void CPhotoEditCtrl::RotateSelectedObject(float angle, bool snap) {
     } else if (object->GetType() == CPhoObj::kPicture) {
         // Nearest quarter turn (halves up), the picture scaled to cover the photo.
         const int quarter = int(angle + 45.0f + 3600.0f) / 90 * 90 % 360;
-        const CSize image = object->GetNaturalSize();
+        // The picture's own image size, not its natural size, which follows a resize.
+        const CSize image = GetSelectedObjectImageSize();
         const CSize photo = GetPhotoSize();
         const int w = std::max<int>(1, image.cx), h = std::max<int>(1, image.cy);
         const bool across = quarter == 90 || quarter == 270;
