@@ -207,6 +207,10 @@ public:
     void SetSelectedObjectAnchor(int anchor);
     void ToggleSelectedObjectMirror();
     void ApplySelectedObjectData(const std::string& record);
+    // The selection after a press and release (the press, mouse and origins of the last press),
+    // and a click's selection at a client point; true when something is selected.
+    bool SelectAtMouseUp(bool additive, bool cycle);
+    bool SelectAtPoint(int x, int y, bool additive, bool cycle);
 
     bool HasObjects() const;
     bool HasSelection() const;
@@ -319,6 +323,20 @@ public:
     void SetHighBlurBrushMode(int sizeIndex);
     void SetSmartBlurBrushMode(int sizeIndex);
     void SetHighSmartBlurBrushMode(int sizeIndex);
+    // The stroke and brush steps the mouse and keys drive (photo pixels).
+    bool m_drawing = false;  // a free-hand or brush stroke is in progress
+    void AddStrokePoint(CPoint point);
+    void FinishFreehand();
+    void FinishLine();
+    void FinishBrushStroke();
+    // Modes 10 and 11: a press (the clone source, or the start of a stroke) and a move (the ring
+    // follows; a stroke paints).
+    void PressBrush(UINT flags, CPoint photoPoint);
+    void MoveBrush(CPoint photoPoint);
+    // Modes 6 and 7: a move while the stroke or line is drawn.
+    void MoveStroke(UINT flags, CPoint photoPoint);
+    void CancelBrushStroke();
+    void ForgetCloneSource();
     bool IsRoundedRectMode() const;
     // The mouse travel since the press in photo pixels; with Shift only along the longer axis.
     CPoint DragOffset() const;
@@ -535,6 +553,28 @@ protected:
     bool m_panning = false;
     bool m_navigatorDrag = false;
     bool m_autoscroll = false;
+    // The press and key handlers beyond the least input above: every tool mode, the keys and the
+    // context menu, with the events to the action listener.
+public:
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    // Arrows and Escape reach the canvas inside a dialog too.
+    UINT OnGetDlgCode() override;
+    void OnContextMenu(CWnd* window, CPoint screenPoint) override;
+
+protected:
+    bool m_pressOnSelection = false;  // object mode: a selection existed when the press began
+    int m_axisLock = 0;               // free hand: 0 free, 1 horizontal, 2 vertical
+    bool m_shiftHeld = false;         // from the key messages, for the Ctrl cursor
+    // The press in the tool modes that drag out a rectangle (1-4, 8) and in the object mode.
+    void PressRectangleTool(CPoint point);
+    void PressObjectMode(UINT flags, CPoint point);
+    // The end of a rubber band or tool rectangle (tracking 1).
+    void ReleaseRectangle(UINT flags);
+    void ReleaseMove(UINT flags);
+    void SendAction(const char* name, const std::string& argument = std::string());
+    void EditStateChanged();
+    void EditApplied();
 
     // ---- tools
     int m_mode = kModeNone;
