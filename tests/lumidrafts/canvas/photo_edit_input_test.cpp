@@ -1,6 +1,6 @@
 // The canvas's mouse, keys and context menu driven by scripted messages on a canvas without a window.
 #include "canvas_fixture.h"
-#include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/common/geometry.h"
 #include "lumidrafts/platform/menu.h"
 
 #include <gtest/gtest.h>
@@ -112,12 +112,6 @@ const MenuItem* Item(const std::vector<MenuItem>& items, UINT id) {
         if (item.id == id) return &item;
     return nullptr;
 }
-
-class CleanUpAtExit : public testing::Environment {
-public:
-    void TearDown() override { CCleanUp::DeleteAll(); }
-};
-const testing::Environment* const kCleanUpAtExit = testing::AddGlobalTestEnvironment(new CleanUpAtExit);
 
 }  // namespace
 
@@ -440,4 +434,45 @@ TEST(CanvasInput, BatchContextMenuHidesAndAnchors) {
     EXPECT_EQ(canvas.owner.actions, std::vector<std::string>{"objdeactivate()"});
     EXPECT_EQ(canvas.GetObjects().size(), 1u);
     for (CPhoObj* object : canvas.GetObjects()) owned.emplace_back(object);
+}
+
+TEST(CanvasInput, TheNavigatorDragMovesTheViewAndIsNoClick) {
+    struct Mouse : CMouseListener {
+        std::string told;
+        void OnMouseMove(CWnd*) override { told += "m"; }
+        void OnButtonUp(CWnd*) override { told += "u"; }
+        void OnButtonDown(CWnd*) override { told += "d"; }
+    } mouse;
+    TestCanvas canvas(800, 600);
+    Owner owner;
+    BitmapEx photo = PatternPhoto(2000, 1600);
+    canvas.LoadImage(photo);
+    canvas.SetZoomDirect(1.0f);
+    canvas.SetOrigin(CPoint(-600, -500));
+    canvas.UpdateNavigatorThumb();
+    canvas.m_actionListener = &owner;
+    canvas.m_mouseListener = &mouse;
+    canvas.SetClickMode();
+    ASSERT_TRUE(canvas.NavigatorShown());
+    CPoint inside(-1, -1);
+    for (int y = 599; y >= 0 && inside.x < 0; --y)
+        for (int x = 799; x >= 0 && inside.x < 0; --x)
+            if (canvas.HitNavigatorThumbnail(x, y)) inside = CPoint(x - 20, y - 20);
+    ASSERT_GE(inside.x, 0);
+    ASSERT_TRUE(canvas.HitNavigatorThumbnail(inside.x, inside.y));
+
+    // The thumbnail stands for the whole photo: a step in it is display width / thumbnail width.
+    const double scale = 2000.0 / canvas.GetThumbSize().cx;
+    canvas.OnLButtonDown(0, inside);
+    canvas.OnMouseMove(MK_LBUTTON, CPoint(inside.x + 10, inside.y));
+    EXPECT_EQ(canvas.GetOrigin(), CPoint(-600 - RoundToInt(10 * scale), -500));
+    canvas.OnLButtonUp(0, CPoint(inside.x + 10, inside.y));
+    EXPECT_TRUE(owner.actions.empty());
+    EXPECT_EQ(mouse.told, "du");  // a navigator move is the navigator's own, not the photo's
+
+    canvas.OnLButtonDown(0, CPoint(100, 100));
+    canvas.OnMouseMove(MK_LBUTTON, CPoint(100, 100));
+    canvas.OnLButtonUp(0, CPoint(100, 100));
+    EXPECT_EQ(mouse.told, "dudmu");
+    EXPECT_EQ(owner.actions, std::vector<std::string>{"click()"});
 }
