@@ -585,6 +585,27 @@ protected:
     bool m_panning = false;
     bool m_navigatorDrag = false;
     bool m_autoscroll = false;
+    // The press and key handlers beyond the least input above: every tool mode, the keys and the
+    // context menu, with the events to the action listener.
+public:
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    // Arrows and Escape reach the canvas inside a dialog too.
+    UINT OnGetDlgCode() override;
+    void OnContextMenu(CWnd* window, CPoint screenPoint) override;
+
+protected:
+    bool m_pressOnSelection = false;  // object mode: a selection existed when the press began
+    bool m_shiftHeld = false;         // from the key messages, for the Ctrl cursor
+    // The press in the tool modes that drag out a rectangle (1-4, 8) and in the object mode.
+    void PressRectangleTool(CPoint point);
+    void PressObjectMode(UINT flags, CPoint point);
+    // The end of a rubber band or tool rectangle (tracking 1).
+    void ReleaseRectangle(UINT flags);
+    void ReleaseMove(UINT flags);
+    void SendAction(const char* name, const std::string& argument = std::string());
+    void EditStateChanged();
+    void EditApplied();
 
     // ---- tools
     int m_mode = kModeNone;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Real X input into the drawable objects' test window (xdotool): one object of each kind on a
 # canvas in the object mode. A drag moves the speech balloon, a drag on the shape's bottom-right
-# handle resizes it keeping its 2 : 1, and a double click on the text object opens the editing
-# box with its text. The window tells its state on its standard output.
+# handle resizes it keeping its 2 : 1, a double click on the text object opens the editing
+# box with its text, a rubber band selects the picture and the shape, a drag moves both, and a
+# right click opens the context menu. The window tells its state on its standard output.
 #
 #   objects_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the start
-# (SCREENSHOT), after the move (-moved), after the resize (-resized) and with the editing box
-# (-editing).
+# (SCREENSHOT), after the move (-moved), after the resize (-resized), with the editing box
+# (-editing), after the rubber band (-band), after moving both (-both) and with the menu (-menu).
 set -uo pipefail
 
 demo=${1:?usage: objects_input.sh DEMO [SCREENSHOT]}
@@ -33,6 +34,7 @@ parse_state() {
   IFS=, read -r bl bt br bb bx by <<<"$(sed -E 's/.*balloon=([^ ]+).*/\1/' <<<"$1")"
   IFS=, read -r sl st sr sb sx sy <<<"$(sed -E 's/.*shape=([^ ]+).*/\1/' <<<"$1")"
   IFS=, read -r tl tt tr tb tx ty <<<"$(sed -E 's/.*text=([^ ]+).*/\1/' <<<"$1")"
+  IFS=, read -r pl pt pr pb px py <<<"$(sed -E 's/.*picture=([^ ]+).*/\1/' <<<"$1")"
 }
 told '^state '
 parse_state "$reply"
@@ -68,6 +70,37 @@ parse_state "$reply"
 xdotool mousemove --window "$window" "$tx" "$ty" click --repeat 2 --delay 80 1
 told '^editing text=Edit me box=' || fail "no editing box after the double click"
 [ -n "$keep" ] && shot "${keep%.png}-editing.png"
+
+# A rubber band from the empty sky above the picture to below the shape takes both of them and
+# nothing else. Window points follow from the picture's middle (photo and window differ by a shift).
+parse_state "$(grep '^state ' "$scratch/stdout" | tail -n 1)"
+dx=$((px - (pl + pr) / 2)) dy=$((py - (pt + pb) / 2))
+xdotool mousemove --window "$window" $((15 + dx)) $((20 + dy)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$window" $((15 + dx + step * 50)) $((20 + dy + step * 64))
+done
+xdotool mouseup 1
+told 'picked=2$' || fail "the rubber band did not select the picture and the shape"
+parse_state "$reply"
+[ -n "$keep" ] && shot "${keep%.png}-band.png"
+
+# A drag on the picture by (100, 40) moves both selected objects by as much.
+IFS=, read -r spl spt _ <<<"$sl,$st"
+xdotool mousemove --window "$window" "$px" "$py" mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove --window "$window" $((px + step * 25)) $((py + step * 10))
+done
+xdotool mouseup 1
+told "shape=$((spl + 100)),$((spt + 40)),.* picture=$((pl + 100)),$((pt + 40)),.*picked=2" ||
+  fail "the drag did not move both selected objects"
+parse_state "$reply"
+[ -n "$keep" ] && shot "${keep%.png}-both.png"
+
+# A right click on the selection opens the context menu; Escape closes it and nothing is sent.
+xdotool mousemove --window "$window" "$px" "$py" click 3
+told '^menu open( [0-9]+ [0-9]+){4,}' || fail "no context menu after the right click"
+[ -n "$keep" ] && shot "${keep%.png}-menu.png"
+xdotool key Escape
 
 if [ "$failures" -ne 0 ]; then
   [ -s "$scratch/stderr" ] && sed "s/^/$demo_name: /" "$scratch/stderr"

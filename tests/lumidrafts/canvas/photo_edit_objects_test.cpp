@@ -424,8 +424,8 @@ TEST(CanvasObjects, HandleDragResizesAndRecordsOneStep) {
     canvas.OnLButtonUp(0, CPoint(210, 130));
     EXPECT_EQ(box->GetRect(), CRect(110, 80, 310, 180));
     EXPECT_EQ(canvas.GetState().opCode, 89);
-    canvas.OnLButtonDown(0, CPoint(700, 500));
-    canvas.OnLButtonUp(0, CPoint(700, 500));
+    canvas.OnLButtonDown(0, CPoint(600, 100));  // clear of the navigator in the bottom-right corner
+    canvas.OnLButtonUp(0, CPoint(600, 100));
     EXPECT_TRUE(canvas.GetSelection().empty());
 }
 

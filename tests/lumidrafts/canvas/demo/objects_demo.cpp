@@ -9,7 +9,11 @@
 //   "state balloon=L,T,R,B,X,Y shape=L,T,R,B,X,Y text=L,T,R,B,X,Y" whenever one of them changes:
 //   each object's rectangle in photo pixels, then a point in the window's coordinates (the
 //   balloon's and the text's middle, the shape's bottom-right handle);
-//   "editing text=TEXT box=L,T,R,B" once the editing box is shown, in the window's coordinates.
+//   the state line goes on with "picture=L,T,R,B,X,Y picked=N" (the picture's middle, the number
+//   of selected objects);
+//   "editing text=TEXT box=L,T,R,B" once the editing box is shown, in the window's coordinates;
+//   "menu open X Y ..." when the context menu comes up (its items' centres on the screen) and
+//   "action NAME" for every other event the canvas sends.
 
 #include "../balloon_fixture.h"
 #include "lumidrafts/canvas/balloon_list.h"
@@ -27,7 +31,8 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/win_app.h"
 
-// Last: it brings the X11 headers, whose macros clash with the names above.
+// Last: they bring the X11 headers, whose macros clash with the names above.
+#include "../../dialogs/demo/demo_report.h"
 #include "demo_window.h"
 
 #include <cstdio>
@@ -113,6 +118,7 @@ public:
     CBalloonObj* balloon = nullptr;
     CBoxObj* shape = nullptr;
     CTextObj* text = nullptr;
+    CClipartObj* picture = nullptr;
     std::string lastState;
 
     BOOL Make() {
@@ -121,14 +127,15 @@ public:
         if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
                            kCanvasId))
             return FALSE;
-        hint.Create("Drag the balloon, drag the shape's corner handle, double-click the text.", WS_CHILD | WS_VISIBLE,
-                    CRect(8, 8, kWidth - 8, kBar - 4), this);
+        hint.Create(
+            "Drag the balloon, drag the shape's corner handle, double-click the text, draw a band, right-click.",
+            WS_CHILD | WS_VISIBLE, CRect(8, 8, kWidth - 8, kBar - 4), this);
         BitmapEx photo = MakeScenery(900, 600);
         if (!canvas.LoadImage(photo)) return FALSE;
         canvas.SetZoom(1.0f);
 
         BitmapEx image = MakePicture();
-        auto* picture = new CClipartObj(false, image);
+        picture = new CClipartObj(false, image);
         picture->SetRect(Placed(picture, 40, 40));
         canvas.AddObject(picture);
 
@@ -171,8 +178,9 @@ public:
     }
 
     void TellState() {
-        const std::string state =
-            "state balloon=" + Place(balloon, false) + " shape=" + Place(shape, true) + " text=" + Place(text, false);
+        const std::string state = "state balloon=" + Place(balloon, false) + " shape=" + Place(shape, true) +
+                                  " text=" + Place(text, false) + " picture=" + Place(picture, false) +
+                                  " picked=" + std::to_string(canvas.GetSelection().size());
         if (state == lastState) return;
         lastState = state;
         std::printf("%s\n", state.c_str());
@@ -182,6 +190,7 @@ public:
     // The text dialog answers this in the editor; here a box with the text shows that editing
     // of the selected text object starts.
     void OnAction(CWnd*, const std::string& event, const std::string&) override {
+        if (event != "objprop") Tell("action " + event);
         if (event != "objprop" || canvas.GetSelectedObjectType() != CPhoObj::kText) return;
         CRect r;
         canvas.GetSelectedObjectRect(&r);
@@ -224,6 +233,7 @@ public:
         setenv(kBalloonFolderEnv, balloons.c_str(), 1);
         setenv(kDataFolderEnv, folder.c_str(), 1);
         InstallFrameworkSeams();
+        WatchMenus();
         if (!window.Make()) {
             std::fprintf(stderr, "objects_demo: the window could not be made\n");
             return FALSE;
