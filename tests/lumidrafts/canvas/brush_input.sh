@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Real X input into the brush tools' test window (xdotool): a drag with the paint brush paints
-# the photo and is one history step, which Undo takes back; a clone stamp press sets the source
+# the photo and is one history step, which Ctrl+Z takes back; a clone stamp press sets the source
 # and paints nothing, the next drag copies from it; a free-hand drag and a line drag each add an
 # object. The window tells its state on its standard output.
 #
@@ -49,8 +49,8 @@ told '^state mode=11 undo=1 redo=0 objects=0 ' || fail "the brush stroke was not
 [ "${reply##*pixel=}" != "$pixel0" ] || fail "the brush stroke left pixel (300, 300) as it was"
 [ -n "$keep" ] && { sleep 1; shot "$keep"; }
 
-button "$bundo"
-told "^state mode=11 undo=0 redo=1 objects=0 pixel=$pixel0" || fail "undo did not bring the pixel back ($reply)"
+xdotool key ctrl+z
+told "^state mode=11 undo=0 redo=1 objects=0 pixel=$pixel0" || fail "Ctrl+Z did not bring the pixel back ($reply)"
 [ -n "$keep" ] && { sleep 1; shot "${keep%.png}-undone.png"; }
 
 # The clone stamp: a press sets the source (nothing painted), a drag paints a copy of it.

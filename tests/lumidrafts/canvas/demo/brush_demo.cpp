@@ -17,6 +17,8 @@
 // Last: it brings the X11 headers, whose macros clash with the names above.
 #include "demo_window.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <string>
 
@@ -167,6 +169,17 @@ public:
             },
             [this] { window.TellState(); });
         return TRUE;
+    }
+
+    // Ctrl+Z undoes on the canvas, as the editor's accelerator does.
+    BOOL PreTranslateMessage(MSG* msg) override {
+        GdkModifierType state{};
+        const bool control = gtk_get_current_event_state(&state) && (state & GDK_CONTROL_MASK) != 0;
+        if (msg->message == WM_KEYDOWN && msg->wParam == 'Z' && control && window.canvas.CanUndo()) {
+            window.canvas.Undo();
+            return TRUE;
+        }
+        return CWinApp::PreTranslateMessage(msg);
     }
 };
 
