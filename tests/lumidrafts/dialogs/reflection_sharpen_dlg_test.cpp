@@ -30,6 +30,17 @@ uint64_t Sharpened(const BitmapEx& photo, float radius, float amount) {
     return ImageHash(image);
 }
 
+uint64_t Reflected(const BitmapEx& photo, float size, float slope, float perspective, Gdiplus::ARGB colour) {
+    BitmapEx image(photo);
+    ReflectionParams params;
+    params.heightFraction = size;
+    params.fadeFraction = slope;
+    params.turnAmount = perspective;
+    params.colour = colour;
+    image.Reflection(params);
+    return ImageHash(image);
+}
+
 class SharpenWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,6 +177,94 @@ TEST_F(SharpenWindowTest, TextThatIsNoNumberClampsToTheLowestStep) {
     // Without a canvas the settings are still written.
     EXPECT_FLOAT_EQ(options->sharpenDepth, 0.1f);
     EXPECT_FALSE(dialog.GetPreview().IsValid());
+}
+
+using ReflectionWindowTest = SharpenWindowTest;
+
+TEST_F(ReflectionWindowTest, OpensOnTheDefaultsAndATypedSizeClampsAfterThePause) {
+    options->reflectionSize = 0.5f;
+    options->reflectionSlope = 1.2f;
+    options->reflectionPerspective = 0.0f;
+    options->reflectionColor = RGB(255, 255, 255);
+    CReflectionDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog&) {
+        EXPECT_EQ(dialog.m_sizePercent, 50);
+        EXPECT_EQ(dialog.m_slope, 120);
+        EXPECT_EQ(dialog.m_perspective, 0);
+        EXPECT_EQ(dialog.GetColorArgb(), 0xFFFFFFFFu);
+        EXPECT_EQ(dialog.m_sizeEdit.GetWindowText(), "50%");
+        EXPECT_EQ(dialog.m_perspectiveEdit.GetWindowText(), " 0%");
+        EXPECT_EQ(ImageHash(canvas.GetPhoto()), Reflected(photoCopy, 0.5f, 1.2f, 0, 0xFFFFFFFF));
+        TypeOver(dialog.m_sizeEdit, "150");
+        Advance(CReflectionDlg::kTypingPauseMs - 1);
+        EXPECT_EQ(dialog.m_sizePercent, 50);
+        Advance(1);
+        EXPECT_EQ(dialog.m_sizePercent, 100);
+        EXPECT_EQ(dialog.m_sizeSlider.GetPos(), 100);
+        EXPECT_EQ(dialog.m_sizeEdit.GetWindowText(), "150");
+        EXPECT_EQ(ImageHash(canvas.GetPhoto()), Reflected(photoCopy, 1.0f, 1.2f, 0, 0xFFFFFFFF));
+        // A colour chosen in the button's popup previews at once.
+        dialog.m_colourButton.SetColour(RGB(10, 20, 30));
+        dialog.SendMessage(CPN_SELENDOK, WPARAM(RGB(10, 20, 30)), CReflectionDlg::kColourId);
+        EXPECT_EQ(dialog.GetColorArgb(), 0xFF0A141Eu);
+        EXPECT_EQ(ImageHash(canvas.GetPhoto()), Reflected(photoCopy, 1.0f, 1.2f, 0, 0xFF0A141E));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // Cancel writes nothing and shows the photo as it was.
+    EXPECT_FLOAT_EQ(options->reflectionSize, 0.5f);
+    EXPECT_EQ(options->reflectionColor, RGB(255, 255, 255));
+    EXPECT_EQ(ImageHash(canvas.GetPhoto()), ImageHash(photoCopy));
+}
+
+TEST_F(ReflectionWindowTest, OkWithinThePauseAppliesTheTypedValueAndWritesTheSettings) {
+    options->reflectionSize = 0.3f;
+    options->reflectionSlope = 1.5f;
+    options->reflectionPerspective = 0.2f;
+    options->reflectionColor = RGB(0, 0, 255);
+    CReflectionDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog&) {
+        EXPECT_EQ(dialog.m_perspective, 20);
+        TypeOver(dialog.m_levelEdit, "177");
+        Advance(300);
+        EXPECT_TRUE(dialog.IsTimerPending());
+        // Not a number: the lowest step of the row, 0 for the perspective.
+        TypeOver(dialog.m_perspectiveEdit, "tilt");
+        // Moved by keys, not yet painted: still what the user chose.
+        dialog.m_sizeSlider.SetPos(40);
+        return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FLOAT_EQ(dialog.GetSize(), 0.4f);
+    EXPECT_FLOAT_EQ(dialog.GetSlope(), 1.77f);
+    EXPECT_FLOAT_EQ(dialog.GetPerspective(), 0.0f);
+    EXPECT_EQ(dialog.GetColorArgb(), 0xFF0000FFu);
+    EXPECT_EQ(ImageHash(dialog.GetPreview()), Reflected(photoCopy, 0.4f, 1.77f, 0, 0xFF0000FF));
+    EXPECT_FLOAT_EQ(options->reflectionSize, 0.4f);
+    EXPECT_FLOAT_EQ(options->reflectionSlope, 1.77f);
+    EXPECT_FLOAT_EQ(options->reflectionPerspective, 0.0f);
+    EXPECT_EQ(options->reflectionColor, RGB(0, 0, 255));
+    EXPECT_EQ(ImageHash(canvas.GetPhoto()), ImageHash(photoCopy));
+}
+
+TEST_F(ReflectionWindowTest, TheDefaultButtonRestoresTheStartValues) {
+    options->reflectionSize = 0.9f;
+    options->reflectionSlope = 3.0f;  // clamped to 200%
+    options->reflectionPerspective = -0.4f;
+    options->reflectionColor = RGB(0, 0, 0);
+    CReflectionDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog&) {
+        EXPECT_EQ(dialog.m_slope, 200);
+        EXPECT_EQ(dialog.m_perspectiveEdit.GetWindowText(), "-40%");
+        dialog.m_defaultButton.Click();
+        EXPECT_EQ(dialog.m_sizePercent, 50);
+        EXPECT_EQ(dialog.m_slope, 120);
+        EXPECT_EQ(dialog.m_perspective, 0);
+        EXPECT_EQ(dialog.m_colourButton.GetColour(), RGB(255, 255, 255));
+        EXPECT_EQ(ImageHash(canvas.GetPhoto()), Reflected(photoCopy, 0.5f, 1.2f, 0, 0xFFFFFFFF));
+        return IDCANCEL;
+    });
+    dialog.DoModal();
 }
 
 }  // namespace
