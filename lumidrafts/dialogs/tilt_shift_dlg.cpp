@@ -90,17 +90,17 @@ CTiltShiftDlg::~CTiltShiftDlg() {
 }
 
 void CTiltShiftDlg::CreateControls() {
-    m_view.Create("tavix.BitmapExCtrl", "", WS_VISIBLE | WS_CHILD | WS_BORDER, DialogUnitsRect(7, 7, 250, 276), this,
+    m_view.Create("tavix.BitmapExCtrl", "", WS_VISIBLE | WS_CHILD | WS_BORDER, DialogUnitsRect(7, 7, 250, 250), this,
                   kViewId);
-    m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(7, 288, 120, 10), this,
+    m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(7, 280, 120, 10), this,
                           kPreviewCheckId);
-    m_note.Create("", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 300, 250, 18), this, kNoteId);
+    m_note.Create("", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 293, 250, 20), this, kNoteId);
     m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(264, 7, 80, 14), this, IDOK);
     m_cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(264, 25, 80, 14), this,
                     IDCANCEL);
     m_helpButton.Create("", DWORD(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(349, 7, 11, 12), this,
                         kHelpId);
-    m_styleTabs.Create("tavix.FlatTabCtrl", "", WS_CHILD | WS_VISIBLE, DialogUnitsRect(264, 50, 96, 13), this,
+    m_styleTabs.Create("tavix.FlatTabCtrl", "", WS_CHILD | WS_VISIBLE, DialogUnitsRect(7, 262, 250, 13), this,
                        kStyleTabsId);
     const DWORD slider = DWORD(WS_VISIBLE) | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS;
     const DWORD label = DWORD(WS_VISIBLE) | SS_LEFT, right = DWORD(WS_VISIBLE) | SS_RIGHT;
@@ -113,17 +113,17 @@ void CTiltShiftDlg::CreateControls() {
         int textId;
         int top;
     } rows[] = {
-        {m_blurLabel, kBlurLabelId, m_blurSlider, kBlurSliderId, m_blurText, kBlurTextId, 72},
-        {m_contrastLabel, kContrastLabelId, m_contrastSlider, kContrastSliderId, m_contrastText, kContrastTextId, 100},
+        {m_blurLabel, kBlurLabelId, m_blurSlider, kBlurSliderId, m_blurText, kBlurTextId, 50},
+        {m_contrastLabel, kContrastLabelId, m_contrastSlider, kContrastSliderId, m_contrastText, kContrastTextId, 78},
     };
     for (Row& row : rows) {
         row.label.Create("", label, DialogUnitsRect(264, row.top, 96, 8), this, row.labelId);
         row.slider.Create(slider, DialogUnitsRect(264, row.top + 10, 70, 13), this, row.sliderId);
         row.text.Create("", right, DialogUnitsRect(334, row.top + 12, 26, 8), this, row.textId);
     }
-    m_defaultButton.Create("", DWORD(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(264, 130, 80, 14), this,
+    m_defaultButton.Create("", DWORD(BS_OWNERDRAW) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(264, 108, 80, 14), this,
                            kDefaultId);
-    m_hint.Create("", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(264, 154, 96, 60), this, kHintId);
+    m_hint.Create("", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(264, 132, 96, 60), this, kHintId);
 }
 
 BOOL CTiltShiftDlg::OnInitDialog() {
