@@ -1,6 +1,7 @@
 #include "lumidrafts/dialogs/balloon_obj_dlg.h"
 
 #include "lumidrafts/canvas/balloon_list.h"
+#include "lumidrafts/canvas/object_record.h"
 #include "lumidrafts/canvas/pho_obj.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
@@ -18,70 +19,27 @@ namespace {
 const char* const kSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18", "20", "22", "24",
                               "26", "28", "30", "36", "42", "48", "54", "60", "66", "72"};
 
-int Int(const std::string& text) { return std::atoi(text.c_str()); }
-std::string Flag(bool on) { return on ? "1" : "0"; }
-
 bool ReadValues(const std::string& record, CBalloonDlg::Values& v) {
-    std::vector<std::string> f;
-    if (!ParseCsvLine(record, f) || f.size() < size_t(CBalloonDlg::kPropertyFields)) return false;
-    v.shape = Int(f[0]);
-    v.orientation = Int(f[1]);
-    v.backColourOn = Int(f[2]) != 0;
-    v.backColour = COLORREF(std::strtoul(f[3].c_str(), nullptr, 10));
-    v.backAlpha = Int(f[4]);
-    v.text = f[5];
-    v.faceName = f[6];
-    v.fontHeight = Int(f[7]);
-    v.alignment = Int(f[8]);
-    v.style = Int(f[9]);
-    v.colour = COLORREF(std::strtoul(f[10].c_str(), nullptr, 10));
-    v.vertical = Int(f[11]) != 0;
-    v.antiAlias = Int(f[12]) != 0;
-    v.alpha = Int(f[13]);
-    v.angle = StringToDouble(f[14].c_str());
-    return true;
+    std::vector<std::string> fields;
+    return ReadObjectRecord(record, fields) && v.FromFields(fields);
 }
 
 std::string WriteValues(const CBalloonDlg::Values& v) {
-    return JoinCsvLine({IntToString(v.shape), IntToString(v.orientation), Flag(v.backColourOn),
-                        std::to_string(v.backColour), IntToString(v.backAlpha), v.text, v.faceName,
-                        IntToString(v.fontHeight), IntToString(v.alignment), IntToString(v.style),
-                        std::to_string(v.colour), Flag(v.vertical), Flag(v.antiAlias), IntToString(v.alpha),
-                        FloatToString(v.angle)});
+    std::vector<std::string> fields;
+    v.ToFields(fields);
+    return JoinCsvLine(fields);
 }
 
 }  // namespace
-
-std::string CBalloonDlg::NewBalloonRecord() {
-    // The list sets the shape new balloons take when it loads.
-    CBalloonList::GetInstance(true);
-    CPhoObjOptions* o = CPhoObjOptions::GetInstance(true);
-    Values v;
-    if (o != nullptr) {
-        v.shape = o->balloonShapeIndex;
-        v.orientation = o->balloonOrientation;
-        v.backColourOn = o->balloonBackColorOn;
-        v.backColour = o->balloonBackColor;
-        v.backAlpha = o->balloonBackAlpha;
-        v.text = o->balloonText;
-        v.faceName = o->balloonFaceName;
-        v.fontHeight = o->balloonFontHeight;
-        v.alignment = o->balloonAlign;
-        v.style = o->balloonStyle;
-        v.colour = o->balloonColor;
-        v.vertical = o->balloonVertical;
-        v.antiAlias = o->balloonAntiAlias;
-        v.alpha = o->balloonAlpha;
-    }
-    return WriteValues(v);
-}
 
 CBalloonDlg::CBalloonDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
     : CDialog(IDD, parent), m_record(record), m_canvas(canvas), m_x(x), m_y(y) {
     SetDialogUnitsSize(223, 292);
     if (ReadValues(record, m_values)) return;
     m_newObject = true;
-    ReadValues(NewBalloonRecord(), m_values);
+    // The list sets the shape new balloons take when it loads.
+    CBalloonList::GetInstance(true);
+    ReadValues(MakeNewBalloonRecord(), m_values);
 }
 
 CBalloonDlg::~CBalloonDlg() = default;
@@ -123,7 +81,7 @@ BOOL CBalloonDlg::OnInitDialog() {
     m_backOpacity.SetPos(m_values.backAlpha);
     // Changes raised while the other controls fill are sent as well.
     m_open = true;
-    m_tc.Show(m_values.text, m_values.faceName, m_values.fontHeight, kSizes, int(std::size(kSizes)), m_values.colour,
+    m_tc.Show(m_values.text, m_values.faceName, m_values.fontHeight, kSizes, int(std::size(kSizes)), m_values.color,
               m_values.alignment, m_values.style, m_values.vertical, m_values.antiAlias);
 
     m_shape.SetImageSize(CBalloon::kThumbnailSize, CBalloon::kThumbnailSize);
@@ -142,13 +100,13 @@ BOOL CBalloonDlg::OnInitDialog() {
             m_shapeImages.push_back(std::move(cell));
         }
     }
-    if (m_values.shape >= 0 && m_values.shape < m_shape.GetCount()) m_shape.SetCurSel(m_values.shape);
+    if (m_values.index >= 0 && m_values.index < m_shape.GetCount()) m_shape.SetCurSel(m_values.index);
     if (m_values.orientation >= 0 && m_values.orientation < 8)
         m_orientations[m_values.orientation].SetCheck(BST_CHECKED);
 
-    m_backColourOn.SetCheck(m_values.backColourOn ? BST_CHECKED : BST_UNCHECKED);
-    m_backColour.SetColour(m_values.backColour);
-    m_backColour.EnableWindow(m_values.backColourOn);
+    m_backColourOn.SetCheck(m_values.backColorOn ? BST_CHECKED : BST_UNCHECKED);
+    m_backColour.SetColour(m_values.backColor);
+    m_backColour.EnableWindow(m_values.backColorOn);
 
     SetWindowTextString(this, LangText("balloon"));
     SetWindowTextString(&m_ok, LangText("ok"));
@@ -172,7 +130,7 @@ void CBalloonDlg::UpdatePreview() {
 LRESULT CBalloonDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CPN_SELENDOK && (int(lParam) == kColourId || int(lParam) == kBackColourId)) {
         auto* button = static_cast<CColourButton*>(GetDlgItem(int(lParam)));
-        COLORREF& target = int(lParam) == kColourId ? m_values.colour : m_values.backColour;
+        COLORREF& target = int(lParam) == kColourId ? m_values.color : m_values.backColor;
         if (button != nullptr && button->GetColour() != target) {
             target = button->GetColour();
             UpdatePreview();
@@ -220,14 +178,14 @@ BOOL CBalloonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         m_values.antiAlias = m_tc.antiAlias.GetCheck() == BST_CHECKED;
         UpdatePreview();
     } else if (id == kShapeId && code == CBN_SELCHANGE) {
-        if (m_shape.GetCurSel() >= 0) m_values.shape = m_shape.GetCurSel();
+        if (m_shape.GetCurSel() >= 0) m_values.index = m_shape.GetCurSel();
         UpdatePreview();
     } else if (code == BN_CLICKED && id >= kFirstOrientationId && id < kFirstOrientationId + 8) {
         m_values.orientation = id - kFirstOrientationId;
         UpdatePreview();
     } else if (clicked(kBackColourOnId)) {
-        m_values.backColourOn = m_backColourOn.GetCheck() == BST_CHECKED;
-        m_backColour.EnableWindow(m_values.backColourOn);
+        m_values.backColorOn = m_backColourOn.GetCheck() == BST_CHECKED;
+        m_backColour.EnableWindow(m_values.backColorOn);
         UpdatePreview();
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -256,11 +214,11 @@ void CBalloonDlg::SaveDefaults() {
     o->balloonVertical = v.vertical;
     o->balloonAntiAlias = v.antiAlias;
     o->balloonAlpha = v.alpha;
-    o->balloonColor = v.colour;
-    o->balloonBackColorOn = v.backColourOn;
-    o->balloonBackColor = v.backColour;
+    o->balloonColor = v.color;
+    o->balloonBackColorOn = v.backColorOn;
+    o->balloonBackColor = v.backColor;
     o->balloonBackAlpha = v.backAlpha;
-    o->balloonShapeIndex = v.shape;
+    o->balloonShapeIndex = v.index;
     o->balloonOrientation = v.orientation;
 }
 

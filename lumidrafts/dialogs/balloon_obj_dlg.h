@@ -5,6 +5,7 @@
 // the dialog closes; OK stores the values as the defaults of new balloons.
 #pragma once
 
+#include "lumidrafts/canvas/balloon_obj.h"
 #include "lumidrafts/controls/bitmap_ex_combo.h"
 #include "lumidrafts/dialogs/object_dlg_parts.h"
 #include "lumidrafts/effects/bitmap_ex.h"
@@ -49,28 +50,14 @@ public:
         kOpacityLabelId = 1927,
         kBackOpacityLabelId = 1928,
     };
-    static constexpr int kPropertyFields = 15;
+    static constexpr int kPropertyFields = CBalloonObj::kPropertyFields;
 
     // The 15 values, in record order.
-    struct Values {
-        int shape = 0, orientation = 0;
-        bool backColourOn = false;
-        COLORREF backColour = 0;
-        int backAlpha = 255;
-        std::string text, faceName;
-        int fontHeight = 24, alignment = 1, style = 0;
-        COLORREF colour = 0;
-        bool vertical = false, antiAlias = true;
-        int alpha = 255;
-        double angle = 0;
-    };
+    using Values = BalloonProperties;
 
     // With fewer than 15 fields the dialog makes a new balloon from the defaults.
     CBalloonDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent = nullptr);
     ~CBalloonDlg() override;
-
-    // The 15-field record of a new balloon from the new-object defaults.
-    static std::string NewBalloonRecord();
 
     // The 15-field record of the values.
     std::string GetObjectData() const;

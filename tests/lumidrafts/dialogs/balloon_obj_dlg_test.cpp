@@ -1,6 +1,7 @@
 #include "lumidrafts/dialogs/balloon_obj_dlg.h"
 
 #include "lumidrafts/canvas/balloon_list.h"
+#include "lumidrafts/canvas/balloon_obj.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/common/csv_line.h"
 
@@ -63,7 +64,7 @@ TEST_F(BalloonDlgWindow, ANewBalloonStartsFromTheDefaultsAndOkKeepsAllButTheText
     CBalloonDlg dialog("", nullptr, 0, 0);
     EXPECT_TRUE(dialog.IsNewObject());
     // The shapes are sorted by title; new balloons take "hand_01".
-    EXPECT_EQ(dialog.GetValues().shape, 1);
+    EXPECT_EQ(dialog.GetValues().index, 1);
     EXPECT_EQ(dialog.GetValues().text, "Balloon");
     std::vector<std::string> shapes;
     AfxSetDialogTestHook([&](CDialog& d) {
@@ -87,7 +88,7 @@ TEST_F(BalloonDlgWindow, ANewBalloonStartsFromTheDefaultsAndOkKeepsAllButTheText
     EXPECT_EQ(shapes, (std::vector<std::string>{"cloud", "hand_01", "round"}));
     const CBalloonDlg::Values out = Read(dialog.GetObjectData());
     EXPECT_EQ(out.text, "Hello\nyou");
-    EXPECT_EQ(out.shape, 2);
+    EXPECT_EQ(out.index, 2);
     EXPECT_EQ(out.orientation, 4);
     EXPECT_EQ(out.fontHeight, 500) << "no range test on typing";
     EXPECT_EQ(out.style, 1);
@@ -111,9 +112,9 @@ TEST_F(BalloonDlgWindow, EditsReachTheObjectAndCloseRestoresIt) {
             EXPECT_EQ(Text(d, CBalloonDlg::kSizeId), "30");
             EXPECT_TRUE(Check(d, CBalloonDlg::kFirstOrientationId + 1));
             Colour(d, CBalloonDlg::kColourId).EndSelection(true, RGB(0, 0, 255));
-            EXPECT_EQ(Read(balloon->m_record).colour, RGB(0, 0, 255)) << "the object follows at once";
+            EXPECT_EQ(Read(balloon->m_record).color, RGB(0, 0, 255)) << "the object follows at once";
             Click(d, CBalloonDlg::kBackColourOnId);
-            EXPECT_TRUE(Read(balloon->m_record).backColourOn);
+            EXPECT_TRUE(Read(balloon->m_record).backColorOn);
             return button;
         });
         EXPECT_EQ(dialog.DoModal(), button);
@@ -122,7 +123,7 @@ TEST_F(BalloonDlgWindow, EditsReachTheObjectAndCloseRestoresIt) {
         ParseCsvLine(dialog.GetObjectData(), fields);
         EXPECT_EQ(fields.size(), size_t(CBalloonDlg::kPropertyFields));
         const CBalloonDlg::Values out = Read(dialog.GetObjectData());
-        EXPECT_EQ(out.colour, RGB(0, 0, 255));
+        EXPECT_EQ(out.color, RGB(0, 0, 255));
         // The sliders gave back the opacities they were set to.
         EXPECT_EQ(out.alpha, 220);
         EXPECT_EQ(out.backAlpha, 200);
@@ -146,8 +147,8 @@ TEST_F(BalloonDlgWindow, TheBackColourCheckEnablesItsButtonAndTheColourStays) {
             return IDOK;
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);
-        EXPECT_EQ(dialog.GetValues().backColourOn, !c.enabled);
-        EXPECT_EQ(dialog.GetValues().backColour, RGB(255, 0, 0));
+        EXPECT_EQ(dialog.GetValues().backColorOn, !c.enabled);
+        EXPECT_EQ(dialog.GetValues().backColor, RGB(255, 0, 0));
     }
 }
 
@@ -190,8 +191,38 @@ TEST_F(BalloonDlgWindow, AShapeOutsideTheListSelectsNothingAndStays) {
         return IDOK;
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.GetValues().shape, 7);
+    EXPECT_EQ(dialog.GetValues().index, 7);
     EXPECT_EQ(dialog.GetValues().orientation, 9);
+}
+
+TEST_F(BalloonDlgWindow, AQuarterTurnSwapsTheRealBalloonsSizeAndCloseTurnsItBack) {
+    ObjectCanvas canvas;
+    auto* balloon = new CBalloonObj("1,0,0,65280,255,Hi,DejaVu Sans,24,1,0,0,0,1,255,0.000000");
+    ASSERT_TRUE(balloon->IsValid());
+    balloon->CPhoObj::SetRect(CRect(30, 20, 90, 60));
+    canvas.AddSelected(balloon);
+    const std::string before = balloon->GetData();
+    CBalloonDlg dialog(before, &canvas, 0, 0);
+    AfxSetDialogTestHook([&](CDialog& d) {
+        struct Step {
+            int orientation;
+            CRect rect;
+        } steps[] = {
+            {4, CRect(30, 20, 70, 80)},  // turned a quarter: the corner stays, the size turns
+            {5, CRect(30, 20, 70, 80)},  // flipped within the same turn: no change of size
+            {1, CRect(30, 20, 90, 60)},
+        };
+        for (const Step& step : steps) {
+            Click(d, CBalloonDlg::kFirstOrientationId + step.orientation);
+            EXPECT_EQ(balloon->GetProperties().orientation, step.orientation);
+            EXPECT_EQ(balloon->GetRect(), step.rect) << "orientation " << step.orientation;
+        }
+        Click(d, CBalloonDlg::kFirstOrientationId + 6);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(balloon->GetData(), before);
+    EXPECT_EQ(balloon->GetRect(), CRect(30, 20, 90, 60));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The test window of the tone curve and film effect dialogs: an editing canvas with a generated
-// photo and two buttons that open the dialogs over it. OK hands the dialog's result to the
-// canvas operation, as the editor does. It tells on its standard output:
+// The test window of the tone curve, film effect and tilt-shift dialogs: an editing canvas with a
+// generated photo and three buttons that open the dialogs over it. OK hands the dialog's result
+// to the canvas operation, as the editor does. It tells on its standard output:
 //
-//   ready XID CURVES_X CURVES_Y FILM_X FILM_Y
+//   ready XID CURVES_X CURVES_Y FILM_X FILM_Y TILT_X TILT_Y
 //   dialog NAME XID ID X Y ...     a dialog came up: the centres of its controls on the screen;
 //                                  the film dialog adds "look K X Y" for its first thumbnails
 //   photo HASH                     the canvas photo changed (a preview, an apply)
+//   view HASH                      the tilt-shift dialog's own view shows another look
 //   applied NAME HASH | cancelled NAME HASH   the dialog closed, and the photo then
 #include "lumidrafts/app/start_up.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
@@ -14,6 +15,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/dialogs/curve_dlg.h"
 #include "lumidrafts/dialogs/film_style_dlg.h"
+#include "lumidrafts/dialogs/tilt_shift_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include "demo_report.h"
@@ -96,18 +98,48 @@ public:
     }
 };
 
+// Tells the look of its own view when the dialog opens and whenever a slider let go changes it.
+class ReportedTiltShift : public CTiltShiftDlg {
+public:
+    using CTiltShiftDlg::CTiltShiftDlg;
+    BOOL OnInitDialog() override {
+        CTiltShiftDlg::OnInitDialog();
+        TellView();
+        ReportWhenShown(this, "tiltshift", {kBlurSliderId, kViewId, IDOK, IDCANCEL});
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const BOOL handled = CTiltShiftDlg::OnNotify(wParam, lParam, result);
+        TellView();
+        return handled;
+    }
+
+private:
+    void TellView() {
+        const uint64_t hash = PhotoHash(GetSmallResult());
+        if (hash == m_viewHash) return;
+        m_viewHash = hash;
+        Tell("view " + std::to_string(hash));
+    }
+    uint64_t m_viewHash = 0;
+};
+
 class DemoWindow : public CWnd {
 public:
-    enum : int { kCanvasId = 10, kCurvesId = 11, kFilmId = 12 };
+    enum : int { kCanvasId = 10, kCurvesId = 11, kFilmId = 12, kTiltShiftId = 13 };
     static constexpr int kWidth = 720, kHeight = 460, kBar = 40;
 
     bool Build() {
         if (!Create("tavix.CurveFilmDemo", "Curves and film", WS_POPUP, CRect(20, 20, 20 + kWidth, 20 + kHeight),
                     nullptr, 0))
             return false;
-        SetWindowText("Curves and film");
+        SetWindowText("Curves, film and tilt-shift");
         curves.Create("Curves...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(8, 6, 150, 34), this, kCurvesId);
         film.Create("Film effect...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(158, 6, 300, 34), this, kFilmId);
+        tiltShift.Create("Tilt-shift...", DWORD(BS_PUSHBUTTON) | WS_VISIBLE, CRect(308, 6, 450, 34), this,
+                         kTiltShiftId);
         if (!canvas.Create(CPhotoEditCtrl::kClassName, "", WS_CHILD | WS_VISIBLE, CRect(0, kBar, kWidth, kHeight), this,
                            kCanvasId))
             return false;
@@ -149,12 +181,17 @@ public:
                 if (d.GetPreview().IsValid()) canvas.ApplyEffectResult(d.GetPreview());
             });
             return TRUE;
+        case kTiltShiftId:
+            Open<ReportedTiltShift>("tiltshift", [&](CTiltShiftDlg& d) {
+                if (d.GetPreview().IsValid()) canvas.ApplyTiltShiftResult(d.GetPreview());
+            });
+            return TRUE;
         default: return CWnd::OnCommand(wParam, lParam);
         }
     }
 
     CPhotoEditCtrl canvas;
-    CButton curves, film;
+    CButton curves, film, tiltShift;
     uint64_t lastHash = 0;
 };
 
@@ -178,7 +215,7 @@ public:
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         WhenShown(&window, [this](unsigned long xid) {
-            Tell(ReadyLine(xid, {&window.curves, &window.film}));
+            Tell(ReadyLine(xid, {&window.curves, &window.film, &window.tiltShift}));
             window.TellPhoto();
             // From now on every change of the photo is told: previews and applies.
             Every(100, [this] { window.TellPhoto(); });
