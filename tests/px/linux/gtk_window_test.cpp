@@ -41,10 +41,11 @@ protected:
     GtkWidget* area() { return gtk_bin_get_child(GTK_BIN(px_window_handle(window_))); }
     GdkWindow* gdk() { return gtk_widget_get_window(area()); }
     // Runs the loop until done() holds after an event; false when the bound passes first.
-    bool run_until(std::function<bool()> done) {
+    bool run_until(
+        std::function<bool()> done,
+        std::chrono::milliseconds bound = std::chrono::duration_cast<std::chrono::milliseconds>(thread_wait_bound)) {
         bool timed_out = false;
-        SP<px_timeout_work_proxy> guard =
-            px_set_timeout([&] { timed_out = true; }, int32_t(std::chrono::milliseconds(thread_wait_bound).count()));
+        SP<px_timeout_work_proxy> guard = px_set_timeout([&] { timed_out = true; }, int32_t(bound.count()));
         while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
         px_cancel_timeout(guard);
         return !timed_out;
@@ -256,10 +257,16 @@ TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_en
     EXPECT_TRUE(gtk_widget_get_sensitive(area()));
     // It takes keys again without a click first.
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(px_window_handle(window_))), area());
-    point_at(50, 60);
-    xtest_key(gdk(), GDK_KEY_a, true);
-    xtest_key(gdk(), GDK_KEY_a, false);
-    EXPECT_TRUE(run_until([&] { return of(px_event_key).size() >= 2; }));
+    // The server may still be handing the focus back from the gone dialog: keys pressed in that
+    // moment are lost, so the key is pressed again until one arrives.
+    bool keys_seen = false;
+    for (int attempt = 0; attempt < 10 && !keys_seen; ++attempt) {
+        point_at(50, 60);
+        xtest_key(gdk(), GDK_KEY_a, true);
+        xtest_key(gdk(), GDK_KEY_a, false);
+        keys_seen = run_until([&] { return of(px_event_key).size() >= 2; }, std::chrono::milliseconds(3000));
+    }
+    EXPECT_TRUE(keys_seen);
 
     events_.clear();
     point_at(50, 60);
