@@ -29,3 +29,6 @@ void CSinglePhotoDlg::OnToolTabChange() {
     RefreshUi();
     m_canvas.SetFocus();
 }
+
+// Not built yet: the commands do nothing.
+void CSinglePhotoDlg::OnWhitePointClick(CPoint) {}

@@ -51,3 +51,13 @@ bool CSinglePhotoDlg::CopyPhoto(BitmapEx& out) {
     if (!m_canvas.HasPhoto()) return false;
     return m_canvas.RenderToImage(out, false, 0);
 }
+
+// Not built yet: the commands do nothing.
+void CSinglePhotoDlg::OnSaveButton() {}
+bool CSinglePhotoDlg::SavePhoto(bool) { return false; }
+bool CSinglePhotoDlg::SavePhotoAs(bool) { return false; }
+bool CSinglePhotoDlg::SavePhotoInFolder(bool) { return false; }
+bool CSinglePhotoDlg::QueryExpandCanvas(bool&, Gdiplus::ARGB&) { return false; }
+void CSinglePhotoDlg::SaveCropSelection() {}
+void CSinglePhotoDlg::CopyToClipboard() {}
+void CSinglePhotoDlg::ShowFullScreen() {}
