@@ -10,6 +10,7 @@
 #include "lumidrafts/app/tabbed_dialog.h"
 #include "lumidrafts/browser/exif_dlg.h"
 #include "lumidrafts/browser/photo_list_dlg.h"
+#include "lumidrafts/browser/photo_save_flow.h"
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/canvas/photo_history.h"
 #include "lumidrafts/controls/bitmap_ex_combo.h"
@@ -175,6 +176,8 @@ public:
     bool IsEffectBrushActive() const;
     // A photo that came from memory takes the name it is to be saved under.
     void SetFilePathForSave(const std::string& path) { m_filePath = path; }
+    // The kept Exif items, which the save dialogs take for their size estimates.
+    PropertyItemList* GetPropertyItemsForSave() { return &m_propertyItems; }
 };
 
 // One row of the crop ratio list: the label and the ratio (0 free, -1 chosen in a dialog, -2 the
@@ -265,7 +268,8 @@ public:
     bool SavePhoto(bool refreshList);
     bool SavePhotoAs(bool refreshList);
     bool SavePhotoInFolder(bool refreshList);
-    bool QueryExpandCanvas(bool& expand, Gdiplus::ARGB& colour);
+    // Whether to enlarge the photo for objects reaching beyond it and its frame; false cancels.
+    bool QueryExpandCanvas(bool& expand, COLORREF& colour);
     void SaveCropSelection();
     void CopyToClipboard();
     void ShowFullScreen();
@@ -436,6 +440,37 @@ private:
     BitmapExThread m_worker;
     BitmapEx m_workImage;  // the photo's copy an effect on the worker runs on
     CMainWindow* m_mainWindow = nullptr;
+
+    // ---- file commands
+    // The save flow's view of the canvas.
+    class SaveTarget : public PhotoSaveTarget {
+    public:
+        explicit SaveTarget(CSinglePhotoDlg& tab) : m_tab(tab) {}
+        bool HasPhoto() const override;
+        std::string GetPath() const override;
+        bool IsModified() const override;
+        int GetResolution() const override;
+        PropertyItemList* GetPropertyItems() override;
+        bool Render(BitmapEx& out, bool expand, Gdiplus::ARGB colour) override;
+        void SetJpegQuality(int quality) override;
+        bool WriteTo(const std::string& path, bool expand, Gdiplus::ARGB colour, bool backup, bool keepExif,
+                     int dpi) override;
+        void SetPath(const std::string& path) override;
+        int GetSaveCount() const override;
+        bool QueryExpand(bool& expand, COLORREF& colour) override;
+        void StoreResolution(int dpi) override;
+        std::string GetProposedFolder() const override;
+        void RefreshThumbnail(const std::string& path) override;
+
+    private:
+        CSinglePhotoDlg& m_tab;
+    };
+    // The photo rendered for a copy or a view: the crop selection in crop mode, else the whole
+    // photo without enlargement.
+    bool RenderForCopy(BitmapEx& out, bool cropSelection);
+    void AfterFileCommand();
+    SaveTarget m_saveTarget{*this};
+    CPhotoSaveFlow m_saveFlow{m_saveTarget};
 
     // ---- geometry and history commands
     int m_lastCropRatio = 0;

@@ -1,18 +1,17 @@
-// The file side of the editor tab: the common load step, the question about unsaved changes and
-// the editor interface's photo slots.
+// The file side of the editor tab: the common load step, saving through the save flow, the
+// question about unsaved changes, copies to the clipboard and the full-screen view, and the
+// editor interface's photo slots.
 #include "lumidrafts/editor/single_photo_dlg.h"
 
-#include "lumidrafts/common/langs.h"
+#include "lumidrafts/browser/file_dialogs.h"
+#include "lumidrafts/browser/photo_save.h"
+#include "lumidrafts/browser/slide_show_dlg.h"
+#include "lumidrafts/common/options.h"
+#include "lumidrafts/common/path_util.h"
+#include "lumidrafts/effects/image_io.h"
 #include "lumidrafts/platform/win_app.h"
 
-namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-}  // namespace
+#include <cerrno>
 
 bool CSinglePhotoDlg::LoadIntoCanvas(PhotoLoadRequest& request) {
     CWaitCursor wait;
@@ -28,15 +27,11 @@ bool CSinglePhotoDlg::LoadIntoCanvas(PhotoLoadRequest& request) {
     return loaded;
 }
 
-bool CSinglePhotoDlg::QuerySave(bool) {
+bool CSinglePhotoDlg::QuerySave(bool refreshList) {
     if (!m_canvas.IsModified()) return true;
-    const int answer = AfxMessageBox(LangText("editor.querysave") + "\n" + m_canvas.GetFilePath(), MB_YESNOCANCEL);
-    if (answer == IDCANCEL) return false;
-    if (answer == IDNO) return true;
-    // Saving under a new name goes through the save flow; without it only a photo with its own
-    // file can be kept.
-    if (m_canvas.GetFilePath().empty()) return false;
-    return m_canvas.SaveToFile(false, 0, true, true, -1);
+    const bool goOn = m_saveFlow.QuerySave(refreshList);
+    RefreshUi();
+    return goOn;
 }
 
 bool CSinglePhotoDlg::CanClose() {
@@ -52,12 +47,138 @@ bool CSinglePhotoDlg::CopyPhoto(BitmapEx& out) {
     return m_canvas.RenderToImage(out, false, 0);
 }
 
-// Not built yet: the commands do nothing.
-void CSinglePhotoDlg::OnSaveButton() {}
-bool CSinglePhotoDlg::SavePhoto(bool) { return false; }
-bool CSinglePhotoDlg::SavePhotoAs(bool) { return false; }
-bool CSinglePhotoDlg::SavePhotoInFolder(bool) { return false; }
-bool CSinglePhotoDlg::QueryExpandCanvas(bool&, Gdiplus::ARGB&) { return false; }
-void CSinglePhotoDlg::SaveCropSelection() {}
-void CSinglePhotoDlg::CopyToClipboard() {}
-void CSinglePhotoDlg::ShowFullScreen() {}
+// ---- saving
+
+void CSinglePhotoDlg::AfterFileCommand() {
+    RefreshUi();
+    if (m_canvas.GetSafeHwnd()) m_canvas.SetFocus();
+}
+
+bool CSinglePhotoDlg::QueryExpandCanvas(bool& expand, COLORREF& colour) {
+    const CRect overhang = m_canvas.GetObjectOverhang();
+    const CRect margins = m_canvas.GetFrameMargins();
+    // Objects that stay inside the photo and its frame need no larger canvas.
+    if (margins.left >= overhang.left && margins.top >= overhang.top && margins.right >= overhang.right &&
+        margins.bottom >= overhang.bottom) {
+        expand = false;
+        return true;
+    }
+    COptions* options = COptions::GetInstance(true);
+    CExpandQueryDlg dialog(options ? options->expandColor : RGB(255, 255, 255), this);
+    if (dialog.DoModal() != IDOK) return false;
+    expand = dialog.GetExpand();
+    colour = dialog.GetColour();
+    if (options) options->expandColor = colour;
+    return true;
+}
+
+void CSinglePhotoDlg::OnSaveButton() {
+    m_saveFlow.OnSaveButton();
+    AfterFileCommand();
+}
+
+bool CSinglePhotoDlg::SavePhoto(bool refreshList) {
+    const bool saved = m_saveFlow.SavePhoto(refreshList);
+    AfterFileCommand();
+    return saved;
+}
+
+bool CSinglePhotoDlg::SavePhotoAs(bool refreshList) {
+    const bool saved = m_saveFlow.SavePhotoAs(refreshList);
+    AfterFileCommand();
+    return saved;
+}
+
+bool CSinglePhotoDlg::SavePhotoInFolder(bool refreshList) {
+    const bool saved = m_saveFlow.SavePhotoInFolder(refreshList);
+    AfterFileCommand();
+    return saved;
+}
+
+void CSinglePhotoDlg::SaveCropSelection() {
+    if (!m_canvas.HasPhoto() || !m_canvas.HasSelectionRect()) return;
+    const std::string own = m_canvas.GetFilePath();
+    const std::string ext = GetFileExt(own);
+    std::string path = own.empty()
+                           ? JoinPath(m_photoList.GetCurrentFolder(), "cats-crop.jpg")
+                           : JoinPath(GetFileFolder(own), GetFileTitle(own) + "-crop" + (ext.empty() ? "" : "." + ext));
+    BitmapEx selection;
+    if (!m_canvas.CropInto(selection) || !selection.IsValid()) return;
+    Gdiplus::Image* image = selection.GetGdiplusBitmap(true);
+    PropertyItemList* items = m_canvas.GetPropertyItemsForSave();
+    bool cancelled = false;
+    if (!AskSavePathOrCancel(path, cancelled, image, items)) {
+        AfterFileCommand();
+        return;
+    }
+    COptions* options = COptions::GetInstance(true);
+    bool written = false;
+    int error = 0;
+    {
+        CWaitCursor wait;
+        errno = 0;
+        written = SaveImageFile(image, path, true, options ? options->jpegQuality : 95, items, m_canvas.GetMetadata());
+        error = errno;
+    }
+    if (!written) AfxMessageBox(DescribeSaveFailure(path, error), MB_OK | MB_ICONWARNING);
+    else m_photoList.RefreshThumbnail(path);
+    AfterFileCommand();
+}
+
+// ---- copies and views
+
+bool CSinglePhotoDlg::RenderForCopy(BitmapEx& out, bool cropSelection) {
+    if (!m_canvas.HasPhoto()) return false;
+    if (cropSelection && m_canvas.GetMode() == kModeCrop && m_canvas.HasSelectionRect())
+        return m_canvas.CropInto(out) && out.IsValid();
+    return m_canvas.RenderToImage(out, false, 0) && out.IsValid();
+}
+
+void CSinglePhotoDlg::CopyToClipboard() {
+    BitmapEx copy;
+    if (RenderForCopy(copy, true)) copy.CopyToClipboard(this);
+    AfterFileCommand();
+}
+
+void CSinglePhotoDlg::ShowFullScreen() {
+    BitmapEx view;
+    if (RenderForCopy(view, false)) ShowFullScreenPreview(view);
+    AfterFileCommand();
+}
+
+// ---- the save flow's view of the canvas
+
+bool CSinglePhotoDlg::SaveTarget::HasPhoto() const { return m_tab.m_canvas.HasPhoto(); }
+std::string CSinglePhotoDlg::SaveTarget::GetPath() const { return m_tab.m_canvas.GetFilePath(); }
+bool CSinglePhotoDlg::SaveTarget::IsModified() const { return m_tab.m_canvas.IsModified(); }
+int CSinglePhotoDlg::SaveTarget::GetResolution() const { return m_tab.m_canvas.GetResolution(); }
+PropertyItemList* CSinglePhotoDlg::SaveTarget::GetPropertyItems() { return m_tab.m_canvas.GetPropertyItemsForSave(); }
+
+bool CSinglePhotoDlg::SaveTarget::Render(BitmapEx& out, bool expand, Gdiplus::ARGB colour) {
+    return m_tab.m_canvas.RenderToImage(out, expand, colour);
+}
+
+void CSinglePhotoDlg::SaveTarget::SetJpegQuality(int quality) { m_tab.m_canvas.SetJpegQuality(quality); }
+
+bool CSinglePhotoDlg::SaveTarget::WriteTo(const std::string& path, bool expand, Gdiplus::ARGB colour, bool backup,
+                                          bool keepExif, int dpi) {
+    return m_tab.m_canvas.SaveAs(path, expand, colour, backup, keepExif, dpi);
+}
+
+void CSinglePhotoDlg::SaveTarget::SetPath(const std::string& path) { m_tab.m_canvas.SetFilePathForSave(path); }
+int CSinglePhotoDlg::SaveTarget::GetSaveCount() const { return m_tab.m_canvas.GetSaveCount(); }
+
+bool CSinglePhotoDlg::SaveTarget::QueryExpand(bool& expand, COLORREF& colour) {
+    return m_tab.QueryExpandCanvas(expand, colour);
+}
+
+void CSinglePhotoDlg::SaveTarget::StoreResolution(int dpi) {
+    m_tab.m_canvas.SetResolution(dpi);
+    m_tab.m_exif.SetExifSummary(m_tab.m_canvas.GetExifInfo(), std::string());
+}
+
+std::string CSinglePhotoDlg::SaveTarget::GetProposedFolder() const { return m_tab.m_photoList.GetCurrentFolder(); }
+
+void CSinglePhotoDlg::SaveTarget::RefreshThumbnail(const std::string& path) {
+    if (m_tab.m_photoList.GetSafeHwnd()) m_tab.m_photoList.RefreshThumbnail(path);
+}

@@ -1,10 +1,14 @@
 #include "lumidrafts/editor/single_photo_dlg.h"
 
 #include "lumidrafts/app/main_window.h"
+#include "lumidrafts/browser/file_dialogs.h"
+#include "lumidrafts/browser/photo_save.h"
+#include "lumidrafts/canvas/box_obj.h"
 #include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/string_format.h"
+#include "lumidrafts/platform/file_dialog.h"
 
 #include "tests/lumidrafts/app/recording_main_window.h"
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -421,6 +426,172 @@ TEST_F(EditorTabWindowTest, TheExifWindowTogglesAndFollowsTheTab) {
     EXPECT_TRUE(tab.GetExifWindow().IsWindowVisible());
     tab.OnExifButton();
     EXPECT_FALSE(tab.IsExifWindowOpen());
+}
+
+// The file commands with each modal dialog answered by the next step of a script; the kinds of
+// the dialogs met are recorded.
+class EditorTabFilesTest : public EditorTabWindowTest {
+protected:
+    using Step = std::function<int(CDialog&)>;
+
+    void SetUp() override {
+        EditorTabWindowTest::SetUp();
+        if (IsSkipped()) return;
+        EnableJpegQualityQuery(true);
+        AfxSetDialogTestHook([this](CDialog& dialog) -> int {
+            met.push_back(dynamic_cast<CFileDialog*>(&dialog)       ? "file"
+                          : dynamic_cast<CExpandQueryDlg*>(&dialog) ? "expand"
+                          : dynamic_cast<CSaveModeDlg*>(&dialog)    ? "mode"
+                          : dynamic_cast<CJpegOptionDlg*>(&dialog)  ? "jpeg"
+                                                                    : "other");
+            if (steps.empty()) return IDCANCEL;
+            Step step = steps.front();
+            steps.erase(steps.begin());
+            return step(dialog);
+        });
+    }
+    Step ChooseFile(const std::string& chosen) {
+        return [this, chosen](CDialog& d) {
+            auto& dialog = dynamic_cast<CFileDialog&>(d);
+            proposed = dialog.GetInitialFileName();
+            dialog.SetChosenFiles({chosen}, 0);
+            return IDOK;
+        };
+    }
+    static Step Press(int id) {
+        return [id](CDialog& d) {
+            static_cast<CButton*>(d.GetDlgItem(id))->Click();
+            return IDOK;
+        };
+    }
+    static Step Cancel() {
+        return [](CDialog&) { return IDCANCEL; };
+    }
+    // A box reaching far beyond the photo and any frame's border at the left.
+    void AddOverhangingBox() {
+        tab.GetCanvas().AddObject(new CBoxObj(CRect(-400, 2, 10, 12), 0.0f, CBoxObj::kRectangle, RGB(200, 0, 0), 1, 0,
+                                              255, false, 0, true, 0, 5));
+    }
+    static CSize SizeOf(const std::string& path) {
+        BitmapEx image;
+        if (!image.LoadFile(path)) return CSize(0, 0);
+        return CSize(image.GetWidth(), image.GetHeight());
+    }
+
+    std::vector<Step> steps;
+    std::vector<std::string> met;
+    std::string proposed;
+};
+
+TEST_F(EditorTabFilesTest, APhotoWithoutAFileIsSavedThroughSaveAsWhenTheQuestionSaysYes) {
+    BitmapEx image = PatternPhoto(48, 32);
+    ASSERT_TRUE(tab.OpenImage(image, ""));
+    ASSERT_TRUE(tab.GetCanvas().GetFilePath().empty());
+    MakeModified();
+    const CSize shown = tab.GetCanvas().GetDisplaySize();
+    const std::string target = (folder / "kept.png").string();
+
+    // Cancel in the file dialog keeps everything and stops the caller.
+    messageAnswer = IDYES;
+    steps = {Cancel()};
+    EXPECT_FALSE(tab.QuerySave());
+    EXPECT_TRUE(tab.GetCanvas().IsModified());
+    EXPECT_FALSE(fs::exists(target));
+
+    steps = {ChooseFile(target)};
+    met.clear();
+    EXPECT_TRUE(tab.QuerySave());
+    EXPECT_EQ(met, std::vector<std::string>{"file"});
+    EXPECT_EQ(fs::path(proposed).filename(), "cats");  // shown without its extension
+    EXPECT_EQ(SizeOf(target), shown);
+    EXPECT_EQ(tab.GetCanvas().GetFilePath(), target);
+    EXPECT_FALSE(tab.GetCanvas().IsModified());
+    EXPECT_EQ(TextOf(kFileName), "kept.png");
+}
+
+TEST_F(EditorTabFilesTest, ObjectsBeyondThePhotoAskWhetherToEnlargeIt) {
+    const std::string path = WritePhoto("wide.png", 40, 30);
+    ASSERT_TRUE(tab.LoadFile(path));
+    const CSize own = tab.GetCanvas().GetDisplaySize();
+    bool expand = true;
+    COLORREF colour = 0;
+    // Nothing outside: no question, no enlargement.
+    EXPECT_TRUE(tab.QueryExpandCanvas(expand, colour));
+    EXPECT_FALSE(expand);
+    EXPECT_TRUE(met.empty());
+
+    AddOverhangingBox();
+    steps = {Cancel()};
+    EXPECT_FALSE(tab.QueryExpandCanvas(expand, colour));
+    EXPECT_EQ(met, std::vector<std::string>{"expand"});
+
+    // No saves the photo at its own size; Yes makes room for the box.
+    steps = {Press(CExpandQueryDlg::kNoId)};
+    ASSERT_TRUE(tab.SavePhoto(true));
+    EXPECT_EQ(SizeOf(path), own);
+    MakeModified();
+    steps = {Press(CExpandQueryDlg::kYesId)};
+    ASSERT_TRUE(tab.SavePhoto(true));
+    EXPECT_GT(SizeOf(path).cx, own.cx);
+    EXPECT_EQ(SizeOf(path).cy, own.cy);
+    EXPECT_EQ(options->expandColor, RGB(255, 255, 255));
+}
+
+TEST_F(EditorTabFilesTest, TheCropSelectionIsSavedBesideThePhotoWithoutTouchingIt) {
+    const std::string path = WritePhoto("x.png", 60, 40);
+    ASSERT_TRUE(tab.LoadFile(path));
+    tab.GetCanvas().SetFrame(nullptr);
+    MakeModified();
+    tab.GetCanvas().SetMode(kModeCrop, true, false);
+    tab.GetCanvas().SetRegionRect(CRect(5, 6, 25, 16));
+    const std::string cut = (folder / "x-crop.png").string();
+    steps = {ChooseFile(cut)};
+    tab.SaveCropSelection();
+    EXPECT_EQ(proposed, (folder / "x-crop").string());
+    EXPECT_EQ(SizeOf(cut), CSize(20, 10));
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(tab.GetCanvas().GetFilePath(), path);
+    EXPECT_TRUE(tab.GetCanvas().IsModified());
+
+    // The clipboard takes the selection in crop mode and the whole photo otherwise.
+    tab.CopyToClipboard();
+    BitmapEx pasted;
+    ASSERT_TRUE(pasted.PasteFromClipboard(&tab));
+    EXPECT_EQ(CSize(pasted.GetWidth(), pasted.GetHeight()), CSize(20, 10));
+    tab.GetCanvas().SetMode(kModeNone, true, false);
+    tab.CopyToClipboard();
+    ASSERT_TRUE(pasted.PasteFromClipboard(&tab));
+    EXPECT_EQ(CSize(pasted.GetWidth(), pasted.GetHeight()), CSize(60, 40));
+}
+
+TEST_F(EditorTabFilesTest, TheSaveButtonStoresTheChosenDpiOnlyAfterAWrite) {
+    const std::string path = WritePhoto("dpi.png", 30, 20);
+    ASSERT_TRUE(tab.LoadFile(path));
+    MakeModified();
+    auto mode = [](int chosen, const std::string& dpi) -> Step {
+        return [chosen, dpi](CDialog& d) {
+            auto& dialog = dynamic_cast<CSaveModeDlg&>(d);
+            dialog.GetCheck(CSaveModeDlg::kDpiCheckId).SetCheck(BST_CHECKED);
+            SetWindowTextString(&dialog.GetDpiBox(), dpi);
+            dialog.PressMode(chosen);
+            return IDOK;
+        };
+    };
+    const int before = tab.GetCanvas().GetResolution();
+    AddOverhangingBox();
+    // Cancelled in the enlargement question: nothing written, nothing stored.
+    steps = {mode(CSaveModeDlg::kModeSave, "300"), Cancel()};
+    tab.OnSaveButton();
+    EXPECT_EQ(met, (std::vector<std::string>{"mode", "expand"}));
+    EXPECT_EQ(tab.GetCanvas().GetResolution(), before);
+    EXPECT_EQ(tab.GetCanvas().GetSaveCount(), 0);
+
+    steps = {mode(CSaveModeDlg::kModeSave, "300"), Press(CExpandQueryDlg::kNoId)};
+    tab.OnSaveButton();
+    EXPECT_EQ(tab.GetCanvas().GetSaveCount(), 1);
+    EXPECT_EQ(tab.GetCanvas().GetResolution(), 300);
+    EXPECT_FALSE(tab.GetCanvas().IsModified());
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&tab.GetCanvas()));
 }
 
 }  // namespace
