@@ -478,6 +478,7 @@ BOOL CSinglePhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kExif: OnExifButton(); return TRUE;
         case kBackground: OnBackgroundButton(); return TRUE;
         case kFavourites: OnFrameFavourites(); return TRUE;
+        case kSave: OnSaveButton(); return TRUE;
         default: break;
         }
     }

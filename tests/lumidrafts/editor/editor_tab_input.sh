@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Real X input into the editor tab's test window (xdotool): the photo given to the page's
 # OnDropFiles is on the canvas; clicks on the tool tab strip switch the tool groups, the zoom
-# buttons change the zoom, and the background menu changes the canvas background. The window
-# tells its state after each event on its standard output.
+# buttons change the zoom, and the background menu changes the canvas background; the save button
+# saves the photo under a new name (its dialogs answered by the window's dialog test hook). The
+# window tells its state after each event on its standard output.
 #
 #   editor_tab_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the home
 # group with the photo (SCREENSHOT), then the object (-object), crop (-crop) and tools (-tools)
-# groups, the background menu (-menu) and the actual size with the new background (-view).
+# groups, the background menu (-menu), the actual size with the new background (-view) and the
+# saved photo (-saved).
 set -uo pipefail
 
 demo=${1:?usage: editor_tab_input.sh DEMO [SCREENSHOT]}
@@ -22,16 +24,16 @@ demo_name=editor_tab_demo
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
 
 "$demo" --make-photo "$scratch/sunset.png" || die "could not make the photo"
-mkdir -p "$scratch/data" "$scratch/cache" "$scratch/frame"
+mkdir -p "$scratch/data" "$scratch/cache" "$scratch/frame" "$scratch/kept"
 start_window_manager
 LUMIDRAFTS_FRAME_DIR="$scratch/frame" LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
-  GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/sunset.png" >"$scratch/stdout" 2>"$scratch/stderr" &
+  GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/sunset.png" "$scratch/kept/evening.png" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
 expect '^opened ' '^opened page=0 zoom=[0-9]+% bkg=0 file=sunset\.png sepia=shown box=hidden crop=hidden pan=hidden$'
 told '^ready '
 read -r _ _ home_x home_y object_x object_y crop_x crop_y tools_x tools_y actual_x actual_y fit_x fit_y \
-  in_x in_y bkg_x bkg_y <<<"$reply"
+  in_x in_y bkg_x bkg_y save_x save_y <<<"$reply"
 sleep 0.5
 keep_shot "$keep"
 
@@ -76,8 +78,19 @@ told '^command 1114 '
 sleep 0.3
 keep_shot "$base-view.png"
 
+# Save as: the mode dialog and the file dialog are answered by the hook; the file decodes with the
+# photo's size and becomes the photo's file.
+click "$save_x" "$save_y"
+expect '^dialog mode' '^dialog mode$'
+expect '^dialog file ' '^dialog file .*/sunset$'
+expect '^command 1313 ' '^command 1313 .* file=evening\.png '
+expect '^saved ' "^saved $scratch/kept/evening\.png 800x600 modified=no$"
+[ -s "$scratch/kept/evening.png" ] || fail "no file was written"
+sleep 0.3
+keep_shot "$base-saved.png"
+
 if [ "$failures" -ne 0 ]; then
   sed 's/^/editor_tab_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "editor_tab_input: the dropped photo opens, the tool tabs switch the groups, zoom and background follow the clicks"
+echo "editor_tab_input: the dropped photo opens, the tool tabs switch the groups, zoom and background follow the clicks, save as writes the photo"

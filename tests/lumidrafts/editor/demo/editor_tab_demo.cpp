@@ -1,11 +1,13 @@
 // The editor tab in a test window, as the main window will hold it: a photo given on the command
 // line goes to its OnDropFiles, and every click on the tool tab strip, the zoom buttons or the
 // background menu is told on the standard output with the tab's state after it
-// (editor_tab_input.sh drives it with real X input).
+// (editor_tab_input.sh drives it with real X input). The save button's dialogs are answered by
+// the dialog test hook: the save-mode dialog with "save as", the file dialog with SAVE_AS.
 //
-//   editor_tab_demo PHOTO          the window; "ready XID ..." once it shows
+//   editor_tab_demo PHOTO SAVE_AS  the window; "ready XID ..." once it shows
 //   editor_tab_demo --make-photo PATH   writes the photo the script opens
 #include "lumidrafts/app/start_up.h"
+#include "lumidrafts/browser/photo_save.h"
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -13,6 +15,7 @@
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/editor/single_photo_dlg.h"
+#include "lumidrafts/platform/file_dialog.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include "tests/lumidrafts/dialogs/demo/demo_report.h"
@@ -54,6 +57,14 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         const BOOL handled = CSinglePhotoDlg::OnCommand(wParam, lParam);
         if (HIWORD(wParam) == BN_CLICKED) TellState("command " + std::to_string(LOWORD(wParam)));
+        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kSave) {
+            BitmapEx written;
+            const std::string path = GetCanvas().GetFilePath();
+            Tell("saved " + path + " " +
+                 (written.LoadFile(path) ? FormatString("%dx%d", written.GetWidth(), written.GetHeight())
+                                         : std::string("unreadable")) +
+                 " modified=" + (GetCanvas().IsModified() ? "yes" : "no"));
+        }
         return handled;
     }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
@@ -89,7 +100,7 @@ class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("editor-tab-demo") {}
     DemoWindow window;
-    std::string photo;
+    std::string photo, saveAs;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -105,6 +116,21 @@ public:
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();
         WatchMenus();
+        // The save button's dialogs: "save as" in the mode dialog, then the chosen name.
+        AfxSetDialogTestHook([this](CDialog& dialog) -> int {
+            if (auto* mode = dynamic_cast<CSaveModeDlg*>(&dialog)) {
+                Tell("dialog mode");
+                mode->PressMode(CSaveModeDlg::kModeSaveAs);
+                return IDOK;
+            }
+            if (auto* file = dynamic_cast<CFileDialog*>(&dialog)) {
+                Tell("dialog file " + file->GetInitialFileName());
+                file->SetChosenFiles({saveAs}, 0);
+                return IDOK;
+            }
+            Tell("dialog other");
+            return IDCANCEL;
+        });
         g_timeout_add(
             50,
             +[](gpointer data) -> gboolean {
@@ -122,7 +148,7 @@ public:
                     tab.GetToolTabs().ClientToScreen(&r);
                     line += " " + std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
                 }
-                for (int id : {kActualSize, kFit, kZoomIn, kBackground}) {
+                for (int id : {kActualSize, kFit, kZoomIn, kBackground, kSave}) {
                     const CPoint p = CentreOnScreen(tab.GetControl(id));
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
@@ -144,11 +170,12 @@ DemoApp theApp;
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--make-photo") return MakePhoto(argv[2]) ? 0 : 1;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: editor_tab_demo PHOTO | --make-photo PATH\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: editor_tab_demo PHOTO SAVE_AS | --make-photo PATH\n");
         return 2;
     }
     theApp.photo = argv[1];
+    theApp.saveAs = argv[2];
     char* only[] = {argv[0], nullptr};
     return AfxWinMain(1, only);
 }
