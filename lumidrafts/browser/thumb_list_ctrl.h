@@ -96,6 +96,8 @@ public:
     int DropPosition(int x, int y, int& col, int& row) const;
     bool DropAt(int x, int y);
     int GetMovedFrom(std::vector<int>& out) const;
+    // Where the last internal drag dropped its entries, counted before the move.
+    int GetLastDropIndex() const { return m_lastDropIndex; }
     void DragOut();
     bool CheckSelectionGone();
     bool CanAcceptDrop(COleDataObject* data);

@@ -123,7 +123,8 @@ enum : UINT {
     VK_ADD = 0x6B,
     VK_SUBTRACT = 0x6D,
     VK_DIVIDE = 0x6F,
-    VK_F1 = 0x70,
+    VK_F1 = 0x70,  // to VK_F12 = 0x7B
+    VK_F5 = 0x74,
     VK_OEM_PLUS = 0xBB,
     VK_OEM_COMMA = 0xBC,
     VK_OEM_MINUS = 0xBD,
