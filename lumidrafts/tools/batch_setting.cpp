@@ -91,6 +91,10 @@ void CBatchSetting::SetFrame(CPhotoFrame* frame) {
     }
 }
 
+CPhotoFrame* CBatchSetting::GetDrawnFrame() const {
+    return m_frame && m_frame->GetState() == CPhotoFrame::kLoaded ? m_frame : nullptr;
+}
+
 std::string CBatchSetting::GetBatchSettingFolder() {
     const std::string data = GetAppDataFolder();
     return data.empty() ? std::string() : JoinPath(data, "batch");
