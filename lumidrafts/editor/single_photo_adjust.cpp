@@ -14,6 +14,7 @@
 #include "lumidrafts/dialogs/reflection_sharpen_dlg.h"
 #include "lumidrafts/dialogs/soft_glow_dlg.h"
 #include "lumidrafts/effects/tone_curve.h"
+#include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
 using namespace single_ids;
@@ -403,6 +404,17 @@ void CSinglePhotoDlg::OnEffectThreadEnd() {
     if (m_disabledMain != nullptr && m_disabledMain->GetSafeHwnd() != nullptr) m_disabledMain->EnableWindow(TRUE);
     m_disabledMain = nullptr;
     EndCommand();
+    CloseProcessingWindow();
+}
+
+void CSinglePhotoDlg::AbandonThreadedEffect() {
+    if (m_worker.IsRunning()) AfxWaitServing([this] { return !m_worker.IsRunning(); }, -1);
+    m_worker.CloseThreadHandle();
+    m_threadEffect = 0;
+    m_workImage.Clear();
+    m_threadWait.reset();
+    if (m_disabledMain != nullptr && m_disabledMain->GetSafeHwnd() != nullptr) m_disabledMain->EnableWindow(TRUE);
+    m_disabledMain = nullptr;
     CloseProcessingWindow();
 }
 

@@ -495,6 +495,9 @@ private:
     // soft glow (radius, brightness, level); when it cannot start, the canvas computes the
     // effect here and the end is handled at once.
     void StartWorkerEffect(int operation, float radius, float amount, int level);
+    // The window goes while the worker may still run: waits for it (its image is a member that
+    // goes first), and gives back the wait cursor and the disabled window without applying.
+    void AbandonThreadedEffect();
 
     // ---- layout, tool pages and control states
     CSize m_shownSelectionSize{0, 0};

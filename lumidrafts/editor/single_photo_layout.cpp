@@ -178,6 +178,7 @@ void CSinglePhotoDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CSinglePhotoDlg::OnDestroy() {
+    AbandonThreadedEffect();
     CDialog::OnDestroy();
     if (GetBitmapExEditor() == this) SetBitmapExEditor(nullptr);
 }

@@ -286,6 +286,18 @@ TEST_F(EditorTabAdjustTest, AThreadedEffectRunsOnTheWorkerAndAppliesOnceWhenItEn
     EXPECT_EQ(dialogsShown, 0);
 }
 
+TEST_F(EditorTabAdjustTest, ATabClosedWhileTheWorkerRunsWaitsForItAndGivesTheWindowBack) {
+    Open(400, 300);
+    AnswerMenus([](const std::vector<TrackedMenuItem>&) { return 2; });
+    FromArrow(kSoftGlow, [&] { tab.OnSoftGlow(); });
+    ASSERT_TRUE(tab.IsProcessingWindowOpen());
+    ASSERT_FALSE(host.IsWindowEnabled());
+    tab.DestroyWindow();
+    EXPECT_TRUE(host.IsWindowEnabled());
+    EXPECT_FALSE(tab.IsProcessingWindowOpen());
+    EXPECT_FALSE(AfxIsWaitCursorShown());
+}
+
 TEST_F(EditorTabAdjustTest, ProgressShowsTheBarInPlaceOfTheMenuButton) {
     auto& bar = *static_cast<CProgressCtrl*>(tab.GetControl(kProgress));
     tab.SendMessage(WM_PROGRESS_NOTI, WPARAM(-1), 0);
