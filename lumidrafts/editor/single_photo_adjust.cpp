@@ -352,8 +352,8 @@ void CSinglePhotoDlg::ApplyWhitePoint(CPoint photoPoint) {
 
 // ---- the worker and the processing window
 
-void CSinglePhotoDlg::BeginThreadedEffect(int effect) {
-    m_threadEffect = effect;
+void CSinglePhotoDlg::BeginThreadedEffect(int) {
+    m_workerBusy = true;
     if (!m_threadWait) m_threadWait = std::make_unique<CWaitCursor>();
     ShowProcessingWindow();
     CWnd* main = AfxGetMainWnd();
@@ -365,7 +365,7 @@ void CSinglePhotoDlg::BeginThreadedEffect(int effect) {
 }
 
 void CSinglePhotoDlg::StartWorkerEffect(int operation, float radius, float amount, int level) {
-    if (m_threadEffect != 0) return;
+    if (m_workerBusy) return;
     BeginThreadedEffect(operation);
     m_workImage = m_canvas.GetPhoto();
     const HWND owner = GetSafeHwnd();
@@ -380,15 +380,14 @@ void CSinglePhotoDlg::StartWorkerEffect(int operation, float radius, float amoun
     } else {
         m_canvas.ApplySoftGlow(kSoftGlowPresetMode, level, radius, int(amount), nullptr);
     }
-    m_threadEffect = -1;  // applied: the end only tidies up
     OnEffectThreadEnd();
 }
 
 void CSinglePhotoDlg::OnEffectThreadEnd() {
     // A late or repeated end message has nothing to apply.
-    if (m_threadEffect == 0 || m_worker.IsRunning()) return;
+    if (!m_workerBusy || m_worker.IsRunning()) return;
     m_worker.CloseThreadHandle();
-    if (m_threadEffect > 0 && m_workImage.IsValid()) {
+    if (m_workImage.IsValid()) {
         // A run that failed leaves no image, and the photo stays as it was.
         switch (m_worker.operation) {
         case kWorkerSoftGlow: m_canvas.ApplySoftGlow(0, 0, 0.0f, 0, &m_workImage); break;
@@ -398,7 +397,7 @@ void CSinglePhotoDlg::OnEffectThreadEnd() {
         default: break;
         }
     }
-    m_threadEffect = 0;
+    m_workerBusy = false;
     m_workImage.Clear();
     m_threadWait.reset();
     if (m_disabledMain != nullptr && m_disabledMain->GetSafeHwnd() != nullptr) m_disabledMain->EnableWindow(TRUE);
@@ -410,7 +409,7 @@ void CSinglePhotoDlg::OnEffectThreadEnd() {
 void CSinglePhotoDlg::AbandonThreadedEffect() {
     if (m_worker.IsRunning()) AfxWaitServing([this] { return !m_worker.IsRunning(); }, -1);
     m_worker.CloseThreadHandle();
-    m_threadEffect = 0;
+    m_workerBusy = false;
     m_workImage.Clear();
     m_threadWait.reset();
     if (m_disabledMain != nullptr && m_disabledMain->GetSafeHwnd() != nullptr) m_disabledMain->EnableWindow(TRUE);

@@ -311,6 +311,9 @@ public:
     static int OldPhotoTextureTurn(CSize photo, CSize texture);
 
     // ---- adjustment and filter commands
+    // Before a worker run on the work image: the wait cursor, the processing window and the
+    // top-level window disabled until the worker's end message, which applies the result by the
+    // operation that ran (1 engraving, 4 soft glow, 5 sharpen, 8 noise reduction).
     void BeginThreadedEffect(int effect);
     void OnEffectThreadEnd();
     // The canvas's progress (total, done); see ProgressNotiPosition for the bar.
@@ -488,7 +491,7 @@ private:
 
     // ---- adjustment and filter commands
     bool m_progressShown = false;
-    int m_threadEffect = 0;  // the operation the worker runs for the tab; 0 none
+    bool m_workerBusy = false;  // from the begin of a worker effect to its end
     std::unique_ptr<CWaitCursor> m_threadWait;
     CWnd* m_disabledMain = nullptr;  // the window disabled while the worker runs
     // Copies the photo into the work image and starts the worker's sharpen (radius, amount) or

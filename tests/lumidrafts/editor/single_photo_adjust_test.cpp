@@ -70,7 +70,9 @@ TEST_F(EditorTabAdjustTest, OneClickLooksRecordTheirStep) {
         EXPECT_EQ(LastCode(), c.code);
         EXPECT_EQ(Steps(), 1);
         EXPECT_NE(PhotoHash(), before);
-        if (c.effect) EXPECT_EQ(PhotoHash(), expected);
+        if (c.effect) {
+            EXPECT_EQ(PhotoHash(), expected);
+        }
     }
 }
 

@@ -106,7 +106,9 @@ TEST_F(EditorTabGeometryTest, ResizeMenuEnablesThePresetsBelowTheLongerSideAndRe
     AnswerMenus([&](const std::vector<TrackedMenuItem>& items) {
         for (const TrackedMenuItem& item : items) {
             const int size = GetPresetSize(item.id);
-            if (size > 0) EXPECT_EQ(item.enabled, size < 4000) << size;
+            if (size > 0) {
+                EXPECT_EQ(item.enabled, size < 4000) << size;
+            }
             if (size == 1600) chosen = item.id;
         }
         return chosen;
