@@ -454,6 +454,9 @@ void CSinglePhotoDlg::SetUpCanvasDrawing() {
     m_canvas.m_editListener = this;
     m_canvas.m_mouseListener = this;
     m_canvas.m_actionListener = this;
+
+    // The canvas's progress comes to the tab, which shows it or hands it to the processing window.
+    m_canvas.SetProgressWindow(this);
 }
 
 void CSinglePhotoDlg::OnMouseMove(CWnd*) { UpdateStatusLine(); }

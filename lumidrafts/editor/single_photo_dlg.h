@@ -28,8 +28,10 @@
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
 #include "lumidrafts/platform/tab_ctrl.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -292,11 +294,34 @@ public:
     void OnUndo();
     void OnRedo();
     void OnRevert();
+    // The resize button's popup beside its presets (350 and up).
+    enum : int {
+        kResizeByLonger = 1,
+        kResizeByWidth = 2,
+        kResizeByHeight = 3,
+        kResizeRotateFree = 4,
+        kResizeRotateLeft = 5,
+        kResizeRotateRight = 6
+    };
+    // The custom crop the crop dialog last chose: an exact size at a position, or a ratio.
+    bool IsCropSizeMode() const { return m_cropSizeMode; }
+    CRect GetCropCustomRect() const { return m_cropCustomRect; }
+    CSize GetCropCustomRatio() const { return m_cropCustomRatio; }
+    // An old-photo texture file drawn over a copy of the photo, which the canvas takes in one
+    // step; a texture that does not load leaves the copy as it was.
+    void ApplyOldPhotoTexture(const std::string& path);
+    // How the texture turns before it is stretched over the photo: 1 a quarter turn clockwise,
+    // -1 counter-clockwise, 0 none (either is square, or both lie the same way).
+    static int OldPhotoTextureTurn(CSize photo, CSize texture);
 
     // ---- adjustment and filter commands
+    // Before a worker run on the work image: the wait cursor, the processing window and the
+    // top-level window disabled until the worker's end message, which applies the result by the
+    // operation that ran (1 engraving, 4 soft glow, 5 sharpen, 8 noise reduction).
     void BeginThreadedEffect(int effect);
     void OnEffectThreadEnd();
-    void OnProgress(int percent);
+    // The canvas's progress (total, done); see ProgressNotiPosition for the bar.
+    void OnProgress(int total, int done);
     void ShowProcessingWindow();
     void CloseProcessingWindow();
     bool IsProcessingWindowOpen() const;
@@ -311,9 +336,24 @@ public:
     void OnFilm();
     void OnSoftGlow();
     void OnContrastMasking();
-    void ShowCurveDialog();
+    void ShowCurveDialog(int mode = 0);  // 0 RGB, 1 saturation, 2 luminance
     void ShowFilmDialog();
     void ShowRgbDialog();
+    // Colour temperature through the noise step and fade style through the colour step: those
+    // steps would compute another effect, so without the dialog's result the tab computes the
+    // chosen one on a copy first.
+    void ApplyColourTemperature(int kelvin, const BitmapEx& dialogResult);
+    void ApplyFadeStyle(int hue, int level, const BitmapEx& dialogResult);
+    // The white-point page's click at a photo point: a trial correction, then the question.
+    void ApplyWhitePoint(CPoint photoPoint);
+    // The split buttons' presets: strength and upper-tones flag of a contrast-masking id
+    // (100-115), film and strength of a film id (1-18), the clip of an auto-level id (1-6).
+    static bool ContrastMaskPreset(int id, int& strength, bool& upperOnly);
+    static bool FilmPreset(int id, int& film, int& strength);
+    static bool AutoLevelPreset(int id, float& clip, bool& contrast);
+    bool IsProgressShown() const { return m_progressShown; }
+    // The worker's end message and the canvas's progress reach the tab here.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- brush and region tools
     void ResumeRegionTool();
@@ -474,11 +514,28 @@ private:
 
     // ---- geometry and history commands
     int m_lastCropRatio = 0;
-    bool m_cropByRatio = true;
-    int m_cropValues[6] = {0, 0, 100, 100, 0, 0};
+    bool m_cropSizeMode = false;
+    CRect m_cropCustomRect{0, 0, 100, 100};  // position and size in size mode
+    CSize m_cropCustomRatio{0, 0};           // free until the dialog or the photo gives one
+    // Every command ends with the states refreshed and the focus on the canvas.
+    void EndCommand();
+    // True when the split button's arrow part sent the command (its drop-down is pressed).
+    bool FromDropDown(int id);
+    void ShowResizeMenu();
+    void ResizeBySide(int choice);
 
     // ---- adjustment and filter commands
     bool m_progressShown = false;
+    bool m_workerBusy = false;  // from the begin of a worker effect to its end
+    std::unique_ptr<CWaitCursor> m_threadWait;
+    CWnd* m_disabledMain = nullptr;  // the window disabled while the worker runs
+    // Copies the photo into the work image and starts the worker's sharpen (radius, amount) or
+    // soft glow (radius, brightness, level); when it cannot start, the canvas computes the
+    // effect here and the end is handled at once.
+    void StartWorkerEffect(int operation, float radius, float amount, int level);
+    // The window goes while the worker may still run: waits for it (its image is a member that
+    // goes first), and gives back the wait cursor and the disabled window without applying.
+    void AbandonThreadedEffect();
 
     // ---- layout, tool pages and control states
     CSize m_shownSelectionSize{0, 0};

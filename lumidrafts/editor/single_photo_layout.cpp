@@ -178,6 +178,7 @@ void CSinglePhotoDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CSinglePhotoDlg::OnDestroy() {
+    AbandonThreadedEffect();
     CDialog::OnDestroy();
     if (GetBitmapExEditor() == this) SetBitmapExEditor(nullptr);
 }
@@ -200,11 +201,7 @@ void CSinglePhotoDlg::ShowToolPage(int page) {
         m_canvas.ResetTool();
         m_canvas.SetObjectMode(true);
         break;
-    case kPageCrop: {
-        // The crop ratio's own choice is the geometry commands'; until then the free selection.
-        m_canvas.SetCropMode(0, 0, false, 0, 0);
-        break;
-    }
+    case kPageCrop: ApplyCropRatio(); break;
     case kPageWhiteBalance: m_canvas.SetClickMode(); break;
     default: m_canvas.ResetTool(); break;
     }
