@@ -206,6 +206,7 @@ void CSinglePhotoDlg::ShowToolPage(int page) {
         break;
     }
     case kPageWhiteBalance: m_canvas.SetClickMode(); break;
+    case kPageTools: ResumeRegionTool(); break;
     default: m_canvas.ResetTool(); break;
     }
 }
