@@ -175,7 +175,7 @@ public:
     bool IsEffectBrushActive() const;
     // A photo that came from memory takes the name it is to be saved under.
     void SetFilePathForSave(const std::string& path) { m_filePath = path; }
-    // The mosaic level and the polygon's side count the tool menus check.
+    // The tool settings the tool menus check and the style controls set.
     int GetMosaicLevel() const { return m_rectParam3; }
     int GetPolygonPoints() const { return m_polygonPoints; }
     int GetLineWidth() const { return m_lineWidth; }
