@@ -10,6 +10,7 @@
 #include "lumidrafts/dialogs/rtf_obj_dlg.h"
 #include "lumidrafts/dialogs/symbol_obj_dlg.h"
 #include "lumidrafts/dialogs/text_obj_dlg.h"
+#include "lumidrafts/platform/clipboard.h"
 
 #include "tests/lumidrafts/editor/single_photo_objects_fixture.h"
 
@@ -75,6 +76,24 @@ TEST_F(EditorTabInsertsTest, APictureFileOpensItsPropertiesUnlessItIsOneOfThePro
     AnswerDialogs([](CDialog&) { return IDCANCEL; });
     tab.OnInsertPicture();
     EXPECT_EQ(ObjectCount(), count);
+}
+
+TEST_F(EditorTabInsertsTest, AClipboardImageBecomesAPictureAndItsPropertiesOpen) {
+    BitmapEx image;
+    ASSERT_TRUE(image.CreateAndFill(64, 48, 0xFFC03020));
+    ASSERT_TRUE(image.CopyToClipboard(&tab));
+    AnswerMenus(kPictureSourceClipboard);
+    AnswerDialogs([](CDialog&) { return IDCANCEL; });
+    tab.OnInsertPicture();
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    EXPECT_EQ(dialogs, std::vector<std::string>{NameOf(typeid(CPictureDlg))});
+    ASSERT_EQ(ObjectCount(), 1u);
+    EXPECT_EQ(Canvas().GetObjects()[0]->GetType(), CPhoObj::kPicture);
+    EXPECT_EQ(Canvas().GetObjects()[0]->GetRect().Size(), CSize(64, 48));
+    EXPECT_EQ(Canvas().GetState().opCode, 84);
 }
 
 TEST_F(EditorTabInsertsTest, ClipArtIsAddedOnlyForExactlyOneChosenPicture) {

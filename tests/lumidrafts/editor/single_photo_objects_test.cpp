@@ -1,4 +1,5 @@
 #include "lumidrafts/canvas/box_obj.h"
+#include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/dialogs/balloon_obj_dlg.h"
@@ -239,6 +240,34 @@ TEST_F(EditorTabObjectsTest, MergingAsksOnlyWhenObjectsReachBeyondThePhoto) {
     EXPECT_EQ(ObjectCount(), 0u);
     EXPECT_EQ(Canvas().GetPhotoSize(), CSize(440, 300));
     EXPECT_EQ(options->expandColor, RGB(200, 10, 10));
+}
+
+TEST_F(EditorTabObjectsTest, AnObjectOverThePhotoEdgeButInsideTheFrameOffersEnlargingWithoutAColour) {
+    CPhotoFrameList* frames = CPhotoFrameList::GetInstance(true);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_GE(frames->GetCount(), 2);
+    Canvas().SetFrame(frames->GetFrame(1));
+    ASSERT_TRUE(Canvas().HasFrame());
+    const CRect margins = Canvas().GetFrameMargins();
+    ASSERT_GT(margins.right, 4);
+    AddPicture(Canvas(), CRect(360, 100, 404, 140));
+    bool outside = false, colour = true;
+    options->expandColor = RGB(1, 2, 3);
+    AnswerDialogs([&](CDialog& d) {
+        auto& merge = dynamic_cast<CMergeObjsDlg&>(d);
+        outside = merge.m_outside;
+        colour = merge.m_colourEnabled;
+        merge.m_colour = RGB(200, 10, 10);
+        return IDOK;
+    });
+    tab.OnMergeObjects();
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(outside);
+    EXPECT_FALSE(colour);
+    EXPECT_EQ(ObjectCount(), 0u);
+    EXPECT_EQ(Canvas().GetState().opCode, 88);
+    // The colour was not offered: the setting keeps its own.
+    EXPECT_EQ(options->expandColor, RGB(1, 2, 3));
 }
 
 TEST_F(EditorTabObjectsTest, TheColourButtonsSetTheirOwnSetting) {
