@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real X input into the editor tab's object and tools pages (xdotool): a filled ellipse drawn on
-# the photo with its tool, selected, duplicated and deleted by the buttons; a text added through
+# the photo with its tool, selected, duplicated and deleted by the buttons; a line width typed
+# past its limit clamped; a text added through
 # its dialog, seen on the photo while the dialog is open; red eye chosen on the tools page and
 # resumed after another page; an effect brush chosen from its menu and painted with.
 #
@@ -32,7 +33,7 @@ expect '^opened ' '^opened page=0 mode=0 objects=0 '
 told '^ready '
 read -r _ _ home_x home_y object_x object_y _ _ tools_x tools_y canvas_x canvas_y ellipse_x ellipse_y \
   select_x select_y duplicate_x duplicate_y delete_x delete_y text_x text_y redeye_x redeye_y \
-  effect_x effect_y <<<"$reply"
+  effect_x effect_y box_x box_y width_x width_y <<<"$reply"
 sleep 0.5
 
 drag() {
@@ -57,6 +58,15 @@ click "$duplicate_x" "$duplicate_y"
 expect '^command 1088 ' '^command 1088 page=1 mode=5 objects=2 selected=1 '
 click "$delete_x" "$delete_y"
 expect '^command 1078 ' '^command 1078 page=1 mode=5 objects=1 selected=0 '
+
+# The outlined box takes the line settings: a width typed past the limit is clamped.
+click "$box_x" "$box_y"
+expect '^command 1171 ' '^command 1171 page=1 mode=8 '
+click "$width_x" "$width_y"
+xdotool key ctrl+a type 25
+# Each change is taken as typed: the emptied edit, "2", then "25".
+told '^width 2$'
+expect '^width ' '^width 16$'
 
 # A text through its dialog: shown on the photo while the dialog is open, added by OK.
 click "$text_x" "$text_y"

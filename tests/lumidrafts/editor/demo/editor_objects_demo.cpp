@@ -1,6 +1,7 @@
 // The editor tab's object and tools pages in a test window: the object commands (shapes, text,
-// select, duplicate, delete) and the region and brush tools (red eye, effect brush) chosen by
-// clicks on their buttons, and the state after each told on the standard output
+// select, duplicate, delete), the line width typed, and the region and brush tools (red eye,
+// effect brush) chosen by clicks on their buttons, and the state after each told on the standard
+// output
 // (editor_objects_input.sh drives it with real X input).
 //
 //   editor_objects_demo PHOTO                the window; "ready XID ..." once it shows
@@ -48,10 +49,16 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == kWidthEdit) {
+            OnLineWidthChange();
+            Tell("width " + std::to_string(GetCanvas().GetLineWidth()));
+            return TRUE;
+        }
         if (HIWORD(wParam) != BN_CLICKED) return CSinglePhotoDlg::OnCommand(wParam, lParam);
         const int id = LOWORD(wParam);
         switch (id) {
         case kFilledEllipse: SetBoxTool(2, true); break;
+        case kBox: SetBoxTool(0, false); break;
         case kText: OnAddText(); break;
         case kSelect: OnSelectObjects(); break;
         case kDuplicate: OnDuplicateObject(); break;
@@ -142,7 +149,8 @@ public:
                 tab.GetToolTabs().ClientToScreen(&r);
                 line += " " + std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
             }
-            for (int id : {kCanvas, kFilledEllipse, kSelect, kDuplicate, kDelete, kText, kRedEye, kEffectBrush}) {
+            for (int id : {kCanvas, kFilledEllipse, kSelect, kDuplicate, kDelete, kText, kRedEye, kEffectBrush, kBox,
+                           kWidthEdit}) {
                 const CPoint p = CentreOnScreen(tab.GetControl(id));
                 line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
