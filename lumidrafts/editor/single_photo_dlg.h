@@ -180,6 +180,12 @@ public:
     void SetFilePathForSave(const std::string& path) { m_filePath = path; }
     // The kept Exif items, which the save dialogs take for their size estimates.
     PropertyItemList* GetPropertyItemsForSave() { return &m_propertyItems; }
+    // The tool settings the tool menus check and the style controls set.
+    int GetMosaicLevel() const { return m_rectParam3; }
+    int GetPolygonPoints() const { return m_polygonPoints; }
+    int GetLineWidth() const { return m_lineWidth; }
+    int GetRoundness() const { return m_roundness; }
+    int GetAlphaValue() const { return m_alpha; }
 };
 
 // One row of the crop ratio list: the label and the ratio (0 free, -1 chosen in a dialog, -2 the
@@ -368,14 +374,30 @@ public:
     void SetBrushSize(int index);
     void OnPickColour();
     void OnPickBrushColour();
+    // One item of the effect brush menu: its id, label keys (the second joined by " - "), the
+    // canvas's brush kind and sub-kind (-1: the kind has none).
+    struct EffectBrushEntry {
+        int id;
+        const char* label;
+        const char* suffix;
+        int kind;
+        int subKind;
+    };
+    // The seventeen effect brushes by id (entry id - 1).
+    static const std::vector<EffectBrushEntry>& EffectBrushEntries();
+    static std::string EffectBrushLabel(const EffectBrushEntry& entry);
+    // 0 red eye, 1 mole, 2 mosaic, 3 clone stamp, 4 paint brush, 5-21 effect brushes, 22 the
+    // tools page's colour picker, 23 pan.
+    int GetLastRegionTool() const { return m_lastRegionTool; }
 
     // ---- object commands
     void OnSelectObjects();
     void OnFreehand();
     void OnLine();
     void SetBoxTool(int shape, bool filled);
-    void ShowPolygonMenu();
-    void ShowStarMenu();
+    // The side-count menu under the pressed button (the outlined or the filled form).
+    void ShowPolygonMenu(bool filled = false, int buttonId = single_ids::kPolygon);
+    void ShowStarMenu(bool filled = false, int buttonId = single_ids::kStar);
     void OnAddText();
     void OnAddRichText();
     void OnAddBalloon();
@@ -391,6 +413,10 @@ public:
     void OnOpacitySlider();
     void OnLineWidthChange();
     void OnRoundnessChange();
+    // The menus' labels for 3 to 12 sides (the star's points are twice the count).
+    static std::vector<std::string> ShapeCountLabels(bool star, bool korean);
+    static constexpr int kMinLineWidth = 1, kMaxLineWidth = 16;
+    static constexpr int kMinRoundness = 0, kMaxRoundness = 40;
 
     // ---- layout, tool pages and control states
     void RefreshUi();
@@ -536,6 +562,17 @@ private:
     // The window goes while the worker may still run: waits for it (its image is a member that
     // goes first), and gives back the wait cursor and the disabled window without applying.
     void AbandonThreadedEffect();
+
+    // ---- brush and region tools
+    // Ends a command of the tool pages: the tool's comment when given, the refresh, the focus on
+    // the canvas.
+    void FinishToolCommand(const char* commentKey);
+    int m_lastRegionTool = 23;
+
+    // ---- object commands
+    void EnterObjectMode();
+    void SetShapeFilled(bool filled);
+    void ShowShapeCountMenu(bool star, bool filled, int buttonId);
 
     // ---- layout, tool pages and control states
     CSize m_shownSelectionSize{0, 0};

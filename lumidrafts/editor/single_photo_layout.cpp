@@ -203,6 +203,7 @@ void CSinglePhotoDlg::ShowToolPage(int page) {
         break;
     case kPageCrop: ApplyCropRatio(); break;
     case kPageWhiteBalance: m_canvas.SetClickMode(); break;
+    case kPageTools: ResumeRegionTool(); break;
     default: m_canvas.ResetTool(); break;
     }
 }

@@ -108,11 +108,14 @@ bool fillBrush(HDC dc) {
 // shifted by half a pixel for pens of odd width.
 template <class Path>
 void fillThenStroke(HDC dc, const Path& path) {
+    // A current point left by other drawing on the context would join the shape with a line.
     if (fillBrush(dc)) {
+        cairo_new_path(dc->cr);
         path(0);
         cairo_fill(dc->cr);
     }
     if (strokePen(dc)) {
+        cairo_new_path(dc->cr);
         path(penOffset(dc));
         cairo_stroke(dc->cr);
     }

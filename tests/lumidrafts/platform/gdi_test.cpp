@@ -6,6 +6,7 @@
 #include "lumidrafts/platform/global_memory.h"
 #include "lumidrafts/platform/sys_metrics.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -157,6 +158,26 @@ TEST(Gdi, ShapesFollowGdiPixelRules) {
     EXPECT_EQ(c.dc.GetPixel(4, 8), RGB(0, 0, 0));
     EXPECT_EQ(c.dc.GetPixel(5, 8), RGB(255, 255, 255));
     EXPECT_EQ(c.dc.GetPixel(0, 9), RGB(255, 255, 255));
+    c.dc.SelectObject(oldPen);
+    c.dc.SelectObject(oldBrush);
+}
+
+// A drawing through the same cairo context (text, say) may leave a current point; a shape
+// starts its own outline and never joins a line to it.
+TEST(Gdi, AShapeIsNotJoinedToWhatWasDrawnBeforeIt) {
+    MemoryCanvas c(60, 60, RGB(255, 255, 255));
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = c.dc.SelectObject(&pen);
+    HGDIOBJ oldBrush = c.dc.SelectStockObject(HOLLOW_BRUSH);
+    cairo_move_to(c.dc.GetCairo(), 2, 2);
+    c.dc.Ellipse(30, 30, 50, 50);
+    cairo_move_to(c.dc.GetCairo(), 2, 58);
+    c.dc.RoundRect(30, 4, 50, 24, 6, 6);
+    int stray = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 29; ++x) stray += c.dc.GetPixel(x, y) != RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(c.dc.GetPixel(30, 40), RGB(0, 0, 0)) << "the ellipse's left edge";
     c.dc.SelectObject(oldPen);
     c.dc.SelectObject(oldBrush);
 }
