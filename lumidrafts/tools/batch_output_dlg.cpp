@@ -7,6 +7,7 @@
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/object_dlg_parts.h"
 #include "lumidrafts/platform/folder_dialog.h"
 #include "lumidrafts/tools/file_name_pattern.h"
 
@@ -81,7 +82,6 @@ void CBatchOutputDlg::CreateControls() {
     y += row + gap + 4;
 
     // How they are named.
-    const int namingTop = y;
     m_namingGroup.Create("", kShown | BS_GROUPBOX, CRect(gap, y, leftEnd, size.cy - 50), this, kNamingGroupId);
     y += 20;
     const int half = (xEnd - x) / 2;
@@ -121,7 +121,6 @@ void CBatchOutputDlg::CreateControls() {
     m_digits.Create(kList, CRect(mid + 3 + inner + 88, y + 20, xEnd - inner, y + 20 + row + 100), this, kDigitsId);
     y += row + 26 + 8;
     m_example.Create("", kShown | SS_LEFT, CRect(x, y, xEnd, y + 2 * row), this, kExampleId);
-    (void)namingTop;
 
     // The format, the quality and the rest, on the right.
     const int rx = rightStart + inner, rxEnd = right - inner;
@@ -156,6 +155,11 @@ void CBatchOutputDlg::CreateControls() {
 
     m_ok.Create("", kTab | BS_DEFPUSHBUTTON, CRect(right - 200, size.cy - 40, right - 106, size.cy - 12), this, IDOK);
     m_cancel.Create("", kTab, CRect(right - 94, size.cy - 40, right, size.cy - 12), this, IDCANCEL);
+
+    // The framework makes each radio button a group of its own; each row is one choice.
+    JoinRadioGroup({&m_folderFirst, &m_folderEach, &m_folderChosen});
+    JoinRadioGroup({&m_nameOriginal, &m_nameNew});
+    JoinRadioGroup({&m_dateToday, &m_dateFile, &m_dateShot});
 }
 
 BOOL CBatchOutputDlg::OnInitDialog() {
@@ -326,7 +330,13 @@ BOOL CBatchOutputDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (options == nullptr || !m_ready) return CDialog::OnCommand(wParam, lParam);
     bool handled = true;
-    if (code == BN_CLICKED) {
+    // A radio button going off tells its click too; only the one coming on counts.
+    const auto* button = dynamic_cast<const CButton*>(GetDlgItem(id));
+    const bool radioOff =
+        button != nullptr && (button->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON && !IsChecked(*button);
+    if (code == BN_CLICKED && radioOff) {
+        return TRUE;
+    } else if (code == BN_CLICKED) {
         switch (id) {
         case kFolderFirstId: options->batchFolderType = 0; break;
         case kFolderEachId: options->batchFolderType = 1; break;
