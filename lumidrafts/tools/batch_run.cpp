@@ -32,6 +32,7 @@ constexpr int kFirstFilterStep = 4, kLastFilterStep = 21;
 constexpr UINT kCanvasId = 694716;
 
 bool g_running = false;
+CBatchProgressDlg* g_progress = nullptr;
 
 std::string Text(const char* key) {
     CLangs* langs = CLangs::GetInstance(true);
@@ -130,6 +131,7 @@ BatchRunResult BatchRun::Run() {
     m_progress.Create(CBatchProgressDlg::IDD, tab);
     m_progress.ShowWindow(SW_SHOW);
     m_progress.SetRanges(kStepCount, m_count);
+    g_progress = &m_progress;
     if (!m_currentOnly) m_progress.SetPositions(0, m_index);
 
     while (!m_progress.PumpAndCheckCancel()) {
@@ -142,6 +144,7 @@ BatchRunResult BatchRun::Run() {
     m_result.completed = !cancelled && (m_index >= m_count || m_currentOnly);
 
     m_host.EnableMainWindow(true);
+    g_progress = nullptr;
     m_progress.DestroyWindow();
     g_running = false;
     if (!m_currentOnly) AfxMessageBox(Text(m_result.completed ? "batch.completed" : "batch.canceled"), MB_OK);
@@ -423,3 +426,5 @@ BatchRunResult RunBatchConversion(CBatchRunHost& host, bool currentOnly) {
 }
 
 bool IsBatchRunning() { return g_running; }
+
+CBatchProgressDlg* GetRunningBatchProgress() { return g_progress; }
