@@ -1,6 +1,7 @@
 #include "lumidrafts/tools/file_name_pattern.h"
 
 #include "lumidrafts/browser/thumb_db.h"
+#include "lumidrafts/common/string_format.h"
 #include "support/temp_dir.h"
 #include "tests/lumidrafts/common/photo_files.h"
 
@@ -91,9 +92,7 @@ std::string DateOf(int64_t seconds) {
     const time_t t = time_t(seconds);
     std::tm local{};
     localtime_r(&t, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
+    return FormatString("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 TEST(FileNamePattern, DateSourcesFallBackFromShotToFileToToday) {
