@@ -1,6 +1,7 @@
 #include "lumidrafts/tools/batch_run.h"
 
 #include "lumidrafts/browser/file_dialogs.h"
+#include "lumidrafts/canvas/clipart_obj.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/effects/bitmap_ex.h"
@@ -396,4 +397,40 @@ TEST_F(BatchRunWindowTest, NeverWritesOverItsOwnSourcePhoto) {
     EXPECT_EQ(fs::file_size(tab.photos[0].path), size);
     ASSERT_GE(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(tab.photos[0].path + "\n", 0), 0u) << messages[0];
+}
+
+TEST_F(BatchRunWindowTest, RecipePicturesAreDrawnOnEveryPhotoAndStayTheRecipes) {
+    // A small green picture in slot 0, drawn over every output; the slot outlives two runs.
+    const std::string green = Path("green.png");
+    BitmapEx picture;
+    ASSERT_TRUE(picture.CreateAndFill(16, 16, 0xFF00FF00));
+    ASSERT_TRUE(picture.Save(green, false, 90, nullptr));
+    ASSERT_TRUE(tab.setting.SetPictureFile(0, green));
+    tab.setting.GetPicture(0)->SetVisible(true);
+    options->batchExtType = 2;  // png: no blur of the colours
+    auto greenPixels = [](const std::string& path) {
+        BitmapEx image;
+        int count = 0;
+        if (!image.LoadFile(path)) return -1;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                Gdiplus::Color c;
+                image.GetGdiplusBitmap()->GetPixel(x, y, &c);
+                if (c.GetValue() == 0xFF00FF00) ++count;
+            }
+        return count;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        fs::remove_all(folder / "a/output");
+        ASSERT_EQ(RunBatchConversion(tab, false).saved, 3);
+        EXPECT_GE(greenPixels(Path("a/output/three.png")), 16 * 16);
+        ASSERT_NE(tab.setting.GetPicture(0), nullptr);
+        EXPECT_TRUE(tab.setting.GetPicture(0)->IsVisible());
+    }
+    // Hidden, it is not drawn.
+    tab.setting.GetPicture(0)->SetVisible(false);
+    fs::remove_all(folder / "a/output");
+    ASSERT_EQ(RunBatchConversion(tab, false).saved, 3);
+    EXPECT_EQ(greenPixels(Path("a/output/three.png")), 0);
 }
