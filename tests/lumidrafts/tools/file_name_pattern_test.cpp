@@ -68,7 +68,9 @@ const PatternCase kCases[] = {
     {"rule -1 is the title", "/p/x.jpg", 0, true, -1, 1, 5, 5, "", "", 1, 3, "x.jpg"},
     {"percent in a title is text", "/p/100%d%s.jpg", 0, true, 1, 1, 5, 5, "", "", 1, 1, "100%d%s-1.jpg"},
     {"nothing before the dot fails", "/p/.jpg", 0, true, 0, 1, 5, 5, "", "", 1, 1, ""},
+    {"an empty title keeps its separator", "/p/.jpg", 0, true, 1, 2, 5, 5, "", "", 1, 3, "_001.jpg"},
     {"negative digits are none", "/p/x.jpg", 0, true, 4, 1, 5, 5, "", "", 5, -4, "5.jpg"},
+    {"number wider than the buffer fails", "/p/x.jpg", 0, true, 1, 1, 5, 5, "pre", "", 5, 5000, ""},
 };
 
 TEST(FileNamePattern, CasesOfTheTable) {
