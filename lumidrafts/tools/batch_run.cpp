@@ -80,6 +80,8 @@ private:
     void Prepare();
     void Save();
     void NextPhoto(int step = 0);
+    // Each text object of the recipe takes the summary and renders its text anew.
+    void SetTextSources(const PhotoExifInfo* exif);
     std::string OutputFolder() const { return GetBatchOutputFolder(m_base, Photo().path); }
 
     CBatchRunHost& m_host;
@@ -149,6 +151,8 @@ BatchRunResult BatchRun::Run() {
     g_running = false;
     if (!m_currentOnly) AfxMessageBox(Text(m_result.completed ? "batch.completed" : "batch.canceled"), MB_OK);
     m_canvas.DestroyWindow();
+    // The texts read the run's Exif summary, which goes with the run: back to the preview's.
+    SetTextSources(m_host.GetPreviewSources().exif);
     m_host.ReloadPhotoFolder();
     return m_result;
 }
@@ -266,6 +270,15 @@ bool BatchRun::RunBlendModes() {
     return true;
 }
 
+void BatchRun::SetTextSources(const PhotoExifInfo* exif) {
+    for (int i = 0; i < CBatchSetting::kSlotCount; ++i) {
+        if (CTextObj* text = Setting().GetText(i)) {
+            text->SetInfoSource(exif);
+            text->Refresh();
+        }
+    }
+}
+
 void BatchRun::NextPhoto(int step) {
     ++m_index;
     m_step = step;
@@ -369,12 +382,7 @@ void BatchRun::Save() {
     if (dpi != 0 && metadata != nullptr) metadata->SetResolution(dpi);
 
     std::vector<CPhoObj*> objects = Setting().GetSlotObjects();
-    for (CPhoObj* object : objects) {
-        if (object == nullptr || object->GetType() != CPhoObj::kText) continue;
-        auto* text = static_cast<CTextObj*>(object);
-        text->SetInfoSource(exif);
-        text->Refresh();
-    }
+    SetTextSources(exif);
     BitmapEx rendered;
     if (!m_canvas.RenderObjectsIntoImage(source, objects, rendered) || !rendered.IsValid()) {
         ShowFailure(photo.path, Text("batch.failed"));

@@ -2,7 +2,9 @@
 
 #include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/canvas/clipart_obj.h"
+#include "lumidrafts/canvas/text_obj.h"
 #include "lumidrafts/common/file_util.h"
+#include "lumidrafts/common/photo_exif_info.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/tools/batch_output_dlg.h"
