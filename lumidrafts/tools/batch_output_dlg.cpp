@@ -29,6 +29,12 @@ std::string Text(const std::string& key) {
     return langs ? langs->GetText(key) : std::string();
 }
 
+// A format from the language table, held to the built-in one's conversions.
+std::string FormatText(const std::string& key, const char* builtIn) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
+}
+
 void Show(CWnd& control, bool show) { control.ShowWindow(show ? SW_SHOW : SW_HIDE); }
 
 void SetChecked(CButton& button, bool on) { button.SetCheck(on ? BST_CHECKED : BST_UNCHECKED); }
@@ -190,7 +196,8 @@ BOOL CBatchOutputDlg::OnInitDialog() {
     m_startNoSpin.SetPos32(ClampInt(options->batchStartNo, 0, kMaxStartNumber));
     SetWindowTextString(&m_startNo, FormatString("%d", options->batchStartNo));
 
-    for (int digits = 1; digits <= 4; ++digits) m_digits.AddString(FormatString(Text("rename.digits").c_str(), digits));
+    for (int digits = 1; digits <= 4; ++digits)
+        m_digits.AddString(FormatString(FormatText("rename.digits", "%d Digit(s)").c_str(), digits));
     m_digits.SetCurSel(ClampInt(options->batchNoWidth, 1, 4) - 1);
 
     m_format.AddString(Text("batch.originalformat"));
@@ -281,8 +288,10 @@ void CBatchOutputDlg::UpdateControls() {
                               options->batchDateType, options->batchSepType, options->batchDateFormat,
                               options->batchTimeFormat, TrimLeft(options->batchNamePrefix, kNameBlanks),
                               options->batchNamePostfix, options->batchStartNo, options->batchNoWidth);
-    const std::string example = name.empty() ? GetInvalidNameMessage()
-                                             : FormatString(Text("rename.example").c_str(), kSampleFile, name.c_str());
+    const std::string example =
+        name.empty()
+            ? GetInvalidNameMessage()
+            : FormatString(FormatText("rename.example", "Ex) %s will change to %s").c_str(), kSampleFile, name.c_str());
     // Only a change repaints: the example follows every key typed into the name parts.
     if (GetWindowString(&m_example) != example) SetWindowTextString(&m_example, example);
 
