@@ -43,7 +43,7 @@ bool CPhotoPageCtrl::SavePageFile(const std::string& path) {
 
     StringVector keys, values;
     AddKeyValueString(keys, values, "version", kPageFileVersion);
-    AddKeyValueString(keys, values, "tname", QuoteConfigValue(m_page->GetTemplate()->GetName()));
+    AddKeyValueString(keys, values, "tname", m_page->GetTemplate()->GetName());
     AddKeyValueString(keys, values, "ratio", FloatToString(m_scale));
     AddKeyValueString(keys, values, "xyratio", FloatToString(m_yRatio));
     AddKeyValueInt(keys, values, "inner", m_inner);
@@ -55,19 +55,19 @@ bool CPhotoPageCtrl::SavePageFile(const std::string& path) {
         const CPagePhotoData* cell = m_page->GetPhotoCell(i);
         const int n = i + 1;
         if (!cell->GetPhotoPath().empty()) {
-            AddKeyValueString(keys, values, Numbered("photoPathname", n), QuoteConfigValue(cell->GetPhotoPath()));
+            AddKeyValueString(keys, values, Numbered("photoPathname", n), cell->GetPhotoPath());
             AddKeyValueString(keys, values, Numbered("photoRatio", n), FloatToString(cell->GetRatio()));
             AddKeyValueString(keys, values, Numbered("photoPos", n),
                               FormatString("%d %d", cell->GetPanX(), cell->GetPanY()));
         }
         if (cell->GetVignetting() != 0)
             AddKeyValueInt(keys, values, Numbered("photoVignetting", n), cell->GetVignetting());
-        if (cell->GetFrame())
-            AddKeyValueString(keys, values, Numbered("photoFrame", n), QuoteConfigValue(cell->GetFrameName()));
+        if (cell->GetFrame()) AddKeyValueString(keys, values, Numbered("photoFrame", n), cell->GetFrameName());
     }
-    // A line the reader could not take back would make the whole file unreadable.
+    // A line the reader could not take back would make the whole file unreadable. (The writer
+    // quotes values that need it, escaping line breaks.)
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].size() + values[i].size() + 3 > kMaxLineBytes) {
+        if (keys[i].size() + QuoteConfigValue(values[i]).size() + 3 > kMaxLineBytes) {
             m_pageFileError = "A photo's file name is too long for a page file: " + values[i];
             return false;
         }
