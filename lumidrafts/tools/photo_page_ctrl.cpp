@@ -347,9 +347,8 @@ void CPhotoPageCtrl::Repaint() {
 // ---- painting
 
 void CPhotoPageCtrl::DrawView(Gdiplus::Graphics* graphics, int clientWidth, int clientHeight) {
-    graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
+    // The pattern lies on whole pixels; smoothing would blend its checks.
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
     CBkgImages* patterns = CBkgImages::GetInstance(true);
     Gdiplus::TextureBrush* brush = patterns ? patterns->GetBrush(m_pattern) : nullptr;
     if (brush) {
@@ -359,6 +358,9 @@ void CPhotoPageCtrl::DrawView(Gdiplus::Graphics* graphics, int clientWidth, int 
         graphics->FillRectangle(&grey, 0, 0, clientWidth, clientHeight);
     }
     if (!m_page) return;
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    graphics->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
+    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBilinear);
     graphics->ScaleTransform(m_zoom / 100.0f, m_zoom / 100.0f);
     m_page->Draw(graphics, -m_viewX, -m_viewY, m_scale, kPageDrawScreen);
     graphics->ResetTransform();
