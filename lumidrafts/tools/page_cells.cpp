@@ -418,6 +418,8 @@ bool CPagePhotoData::OnContextMenu(CWnd* window, std::string& action) {
         dialog.m_y = cursor.y;
         if (dialog.DoModal() == IDOK) SetFrame(dialog.GetSelectedFrame());
         else RestoreFrame();
+        // The window may go before the next dialog opens.
+        SetPageFramePreviewWindow(nullptr);
         return true;
     }
     default: break;

@@ -234,6 +234,8 @@ bool CPageTemplateData::ShowFrameDialog(CWnd* previewWindow, POINT point) {
     dialog.m_y = point.y;
     if (dialog.DoModal() == IDOK) AssignFrame(dialog.GetSelectedFrame());
     else RestoreFramesAll();
+    // The window may go before the next dialog opens.
+    SetPageFramePreviewWindow(nullptr);
     return true;
 }
 

@@ -84,7 +84,7 @@ CPhotoFrame* FindPageFrame(const std::string& name);
 CPhotoFrame* GetPageFrame(int index);
 
 // The window the live frame preview repaints; one process-wide value, set by each frame dialog
-// of a page or cell.
+// of a page or cell while it is open.
 void SetPageFramePreviewWindow(CWnd* window);
 CWnd* GetPageFramePreviewWindow();
 // Repaints that window at once, when there is one.
