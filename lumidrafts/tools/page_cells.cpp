@@ -22,11 +22,6 @@ namespace {
 // Corner handles only: no rotation, sides, middle or buttons.
 constexpr unsigned kTrackerStyle = 0x43C012;
 
-std::string Text(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(false);
-    return langs ? langs->GetText(key) : key;
-}
-
 Gdiplus::Color Opaque(COLORREF colour) { return Gdiplus::Color(ColorRefToArgb(colour, 255)); }
 
 }  // namespace
@@ -370,28 +365,21 @@ bool CPagePhotoData::OnContextMenu(CWnd* window, std::string& action) {
     constexpr int kAssignFrame = 200;
     const bool hasPhoto = HasPhoto();
     CPopupMenu menu;
-    menu.AppendItem(kPaste, Text("page.pastephoto"));
-    menu.AppendItem(kPasteClipboard, Text("page.pasteclipboard"), IsClipboardImageAvailable());
-    menu.AppendItem(kDelete, Text("page.deletephoto") + "\tDel", hasPhoto);
-    menu.AppendItem(kReset, Text("page.resetcoordinates"), m_moved);
+    menu.AppendItem(kPaste, PageText("page.pastephoto"));
+    menu.AppendItem(kPasteClipboard, PageText("page.pasteclipboard"), IsClipboardImageAvailable());
+    menu.AppendItem(kDelete, PageText("page.deletephoto") + "\tDel", hasPhoto);
+    menu.AppendItem(kReset, PageText("page.resetcoordinates"), m_moved);
     menu.AppendSeparator();
-    menu.AppendItem(kAssignFrame, Text("frame.assign"), hasPhoto);
+    menu.AppendItem(kAssignFrame, PageText("frame.assign"), hasPhoto);
     CFrameFavorite* favourites = CFrameFavorite::GetInstance(true);
-    menu.BeginSubMenu(Text("frame.favorites"));
+    menu.BeginSubMenu(PageText("frame.favorites"));
     if (favourites) favourites->AppendFrameItems(menu, m_frame ? GetFrameName() : CFrameFavorite::kEmptyName);
     menu.EndSubMenu();
     menu.AppendSeparator();
-    menu.AppendItem(kRestore, Text("filter.restore"), hasPhoto && m_backup);
-    const char* filters[] = {"filter.grayscale", "filter.sepia",  "filter.negative",
-                             "filter.brighten",  "filter.deepen", "filter.darken"};
-    for (int i = 0; i < 6; ++i) menu.AppendItem(kGrayScale + i, Text(filters[i]), hasPhoto);
+    AppendPageFilterItems(menu, hasPhoto, m_backup != nullptr, m_vignetting);
     menu.AppendSeparator();
-    menu.AppendItem(kVignetteNone, Text("vignetting.no"), hasPhoto, m_vignetting == 0);
-    menu.AppendItem(kVignette1, Text("vignetting.title") + " #1", hasPhoto, m_vignetting == 1);
-    menu.AppendItem(kVignette2, Text("vignetting.title") + " #2", hasPhoto, m_vignetting == 2);
-    menu.AppendSeparator();
-    menu.AppendItem(kRotateRight, Text("rotate.right"), hasPhoto);
-    menu.AppendItem(kRotateLeft, Text("rotate.left"), hasPhoto);
+    menu.AppendItem(kRotateRight, PageText("rotate.right"), hasPhoto);
+    menu.AppendItem(kRotateLeft, PageText("rotate.left"), hasPhoto);
 
     const int choice = menu.TrackAtCursor(window, true);
     switch (choice) {

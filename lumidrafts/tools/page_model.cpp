@@ -18,11 +18,6 @@ namespace {
 
 CWnd* g_framePreview = nullptr;
 
-std::string Text(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(false);
-    return langs ? langs->GetText(key) : key;
-}
-
 void DrawDottedOutline(Gdiplus::Graphics* graphics, const Gdiplus::Rect& r) {
     Gdiplus::Pen pen(Gdiplus::Color(0xFF808080), 1);
     pen.SetDashStyle(Gdiplus::DashStyleDot);
@@ -43,6 +38,22 @@ CPhotoFrame* FrameOfName(const std::string& name) {
 }
 
 }  // namespace
+
+std::string PageText(const std::string& key) {
+    CLangs* langs = CLangs::GetInstance(false);
+    return langs ? langs->GetText(key) : key;
+}
+
+void AppendPageFilterItems(CPopupMenu& menu, bool hasPhoto, bool hasBackup, int checkedKind) {
+    menu.AppendItem(CPagePhotoData::kRestore, PageText("filter.restore"), hasPhoto && hasBackup);
+    const char* filters[] = {"filter.grayscale", "filter.sepia",  "filter.negative",
+                             "filter.brighten",  "filter.deepen", "filter.darken"};
+    for (int i = 0; i < 6; ++i) menu.AppendItem(CPagePhotoData::kGrayScale + i, PageText(filters[i]), hasPhoto);
+    menu.AppendSeparator();
+    menu.AppendItem(CPagePhotoData::kVignetteNone, PageText("vignetting.no"), hasPhoto, checkedKind == 0);
+    menu.AppendItem(CPagePhotoData::kVignette1, PageText("vignetting.title") + " #1", hasPhoto, checkedKind == 1);
+    menu.AppendItem(CPagePhotoData::kVignette2, PageText("vignetting.title") + " #2", hasPhoto, checkedKind == 2);
+}
 
 CPhotoFrame* FindPageFrame(const std::string& name) { return FrameOfName(name); }
 CPhotoFrame* GetPageFrame(int index) { return FrameOfIndex(index); }
@@ -208,14 +219,7 @@ bool CPageTemplateData::ShowFilterMenu(CWnd* window) {
         if (cell->GetVignetting() != kind) same = false;
     }
     CPopupMenu menu;
-    menu.AppendItem(CPagePhotoData::kRestore, Text("filter.restore"), anyBackup);
-    const char* filters[] = {"filter.grayscale", "filter.sepia",  "filter.negative",
-                             "filter.brighten",  "filter.deepen", "filter.darken"};
-    for (int i = 0; i < 6; ++i) menu.AppendItem(CPagePhotoData::kGrayScale + i, Text(filters[i]), anyPhoto);
-    menu.AppendSeparator();
-    menu.AppendItem(CPagePhotoData::kVignetteNone, Text("vignetting.no"), anyPhoto, same && kind == 0);
-    menu.AppendItem(CPagePhotoData::kVignette1, Text("vignetting.title") + " #1", anyPhoto, same && kind == 1);
-    menu.AppendItem(CPagePhotoData::kVignette2, Text("vignetting.title") + " #2", anyPhoto, same && kind == 2);
+    AppendPageFilterItems(menu, anyPhoto, anyBackup, same ? kind : -1);
     const int choice = menu.TrackAtWindow(window, window, true);
     if (choice < CPagePhotoData::kRestore || choice > CPagePhotoData::kVignette2) return false;
     CWaitCursor wait;

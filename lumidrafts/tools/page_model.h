@@ -83,6 +83,13 @@ private:
 CPhotoFrame* FindPageFrame(const std::string& name);
 CPhotoFrame* GetPageFrame(int index);
 
+class CPopupMenu;
+// The text of a key of the language table (the key itself without a table).
+std::string PageText(const std::string& key);
+// The quick filter and vignetting items 100 to 109 of the page's menus; the vignetting item of
+// checkedKind (0 to 2; any other value: none) is ticked.
+void AppendPageFilterItems(CPopupMenu& menu, bool hasPhoto, bool hasBackup, int checkedKind);
+
 // The window the live frame preview repaints; one process-wide value, set by each frame dialog
 // of a page or cell while it is open.
 void SetPageFramePreviewWindow(CWnd* window);

@@ -53,23 +53,24 @@ void CPhotoPageCtrl::SelectTemplate(int index, bool force) {
         m_page->SetMargin(m_inner);
         m_page->SetRound(m_round);
     }
-    const Gdiplus::Size size = m_page->GetPageSize(m_scale);
-    m_pageWidth = size.Width;
-    m_pageHeight = size.Height;
+    UpdatePageSize();
     m_templateIndex = index;
     m_pool.ReleaseUnused();
     CentreView();
     Repaint();
 }
 
+void CPhotoPageCtrl::UpdatePageSize() {
+    if (!m_page) return;
+    const Gdiplus::Size size = m_page->GetPageSize(m_scale);
+    m_pageWidth = size.Width;
+    m_pageHeight = size.Height;
+}
+
 void CPhotoPageCtrl::SetScale(double scale) {
     if (!(scale > 0)) return;
     m_scale = scale;
-    if (m_page) {
-        const Gdiplus::Size size = m_page->GetPageSize(m_scale);
-        m_pageWidth = size.Width;
-        m_pageHeight = size.Height;
-    }
+    UpdatePageSize();
     KeepViewInRange();
     Repaint();
 }
@@ -86,9 +87,7 @@ void CPhotoPageCtrl::SetInner(int inner) {
     m_inner = inner;
     if (m_page && m_page->GetTemplate()->GetPageType() == CPageTemplate::kBlank) {
         m_page->SetMargin(inner);
-        const Gdiplus::Size size = m_page->GetPageSize(m_scale);
-        m_pageWidth = size.Width;
-        m_pageHeight = size.Height;
+        UpdatePageSize();
     }
     KeepViewInRange();
     Repaint();

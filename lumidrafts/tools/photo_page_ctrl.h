@@ -130,6 +130,7 @@ public:
     void DrawView(Gdiplus::Graphics* graphics, int clientWidth, int clientHeight);
 
 private:
+    void UpdatePageSize();
     int VisibleWidth() const;
     int VisibleHeight() const;
     void UpdateScrollBars();
