@@ -72,6 +72,23 @@ TEST_F(PageCellsTest, ThreePointSourceRectangle) {
     EXPECT_FLOAT_EQ(src.Height, 100);
     EXPECT_EQ(cell.GetPhotoRect(0, 0, 1).Width, 0);  // no handles on a parallelogram
     EXPECT_EQ(cell.HitTestHandle(0, 0, 0, 0, 1), -1);
+
+    // Drawn in output mode: photo pixels 50 to 150 across the cell, red then blue, and nothing
+    // outside the parallelogram.
+    CPagePhoto lean(0, 0, 300, 0);
+    lean.SetThreePoint(40, 0, 340, 0, 0, 300);
+    CPagePhotoData leaning(&lean, TwoHalves(200, 100));
+    BitmapEx page;
+    ASSERT_TRUE(page.CreateAndFill(360, 320, 0xFFFFFFFF));
+    {
+        Gdiplus::Graphics graphics(page.GetGdiplusBitmap());
+        leaning.Draw(&graphics, 0, 0, 1, 0, 0, kPageDrawOutput);
+    }
+    EXPECT_EQ(page.GetPixelArgb(40 + 60, 10), 0xFFFF0000u);  // the top edge runs from x 40
+    EXPECT_EQ(page.GetPixelArgb(40 + 240, 10), 0xFF0000FFu);
+    EXPECT_EQ(page.GetPixelArgb(60, 290), 0xFFFF0000u);   // the bottom edge from x 0
+    EXPECT_EQ(page.GetPixelArgb(10, 10), 0xFFFFFFFFu);    // left of the lean
+    EXPECT_EQ(page.GetPixelArgb(345, 290), 0xFFFFFFFFu);  // right of it
 }
 
 TEST_F(PageCellsTest, PanStaysInsideTheOverflow) {
