@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kMaxTemplatePairs = 512;
+// Template units beyond this would overflow pixel sizes once scaled; no real layout comes near.
+constexpr int kMaxUnits = 100000;
+
+bool InUnitRange(int value) { return value >= -kMaxUnits && value <= kMaxUnits; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -138,6 +142,7 @@ std::string CPageTemplate::ParseEntity(const std::string& value) {
     if (t.size() < 6) return unknown;
     const int x = ParseLeadingInt(t[2]), y = ParseLeadingInt(t[3]);
     const int w = ParseLeadingInt(t[4]), h = ParseLeadingInt(t[5]);
+    if (!InUnitRange(x) || !InUnitRange(y) || !InUnitRange(w) || !InUnitRange(h)) return unknown;
     bool threePoint = false, fill = false, hasColour = false;
     int x3 = 0, y3 = 0;
     COLORREF colour = 0;
@@ -149,6 +154,7 @@ std::string CPageTemplate::ParseEntity(const std::string& value) {
             threePoint = true;
             x3 = ParseLeadingInt(t[i + 1]);
             y3 = ParseLeadingInt(t[i + 2]);
+            if (!InUnitRange(x3) || !InUnitRange(y3)) return unknown;
             i += 2;
         } else if (option == "file") {
             if (i + 1 >= t.size()) return unknown;
@@ -210,6 +216,7 @@ std::string CPageTemplate::ProcessPair(const std::string& key, const std::string
         if (t.size() != 2) return pairForm;
         m_pageWidth = ParseLeadingInt(t[0]);
         m_pageHeight = ParseLeadingInt(t[1]);
+        if (m_pageWidth < 1 || m_pageHeight < 1 || m_pageWidth > kMaxUnits || m_pageHeight > kMaxUnits) return pairForm;
         m_hasPageSize = true;
     } else if (key == "page_bkg_color") {
         const std::vector<std::string> t = Tokens(value);
