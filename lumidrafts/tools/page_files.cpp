@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kPageFileVersion = "1.0";
 // The reader takes lines of at most this many bytes.
 constexpr size_t kMaxLineBytes = 1023;
+// Six written decimals may round a scale of the largest page up past it.
+constexpr double kWrittenSlack = 1.0;
 
 std::string Numbered(const char* key, int number) { return key + std::to_string(number); }
 
@@ -124,10 +126,10 @@ bool CPhotoPageCtrl::LoadPageFile(const std::string& path) {
     const Gdiplus::Size size = m_page->GetTemplateSize();
     // A scale that would make the page larger than any page the control makes keeps the current one.
     if (GetKeyValueDouble(keys, values, "ratio", number) && number > 0 &&
-        number * std::max(size.Width, size.Height) <= kMaxPageContent)
+        number * std::max(size.Width, size.Height) <= kMaxPageContent + kWrittenSlack)
         SetScale(number);
     if (GetKeyValueDouble(keys, values, "xyratio", number) && number > 0 &&
-        number * m_scale * size.Height <= kMaxPageContent)
+        number * m_scale * size.Height <= kMaxPageContent + kWrittenSlack)
         SetYRatio(number);
     int value = 0;
     if (GetKeyValueInt(keys, values, "inner", value) && value >= 0) SetInner(value);

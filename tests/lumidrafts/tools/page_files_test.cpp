@@ -95,6 +95,22 @@ TEST_F(PageFilesTest, RoundTripKeepsTemplateSettingsAndCells) {
     EXPECT_EQ(one.GetPixelArgb(30, 30), two.GetPixelArgb(30, 30));
 }
 
+TEST_F(PageFilesTest, TheLargestPageKeepsItsScale) {
+    WriteTemplate("seven.pgt", "Seven", 7, 3, "page_entity = photo rect 0 0 7 3\n");
+    CCleanUp::DeleteAll();  // the list is read again with the new template
+    CPhotoPageCtrl ctrl;
+    ctrl.SelectTemplate(CPageTemplateList::GetInstance(true)->FindByName("seven.pgt"), false);
+    ctrl.SetPageSize(4800, 4800);  // scale 4800 / 7, written with six decimals, rounded up
+    const std::string path = m_dir / "large.lmpage";
+    ASSERT_TRUE(ctrl.SavePageFile(path));
+    CPhotoPageCtrl back;
+    ASSERT_TRUE(back.LoadPageFile(path));
+    EXPECT_NEAR(back.GetScale(), ctrl.GetScale(), 1e-5);
+    EXPECT_NEAR(back.GetYRatio(), ctrl.GetYRatio(), 1e-5);
+    EXPECT_EQ(back.GetPageWidth(), 4800);
+    EXPECT_EQ(back.GetPageHeight(), 4800);
+}
+
 TEST_F(PageFilesTest, RefusedFilesLeaveThePageAlone) {
     CPhotoPageCtrl ctrl;
     Fill(ctrl);
