@@ -1,5 +1,6 @@
 #include "lumidrafts/tools/photo_page_ctrl.h"
 
+#include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/common/key_value_file.h"
 #include "tests/lumidrafts/tools/page_fixture.h"
 
@@ -109,6 +110,43 @@ TEST_F(PageFilesTest, TheLargestPageKeepsItsScale) {
     EXPECT_NEAR(back.GetYRatio(), ctrl.GetYRatio(), 1e-5);
     EXPECT_EQ(back.GetPageWidth(), 4800);
     EXPECT_EQ(back.GetPageHeight(), 4800);
+}
+
+TEST_F(PageFilesTest, FramesGoByTheirDefinitionNames) {
+    ::mkdir((m_dir / "frames").c_str(), 0700);
+    ::setenv("LUMIDRAFTS_FRAME_DIR", (m_dir / "frames").c_str(), 1);
+    // The frame list keeps its thumbnails in the cache folder: this test's own.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string oldCache = cache ? cache : "";
+    ::setenv("XDG_CACHE_HOME", (m_dir / "cache").c_str(), 1);
+    struct PutBack {
+        std::string value;
+        ~PutBack() { value.empty() ? ::unsetenv("XDG_CACHE_HOME") : ::setenv("XDG_CACHE_HOME", value.c_str(), 1); }
+    } putBack{oldCache};
+    Write("frames/border.png", support::png_of(300, 100, [](int, int) { return 0xFF00FF00u; }));
+    Write("frames/border.lmi", "version = 1.0\ntitle = Border\nframe_file = border.png\nframe_type = opaque\n"
+                               "frame_corner = 100 30 100 30\nframe_blank = 30 20 30 20\n");
+    CPhotoFrame* border = FindPageFrame("border.lmi");
+    ASSERT_NE(border, nullptr);
+    CPhotoPageCtrl ctrl;
+    Fill(ctrl);
+    ctrl.GetPage()->GetPhotoCell(0)->SetFrame(border);
+    ctrl.GetPage()->GetPhotoCell(1)->SetFrame(border);  // kept on an empty cell too
+    const std::string path = m_dir / "framed.lmpage";
+    ASSERT_TRUE(ctrl.SavePageFile(path));
+    EXPECT_EQ(Value(path, "photoFrame1"), "border.lmi");
+    EXPECT_EQ(Value(path, "photoFrame2"), "border.lmi");
+    EXPECT_EQ(Value(path, "photoFrame3"), "<missing>");
+    CPhotoPageCtrl back;
+    ASSERT_TRUE(back.LoadPageFile(path));
+    EXPECT_EQ(back.GetPage()->GetPhotoCell(0)->GetFrameName(), "border.lmi");
+    EXPECT_EQ(back.GetPage()->GetPhotoCell(1)->GetFrame(), border);
+    EXPECT_EQ(back.GetPage()->GetPhotoCell(2)->GetFrame(), nullptr);
+    // The frame is drawn around the photo: green at the cell's edge, the red photo inside.
+    BitmapEx image;
+    ASSERT_TRUE(back.RenderToImage(image));
+    EXPECT_EQ(image.GetPixelArgb(1, 50), 0xFF00FF00u);
+    EXPECT_EQ(image.GetPixelArgb(50, 50), 0xFFFF0000u);
 }
 
 TEST_F(PageFilesTest, RefusedFilesLeaveThePageAlone) {
