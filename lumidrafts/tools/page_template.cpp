@@ -21,6 +21,9 @@ constexpr int kMaxTemplatePairs = 512;
 // Template units beyond this would overflow pixel sizes once scaled; no real layout comes near.
 constexpr int kMaxUnits = 100000;
 
+// What ProcessPair gives for a value its key does not take: the trace line then names the pair.
+const char* const kBadValue = "=";
+
 bool InUnitRange(int value) { return value >= -kMaxUnits && value <= kMaxUnits; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -198,9 +201,8 @@ std::string CPageTemplate::ParseEntity(const std::string& value) {
     return std::string();
 }
 
-// A rejected pair gives its message; "=" marks the key=value form of the trace line.
 std::string CPageTemplate::ProcessPair(const std::string& key, const std::string& value) {
-    const std::string pairForm = "=";
+    const std::string pairForm = kBadValue;
     if (key == "version") {
         if (value != "1.0") return pairForm;
         m_version = value;
@@ -240,7 +242,7 @@ bool ParsePageTemplate(CPageTemplate& page, const std::string& name) {
     if (!ReadKeyValueFile(path, keys, values, kMaxTemplatePairs)) return fail("parse fails.");
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::string message = page.ProcessPair(keys[i], values[i]);
-        if (message == "=") {
+        if (message == kBadValue) {
             TraceLog("pgt (%s) loading fails. %s=%s\n", path.c_str(), keys[i].c_str(), values[i].c_str());
             return false;
         }

@@ -121,7 +121,8 @@ public:
 
 private:
     friend bool ParsePageTemplate(CPageTemplate& page, const std::string& name);
-    // The message of a rejected line, or empty when it was taken.
+    // Empty when the pair was taken; else the message of a rejected element, or "=" for a value
+    // its key does not take.
     std::string ProcessPair(const std::string& key, const std::string& value);
     std::string ParseEntity(const std::string& value);
 
