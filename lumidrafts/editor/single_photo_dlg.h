@@ -241,6 +241,49 @@ public:
     void OnToolTabChange();
     void OnWhitePointClick(CPoint photoPoint);
 
+    // What a key press on the tab runs: kPass lets the dialog have it, kConsume swallows it.
+    enum class TabKey {
+        kPass,
+        kConsume,
+        kLeaveWhiteBalance,
+        kEscapeToCanvas,
+        kCrop,
+        kSave,
+        kSelectObjects,
+        kZoomActual,
+        kZoomFit,
+        kZoomIn,
+        kZoomOut,
+        kFullScreen,
+        kProperties,
+        kFilm,
+        kCurves,
+        kWhiteBalance,
+        kColourBalance,
+        kSoftGlow,
+        kExif,
+        kRedo,
+        kRevert,
+        kUndo,
+        kCopy,
+        kPaste,
+        kDeleteObjects,
+        kRefresh,
+        kRefreshClearCache,
+    };
+    // The tab's state the keys depend on.
+    struct TabKeyState {
+        bool whiteBalance = false;
+        bool cropSelection = false;  // crop mode with a selection
+        bool photo = false;
+        bool objectPage = false;
+        bool properties = false;  // one object selected whose kind has a property dialog
+        bool objectsSelected = false;
+    };
+    static TabKey ClassifyKey(UINT message, UINT key, bool alt, bool ctrl, bool shift, const TabKeyState& state);
+    // Runs a key press (Alt from the message); true when the tab consumed it.
+    bool HandleKey(const MSG& msg, bool ctrl, bool shift);
+
     // ---- menus (filter, brightness and colour, file and zoom)
     void ShowFilterMenu();
     void OnBrightPack();
@@ -388,6 +431,11 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // ---- actions and keys
+    // The colour buttons' choice and the worker's registered messages.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnClickCommand(int id);
+
     // ---- layout, tool pages and control states
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
@@ -436,6 +484,10 @@ private:
     BitmapExThread m_worker;
     BitmapEx m_workImage;  // the photo's copy an effect on the worker runs on
     CMainWindow* m_mainWindow = nullptr;
+
+    // ---- actions and keys
+    void OnPanelAction(const std::string& event);
+    void OnCanvasAction(const std::string& event, const std::string& argument);
 
     // ---- geometry and history commands
     int m_lastCropRatio = 0;
