@@ -290,6 +290,42 @@ public:
     void ShowFileMenu();
     void ShowZoomMenu();
 
+    // One row of a menu the tab builds: an item, a separator, or the start or end of a sub-menu.
+    struct MenuRow {
+        enum Kind { kItem, kSeparator, kBegin, kEnd };
+        Kind kind = kItem;
+        int id = 0;
+        std::string text;
+        bool enabled = true;
+        bool checked = false;
+    };
+    using MenuRows = std::vector<MenuRow>;
+    // The rows of the menus, as they are built.
+    static MenuRows FilterMenuRows(const std::vector<std::string>& oldPhotoFiles,
+                                   const std::vector<std::string>& textureFiles);
+    static MenuRows BrightMenuRows();
+    MenuRows FileMenuRows();
+    // The zoom steps' rows, the current zoom checked; steps gets their zooms.
+    MenuRows ZoomMenuRows(std::vector<float>& steps) const;
+    // "$LUMIDRAFTS_TEXTURE_DIR" when set, else "paper/texture" beside the program.
+    static std::string GetPaperTextureFolder();
+    // The names of the folder's image files (bmp, jpg, jpeg, png, gif in any case), as listed.
+    static std::vector<std::string> ListPaperTextures(const std::string& folder);
+    // The self-blend of the tone presets 5 to 22.
+    struct TonePreset {
+        int mode = 0;
+        int strength = 0;
+        bool grayMask = false;
+    };
+    static bool TonePresetFor(int id, TonePreset& out);
+    // The saturation change of the desaturate items 23 to 32; 0 for other ids.
+    static int DesaturationFor(int id);
+    // What a chosen item runs (0 runs nothing).
+    void RunFilterItem(int id, const std::vector<std::string>& oldPhotoFiles, const std::string& textureFolder,
+                       const std::vector<std::string>& textureFiles);
+    void RunBrightItem(int id);
+    void RunFileItem(int id);
+
     // ---- picture, clip-art and symbol objects, object properties
     void OnInsertPicture();
     void OnInsertClipArt();
@@ -488,6 +524,11 @@ private:
     // ---- actions and keys
     void OnPanelAction(const std::string& event);
     void OnCanvasAction(const std::string& event, const std::string& argument);
+
+    // ---- menus
+    void RunSliderFilterItem(int id);
+    void RunBrightnessDialog();
+    void StartWorkerEffect(int id);
 
     // ---- geometry and history commands
     int m_lastCropRatio = 0;
