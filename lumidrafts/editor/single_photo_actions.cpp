@@ -270,8 +270,17 @@ bool CSinglePhotoDlg::HandleKey(const MSG& msg, bool ctrl, bool shift) {
     return true;
 }
 
+bool CSinglePhotoDlg::IsTabKeyTarget(HWND target) {
+    // Windows of their own (dialogs the tab opened, the information window) keep their keys.
+    for (CWnd* w = CWnd::FromHandle(target); w != nullptr; w = w->GetParent()) {
+        if (w == this) return true;
+        if ((w->GetStyle() & WS_CHILD) == 0) return false;
+    }
+    return false;
+}
+
 BOOL CSinglePhotoDlg::PreTranslateMessage(MSG* msg) {
-    if (msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+    if (msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && IsTabKeyTarget(msg->hwnd)) {
         GdkModifierType held = static_cast<GdkModifierType>(0);
         gtk_get_current_event_state(&held);
         if (HandleKey(*msg, (held & GDK_CONTROL_MASK) != 0, (held & GDK_SHIFT_MASK) != 0)) return TRUE;

@@ -524,6 +524,8 @@ private:
     // ---- actions and keys
     void OnPanelAction(const std::string& event);
     void OnCanvasAction(const std::string& event, const std::string& argument);
+    // The key's window lies in the tab, not in a window of its own above it.
+    bool IsTabKeyTarget(HWND target);
 
     // ---- menus
     void RunSliderFilterItem(int id);

@@ -196,6 +196,17 @@ TEST_F(EditorTabDispatchWindowTest, AKeyPressOnTheCanvasReachesTheTabFirst) {
     EXPECT_FALSE(tab.IsWhiteBalanceShown());
 }
 
+TEST_F(EditorTabDispatchWindowTest, KeysOfWindowsAboveTheTabAreLeftToThem) {
+    LoadPhoto(300, 200);
+    CWnd popup;
+    ASSERT_TRUE(popup.Create("lumidrafts.EditorPopup", "popup", WS_POPUP, CRect(0, 0, 50, 50), &tab, 0));
+    MSG inPopup{popup.GetSafeHwnd(), WM_KEYDOWN, 'S', 1};
+    EXPECT_FALSE(tab.PreTranslateMessage(&inPopup));
+    MSG onCanvas{tab.GetCanvas().GetSafeHwnd(), WM_KEYDOWN, 'S', 1};
+    EXPECT_TRUE(tab.PreTranslateMessage(&onCanvas));
+    popup.DestroyWindow();
+}
+
 TEST_F(EditorTabDispatchWindowTest, WhiteBalanceStripEventsRefreshAndItsCancelLeavesTheMode) {
     LoadPhoto(300, 200);
     ASSERT_TRUE(Key('W', true));
