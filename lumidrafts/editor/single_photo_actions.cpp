@@ -288,6 +288,20 @@ BOOL CSinglePhotoDlg::PreTranslateMessage(MSG* msg) {
     return CDialog::PreTranslateMessage(msg);
 }
 
+void CSinglePhotoDlg::OnLButtonUp(UINT flags, CPoint point) {
+    CWnd* label = GetControl(kZoomText);
+    if (label != nullptr && label->GetSafeHwnd() != nullptr && label->IsWindowVisible() && label->IsWindowEnabled()) {
+        CRect place;
+        label->GetWindowRect(&place);
+        ScreenToClient(&place);
+        if (place.PtInRect(point)) {
+            ShowZoomMenu();
+            return;
+        }
+    }
+    CDialog::OnLButtonUp(flags, point);
+}
+
 void CSinglePhotoDlg::OnToolTabChange() {
     ShowToolPage(-1);
     RefreshUi();

@@ -471,6 +471,8 @@ protected:
     // The colour buttons' choice and the worker's registered messages.
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnClickCommand(int id);
+    // A click on the zoom label, which has no window input of its own, opens the zoom menu.
+    void OnLButtonUp(UINT flags, CPoint point) override;
 
     // ---- layout, tool pages and control states
     void OnSize(UINT type, int cx, int cy) override;

@@ -526,6 +526,20 @@ TEST_F(EditorTabDispatchWindowTest, ZoomMenuChecksTheCurrentStepAndTakesTheChose
     EXPECT_FLOAT_EQ(canvas.GetZoom(), steps[other]);
     EXPECT_EQ(GetWindowString(tab.GetControl(kZoomText)), FormatString("%d%%", int(steps[other] * 100.0f)));
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&canvas));
+
+    // The zoom label has no input of its own: a click on the tab where it stands opens the menu.
+    int shown = 0;
+    AfxSetMenuTestHook([&](HMENU) {
+        ++shown;
+        return 0u;
+    });
+    CRect label;
+    tab.GetControl(kZoomText)->GetWindowRect(&label);
+    tab.ScreenToClient(&label);
+    tab.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.left + 2, label.top + 2));
+    EXPECT_EQ(shown, 1);
+    tab.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(label.left - 40, label.top + 2));
+    EXPECT_EQ(shown, 1);
 }
 
 // A print tab that keeps what it was handed.
