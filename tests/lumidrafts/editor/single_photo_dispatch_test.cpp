@@ -326,6 +326,18 @@ Rows SubMenuOf(const Rows& rows, int id) {
     return {};
 }
 
+// Every label of the rows has its text in the language table.
+void ExpectAllTextsKnown(const Rows& rows) {
+    for (const Row& r : rows) EXPECT_EQ(r.text.find("-unknown>"), std::string::npos) << r.id << " " << r.text;
+}
+
+TEST(EditorMenuTexts, EveryMenuLabelHasItsText) {
+    ExpectAllTextsKnown(CSinglePhotoDlg::FilterMenuRows({"/s/a.png"}, {"b.png"}));
+    ExpectAllTextsKnown(CSinglePhotoDlg::BrightMenuRows());
+    for (const char* key : {"editor.currentfolder", "editor.editfolder", "wallpaper.query"})
+        EXPECT_EQ(Text(key).find("-unknown>"), std::string::npos) << key;
+}
+
 TEST(EditorFilterMenu, TheRecordsGiveTheItemsWithTheirTemplateLabels) {
     const Rows rows = CSinglePhotoDlg::FilterMenuRows({}, {});
     int depth = 0;
@@ -564,6 +576,7 @@ TEST_F(EditorTabDispatchWindowTest, FileMenuEnablesByPhotoAndPrintsToTheRegister
         return on;
     };
     EXPECT_EQ(enabled(), (std::set<int>{1, 7}));
+    ExpectAllTextsKnown(tab.FileMenuRows());
     // Without a print tab printing does nothing.
     SetBitmapExPrinter(nullptr);
     tab.RunFileItem(4);
