@@ -272,6 +272,28 @@ TEST_F(EditorTabDispatchWindowTest, ColourPickSetsTheLineOrBrushColourOfItsPage)
     EXPECT_EQ(options->lineColor, RGB(10, 20, 30));
 }
 
+TEST_F(EditorTabDispatchWindowTest, AThumbnailChosenInThePanelOpensUnlessItIsOnShow) {
+    LoadPhoto(40, 30);
+    const std::string first = tab.GetCanvas().GetFilePath();
+    LoadPhoto(50, 20);
+    const std::string second = tab.GetCanvas().GetFilePath();
+    CPhotoListDlg& panel = tab.GetPhotoList();
+    panel.GetModel().AddFiles({first, second});
+    ASSERT_EQ(panel.GetModel().GetFilePath(0), first);
+    panel.GetList().AddToSelection(0);
+    tab.OnAction(&panel, "selchange", "");
+    EXPECT_EQ(tab.GetCanvas().GetFilePath(), first);
+    // The photo on show again: nothing happens, not even the question about its changes.
+    tab.GetCanvas().ApplySimpleOperation(1);
+    ASSERT_TRUE(tab.GetCanvas().IsModified());
+    for (const char* event : {"edit", "dclick", "selchange"}) tab.OnAction(&panel, event, "");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(tab.GetCanvas().IsModified());
+    // An event of another name from the panel chooses nothing.
+    tab.OnAction(&panel, "other", "");
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(EditorTabDispatchWindowTest, PanelLayoutEventsStoreTheLayout) {
     options->singleLeft = -5;
     tab.OnAction(&tab.GetPhotoList(), "splitterV", "");
