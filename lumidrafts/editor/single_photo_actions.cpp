@@ -229,7 +229,10 @@ bool CSinglePhotoDlg::HandleKey(const MSG& msg, bool ctrl, bool shift) {
     switch (command) {
     case TabKey::kPass: return false;
     case TabKey::kConsume: break;
-    case TabKey::kLeaveWhiteBalance: ShowToolPage(-1); break;
+    case TabKey::kLeaveWhiteBalance:
+        ShowToolPage(-1);
+        RefreshUi();
+        break;
     case TabKey::kEscapeToCanvas: m_canvas.SendMessage(WM_KEYDOWN, msg.wParam, msg.lParam); break;
     case TabKey::kCrop: OnCrop(); break;
     case TabKey::kSave: OnSaveButton(); break;
