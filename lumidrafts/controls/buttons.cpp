@@ -81,7 +81,12 @@ void CCoolButton::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CCoolButton::OnLButtonUp(UINT flags, CPoint point) {
-    ResetState();
+    // The release of a drop-down press may come before the posted command is handled: the
+    // pushed part stays until the command's menu resets it.
+    if (m_pressed) {
+        m_pressed = 0;
+        Invalidate();
+    }
     CButton::OnLButtonUp(flags, point);
 }
 

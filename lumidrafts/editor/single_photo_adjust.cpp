@@ -447,15 +447,3 @@ void CSinglePhotoDlg::OnProgress(int total, int done) {
     }
     m_progress.SetPos(ProgressNotiPosition(total, done, nullptr));
 }
-
-LRESULT CSinglePhotoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != 0 && message == WM_BITMAPEXTHREAD_END) {
-        OnEffectThreadEnd();
-        return 0;
-    }
-    if (message != 0 && message == WM_PROGRESS_NOTI) {
-        OnProgress(int(wParam), int(lParam));
-        return 0;
-    }
-    return CDialog::OnMessage(message, wParam, lParam);
-}

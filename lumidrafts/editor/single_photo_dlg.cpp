@@ -5,6 +5,7 @@
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/registered_messages.h"
 #include "lumidrafts/common/window_util.h"
 
 #include <algorithm>
@@ -240,12 +241,12 @@ void CSinglePhotoDlg::CreateControls() {
     m_photoList.SetLayout(opts->singleLeft, opts->singleTop, opts->singleExpandOn);
     m_photoList.Create(this);
     m_photoList.ShowWindow(SW_SHOW);
+    m_toolTabs.Create(shown, none, this, kToolTabs);
+    m_labels[kTabBacking].Create("", shown | SS_LEFT, none, this, kTabBacking);
+    // Made after the backing label, which would otherwise be drawn over the strip.
     m_whiteBalance.Create(this);
     m_whiteBalance.ShowWindow(SW_HIDE);
     m_whiteBalance.m_listener = this;
-
-    m_toolTabs.Create(shown, none, this, kToolTabs);
-    m_labels[kTabBacking].Create("", shown | SS_LEFT, none, this, kTabBacking);
     const char* pages[] = {"home", "object", "crop", "tools"};
     for (int i = 0; i < 4; ++i) m_toolTabs.InsertItem(i, LangText(pages[i]).c_str());
 
@@ -470,39 +471,155 @@ void CSinglePhotoDlg::SelectThisTab() {
     if (main != nullptr && main->GetCurrentTabName() != GetTabName()) main->SelectTab(GetTabName());
 }
 
+BOOL CSinglePhotoDlg::OnClickCommand(int id) {
+    switch (id) {
+    case kSave: OnSaveButton(); break;
+    case kCropSave: SaveCropSelection(); break;
+    case kFullScreen: ShowFullScreen(); break;
+    case kRotateLeft: OnRotateLeft(); break;
+    case kRotateRight: OnRotateRight(); break;
+    case kMirror: OnMirror(); break;
+    case kFlip: OnFlip(); break;
+    case kFreeRotate: OnFreeRotate(); break;
+    case kResize: OnResize(); break;
+    case kCrop: OnCrop(); break;
+    case kMergeFrame: OnMergeFrame(); break;
+    case kRoundPhoto: OnRoundPhoto(); break;
+    case kMargin: OnMargin(); break;
+    case kBorderLine: OnBorderLine(); break;
+    case kUndo: OnUndo(); break;
+    case kRedo: OnRedo(); break;
+    case kUndoAll: OnRevert(); break;
+    case kCircleCrop: OnCircleCrop(); break;
+    case kNegative: OnNegative(); break;
+    case kGrayscale: OnGrayscale(); break;
+    case kBlackWhite: OnBlackWhite(); break;
+    case kSepia: OnSepia(); break;
+    case kCurveLook: OnBandicoot(); break;
+    case kThreshold: OnThreshold(); break;
+    case kBacklight: OnContrastMasking(); break;
+    case kSharpen: OnSharpen(); break;
+    case kFilm: OnFilm(); break;
+    case kAutoLevel: OnAutoLevel(); break;
+    case kSoftGlow: OnSoftGlow(); break;
+    case kRedEye: OnRedEye(); break;
+    case kMole: OnMoleRemoval(); break;
+    case kMosaic: OnMosaic(); break;
+    case kCloneStamp: OnCloneStamp(); break;
+    case kPaintBrush: OnPaintBrush(); break;
+    case kEffectBrush: OnEffectBrush(); break;
+    case kBrushSize0:
+    case kBrushSize1:
+    case kBrushSize2:
+    case kBrushSize3: OnBrushSize(id); break;
+    case kCloneHelp: OnCloneStampHelp(); break;
+    case kObjectPicker: OnPickColour(); break;
+    case kToolsPicker: OnPickBrushColour(); break;
+    case kText: OnAddText(); break;
+    case kRichText: OnAddRichText(); break;
+    case kBalloon: OnAddBalloon(); break;
+    case kDelete: OnDeleteObject(); break;
+    case kDuplicate: OnDuplicateObject(); break;
+    case kForward: OnObjectForward(); break;
+    case kBackward: OnObjectBackward(); break;
+    case kMergeObjects: OnMergeObjects(); break;
+    case kSelect: OnSelectObjects(); break;
+    case kFreehand: OnFreehand(); break;
+    case kLine: OnLine(); break;
+    case kBox: SetBoxTool(0, false); break;
+    case kRoundBox: SetBoxTool(1, false); break;
+    case kEllipse: SetBoxTool(2, false); break;
+    case kFilledBox: SetBoxTool(0, true); break;
+    case kFilledRoundBox: SetBoxTool(1, true); break;
+    case kFilledEllipse: SetBoxTool(2, true); break;
+    case kPolygon: ShowPolygonMenu(false, kPolygon); break;
+    case kFilledPolygon: ShowPolygonMenu(true, kFilledPolygon); break;
+    case kStar: ShowStarMenu(false, kStar); break;
+    case kFilledStar: ShowStarMenu(true, kFilledStar); break;
+    case kOutlineCheck: OnOutlineCheck(); break;
+    case kFavourites: OnFrameFavourites(); break;
+    case kBackground: OnBackgroundButton(); break;
+    case kActualSize: OnZoomActual(); break;
+    case kFit: OnZoomFit(); break;
+    case kZoomIn: OnZoomIn(); break;
+    case kZoomOut: OnZoomOut(); break;
+    case kPan: OnPan(); break;
+    case kExif: OnExifButton(); break;
+    case kClipArt: OnInsertClipArt(); break;
+    case kPicture: OnInsertPicture(); break;
+    case kSymbol: OnInsertSymbol(); break;
+    case kProperties: OnObjectProperties(); break;
+    case kFilterMenu: ShowFilterMenu(); break;
+    case kBrightColour: OnBrightPack(); break;
+    case kMenu: ShowFileMenu(); break;
+    case kZoomText: ShowZoomMenu(); break;
+    default: return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CSinglePhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case kActualSize: OnZoomActual(); return TRUE;
-        case kFit: OnZoomFit(); return TRUE;
-        case kZoomIn: OnZoomIn(); return TRUE;
-        case kZoomOut: OnZoomOut(); return TRUE;
-        case kPan: OnPan(); return TRUE;
-        case kExif: OnExifButton(); return TRUE;
-        case kBackground: OnBackgroundButton(); return TRUE;
-        case kFavourites: OnFrameFavourites(); return TRUE;
-        case kSave: OnSaveButton(); return TRUE;
+    const int id = LOWORD(wParam);
+    switch (HIWORD(wParam)) {
+    case BN_CLICKED:
+        if (OnClickCommand(id)) return TRUE;
+        break;
+    case CBN_SELCHANGE:
+        switch (id) {
+        case kCropRatioList: OnCropRatioChange(); return TRUE;
+        case kLineTypeList: OnLineTypeChange(); return TRUE;
+        case kLineCapList: OnLineCapChange(); return TRUE;
+        case kFrameList: OnFrameListChange(); return TRUE;
         default: break;
         }
-    }
-    if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == kFrameList) {
-        OnFrameListChange();
-        return TRUE;
+        break;
+    case EN_CHANGE:
+        if (id == kWidthEdit) {
+            OnLineWidthChange();
+            return TRUE;
+        }
+        if (id == kRoundEdit) {
+            OnRoundnessChange();
+            return TRUE;
+        }
+        break;
+    default: break;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CSinglePhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == UINT_PTR(kToolTabs) && header->code == TCN_SELCHANGE) {
-        OnToolTabChange();
+    if (header == nullptr) return CDialog::OnNotify(wParam, lParam, result);
+    if (header->idFrom == UINT_PTR(kToolTabs) && (header->code == TCN_SELCHANGE || header->code == TCN_SELCHANGING)) {
+        // The change is always allowed.
+        if (header->code == TCN_SELCHANGE) OnToolTabChange();
+        if (result != nullptr) *result = 0;
         return TRUE;
     }
-    if (header != nullptr && header->idFrom == UINT_PTR(kFrameScale)) {
-        if (header->code == NM_CUSTOMDRAW) OnFrameScaleDraw();
-        if (header->code == NM_RELEASEDCAPTURE) OnFrameScaleRelease();
+    if (header->idFrom == UINT_PTR(kFrameScale) || header->idFrom == UINT_PTR(kOpacity)) {
+        const bool frame = header->idFrom == UINT_PTR(kFrameScale);
+        if (header->code == NM_CUSTOMDRAW) frame ? OnFrameScaleDraw() : OnOpacitySlider();
+        if (header->code == NM_RELEASEDCAPTURE) frame ? OnFrameScaleRelease() : OnOpacitySlider();
         if (result != nullptr) *result = 0;
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, result);
+}
+
+LRESULT CSinglePhotoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CPN_SELENDOK) {
+        OnColourChosen(int(lParam));
+        return 0;
+    }
+    // Registered messages are never 0; an unregistered name must not catch message 0.
+    if (message != 0 && message == WM_BITMAPEXTHREAD_END) {
+        OnEffectThreadEnd();
+        return 0;
+    }
+    if (message != 0 && message == WM_PROGRESS_NOTI) {
+        OnProgress(int(wParam), int(lParam));
+        return 0;
+    }
+    return CDialog::OnMessage(message, wParam, lParam);
 }

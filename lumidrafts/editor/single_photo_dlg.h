@@ -252,11 +252,90 @@ public:
     void OnToolTabChange();
     void OnWhitePointClick(CPoint photoPoint);
 
+    // What a key press on the tab runs: kPass lets the dialog have it, kConsume swallows it.
+    enum class TabKey {
+        kPass,
+        kConsume,
+        kLeaveWhiteBalance,
+        kEscapeToCanvas,
+        kCrop,
+        kSave,
+        kSelectObjects,
+        kZoomActual,
+        kZoomFit,
+        kZoomIn,
+        kZoomOut,
+        kFullScreen,
+        kProperties,
+        kFilm,
+        kCurves,
+        kWhiteBalance,
+        kColourBalance,
+        kSoftGlow,
+        kExif,
+        kRedo,
+        kRevert,
+        kUndo,
+        kCopy,
+        kPaste,
+        kDeleteObjects,
+        kRefresh,
+        kRefreshClearCache,
+    };
+    // The tab's state the keys depend on.
+    struct TabKeyState {
+        bool whiteBalance = false;
+        bool cropSelection = false;  // crop mode with a selection
+        bool photo = false;
+        bool objectPage = false;
+        bool properties = false;  // one object selected whose kind has a property dialog
+        bool objectsSelected = false;
+    };
+    static TabKey ClassifyKey(UINT message, UINT key, bool alt, bool ctrl, bool shift, const TabKeyState& state);
+    // Runs a key press (Alt from the message); true when the tab consumed it.
+    bool HandleKey(const MSG& msg, bool ctrl, bool shift);
+
     // ---- menus (filter, brightness and colour, file and zoom)
     void ShowFilterMenu();
     void OnBrightPack();
     void ShowFileMenu();
     void ShowZoomMenu();
+
+    // One row of a menu the tab builds: an item, a separator, or the start or end of a sub-menu.
+    struct MenuRow {
+        enum Kind { kItem, kSeparator, kBegin, kEnd };
+        Kind kind = kItem;
+        int id = 0;
+        std::string text;
+        bool enabled = true;
+        bool checked = false;
+    };
+    using MenuRows = std::vector<MenuRow>;
+    // The rows of the menus, as they are built.
+    static MenuRows FilterMenuRows(const std::vector<std::string>& oldPhotoFiles,
+                                   const std::vector<std::string>& textureFiles);
+    static MenuRows BrightMenuRows();
+    MenuRows FileMenuRows();
+    // The zoom steps' rows, the current zoom checked; steps gets their zooms.
+    MenuRows ZoomMenuRows(std::vector<float>& steps) const;
+    // "$LUMIDRAFTS_TEXTURE_DIR" when set, else "paper/texture" beside the program.
+    static std::string GetPaperTextureFolder();
+    // The names of the folder's image files (bmp, jpg, jpeg, png, gif in any case), as listed.
+    static std::vector<std::string> ListPaperTextures(const std::string& folder);
+    // The self-blend of the tone presets 5 to 22.
+    struct TonePreset {
+        int mode = 0;
+        int strength = 0;
+        bool grayMask = false;
+    };
+    static bool TonePresetFor(int id, TonePreset& out);
+    // The saturation change of the desaturate items 23 to 32; 0 for other ids.
+    static int DesaturationFor(int id);
+    // What a chosen item runs (0 runs nothing).
+    void RunFilterItem(int id, const std::vector<std::string>& oldPhotoFiles, const std::string& textureFolder,
+                       const std::vector<std::string>& textureFiles);
+    void RunBrightItem(int id);
+    void RunFileItem(int id);
 
     // ---- picture, clip-art and symbol objects, object properties
     void OnInsertPicture();
@@ -358,8 +437,6 @@ public:
     static bool FilmPreset(int id, int& film, int& strength);
     static bool AutoLevelPreset(int id, float& clip, bool& contrast);
     bool IsProgressShown() const { return m_progressShown; }
-    // The worker's end message and the canvas's progress reach the tab here.
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // ---- brush and region tools
     void ResumeRegionTool();
@@ -458,6 +535,13 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // ---- actions and keys
+    // The colour buttons' choice and the worker's registered messages.
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnClickCommand(int id);
+    // A click on the zoom label, which has no window input of its own, opens the zoom menu.
+    void OnLButtonUp(UINT flags, CPoint point) override;
+
     // ---- layout, tool pages and control states
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
@@ -537,6 +621,16 @@ private:
     void AfterFileCommand();
     SaveTarget m_saveTarget{*this};
     CPhotoSaveFlow m_saveFlow{m_saveTarget};
+    // ---- actions and keys
+    void OnPanelAction(const std::string& event);
+    void OnCanvasAction(const std::string& event, const std::string& argument);
+    // The key's window lies in the tab, not in a window of its own above it.
+    bool IsTabKeyTarget(HWND target);
+
+    // ---- menus
+    void RunSliderFilterItem(int id);
+    void RunBrightnessDialog();
+    void StartWorkerEffect(int id);
 
     // ---- geometry and history commands
     int m_lastCropRatio = 0;

@@ -116,6 +116,24 @@ GtkWidget* BuildOwnerDrawn(HMENU menu, const MenuItem& item, Tracking* tracking)
     return widget;
 }
 
+// A text with a tab shows the part after it as the item's shortcut, right-aligned.
+GtkWidget* NewTextItem(const std::string& text, bool check) {
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos)
+        return check ? gtk_check_menu_item_new_with_label(text.c_str()) : gtk_menu_item_new_with_label(text.c_str());
+    GtkWidget* widget = check ? gtk_check_menu_item_new() : gtk_menu_item_new();
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
+    GtkWidget* name = gtk_label_new(text.substr(0, tab).c_str());
+    GtkWidget* shortcut = gtk_label_new(text.substr(tab + 1).c_str());
+    gtk_label_set_xalign(GTK_LABEL(name), 0.0f);
+    gtk_label_set_xalign(GTK_LABEL(shortcut), 1.0f);
+    gtk_widget_set_hexpand(shortcut, TRUE);
+    gtk_box_pack_start(GTK_BOX(box), name, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(box), shortcut, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(widget), box);
+    return widget;
+}
+
 GtkWidget* BuildMenu(HMENU menu, Tracking* tracking, int depth) {
     GtkWidget* shell = gtk_menu_new();
     MenuData* m = Lookup(menu);
@@ -131,10 +149,10 @@ GtkWidget* BuildMenu(HMENU menu, Tracking* tracking, int depth) {
         } else if (item.flags & MF_OWNERDRAW) {
             widget = BuildOwnerDrawn(menu, item, tracking);
         } else if (item.flags & MF_CHECKED) {
-            widget = gtk_check_menu_item_new_with_label(item.text.c_str());
+            widget = NewTextItem(item.text, true);
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), TRUE);
         } else {
-            widget = gtk_menu_item_new_with_label(item.text.c_str());
+            widget = NewTextItem(item.text, false);
         }
         if (item.flags & (MF_GRAYED | MF_DISABLED)) gtk_widget_set_sensitive(widget, FALSE);
         if (!(item.flags & (MF_SEPARATOR | MF_POPUP))) {

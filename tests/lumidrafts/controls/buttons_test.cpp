@@ -40,18 +40,26 @@ TEST_F(ButtonTest, DropDownPressPostsOneCommandAndStaysPushedUntilReset) {
     Pump();
     EXPECT_EQ(parent.commands, (Clicks{{31, -1}}));
     EXPECT_TRUE(button.IsDropDownPushed());
+    // A release that comes before the command is handled leaves the part pushed too.
+    button.ResetState();
+    Press(button, 95, 15);
+    Release(button, 95, 15);
+    EXPECT_TRUE(button.IsDropDownPushed());
+    Pump();
+    EXPECT_EQ(parent.commands, (Clicks{{31, -1}, {31, -1}}));
+    EXPECT_TRUE(button.IsDropDownPushed());
     // The next click only clears the pushed look.
     Press(button, 20, 15);
     Release(button, 20, 15);
     Pump();
     EXPECT_FALSE(button.IsDropDownPushed());
-    EXPECT_EQ(parent.commands.size(), 1u);
+    EXPECT_EQ(parent.commands.size(), 2u);
     // A plain click on the main part.
     Press(button, 20, 15);
     EXPECT_TRUE(button.IsPressed());
     Release(button, 20, 15);
     Pump();
-    EXPECT_EQ(parent.commands, (Clicks{{31, -1}, {31, BN_CLICKED}}));
+    EXPECT_EQ(parent.commands, (Clicks{{31, -1}, {31, -1}, {31, BN_CLICKED}}));
     button.PressDropDown();
     button.ResetState();
     EXPECT_FALSE(button.IsDropDownPushed());

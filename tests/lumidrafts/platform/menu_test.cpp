@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -162,6 +163,74 @@ TEST_F(MenuTest, ATrackedMenuRunsItsOwnLoopAndGivesTheChosenCommand) {
         for (const Recorded& r : owner.got) commands += r.message == WM_COMMAND && LOWORD(r.wParam) == c.pick;
         EXPECT_EQ(c.commands, commands);
     }
+    owner.DestroyWindow();
+}
+
+TEST_F(MenuTest, TextAfterATabIsAShortcutColumnAtTheRight) {
+    REQUIRE_DISPLAY();
+    RecordingWnd owner;
+    ASSERT_TRUE(owner.Create("tavix.Owner", "owner", WS_POPUP, CRect(40, 30, 340, 230), nullptr, 0));
+    owner.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(owner.GetTopLevelWidget()) != FALSE; }));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 10, "Film\tCtrl-F");
+    menu.AppendMenu(MF_STRING | MF_CHECKED, 11, "A much longer name\tF5");
+    menu.AppendMenu(MF_STRING, 12, "Plain");
+
+    struct Seen {
+        std::string names[2], shortcuts[2];
+        int rightEdges[2] = {0, 0};
+        std::string plain;
+        bool done = false;
+        int tries = 0;
+    } seen;
+    guint source = g_timeout_add(
+        5,
+        +[](gpointer data) -> gboolean {
+            auto* s = static_cast<Seen*>(data);
+            GtkWidget* shell = AfxGetTrackedMenuWidget();
+            if (shell == nullptr || !gtk_widget_get_mapped(shell)) return G_SOURCE_CONTINUE;
+            // A menu without the column is closed after a while, so that the test fails, not hangs.
+            if (++s->tries > 200) gtk_menu_shell_cancel(GTK_MENU_SHELL(shell));
+            for (int i = 0; i < 2; ++i) {
+                GtkWidget* box = gtk_bin_get_child(GTK_BIN(FindItem(shell, UINT(10 + i))));
+                if (box == nullptr || !GTK_IS_BOX(box)) return G_SOURCE_CONTINUE;
+                GList* labels = gtk_container_get_children(GTK_CONTAINER(box));
+                if (g_list_length(labels) != 2) {
+                    g_list_free(labels);
+                    return G_SOURCE_CONTINUE;
+                }
+                GtkWidget* shortcut = GTK_WIDGET(labels->next->data);
+                s->names[i] = gtk_label_get_text(GTK_LABEL(labels->data));
+                s->shortcuts[i] = gtk_label_get_text(GTK_LABEL(shortcut));
+                g_list_free(labels);
+                // Where the shortcut's text ends, in the menu's coordinates.
+                PangoRectangle logical;
+                pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(shortcut)), nullptr, &logical);
+                int layoutX = 0, layoutY = 0;
+                gtk_label_get_layout_offsets(GTK_LABEL(shortcut), &layoutX, &layoutY);
+                GtkAllocation own;
+                gtk_widget_get_allocation(shortcut, &own);
+                int x = 0, y = 0;
+                gtk_widget_translate_coordinates(shortcut, shell, 0, 0, &x, &y);
+                s->rightEdges[i] = x + (layoutX - own.x) + logical.width;
+            }
+            s->plain = gtk_menu_item_get_label(GTK_MENU_ITEM(FindItem(shell, 12)));
+            s->done = true;
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(shell));
+            return G_SOURCE_CONTINUE;
+        },
+        &seen);
+    menu.TrackPopupMenu(TPM_RETURNCMD, 120, 90, &owner);
+    g_source_remove(source);
+    ASSERT_TRUE(seen.done);
+    EXPECT_EQ(seen.names[0], "Film");
+    EXPECT_EQ(seen.shortcuts[0], "Ctrl-F");
+    EXPECT_EQ(seen.names[1], "A much longer name");
+    EXPECT_EQ(seen.shortcuts[1], "F5");
+    EXPECT_EQ(seen.rightEdges[0], seen.rightEdges[1]);
+    EXPECT_EQ(seen.plain, "Plain");
     owner.DestroyWindow();
 }
 
