@@ -101,6 +101,10 @@ public:
     // The free cell positions of the last page when the cells do not fill it; none otherwise.
     std::vector<Slot> GetEmptySlots(int page) const;
 
+    // The title printed under a cell of that name: "clipboard:<n>:<title>" gives its title,
+    // other clipboard names none, every other name itself.
+    static std::string TitleOfName(const std::string& name);
+
     // ---- cells
     // The photos of each id (every frame of a file) appended as cells; the number added.
     int AddFiles(const std::vector<std::string>& ids);
@@ -158,7 +162,6 @@ private:
     Grid ComputeGrid() const;
     void CellsChanged();
     void Repaint(bool erase = false);
-    std::string TitleOf(const CCell& cell) const;
 
     // Layout fields.
     int m_mode = kModePhotoSize;

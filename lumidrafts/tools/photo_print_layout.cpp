@@ -335,13 +335,12 @@ std::vector<CPhotoPrintCtrl::Slot> CPhotoPrintCtrl::GetEmptySlots(int page) cons
     return slots;
 }
 
-std::string CPhotoPrintCtrl::TitleOf(const CCell& cell) const {
+std::string CPhotoPrintCtrl::TitleOfName(const std::string& name) {
     static const std::string kClipboard = "clipboard:";
-    if (cell.name.compare(0, kClipboard.size(), kClipboard) != 0) return cell.name;
-    // "clipboard:<n>:<title>" carries its title in the third field; anything else has none.
-    const size_t second = cell.name.find(':', kClipboard.size());
-    if (second == std::string::npos || cell.name.find(':', second + 1) != std::string::npos) return std::string();
-    return cell.name.substr(second + 1);
+    if (name.compare(0, kClipboard.size(), kClipboard) != 0) return name;
+    const size_t second = name.find(':', kClipboard.size());
+    if (second == std::string::npos || name.find(':', second + 1) != std::string::npos) return std::string();
+    return name.substr(second + 1);
 }
 
 void CPhotoPrintCtrl::DrawPage(Graphics* graphics, int page, bool printing, float originX, float originY, float scaleX,
@@ -367,7 +366,7 @@ void CPhotoPrintCtrl::DrawPage(Graphics* graphics, int page, bool printing, floa
             DrawBitmapFitted(graphics, image->GetGdiplusBitmap(true), target, m_stretchType, m_alignment, m_autoRotate,
                              &attributes, static_cast<float>(m_stretchDpi), fx, fy);
             if (m_outline) graphics->DrawRectangle(&outline, target);
-            const std::string title = m_titleSize > 0 ? TitleOf(*cell) : std::string();
+            const std::string title = m_titleSize > 0 ? TitleOfName(cell->name) : std::string();
             if (!title.empty()) {
                 graphics->SetTextRenderingHint(TextRenderingHintAntiAlias);
                 const Font font(ControlFontFace("Tahoma").c_str(),
