@@ -248,6 +248,9 @@ void CPrintOptionDlg::CreateControls() {
         m_radio[i].Create("", kShown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(2 * gap, y, size.cx - 2 * gap, y + row),
                           this, ids[i]);
     }
+    // The framework makes each radio button a group of its own; the three are one choice.
+    for (int i = 1; i < 3; ++i)
+        gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_radio[i].GetWidget()), GTK_RADIO_BUTTON(m_radio[0].GetWidget()));
     const int y = gap + 18 + 3 * (row + 4);
     int x = 4 * gap;
     m_from.Create(kShown | WS_TABSTOP | ES_RIGHT, CRect(x, y, x + edit, y + row), this, kFromId);
@@ -280,7 +283,7 @@ BOOL CPrintOptionDlg::OnInitDialog() {
     SetWindowTextString(&m_radio[kCurrentPage], LangText("print.printcurrentpage"));
     SetWindowTextString(&m_radio[kPageRange], LangText("print.setprintrange"));
     SetWindowTextString(&m_copiesLabel, LangText("print.copies") + ":");
-    for (int i = 0; i < 3; ++i) m_radio[i].SetCheck(i == m_rangeMode ? BST_CHECKED : BST_UNCHECKED);
+    m_radio[m_rangeMode].SetCheck(BST_CHECKED);
     SetWindowTextString(&m_copiesEdit, "1");
     SetWindowTextString(&m_from, "1");
     SetWindowInt(&m_to, m_pageCount);
@@ -301,17 +304,19 @@ void CPrintOptionDlg::EnableControls() {
 
 void CPrintOptionDlg::ChooseRangeMode(int mode) {
     m_rangeMode = mode;
-    for (int i = 0; i < 3; ++i) m_radio[i].SetCheck(i == mode ? BST_CHECKED : BST_UNCHECKED);
+    // Checking one of the group unchecks the others.
+    m_radio[mode].SetCheck(BST_CHECKED);
     EnableControls();
 }
 
 BOOL CPrintOptionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case kAllId: ChooseRangeMode(kAllPages); return TRUE;
-        case kCurrentId: ChooseRangeMode(kCurrentPage); return TRUE;
-        case kRangeId: ChooseRangeMode(kPageRange); return TRUE;
-        default: break;
+        const int ids[3] = {kAllId, kCurrentId, kRangeId};
+        for (int mode = 0; mode < 3; ++mode) {
+            if (LOWORD(wParam) != ids[mode]) continue;
+            // The button a choice leaves is heard too; only the chosen one counts.
+            if (m_radio[mode].GetCheck() == BST_CHECKED) ChooseRangeMode(mode);
+            return TRUE;
         }
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -44,7 +44,7 @@ TEST_F(PrintJobTest, PagesTwoToThreeInTwoCopiesComeOutPageByPage) {
     std::ofstream(pdf) << "old";
 
     EXPECT_TRUE(ctrl->Print(info, 1, 2, 2));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(PdfPageCount(pdf), 4);
     const char* expected[] = {"markertwo", "markertwo", "markerthree", "markerthree"};
     for (int page = 1; page <= 4; ++page) {
@@ -62,12 +62,12 @@ TEST_F(PrintJobTest, NoReachablePrinterIsReportedAndStartsNoDocument) {
     Lay(info);
     ASSERT_EQ(ctrl->AddFiles({"/p/a.png"}), 1);
     EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
-    EXPECT_EQ(messages, std::vector<std::string>{"Failed to access printer"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to access printer"});
 
-    messages.clear();
+    ClearMessages();
     ASSERT_TRUE(ChoosePdfPrinter(info, folder / "gone/job.pdf"));
     EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
-    EXPECT_EQ(messages, std::vector<std::string>{"Failed to access printer"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to access printer"});
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
@@ -79,15 +79,15 @@ TEST_F(PrintJobTest, APageOrDocumentTheDeviceCannotTakeIsReported) {
     Lay(info);
     ASSERT_EQ(ctrl->AddFiles({"/p/noise-600.png", "/p/noise-601.png", "/p/noise-602.png"}), 3);
     EXPECT_FALSE(ctrl->Print(info, 0, 2, 1));
-    EXPECT_EQ(messages, std::vector<std::string>{failed});
+    EXPECT_EQ(Messages(), std::vector<std::string>{failed});
 
     // A document that cannot take the place of its file leaves nothing behind.
-    messages.clear();
+    ClearMessages();
     const std::string folderInTheWay = folder / "job.pdf";
     std::filesystem::create_directory(folderInTheWay);
     ASSERT_TRUE(ChoosePdfPrinter(info, folderInTheWay));
     EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
-    EXPECT_EQ(messages, std::vector<std::string>{failed});
+    EXPECT_EQ(Messages(), std::vector<std::string>{failed});
     EXPECT_FALSE(std::filesystem::exists(folderInTheWay + ".partial"));
     EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
 }

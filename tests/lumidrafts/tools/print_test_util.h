@@ -22,24 +22,40 @@
 #include <string>
 #include <vector>
 
-class PrintFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// Fresh settings over a data folder of its own and recorded message boxes, while it lives.
+class PrintSettings {
+public:
+    PrintSettings() {
         CCleanUp::DeleteAll();
         setenv(kDataFolderEnv, data.path().c_str(), 1);
         options = COptions::GetInstance(true);
-        ASSERT_NE(options, nullptr);
         AfxSetMessageBoxTestHook([this](const std::string& text, UINT) {
             messages.push_back(text);
             return IDOK;
         });
     }
-    void TearDown() override {
+    ~PrintSettings() {
         AfxSetDialogTestHook(nullptr);
         AfxSetMessageBoxTestHook(nullptr);
         CCleanUp::DeleteAll();
         unsetenv(kDataFolderEnv);
     }
+    PrintSettings(const PrintSettings&) = delete;
+    PrintSettings& operator=(const PrintSettings&) = delete;
+
+    support::temp_dir data;
+    COptions* options = nullptr;
+    std::vector<std::string> messages;
+};
+
+class PrintFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = std::make_unique<PrintSettings>();
+        options = settings->options;
+        ASSERT_NE(options, nullptr);
+    }
+    void TearDown() override { settings.reset(); }
 
     // The printer as the print setup dialog hands it back; false when the setup was refused.
     static bool ChoosePrinter(CPhotoPrintInfo& info, const std::string& device, const std::string& driver,
@@ -117,8 +133,10 @@ protected:
         return pages;
     }
 
-    support::temp_dir data;
+    const std::vector<std::string>& Messages() const { return settings->messages; }
+    void ClearMessages() { settings->messages.clear(); }
+
+    std::unique_ptr<PrintSettings> settings;
     support::temp_dir folder;
     COptions* options = nullptr;
-    std::vector<std::string> messages;
 };
