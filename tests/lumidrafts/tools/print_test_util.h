@@ -108,6 +108,7 @@ protected:
         });
     }
 
+public:
     // The text pdftotext reads on one page (counted from 1) of a PDF; empty when it reads nothing.
     static std::string PdfPageText(const std::string& pdf, int page) {
         const std::string command =
@@ -133,6 +134,7 @@ protected:
         return pages;
     }
 
+protected:
     const std::vector<std::string>& Messages() const { return settings->messages; }
     void ClearMessages() { settings->messages.clear(); }
 
