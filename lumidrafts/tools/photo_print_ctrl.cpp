@@ -31,6 +31,10 @@ std::string LangText(const std::string& key) {
 
 CPhotoPrintCtrl::CPhotoPrintCtrl() {
     SetClassCursor(LoadCursor(nullptr, IDC_ARROW));
+    LoadSettings();
+}
+
+void CPhotoPrintCtrl::LoadSettings() {
     const COptions* o = COptions::GetInstance(true);
     m_mode = ClampInt(o->printMode, kModePhotoSize, kModeThumbnail);
     m_rows = ClampInt(o->printRowCnt, 1, kMaxGrid);
@@ -42,6 +46,7 @@ CPhotoPrintCtrl::CPhotoPrintCtrl() {
     m_alignment = o->printAlignType;
     m_stretchDpi = std::max(o->printStretchDPI, 72);
     RecalcLayout();
+    Repaint();
 }
 
 CPhotoPrintCtrl::~CPhotoPrintCtrl() = default;

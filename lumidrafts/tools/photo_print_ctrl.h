@@ -43,6 +43,8 @@ public:
     // Starts from the stored print settings.
     CPhotoPrintCtrl();
     ~CPhotoPrintCtrl() override;
+    // The layout parameters from the stored settings again (they may load after construction).
+    void LoadSettings();
 
     // ---- wiring
     void SetPhotoPool(CPhotoPool* pool);

@@ -23,7 +23,7 @@ using namespace print_ids;
 namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
-constexpr int kRow = 24, kGap = 4;
+constexpr int kRow = 28, kGap = 4;
 constexpr const char* kAlignKeys[] = {"align.topleft",    "align.top",    "align.topright",
                                       "align.left",       "align.center", "align.right",
                                       "align.bottomleft", "align.bottom", "align.bottomright"};
@@ -49,7 +49,7 @@ CPrintPhotoDlg::~CPrintPhotoDlg() {
 }
 
 BOOL CPrintPhotoDlg::Create(CWnd* parent) {
-    m_pParentWnd = parent;
+    m_style = WS_CHILD | WS_VISIBLE;
     return CDialog::Create(IDD, parent);
 }
 
@@ -84,6 +84,7 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetBitmapExPrinter(this);
     COptions* o = Options();
+    m_preview.LoadSettings();
     m_preview.SetPrinterMetrics(m_printer.m_printableWidthMm, m_printer.m_printableHeightMm,
                                 m_printer.m_printableWidthPx, m_printer.m_printableHeightPx);
     m_preview.SetPhotoPool(&m_pool);
@@ -213,12 +214,12 @@ void CPrintPhotoDlg::OnSize(UINT type, int cx, int cy) {
 void CPrintPhotoDlg::LayOut(int width, int height) {
     const int right = std::max(kGap, width - kRightColumn - kGap);
     const int previewRight = std::max(kGap + 1, right - kGap);
-    const int bottom = std::max(kGap + 1, height - 22 - kGap);
+    const int bottom = std::max(kGap + 1, height - 26 - kGap);
     m_preview.MoveWindow(kGap, kGap, previewRight - kGap, bottom - kGap);
     const int centre = (kGap + previewRight) / 2;
-    m_buttons[kPrevious].MoveWindow(centre - 90, bottom + 2, 30, 20);
+    m_buttons[kPrevious].MoveWindow(centre - 100, bottom + 1, 40, 24);
     m_labels[kPageText].MoveWindow(centre - 55, bottom + 4, 110, 18);
-    m_buttons[kNext].MoveWindow(centre + 60, bottom + 2, 30, 20);
+    m_buttons[kNext].MoveWindow(centre + 60, bottom + 1, 40, 24);
 
     const int w = kRightColumn - 2 * kGap, half = (w - kGap) / 2, third = (w - 2 * kGap) / 3;
     int y = kGap;
@@ -421,6 +422,8 @@ void CPrintPhotoDlg::ChooseSize(int index) {
 
 BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    // The buttons' own set-up is heard before the tab is ready; it chooses nothing.
+    if (!m_initialised) return CDialog::OnCommand(wParam, lParam);
     if (code == BN_CLICKED) {
         switch (id) {
         case kAdd: OnAddPhotos(); return TRUE;
@@ -478,7 +481,7 @@ BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         UpdateControls();
         return TRUE;
     }
-    if (code == EN_CHANGE && id == kInterval && m_initialised) {
+    if (code == EN_CHANGE && id == kInterval) {
         const int mm = ClampInt(GetWindowInt(&m_interval), 0, 100);
         Options()->printInterMm = mm;
         m_preview.SetInterval(mm);
