@@ -227,7 +227,7 @@ int CPhotoPrintCtrl::HitTest(int x, int y) const {
     return -1;
 }
 
-void CPhotoPrintCtrl::PaintInto(CDC& dc) {
+void CPhotoPrintCtrl::PaintPreview(CDC& dc) {
     CRect client;
     GetClientRect(&client);
     CRect page;
@@ -250,7 +250,7 @@ void CPhotoPrintCtrl::PaintInto(CDC& dc) {
 
 void CPhotoPrintCtrl::OnPaint() {
     CPaintDC dc(this);
-    PaintInto(dc);
+    PaintPreview(dc);
 }
 
 void CPhotoPrintCtrl::OnSize(UINT type, int cx, int cy) {

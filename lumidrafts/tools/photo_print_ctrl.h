@@ -138,7 +138,7 @@ public:
     bool GetPageRect(CRect& page, float& scaleX, float& scaleY) const;
     int HitTest(int x, int y) const;
     // Paints the whole client area as WM_PAINT does.
-    void PaintInto(CDC& dc);
+    void PaintPreview(CDC& dc);
 
     // ---- printing
     // Prints pages first..last (from 0, both included), all copies of a page before the next.

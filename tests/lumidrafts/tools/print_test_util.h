@@ -79,6 +79,7 @@ protected:
         return ChoosePrinter(info, "Print to File", "file", path, 9);
     }
 
+public:
     // A pool whose "files" are made in memory: "<name>.png" one 40 x 30 frame, "<name>.gif" three
     // frames, "noise-<n>.png" an n x n picture of noise, names starting "bad" none.
     static std::unique_ptr<CPhotoPool> MemoryPool() {
@@ -108,7 +109,6 @@ protected:
         });
     }
 
-public:
     // The text pdftotext reads on one page (counted from 1) of a PDF; empty when it reads nothing.
     static std::string PdfPageText(const std::string& pdf, int page) {
         const std::string command =
