@@ -1,5 +1,7 @@
 #include "lumidrafts/tools/print_photo_dlg.h"
 
+#include "lumidrafts/tools/photo_print_layout.h"
+
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/window_util.h"
 #include "print_test_util.h"
@@ -43,6 +45,16 @@ protected:
         return path;
     }
     std::string Text(int id) { return GetWindowString(tab->GetControl(id)); }
+    CButton& Button(int id) { return *static_cast<CButton*>(tab->GetControl(id)); }
+    void Pick(int id, int index) {
+        auto* combo = static_cast<CComboBox*>(tab->GetControl(id));
+        combo->SetCurSel(index);
+        tab->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    }
+    int Selected(int id) { return static_cast<CComboBox*>(tab->GetControl(id))->GetCurSel(); }
+    std::pair<int, int> PhotoSize() {
+        return {tab->GetPreview().GetPhotoWidthMm(), tab->GetPreview().GetPhotoHeightMm()};
+    }
     bool Enabled(int id) { return tab->GetControl(id)->IsWindowEnabled() != FALSE; }
 
     std::unique_ptr<PrintSettings> settings;
@@ -132,6 +144,89 @@ TEST_F(PrintTabWindowTest, ClearingAsksAndOnlyYesClears) {
     settings->messages.clear();
     tab->OnClearList();
     EXPECT_TRUE(settings->messages.empty());
+}
+
+TEST_F(PrintTabWindowTest, PhotoSizesFollowTheOrientation) {
+    // The start: 5 x 7 cm in portrait.
+    EXPECT_EQ(Selected(kSizes), 6);
+    EXPECT_EQ(PhotoSize(), std::make_pair(50, 70));
+    EXPECT_EQ(Button(kPortrait).GetCheck(), BST_CHECKED);
+    Button(kLandscape).Click();
+    EXPECT_FALSE(settings->options->printPortraitOn);
+    EXPECT_EQ(PhotoSize(), std::make_pair(70, 50));
+    Pick(kSizes, 13);
+    EXPECT_EQ(PhotoSize(), std::make_pair(152, 102));
+    EXPECT_EQ(Text(kCellSize), "152 x 102 (mm)");
+
+    // A cancelled custom size keeps the size and the entry.
+    AfxSetDialogTestHook([](CDialog&) { return IDCANCEL; });
+    Pick(kSizes, 0);
+    EXPECT_EQ(Selected(kSizes), 13);
+    EXPECT_EQ(PhotoSize(), std::make_pair(152, 102));
+    // A custom size is used as entered and its shape chooses the orientation.
+    const struct {
+        const char *width, *height;
+        bool portrait;
+    } customs[] = {{"30", "20", false}, {"20", "30", true}, {"40", "40", true}};
+    for (const auto& c : customs) {
+        AfxSetDialogTestHook([&](CDialog& dialog) {
+            auto& size = static_cast<CPicSizeDlg&>(dialog);
+            SetWindowTextString(&size.GetWidthEdit(), c.width);
+            SetWindowTextString(&size.GetHeightEdit(), c.height);
+            return IDOK;
+        });
+        Pick(kSizes, 0);
+        EXPECT_EQ(PhotoSize(), std::make_pair(std::atoi(c.width), std::atoi(c.height)));
+        EXPECT_EQ(settings->options->printPortraitOn, c.portrait) << c.width;
+        EXPECT_EQ(Button(kPortrait).GetCheck(), c.portrait ? BST_CHECKED : BST_UNCHECKED) << c.width;
+    }
+    EXPECT_EQ(Selected(kSizes), 0);
+}
+
+TEST_F(PrintTabWindowTest, StoredTitleSizesAndTypedIntervals) {
+    const struct { int stored, entry; } titles[] = {{0, 0}, {11, 7}, {12, 7}, {40, 13}};
+    for (const auto& t : titles) {
+        settings->options->printNamePt = t.stored;
+        CPrintPhotoDlg other;
+        ASSERT_TRUE(other.Create(&top));
+        EXPECT_EQ(static_cast<CComboBox*>(other.GetControl(kTitles))->GetCurSel(), t.entry) << t.stored;
+        EXPECT_EQ(other.GetPreview().GetTitleSize(), CPrintPhotoDlg::kTitleSizes[t.entry]) << t.stored;
+        other.DestroyWindow();
+    }
+    Pick(kTitles, 9);
+    EXPECT_EQ(settings->options->printNamePt, 16);
+    EXPECT_EQ(tab->GetPreview().GetTitleSize(), 16);
+
+    const struct {
+        const char* typed;
+        int mm;
+    } intervals[] = {{"150", 100}, {"7", 7}, {"many", 0}, {"1,0", 10}};
+    for (const auto& i : intervals) {
+        SetWindowTextString(tab->GetControl(kInterval), i.typed);
+        EXPECT_EQ(tab->GetPreview().GetInterval(), i.mm) << i.typed;
+        EXPECT_EQ(settings->options->printInterMm, i.mm) << i.typed;
+    }
+}
+
+TEST_F(PrintTabWindowTest, TheCurrentPageAlonePrints) {
+    CPhotoPrintCtrl& preview = tab->GetPreview();
+    preview.SetMode(CPhotoPrintCtrl::kModeThumbnail);
+    preview.SetGrid(1, 1);
+    preview.SetTitleSize(24);
+    tab->AddFiles({Photo("markerone"), Photo("markertwo"), Photo("markerthree")});
+    Button(kPrevious).Click();
+    ASSERT_EQ(preview.GetCurrentPage(), 1);
+    const std::string pdf = folder / "current.pdf";
+    ASSERT_TRUE(PrintFixture::ChoosePdfPrinter(tab->GetPrinter(), pdf));
+    AfxSetDialogTestHook([&](CDialog& dialog) {
+        auto& options = static_cast<CPrintOptionDlg&>(dialog);
+        options.ChooseRangeMode(CPrintOptionDlg::kCurrentPage);
+        SetWindowTextString(&options.GetCopiesEdit(), "1");
+        return IDOK;
+    });
+    Button(kPrint).Click();
+    ASSERT_EQ(PrintFixture::PdfPageCount(pdf), 1);
+    EXPECT_NE(PrintFixture::PdfPageText(pdf, 1).find("markertwo"), std::string::npos);
 }
 
 }  // namespace

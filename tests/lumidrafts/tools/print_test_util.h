@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override { settings.reset(); }
 
+public:
     // The printer as the print setup dialog hands it back; false when the setup was refused.
     static bool ChoosePrinter(CPhotoPrintInfo& info, const std::string& device, const std::string& driver,
                               const std::string& port, short paperCode, short widthTenths = 0, short lengthTenths = 0,
@@ -79,7 +80,6 @@ protected:
         return ChoosePrinter(info, "Print to File", "file", path, 9);
     }
 
-public:
     // A pool whose "files" are made in memory: "<name>.png" one 40 x 30 frame, "<name>.gif" three
     // frames, "noise-<n>.png" an n x n picture of noise, names starting "bad" none.
     static std::unique_ptr<CPhotoPool> MemoryPool() {
