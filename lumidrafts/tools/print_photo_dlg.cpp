@@ -42,6 +42,17 @@ COptions* Options() { return COptions::GetInstance(true); }
 
 }  // namespace
 
+float GammaOfSliderPos(int pos) {
+    pos = ClampInt(pos, 0, 40);
+    return pos <= 20 ? 0.8f + 0.01f * pos : 1.0f + 0.1f * (pos - 20);
+}
+
+int SliderPosOfGamma(float gamma) {
+    const double g = std::clamp(static_cast<double>(gamma), 0.8, 3.0);
+    // A hair over, so that a gamma the slider gave comes back to its own position.
+    return static_cast<int>(g < 1 ? (g - 0.8) / 0.01 + 1e-4 : (g - 1) / 0.1 + 20 + 1e-4);
+}
+
 CPrintPhotoDlg::CPrintPhotoDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 CPrintPhotoDlg::~CPrintPhotoDlg() {
@@ -56,7 +67,7 @@ BOOL CPrintPhotoDlg::Create(CWnd* parent) {
 void CPrintPhotoDlg::CreateControls() {
     const CRect none(0, 0, 0, 0);
     const DWORD button = kShown | WS_TABSTOP;
-    for (int id : {kAdd, kDelete, kClear, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext})
+    for (int id : {kAdd, kDelete, kClear, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext, kGammaReset})
         m_buttons[id].Create("", button, none, this, UINT(id));
     for (int id : {kLandscape, kPortrait, kStretch, kPaperFull, kImageFull, kDpi})
         m_buttons[id].Create("", button | BS_AUTORADIOBUTTON, none, this, UINT(id));
@@ -68,8 +79,9 @@ void CPrintPhotoDlg::CreateControls() {
     };
     join(kPortrait, kLandscape);
     for (int id : {kPaperFull, kImageFull, kDpi}) join(id, kStretch);
-    for (int id : {kPrinterLabel, kPrinter, kPaperLabel, kPaper, kAreaLabel, kArea, kCellSizeLabel, kCellSize,
-                   kRowsLabel, kColumnsLabel, kPerPage, kIntervalLabel, kTitleLabel, kAlignLabel, kPageText})
+    for (int id :
+         {kPrinterLabel, kPrinter, kPaperLabel, kPaper, kAreaLabel, kArea, kCellSizeLabel, kCellSize, kRowsLabel,
+          kColumnsLabel, kPerPage, kIntervalLabel, kTitleLabel, kAlignLabel, kPageText, kGammaLabel, kGammaValue})
         m_labels[id].Create("", kShown | (id == kPageText ? SS_CENTER : SS_LEFT), none, this, UINT(id));
     m_modeTabs.Create(kShown | WS_TABSTOP, none, this, kModeTabs);
     for (int id : {kSizes, kRows, kColumns, kTitles, kDpiList, kAlign})
@@ -77,6 +89,7 @@ void CPrintPhotoDlg::CreateControls() {
     m_interval.Create(kShown | WS_TABSTOP | WS_BORDER | ES_RIGHT, none, this, kInterval);
     m_intervalSpin.Create(kShown | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, none, this,
                           kIntervalSpin);
+    m_gamma.Create(kShown | WS_TABSTOP | TBS_NOTICKS, none, this, kGammaSlider);
     m_preview.Create(CPhotoPrintCtrl::kClassName, "", kShown | WS_TABSTOP, none, this, kPreview);
 }
 
@@ -134,6 +147,8 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     m_combos[kDpiList].SetCurSel(dpiIndex);
     m_buttons[kOutline].SetCheck(m_preview.GetOutline() ? BST_CHECKED : BST_UNCHECKED);
     m_buttons[kAutoRotate].SetCheck(m_preview.GetAutoRotate() ? BST_CHECKED : BST_UNCHECKED);
+    m_gamma.SetRange(0, 40);
+    m_gamma.SetPos(SliderPosOfGamma(m_preview.GetGamma()));
 
     SetWindowTextString(&m_buttons[kAdd], LangText("photolist.add"));
     SetWindowTextString(&m_buttons[kDelete], LangText("photolist.deletetooltip"));
@@ -162,6 +177,8 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     SetWindowTextString(&m_labels[kIntervalLabel], LangText("print.interval") + "(mm)");
     SetWindowTextString(&m_labels[kTitleLabel], LangText("print.titleon"));
     SetWindowTextString(&m_labels[kAlignLabel], LangText("align.photo"));
+    SetWindowTextString(&m_labels[kGammaLabel], LangText("filter.gammacorrectioninshort"));
+    SetWindowTextString(&m_buttons[kGammaReset], LangText("initialize"));
     m_initialised = true;
     UpdateControls();
     return TRUE;
@@ -200,6 +217,8 @@ void CPrintPhotoDlg::UpdateControls() {
     const std::string perPage = langs ? langs->GetFormatText("print.ppp", "%d photos per page") : "%d photos per page";
     SetWindowTextString(&m_labels[kPerPage], FormatString(perPage.c_str(), m_preview.GetPhotosPerPage()));
     SetPrinterTexts();
+    SetWindowTextString(&m_labels[kGammaValue], FormatString("%1.2f", m_preview.GetGamma()));
+    m_buttons[kGammaReset].EnableWindow(m_preview.GetGamma() != 1.0f);
     SetWindowTextString(&m_labels[kPageText],
                         FormatString("Page %d/%d", m_preview.GetCurrentPage() + 1, m_preview.GetPageCount()));
     m_buttons[kPrevious].EnableWindow(m_preview.GetCurrentPage() > 0);
@@ -281,6 +300,12 @@ void CPrintPhotoDlg::LayOut(int width, int height) {
     row(kGrayscale, 0, third);
     row(kSepia, third + kGap, third);
     row(kRestore, 2 * (third + kGap), third);
+    y += kRow + kGap;
+    row(kGammaLabel, 0, 60, 18);
+    row(kGammaValue, 62, 40, 18);
+    row(kGammaReset, w - third, third);
+    y += kRow;
+    row(kGammaSlider, 0, w);
 }
 
 void CPrintPhotoDlg::SelectThisTab() {
@@ -392,6 +417,20 @@ void CPrintPhotoDlg::OnPage(int step) {
     UpdateControls();
 }
 
+void CPrintPhotoDlg::OnGammaMoved(bool released) {
+    const float gamma = GammaOfSliderPos(m_gamma.GetPos());
+    SetWindowTextString(&m_labels[kGammaValue], FormatString("%1.2f", gamma));
+    if (!released) return;
+    m_preview.SetGamma(gamma);
+    UpdateControls();
+}
+
+void CPrintPhotoDlg::OnGammaReset() {
+    m_preview.SetGamma(1.0f);
+    m_gamma.SetPos(20);
+    UpdateControls();
+}
+
 void CPrintPhotoDlg::SyncOrientation() {
     const bool portrait = Options()->printPortraitOn;
     m_buttons[portrait ? kPortrait : kLandscape].SetCheck(BST_CHECKED);
@@ -433,6 +472,7 @@ BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kSetup: OnPrintSetup(); return TRUE;
         case kPrevious: OnPage(-1); return TRUE;
         case kNext: OnPage(1); return TRUE;
+        case kGammaReset: OnGammaReset(); return TRUE;
         case kLandscape:
         case kPortrait:
             // The choice heard from the button it leaves is not one.
@@ -497,6 +537,12 @@ BOOL CPrintPhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         m_preview.SetMode(m_modeTabs.GetCurSel() == 1 ? CPhotoPrintCtrl::kModeThumbnail
                                                       : CPhotoPrintCtrl::kModePhotoSize);
         UpdateControls();
+        return TRUE;
+    }
+    if (header != nullptr && header->idFrom == UINT_PTR(kGammaSlider) && m_initialised) {
+        if (header->code == NM_CUSTOMDRAW) OnGammaMoved(false);
+        if (header->code == NM_RELEASEDCAPTURE) OnGammaMoved(true);
+        if (result != nullptr) *result = 0;
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, result);

@@ -11,6 +11,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_controls.h"
+#include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
 #include "lumidrafts/platform/tab_ctrl.h"
 #include "lumidrafts/tools/photo_print_ctrl.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 class CMainWindow;
+
+// The gamma slider runs 0 to 40: gamma 0.8 to 1 in steps of 0.01, then to 3 in steps of 0.1.
+float GammaOfSliderPos(int pos);
+int SliderPosOfGamma(float gamma);
 
 namespace print_ids {
 enum : int {
@@ -67,6 +72,10 @@ enum : int {
     kPageText = 1577,
     kNext = 1579,
     kPreview = 1556,
+    kGammaLabel = 1753,
+    kGammaSlider = 1209,
+    kGammaValue = 1569,
+    kGammaReset = 1754,
 };
 }  // namespace print_ids
 
@@ -114,6 +123,9 @@ public:
     void OnPrintPages();
     void OnPrintSetup();
     void OnPage(int step);
+    // While the slider is dragged its gamma is shown; let go, the preview takes it.
+    void OnGammaMoved(bool released);
+    void OnGammaReset();
 
 protected:
     void CreateControls() override;
@@ -145,6 +157,7 @@ private:
     CTabCtrl m_modeTabs;
     CEdit m_interval;
     CSpinButtonCtrl m_intervalSpin;
+    CSliderCtrl m_gamma;
     std::vector<int> m_dpis;
     bool m_initialised = false;
 };

@@ -208,6 +208,46 @@ TEST_F(PrintTabWindowTest, StoredTitleSizesAndTypedIntervals) {
     }
 }
 
+TEST(PrintGammaTest, SliderPositionsAndGammas) {
+    const struct {
+        int pos;
+        float gamma;
+    } cases[] = {{0, 0.8f}, {10, 0.9f}, {20, 1.0f}, {21, 1.1f}, {40, 3.0f}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(GammaOfSliderPos(c.pos), c.gamma) << c.pos;
+        EXPECT_EQ(SliderPosOfGamma(c.gamma), c.pos) << c.gamma;
+    }
+    // Gammas beyond the slider sit at its ends; between its steps they go to the lower one.
+    EXPECT_EQ(SliderPosOfGamma(0.1f), 0);
+    EXPECT_EQ(SliderPosOfGamma(5.0f), 40);
+    EXPECT_EQ(SliderPosOfGamma(1.25f), 22);
+}
+
+TEST_F(PrintTabWindowTest, TheGammaSliderSetsTheGammaWhenLetGo) {
+    auto& slider = *static_cast<CSliderCtrl*>(tab->GetControl(kGammaSlider));
+    EXPECT_EQ(slider.GetPos(), 20);
+    EXPECT_FALSE(Enabled(kGammaReset));
+    auto notify = [&](UINT code) {
+        NMHDR header;
+        header.hwndFrom = slider.GetSafeHwnd();
+        header.idFrom = kGammaSlider;
+        header.code = code;
+        tab->SendMessage(WM_NOTIFY, kGammaSlider, reinterpret_cast<LPARAM>(&header));
+    };
+    slider.SetPos(25);
+    notify(NM_CUSTOMDRAW);
+    EXPECT_EQ(Text(kGammaValue), "1.50");
+    EXPECT_FLOAT_EQ(tab->GetPreview().GetGamma(), 1.0f);
+    notify(NM_RELEASEDCAPTURE);
+    EXPECT_FLOAT_EQ(tab->GetPreview().GetGamma(), 1.5f);
+    EXPECT_FLOAT_EQ(settings->options->printGamma, 1.5f);
+    EXPECT_TRUE(Enabled(kGammaReset));
+    Button(kGammaReset).Click();
+    EXPECT_FLOAT_EQ(tab->GetPreview().GetGamma(), 1.0f);
+    EXPECT_EQ(slider.GetPos(), 20);
+    EXPECT_EQ(Text(kGammaValue), "1.00");
+}
+
 TEST_F(PrintTabWindowTest, TheCurrentPageAlonePrints) {
     CPhotoPrintCtrl& preview = tab->GetPreview();
     preview.SetMode(CPhotoPrintCtrl::kModeThumbnail);
