@@ -190,7 +190,11 @@ void CPrintPhotoDlg::OnDestroy() {
 }
 
 void CPrintPhotoDlg::SetPrinterTexts() {
-    SetWindowTextString(&m_labels[kPrinter], m_printer.GetDeviceName());
+    // Printing to a file names the file, so that the user finds the pages.
+    std::string printer = m_printer.GetDeviceName();
+    if (m_printer.GetDriverName() == "file" && !m_printer.GetPortName().empty())
+        printer += " (" + m_printer.GetPortName() + ")";
+    SetWindowTextString(&m_labels[kPrinter], printer);
     SetWindowTextString(&m_labels[kPaper], m_printer.GetPaperName());
     SetWindowTextString(&m_labels[kArea], m_printer.GetPrintableSizeText());
 }

@@ -28,7 +28,7 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
   "$scratch/photos/pagefour.png" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
-expect '^added ' '^added page=Page 4/4 cells=4 printer=Print to File$'
+expect '^added ' '^added page=Page 4/4 cells=4 printer=Print to File \(.*\.pdf\)$'
 told '^ready '
 read -r _ _ previous_x previous_y next_x next_y _ _ <<<"$reply"
 sleep 0.5

@@ -67,7 +67,7 @@ TEST_F(PrintTabWindowTest, ThePrinterInterfaceBringsTheTabAndItsPhotos) {
     ASSERT_EQ(GetBitmapExPrinter(), tab.get());
     EXPECT_EQ(tab->GetTabName(), "print");
     EXPECT_FALSE(Enabled(kPrint));
-    EXPECT_EQ(Text(kPrinter), "Print to File");
+    EXPECT_EQ(Text(kPrinter), "Print to File (" + tab->GetPrinter().GetPortName() + ")");
     CPhotoPrintCtrl& preview = tab->GetPreview();
     preview.SetMode(CPhotoPrintCtrl::kModeThumbnail);
     preview.SetGrid(1, 1);
@@ -119,6 +119,7 @@ TEST_F(PrintTabWindowTest, PrintingARangeInCopiesGoesThroughTheChosenPrinter) {
     });
     static_cast<CButton*>(tab->GetControl(kSetup))->Click();
     EXPECT_EQ(Text(kPaper), "A5 sheet, 148 x 210 mm");
+    EXPECT_EQ(Text(kPrinter), "Print to File (" + pdf + ")");
     EXPECT_EQ(preview.GetPageCount(), 3);
     static_cast<CButton*>(tab->GetControl(kPrint))->Click();
     EXPECT_TRUE(settings->messages.empty());
