@@ -8,7 +8,9 @@
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/effects/fitted_draw.h"
+#include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/photo_print_layout.h"
@@ -32,6 +34,32 @@ constexpr struct {
     int id, type;
 } kStretchButtons[] = {
     {kStretch, kStretchFill}, {kPaperFull, kStretchFlood}, {kImageFull, kStretchInside}, {kDpi, kStretchDpi}};
+
+// Commands of the add menu and of the item menu.
+enum : int {
+    kAddPhoto = 1,
+    kAddClipboard = 2,
+    kAddBlank = 3,
+    kItemDelete = 1,
+    kItemForward = 2,
+    kItemBackward = 3,
+    kItemCopy = 4,
+    kItemRestore = 10,
+    kItemScreen = 13,
+    kItemOverlay = 14,
+    kItemMultiply = 15,
+    kItemSepia = 16,
+    kItemGrayscale = 17,
+    kItemNegative = 18,
+};
+// The item menu's effects: command, text key, effect name.
+constexpr struct {
+    int command;
+    const char* key;
+    const char* effect;
+} kItemEffects[] = {{kItemGrayscale, "filter.grayscale", "grayscale"}, {kItemSepia, "filter.sepia", "sepia"},
+                    {kItemNegative, "filter.negative", "negative"},    {kItemScreen, "filter.brighten", "screen"},
+                    {kItemOverlay, "filter.deepen", "overlay"},        {kItemMultiply, "filter.darken", "multiply"}};
 
 std::string LangText(const std::string& key) {
     CLangs* langs = CLangs::GetInstance(true);
@@ -365,8 +393,86 @@ void CPrintPhotoDlg::OnAction(CWnd* source, const std::string& event, const std:
         const int cell = std::atoi(argument.c_str());
         if (event == "select" || std::find(m_selection.begin(), m_selection.end(), cell) == m_selection.end())
             Select({cell});
+        if (event == "itemmenu") ShowItemMenu();
     } else if (event == "unselect") {
         Select({});
+    }
+    UpdateControls();
+}
+
+std::vector<int> CPrintPhotoDlg::SortedSelection() const {
+    std::vector<int> sorted = m_selection;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void CPrintPhotoDlg::ShowAddMenu() {
+    CPopupMenu menu;
+    menu.AppendItem(kAddPhoto, LangText("photolist.addphoto") + "\tInsert");
+    menu.AppendItem(kAddClipboard, LangText("photolist.addclipboard") + "\tCtrl-V",
+                    IsClipboardFormatOffered(CF_BITMAP) || IsClipboardFormatOffered(CF_DIB));
+    menu.AppendItem(kAddBlank, LangText("photolist.addblank"));
+    switch (menu.TrackAtWindow(GetDlgItem(kAdd), this, true)) {
+    case kAddPhoto: OnAddPhotos(); break;
+    case kAddClipboard: {
+        CPhotoAddCountDlg count(this);
+        if (count.DoModal() != IDOK) break;
+        for (int i = 0; i < count.GetCount(); ++i)
+            if (CPhotoPool::CPhoto* photo = m_pool.AddFromClipboard()) m_preview.AddPhoto(photo);
+        break;
+    }
+    case kAddBlank:
+        if (CPhotoPool::CPhoto* photo = m_pool.AddBlank(1, 1, 0xFFFFFFFF)) m_preview.AddPhoto(photo);
+        break;
+    default: break;
+    }
+    UpdateControls();
+}
+
+void CPrintPhotoDlg::ShowItemMenu() {
+    const std::vector<int> s = SortedSelection();
+    const int n = m_preview.GetCellCount();
+    bool edited = false;
+    for (int i : s) edited = edited || m_preview.HasEditedCopy(i);
+    CPopupMenu menu;
+    menu.AppendItem(kItemDelete, LangText("photolist.delete") + "\tDel", !s.empty());
+    menu.AppendItem(kItemForward, LangText("photolist.forward") + "\tCtrl-Left", !s.empty() && s.front() > 0);
+    menu.AppendItem(kItemBackward, LangText("photolist.backward") + "\tCtrl-Right", !s.empty() && s.back() < n - 1);
+    menu.AppendItem(kItemCopy, LangText("copyselectedtoclipboard") + "\tCtrl-C", !s.empty());
+    menu.AppendSeparator();
+    menu.AppendItem(kItemRestore, LangText("filter.restore"), !s.empty() && edited);
+    for (const auto& e : kItemEffects) menu.AppendItem(e.command, LangText(e.key), !s.empty());
+    RunMenuCommand(menu.TrackAtCursor(this, true));
+}
+
+void CPrintPhotoDlg::RunMenuCommand(int command) {
+    std::vector<int> s = SortedSelection();
+    if (s.empty()) return;
+    switch (command) {
+    case kItemDelete: OnDeleteSelected(); break;
+    case kItemForward:
+        if (s.front() > 0) {
+            m_preview.MoveCellsForward(s);
+            for (int& i : s) --i;
+            Select(s);
+        }
+        break;
+    case kItemBackward:
+        if (s.back() < m_preview.GetCellCount() - 1) {
+            m_preview.MoveCellsBackward(s);
+            for (int& i : s) ++i;
+            Select(s);
+        }
+        break;
+    case kItemCopy: m_preview.CopyCellToClipboard(s.front()); break;
+    case kItemRestore: m_preview.ApplyEffectToCells(s, "back"); break;
+    default:
+        for (const auto& e : kItemEffects)
+            if (e.command == command) {
+                CWaitCursor wait;
+                m_preview.ApplyEffectToCells(s, e.effect);
+            }
+        break;
     }
     UpdateControls();
 }
@@ -469,7 +575,7 @@ BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (!m_initialised) return CDialog::OnCommand(wParam, lParam);
     if (code == BN_CLICKED) {
         switch (id) {
-        case kAdd: OnAddPhotos(); return TRUE;
+        case kAdd: ShowAddMenu(); return TRUE;
         case kDelete: OnDeleteSelected(); return TRUE;
         case kClear: OnClearList(); return TRUE;
         case kPrint: OnPrintPages(); return TRUE;

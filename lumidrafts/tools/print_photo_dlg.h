@@ -123,6 +123,11 @@ public:
     void OnPrintPages();
     void OnPrintSetup();
     void OnPage(int step);
+    // The add menu at its button and the item menu at the pointer, over the selection.
+    void ShowAddMenu();
+    void ShowItemMenu();
+    // A command of either menu.
+    void RunMenuCommand(int command);
     // While the slider is dragged its gamma is shown; let go, the preview takes it.
     void OnGammaMoved(bool released);
     void OnGammaReset();
@@ -143,6 +148,7 @@ private:
     void ChooseSize(int index);
     void SetPrinterTexts();
     void Select(const std::vector<int>& cells);
+    std::vector<int> SortedSelection() const;
 
     // Destroyed after the preview that uses it.
     CPhotoPool m_pool;

@@ -4,6 +4,7 @@
 
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/platform/menu.h"
 #include "print_test_util.h"
 #include "tests/lumidrafts/app/recording_main_window.h"
 #include "tests/lumidrafts/controls/window_fixture.h"
@@ -247,6 +248,50 @@ TEST_F(PrintTabWindowTest, TheGammaSliderSetsTheGammaWhenLetGo) {
     EXPECT_FLOAT_EQ(tab->GetPreview().GetGamma(), 1.0f);
     EXPECT_EQ(slider.GetPos(), 20);
     EXPECT_EQ(Text(kGammaValue), "1.00");
+}
+
+TEST_F(PrintTabWindowTest, TheItemAndAddMenus) {
+    tab->AddFiles({Photo("a"), Photo("b"), Photo("c")});
+    CPhotoPrintCtrl& preview = tab->GetPreview();
+    auto names = [&] {
+        std::string out;
+        for (int i = 0; i < preview.GetCellCount(); ++i) out += preview.GetCell(i).name;
+        return out;
+    };
+    // Each menu answered with the command given; what it offered enabled is kept.
+    std::vector<UINT> enabled;
+    UINT choose = 0;
+    AfxSetMenuTestHook([&](HMENU handle) {
+        enabled.clear();
+        CMenu* menu = CMenu::FromHandle(handle);
+        for (UINT id : {1u, 2u, 3u, 4u, 10u, 13u, 14u, 15u, 16u, 17u, 18u})
+            if (menu->GetMenuState(id, MF_BYCOMMAND) != UINT(-1) && !(menu->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED))
+                enabled.push_back(id);
+        return choose;
+    });
+    // The menu of a cell not selected selects it alone; the first cannot move forward.
+    tab->OnAction(&preview, "unselect", "");
+    EXPECT_TRUE(tab->GetSelection().empty());
+    choose = 3;  // move backward
+    tab->OnAction(&preview, "itemmenu", "0");
+    EXPECT_EQ(enabled, (std::vector<UINT>{1, 3, 4, 13, 14, 15, 16, 17, 18}));
+    EXPECT_EQ(names(), "bac");
+    EXPECT_EQ(tab->GetSelection(), std::vector<int>{1});
+    choose = 17;  // grayscale on the selection only
+    tab->OnAction(&preview, "itemmenu", "1");
+    EXPECT_TRUE(preview.HasEditedCopy(1));
+    EXPECT_FALSE(preview.HasEditedCopy(0));
+    choose = 10;  // back to the original, now offered
+    tab->OnAction(&preview, "itemmenu", "1");
+    EXPECT_NE(std::find(enabled.begin(), enabled.end(), 10u), enabled.end());
+    EXPECT_FALSE(preview.HasEditedCopy(1));
+
+    // The add menu's blank space.
+    choose = 3;
+    Button(kAdd).Click();
+    EXPECT_EQ(preview.GetCellCount(), 4);
+    EXPECT_TRUE(preview.GetCell(3).photo->IsBlank());
+    AfxSetMenuTestHook(nullptr);
 }
 
 TEST_F(PrintTabWindowTest, TheCurrentPageAlonePrints) {
