@@ -72,20 +72,6 @@ std::string LangText(const std::string& key) {
     return langs ? langs->GetText(key) : key;
 }
 
-std::string nameAt(HGLOBAL names, WORD DEVNAMES::*which) {
-    if (names == nullptr) return std::string();
-    size_t size = GlobalSize(names);
-    const char* block = static_cast<const char*>(GlobalLock(names));
-    std::string out;
-    if (block != nullptr && size >= sizeof(DEVNAMES)) {
-        size_t offset = reinterpret_cast<const DEVNAMES*>(block)->*which;
-        if (offset >= sizeof(DEVNAMES) && offset < size)
-            out.assign(block + offset, strnlen(block + offset, size - offset));
-    }
-    GlobalUnlock(names);
-    return out;
-}
-
 // The DEVMODE's paper as GTK knows it, turned to its orientation; null when it has no size.
 GtkPaperSize* paperOf(const DEVMODE& mode) {
     std::string name = afx::detail::PaperNameOfCode(mode.dmPaperSize);
@@ -147,9 +133,8 @@ bool CPhotoPrintInfo::PrintSetup(CWnd* parent) {
         if (dialog.m_pd.hDevNames != nullptr) GlobalFree(dialog.m_pd.hDevNames);
         return false;
     }
-    TakePrinter(dialog.m_pd.hDevMode, dialog.m_pd.hDevNames, nameAt(dialog.m_pd.hDevNames, &DEVNAMES::wDeviceOffset),
-                nameAt(dialog.m_pd.hDevNames, &DEVNAMES::wDriverOffset),
-                nameAt(dialog.m_pd.hDevNames, &DEVNAMES::wOutputOffset));
+    TakePrinter(dialog.m_pd.hDevMode, dialog.m_pd.hDevNames, dialog.GetDeviceName(), dialog.GetDriverName(),
+                dialog.GetPortName());
     dialog.m_pd.hDevMode = dialog.m_pd.hDevNames = nullptr;
     return true;
 }
