@@ -659,14 +659,35 @@ BOOL CPrintPhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 BOOL CPrintPhotoDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN) {
-        switch (msg->wParam) {
-        case VK_RETURN:
-        case VK_ESCAPE: return TRUE;
-        case VK_INSERT: OnAddPhotos(); return TRUE;
-        case VK_DELETE: OnDeleteSelected(); return TRUE;
-        default: break;
-        }
+    // Typing in the interval box keeps its keys.
+    if (msg->message != WM_KEYDOWN || CWnd::GetFocus() == &m_interval) return CDialog::PreTranslateMessage(msg);
+    GdkModifierType state = GdkModifierType(0);
+    const bool ctrl = gtk_get_current_event_state(&state) && (state & GDK_CONTROL_MASK) != 0;
+    switch (msg->wParam) {
+    case VK_RETURN:
+    case VK_ESCAPE: return TRUE;
+    case VK_INSERT: OnAddPhotos(); return TRUE;
+    case VK_DELETE:
+        if (ctrl) OnClearList();
+        else OnDeleteSelected();
+        return TRUE;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (!ctrl) break;
+        RunMenuCommand(msg->wParam == VK_LEFT || msg->wParam == VK_UP ? kItemForward : kItemBackward);
+        return TRUE;
+    case 'C':
+        if (!ctrl) break;
+        RunMenuCommand(kItemCopy);
+        return TRUE;
+    case 'V':
+        if (!ctrl) break;
+        if (CPhotoPool::CPhoto* photo = m_pool.AddFromClipboard()) m_preview.AddPhoto(photo);
+        UpdateControls();
+        return TRUE;
+    default: break;
     }
     return CDialog::PreTranslateMessage(msg);
 }

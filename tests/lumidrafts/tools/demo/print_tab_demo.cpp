@@ -51,8 +51,19 @@ bool MakePhotos(const std::string& folder) {
 class ToldTab : public CPrintPhotoDlg {
 public:
     void TellState(const std::string& what) {
-        Tell(what + " page=" + GetWindowString(GetControl(kPageText)) + " cells=" +
-             std::to_string(GetPreview().GetCellCount()) + " printer=" + GetWindowString(GetControl(kPrinter)));
+        std::string names;
+        for (int i = 0; i < GetPreview().GetCellCount(); ++i) names += (i ? "," : "") + GetPreview().GetCell(i).name;
+        Tell(what + " page=" + GetWindowString(GetControl(kPageText)) + " cells=" + names +
+             " printer=" + GetWindowString(GetControl(kPrinter)));
+    }
+    void OnAction(CWnd* source, const std::string& event, const std::string& argument) override {
+        CPrintPhotoDlg::OnAction(source, event, argument);
+        TellState("action " + event + " " + argument);
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        const BOOL handled = CPrintPhotoDlg::PreTranslateMessage(msg);
+        if (handled && msg->message == WM_KEYDOWN) TellState("key " + std::to_string(msg->wParam));
+        return handled;
     }
 
 protected:
