@@ -1,0 +1,95 @@
+#include "lumidrafts/tools/photo_print_ctrl.h"
+
+#include "print_test_util.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class PrintJobTest : public PrintFixture {
+protected:
+    void SetUp() override {
+        PrintFixture::SetUp();
+        pool = MemoryPool();
+        ctrl = std::make_unique<CPhotoPrintCtrl>();
+        ctrl->SetPhotoPool(pool.get());
+        // One photo a page, its name printed under it as the page's marker.
+        ctrl->SetMode(CPhotoPrintCtrl::kModeThumbnail);
+        ctrl->SetGrid(1, 1);
+        ctrl->SetTitleSize(24);
+    }
+    void TearDown() override {
+        ctrl.reset();
+        pool.reset();
+        PrintFixture::TearDown();
+    }
+    void Lay(CPhotoPrintInfo& info) {
+        ctrl->SetPrinterMetrics(info.m_printableWidthMm, info.m_printableHeightMm, info.m_printableWidthPx,
+                                info.m_printableHeightPx);
+    }
+
+    std::unique_ptr<CPhotoPool> pool;
+    std::unique_ptr<CPhotoPrintCtrl> ctrl;
+};
+
+TEST_F(PrintJobTest, PagesTwoToThreeInTwoCopiesComeOutPageByPage) {
+    CPhotoPrintInfo info;
+    const std::string pdf = folder / "job.pdf";
+    ASSERT_TRUE(ChoosePdfPrinter(info, pdf));
+    Lay(info);
+    ASSERT_EQ(ctrl->AddFiles({"/p/markerone.png", "/p/markertwo.png", "/p/markerthree.png", "/p/markerfour.png"}), 4);
+    ASSERT_EQ(ctrl->GetPageCount(), 4);
+    // A file of that name is replaced.
+    std::ofstream(pdf) << "old";
+
+    EXPECT_TRUE(ctrl->Print(info, 1, 2, 2));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(PdfPageCount(pdf), 4);
+    const char* expected[] = {"markertwo", "markertwo", "markerthree", "markerthree"};
+    for (int page = 1; page <= 4; ++page) {
+        const std::string text = PdfPageText(pdf, page);
+        EXPECT_NE(text.find(expected[page - 1]), std::string::npos) << "page " << page << ": " << text;
+        for (const char* other : {"markerone", "markerfour", page <= 2 ? "markerthree" : "markertwo"})
+            EXPECT_EQ(text.find(other), std::string::npos) << "page " << page << ": " << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".partial"));
+}
+
+TEST_F(PrintJobTest, NoReachablePrinterIsReportedAndStartsNoDocument) {
+    CPhotoPrintInfo info;
+    ASSERT_TRUE(ChoosePrinter(info, "Office", "gtk", "", 9));
+    Lay(info);
+    ASSERT_EQ(ctrl->AddFiles({"/p/a.png"}), 1);
+    EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to access printer"});
+
+    ClearMessages();
+    ASSERT_TRUE(ChoosePdfPrinter(info, folder / "gone/job.pdf"));
+    EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to access printer"});
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(PrintJobTest, APageOrDocumentTheDeviceCannotTakeIsReported) {
+    const std::string failed = "Printing on Print to File did not finish.";
+    CPhotoPrintInfo info;
+    // A full device refuses the first page of noise it is given.
+    ASSERT_TRUE(ChoosePdfPrinter(info, "/dev/full"));
+    Lay(info);
+    ASSERT_EQ(ctrl->AddFiles({"/p/noise-600.png", "/p/noise-601.png", "/p/noise-602.png"}), 3);
+    EXPECT_FALSE(ctrl->Print(info, 0, 2, 1));
+    EXPECT_EQ(Messages(), std::vector<std::string>{failed});
+
+    // A document that cannot take the place of its file leaves nothing behind.
+    ClearMessages();
+    const std::string folderInTheWay = folder / "job.pdf";
+    std::filesystem::create_directory(folderInTheWay);
+    ASSERT_TRUE(ChoosePdfPrinter(info, folderInTheWay));
+    EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
+    EXPECT_EQ(Messages(), std::vector<std::string>{failed});
+    EXPECT_FALSE(std::filesystem::exists(folderInTheWay + ".partial"));
+    EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+}
+
+}  // namespace
