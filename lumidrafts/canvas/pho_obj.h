@@ -103,6 +103,11 @@ public:
     bool IsAnchored() const { return m_anchored; }
     void SetAnchored(bool anchored) { m_anchored = anchored; }
     CPoint GetAnchorShift() const { return CPoint(m_anchorDx, m_anchorDy); }
+    // The offset from the anchor position as stored (recipes keep it without a canvas).
+    void SetAnchorShift(int dx, int dy) {
+        m_anchorDx = dx;
+        m_anchorDy = dy;
+    }
 
 protected:
     bool m_visible = true;

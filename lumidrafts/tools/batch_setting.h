@@ -57,8 +57,11 @@ public:
     // Only a loaded frame entry is taken (frameIniName becomes its definition name); anything
     // else, null included, clears both.
     void SetFrame(CPhotoFrame* frame);
-    // The frame the frame step draws, or null.
+    // The frame entry of the recipe (after a load, the list's no-frame entry for an unknown
+    // name), or null.
     CPhotoFrame* GetFrame() const { return m_frame; }
+    // The frame the resize and frame steps use: GetFrame when it is a loaded frame, else null.
+    CPhotoFrame* GetDrawnFrame() const;
 
     // Reads a recipe file (the wide path first when it is not empty). False, with the recipe left
     // exactly as it was, when neither can be read. Scalars the file lacks or holds invalid keep
