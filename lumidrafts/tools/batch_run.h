@@ -5,7 +5,6 @@
 
 #include "lumidrafts/tools/batch_steps.h"
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -50,16 +49,6 @@ public:
 protected:
     ~CBatchRunHost() = default;
 };
-
-// The file times the run copies: the source's birth time (its modification time where the file
-// system keeps none) and its modification time.
-struct BatchFileTimes {
-    struct timespec birth {};
-    struct timespec modified {};
-    bool birthKnown = false;
-};
-// False when the file's status cannot be read.
-bool ReadBatchFileTimes(const std::string& path, BatchFileTimes& times);
 
 // The output folder of a photo: the run's base when it is not empty, else the "output" folder
 // beside the photo. The base: folder type 0 the first photo's "output" folder, 1 empty, 2 the

@@ -1,0 +1,425 @@
+#include "lumidrafts/tools/batch_run.h"
+
+#include "lumidrafts/canvas/photo_edit_ctrl.h"
+#include "lumidrafts/canvas/text_obj.h"
+#include "lumidrafts/common/file_util.h"
+#include "lumidrafts/common/image_metadata.h"
+#include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/options.h"
+#include "lumidrafts/common/path_util.h"
+#include "lumidrafts/common/photo_exif_info.h"
+#include "lumidrafts/common/string_format.h"
+#include "lumidrafts/effects/bitmap_ex.h"
+#include "lumidrafts/effects/image_io.h"
+#include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/tools/batch_output_dlg.h"
+#include "lumidrafts/tools/batch_progress_dlg.h"
+#include "lumidrafts/tools/batch_resize.h"
+#include "lumidrafts/tools/batch_setting.h"
+#include "lumidrafts/tools/file_name_pattern.h"
+
+#include "lumidrafts/browser/file_dialogs.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+constexpr int kStepCount = 24;
+constexpr int kSaveStep = 24;
+constexpr int kFirstFilterStep = 4, kLastFilterStep = 21;
+constexpr UINT kCanvasId = 694716;
+
+bool g_running = false;
+
+std::string Text(const char* key) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetText(key) : std::string();
+}
+
+// Every failure message: the path, a line break and the text.
+void ShowFailure(const std::string& path, const std::string& text) { AfxMessageBox(path + "\n" + text, MB_OK); }
+
+// The histogram clip share of an automatic level or contrast value, in percent.
+float AutoClipShare(int value) {
+    switch (value) {
+    case 1: return 0.0f;
+    case 3: return 0.5f;
+    default: return 0.1f;
+    }
+}
+
+// The blend strength of a value 1 ... 6 (1 and 4 low, 2 and 5 mid, 3 and 6 high).
+int BlendStrength(int value) { return 20 * ((value - 1) % 3 + 1); }
+
+// Whether two paths name one file (a link or another spelling of the source counts too).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+class BatchRun {
+public:
+    BatchRun(CBatchRunHost& host, bool currentOnly, std::vector<BatchPhotoRecord> photos, int current)
+        : m_host(host), m_currentOnly(currentOnly), m_photos(std::move(photos)), m_current(current) {}
+
+    BatchRunResult Run();
+
+private:
+    bool IsCurrent() const { return m_index == m_current; }
+    const BatchPhotoRecord& Photo() const { return m_photos[size_t(m_index)]; }
+    CBatchSetting& Setting() { return m_host.GetBatchSetting(); }
+    // Runs the first step from the step number on whose condition holds; false when none did.
+    bool RunTurn();
+    // True when the step did work (the step number then moves on by itself).
+    bool RunStep(int step);
+    bool RunFilterStep(int step);
+    bool RunBlendModes();
+    void Prepare();
+    void Save();
+    void NextPhoto(int step = 0);
+    std::string OutputFolder() const { return GetBatchOutputFolder(m_base, Photo().path); }
+
+    CBatchRunHost& m_host;
+    const bool m_currentOnly;
+    const std::vector<BatchPhotoRecord> m_photos;
+    const int m_current;
+    int m_count = 0;
+    int m_index = 0;
+    int m_step = 0;
+    bool m_applyToAll = false, m_overwrite = false, m_cancelled = false;
+    bool m_filterOn = true;
+    BitmapEx m_image;
+    std::unique_ptr<CImageMetadata> m_metadata;
+    PropertyItemList m_items;
+    PhotoExifInfo m_exif{};
+    bool m_fromPreview = false;
+    std::string m_base;
+    std::string m_outputName, m_outputPath;
+    CPhotoEditCtrl m_canvas;
+    CBatchProgressDlg m_progress;
+    BatchRunResult m_result;
+};
+
+BatchRunResult BatchRun::Run() {
+    COptions* options = COptions::GetInstance(true);
+    CWnd* tab = m_host.GetBatchWindow();
+    if (options == nullptr) return m_result;
+
+    CBatchOutputDlg output(m_photos.front().path, tab);
+    if (output.DoModal() != IDOK) return m_result;
+
+    if (!m_canvas.Create(CPhotoEditCtrl::kClassName, CPhotoEditCtrl::kClassName, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                         CRect(0, 0, 100, 100), tab, kCanvasId)) {
+        AfxMessageBox("Fail to create photo control.\nStop converting", MB_OK);
+        return m_result;
+    }
+    m_canvas.SetBatchMode();
+
+    m_count = int(m_photos.size());
+    m_index = m_currentOnly ? m_current : 0;
+    m_step = 0;
+    m_metadata.reset(CreateImageMetadata());
+    m_filterOn = Setting().filterOn;
+    m_base = GetBatchOutputBase(options->batchFolderType, m_photos.front().path, options->batchFolderLoc);
+
+    m_result.started = true;
+    g_running = true;
+    m_host.EnableMainWindow(false);
+    m_progress.Create(CBatchProgressDlg::IDD, tab);
+    m_progress.ShowWindow(SW_SHOW);
+    m_progress.SetRanges(kStepCount, m_count);
+    if (!m_currentOnly) m_progress.SetPositions(0, m_index);
+
+    while (!m_progress.PumpAndCheckCancel()) {
+        if (m_index >= m_count || (m_currentOnly && m_index != m_current)) break;
+        RunTurn();
+        if (!m_currentOnly) m_progress.SetPositions(m_step, m_index);
+        if (m_cancelled) break;
+    }
+    const bool cancelled = m_cancelled || m_progress.IsCancelled();
+    m_result.completed = !cancelled && (m_index >= m_count || m_currentOnly);
+
+    m_host.EnableMainWindow(true);
+    m_progress.DestroyWindow();
+    g_running = false;
+    if (!m_currentOnly) AfxMessageBox(Text(m_result.completed ? "batch.completed" : "batch.canceled"), MB_OK);
+    m_canvas.DestroyWindow();
+    m_host.ReloadPhotoFolder();
+    return m_result;
+}
+
+bool BatchRun::RunTurn() {
+    for (int step = m_step; step <= kSaveStep; ++step) {
+        if (!m_filterOn && step >= kFirstFilterStep && step <= kLastFilterStep) continue;
+        if (RunStep(step)) return true;
+    }
+    return false;
+}
+
+bool BatchRun::RunStep(int step) {
+    CBatchSetting& setting = Setting();
+    bool worked = false;
+    switch (step) {
+    case 0: Prepare(); return true;
+    case 1:
+    case 2: return false;
+    case 3: worked = ApplyBatchResize(setting, m_image); break;
+    case 22: worked = ApplyBatchFrame(setting, m_image); break;
+    case 23: worked = ApplyBatchMargin(setting, m_image); break;
+    case kSaveStep: Save(); return true;
+    default: worked = RunFilterStep(step); break;
+    }
+    if (worked) m_step = step + 1;
+    return worked;
+}
+
+bool BatchRun::RunFilterStep(int step) {
+    CBatchSetting& s = Setting();
+    BitmapEx& image = m_image;
+    switch (step) {
+    case 4:
+        if (s.autoLevel <= 0) return false;
+        image.StretchChannels(AutoClipShare(s.autoLevel));
+        return true;
+    case 5:
+        if (s.autoContrast <= 0) return false;
+        image.StretchLuminance(AutoClipShare(s.autoContrast));
+        return true;
+    case 6: return ApplyBatchSharpen(s, image);
+    case 7: {
+        const int v = s.contrastMasking;
+        if (v <= 0) return false;
+        if (v <= 8) image.ContrastMask(25 * v, true);
+        else image.ContrastMask(25 * v - 200, false);
+        return true;
+    }
+    case 8:
+        if (s.localContrastEnhancement <= 0) return false;
+        image.LocalContrastEnhancement(s.localContrastEnhancement - 1);
+        return true;
+    case 9: return ApplyBatchBrightnessContrast(s, image);
+    case 10: return ApplyBatchSaturation(s, image);
+    case 11: return RunBlendModes();
+    case 12: {
+        if (s.bloom <= 0) return false;
+        static constexpr int kStrengths[] = {40, 50, 60};
+        static constexpr float kRadii[] = {3.0f, 6.0f, 8.0f};
+        const int preset = std::min(s.bloom - 1, 2);
+        image.SoftGlow(3, kStrengths[preset], kRadii[preset], 50);
+        return true;
+    }
+    case 13:
+        if (s.filmlike <= 0) return false;
+        image.ApplyFilmLook(CBatchSetting::GetFilmlikeStrength(s.filmlike), CBatchSetting::GetFilmlikeFilm(s.filmlike));
+        return true;
+    case 14: return ApplyBatchVignetting(s, image, m_host.GetBatchStepCache());
+    case 15: return ApplyBatchScratch(s, image, m_host.GetBatchStepCache());
+    case 16:
+        if (!s.sepiaOn || s.grayscaleOn) return false;
+        image.Sepia();
+        image.BrightnessContrast(5, 10);
+        return true;
+    case 17:
+        if (!s.grayscaleOn) return false;
+        image.GrayScale();
+        image.BrightnessContrast(5, 10);
+        return true;
+    case 18:
+        if (!s.negativeOn) return false;
+        image.Negative();
+        return true;
+    case 19:
+        if (!s.blurOn) return false;
+        image.GaussianBlur(1.0f, false);
+        return true;
+    case 20:
+        if (!s.dilateOn) return false;
+        image.Dilate(2);
+        return true;
+    case 21:
+        if (!s.erodeOn) return false;
+        image.Erode(2);
+        return true;
+    default: return false;
+    }
+}
+
+bool BatchRun::RunBlendModes() {
+    const CBatchSetting& s = Setting();
+    const int values[3] = {s.overlay, s.screen, s.multiply};
+    static constexpr int kModes[3] = {4, 3, 2};
+    if (values[0] <= 0 && values[1] <= 0 && values[2] <= 0) return false;
+    int modes[3], strengths[3], count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (values[i] < 1 || values[i] > 3) continue;
+        modes[count] = kModes[i];
+        strengths[count++] = BlendStrength(values[i]);
+    }
+    if (count > 0) m_image.BlendModesChain(count, modes, strengths);
+    for (int i = 0; i < 3; ++i)
+        if (values[i] >= 4 && values[i] <= 6) m_image.BlendSelf(kModes[i], BlendStrength(values[i]), true);
+    return true;
+}
+
+void BatchRun::NextPhoto(int step) {
+    ++m_index;
+    m_step = step;
+}
+
+void BatchRun::Prepare() {
+    COptions* options = COptions::GetInstance(true);
+    const BatchPhotoRecord& photo = Photo();
+    m_outputName = ExpandFileNamePattern(
+        FileNameItem{photo.path, ""}, options->batchExtType, options->batchNameType == 1, options->batchNameRule,
+        options->batchDateType, options->batchSepType, options->batchDateFormat, options->batchTimeFormat,
+        options->batchNamePrefix, options->batchNamePostfix, options->batchStartNo + m_index, options->batchNoWidth);
+    m_outputPath = m_outputName.empty() ? std::string() : JoinPath(OutputFolder(), m_outputName);
+    m_progress.SetInfo(GetFileName(photo.path), m_outputName,
+                       m_currentOnly ? std::string() : FormatString("%d/%d", m_index + 1, m_count));
+    if (m_outputName.empty()) {
+        // No name the pattern can give: nothing to save this photo as.
+        ShowFailure(photo.path, GetInvalidNameMessage());
+        ++m_result.failed;
+        NextPhoto();
+        return;
+    }
+
+    // The preview already holds the current photo processed; it is saved from there.
+    const BatchPreviewSources preview = IsCurrent() ? m_host.GetPreviewSources() : BatchPreviewSources{};
+    m_fromPreview = preview.photo != nullptr && preview.photo->IsValid();
+    if (m_fromPreview) {
+        m_step = kSaveStep;
+        return;
+    }
+
+    m_image.Clear();
+    m_items.Clear();
+    m_image.LoadFile(photo.path, &m_items);
+    m_exif.Clear();
+    m_metadata->Clear();
+    if (!m_image.IsValid()) {
+        ShowFailure(photo.path, Text("batch.failtoread"));
+        ++m_result.failed;
+        NextPhoto();
+        return;
+    }
+    ApplyPhotoOrientation(&photo, m_image);
+    if (m_metadata->ReadFile(photo.path)) m_metadata->RemoveThumbnail();
+    std::unique_ptr<PhotoExifInfo> exif;
+    m_metadata->GetExifInfo(exif);
+    if (exif) m_exif = *exif;
+    m_step = 1;
+}
+
+void BatchRun::Save() {
+    COptions* options = COptions::GetInstance(true);
+    const BatchPhotoRecord& photo = Photo();
+    const bool exists = FileExists(m_outputPath);
+    if (exists && SameFile(m_outputPath, photo.path)) {
+        // The run makes new files; it never replaces the photo it reads.
+        ShowFailure(m_outputPath, Text("batch.samesource"));
+        ++m_result.failed;
+        NextPhoto();
+        return;
+    }
+    if (exists) {
+        if (!m_applyToAll) {
+            COverwriteDlg question(m_outputName, m_host.GetBatchWindow());
+            if (question.DoModal() != IDOK) {
+                m_cancelled = true;
+                return;
+            }
+            m_overwrite = question.GetOverwrite();
+            m_applyToAll = question.GetApplyToAll();
+        }
+        if (!m_overwrite) {
+            ++m_result.skipped;
+            NextPhoto();
+            return;
+        }
+    }
+
+    const std::string folder = OutputFolder();
+    CreateFolderPath(folder);
+    const int dpi = options->batchDpiOn && options->batchDpi > 0 ? options->batchDpi : 0;
+
+    BatchPreviewSources preview = m_fromPreview ? m_host.GetPreviewSources() : BatchPreviewSources{};
+    if (m_fromPreview && (preview.photo == nullptr || !preview.photo->IsValid())) {
+        ShowFailure(photo.path, Text("batch.failed"));
+        ++m_result.failed;
+        NextPhoto();
+        return;
+    }
+    BitmapEx image;
+    if (m_fromPreview) image = *preview.photo;
+    BitmapEx& source = m_fromPreview ? image : m_image;
+    PropertyItemList* items = m_fromPreview ? preview.items : &m_items;
+    const PhotoExifInfo* exif = m_fromPreview ? preview.exif : &m_exif;
+    CImageMetadata* chosen = m_fromPreview ? preview.metadata : m_metadata.get();
+
+    std::unique_ptr<CImageMetadata> written;
+    if (!options->batchExifOn) written.reset(CreateImageMetadata());
+    else if (dpi != 0 && chosen != nullptr) written.reset(chosen->Clone());
+    CImageMetadata* metadata = written ? written.get() : chosen;
+    if (dpi != 0 && metadata != nullptr) metadata->SetResolution(dpi);
+
+    std::vector<CPhoObj*> objects = Setting().GetSlotObjects();
+    for (CPhoObj* object : objects) {
+        if (object == nullptr || object->GetType() != CPhoObj::kText) continue;
+        auto* text = static_cast<CTextObj*>(object);
+        text->SetInfoSource(exif);
+        text->Refresh();
+    }
+    BitmapEx rendered;
+    if (!m_canvas.RenderObjectsIntoImage(source, objects, rendered) || !rendered.IsValid()) {
+        ShowFailure(photo.path, Text("batch.failed"));
+        ++m_result.failed;
+        NextPhoto();
+        return;
+    }
+    const bool withExif = options->batchExifOn;
+    if (SaveImageFile(rendered.GetGdiplusBitmap(), m_outputPath, false, options->batchJpegQuality,
+                      withExif ? items : nullptr, withExif || dpi != 0 ? metadata : nullptr)) {
+        ++m_result.saved;
+        m_result.outputs.push_back(m_outputPath);
+        // The birth time of a file cannot be set here: only the write time follows the source.
+        timespec written{};
+        if (options->batchFmtimeOn && GetFileTimes(photo.path, nullptr, nullptr, &written))
+            SetFileTimes(m_outputPath, nullptr, nullptr, &written);
+    } else {
+        ShowFailure(m_outputPath, Text("batch.failtosave"));
+        ++m_result.failed;
+    }
+    NextPhoto();
+}
+
+}  // namespace
+
+std::string GetBatchOutputBase(int folderType, const std::string& firstPhotoPath, const std::string& chosenFolder) {
+    switch (folderType) {
+    case 0: return JoinPath(GetFileFolder(firstPhotoPath), "output");
+    case 2: return chosenFolder;
+    default: return std::string();
+    }
+}
+
+std::string GetBatchOutputFolder(const std::string& base, const std::string& photoPath) {
+    return base.empty() ? JoinPath(GetFileFolder(photoPath), "output") : base;
+}
+
+BatchRunResult RunBatchConversion(CBatchRunHost& host, bool currentOnly) {
+    // Handlers run nested inside a run; a second one would share its caches and windows.
+    if (g_running) return {};
+    std::vector<BatchPhotoRecord> photos = host.GetBatchPhotos();
+    if (photos.empty()) return {};
+    const int current = host.GetCurrentPhotoIndex();
+    if (currentOnly && (current < 0 || current >= int(photos.size()))) return {};
+    host.StopPreview();
+    // The run's canvas and windows are large; they live on the heap for the run.
+    auto run = std::make_unique<BatchRun>(host, currentOnly, std::move(photos), current);
+    return run->Run();
+}
+
+bool IsBatchRunning() { return g_running; }
