@@ -796,6 +796,7 @@ void CBatchPhotoDlg::StartPreview() {
         RunPreviewWorker();
         // An early return posts nothing; the busy flag still ends with the worker.
         m_busy = false;
+        AfxWakeWaiters();
     });
 }
 
