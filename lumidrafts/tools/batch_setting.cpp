@@ -273,6 +273,8 @@ void CBatchSetting::ReadScalars(const StringVector& keys, const StringVector& va
     VisitScalars(*this, Reader{keys, values});
     // The texture name only ever names a file of the scratch folder.
     if (!IsValidSettingName(scratch)) scratch.clear();
+    // The frame scale is searched downwards from the zoom: a file's value is held to a bound.
+    frameZoom = std::clamp(frameZoom, 1, kMaxFrameZoom);
     width = std::max(width, 1);
     height = std::max(height, 1);
     longSide = std::max(longSide, 1);

@@ -41,6 +41,8 @@ public:
     static constexpr int kSlotCount = 4;
     static constexpr int kMaxEntries = 512;
     static constexpr int kScalarKeyCount = 49;
+    // A "frameZoom" read from a file is held to 1 ... kMaxFrameZoom per cent.
+    static constexpr int kMaxFrameZoom = 1000;
     static constexpr int kSlotKeyCount = 36;
     static constexpr const char* kLastSettingName = "batchset1.cfg";
     static constexpr const char* kSettingExt = "cfg";

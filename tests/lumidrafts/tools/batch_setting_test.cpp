@@ -102,7 +102,7 @@ TEST_F(BatchSettingTest, BadValuesKeepDefaultsOrPresentState) {
         Write("bad.cfg", "width = 0\nshort = -7\nportrait.width = 0\nresize = Width\nmargin.color = 1 2\n"
                          "margin.lineColor = 1 2 3\nrotate = 45\ninterpolation = Bilinear\n"
                          "text.align0 = middle\npicture.anchorOn0 = on\npicture.anchorOn1 = off\n"
-                         "picture.anchorOn2 = yes\nsharpen = 3x\nscratch = ../../etc/passwd\n");
+                         "picture.anchorOn2 = yes\nsharpen = 3x\nscratch = ../../etc/passwd\nframeZoom = 2000000000\n");
     setting.GetPicture(1)->SetAnchored(true);
     setting.GetPicture(2)->SetAnchored(true);
     ASSERT_TRUE(setting.LoadBatchSetting(path, u""));
@@ -116,6 +116,7 @@ TEST_F(BatchSettingTest, BadValuesKeepDefaultsOrPresentState) {
     EXPECT_EQ(setting.interpolation, kBilinear);
     EXPECT_EQ(setting.sharpen, 3);  // read as atoi does
     EXPECT_EQ(setting.scratch, "");
+    EXPECT_EQ(setting.frameZoom, CBatchSetting::kMaxFrameZoom);
     EXPECT_EQ(setting.GetText(0)->GetTextProperties().alignment, 2);
     EXPECT_TRUE(setting.GetPicture(0)->IsAnchored());
     EXPECT_FALSE(setting.GetPicture(1)->IsAnchored());
