@@ -213,7 +213,7 @@ void CBatchPhotoDlg::ConvertPhotos(bool currentOnly) {
         RenderPreviewNow();
     }
     m_runBusy = true;
-    RunBatchConversion(*this, currentOnly);
+    m_lastRun = RunBatchConversion(*this, currentOnly);
     m_runBusy = false;
     UpdateControls();
 }

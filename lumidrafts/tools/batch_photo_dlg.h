@@ -226,6 +226,8 @@ public:
     // Loads the named recipe of the recipe folder; a name that does not load stays unchosen.
     bool LoadNamedSetting(const std::string& title);
     void ConvertPhotos(bool currentOnly);
+    // What the last run of ConvertPhotos did.
+    const BatchRunResult& GetLastRunResult() const { return m_lastRun; }
     void OnPreviewReady();
 
     // ---- what the run reads of the page (batch_photo_actions.cpp)
@@ -310,5 +312,6 @@ private:
     int m_busyCounter = 0;
     bool m_applyPending = false;
     bool m_runBusy = false;
+    BatchRunResult m_lastRun;
     bool m_settingControls = false;  // SettingsToControls is filling the controls
 };

@@ -52,10 +52,11 @@ protected:
         if (tab.GetSafeHwnd() != nullptr) tab.DestroyWindow();
         if (host.GetSafeHwnd() != nullptr) host.DestroyWindow();
         AfxSetUiClock(nullptr);
+        DialogWindowTest::TearDown();
+        // The frame list and the other singletons read this test's folders.
         CCleanUp::DeleteAll();
         for (const char* name : {kDataFolderEnv, kFrameFolderEnv, "LUMIDRAFTS_SCRATCH_DIR", "XDG_CACHE_HOME"})
             unsetenv(name);
-        DialogWindowTest::TearDown();
     }
     std::string WritePhoto(const std::string& name, int w, int h) {
         const std::string path = dir / ("photos/" + name);
