@@ -134,7 +134,7 @@ const PlainButton kPlainButtons[] = {
     {kMenu, "menu", "menu"},
     {kActualSize, "#1:1", "zoom.originaltooltip"},
     {kFit, "#Fit", "zoom.windowfittooltip"},
-    {kBackground, "#Bg", "bgpatterntooltip"},
+    {kBackground, "#Back", "bgpatterntooltip"},
     {kFullScreen, "#Full", "fullscreen.title"},
     {kRotateLeft, "#Left", "rotate.previewlefttooltip"},
     {kRotateRight, "#Right", "rotate.previewrighttooltip"},
@@ -387,35 +387,39 @@ void CBatchPhotoDlg::LayoutControls() {
     const int W = client.Width(), H = client.Height();
     const int P = m_photoList.GetSafeHwnd() != nullptr ? m_photoList.GetPanelWidth() : 0;
     Place(&m_photoList, 0, 0, P, H);
+    constexpr int row = 30;  // the height of a button, list or edit row
 
-    // Left column beside the panel: the photo list and its buttons; right: preview over settings.
-    const int lx = P + 4, lw = 200;
-    Place(GetControl(kAdd), lx, 0, 48, 24);
-    Place(GetControl(kDelete), lx + 50, 0, 48, 24);
-    Place(GetControl(kClear), lx + 100, 0, 48, 24);
-    Place(&m_photos, lx, 26, lw, std::max(H - 26 - 112, 40));
-    Place(GetControl(kConvertCurrent), lx, H - 110, lw, 26);
-    Place(GetControl(kConvertAll), lx, H - 82, lw, 26);
-    Place(GetControl(kSettingName), lx, H - 54, lw, 20);
-    Place(GetControl(kConfigRead), lx, H - 30, 64, 26);
-    Place(GetControl(kConfigSave), lx + 68, H - 30, 64, 26);
-    Place(GetControl(kConfigInit), lx + 136, H - 30, 64, 26);
+    // Left column beside the panel: the photo list and its buttons, the convert commands and the
+    // recipe's name and commands.
+    const int lx = P + 4, lw = 220, half = lw / 2 - 1;
+    Place(GetControl(kAdd), lx, 0, 72, row);
+    Place(GetControl(kDelete), lx + 74, 0, 72, row);
+    Place(GetControl(kClear), lx + 148, 0, 72, row);
+    Place(&m_photos, lx, row + 2, lw, std::max(H - 6 * row - 16, 40));
+    Place(GetControl(kConvertCurrent), lx, H - 5 * row - 12, lw, row);
+    Place(GetControl(kConvertAll), lx, H - 4 * row - 9, lw, row);
+    Place(GetControl(kSettingName), lx, H - 3 * row - 2, lw, 22);
+    Place(GetControl(kConfigRead), lx, H - 2 * row - 4, half, row);
+    Place(GetControl(kConfigSave), lx + half + 2, H - 2 * row - 4, half, row);
+    Place(GetControl(kConfigInit), lx, H - row - 2, half, row);
 
+    // Right: the preview over its button row and the setting tabs.
     const int rx = lx + lw + 6, rw = std::max(W - rx - 2, 200);
-    const int bandH = 210, previewH = std::max(H - bandH - 26, 60);
+    const int bandH = 236, previewH = std::max(H - bandH - row - 4, 60);
     Place(&m_canvas, rx, 0, rw, previewH);
     const int by = previewH + 2;
     struct Field {
         int id, x, w;
     };
-    static const Field fields[] = {{kOriginalSize, 0, 130}, {kConvertedSize, 132, 140}, {kRotateLeft, 276, 40},
-                                   {kRotateRight, 318, 44}, {kMirror, 364, 52},         {kFlip, 418, 40},
-                                   {kBackground, 462, 30},  {kFullScreen, 494, 36},     {kActualSize, 532, 30},
-                                   {kFit, 564, 30},         {kZoomText, 596, 44},       {kMenu, 642, 50}};
-    for (const Field& f : fields) Place(GetControl(f.id), rx + f.x, by, f.w, 22);
-    Place(&m_progress, rx + rw - 112, by, 110, 20);
+    static const Field fields[] = {{kOriginalSize, 0, 150}, {kConvertedSize, 152, 142}, {kRotateLeft, 296, 48},
+                                   {kRotateRight, 346, 54}, {kMirror, 402, 62},         {kFlip, 466, 46},
+                                   {kBackground, 514, 50},  {kFullScreen, 566, 46},     {kActualSize, 614, 52},
+                                   {kFit, 668, 52},         {kZoomText, 724, 46},       {kMenu, 772, 56}};
+    for (const Field& f : fields)
+        Place(GetControl(f.id), rx + f.x, by + (f.id == kOriginalSize || f.id == kConvertedSize ? 5 : 0), f.w, row);
+    Place(&m_progress, rx + rw - 112, by + 5, 110, 20);
 
-    const int ty = by + 24;
+    const int ty = by + row + 2;
     Place(&m_settingTabs, rx, ty, rw, H - ty);
     CRect page(0, 0, rw, H - ty);
     m_settingTabs.AdjustRect(FALSE, &page);
@@ -423,64 +427,56 @@ void CBatchPhotoDlg::LayoutControls() {
     const int x = page.left + 4, y = page.top + 4;
 
     // Home: frame, resize with the portrait set, interpolation, margin.
-    Place(&m_frameList, x, y, 180, 200);
-    Place(GetControl(kFavourites), x + 182, y, 22, 22);
-    Place(&m_frameZoom, x, y + 26, 120, 22);
-    Place(GetControl(kFrameZoomText), x + 122, y + 26, 50, 20);
-    Place(GetControl(kFrameFile), x, y + 50, 200, 20);
-    Place(GetControl(kInterpolationLabel), x, y + 76, 200, 20);
-    Place(GetControl(kInterpolation), x, y + 96, 200, 24);
-    const int sx = x + 214;
-    Place(GetControl(kResizeLabel), sx, y, 60, 22);
-    Place(GetControl(kResize), sx + 62, y, 170, 24);
-    Place(GetControl(kSizePreset), sx + 234, y, 28, 22);
-    for (int pass = 0; pass < 2; ++pass) {
-        const int yy = y + 28 + pass * 52;
-        Place(GetControl(pass == 0 ? kWidthLabel : kLongLabel), sx, yy, 50, 20);
-        Place(GetControl(pass == 0 ? kHeightLabel : kShortLabel), sx + 110, yy, 50, 20);
-    }
-    Place(GetControl(kWidth), sx + 52, y + 28, 56, 22);
-    Place(GetControl(kHeight), sx + 162, y + 28, 56, 22);
-    Place(GetControl(kLong), sx + 52, y + 28, 56, 22);
-    Place(GetControl(kShort), sx + 162, y + 28, 56, 22);
-    Place(GetControl(kRatio), sx + 222, y + 28, 40, 22);
-    Place(GetControl(kPortrait), sx, y + 56, 260, 22);
-    Place(GetControl(kPortraitResize), sx, y + 80, 170, 24);
-    Place(GetControl(kPortraitPreset), sx + 172, y + 80, 28, 22);
-    Place(GetControl(kPortraitWidth), sx + 52, y + 108, 56, 22);
-    Place(GetControl(kPortraitHeight), sx + 162, y + 108, 56, 22);
-    Place(GetControl(kPortraitLong), sx + 52, y + 108, 56, 22);
-    Place(GetControl(kPortraitShort), sx + 162, y + 108, 56, 22);
-    Place(GetControl(kPortraitRatio), sx + 222, y + 108, 40, 22);
-    const int mx = sx + 276;
-    Place(GetControl(kMarginOn), mx, y, 200, 22);
-    Place(GetControl(kMarginModify), mx, y + 26, 80, 24);
-    Place(GetControl(kMarginText), mx, y + 54, 220, 20);
-    Place(GetControl(kRoundText), mx, y + 76, 220, 20);
-    // The long and short labels share the width and height rows.
-    Place(GetControl(kLongLabel), sx, y + 28, 50, 20);
-    Place(GetControl(kShortLabel), sx + 110, y + 28, 50, 20);
+    Place(&m_frameList, x, y, 200, 48);
+    Place(GetControl(kFavourites), x + 204, y + 9, 36, row);
+    Place(&m_frameZoom, x, y + 52, 130, 26);
+    Place(GetControl(kFrameZoomText), x + 134, y + 55, 60, 22);
+    Place(GetControl(kFrameFile), x, y + 80, 230, 22);
+    Place(GetControl(kInterpolationLabel), x, y + 106, 230, 22);
+    Place(GetControl(kInterpolation), x, y + 128, 230, row);
+    const int sx = x + 246;
+    Place(GetControl(kResizeLabel), sx, y + 4, 64, 22);
+    Place(GetControl(kResize), sx + 66, y, 200, row);
+    Place(GetControl(kSizePreset), sx + 270, y, 36, row);
+    Place(GetControl(kWidthLabel), sx, y + 38, 54, 22);
+    Place(GetControl(kHeightLabel), sx + 128, y + 38, 54, 22);
+    Place(GetControl(kLongLabel), sx, y + 38, 54, 22);
+    Place(GetControl(kShortLabel), sx + 128, y + 38, 54, 22);
+    for (int id : {kWidth, kLong}) Place(GetControl(id), sx + 56, y + 34, 66, row);
+    for (int id : {kHeight, kShort}) Place(GetControl(id), sx + 184, y + 34, 66, row);
+    Place(GetControl(kRatio), sx + 256, y + 34, 50, row);
+    Place(GetControl(kPortrait), sx, y + 70, 300, 26);
+    Place(GetControl(kPortraitResize), sx, y + 98, 200, row);
+    Place(GetControl(kPortraitPreset), sx + 204, y + 98, 36, row);
+    for (int id : {kPortraitWidth, kPortraitLong}) Place(GetControl(id), sx + 56, y + 132, 66, row);
+    for (int id : {kPortraitHeight, kPortraitShort}) Place(GetControl(id), sx + 184, y + 132, 66, row);
+    Place(GetControl(kPortraitRatio), sx + 256, y + 132, 50, row);
+    const int mx = sx + 322;
+    Place(GetControl(kMarginOn), mx, y, 240, 26);
+    Place(GetControl(kMarginModify), mx, y + 30, 90, row);
+    Place(GetControl(kMarginText), mx, y + 66, 260, 22);
+    Place(GetControl(kRoundText), mx, y + 90, 260, 22);
 
     // Filter: the switch, then three columns of labelled lists, then the one-step check boxes.
-    Place(GetControl(kFilterOn), x, y, 200, 22);
+    Place(GetControl(kFilterOn), x, y, 220, 24);
     int i = 0;
     for (const FilterList& f : kFilterLists) {
-        const int col = i / 5, row = i % 5;
-        const int fx = x + col * 230, fy = y + 26 + row * 28;
-        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 2, 100, 20);
-        Place(GetControl(f.id), fx + 102, fy, 120, 24);
+        const int col = i / 5, line = i % 5;
+        const int fx = x + col * 250, fy = y + 28 + line * 32;
+        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, 110, 22);
+        Place(GetControl(f.id), fx + 112, fy, 130, row);
         ++i;
     }
     const int checks[] = {kSepia, kGrayscale, kBlur, kNegative, kDilate, kErode};
-    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + 700, y + k * 24, 140, 22);
+    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + 760, y + 28 + k * 26, 150, 24);
 
     // Object: two columns of four rows.
-    for (int row = 0; row < 8; ++row) {
-        const int ox = x + (row / 4) * 360, oy = y + (row % 4) * 30;
-        Place(GetControl(kObjectCheck + row), ox, oy, 80, 24);
-        Place(GetControl(kObjectLabel + row), ox + 82, oy + 2, 200, 20);
-        Place(GetControl(kObjectProperties + row), ox + 286, oy, 26, 24);
-        if (row < 4) Place(GetControl(kObjectFile + row), ox + 314, oy, 30, 24);
+    for (int line = 0; line < 8; ++line) {
+        const int ox = x + (line / 4) * 420, oy = y + (line % 4) * 34;
+        Place(GetControl(kObjectCheck + line), ox, oy + 2, 90, 26);
+        Place(GetControl(kObjectLabel + line), ox + 92, oy + 6, 230, 22);
+        Place(GetControl(kObjectProperties + line), ox + 324, oy, 36, row);
+        if (line < 4) Place(GetControl(kObjectFile + line), ox + 362, oy, 40, row);
     }
 }
 

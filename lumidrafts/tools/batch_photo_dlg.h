@@ -88,7 +88,7 @@ enum : int {
     kMarginModify = 1128,
     kMarginText = 1129,
     kRoundText = 1130,
-    // filter: the check box, then each list's label at id + 100
+    // filter: the check box, then each list's label at id + 300
     kFilterOn = 1200,
     kAutoLevel = 1201,
     kAutoContrast = 1202,
@@ -111,7 +111,7 @@ enum : int {
     kNegative = 1219,
     kDilate = 1220,
     kErode = 1221,
-    kFilterLabelOffset = 100,
+    kFilterLabelOffset = 300,
     // object: rows 0-3 pictures, 4-7 texts; check box, label, properties, file button
     kObjectCheck = 1400,
     kObjectLabel = 1410,
