@@ -52,6 +52,12 @@ void Enable(CWnd* window, bool enabled) {
     if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(enabled ? TRUE : FALSE);
 }
 
+// A language text with printf placeholders; the built-in text when the table's does not match it.
+std::string LangFormat(const std::string& key, const char* builtIn) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
+}
+
 // How a list control's entries are made.
 enum class ListKind { Strength, StrengthGray, Sharpen, Masking, Signed, Decolour, Film, Vignetting, Scratch };
 
@@ -652,7 +658,9 @@ void CBatchPhotoDlg::UpdateControls() {
                   b = s.marginSameOn ? s.marginMargin : s.marginBottom;
         const int l = s.marginSameOn ? s.marginMargin : s.marginLeft,
                   r = s.marginSameOn ? s.marginMargin : s.marginRight;
-        SetWindowTextString(GetControl(kMarginText), FormatString(LangText("batch.margin").c_str(), t, b, l, r));
+        SetWindowTextString(
+            GetControl(kMarginText),
+            FormatString(LangFormat("batch.margin", "Magin: T %d, B %d, L %d, R %d").c_str(), t, b, l, r));
         SetWindowTextString(GetControl(kRoundText), LangText("batch.round") + FormatString(" %d", s.marginRadius));
     } else if (m_settingTab == kTabFilter) {
         for (CWnd* w : m_tabControls[kTabFilter])
@@ -1005,7 +1013,9 @@ void CBatchPhotoDlg::OnConfigSave() {
     const std::string name = GetFileTitle(dialog.GetPath());
     // The name becomes a file of the recipe folder: nothing that leaves it.
     if (!CBatchSetting::IsValidSettingName(name) || GetFileFolder(dialog.GetPath()) != folder) {
-        AfxMessageBox(LangText("file.invalidname").c_str(), MB_OK | MB_ICONWARNING);
+        const std::string text =
+            FormatString(LangFormat("rename.invalid", "You cannot use %s as a file name.").c_str(), name.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
         return;
     }
     ControlsToSettings();
