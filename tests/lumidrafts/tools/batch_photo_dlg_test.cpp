@@ -304,6 +304,27 @@ TEST_F(BatchTabWindowTest, ARunStopsThePreviewAndRefusesClosingWhileBusy) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+TEST_F(BatchTabWindowTest, ConvertCurrentSavesThePendingChange) {
+    tab.AddPhotos({WritePhoto("a.png", 300, 200)});
+    Advance(CBatchPhotoDlg::kApplyDelay);
+    FinishPreview();
+    ASSERT_EQ(tab.GetCanvas().GetPhotoSize().cx, 300);
+    // A width typed but not yet applied when Convert Current is pressed.
+    Combo(kResize).SetCurSel(kResizeWidth);
+    tab.ControlsToSettings();
+    tab.GetControl(kWidth)->SetFocus();
+    SetWindowTextString(tab.GetControl(kWidth), "120");
+    ASSERT_TRUE(tab.IsApplyPending());
+    AfxSetDialogTestHook([](CDialog& dialog) { return dynamic_cast<CBatchOutputDlg*>(&dialog) ? IDOK : IDCANCEL; });
+    tab.ConvertPhotos(true);
+    ASSERT_EQ(tab.GetLastRunResult().saved, 1) << (messages.empty() ? "" : messages.front());
+    BitmapEx saved;
+    ASSERT_TRUE(saved.LoadFile(tab.GetLastRunResult().outputs.front()));
+    EXPECT_EQ(saved.GetWidth(), 120);
+    EXPECT_EQ(saved.GetHeight(), 80);
+    EXPECT_EQ(tab.GetCanvas().GetPhotoSize().cx, 120);
+}
+
 TEST_F(BatchTabWindowTest, ARecipeThatDoesNotLoadIsNotChosen) {
     tab.GetSetting().sharpen = 4;
     ASSERT_TRUE(tab.GetSetting().SaveBatchSetting(CBatchSetting::GetNamedSettingPath("sharp"), std::u16string()));
