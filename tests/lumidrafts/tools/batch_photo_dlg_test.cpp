@@ -151,8 +151,10 @@ TEST_F(BatchTabWindowTest, SizeEditsAndMarginFollowTheRecipe) {
         EXPECT_EQ(Enabled(kHeight), c.heightOn) << c.mode;
         EXPECT_EQ(tab.GetControl(kLong)->IsWindowVisible() != FALSE, c.longShown) << c.mode;
         EXPECT_EQ(tab.GetControl(kWidth)->IsWindowVisible() != FALSE, !c.longShown) << c.mode;
-        if (c.longShown) EXPECT_EQ(Enabled(kLong), c.longOn) << c.mode;
-        if (c.longShown) EXPECT_EQ(Enabled(kShort), c.shortOn) << c.mode;
+        if (c.longShown) {
+            EXPECT_EQ(Enabled(kLong), c.longOn) << c.mode;
+            EXPECT_EQ(Enabled(kShort), c.shortOn) << c.mode;
+        }
         EXPECT_EQ(Enabled(kRatio), c.mode == kResizeStretch) << c.mode;
     }
     tab.GetSetting().marginOn = true;
