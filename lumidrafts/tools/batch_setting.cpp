@@ -9,6 +9,7 @@
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_format.h"
+#include "lumidrafts/dialogs/text_obj_dlg.h"
 
 #include <algorithm>
 
@@ -27,6 +28,17 @@ const char* const kFillNames[] = {"fill", "none", "hollow"};
 constexpr int kMaxPictureSide = 32768;
 
 std::string SlotKey(const char* name, int index) { return FormatString("%s%d", name, index); }
+
+// Text sizes that set how much the renderer draws: a file's value outside what the text
+// dialog offers counts as invalid, as a value that does not parse does.
+constexpr int kMaxOutlineWidth = 36;
+constexpr int kMaxShadowBlur = 5;
+
+void ReadBoundedInt(const StringVector& keys, const StringVector& values, const std::string& key, int low, int high,
+                    int& out) {
+    int value = 0;
+    if (GetKeyValueInt(keys, values, key, value) && value >= low && value <= high) out = value;
+}
 
 }  // namespace
 
@@ -318,7 +330,7 @@ void CBatchSetting::ReadSlot(int i, const StringVector& keys, const StringVector
     GetKeyValueBool(keys, values, key("text.activeOn"), p.visible);
     GetKeyValueString(keys, values, key("text.text"), p.text);
     GetKeyValueString(keys, values, key("text.faceName"), p.faceName);
-    GetKeyValueInt(keys, values, key("text.point"), p.fontHeight);
+    ReadBoundedInt(keys, values, key("text.point"), CTextDlg::kMinFontHeight, CTextDlg::kMaxFontHeight, p.fontHeight);
     GetKeyValueColour(keys, values, key("text.color"), p.color);
     GetKeyValueEnum(keys, values, key("text.align"), kAlignNames, 3, p.alignment);
     GetKeyValueInt(keys, values, key("text.style"), p.style);
@@ -330,7 +342,7 @@ void CBatchSetting::ReadSlot(int i, const StringVector& keys, const StringVector
     GetKeyValueInt(keys, values, key("text.anchorX"), p.anchorDx);
     GetKeyValueInt(keys, values, key("text.anchorY"), p.anchorDy);
     GetKeyValueBool(keys, values, key("text.outOn"), p.outline);
-    GetKeyValueInt(keys, values, key("text.outW"), p.outlineWidth);
+    ReadBoundedInt(keys, values, key("text.outW"), 0, kMaxOutlineWidth, p.outlineWidth);
     GetKeyValueColour(keys, values, key("text.outColor"), p.outlineColor);
     GetKeyValueEnum(keys, values, key("text.fillType"), kFillNames, 3, p.fillType);
     GetKeyValueBool(keys, values, key("text.shadowOn"), p.shadow);
@@ -338,7 +350,7 @@ void CBatchSetting::ReadSlot(int i, const StringVector& keys, const StringVector
     GetKeyValueInt(keys, values, key("text.shadowX"), p.shadowX);
     GetKeyValueInt(keys, values, key("text.shadowY"), p.shadowY);
     GetKeyValueInt(keys, values, key("text.shadowAlpha"), p.shadowAlpha);
-    GetKeyValueInt(keys, values, key("text.shadowBlur"), p.shadowBlur);
+    ReadBoundedInt(keys, values, key("text.shadowBlur"), 0, kMaxShadowBlur, p.shadowBlur);
     GetKeyValueFloat(keys, values, key("text.degree"), p.angle);
     // Setting the properties rebuilds the text's rendering.
     text->SetTextProperties(p);

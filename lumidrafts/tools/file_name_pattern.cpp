@@ -94,11 +94,18 @@ std::string ExpandFileNamePattern(const FileNameItem& file, int extension, bool 
     }
     // Each piece is formatted as an argument, never as format text: titles may hold "%".
     std::string body;
-    for (const char* piece = RuleBody(rule); *piece; ++piece) {
-        if (!body.empty()) body += sep;
+    const char* pieces = RuleBody(rule);
+    for (const char* piece = pieces; *piece; ++piece) {
+        if (piece != pieces) body += sep;
         switch (*piece) {
         case 't': body += title; break;
-        case 'n': body += FormatString("%0*d", std::clamp(digits, 0, 64), number); break;
+        case 'n': {
+            // A number too wide for the formatting buffer fails the whole name.
+            const std::string text = FormatString("%0*d", std::max(digits, 0), number);
+            if (text.empty()) return std::string();
+            body += text;
+            break;
+        }
         case 'd': body += date; break;
         case 'h': body += time; break;
         }

@@ -102,7 +102,8 @@ TEST_F(BatchSettingTest, BadValuesKeepDefaultsOrPresentState) {
         Write("bad.cfg", "width = 0\nshort = -7\nportrait.width = 0\nresize = Width\nmargin.color = 1 2\n"
                          "margin.lineColor = 1 2 3\nrotate = 45\ninterpolation = Bilinear\n"
                          "text.align0 = middle\npicture.anchorOn0 = on\npicture.anchorOn1 = off\n"
-                         "picture.anchorOn2 = yes\nsharpen = 3x\nscratch = ../../etc/passwd\nframeZoom = 2000000000\n");
+                         "picture.anchorOn2 = yes\nsharpen = 3x\nscratch = ../../etc/passwd\nframeZoom = 2000000000\n"
+                         "text.point1 = 2000000000\ntext.shadowBlur1 = 900\ntext.outW1 = 7\n");
     setting.GetPicture(1)->SetAnchored(true);
     setting.GetPicture(2)->SetAnchored(true);
     ASSERT_TRUE(setting.LoadBatchSetting(path, u""));
@@ -117,6 +118,10 @@ TEST_F(BatchSettingTest, BadValuesKeepDefaultsOrPresentState) {
     EXPECT_EQ(setting.sharpen, 3);  // read as atoi does
     EXPECT_EQ(setting.scratch, "");
     EXPECT_EQ(setting.frameZoom, CBatchSetting::kMaxFrameZoom);
+    const TextProperties text1 = setting.GetText(1)->GetTextProperties();
+    EXPECT_EQ(text1.fontHeight, CBatchSetting().GetText(1)->GetTextProperties().fontHeight);
+    EXPECT_EQ(text1.shadowBlur, 0);
+    EXPECT_EQ(text1.outlineWidth, 7);
     EXPECT_EQ(setting.GetText(0)->GetTextProperties().alignment, 2);
     EXPECT_TRUE(setting.GetPicture(0)->IsAnchored());
     EXPECT_FALSE(setting.GetPicture(1)->IsAnchored());

@@ -1,6 +1,7 @@
 #include "lumidrafts/tools/file_name_pattern.h"
 
 #include "lumidrafts/browser/thumb_db.h"
+#include "lumidrafts/common/string_format.h"
 #include "support/temp_dir.h"
 #include "tests/lumidrafts/common/photo_files.h"
 
@@ -67,7 +68,9 @@ const PatternCase kCases[] = {
     {"rule -1 is the title", "/p/x.jpg", 0, true, -1, 1, 5, 5, "", "", 1, 3, "x.jpg"},
     {"percent in a title is text", "/p/100%d%s.jpg", 0, true, 1, 1, 5, 5, "", "", 1, 1, "100%d%s-1.jpg"},
     {"nothing before the dot fails", "/p/.jpg", 0, true, 0, 1, 5, 5, "", "", 1, 1, ""},
+    {"an empty title keeps its separator", "/p/.jpg", 0, true, 1, 2, 5, 5, "", "", 1, 3, "_001.jpg"},
     {"negative digits are none", "/p/x.jpg", 0, true, 4, 1, 5, 5, "", "", 5, -4, "5.jpg"},
+    {"number wider than the buffer fails", "/p/x.jpg", 0, true, 1, 1, 5, 5, "pre", "", 5, 5000, ""},
 };
 
 TEST(FileNamePattern, CasesOfTheTable) {
@@ -91,9 +94,7 @@ std::string DateOf(int64_t seconds) {
     const time_t t = time_t(seconds);
     std::tm local{};
     localtime_r(&t, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return text;
+    return FormatString("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 TEST(FileNamePattern, DateSourcesFallBackFromShotToFileToToday) {
