@@ -7,6 +7,7 @@
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/dialogs/object_dlg_parts.h"
 #include "lumidrafts/platform/folder_dialog.h"
 #include "lumidrafts/tools/file_name_pattern.h"
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kWidthDlu = 460, kHeightDlu = 330;
+constexpr int kWidthDlu = 600, kHeightDlu = 310;
 constexpr int kMinQuality = 70, kMaxQuality = 100;
 constexpr int kMaxStartNumber = 32767;
 constexpr const char* kNameBlanks = " \t\r\n";
@@ -26,6 +27,12 @@ constexpr DWORD kShown = WS_VISIBLE;
 std::string Text(const std::string& key) {
     CLangs* langs = CLangs::GetInstance(true);
     return langs ? langs->GetText(key) : std::string();
+}
+
+// A format from the language table, held to the built-in one's conversions.
+std::string FormatText(const std::string& key, const char* builtIn) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
 }
 
 void Show(CWnd& control, bool show) { control.ShowWindow(show ? SW_SHOW : SW_HIDE); }
@@ -56,106 +63,116 @@ CBatchOutputDlg::CBatchOutputDlg(const std::string& firstPhotoPath, CWnd* parent
 
 void CBatchOutputDlg::CreateControls() {
     const CSize size = DialogUnitsToPixels(CSize(kWidthDlu, kHeightDlu));
-    const int gap = 10, row = 24, inner = 12;
+    const int gap = 10, row = 24, inner = 12, caption = 20;
     const int leftEnd = size.cx * 3 / 5 - gap / 2, rightStart = leftEnd + gap, right = size.cx - gap;
     constexpr DWORD kTab = kShown | WS_TABSTOP;
     constexpr DWORD kRadio = kTab | BS_AUTORADIOBUTTON;
     constexpr DWORD kList = kTab | DWORD(CBS_DROPDOWNLIST);
+    constexpr int kDrop = 160;  // room for the open lists of the combo boxes
 
     // Where the files go.
     int y = gap;
     const int x = gap + inner, xEnd = leftEnd - inner;
-    m_destinationGroup.Create("", kShown | BS_GROUPBOX, CRect(gap, y, leftEnd, y + 5 * row + 20), this,
+    m_destinationGroup.Create("", kShown | BS_GROUPBOX, CRect(gap, y, leftEnd, y + caption + 5 * row + 8), this,
                               kDestinationGroupId);
-    y += 20;
+    y += caption;
     m_folderFirst.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderFirstId);
     y += row;
-    m_firstPath.Create("", kShown | SS_LEFT, CRect(x + 20, y, xEnd, y + row), this, kFirstPathId);
+    m_firstPath.Create("", kShown | SS_LEFT, CRect(x + 24, y, xEnd, y + row), this, kFirstPathId);
     y += row;
     m_folderEach.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderEachId);
     y += row;
     m_folderChosen.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderChosenId);
     y += row;
-    m_browse.Create("...", kTab, CRect(x + 20, y, x + 56, y + row - 2), this, kBrowseId);
-    m_chosenPath.Create("", kShown | SS_LEFT, CRect(x + 62, y + 2, xEnd, y + row), this, kChosenPathId);
-    y += row + gap + 4;
+    m_browse.Create("...", kTab, CRect(x + 24, y, x + 60, y + row - 2), this, kBrowseId);
+    m_chosenPath.Create("", kShown | SS_LEFT, CRect(x + 68, y + 2, xEnd, y + row), this, kChosenPathId);
+    y += row + 8 + gap;
 
-    // How they are named.
-    const int namingTop = y;
-    m_namingGroup.Create("", kShown | BS_GROUPBOX, CRect(gap, y, leftEnd, size.cy - 50), this, kNamingGroupId);
-    y += 20;
+    // How they are named: the choice, the name parts, then what the rule takes.
+    m_namingGroup.Create("", kShown | BS_GROUPBOX, CRect(gap, y, leftEnd, size.cy - 52), this, kNamingGroupId);
+    y += caption;
     const int half = (xEnd - x) / 2;
     m_nameOriginal.Create("", kRadio, CRect(x, y, x + half, y + row), this, kNameOriginalId);
     m_nameNew.Create("", kRadio, CRect(x + half, y, xEnd, y + row), this, kNameNewId);
-    y += row + 4;
-    const int third = (xEnd - x - 2 * 6) / 3;
-    m_prefix.Create(kTab | ES_AUTOHSCROLL, CRect(x, y, x + third * 2 / 3, y + row), this, kPrefixId);
-    m_rule.Create(kList, CRect(x + third * 2 / 3 + 6, y, xEnd - third * 2 / 3 - 6, y + row + 180), this, kRuleId);
-    m_postfix.Create(kTab | ES_AUTOHSCROLL, CRect(xEnd - third * 2 / 3, y, xEnd, y + row), this, kPostfixId);
-    y += row + 10;
-    // Separator and date source.
-    m_separatorGroup.Create("", kShown | BS_GROUPBOX, CRect(x, y, xEnd, y + row + 26), this, kSeparatorGroupId);
+    y += row + 6;
+    const int part = (xEnd - x) / 4;
+    m_prefix.Create(kTab | ES_AUTOHSCROLL, CRect(x, y, x + part, y + row + 4), this, kPrefixId);
+    m_rule.Create(kList, CRect(x + part + 6, y, xEnd - part - 6, y + row + 4 + kDrop), this, kRuleId);
+    m_postfix.Create(kTab | ES_AUTOHSCROLL, CRect(xEnd - part, y, xEnd, y + row + 4), this, kPostfixId);
+    y += row + 4 + gap;
+
+    const int groupHeight = caption + row + 14;
     const int sx = x + inner;
-    m_separator.Create(kList, CRect(sx, y + 20, sx + 90, y + 20 + row + 120), this, kSeparatorId);
-    const int dateWidth = (xEnd - inner - (sx + 100)) / 3;
-    m_dateToday.Create("", kRadio, CRect(sx + 100, y + 20, sx + 100 + dateWidth, y + 20 + row), this, kDateTodayId);
-    m_dateFile.Create("", kRadio, CRect(sx + 100 + dateWidth, y + 20, sx + 100 + 2 * dateWidth, y + 20 + row), this,
-                      kDateFileId);
-    m_dateShot.Create("", kRadio, CRect(sx + 100 + 2 * dateWidth, y + 20, xEnd - inner, y + 20 + row), this,
-                      kDateShotId);
-    y += row + 26 + 6;
-    // Date and time formats beside the starting number.
-    const int mid = x + (xEnd - x) / 2;
-    m_dateTimeGroup.Create("", kShown | BS_GROUPBOX, CRect(x, y, mid - 3, y + row + 26), this, kDateTimeGroupId);
+    m_separatorGroup.Create("", kShown | BS_GROUPBOX, CRect(x, y, xEnd, y + groupHeight), this, kSeparatorGroupId);
+    m_separator.Create(kList, CRect(sx, y + caption, sx + 100, y + caption + row + 4 + kDrop), this, kSeparatorId);
+    const int datesLeft = sx + 112, dateWidth = (xEnd - inner - datesLeft) / 3;
+    CButton* dates[] = {&m_dateToday, &m_dateFile, &m_dateShot};
+    const int dateIds[] = {kDateTodayId, kDateFileId, kDateShotId};
+    for (int i = 0; i < 3; ++i)
+        dates[i]->Create(
+            "", kRadio,
+            CRect(datesLeft + i * dateWidth, y + caption + 2, datesLeft + (i + 1) * dateWidth, y + caption + 2 + row),
+            this, dateIds[i]);
+    y += groupHeight + 6;
+
+    const int mid = x + (xEnd - x) * 11 / 20;
+    m_dateTimeGroup.Create("", kShown | BS_GROUPBOX, CRect(x, y, mid - 3, y + groupHeight), this, kDateTimeGroupId);
     const int formatWidth = (mid - 3 - x - 3 * inner) / 2;
-    m_dateFormat.Create(kList, CRect(x + inner, y + 20, x + inner + formatWidth, y + 20 + row + 140), this,
+    m_dateFormat.Create(kList, CRect(sx, y + caption, sx + formatWidth, y + caption + row + 4 + kDrop), this,
                         kDateFormatId);
-    m_timeFormat.Create(kList,
-                        CRect(x + 2 * inner + formatWidth, y + 20, x + 2 * inner + 2 * formatWidth, y + 20 + row + 140),
-                        this, kTimeFormatId);
-    m_numberGroup.Create("", kShown | BS_GROUPBOX, CRect(mid + 3, y, xEnd, y + row + 26), this, kNumberGroupId);
-    m_startNo.Create(kTab | ES_NUMBER, CRect(mid + 3 + inner, y + 20, mid + 3 + inner + 80, y + 20 + row), this,
-                     kStartNoId);
+    m_timeFormat.Create(
+        kList,
+        CRect(sx + formatWidth + inner, y + caption, sx + 2 * formatWidth + inner, y + caption + row + 4 + kDrop), this,
+        kTimeFormatId);
+    m_numberGroup.Create("", kShown | BS_GROUPBOX, CRect(mid + 3, y, xEnd, y + groupHeight), this, kNumberGroupId);
+    const int nx = mid + 3 + inner;
+    m_startNo.Create(kTab | ES_NUMBER, CRect(nx, y + caption, nx + 80, y + caption + row + 4), this, kStartNoId);
     m_startNoSpin.Create(kShown | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                         CRect(0, 0, 0, 0), this, kStartNoSpinId);
-    m_digits.Create(kList, CRect(mid + 3 + inner + 88, y + 20, xEnd - inner, y + 20 + row + 100), this, kDigitsId);
-    y += row + 26 + 8;
+                         CRect(0, 0, 22, row + 4), this, kStartNoSpinId);
+    m_digits.Create(kList, CRect(nx + 88, y + caption, xEnd - inner, y + caption + row + 4 + kDrop), this, kDigitsId);
+    y += groupHeight + gap;
     m_example.Create("", kShown | SS_LEFT, CRect(x, y, xEnd, y + 2 * row), this, kExampleId);
-    (void)namingTop;
 
     // The format, the quality and the rest, on the right.
     const int rx = rightStart + inner, rxEnd = right - inner;
     y = gap;
-    m_formatGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + 3 * row + 28), this, kFormatGroupId);
-    m_format.Create(kList, CRect(rx, y + 20, rxEnd, y + 20 + row + 120), this, kFormatId);
-    m_formatComment.Create("", kShown | SS_LEFT, CRect(rx, y + 20 + row + 4, rxEnd, y + 3 * row + 24), this,
-                           kFormatCommentId);
-    y += 3 * row + 28 + gap;
-    m_qualityGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + 4 * row + 24), this,
+    m_formatGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + caption + 3 * row + 12), this,
+                         kFormatGroupId);
+    m_format.Create(kList, CRect(rx, y + caption, rxEnd, y + caption + row + 4 + kDrop), this, kFormatId);
+    m_formatComment.Create("", kShown | SS_LEFT, CRect(rx, y + caption + row + 8, rxEnd, y + caption + 3 * row + 8),
+                           this, kFormatCommentId);
+    y += caption + 3 * row + 12 + gap;
+    m_qualityGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + caption + 4 * row), this,
                           kQualityGroupId);
-    m_qualitySlider.Create(kTab | TBS_HORZ, CRect(rx, y + 20, rxEnd - 50, y + 20 + row + 6), this, kQualitySliderId);
-    m_qualityNumber.Create("", kShown | SS_RIGHT, CRect(rxEnd - 46, y + 24, rxEnd, y + 24 + row), this,
-                           kQualityNumberId);
-    m_qualityLow.Create("", kShown | SS_LEFT, CRect(rx, y + 20 + row + 6, rx + 120, y + 20 + 2 * row + 6), this,
-                        kQualityLowId);
-    m_qualityHigh.Create("", kShown | SS_RIGHT,
-                         CRect(rxEnd - 50 - 120, y + 20 + row + 6, rxEnd - 50, y + 20 + 2 * row + 6), this,
+    m_qualitySlider.Create(kTab | TBS_HORZ, CRect(rx, y + caption, rxEnd - 50, y + caption + row + 6), this,
+                           kQualitySliderId);
+    m_qualityNumber.Create("", kShown | SS_RIGHT, CRect(rxEnd - 46, y + caption + 4, rxEnd, y + caption + 4 + row),
+                           this, kQualityNumberId);
+    const int ends = y + caption + row + 6;
+    m_qualityLow.Create("", kShown | SS_LEFT, CRect(rx, ends, rx + 140, ends + row), this, kQualityLowId);
+    m_qualityHigh.Create("", kShown | SS_RIGHT, CRect(rxEnd - 50 - 140, ends, rxEnd - 50, ends + row), this,
                          kQualityHighId);
-    m_qualityComment.Create("", kShown | SS_LEFT, CRect(rx, y + 20 + 2 * row + 8, rxEnd, y + 4 * row + 20), this,
+    m_qualityComment.Create("", kShown | SS_LEFT, CRect(rx, ends + row + 2, rxEnd, y + caption + 4 * row - 4), this,
                             kQualityCommentId);
-    y += 4 * row + 24 + gap;
-    m_etcGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + 3 * row + 34), this, kEtcGroupId);
-    y += 20;
+    y += caption + 4 * row + gap;
+    m_etcGroup.Create("", kShown | BS_GROUPBOX, CRect(rightStart, y, right, y + caption + 3 * row + 16), this,
+                      kEtcGroupId);
+    y += caption;
     m_keepExif.Create("", kTab | BS_AUTOCHECKBOX, CRect(rx, y, rxEnd, y + row), this, kKeepExifId);
     y += row;
     m_keepTime.Create("", kTab | BS_AUTOCHECKBOX, CRect(rx, y, rxEnd, y + row), this, kKeepTimeId);
-    y += row;
+    y += row + 4;
     m_dpiCheck.Create("DPI", kTab | BS_AUTOCHECKBOX, CRect(rx, y, rx + 70, y + row), this, kDpiCheckId);
     m_dpiBox.Create(WS_TABSTOP | DWORD(CBS_DROPDOWN) | DWORD(CBS_AUTOHSCROLL),
-                    CRect(rx + 76, y - 2, rx + 216, y + row + 2 + 160), this, kDpiBoxId);
+                    CRect(rx + 76, y - 4, rx + 236, y + row + kDrop), this, kDpiBoxId);
 
-    m_ok.Create("", kTab | BS_DEFPUSHBUTTON, CRect(right - 200, size.cy - 40, right - 106, size.cy - 12), this, IDOK);
-    m_cancel.Create("", kTab, CRect(right - 94, size.cy - 40, right, size.cy - 12), this, IDCANCEL);
+    m_ok.Create("", kTab | BS_DEFPUSHBUTTON, CRect(right - 200, size.cy - 42, right - 106, size.cy - 12), this, IDOK);
+    m_cancel.Create("", kTab, CRect(right - 94, size.cy - 42, right, size.cy - 12), this, IDCANCEL);
+
+    // The framework makes each radio button a group of its own; each row is one choice.
+    JoinRadioGroup({&m_folderFirst, &m_folderEach, &m_folderChosen});
+    JoinRadioGroup({&m_nameOriginal, &m_nameNew});
+    JoinRadioGroup({&m_dateToday, &m_dateFile, &m_dateShot});
 }
 
 BOOL CBatchOutputDlg::OnInitDialog() {
@@ -179,7 +196,8 @@ BOOL CBatchOutputDlg::OnInitDialog() {
     m_startNoSpin.SetPos32(ClampInt(options->batchStartNo, 0, kMaxStartNumber));
     SetWindowTextString(&m_startNo, FormatString("%d", options->batchStartNo));
 
-    for (int digits = 1; digits <= 4; ++digits) m_digits.AddString(FormatString(Text("rename.digits").c_str(), digits));
+    for (int digits = 1; digits <= 4; ++digits)
+        m_digits.AddString(FormatString(FormatText("rename.digits", "%d Digit(s)").c_str(), digits));
     m_digits.SetCurSel(ClampInt(options->batchNoWidth, 1, 4) - 1);
 
     m_format.AddString(Text("batch.originalformat"));
@@ -270,8 +288,10 @@ void CBatchOutputDlg::UpdateControls() {
                               options->batchDateType, options->batchSepType, options->batchDateFormat,
                               options->batchTimeFormat, TrimLeft(options->batchNamePrefix, kNameBlanks),
                               options->batchNamePostfix, options->batchStartNo, options->batchNoWidth);
-    const std::string example = name.empty() ? GetInvalidNameMessage()
-                                             : FormatString(Text("rename.example").c_str(), kSampleFile, name.c_str());
+    const std::string example =
+        name.empty()
+            ? GetInvalidNameMessage()
+            : FormatString(FormatText("rename.example", "Ex) %s will change to %s").c_str(), kSampleFile, name.c_str());
     // Only a change repaints: the example follows every key typed into the name parts.
     if (GetWindowString(&m_example) != example) SetWindowTextString(&m_example, example);
 
@@ -326,7 +346,13 @@ BOOL CBatchOutputDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (options == nullptr || !m_ready) return CDialog::OnCommand(wParam, lParam);
     bool handled = true;
-    if (code == BN_CLICKED) {
+    // A radio button going off tells its click too; only the one coming on counts.
+    const auto* button = dynamic_cast<const CButton*>(GetDlgItem(id));
+    const bool radioOff =
+        button != nullptr && (button->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON && !IsChecked(*button);
+    if (code == BN_CLICKED && radioOff) {
+        return TRUE;
+    } else if (code == BN_CLICKED) {
         switch (id) {
         case kFolderFirstId: options->batchFolderType = 0; break;
         case kFolderEachId: options->batchFolderType = 1; break;

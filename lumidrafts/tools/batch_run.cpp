@@ -32,6 +32,7 @@ constexpr int kFirstFilterStep = 4, kLastFilterStep = 21;
 constexpr UINT kCanvasId = 694716;
 
 bool g_running = false;
+CBatchProgressDlg* g_progress = nullptr;
 
 std::string Text(const char* key) {
     CLangs* langs = CLangs::GetInstance(true);
@@ -79,6 +80,8 @@ private:
     void Prepare();
     void Save();
     void NextPhoto(int step = 0);
+    // Each text object of the recipe takes the summary and renders its text anew.
+    void SetTextSources(const PhotoExifInfo* exif);
     std::string OutputFolder() const { return GetBatchOutputFolder(m_base, Photo().path); }
 
     CBatchRunHost& m_host;
@@ -130,6 +133,7 @@ BatchRunResult BatchRun::Run() {
     m_progress.Create(CBatchProgressDlg::IDD, tab);
     m_progress.ShowWindow(SW_SHOW);
     m_progress.SetRanges(kStepCount, m_count);
+    g_progress = &m_progress;
     if (!m_currentOnly) m_progress.SetPositions(0, m_index);
 
     while (!m_progress.PumpAndCheckCancel()) {
@@ -142,10 +146,13 @@ BatchRunResult BatchRun::Run() {
     m_result.completed = !cancelled && (m_index >= m_count || m_currentOnly);
 
     m_host.EnableMainWindow(true);
+    g_progress = nullptr;
     m_progress.DestroyWindow();
     g_running = false;
     if (!m_currentOnly) AfxMessageBox(Text(m_result.completed ? "batch.completed" : "batch.canceled"), MB_OK);
     m_canvas.DestroyWindow();
+    // The texts read the run's Exif summary, which goes with the run: back to the preview's.
+    SetTextSources(m_host.GetPreviewSources().exif);
     m_host.ReloadPhotoFolder();
     return m_result;
 }
@@ -263,6 +270,15 @@ bool BatchRun::RunBlendModes() {
     return true;
 }
 
+void BatchRun::SetTextSources(const PhotoExifInfo* exif) {
+    for (int i = 0; i < CBatchSetting::kSlotCount; ++i) {
+        if (CTextObj* text = Setting().GetText(i)) {
+            text->SetInfoSource(exif);
+            text->Refresh();
+        }
+    }
+}
+
 void BatchRun::NextPhoto(int step) {
     ++m_index;
     m_step = step;
@@ -366,12 +382,7 @@ void BatchRun::Save() {
     if (dpi != 0 && metadata != nullptr) metadata->SetResolution(dpi);
 
     std::vector<CPhoObj*> objects = Setting().GetSlotObjects();
-    for (CPhoObj* object : objects) {
-        if (object == nullptr || object->GetType() != CPhoObj::kText) continue;
-        auto* text = static_cast<CTextObj*>(object);
-        text->SetInfoSource(exif);
-        text->Refresh();
-    }
+    SetTextSources(exif);
     BitmapEx rendered;
     if (!m_canvas.RenderObjectsIntoImage(source, objects, rendered) || !rendered.IsValid()) {
         ShowFailure(photo.path, Text("batch.failed"));
@@ -423,3 +434,5 @@ BatchRunResult RunBatchConversion(CBatchRunHost& host, bool currentOnly) {
 }
 
 bool IsBatchRunning() { return g_running; }
+
+CBatchProgressDlg* GetRunningBatchProgress() { return g_progress; }

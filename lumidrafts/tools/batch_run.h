@@ -9,6 +9,7 @@
 #include <vector>
 
 class BitmapEx;
+class CBatchProgressDlg;
 class CBatchSetting;
 class CImageMetadata;
 class CWnd;
@@ -72,3 +73,5 @@ struct BatchRunResult {
 BatchRunResult RunBatchConversion(CBatchRunHost& host, bool currentOnly);
 // True while a run is in its loop (any tab's).
 bool IsBatchRunning();
+// The progress window of the run in its loop, or null (keys such as Escape go there).
+CBatchProgressDlg* GetRunningBatchProgress();
