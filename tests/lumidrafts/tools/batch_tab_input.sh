@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Real X input into the batch tab's test window (xdotool): five photos in its list, the size
+# Real X input into the batch tab's test window (xdotool): five photos added with its Add dialog,
+# the size
 # preset menu chooses "reduce the longer side" to a size and the frame combo box a frame, and the
 # preview follows; Convert All, confirmed in the output dialog, writes the five photos into the
 # "output" folder beside them while the progress window shows; a second run, told to overwrite,
@@ -46,12 +47,25 @@ mkdir -p "$scratch/data" "$scratch/cache" "$scratch/photos" "$scratch/home"
 start_window_manager
 HOME="$scratch/home" LUMIDRAFTS_FRAME_DIR="$scratch/frame" LUMIDRAFTS_DATA_DIR="$scratch/data" \
   XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
-  "$demo" "$scratch"/photos/photo[1-5].jpg \
+  "$demo" "$scratch/photos" \
   >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
 told '^ready '
-read -r _ window_xid preset_x preset_y frame_x frame_y convert_x convert_y <<<"$reply"
+read -r _ window_xid add_x add_y preset_x preset_y frame_x frame_y convert_x convert_y <<<"$reply"
+
+# Add: the picker opens in the photos' folder; all its photos are chosen.
+click "$add_x" "$add_y"
+told '^dialog add '
+dialog_line=$reply
+coords 1306
+click "$x" "$y"
+xdotool key ctrl+a
+sleep 0.3
+keep_shot "$base-add.png"
+coords 1
+click "$x" "$y"
+expect '^photos ' '^photos 5$'
 # The first photo is previewed as it is.
 expect '^preview ' '^preview 4000 3000$'
 

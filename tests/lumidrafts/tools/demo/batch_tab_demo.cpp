@@ -3,25 +3,29 @@
 // of its command line. It tells on its standard output what happened and where the controls
 // lie on the screen, so that a script can drive it with real X input:
 //
-//   ready XID PRESET_X PRESET_Y FRAME_X FRAME_Y CONVERT_X CONVERT_Y     the window and its controls
+//   ready XID ADD_X ADD_Y PRESET_X PRESET_Y FRAME_X FRAME_Y CONVERT_X CONVERT_Y   the window and
+//                                       its controls
+//   photos N                            the batch list holds N photos
 //   preview W H                         the preview canvas shows a converted photo of that size
 //   recipe resize=MODE long=N frame=NAME    the recipe changed
 //   combo open | combo closed           the frame combo box's list came or went
 //   menu open X Y ...                   a popup menu came: the centres of its items
-//   dialog NAME XID ID X Y ...          a dialog of the run took the focus (output, overwrite,
+//   dialog NAME XID ID X Y ...          a dialog took the focus (add, output, overwrite,
 //                                       progress): the centres of its controls
 //   run completed=0|1 saved=N skipped=N failed=N    a run ended
 //
 //   batch_tab_demo --make-frames FOLDER              writes the fixture frame folder and ends
 //   batch_tab_demo --make-photos FOLDER W H          writes five JPEG photos and ends
-//   batch_tab_demo PHOTO...                          the window with the photos in its list
+//   batch_tab_demo FOLDER                            the window; its Add dialog starts in the folder
 #include "lumidrafts/app/start_up.h"
 #include "lumidrafts/browser/file_dialogs.h"
+#include "lumidrafts/browser/photo_add_dlg.h"
 #include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/options.h"
 #include "lumidrafts/dialogs/photo_frame_catalog.h"
 #include "lumidrafts/platform/imaging/brush.h"
 #include "lumidrafts/platform/win_app.h"
@@ -95,6 +99,9 @@ void Watch(DemoWindow* window) {
     Every(50, [window] {
         CBatchPhotoDlg& tab = window->tab;
         static std::string preview, recipe;
+        static size_t photos = 0;
+        if (tab.GetRecords().size() != photos) Tell("photos " + std::to_string(tab.GetRecords().size()));
+        photos = tab.GetRecords().size();
         static bool comboOpen = false;
         static CWnd* reported = nullptr;
         const CSize size = tab.GetCanvas().GetPhotoSize();
@@ -118,7 +125,10 @@ void Watch(DemoWindow* window) {
         CWnd* focus = CWnd::GetFocus();
         CWnd* top = focus != nullptr ? focus->GetTopLevelParent() : nullptr;
         if (top == nullptr || top == reported) return;
-        if (auto* output = dynamic_cast<CBatchOutputDlg*>(top)) {
+        if (auto* add = dynamic_cast<CPhotoAddDlg*>(top)) {
+            reported = top;
+            ReportWhenShown(new DialogReport{"add", add, {CPhotoAddDlg::kListId, IDOK}});
+        } else if (auto* output = dynamic_cast<CBatchOutputDlg*>(top)) {
             reported = top;
             ReportWhenShown(new DialogReport{"output", output, {IDOK, IDCANCEL}});
         } else if (auto* question = dynamic_cast<COverwriteDlg*>(top)) {
@@ -136,7 +146,7 @@ class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("batch-tab-demo") {}
     DemoWindow window;
-    std::vector<std::string> photos;
+    std::string photoFolder;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -151,14 +161,17 @@ public:
         if (!window.Build()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
+        // The Add dialog starts in the folder of the photos.
+        COptions* opts = COptions::GetInstance(true);
+        opts->photoAddMsDefaultOn = false;
+        opts->batchPath = photoFolder;
         window.tab.OnTabShow();
-        window.tab.OnDropFiles(static_cast<CWnd*>(nullptr), photos);
         WatchMenus();
         Watch(&window);
         WhenShown(&window, [this](unsigned long xid) {
             CBatchPhotoDlg& tab = window.tab;
-            Tell(
-                ReadyLine(xid, {tab.GetControl(kSizePreset), tab.GetControl(kFrameList), tab.GetControl(kConvertAll)}));
+            Tell(ReadyLine(xid, {tab.GetControl(kAdd), tab.GetControl(kSizePreset), tab.GetControl(kFrameList),
+                                 tab.GetControl(kConvertAll)}));
         });
         return TRUE;
     }
@@ -176,6 +189,6 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--make-frames") return WriteFrameFolder(argv[2]) ? 0 : 1;
     if (argc == 5 && std::string(argv[1]) == "--make-photos")
         return MakePhotos(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 1;
-    for (int i = 1; i < argc; ++i) theApp.photos.push_back(argv[i]);
+    if (argc == 2) theApp.photoFolder = argv[1];
     return AfxWinMain(argc, argv);
 }
