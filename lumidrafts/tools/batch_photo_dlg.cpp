@@ -463,18 +463,19 @@ void CBatchPhotoDlg::LayoutControls() {
     Place(GetControl(kMarginText), mx, y + 66, 260, 22);
     Place(GetControl(kRoundText), mx, y + 90, 260, 22);
 
-    // Filter: the switch, then three columns of labelled lists, then the one-step check boxes.
-    Place(GetControl(kFilterOn), x, y, 220, 24);
+    // Filter: the switch and the one-step check boxes in a row, then three columns of labelled
+    // lists.
+    Place(GetControl(kFilterOn), x, y, 100, 24);
+    const int checks[] = {kSepia, kGrayscale, kBlur, kNegative, kDilate, kErode};
+    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + 104 + k * 112, y, 110, 24);
     int i = 0;
     for (const FilterList& f : kFilterLists) {
         const int col = i / 5, line = i % 5;
-        const int fx = x + col * 250, fy = y + 28 + line * 32;
-        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, 110, 22);
-        Place(GetControl(f.id), fx + 112, fy, 130, row);
+        const int fx = x + col * 272, fy = y + 28 + line * 32;
+        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, 134, 22);
+        Place(GetControl(f.id), fx + 136, fy, 130, row);
         ++i;
     }
-    const int checks[] = {kSepia, kGrayscale, kBlur, kNegative, kDilate, kErode};
-    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + 760, y + 28 + k * 26, 150, 24);
 
     // Object: two columns of four rows.
     for (int line = 0; line < 8; ++line) {
