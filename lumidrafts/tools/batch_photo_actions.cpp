@@ -94,6 +94,7 @@ BOOL CBatchPhotoDlg::OnInitDialog() {
 void CBatchPhotoDlg::OnTabShow() {
     if (!m_settingLoaded) {
         FillFrameList();
+        StopPreview(true);
         // A missing or unreadable file keeps the defaults.
         m_setting.LoadBatchSetting(CBatchSetting::GetLastSettingPath(), std::u16string());
         m_settingLoaded = true;

@@ -1037,6 +1037,8 @@ void CBatchPhotoDlg::OnMarginModify() {
     dialog.SetValues(s.marginColor, s.marginRadius, s.marginSameOn, s.marginMargin, s.marginLeft, s.marginTop,
                      s.marginRight, s.marginBottom, s.marginLineWidth, s.marginLineColor);
     if (dialog.DoModal() != IDOK) return;
+    // The worker reads the margin: it ends before the values change.
+    StopPreview(true);
     dialog.GetValues(s.marginColor, s.marginRadius, s.marginSameOn, s.marginMargin, s.marginLeft, s.marginTop,
                      s.marginRight, s.marginBottom, s.marginLineWidth, s.marginLineColor);
     ControlsToSettings();
