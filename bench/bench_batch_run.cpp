@@ -125,6 +125,14 @@ int main(int argc, char** argv) {
     const int count = Photos(argc, argv);
     std::string tmpl = (fs::temp_directory_path() / "bench-batch-run-XXXXXX").string();
     const fs::path folder = ::mkdtemp(tmpl.data());
+    // The generated photos go on every way out, failures included.
+    struct RemoveAtExit {
+        fs::path path;
+        ~RemoveAtExit() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removeAtExit{folder};
     setenv(kDataFolderEnv, (folder / "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
 
@@ -217,8 +225,6 @@ int main(int argc, char** argv) {
     tab.window.DestroyWindow();
     AfxSetDialogTestHook(nullptr);
     AfxSetMessageBoxTestHook(nullptr);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     vips_shutdown();
     return 0;
 }

@@ -56,11 +56,12 @@ TEST_F(BatchProgressWindowTest, ShowsRangesPositionsAndInfo) {
     dialog.DestroyWindow();
 }
 
-TEST_F(BatchProgressWindowTest, CancelAndEscapeSetTheFlagOnceAndSetRangesClearsIt) {
+TEST_F(BatchProgressWindowTest, CancelEscapeAndCloseSetTheFlagOnceAndSetRangesClearsIt) {
+    enum Way { kButton, kEscape, kCloseBox };
     struct Case {
         const char* name;
-        bool escape;
-    } cases[] = {{"button", false}, {"escape", true}};
+        Way way;
+    } cases[] = {{"button", kButton}, {"escape", kEscape}, {"close box", kCloseBox}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Heard listener;
@@ -71,8 +72,11 @@ TEST_F(BatchProgressWindowTest, CancelAndEscapeSetTheFlagOnceAndSetRangesClearsI
         dialog.SetRanges(24, 3);
         EXPECT_FALSE(dialog.PumpAndCheckCancel());
 
-        if (c.escape) EXPECT_TRUE(PressEscape(dialog));
-        else dialog.GetCancelButton().Click();
+        switch (c.way) {
+        case kButton: dialog.GetCancelButton().Click(); break;
+        case kEscape: EXPECT_TRUE(PressEscape(dialog)); break;
+        case kCloseBox: dialog.SendMessage(WM_CLOSE, 0, 0); break;
+        }
         // The work sees it only at its next pump.
         EXPECT_TRUE(dialog.IsCancelled());
         EXPECT_FALSE(dialog.GetCancelButton().IsWindowEnabled()) << "no second cancel";

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,31 @@ TEST_F(BatchRunWindowTest, NamesAndFoldersForTheThreeFolderTypes) {
         EXPECT_FALSE(IsBatchRunning());
         for (const char* sub : {"a/output", "b/output", "chosen"}) fs::remove_all(folder / sub);
     }
+}
+
+TEST_F(BatchRunWindowTest, TheProgressWindowFollowsTheRun) {
+    options->batchNameType = 1;
+    options->batchNameRule = 4;  // the number only
+    options->batchStartNo = 1;
+    options->batchNoWidth = 2;
+    tab.setting.sharpen = 1;
+    // What the window shows whenever a step reads the recipe: photo bar, from, to, counter.
+    std::set<std::string> seen;
+    int highestStep = 0;
+    tab.onStep = [&] {
+        CBatchProgressDlg* p = GetRunningBatchProgress();
+        // At step 0 the next photo is not prepared yet.
+        if (p == nullptr || p->GetStepBar().GetPos() == 0) return;
+        highestStep = std::max(highestStep, p->GetStepBar().GetPos());
+        seen.insert(FormatString("%d ", p->GetPhotoBar().GetPos()) +
+                    GetWindowString(p->GetDlgItem(CBatchProgressDlg::kFromId)) + " " +
+                    GetWindowString(p->GetDlgItem(CBatchProgressDlg::kToId)) + " " +
+                    GetWindowString(p->GetDlgItem(CBatchProgressDlg::kCounterId)));
+    };
+    ASSERT_EQ(RunBatchConversion(tab, false).saved, 3);
+    tab.onStep = nullptr;
+    EXPECT_EQ(seen, (std::set<std::string>{"0 one.jpg 01.jpg 1/3", "1 two.jpg 02.jpg 2/3", "2 three.jpg 03.jpg 3/3"}));
+    EXPECT_GE(highestStep, 4) << "the step bar moved past the resize step";
 }
 
 TEST_F(BatchRunWindowTest, NothingHappensWithoutPhotosCurrentPhotoOrConfirmation) {
