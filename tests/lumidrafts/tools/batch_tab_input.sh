@@ -32,6 +32,25 @@ focus_leaves() {
   done
   die "no window took the focus from $1"
 }
+# The progress window, found by its title: progress_shown waits for it and sets $progress_xid,
+# progress_gone waits until the run closed it.
+progress_shown() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    progress_xid=$(xdotool search --onlyvisible --name '^Processing' 2>/dev/null | head -1)
+    [ -n "$progress_xid" ] && return 0
+    sleep 0.1
+  done
+  die "the progress window never showed"
+}
+progress_gone() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ -z "$(xdotool search --onlyvisible --name '^Processing' 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  die "the progress window never went"
+}
 # The centre of item N (from 0) of the last menu told: sets $x and $y.
 menu_item() {
   local words=($menu_line)
@@ -97,9 +116,12 @@ told '^dialog output '
 dialog_line=$reply
 coords 1
 click "$x" "$y"
-told '^dialog progress '
+progress_shown
+# A moment for the window to show the photo in work.
+sleep 0.5
 keep_shot "$base-progress.png"
-focus_leaves "$(awk '{print $3}' <<<"$reply")"
+progress_gone
+focus_leaves "$window_xid"
 # "Conversion Completed".
 xdotool key Return
 expect '^run ' '^run completed=1 saved=5 skipped=0 failed=0$'
@@ -112,18 +134,19 @@ told '^dialog output '
 dialog_line=$reply
 coords 1
 click "$x" "$y"
-told '^dialog progress '
-progress_xid=$(awk '{print $3}' <<<"$reply")
+# The question comes at once (the first photo is saved from the preview), maybe before the
+# progress window took the focus: that window is found by its title.
 told '^dialog overwrite '
 dialog_line=$reply
+progress_shown
 keep_shot "$base-overwrite.png"
 coords 1471
 click "$x" "$y"
 coords 6
 click "$x" "$y"
 xdotool windowactivate --sync "$progress_xid" key Escape 2>/dev/null || xdotool key Escape
-focus_leaves "$progress_xid"
-sleep 0.2
+progress_gone
+focus_leaves "$window_xid"
 # "Conversion Cancelled".
 xdotool key Return
 expect '^run ' '^run completed=0 saved=[0-4] skipped=0 failed=0$'
