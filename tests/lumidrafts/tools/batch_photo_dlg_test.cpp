@@ -192,6 +192,13 @@ TEST_F(BatchTabWindowTest, PhotosAreAddedOnceAndTheFirstGivenIsSelected) {
     const std::string a = WritePhoto("a.png", 40, 30), b = WritePhoto("b.png", 40, 30), c = WritePhoto("c.png", 40, 30);
     tab.AddPhotos({a, a});
     ASSERT_EQ(tab.GetRecords().size(), 1u);
+    // Paths compare by their bytes: another letter case is another file.
+    tab.AddPhotos({dir / "photos/A.png"});
+    ASSERT_EQ(tab.GetRecords().size(), 2u);
+    tab.GetPhotoListView().SetItemState(0, 0, LVIS_SELECTED);
+    tab.SelectPhoto(1);
+    tab.OnDeletePhotos();
+    ASSERT_EQ(tab.GetRecords().size(), 1u);
     tab.AddPhotos({a, b, c});
     ASSERT_EQ(tab.GetRecords().size(), 3u);
     EXPECT_EQ(tab.GetRecords()[2].path, c);
