@@ -49,7 +49,7 @@ std::string NormalPath(const std::string& path) {
 }
 
 constexpr UINT kVkF2 = 0x71;
-constexpr UINT kVkF5 = 0x74;
+constexpr UINT kVkF5 = VK_F5;
 
 }  // namespace
 

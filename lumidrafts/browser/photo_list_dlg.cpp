@@ -24,7 +24,7 @@ constexpr int kButtonSize = 20;
 constexpr int kRightMargin = 12;
 constexpr int kSplitterThickness = 5;
 constexpr int kMinTree = 60, kMinList = 30;
-constexpr UINT kVkF5 = VK_F1 + 4;
+constexpr UINT kVkF5 = VK_F5;
 enum : int { kRefreshItem = 1, kRefreshCacheItem = 2 };
 
 // The full-screen view and the slide show of this library until a caller installs others.

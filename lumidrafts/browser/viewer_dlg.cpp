@@ -558,7 +558,7 @@ BOOL CViewerDlg::PreTranslateMessage(MSG* msg) {
         UpdateControls();
         m_list.SetFocus();
         return TRUE;
-    case VK_F1 + 4: Refresh(ctrl); break;
+    case VK_F5: Refresh(ctrl); break;
     default: break;
     }
     return CDialog::PreTranslateMessage(msg);

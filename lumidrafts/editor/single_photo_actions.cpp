@@ -207,7 +207,7 @@ CSinglePhotoDlg::TabKey CSinglePhotoDlg::ClassifyKey(UINT message, UINT key, boo
     case 'C': return ctrl ? TabKey::kCopy : TabKey::kPass;
     case 'V': return ctrl ? TabKey::kPaste : TabKey::kPass;
     case VK_DELETE: return state.objectsSelected ? TabKey::kDeleteObjects : TabKey::kConsume;
-    case VK_F1 + 4: return ctrl ? TabKey::kRefreshClearCache : TabKey::kRefresh;
+    case VK_F5: return ctrl ? TabKey::kRefreshClearCache : TabKey::kRefresh;
     default: return TabKey::kPass;
     }
 }
@@ -311,5 +311,4 @@ void CSinglePhotoDlg::OnToolTabChange() {
     m_canvas.SetFocus();
 }
 
-// Not built yet: the white-point pick does nothing.
 void CSinglePhotoDlg::OnWhitePointClick(CPoint photoPoint) { ApplyWhitePoint(photoPoint); }

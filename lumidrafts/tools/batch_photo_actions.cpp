@@ -43,7 +43,7 @@ bool SameFolderLoosely(std::string a, std::string b) {
     return true;
 }
 
-constexpr UINT VK_A = 'A', VK_C = 'C', VK_0 = '0', VK_F5 = 0x74;
+constexpr UINT VK_A = 'A', VK_C = 'C', VK_0 = '0';
 
 }  // namespace
 

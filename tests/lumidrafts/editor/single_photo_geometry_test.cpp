@@ -19,10 +19,10 @@ class EditorTabGeometryTest : public EditorTabCommandTest {
 protected:
     // The command a split button's arrow part sends: the tab's own dispatch may run it as the
     // drop-down posts it; otherwise the handler runs here with the drop-down pressed.
-    void FromArrow(int id, const std::function<void()>& handler) {
+    // The arrow's command reaches the tab through its message map.
+    void FromArrow(int id) {
         PressArrow(id);
         AfxPumpPending();
-        if (static_cast<CCoolButton*>(tab.GetControl(id))->IsDropDownPushed()) handler();
         EXPECT_FALSE(static_cast<CCoolButton*>(tab.GetControl(id))->IsDropDownPushed());
     }
     CComboBox& RatioList() { return *static_cast<CComboBox*>(tab.GetControl(kCropRatioList)); }
@@ -113,7 +113,7 @@ TEST_F(EditorTabGeometryTest, ResizeMenuEnablesThePresetsBelowTheLongerSideAndRe
         }
         return chosen;
     });
-    FromArrow(kResize, [&] { tab.OnResize(); });
+    FromArrow(kResize);
     ASSERT_EQ(shownMenus.size(), 1u);
     // The presets, then the three one-side sizes and the three turns.
     std::vector<int> tail;
@@ -153,7 +153,7 @@ TEST_F(EditorTabGeometryTest, OneSideResizeKeepsTheRatioAndBoundsItsDialog) {
             Type(d, CWidthDlg::kValueId, c.typed);
             return int(IDOK);
         });
-        FromArrow(kResize, [&] { tab.OnResize(); });
+        FromArrow(kResize);
         EXPECT_EQ(PhotoSize(), c.result);
         EXPECT_EQ(LastCode(), 83);
     }

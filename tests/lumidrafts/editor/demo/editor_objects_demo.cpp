@@ -17,6 +17,8 @@
 
 #include "tests/lumidrafts/dialogs/demo/demo_report.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <string>
 
@@ -48,27 +50,26 @@ public:
     }
 
 protected:
+    // The tab's own message map runs the commands; the window tells the state after them.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-        if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == kWidthEdit) {
-            OnLineWidthChange();
-            Tell("width " + std::to_string(GetCanvas().GetLineWidth()));
-            return TRUE;
-        }
-        if (HIWORD(wParam) != BN_CLICKED) return CSinglePhotoDlg::OnCommand(wParam, lParam);
+        const BOOL handled = CSinglePhotoDlg::OnCommand(wParam, lParam);
         const int id = LOWORD(wParam);
-        switch (id) {
-        case kFilledEllipse: SetBoxTool(2, true); break;
-        case kBox: SetBoxTool(0, false); break;
-        case kText: OnAddText(); break;
-        case kSelect: OnSelectObjects(); break;
-        case kDuplicate: OnDuplicateObject(); break;
-        case kDelete: OnDeleteObject(); break;
-        case kRedEye: OnRedEye(); break;
-        case kEffectBrush: OnEffectBrush(); break;
-        default: return CSinglePhotoDlg::OnCommand(wParam, lParam);
+        if (HIWORD(wParam) == EN_CHANGE && id == kWidthEdit) {
+            Tell("width " + std::to_string(GetCanvas().GetLineWidth()));
+        } else if (HIWORD(wParam) == BN_CLICKED) {
+            switch (id) {
+            case kFilledEllipse:
+            case kBox:
+            case kText:
+            case kSelect:
+            case kDuplicate:
+            case kDelete:
+            case kRedEye:
+            case kEffectBrush: TellState("command " + std::to_string(id)); break;
+            default: break;
+            }
         }
-        TellState("command " + std::to_string(id));
-        return TRUE;
+        return handled;
     }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         const BOOL handled = CSinglePhotoDlg::OnNotify(wParam, lParam, result);
@@ -100,13 +101,30 @@ public:
     ObjectsTab tab;
 };
 
-// "dialog XID OKX OKY" each time the focus goes into another dialog than the tab.
+// The dialog of a shown modal window, whether or not the window manager gave it the focus yet.
+CWnd* ShownModalDialog() {
+    CWnd* found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr && found == nullptr; t = t->next) {
+        GtkWidget* top = GTK_WIDGET(t->data);
+        if (!gtk_widget_get_visible(top) || !gtk_window_get_modal(GTK_WINDOW(top))) continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
+        auto handle = child != nullptr ? static_cast<HWND>(g_object_get_data(G_OBJECT(child), "afx-hwnd")) : nullptr;
+        CWnd* w = handle != nullptr ? CWnd::FromHandle(handle) : nullptr;
+        if (dynamic_cast<CDialog*>(w) != nullptr) found = w;
+    }
+    g_list_free(tops);
+    return found;
+}
+
+// "dialog XID OKX OKY" each time another dialog than the tab comes up.
 void WatchDialogs(CWnd* tab) {
     static CWnd* page = tab;
     Every(50, [] {
         static CWnd* told = nullptr;
         CWnd* w = CWnd::GetFocus();
         while (w != nullptr && dynamic_cast<CDialog*>(w) == nullptr) w = w->GetParent();
+        if (w == nullptr || w == page) w = ShownModalDialog();
         if (w == nullptr || w == page || w == told) return;
         const unsigned long xid = XidOf(w);
         CWnd* ok = static_cast<CDialog*>(w)->GetDlgItem(IDOK);

@@ -1,8 +1,9 @@
 // The editor tab in a test window, as the main window will hold it: a photo given on the command
 // line goes to its OnDropFiles, and every click on the tool tab strip, the zoom buttons or the
 // background menu is told on the standard output with the tab's state after it
-// (editor_tab_input.sh drives it with real X input). The save button's dialogs are answered by
-// the dialog test hook: the save-mode dialog with "save as", the file dialog with SAVE_AS.
+// (editor_tab_input.sh drives it with real X input). The save dialogs are answered by the dialog
+// test hook: the first save-mode dialog with "save as" and the file dialog with SAVE_AS, later
+// ones with "save" over the photo's file.
 //
 //   editor_tab_demo PHOTO SAVE_AS  the window; "ready XID ..." once it shows
 //   editor_tab_demo --make-photo PATH   writes the photo the script opens
@@ -43,6 +44,8 @@ bool MakePhoto(const std::string& path) {
 // The tab, telling its state after each event it handles.
 class ToldTab : public CSinglePhotoDlg {
 public:
+    // Set by the save dialogs: the command that ran them tells what was written.
+    bool saveTold = false;
     void TellState(const std::string& what) {
         Tell(what + " page=" + std::to_string(GetToolTabs().GetCurSel()) + " zoom=" +
              GetWindowString(GetControl(kZoomText)) + " bkg=" + std::to_string(GetCanvas().GetBackgroundPattern()) +
@@ -50,14 +53,18 @@ public:
              " sepia=" + (GetControl(kSepia)->IsWindowVisible() ? "shown" : "hidden") +
              " box=" + (GetControl(kBox)->IsWindowVisible() ? "shown" : "hidden") +
              " crop=" + (GetControl(kCrop)->IsWindowVisible() ? "shown" : "hidden") +
-             " pan=" + (GetControl(kPan)->IsWindowVisible() ? "shown" : "hidden"));
+             " pan=" + (GetControl(kPan)->IsWindowVisible() ? "shown" : "hidden") + " size=" +
+             std::to_string(GetCanvas().GetPhotoSize().cx) + "x" + std::to_string(GetCanvas().GetPhotoSize().cy) +
+             " hash=" + std::to_string(PhotoHash(GetCanvas().GetPhoto())) +
+             " undo=" + (GetCanvas().CanUndo() ? "yes" : "no"));
     }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         const BOOL handled = CSinglePhotoDlg::OnCommand(wParam, lParam);
         if (HIWORD(wParam) == BN_CLICKED) TellState("command " + std::to_string(LOWORD(wParam)));
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kSave) {
+        if (saveTold) {
+            saveTold = false;
             BitmapEx written;
             const std::string path = GetCanvas().GetFilePath();
             Tell("saved " + path + " " +
@@ -65,6 +72,11 @@ protected:
                                          : std::string("unreadable")) +
                  " modified=" + (GetCanvas().IsModified() ? "yes" : "no"));
         }
+        return handled;
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        const BOOL handled = CSinglePhotoDlg::PreTranslateMessage(msg);
+        if (msg->message == WM_KEYDOWN && handled) TellState("key " + std::to_string(msg->wParam));
         return handled;
     }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
@@ -101,6 +113,7 @@ public:
     DemoApp() : CWinApp("editor-tab-demo") {}
     DemoWindow window;
     std::string photo, saveAs;
+    int saveModes = 0;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -119,8 +132,10 @@ public:
         // The save button's dialogs: "save as" in the mode dialog, then the chosen name.
         AfxSetDialogTestHook([this](CDialog& dialog) -> int {
             if (auto* mode = dynamic_cast<CSaveModeDlg*>(&dialog)) {
-                Tell("dialog mode");
-                mode->PressMode(CSaveModeDlg::kModeSaveAs);
+                const bool first = saveModes++ == 0;
+                Tell(first ? "dialog mode save-as" : "dialog mode save");
+                mode->PressMode(first ? CSaveModeDlg::kModeSaveAs : CSaveModeDlg::kModeSave);
+                window.tab.saveTold = true;
                 return IDOK;
             }
             if (auto* file = dynamic_cast<CFileDialog*>(&dialog)) {
@@ -148,7 +163,7 @@ public:
                     tab.GetToolTabs().ClientToScreen(&r);
                     line += " " + std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
                 }
-                for (int id : {kActualSize, kFit, kZoomIn, kBackground, kSave}) {
+                for (int id : {kActualSize, kFit, kZoomIn, kBackground, kMenu, kRotateLeft, kFilterMenu}) {
                     const CPoint p = CentreOnScreen(tab.GetControl(id));
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
