@@ -181,8 +181,6 @@ bool ParseSize(const std::string& text, int& out) {
 }
 
 // The clip share of the automatic levels and contrast, in per cent.
-float StretchClip(int value) { return value == 1 ? 0.0f : value == 3 ? 0.5f : 0.1f; }
-
 }  // namespace
 
 CBatchPhotoDlg::CBatchPhotoDlg(CWnd* parent)
@@ -821,57 +819,11 @@ void CBatchPhotoDlg::StopPreview(bool setStopFlag) {
 }
 
 bool CBatchPhotoDlg::RunPreviewSteps(BitmapEx& photo) {
-    const CBatchSetting& s = m_setting;
-    // Each step that did work is followed by a look at the stop flag.
-    auto step = [this](bool worked) { return worked && m_stop.load(); };
-    if (step(ApplyBatchResize(s, photo))) return false;
-    if (s.filterOn) {
-        if (s.autoLevel > 0 && step(photo.StretchChannels(StretchClip(s.autoLevel)))) return false;
-        if (s.autoContrast > 0 && step(photo.StretchLuminance(StretchClip(s.autoContrast)))) return false;
-        if (s.sharpen > 0 && step(ApplyBatchSharpen(s, photo))) return false;
-        if (s.contrastMasking > 0) {
-            const int v = s.contrastMasking;
-            if (step(v <= 8 ? photo.ContrastMask(25 * v, true) : photo.ContrastMask(25 * v - 200, false))) return false;
-        }
-        if (s.localContrastEnhancement > 0 && step(photo.LocalContrastEnhancement(s.localContrastEnhancement - 1)))
-            return false;
-        if ((s.bright != 0 || s.contrast != 0) && step(ApplyBatchBrightnessContrast(s, photo))) return false;
-        if (s.saturation != 0 && step(ApplyBatchSaturation(s, photo))) return false;
-        if (s.overlay > 0 || s.screen > 0 || s.multiply > 0) {
-            const int values[3] = {s.overlay, s.screen, s.multiply};
-            const int codes[3] = {4, 3, 2};
-            int modes[3], strengths[3], count = 0;
-            for (int i = 0; i < 3; ++i) {
-                if (values[i] >= 1 && values[i] <= 3) {
-                    modes[count] = codes[i];
-                    strengths[count++] = 20 * values[i];
-                }
-            }
-            if (count > 0) photo.BlendModesChain(count, modes, strengths);
-            for (int i = 0; i < 3; ++i)
-                if (values[i] >= 4 && values[i] <= 6) photo.BlendSelf(codes[i], 20 * (values[i] - 3), true);
-            if (step(true)) return false;
-        }
-        if (s.bloom > 0) {
-            static const int strengths[3] = {40, 50, 60};
-            static const float radii[3] = {3.0f, 6.0f, 8.0f};
-            const int preset = std::min(s.bloom - 1, 2);
-            if (step(photo.SoftGlow(3, strengths[preset], radii[preset], 50))) return false;
-        }
-        if (s.filmlike > 0 && step(photo.ApplyFilmLook(CBatchSetting::GetFilmlikeStrength(s.filmlike),
-                                                       CBatchSetting::GetFilmlikeFilm(s.filmlike))))
-            return false;
-        if (s.vignetting > 0 && step(ApplyBatchVignetting(s, photo, m_steps))) return false;
-        if (!s.scratch.empty() && step(ApplyBatchScratch(s, photo, m_steps))) return false;
-        if (s.sepiaOn && !s.grayscaleOn && step(photo.Sepia() && photo.BrightnessContrast(5, 10))) return false;
-        if (s.grayscaleOn && step(photo.GrayScale() && photo.BrightnessContrast(5, 10))) return false;
-        if (s.negativeOn && step(photo.Negative())) return false;
-        if (s.blurOn && step(photo.GaussianBlur(1.0f, false))) return false;
-        if (s.dilateOn && step(photo.Dilate(2))) return false;
-        if (s.erodeOn && step(photo.Erode(2))) return false;
+    // The run's steps in its order; each step that did work is followed by a look at the stop flag.
+    for (int step = kBatchFirstStep; step <= kBatchLastStep; ++step) {
+        if (!m_setting.filterOn && step >= kBatchFirstFilterStep && step <= kBatchLastFilterStep) continue;
+        if (ApplyBatchStep(m_setting, step, photo, m_steps) && m_stop.load()) return false;
     }
-    if (step(ApplyBatchFrame(s, photo))) return false;
-    if (step(ApplyBatchMargin(s, photo))) return false;
     return true;
 }
 

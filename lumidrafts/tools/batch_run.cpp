@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kStepCount = 24;
 constexpr int kSaveStep = 24;
-constexpr int kFirstFilterStep = 4, kLastFilterStep = 21;
 constexpr UINT kCanvasId = 694716;
 
 bool g_running = false;
@@ -41,18 +40,6 @@ std::string Text(const char* key) {
 
 // Every failure message: the path, a line break and the text.
 void ShowFailure(const std::string& path, const std::string& text) { AfxMessageBox(path + "\n" + text, MB_OK); }
-
-// The histogram clip share of an automatic level or contrast value, in percent.
-float AutoClipShare(int value) {
-    switch (value) {
-    case 1: return 0.0f;
-    case 3: return 0.5f;
-    default: return 0.1f;
-    }
-}
-
-// The blend strength of a value 1 ... 6 (1 and 4 low, 2 and 5 mid, 3 and 6 high).
-int BlendStrength(int value) { return 20 * ((value - 1) % 3 + 1); }
 
 // Whether two paths name one file (a link or another spelling of the source counts too).
 bool SameFile(const std::string& a, const std::string& b) {
@@ -75,8 +62,6 @@ private:
     bool RunTurn();
     // True when the step did work (the step number then moves on by itself).
     bool RunStep(int step);
-    bool RunFilterStep(int step);
-    bool RunBlendModes();
     void Prepare();
     void Save();
     void NextPhoto(int step = 0);
@@ -159,7 +144,7 @@ BatchRunResult BatchRun::Run() {
 
 bool BatchRun::RunTurn() {
     for (int step = m_step; step <= kSaveStep; ++step) {
-        if (!m_filterOn && step >= kFirstFilterStep && step <= kLastFilterStep) continue;
+        if (!m_filterOn && step >= kBatchFirstFilterStep && step <= kBatchLastFilterStep) continue;
         if (RunStep(step)) return true;
     }
     return false;
@@ -172,102 +157,11 @@ bool BatchRun::RunStep(int step) {
     case 0: Prepare(); return true;
     case 1:
     case 2: return false;
-    case 3: worked = ApplyBatchResize(setting, m_image); break;
-    case 22: worked = ApplyBatchFrame(setting, m_image); break;
-    case 23: worked = ApplyBatchMargin(setting, m_image); break;
     case kSaveStep: Save(); return true;
-    default: worked = RunFilterStep(step); break;
+    default: worked = ApplyBatchStep(setting, step, m_image, m_host.GetBatchStepCache()); break;
     }
     if (worked) m_step = step + 1;
     return worked;
-}
-
-bool BatchRun::RunFilterStep(int step) {
-    CBatchSetting& s = Setting();
-    BitmapEx& image = m_image;
-    switch (step) {
-    case 4:
-        if (s.autoLevel <= 0) return false;
-        image.StretchChannels(AutoClipShare(s.autoLevel));
-        return true;
-    case 5:
-        if (s.autoContrast <= 0) return false;
-        image.StretchLuminance(AutoClipShare(s.autoContrast));
-        return true;
-    case 6: return ApplyBatchSharpen(s, image);
-    case 7: {
-        const int v = s.contrastMasking;
-        if (v <= 0) return false;
-        if (v <= 8) image.ContrastMask(25 * v, true);
-        else image.ContrastMask(25 * v - 200, false);
-        return true;
-    }
-    case 8:
-        if (s.localContrastEnhancement <= 0) return false;
-        image.LocalContrastEnhancement(s.localContrastEnhancement - 1);
-        return true;
-    case 9: return ApplyBatchBrightnessContrast(s, image);
-    case 10: return ApplyBatchSaturation(s, image);
-    case 11: return RunBlendModes();
-    case 12: {
-        if (s.bloom <= 0) return false;
-        static constexpr int kStrengths[] = {40, 50, 60};
-        static constexpr float kRadii[] = {3.0f, 6.0f, 8.0f};
-        const int preset = std::min(s.bloom - 1, 2);
-        image.SoftGlow(3, kStrengths[preset], kRadii[preset], 50);
-        return true;
-    }
-    case 13:
-        if (s.filmlike <= 0) return false;
-        image.ApplyFilmLook(CBatchSetting::GetFilmlikeStrength(s.filmlike), CBatchSetting::GetFilmlikeFilm(s.filmlike));
-        return true;
-    case 14: return ApplyBatchVignetting(s, image, m_host.GetBatchStepCache());
-    case 15: return ApplyBatchScratch(s, image, m_host.GetBatchStepCache());
-    case 16:
-        if (!s.sepiaOn || s.grayscaleOn) return false;
-        image.Sepia();
-        image.BrightnessContrast(5, 10);
-        return true;
-    case 17:
-        if (!s.grayscaleOn) return false;
-        image.GrayScale();
-        image.BrightnessContrast(5, 10);
-        return true;
-    case 18:
-        if (!s.negativeOn) return false;
-        image.Negative();
-        return true;
-    case 19:
-        if (!s.blurOn) return false;
-        image.GaussianBlur(1.0f, false);
-        return true;
-    case 20:
-        if (!s.dilateOn) return false;
-        image.Dilate(2);
-        return true;
-    case 21:
-        if (!s.erodeOn) return false;
-        image.Erode(2);
-        return true;
-    default: return false;
-    }
-}
-
-bool BatchRun::RunBlendModes() {
-    const CBatchSetting& s = Setting();
-    const int values[3] = {s.overlay, s.screen, s.multiply};
-    static constexpr int kModes[3] = {4, 3, 2};
-    if (values[0] <= 0 && values[1] <= 0 && values[2] <= 0) return false;
-    int modes[3], strengths[3], count = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (values[i] < 1 || values[i] > 3) continue;
-        modes[count] = kModes[i];
-        strengths[count++] = BlendStrength(values[i]);
-    }
-    if (count > 0) m_image.BlendModesChain(count, modes, strengths);
-    for (int i = 0; i < 3; ++i)
-        if (values[i] >= 4 && values[i] <= 6) m_image.BlendSelf(kModes[i], BlendStrength(values[i]), true);
-    return true;
 }
 
 void BatchRun::SetTextSources(const PhotoExifInfo* exif) {

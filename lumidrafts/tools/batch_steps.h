@@ -47,3 +47,9 @@ bool ApplyBatchScratch(const CBatchSetting& setting, BitmapEx& photo, BatchStepC
 bool ApplyBatchFrame(const CBatchSetting& setting, BitmapEx& photo);
 // Margin, round corners and border line; true whenever "marginOn" is set.
 bool ApplyBatchMargin(const CBatchSetting& setting, BitmapEx& photo);
+
+// The pipeline's steps by number, as the run and the tab's preview take them in order: 3 resize,
+// 4 to 21 the filters (taken only while the recipe's filters are on), 22 the frame, 23 the margin.
+constexpr int kBatchFirstStep = 3, kBatchFirstFilterStep = 4, kBatchLastFilterStep = 21, kBatchLastStep = 23;
+// True when the step did work on the photo (callers look at their stop flag then).
+bool ApplyBatchStep(const CBatchSetting& setting, int step, BitmapEx& photo, BatchStepCache& cache);
