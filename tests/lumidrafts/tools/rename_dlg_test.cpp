@@ -84,7 +84,7 @@ TEST_F(RenameToolWindowTest, WindowNumbersFollowTheStartAndCloseUpAfterADelete) 
     EXPECT_EQ(NewNames(), (std::vector<std::string>{"05.jpg", "06.png", "07.jpg"}));
     EXPECT_EQ(tool.GetList().GetItemText(2, 1), "07.jpg");
 
-    for (int i = 0; i < 3; ++i) tool.GetList().SetItemState(i, i == 1 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    for (int i = 0; i < 3; ++i) tool.GetList().SetItemState(i, i == 1 ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
     tool.DeleteSelected();
     EXPECT_EQ(NewNames(), (std::vector<std::string>{"05.jpg", "06.jpg"}));
     EXPECT_EQ(tool.GetList().GetItemText(1, 0), "c.jpg");
