@@ -119,12 +119,12 @@ BOOL CTavixSplitter::PreTranslateMessage(MSG* msg) {
 CSplitterCtrl::CSplitterCtrl() { m_background = GetSysColor(COLOR_WINDOW); }
 
 std::string TileFileName(const std::string& pattern, int number) {
-    for (size_t i = 0; i + 1 < pattern.size(); ++i) {
+    // The last placeholder is the number: a folder or photo title before it may hold "%d" too.
+    for (size_t i = pattern.size(); i-- > 0;) {
         if (pattern[i] != '%') continue;
-        if (pattern[i + 1] == '%') {
-            ++i;  // a literal percent pair is never the placeholder
-            continue;
-        }
+        size_t before = 0;
+        while (before < i && pattern[i - before - 1] == '%') ++before;
+        if (before % 2 == 1) continue;  // the second of a literal percent pair
         size_t j = i + 1;
         bool zero = j < pattern.size() && pattern[j] == '0';
         if (zero) ++j;

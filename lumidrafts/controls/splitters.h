@@ -62,6 +62,7 @@ public:
     void SetBackgroundBrush(Gdiplus::Brush* brush);
     void EnableDropFiles(CDropListener* listener);
     bool HasPhoto() const { return m_photo.IsValid(); }
+    const BitmapEx& GetPhoto() const { return m_photo; }
 
     int GetCountTileWidth() const;
     int GetCountTileHeight() const;
@@ -117,7 +118,7 @@ private:
     int m_failedTiles = 0;
 };
 
-// The file name of tile |number|: the pattern's first "%d" or "%0Nd" replaced by the number,
+// The file name of tile |number|: the pattern's last "%d" or "%0Nd" replaced by the number,
 // every other character kept as it is. A pattern without a number placeholder gets
 // "_number" before its extension, so that tiles never overwrite each other.
 std::string TileFileName(const std::string& pattern, int number);

@@ -98,6 +98,8 @@ TEST(TileFileName, OnlyTheNumberPlaceholderIsFilledIn) {
     EXPECT_EQ(TileFileName("/t/a_%03d.jpg", 7), "/t/a_007.jpg");
     EXPECT_EQ(TileFileName("/t/%s%n 100%% _%d.png", 12), "/t/%s%n 100%% _12.png");
     EXPECT_EQ(TileFileName("/t/plain.png", 2), "/t/plain_2.png");
+    // A title or folder holding "%d" keeps it: the number is the last placeholder.
+    EXPECT_EQ(TileFileName("/t/%d/a%dog_%03d.jpg", 5), "/t/%d/a%dog_005.jpg");
 }
 
 uint32_t PixelOf(BitmapEx& image, int x, int y) {
