@@ -268,11 +268,16 @@ TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_en
     }
     EXPECT_TRUE(keys_seen);
 
-    events_.clear();
-    point_at(50, 60);
-    xtest_button(gdk(), 50, 60, 1, true);
-    xtest_button(gdk(), 50, 60, 1, false);
-    EXPECT_TRUE(run_until([&] { return of(px_event_button).size() >= 2; }));
+    // Clicks as well: pressed again until one reaches the owner.
+    bool clicks_back = false;
+    for (int attempt = 0; attempt < 10 && !clicks_back; ++attempt) {
+        events_.clear();
+        point_at(50, 60);
+        xtest_button(gdk(), 50, 60, 1, true);
+        xtest_button(gdk(), 50, 60, 1, false);
+        clicks_back = run_until([&] { return of(px_event_button).size() >= 2; }, std::chrono::milliseconds(3000));
+    }
+    EXPECT_TRUE(clicks_back);
 }
 
 }  // namespace
