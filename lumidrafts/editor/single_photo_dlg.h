@@ -619,6 +619,8 @@ private:
     // photo without enlargement.
     bool RenderForCopy(BitmapEx& out, bool cropSelection);
     void AfterFileCommand();
+    // Whether an object reaches beyond the photo and its frame's border on some side.
+    bool ObjectsReachBeyondFrame() const;
     SaveTarget m_saveTarget{*this};
     CPhotoSaveFlow m_saveFlow{m_saveTarget};
     // ---- actions and keys

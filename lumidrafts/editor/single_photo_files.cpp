@@ -54,12 +54,16 @@ void CSinglePhotoDlg::AfterFileCommand() {
     if (m_canvas.GetSafeHwnd()) m_canvas.SetFocus();
 }
 
-bool CSinglePhotoDlg::QueryExpandCanvas(bool& expand, COLORREF& colour) {
+bool CSinglePhotoDlg::ObjectsReachBeyondFrame() const {
     const CRect overhang = m_canvas.GetObjectOverhang();
     const CRect margins = m_canvas.GetFrameMargins();
+    return margins.left < overhang.left || margins.top < overhang.top || margins.right < overhang.right ||
+           margins.bottom < overhang.bottom;
+}
+
+bool CSinglePhotoDlg::QueryExpandCanvas(bool& expand, COLORREF& colour) {
     // Objects that stay inside the photo and its frame need no larger canvas.
-    if (margins.left >= overhang.left && margins.top >= overhang.top && margins.right >= overhang.right &&
-        margins.bottom >= overhang.bottom) {
+    if (!ObjectsReachBeyondFrame()) {
         expand = false;
         return true;
     }

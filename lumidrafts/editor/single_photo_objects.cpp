@@ -199,10 +199,8 @@ void CSinglePhotoDlg::OnObjectBackward() {
 
 void CSinglePhotoDlg::OnMergeObjects() {
     const CRect overhang = m_canvas.GetObjectOverhang();
-    const CRect margins = m_canvas.GetFrameMargins();
     const bool outsidePhoto = overhang.left > 0 || overhang.top > 0 || overhang.right > 0 || overhang.bottom > 0;
-    const bool outsideFrame = margins.left < overhang.left || margins.top < overhang.top ||
-                              margins.right < overhang.right || margins.bottom < overhang.bottom;
+    const bool outsideFrame = ObjectsReachBeyondFrame();
     if (!outsidePhoto) {
         CWaitCursor wait;
         m_canvas.MergeObjects(false, Gdiplus::ARGB(0xFFFFFFFFu));
