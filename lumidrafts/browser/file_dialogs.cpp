@@ -18,16 +18,6 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-std::string LangFormat(const std::string& key, const char* builtIn) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
-}
-
 }  // namespace
 
 // ---- file name ----

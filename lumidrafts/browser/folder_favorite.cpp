@@ -14,11 +14,6 @@ namespace {
 
 CFolderFavorite* g_favorites = nullptr;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 }  // namespace
 
 std::vector<std::string> ParseFavoriteLines(const std::string& text) {

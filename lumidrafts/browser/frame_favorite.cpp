@@ -19,11 +19,6 @@ CFrameCatalog* g_catalog = nullptr;
 // entry, so an empty catalog is a list that could not be had, and drops nothing.
 bool CanCheckNames() { return g_catalog && g_catalog->GetCount() > 0; }
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // A frame that vanished (or an unchecked name) shows its name rather than an empty row.
 std::string TitleOf(const std::string& name) {
     std::string title = g_catalog ? g_catalog->GetTitleOf(name) : std::string();

@@ -21,11 +21,6 @@ constexpr const char* kImageFilter =
     "Select Image Type |*.jpg;*.jpeg;*.png;*.gif;*.bmp|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|GIF "
     "(*.gif)|*.gif|BMP (*.bmp)|*.bmp||";
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 }  // namespace
 
 CPhotoAddDlg::CPhotoAddDlg(const std::string& startFolder, bool fileMode, CWnd* parent)

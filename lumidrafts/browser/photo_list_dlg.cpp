@@ -42,20 +42,7 @@ PhotoListViewFunction& SlideShowFunction() {
     return function;
 }
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 CRect Box(int x, int y, int width, int height) { return CRect(x, y, x + width, y + height); }
-
-// The modifier keys of the input being handled; none for messages sent from code.
-void HeldKeys(bool& ctrl, bool& shift) {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    const bool known = gtk_get_current_event_state(&state) != FALSE;
-    ctrl = known && (state & GDK_CONTROL_MASK) != 0;
-    shift = known && (state & GDK_SHIFT_MASK) != 0;
-}
 
 // The tab's title in the favourites menu, by tab name; empty for a tab it does not list.
 std::string TabTitleKey(const std::string& tab) {
@@ -479,8 +466,7 @@ PhotoListFocus CPhotoListDlg::FocusKind() const {
 BOOL CPhotoListDlg::PreTranslateMessage(MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return CDialog::PreTranslateMessage(msg);
-    bool ctrl = false, shift = false;
-    HeldKeys(ctrl, shift);
+    const bool ctrl = IsKeyHeld(VK_CONTROL), shift = IsKeyHeld(VK_SHIFT);
     const PhotoListFocus focus = FocusKind();
     switch (ClassifyPhotoListKey(msg->message, UINT(msg->wParam), ctrl, shift, focus)) {
     case PhotoListKey::kPass: return CDialog::PreTranslateMessage(msg);

@@ -28,11 +28,6 @@ constexpr int kMaxListedDpi = 10240;
 
 bool g_jpegQualityQuery = true;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;

@@ -19,16 +19,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-std::string LangFormat(const std::string& key, const char* builtIn) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
-}
-
 Gdiplus::ARGB OpaqueArgb(COLORREF colour) {
     return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }

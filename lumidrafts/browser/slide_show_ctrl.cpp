@@ -36,12 +36,6 @@ constexpr UINT kOemPlus = VK_OEM_PLUS, kOemComma = VK_OEM_COMMA, kOemMinus = VK_
 constexpr int kMenuGuardMs = 200;
 constexpr float kZoomStep = 0.25f, kZoomMin = 0.25f, kZoomMax = 4.0f;
 
-UINT HeldModifiers() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    if (!gtk_get_current_event_state(&state)) return 0;
-    return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0u) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0u);
-}
-
 // A number into a format of the language table, which must take exactly one integer.
 std::string FormatNumber(const std::string& text, int n) { return FormatString(CheckedFormat(text, "%d").c_str(), n); }
 
@@ -495,7 +489,7 @@ void CSlideShowCtrl::Step(int by) {
     if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
 }
 
-void CSlideShowCtrl::OnKeyDown(UINT key, UINT, UINT) { HandleKey(key, HeldModifiers()); }
+void CSlideShowCtrl::OnKeyDown(UINT key, UINT, UINT) { HandleKey(key, HeldModifierFlags()); }
 
 void CSlideShowCtrl::HandleKey(UINT key, UINT modifiers) {
     const bool shift = (modifiers & MK_SHIFT) != 0;

@@ -57,13 +57,6 @@ constexpr ARGB kSelectionShade = 0x808080FF;
 constexpr UINT_PTR kScrollTimer = 1;
 constexpr UINT kScrollTimerMs = 100;
 
-// The modifier keys of the input being handled; none for messages sent from code.
-UINT HeldModifiers() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    if (!gtk_get_current_event_state(&state)) return 0;
-    return ((state & GDK_SHIFT_MASK) ? MK_SHIFT : 0u) | ((state & GDK_CONTROL_MASK) ? MK_CONTROL : 0u);
-}
-
 // A new stamp for every drag-out of this process, so that no two lists share one.
 uint32_t NextDragStamp() {
     static uint32_t last = 0;
@@ -511,7 +504,7 @@ void CThumbListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         if (m_internalDrag) CancelInternalDrag();
         else if (m_rubberBand) EndRubberBand(false, CPoint(), 0);
     } else if (HasItems()) {
-        const UINT held = HeldModifiers();
+        const UINT held = HeldModifierFlags();
         switch (key) {
         case VK_PRIOR:
         case VK_NEXT:

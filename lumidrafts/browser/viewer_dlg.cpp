@@ -523,9 +523,7 @@ BOOL CViewerDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BOOL CViewerDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return CDialog::PreTranslateMessage(msg);
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    gtk_get_current_event_state(&state);
-    const bool ctrl = (state & GDK_CONTROL_MASK) != 0, shift = (state & GDK_SHIFT_MASK) != 0;
+    const bool ctrl = IsKeyHeld(VK_CONTROL), shift = IsKeyHeld(VK_SHIFT);
     const UINT key = UINT(msg->wParam);
     const int first = m_list.GetFirstSelected();
     if (msg->message == WM_SYSKEYDOWN) {

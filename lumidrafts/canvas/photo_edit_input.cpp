@@ -16,12 +16,6 @@
 
 namespace {
 
-// Alt with the press: the clone stamp takes a new source.
-bool AltHeld() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    return gtk_get_current_event_state(&state) && (state & GDK_MOD1_MASK) != 0;
-}
-
 // Menu item ids; the owner gets the action, not the id.
 enum : int {
     kItemHide = 1,
@@ -111,7 +105,7 @@ void CPhotoEditCtrl::OnLButtonDown(UINT flags, CPoint point) {
         case kModeFreehand: FreehandPress(flags, point); break;
         case kModeLine: LinePress(point); break;
         case kModeClick: m_tracking = 0; break;
-        case kModeCloneStamp: CloneStampPress(flags, point, AltHeld()); break;
+        case kModeCloneStamp: CloneStampPress(flags, point, IsKeyHeld(VK_MENU)); break;  // Alt: a new source
         case kModeBrush: BrushPress(flags, point); break;
         case kModeColourPicker:
             m_tracking = 9;

@@ -277,3 +277,13 @@ std::string CLangs::GetFormatText(const std::string& key, const char* builtIn) c
 std::string CLangs::GetHomePageUrl() { return LUMIDRAFTS_WEB_SITE_URL; }
 
 std::string CLangs::GetCopyrightText() { return "Copyright (C) The Lumidrafts developers. All rights reserved."; }
+
+std::string LangText(const std::string& key) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetText(key) : key;
+}
+
+std::string LangFormat(const std::string& key, const char* builtIn) {
+    CLangs* langs = CLangs::GetInstance(true);
+    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
+}

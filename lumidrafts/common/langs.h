@@ -54,6 +54,11 @@ private:
     KeyValueMap m_table;
 };
 
+// The text of a key in the running language table; the key itself when there is no table.
+std::string LangText(const std::string& key);
+// GetFormatText of the running table; the built-in format when there is no table.
+std::string LangFormat(const std::string& key, const char* builtIn);
+
 // The program folder's optional translation, "lang_3_7.txt".
 std::string GetLanguageFilePath();
 bool LanguageFileExists();

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 std::string Percent(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", value);

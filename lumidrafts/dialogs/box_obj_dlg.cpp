@@ -15,11 +15,6 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 }  // namespace
 
 CBoxDlg::CBoxDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)

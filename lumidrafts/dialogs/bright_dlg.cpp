@@ -26,11 +26,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 struct ValueRow {
     int labelId, sliderId, editId;
     int top;  // of the slider, in dialog units

@@ -17,11 +17,6 @@ namespace {
 
 constexpr DWORD kShown = WS_VISIBLE;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 }  // namespace
 
 CPictureDlg::CPictureDlg(const std::string& record, CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)

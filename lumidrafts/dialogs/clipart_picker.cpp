@@ -19,11 +19,6 @@ namespace {
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr COLORREF kPickerBackground = RGB(196, 196, 196);
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // A text the table holds; empty for a key it does not know.
 std::string KnownText(const std::string& key) {
     CLangs* langs = CLangs::GetInstance(true);

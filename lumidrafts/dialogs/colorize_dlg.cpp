@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // 0x00RRGGBB to a window colour (red in the low byte) and back.
 COLORREF PackedToColour(int rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 int ColourToPacked(COLORREF colour) { return GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour); }

@@ -21,11 +21,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 struct ModeTab {
     const char* name;
     const char* titleKey;
@@ -323,10 +318,8 @@ BOOL CCurveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 BOOL CCurveDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
-        GdkModifierType state = static_cast<GdkModifierType>(0);
-        gtk_get_current_event_state(&state);
-        const int command = CurveKeyCommand(UINT(msg->wParam), (state & GDK_CONTROL_MASK) != 0,
-                                            (state & GDK_SHIFT_MASK) != 0, (state & GDK_MOD1_MASK) != 0);
+        const int command =
+            CurveKeyCommand(UINT(msg->wParam), IsKeyHeld(VK_CONTROL), IsKeyHeld(VK_SHIFT), IsKeyHeld(VK_MENU));
         if (command == 1) Undo();
         if (command == 2) Redo();
         if (command != 0) return TRUE;

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 const char* const kFilmLookKeys[CFilmStyleDlg::kFilmLookCount] = {
     "filter.filmcinema", "filter.filmcrossprocess", "filter.filmvelvia",
     "filter.filmprovia", "filter.filmportra",       "filter.filmagfa",

@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 std::string FileNameOf(const CPhotoFrame* frame) { return frame ? GetFileName(frame->GetIniName()) : std::string(); }
 
 }  // namespace

@@ -6,15 +6,6 @@
 
 #include <gtk/gtk.h>
 
-namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-}  // namespace
-
 CMergeObjsDlg::CMergeObjsDlg(bool outside, bool colourEnabled, COLORREF colour, CWnd* parent)
     : CDialog(IDD, parent), m_outside(outside), m_colourEnabled(colourEnabled), m_colour(colour) {
     SetDialogUnitsSize(220, 110);

@@ -12,11 +12,6 @@ CRect ObjectDlgLayout::operator()(int x, int y, int width, int height) const {
     return CRect(origin.cx, origin.cy, origin.cx + size.cx, origin.cy + size.cy);
 }
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 bool EditHasFocus(CWnd* edit) {
     if (HasFocus(edit)) return true;
     auto* rich = dynamic_cast<CRichEditCtrl*>(edit);

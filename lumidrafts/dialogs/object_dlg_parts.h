@@ -2,6 +2,7 @@
 // text controls (font and size combos, alignment and style buttons) and the language texts.
 #pragma once
 
+#include "lumidrafts/common/langs.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_controls.h"
@@ -25,9 +26,6 @@ public:
 private:
     CSize m_units;
 };
-
-// The text of a key in the language table; the key itself without one.
-std::string LangText(const std::string& key);
 
 // The control has the keyboard focus; for a rich edit, also when its text view took the focus
 // from a click, which the framework does not see as the control's.

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 const DWORD kSliderStyle = DWORD(WS_VISIBLE) | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS;
 const DWORD kPushStyle = DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP;
 const DWORD kBoxStyle = DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP;

@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 struct FilterRow {
     const char* key;
     int minimum, maximum, initial;  // 0, 0, 0 for the rows without a level

@@ -19,11 +19,6 @@ namespace {
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr COLORREF kChainKey = RGB(255, 0, 255);
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // value * numerator / denominator in 64 bits, rounded to the nearest integer and kept within
 // 1 and the largest side, so that no typed number can overflow into a small or negative size.
 int ScaleSide(int value, int numerator, int denominator) {

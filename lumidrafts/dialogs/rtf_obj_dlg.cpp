@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 const char* const kSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18", "20", "22", "24",
                               "26", "28", "30", "36", "42", "48", "54", "60", "66", "72"};
 constexpr COLORREF kKey = RGB(255, 0, 255);

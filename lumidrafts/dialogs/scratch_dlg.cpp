@@ -15,15 +15,6 @@
 #include <strings.h>
 #include <system_error>
 
-namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-}  // namespace
-
 std::string GetScratchFolder() {
     const char* env = std::getenv("LUMIDRAFTS_SCRATCH_DIR");
     if (env != nullptr && *env != '\0') return env;

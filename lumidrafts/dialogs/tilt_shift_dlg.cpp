@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 struct StyleTab {
     const char* name;
     const char* titleKey;

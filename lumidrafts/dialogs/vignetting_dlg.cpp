@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 constexpr int kSampleSide = 60;
 // The strength menu's command ids are the strengths themselves plus this.
 constexpr int kStrengthCommandBase = 1000;

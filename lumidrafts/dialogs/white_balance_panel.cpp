@@ -6,15 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-}  // namespace
-
 CWhiteBalanceDlg::CWhiteBalanceDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(295, 57); }
 
 BOOL CWhiteBalanceDlg::Create(CWnd* parent) {

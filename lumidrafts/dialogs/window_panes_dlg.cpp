@@ -11,15 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-}  // namespace
-
 CWindowDlg::CWindowDlg(CPhotoEditCtrl* canvas, int x, int y, CWnd* parent)
     : CDialog(IDD, parent), m_x(x), m_y(y), m_canvas(canvas) {
     SetDialogUnitsSize(191, 103);

@@ -284,9 +284,7 @@ bool CSinglePhotoDlg::IsTabKeyTarget(HWND target) {
 
 BOOL CSinglePhotoDlg::PreTranslateMessage(MSG* msg) {
     if (msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && IsTabKeyTarget(msg->hwnd)) {
-        GdkModifierType held = static_cast<GdkModifierType>(0);
-        gtk_get_current_event_state(&held);
-        if (HandleKey(*msg, (held & GDK_CONTROL_MASK) != 0, (held & GDK_SHIFT_MASK) != 0)) return TRUE;
+        if (HandleKey(*msg, IsKeyHeld(VK_CONTROL), IsKeyHeld(VK_SHIFT))) return TRUE;
     }
     return CDialog::PreTranslateMessage(msg);
 }

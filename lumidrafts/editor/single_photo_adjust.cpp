@@ -21,11 +21,6 @@ using namespace single_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // The worker's jobs the tab applies.
 enum : int { kWorkerEngraving = 1, kWorkerSoftGlow = 4, kWorkerSharpen = 5, kWorkerNoiseReduction = 8 };
 

@@ -15,11 +15,6 @@ using namespace single_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 
 enum class ButtonKind { Push, Toggle, ToggleCaption, Tavix };

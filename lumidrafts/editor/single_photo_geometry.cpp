@@ -20,11 +20,6 @@ using namespace single_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 bool MultiStepResize() { return COptions::GetInstance(true)->resizeMultiOn; }
 
 // A preview is the finished image only when it has the size the values give; otherwise it is

@@ -15,11 +15,6 @@ using namespace single_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 void Place(CWnd* window, int x, int y, int w, int h) {
     if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, w, h, FALSE);
 }

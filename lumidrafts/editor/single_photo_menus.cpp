@@ -35,11 +35,6 @@ using namespace single_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // A text beginning with "{" is a template of keys between braces; any other text is one key.
 std::string MenuLabel(const std::string& text) {
     if (!text.empty() && text[0] == '{') {

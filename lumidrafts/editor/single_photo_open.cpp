@@ -7,11 +7,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 bool IsUsable(const BitmapEx& image) { return image.IsValid() && image.GetWidth() > 0 && image.GetHeight() > 0; }
 
 }  // namespace

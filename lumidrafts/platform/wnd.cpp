@@ -135,6 +135,19 @@ bool AfxHasDisplay() {
 
 CWnd* AfxGetFocusWindow() { return s_focus; }
 
+bool IsKeyHeld(int virtualKey) {
+    GdkModifierType state = static_cast<GdkModifierType>(0);
+    if (!gtk_get_current_event_state(&state)) return false;
+    switch (virtualKey) {
+    case VK_CONTROL: return (state & GDK_CONTROL_MASK) != 0;
+    case VK_SHIFT: return (state & GDK_SHIFT_MASK) != 0;
+    case VK_MENU: return (state & GDK_MOD1_MASK) != 0;
+    default: return false;
+    }
+}
+
+UINT HeldModifierFlags() { return (IsKeyHeld(VK_SHIFT) ? MK_SHIFT : 0u) | (IsKeyHeld(VK_CONTROL) ? MK_CONTROL : 0u); }
+
 CWnd* AfxWindowOfWidget(GtkWidget* widget) {
     for (GtkWidget* w = widget; w != nullptr; w = gtk_widget_get_parent(w)) {
         auto handle = static_cast<HWND>(g_object_get_data(G_OBJECT(w), "afx-hwnd"));

@@ -295,3 +295,8 @@ CWnd* AfxGetFocusWindow();
 CWnd* AfxWindowOfWidget(GtkWidget* widget);
 // Process-wide: true when GTK could open a display; windows need it.
 bool AfxHasDisplay();
+// Whether VK_CONTROL, VK_SHIFT or VK_MENU is held in the input being handled; false for messages
+// sent from code and for other keys.
+bool IsKeyHeld(int virtualKey);
+// MK_SHIFT and MK_CONTROL of the input being handled, as mouse messages carry them.
+UINT HeldModifierFlags();

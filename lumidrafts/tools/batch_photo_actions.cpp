@@ -25,13 +25,6 @@ using namespace batch_ids;
 
 namespace {
 
-void HeldKeys(bool& ctrl, bool& alt) {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    const bool known = gtk_get_current_event_state(&state) != FALSE;
-    ctrl = known && (state & GDK_CONTROL_MASK) != 0;
-    alt = known && (state & GDK_MOD1_MASK) != 0;
-}
-
 // Two folders are the same without regard to case and to a trailing separator.
 bool SameFolderLoosely(std::string a, std::string b) {
     while (a.size() > 1 && (a.back() == '/' || a.back() == '\\')) a.pop_back();
@@ -338,8 +331,7 @@ void CBatchPhotoDlg::OnAction(CWnd* source, const std::string& event, const std:
 BOOL CBatchPhotoDlg::PreTranslateMessage(MSG* msg) {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return CDialog::PreTranslateMessage(msg);
-    bool ctrl = false, alt = false;
-    HeldKeys(ctrl, alt);
+    const bool ctrl = IsKeyHeld(VK_CONTROL), alt = IsKeyHeld(VK_MENU);
     const bool listFocus = CWnd::GetFocus() == &m_photos;
     switch (ClassifyBatchKey(UINT(msg->wParam), ctrl, alt, listFocus)) {
     case BatchKey::kPass: return CDialog::PreTranslateMessage(msg);

@@ -52,12 +52,6 @@ void Enable(CWnd* window, bool enabled) {
     if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(enabled ? TRUE : FALSE);
 }
 
-// A language text with printf placeholders; the built-in text when the table's does not match it.
-std::string LangFormat(const std::string& key, const char* builtIn) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
-}
-
 // How a list control's entries are made.
 enum class ListKind { Strength, StrengthGray, Sharpen, Masking, Signed, Decolour, Film, Vignetting, Scratch };
 

@@ -32,11 +32,6 @@ using namespace join_ids;
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr int kSizePresets[] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1024, 1280, 1600};
 constexpr int kZoomSteps[] = {10, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 100};
@@ -100,11 +95,6 @@ int NumberIn(const std::string& text, int fallback) {
     const long value = std::strtol(start, &end, 10);
     if (end == start || errno != 0) return fallback;
     return int(std::clamp(value, -1000000L, 1000000L));
-}
-
-bool CtrlHeld() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    return gtk_get_current_event_state(&state) != FALSE && (state & GDK_CONTROL_MASK) != 0;
 }
 
 }  // namespace
@@ -996,7 +986,7 @@ void CJoinPhotoDlg::OnLButtonDown(UINT flags, CPoint point) {
 BOOL CJoinPhotoDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);
     const UINT key = UINT(msg->wParam);
-    const bool ctrl = CtrlHeld();
+    const bool ctrl = IsKeyHeld(VK_CONTROL);
     switch (key) {
     case VK_LEFT:
     case VK_UP:

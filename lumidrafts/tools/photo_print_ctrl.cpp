@@ -22,11 +22,6 @@ namespace {
 // Blend modes of the simple effects, at a third of their strength.
 constexpr int kMultiply = 2, kScreen = 3, kOverlay = 4, kEffectStrength = 33;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 }  // namespace
 
 CPhotoPrintCtrl::CPhotoPrintCtrl() {

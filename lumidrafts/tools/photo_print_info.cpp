@@ -67,11 +67,6 @@ constexpr const char* kPaperNames[] = {
     "German Legal Fanfold, 8.5 x 13 inch",
 };
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 // The DEVMODE's paper as GTK knows it, turned to its orientation; null when it has no size.
 GtkPaperSize* paperOf(const DEVMODE& mode) {
     std::string name = afx::detail::PaperNameOfCode(mode.dmPaperSize);

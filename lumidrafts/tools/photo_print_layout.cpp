@@ -51,11 +51,6 @@ constexpr int kSizeCount = static_cast<int>(std::size(kSizes));
 
 CPortraitSize* g_portraitSize = nullptr;
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 COptions* Options() { return COptions::GetInstance(true); }
 
 }  // namespace

@@ -61,11 +61,6 @@ constexpr struct {
                     {kItemNegative, "filter.negative", "negative"},    {kItemScreen, "filter.brighten", "screen"},
                     {kItemOverlay, "filter.deepen", "overlay"},        {kItemMultiply, "filter.darken", "multiply"}};
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
 COptions* Options() { return COptions::GetInstance(true); }
 
 }  // namespace
@@ -661,8 +656,7 @@ BOOL CPrintPhotoDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 BOOL CPrintPhotoDlg::PreTranslateMessage(MSG* msg) {
     // Typing in the interval box keeps its keys.
     if (msg->message != WM_KEYDOWN || CWnd::GetFocus() == &m_interval) return CDialog::PreTranslateMessage(msg);
-    GdkModifierType state = GdkModifierType(0);
-    const bool ctrl = gtk_get_current_event_state(&state) && (state & GDK_CONTROL_MASK) != 0;
+    const bool ctrl = IsKeyHeld(VK_CONTROL);
     switch (msg->wParam) {
     case VK_RETURN:
     case VK_ESCAPE: return TRUE;

@@ -24,21 +24,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-std::string LangFormat(const std::string& key, const char* builtIn) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetFormatText(key, builtIn) : std::string(builtIn);
-}
-
-bool CtrlHeld() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    return gtk_get_current_event_state(&state) != FALSE && (state & GDK_CONTROL_MASK) != 0;
-}
-
 CRenameDlg* g_tool = nullptr;
 
 void DestroyRenameTool() {
@@ -500,7 +485,7 @@ BOOL CRenameDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 BOOL CRenameDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         const UINT key = UINT(msg->wParam);
-        if (key == 'A' && CtrlHeld()) {
+        if (key == 'A' && IsKeyHeld(VK_CONTROL)) {
             m_list.SetFocus();
             for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
             UpdateControls();

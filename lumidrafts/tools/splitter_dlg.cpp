@@ -26,16 +26,6 @@
 
 namespace {
 
-std::string LangText(const std::string& key) {
-    CLangs* langs = CLangs::GetInstance(true);
-    return langs ? langs->GetText(key) : key;
-}
-
-bool CtrlHeld() {
-    GdkModifierType state = static_cast<GdkModifierType>(0);
-    return gtk_get_current_event_state(&state) != FALSE && (state & GDK_CONTROL_MASK) != 0;
-}
-
 const char* const kFormats[] = {nullptr, "JPG", "PNG", "BMP", "GIF"};
 
 UINT ProgressMessage() {
@@ -661,11 +651,11 @@ BOOL CSplitterDlg::PreTranslateMessage(MSG* msg) {
             return TRUE;
         }
         if (key == VK_DELETE && listFocused) {
-            if (CtrlHeld()) DeleteAll();
+            if (IsKeyHeld(VK_CONTROL)) DeleteAll();
             else DeleteSelected();
             return TRUE;
         }
-        if (key == 'A' && CtrlHeld() && listFocused) {
+        if (key == 'A' && IsKeyHeld(VK_CONTROL) && listFocused) {
             for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
             UpdateControls();
             return TRUE;
