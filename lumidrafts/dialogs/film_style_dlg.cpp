@@ -56,9 +56,7 @@ void CFilmStyleDlg::CreateControls() {
     m_low.Create("", radio, DialogUnitsRect(95, 310, 50, 10), this, kLowId);
     m_mid.Create("", radio, DialogUnitsRect(148, 310, 50, 10), this, kMidId);
     m_high.Create("", radio, DialogUnitsRect(201, 310, 50, 10), this, kHighId);
-    // The framework makes each radio button a group of its own; the three are one choice.
-    gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_mid.GetWidget()), GTK_RADIO_BUTTON(m_low.GetWidget()));
-    gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_high.GetWidget()), GTK_RADIO_BUTTON(m_low.GetWidget()));
+    JoinRadioGroup({&m_low, &m_mid, &m_high});
     m_previewCheck.Create("", box, DialogUnitsRect(291, 310, 80, 10), this, kPreviewCheckId);
     m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(441, 307, 50, 14), this, IDOK);
     m_cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(498, 307, 50, 14), this,

@@ -24,8 +24,7 @@ void CMergeObjsDlg::CreateControls() {
     GtkWidget* outsideWidget = m_outsideButton.GetWidget();
     if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(outsideWidget)); label && GTK_IS_LABEL(label))
         gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
-    // The framework makes each radio button a group of its own; the pair is one choice.
-    gtk_radio_button_join_group(GTK_RADIO_BUTTON(outsideWidget), GTK_RADIO_BUTTON(m_inside.GetWidget()));
+    JoinRadioGroup({&m_inside, &m_outsideButton});
     y += 2 * rowHeight + gap / 2;
     const int indent = gap + 24;
     m_colourLabel.Create("", WS_VISIBLE, CRect(indent, y + 4, indent + 160, y + rowHeight), this, kColourLabelId);

@@ -101,16 +101,6 @@ int ReadStyleButtons(std::initializer_list<CButtonST*> buttons) {
     return style;
 }
 
-void JoinRadioGroup(std::initializer_list<CButton*> buttons) {
-    GtkWidget* first = nullptr;
-    for (CButton* button : buttons) {
-        GtkWidget* widget = button->GetWidget();
-        if (widget == nullptr || !GTK_IS_RADIO_BUTTON(widget)) continue;
-        if (first == nullptr) first = widget;
-        else gtk_radio_button_join_group(GTK_RADIO_BUTTON(widget), GTK_RADIO_BUTTON(first));
-    }
-}
-
 void InitFontCombo(CFontPreviewCombo& combo) {
     combo.SetFontHeight(19);
     combo.SetPreviewStyle(CFontPreviewCombo::NAME_ONLY);

@@ -49,8 +49,6 @@ void InitStyleButtons(std::initializer_list<CButtonST*> buttons);
 // Bold, italic and underline checked by the style bits 1, 2 and 4, and read back.
 void ShowStyle(std::initializer_list<CButtonST*> buttons, int style);
 int ReadStyleButtons(std::initializer_list<CButtonST*> buttons);
-// Makes the radio buttons one choice.
-void JoinRadioGroup(std::initializer_list<CButton*> buttons);
 
 // The installed fonts, previewed at height 19 in their own faces.
 void InitFontCombo(CFontPreviewCombo& combo);

@@ -69,9 +69,7 @@ void CScratchDlg::CreateControls() {
     m_original.Create("", radio, DialogUnitsRect(141, 19, 52, 10), this, kOriginalId);
     m_gray.Create("", radio, DialogUnitsRect(141, 33, 52, 10), this, kGrayId);
     m_sepia.Create("", radio, DialogUnitsRect(141, 47, 52, 10), this, kSepiaId);
-    // The framework makes each radio button a group of its own; the three are one choice.
-    gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_gray.GetWidget()), GTK_RADIO_BUTTON(m_original.GetWidget()));
-    gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_sepia.GetWidget()), GTK_RADIO_BUTTON(m_original.GetWidget()));
+    JoinRadioGroup({&m_original, &m_gray, &m_sepia});
     m_previewCheck.Create("", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(141, 78, 52, 10), this,
                           kPreviewCheckId);
     m_ok.Create("", DWORD(BS_DEFPUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(202, 7, 50, 14), this, IDOK);

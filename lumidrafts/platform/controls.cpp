@@ -6,8 +6,46 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <vector>
 
 // --- buttons
+
+namespace {
+
+constexpr const char* kRadioOffKey = "lumidrafts-radio-off";
+// Above zero while code moves check states: the buttons follow, but nothing is a click.
+int s_quietToggles = 0;
+
+GtkWidget* RadioOff(GtkWidget* radio) {
+    return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(radio), kRadioOffKey));
+}
+
+}  // namespace
+
+void JoinRadioGroup(std::initializer_list<CButton*> buttons) {
+    std::vector<CButton*> radios;
+    for (CButton* button : buttons)
+        if (button->GetWidget() != nullptr && GTK_IS_RADIO_BUTTON(button->GetWidget())) radios.push_back(button);
+    if (radios.size() < 2) return;
+    // Of the buttons that were checked the first stays on; joining itself is no click. The
+    // buttons' checks follow their widgets.
+    CButton* on = nullptr;
+    for (CButton* radio : radios)
+        if (radio->GetCheck() == BST_CHECKED && on == nullptr) on = radio;
+    ++s_quietToggles;
+    GtkRadioButton* first = GTK_RADIO_BUTTON(radios[0]->GetWidget());
+    for (size_t i = 1; i < radios.size(); ++i) {
+        GtkWidget* widget = radios[i]->GetWidget();
+        // The button's hidden member comes along, so that turning it off stays within the group.
+        GtkWidget* off = RadioOff(widget);
+        gtk_radio_button_join_group(GTK_RADIO_BUTTON(widget), first);
+        if (off != nullptr) gtk_radio_button_join_group(GTK_RADIO_BUTTON(off), first);
+    }
+    if (on != nullptr) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(on->GetWidget()), TRUE);
+    else if (GtkWidget* off = RadioOff(radios[0]->GetWidget()))
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(off), TRUE);
+    --s_quietToggles;
+}
 
 BOOL CButton::Create(const char* caption, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("Button", caption, style | WS_CHILD, rect, parent, id);
@@ -27,15 +65,25 @@ GtkWidget* CButton::CreateWidget() {
     }
     GtkWidget* w = nullptr;
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) w = gtk_check_button_new_with_label(m_text.c_str());
-    else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+    else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
         w = gtk_radio_button_new_with_label(nullptr, m_text.c_str());
-    else w = gtk_button_new_with_label(m_text.c_str());
+        // A radio group always has one member on; a hidden member takes that part, so that
+        // every shown button can be off, as the application expects of a fresh radio button.
+        GtkWidget* off = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(w));
+        g_object_ref_sink(off);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(off), TRUE);
+        g_object_set_data_full(
+            G_OBJECT(w), kRadioOffKey, off, +[](gpointer data) {
+                gtk_widget_destroy(GTK_WIDGET(data));
+                g_object_unref(data);
+            });
+    } else w = gtk_button_new_with_label(m_text.c_str());
     if (GTK_IS_TOGGLE_BUTTON(w)) {
         g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer data) {
                              auto* self = static_cast<CButton*>(data);
                              if (self->m_settingCheck) return;
                              self->m_check = gtk_toggle_button_get_active(b) ? BST_CHECKED : BST_UNCHECKED;
-                             self->Notify(BN_CLICKED);
+                             if (s_quietToggles == 0) self->Notify(BN_CLICKED);
                          }),
                          this);
     } else {
@@ -65,7 +113,15 @@ void CButton::SetCheck(int check) {
     m_check = check;
     if (m_widget != nullptr && GTK_IS_TOGGLE_BUTTON(m_widget)) {
         m_settingCheck = true;
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(m_widget), check == BST_CHECKED);
+        ++s_quietToggles;
+        GtkWidget* off = GTK_IS_RADIO_BUTTON(m_widget) ? RadioOff(m_widget) : nullptr;
+        if (off != nullptr && check != BST_CHECKED) {
+            if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(m_widget)))
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(off), TRUE);
+        } else {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(m_widget), check == BST_CHECKED);
+        }
+        --s_quietToggles;
         m_settingCheck = false;
     }
     Invalidate();

@@ -5,6 +5,7 @@
 #include "lumidrafts/platform/gdi.h"
 #include "lumidrafts/platform/wnd.h"
 
+#include <initializer_list>
 #include <string>
 
 // Button styles.
@@ -99,6 +100,11 @@ private:
     bool m_settingCheck = false;
     HBITMAP m_bitmap = nullptr;
 };
+
+// Makes the radio buttons one group: turning one on turns the others off, and a click on one
+// tells its parent of the button going off too. Of the buttons that were checked, the first
+// stays on.
+void JoinRadioGroup(std::initializer_list<CButton*> buttons);
 
 // Static styles: the text's alignment.
 enum : DWORD { SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_TYPEMASK = 0x1F };

@@ -135,6 +135,7 @@ void CJoinPhotoDlg::CreateControls() {
     for (int id : kEdits) m_edits[id].Create(shown | WS_TABSTOP | WS_BORDER, none, this, UINT(id));
     for (const SpinRow& row : kSpinRows) m_spins[row.spin].Create(shown, none, this, UINT(row.spin));
     for (int id : kFillRadios) m_radios[id].Create("", shown | WS_TABSTOP | BS_AUTORADIOBUTTON, none, this, UINT(id));
+    JoinRadioGroup({&m_radios[kFillStretch], &m_radios[kFillPaper], &m_radios[kFillImage], &m_radios[kFillImageFine]});
     for (int id : {kBackgroundColour, kCaptionColour})
         m_colourButtons[id].Create("", shown | WS_TABSTOP, none, this, UINT(id));
     for (const IconButton& b : kIconButtons) m_fooButtons[b.id].Create("", shown | WS_TABSTOP, none, this, UINT(b.id));

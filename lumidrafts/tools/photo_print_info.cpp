@@ -228,9 +228,7 @@ void CPrintOptionDlg::CreateControls() {
         m_radio[i].Create("", kShown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(2 * gap, y, size.cx - 2 * gap, y + row),
                           this, ids[i]);
     }
-    // The framework makes each radio button a group of its own; the three are one choice.
-    for (int i = 1; i < 3; ++i)
-        gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_radio[i].GetWidget()), GTK_RADIO_BUTTON(m_radio[0].GetWidget()));
+    JoinRadioGroup({&m_radio[0], &m_radio[1], &m_radio[2]});
     const int y = gap + 18 + 3 * (row + 4);
     int x = 4 * gap;
     m_from.Create(kShown | WS_TABSTOP | ES_RIGHT, CRect(x, y, x + edit, y + row), this, kFromId);

@@ -95,13 +95,8 @@ void CPrintPhotoDlg::CreateControls() {
     for (int id : {kLandscape, kPortrait, kStretch, kPaperFull, kImageFull, kDpi})
         m_buttons[id].Create("", button | BS_AUTORADIOBUTTON, none, this, UINT(id));
     for (int id : {kOutline, kAutoRotate}) m_buttons[id].Create("", button | BS_AUTOCHECKBOX, none, this, UINT(id));
-    // The framework makes each radio button a group of its own; these are two choices.
-    auto join = [this](int id, int to) {
-        gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_buttons[id].GetWidget()),
-                                    GTK_RADIO_BUTTON(m_buttons[to].GetWidget()));
-    };
-    join(kPortrait, kLandscape);
-    for (int id : {kPaperFull, kImageFull, kDpi}) join(id, kStretch);
+    JoinRadioGroup({&m_buttons[kLandscape], &m_buttons[kPortrait]});
+    JoinRadioGroup({&m_buttons[kStretch], &m_buttons[kPaperFull], &m_buttons[kImageFull], &m_buttons[kDpi]});
     for (int id :
          {kPrinterLabel, kPrinter, kPaperLabel, kPaper, kAreaLabel, kArea, kCellSizeLabel, kCellSize, kRowsLabel,
           kColumnsLabel, kPerPage, kIntervalLabel, kTitleLabel, kAlignLabel, kPageText, kGammaLabel, kGammaValue})
