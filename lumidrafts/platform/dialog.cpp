@@ -3,6 +3,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <gtk/gtk.h>
 
@@ -29,7 +30,13 @@ int AfxMessageBox(const std::string& text, UINT type) {
                           : (type & 0xF0) == MB_ICONWARNING  ? GTK_MESSAGE_WARNING
                           : (type & 0xF0) == MB_ICONQUESTION ? GTK_MESSAGE_QUESTION
                                                              : GTK_MESSAGE_INFO;
-    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, kind, gtkButtons, "%s", text.c_str());
+    // Owned by the window in use, as a message box is: it comes up over that window, and the
+    // window manager gives that window the focus back when the box ends.
+    CWnd* focus = AfxGetFocusWindow();
+    CWnd* owner = focus != nullptr ? focus->GetTopLevelParent() : AfxGetMainWnd();
+    GtkWidget* ownerWidget = owner != nullptr ? owner->GetTopLevelWidget() : nullptr;
+    GtkWindow* parent = ownerWidget != nullptr && GTK_IS_WINDOW(ownerWidget) ? GTK_WINDOW(ownerWidget) : nullptr;
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, kind, gtkButtons, "%s", text.c_str());
     auto add = [&](const char* label, int id) { gtk_dialog_add_button(GTK_DIALOG(box), label, id); };
     switch (buttons) {
     case MB_OKCANCEL: add("OK", IDOK), add("Cancel", IDCANCEL); break;
