@@ -89,9 +89,9 @@ CRenameDlg::~CRenameDlg() = default;
 void CRenameDlg::CreateControls() {
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     SetWindowTextString(this, LangText("rename.title"));
-    MoveWindow(0, 0, 560, 470);
+    MoveWindow(0, 0, 560, 490);
 
-    m_list.Create(shown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(8, 8, 372, 330), this,
+    m_list.Create(shown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(8, 8, 372, 290), this,
                   kListId);
     struct ButtonRow {
         int id;
@@ -105,39 +105,40 @@ void CRenameDlg::CreateControls() {
     for (const ButtonRow& b : buttons)
         m_buttons[b.id].Create(LangText(b.key).c_str(), shown | WS_TABSTOP | BS_PUSHBUTTON,
                                CRect(384, b.y, 544, b.y + 24), this, UINT(b.id));
-    m_help.Create("", shown | WS_TABSTOP, CRect(384, 300, 404, 320), this, kHelpId);
+    m_help.Create("", shown | WS_TABSTOP, CRect(520, 414, 540, 434), this, kHelpId);
 
-    m_buttons[kNamingGroupId].Create(LangText("rename.naming").c_str(), shown | BS_GROUPBOX, CRect(8, 338, 372, 372),
+    m_buttons[kNamingGroupId].Create(LangText("rename.naming").c_str(), shown | BS_GROUPBOX, CRect(8, 298, 372, 352),
                                      this, kNamingGroupId);
-    m_edits[kPrefixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(14, 354, 94, 368), this, kPrefixId);
-    m_combos[kRuleId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(98, 352, 282, 552), this,
+    m_edits[kPrefixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(14, 316, 94, 342), this, kPrefixId);
+    m_combos[kRuleId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(98, 314, 282, 514), this,
                              kRuleId);
-    m_edits[kPostfixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(286, 354, 366, 368), this, kPostfixId);
+    m_edits[kPostfixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(286, 316, 366, 342), this, kPostfixId);
 
     m_buttons[kSeparatorGroupId].Create(LangText("rename.separator").c_str(), shown | BS_GROUPBOX,
-                                        CRect(384, 176, 544, 214), this, kSeparatorGroupId);
+                                        CRect(384, 176, 544, 226), this, kSeparatorGroupId);
     m_combos[kSeparatorId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(390, 190, 538, 390), this,
                                   kSeparatorId);
     m_buttons[kTodayId].Create(LangText("rename.todaydate").c_str(), shown | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                               CRect(384, 220, 544, 236), this, kTodayId);
+                               CRect(384, 230, 544, 250), this, kTodayId);
     m_buttons[kFileDateId].Create(LangText("rename.filedate").c_str(), shown | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                                  CRect(384, 238, 544, 254), this, kFileDateId);
+                                  CRect(384, 252, 544, 272), this, kFileDateId);
     m_buttons[kShotDateId].Create(LangText("rename.photographydate").c_str(), shown | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                                  CRect(384, 256, 544, 272), this, kShotDateId);
+                                  CRect(384, 274, 544, 294), this, kShotDateId);
+    JoinRadioGroup({&m_buttons[kTodayId], &m_buttons[kFileDateId], &m_buttons[kShotDateId]});
     m_buttons[kDateTimeGroupId].Create(LangText("rename.naming_datetime").c_str(), shown | BS_GROUPBOX,
-                                       CRect(8, 378, 372, 410), this, kDateTimeGroupId);
-    m_combos[kDateFormatId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(14, 392, 186, 592), this,
+                                       CRect(8, 356, 372, 410), this, kDateTimeGroupId);
+    m_combos[kDateFormatId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(14, 372, 186, 572), this,
                                    kDateFormatId);
-    m_combos[kTimeFormatId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(194, 392, 366, 592), this,
+    m_combos[kTimeFormatId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(194, 372, 366, 572), this,
                                    kTimeFormatId);
     m_buttons[kNumberGroupId].Create(LangText("rename.startingnumber").c_str(), shown | BS_GROUPBOX,
-                                     CRect(384, 338, 544, 410), this, kNumberGroupId);
-    m_edits[kStartId].Create(shown | WS_TABSTOP | WS_BORDER | ES_NUMBER, CRect(390, 354, 450, 370), this, kStartId);
-    m_startSpin.Create(shown, CRect(450, 354, 466, 370), this, kStartSpinId);
-    m_combos[kDigitsId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(390, 378, 538, 578), this,
+                                     CRect(384, 298, 544, 410), this, kNumberGroupId);
+    m_edits[kStartId].Create(shown | WS_TABSTOP | WS_BORDER | ES_NUMBER, CRect(390, 316, 450, 342), this, kStartId);
+    m_startSpin.Create(shown, CRect(450, 316, 466, 342), this, kStartSpinId);
+    m_combos[kDigitsId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(390, 350, 538, 550), this,
                                kDigitsId);
-    m_labels[kExampleId].Create("", shown | SS_LEFT, CRect(8, 416, 544, 434), this, kExampleId);
-    m_labels[kCommentId].Create(LangText("rename.comment").c_str(), shown | SS_LEFT, CRect(8, 436, 544, 464), this,
+    m_labels[kExampleId].Create("", shown | SS_LEFT, CRect(8, 414, 514, 434), this, kExampleId);
+    m_labels[kCommentId].Create(LangText("rename.comment").c_str(), shown | SS_LEFT, CRect(8, 436, 544, 476), this,
                                 kCommentId);
 }
 

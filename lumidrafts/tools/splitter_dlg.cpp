@@ -79,6 +79,7 @@ void CSplitterOutputDlg::CreateControls() {
                                      shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 54, 200, 74), this,
                                      kFolderRadioId);
     m_labels[kFolderLabelId].Create("", shown | SS_LEFT, CRect(204, 56, 416, 74), this, kFolderLabelId);
+    JoinRadioGroup({&m_buttons[kOutputRadioId], &m_buttons[kFolderRadioId]});
     m_buttons[kBrowseId].Create("...", shown | WS_TABSTOP | BS_PUSHBUTTON, CRect(420, 52, 450, 74), this, kBrowseId);
     m_labels[kFormatLabelId].Create(LangText("batch.format").c_str(), shown | SS_LEFT, CRect(10, 90, 120, 108), this,
                                     kFormatLabelId);
@@ -351,7 +352,7 @@ void CSplitterDlg::LayoutControls() {
 
 void CSplitterDlg::SetEditText(int id, int value) {
     const std::string text = IntToString(value);
-    if (GetWindowString(&m_edits[id]) == text) return;
+    if (id == m_typingIn || GetWindowString(&m_edits[id]) == text) return;
     m_settingText = true;
     SetWindowTextString(&m_edits[id], text);
     m_settingText = false;
@@ -607,7 +608,11 @@ BOOL CSplitterDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         } else {
             return CDialog::OnCommand(wParam, lParam);
         }
+        // The edit being typed in keeps what is typed: an emptied or out-of-range box is the
+        // user's half-typed number, not a value to write back.
+        m_typingIn = id;
         UpdateControls();
+        m_typingIn = 0;
         return TRUE;
     }
     if (code == BN_CLICKED) {

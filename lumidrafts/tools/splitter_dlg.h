@@ -178,6 +178,7 @@ private:
     std::vector<std::string> m_work;
     int m_quality = 95;
     bool m_settingText = false;
+    int m_typingIn = 0;  // the edit whose typing is being handled
     bool m_bySize = false;
     int m_columns = 3, m_rows = 3, m_tileWidth = 300, m_tileHeight = 300;
     CWnd* m_savedMain = nullptr;
