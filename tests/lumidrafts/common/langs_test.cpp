@@ -11,7 +11,12 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,25 @@ bool HasSplitLetters(const std::string& text) {
     return false;
 }
 
+// The keys named outright as the whole argument of LangText or LangFormat in a source text;
+// keys built from a prefix ("x" + n) are not whole and are left out.
+std::vector<std::string> LiteralKeys(const std::string& source) {
+    std::vector<std::string> keys;
+    for (const char* call : {"LangText(", "LangFormat("}) {
+        for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(source[at - 1])) || source[at - 1] == '_')) continue;
+            size_t i = source.find_first_not_of(" \t\n", at + std::strlen(call));
+            if (i == std::string::npos || source[i] != '"') continue;
+            const size_t close = source.find('"', i + 1);
+            if (close == std::string::npos) continue;
+            const size_t next = source.find_first_not_of(" \t\n", close + 1);
+            if (next != std::string::npos && (source[next] == ',' || source[next] == ')'))
+                keys.push_back(source.substr(i + 1, close - i - 1));
+        }
+    }
+    return keys;
+}
+
 }  // namespace
 
 TEST_F(LanguageTable, EnglishTextsAreWrittenOutInWords) {
@@ -84,6 +108,30 @@ TEST_F(LanguageTable, EnglishTextsAndUnknownKeys) {
     EXPECT_FALSE(langs->IsKorean());
     EXPECT_EQ(CLangs::GetLanguageCode(), "en");
     EXPECT_NE(COptions::GetInstance(false), nullptr);
+}
+
+// A key the code names but the table lacks shows as "<key-unknown>" on the screen.
+TEST_F(LanguageTable, EveryKeyTheCodeNamesHasAnEnglishText) {
+    EXPECT_EQ(LiteralKeys("LangText(\"a.b\") + LangFormat( \"c\", \"%d\") + LangText(\"d\" + n) + MyLangText(\"e\")"),
+              (std::vector<std::string>{"a.b", "c"}));
+    UseSetting("en", "en_US.UTF-8");
+    CLangs* langs = CLangs::GetInstance(true);
+    ASSERT_NE(langs, nullptr);
+    std::set<std::string> unknown;
+    size_t named = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMIDRAFTS_SOURCE_DIR)) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const std::string& key : LiteralKeys(text.str())) {
+            ++named;
+            if (langs->GetText(key) == "<" + key + "-unknown>")
+                unknown.insert(key + " (" + entry.path().filename().string() + ")");
+        }
+    }
+    EXPECT_GT(named, 300u);
+    for (const std::string& key : unknown) ADD_FAILURE() << "no text for " << key;
 }
 
 TEST_F(LanguageTable, ExpandText) {
