@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Real X input into the multi-photo tools' test windows (xdotool), one window after the other:
+# - the combine page: three photos added with its Add menu and dialog, the side-by-side and the
+#   tile layouts chosen on the layout tabs, Save writes a picture of the canvas size shown;
+# - the rename tool: three photos added, a prefix typed; a name already taken in the folder is
+#   refused with nothing renamed; then Convert renames the three and Rollback gives the old names
+#   back;
+# - the splitter tool: three photos added, 3 columns and 2 rows typed, Split into the "output"
+#   folder writes six 100x100 tiles of the 300x200 photo.
+# The windows tell what they heard on their standard output.
+#
+#   multi_tools_input.sh DEMO [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the combine
+# page after the save (SCREENSHOT), of the rename tool before converting (-rename) and after
+# (-renamed), and of the splitter tool before splitting (-splitter).
+set -uo pipefail
+
+demo=${1:?usage: multi_tools_input.sh DEMO [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=multi_tools_input
+demo_name=multi_tools_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+. "$(dirname "$0")/../dialogs/dialog_input.sh"
+# Waits until a message box has the focus (another window than the given one and than the box
+# answered before) and answers it with Return, its first button.
+last_box=
+answer_box() {
+  local i active
+  for ((i = 0; i < 600; i++)); do
+    active=$(xdotool getactivewindow 2>/dev/null)
+    if [ -n "$active" ] && [ "$active" != "$1" ] && [ "$active" != "$last_box" ]; then
+      last_box=$active
+      sleep 0.3
+      xdotool key Return
+      return 0
+    fi
+    sleep 0.1
+  done
+  die "no message box took the focus from $1"
+}
+# Waits until the window has the focus again.
+focus_back() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  die "the focus never came back to $1"
+}
+# Starts the demo in a mode and reads its ready line into $ready.
+start_demo() {
+  [ -n "$demo_pid" ] && { kill "$demo_pid" 2>/dev/null; wait "$demo_pid" 2>/dev/null; }
+  : >"$scratch/stdout"
+  seen=0
+  HOME="$scratch/home" LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable \
+    NO_AT_BRIDGE=1 "$demo" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
+  demo_pid=$!
+  told '^ready '
+  ready=$reply
+}
+# All photos of the add dialog chosen.
+add_all() {
+  told '^dialog add '
+  dialog_line=$reply
+  coords 1306
+  click "$x" "$y"
+  xdotool key ctrl+a
+  sleep 0.3
+  coords 1
+  click "$x" "$y"
+  expect '^photos ' '^photos 3$'
+}
+# Replaces the text of the edit under the point (Ctrl+A belongs to the tools' lists).
+type_into() {
+  click "$1" "$2"
+  xdotool key End shift+Home
+  xdotool type --delay 60 "$3"
+}
+
+mkdir -p "$scratch/data" "$scratch/cache" "$scratch/home" "$scratch/photos" "$scratch/kept"
+"$demo" --make-photos "$scratch/photos" || die "could not make the photos"
+start_window_manager
+
+# ---- the combine page
+start_demo join "$scratch/photos" "$scratch/kept/combined.png"
+read -r _ window_xid add_x add_y side_x side_y tile_x tile_y save_x save_y <<<"$ready"
+click "$add_x" "$add_y"
+told '^menu open'
+read -r _ _ item_x item_y _ <<<"$reply"
+sleep 0.3
+click "$item_x" "$item_y"
+add_all
+click "$side_x" "$side_y"
+told '^layout 1 '
+click "$tile_x" "$tile_y"
+told '^layout 2 '
+sleep 0.3
+click "$save_x" "$save_y"
+expect '^dialog file ' '^dialog file .+'
+# The file holds the canvas the page shows.
+expect '^saved ' "^saved $scratch/kept/combined\\.png ([0-9]+ x [0-9]+) canvas \\1\$"
+sleep 0.3
+keep_shot "$keep"
+
+# ---- the rename tool
+mkdir -p "$scratch/renamed"
+cp "$scratch/photos"/*.jpg "$scratch/renamed/"
+start_demo rename "$scratch/renamed"
+read -r _ window_xid add_x add_y prefix_x prefix_y convert_x convert_y rollback_x rollback_y <<<"$ready"
+click "$add_x" "$add_y"
+add_all
+type_into "$prefix_x" "$prefix_y" "trip_"
+told '^names trip_'
+names=$reply
+read -r _ first_name _ <<<"$names"
+keep_shot "$base-rename.png"
+# A file of the first new name already in the folder: refused, nothing renamed.
+echo "kept" >"$scratch/renamed/$first_name"
+click "$convert_x" "$convert_y"
+
+answer_box "$window_xid"
+
+focus_back "$window_xid"
+[ "$(cat "$scratch/renamed/$first_name")" = "kept" ] || fail "the taken name was written over"
+[ -f "$scratch/renamed/harbour.jpg" ] || fail "a photo was renamed although a name was taken"
+rm "$scratch/renamed/$first_name"
+# Convert, answered yes, then the completion message.
+click "$convert_x" "$convert_y"
+answer_box "$window_xid"
+answer_box "$window_xid"
+expect '^photos ' '^photos 0$'
+for name in ${names#names }; do
+  [ -f "$scratch/renamed/$name" ] || fail "no file $name after converting"
+done
+[ -f "$scratch/renamed/harbour.jpg" ] && fail "harbour.jpg kept its name"
+focus_back "$window_xid"
+sleep 0.3
+keep_shot "$base-renamed.png"
+# Rollback, answered yes, then its completion message: the old names again.
+click "$rollback_x" "$rollback_y"
+answer_box "$window_xid"
+answer_box "$window_xid"
+focus_back "$window_xid"
+for name in harbour.jpg lighthouse.jpg meadow.jpg; do
+  [ -f "$scratch/renamed/$name" ] || fail "rollback did not give back $name"
+done
+
+# ---- the splitter tool
+start_demo splitter "$scratch/photos"
+read -r _ window_xid add_x add_y columns_x columns_y rows_x rows_y split_x split_y <<<"$ready"
+click "$add_x" "$add_y"
+add_all
+type_into "$columns_x" "$columns_y" 3
+type_into "$rows_x" "$rows_y" 2
+expect '^tiles 100 100$' '.'
+sleep 0.3
+keep_shot "$base-splitter.png"
+click "$split_x" "$split_y"
+told '^dialog output '
+dialog_line=$reply
+coords 1
+click "$x" "$y"
+# "Conversion Completed" once the tiles are written.
+answer_box "$window_xid"
+"$demo" --sizes "$scratch/photos/output" >"$scratch/tiles" || fail "no output folder"
+count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
+[ "$count" -eq 6 ] || fail "the 300x200 photo gave $count tiles of 100x100, not 6: $(tr '\n' ' ' <"$scratch/tiles")"
+
+if [ "$failures" -ne 0 ]; then
+  sed 's/^/multi_tools_demo: /' "$scratch/stdout"
+  exit 1
+fi
+echo "multi_tools_input: the combine page saves its layout, the rename tool refuses a taken name, renames and rolls back, the splitter writes six tiles"
