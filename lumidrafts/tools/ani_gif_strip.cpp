@@ -382,6 +382,7 @@ void CAniGifCtrl::ToggleSelection(int index) {
 }
 
 void CAniGifCtrl::MakeSelectionVisible() {
+    if (GetSafeHwnd() == nullptr) return;  // no view to scroll yet
     const int client = ClientWidth(), content = GetContentWidth();
     int x = m_scrollX;
     if (content > client) {
