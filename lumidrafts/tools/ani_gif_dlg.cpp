@@ -302,7 +302,7 @@ void CAniGifDlg::SetText(int id, const std::string& text) {
 std::string CAniGifDlg::DelayText(int delay) { return FormatString("%01d.%02d ", delay / 100, delay % 100); }
 
 void CAniGifDlg::UpdateControls() {
-    if (m_strip.GetSafeHwnd() == nullptr) return;
+    if (m_ratioEdit.GetSafeHwnd() == nullptr) return;
     const AniGifSettings& settings = m_strip.GetSettings();
     const bool frames = m_strip.HasFrames();
     const bool user = settings.canvasType == 3;
@@ -334,13 +334,24 @@ bool CAniGifDlg::IsRatioFocused() const {
     return focus != nullptr && (focus == &m_ratioEdit || focus == &m_ratioSlider);
 }
 
+bool CAniGifDlg::IsTypingFocused() const {
+    CWnd* focus = CWnd::GetFocus();
+    if (focus == nullptr) return false;
+    if (focus == &m_ratioEdit) return true;
+    for (int id : {kUserWidth, kUserHeight}) {
+        auto it = m_combos.find(id);
+        if (it != m_combos.end() && (focus == &it->second || focus->GetParent() == &it->second)) return true;
+    }
+    return false;
+}
+
 void CAniGifDlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
     if (cx > 0 && cy > 0) LayoutControls();
 }
 
 void CAniGifDlg::LayoutControls() {
-    if (m_strip.GetSafeHwnd() == nullptr) return;
+    if (m_ratioEdit.GetSafeHwnd() == nullptr) return;
     CRect client;
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();
@@ -936,6 +947,8 @@ BOOL CAniGifDlg::PreTranslateMessage(MSG* msg) {
         }
         return TRUE;
     };
+    // The number boxes keep their own editing keys.
+    const bool typing = IsTypingFocused();
     switch (key) {
     case VK_RETURN:
     case VK_ESCAPE: return TRUE;
@@ -944,19 +957,23 @@ BOOL CAniGifDlg::PreTranslateMessage(MSG* msg) {
         if (!ctrl) break;
         SaveGif();
         return TRUE;
-    case VK_INSERT: AddPhotoDialog(true); return TRUE;
+    case VK_INSERT:
+        if (typing) break;
+        AddPhotoDialog(true);
+        return TRUE;
     case 'V':
-        if (!ctrl) break;
+        if (!ctrl || typing) break;
         PasteClipboard(true);
         return TRUE;
     case 'C':
-        if (!ctrl) break;
+        if (!ctrl || typing) break;
         CopySelected();
         return TRUE;
     case 'A':
-        if (!ctrl) break;
+        if (!ctrl || typing) break;
         return selectionMoved(m_strip.SelectAll());
     case VK_DELETE:
+        if (typing) break;
         if (ctrl) ClearAll();
         else DeleteSelected();
         return TRUE;
@@ -976,8 +993,10 @@ BOOL CAniGifDlg::PreTranslateMessage(MSG* msg) {
             return selectionMoved(true);
         }
         return selectionMoved(m_strip.SelectNext());
-    case VK_HOME: return selectionMoved(m_strip.SelectFirst());
-    case VK_END: return selectionMoved(m_strip.SelectLast());
+    case VK_HOME:
+    case VK_END:
+        if (typing) break;
+        return selectionMoved(key == VK_HOME ? m_strip.SelectFirst() : m_strip.SelectLast());
     default: break;
     }
     return CDialog::PreTranslateMessage(msg);

@@ -222,6 +222,8 @@ private:
     void SetText(int id, const std::string& text);
     void StoreLayout();
     bool IsRatioFocused() const;
+    // The ratio edit or a user size box has the focus.
+    bool IsTypingFocused() const;
     void RepaintAll();
 
     CPhotoListDlg m_photoList;
