@@ -30,7 +30,7 @@ public:
     // Drop allowed, drop refused.
     enum : int { kCursorDrop = 2222, kCursorNoDrop = 2230 };
     // Menu item ids: 1-12 the list commands, 100-107 the effects.
-    enum : int { kMenuEffectBase = 100 };
+    static constexpr int kMenuEffectBase = 100;
     // Above this many canvas pixels the build asks first.
     static constexpr int kLargeCanvasPixels = 307200;
 
@@ -128,6 +128,8 @@ public:
     int DropIndexAt(CPoint point) const;
     // One scroll bar request (SB_* codes).
     void Scroll(UINT code, int position);
+    // What the window shows, painted into a surface of the client size.
+    void PaintStrip(CDC& dc, int width, int height);
 
 protected:
     void OnPaint() override;
@@ -152,8 +154,10 @@ private:
     void RecomputeCanvas();
     void SetCursorById(int id);
     void EndDrag(CPoint point);
-    void EndBand();
-    void UpdateBand(CPoint point);
+    void EndBand(CPoint point);
+    // The band to a client point; flags are the mouse message's MK_* bits.
+    void UpdateBand(CPoint point, UINT flags);
+    void SelectOnly(int index);
     void Notify();
     void InsertFrames(std::vector<std::unique_ptr<AniGifFrame>>& added, bool append);
     void SendAction(const std::string& action, const std::string& argument);
@@ -173,6 +177,7 @@ private:
     bool m_banding = false;
     CPoint m_bandEnd{0, 0};
     std::vector<int> m_savedSelection;
+    UINT m_bandFlags = 0;
     bool m_acceptsDrops = false;
     int m_cursorId = 0;
     CAniGifListener* m_selectionListener = nullptr;

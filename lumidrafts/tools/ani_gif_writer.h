@@ -113,6 +113,8 @@ private:
 
 // Fills the rectangle with the colour at an opacity of 0-255, inside the DC's clip.
 void AniGifFillAlpha(CDC& dc, const RECT& rect, COLORREF colour, int opacity);
+// Fills the rectangle with background pattern |index| mod the pattern count.
+void AniGifFillPattern(CDC& dc, const RECT& rect, int pattern);
 
 // One output image: frame and transition step (0 the frame itself, 10-90 the way into the next).
 struct AniGifOutputStep {
