@@ -19,7 +19,7 @@
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/ani_gif_strip.h"
 
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -262,8 +262,14 @@ void CAniGifDlg::SetUpControls() {
     SetText(kUserWidth, IntToString(settings.userWidth) + " ");
     SetText(kUserHeight, IntToString(settings.userHeight) + " ");
     for (int i = 0; i < 4; ++i) {
-        m_radios[kRadios[i]].SetCheck(i == settings.stretchType ? 1 : 0);
-        SetWindowTextString(&m_radios[kRadios[i]], LangText(kRadioKeys[i]));
+        CButton& radio = m_radios[kRadios[i]];
+        radio.SetCheck(i == settings.stretchType ? 1 : 0);
+        SetWindowTextString(&radio, LangText(kRadioKeys[i]));
+        // The column is narrower than some translations: their end gives way, not the layout.
+        GtkWidget* label = radio.GetWidget() != nullptr && GTK_IS_BIN(radio.GetWidget())
+                               ? gtk_bin_get_child(GTK_BIN(radio.GetWidget()))
+                               : nullptr;
+        if (label != nullptr && GTK_IS_LABEL(label)) gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     }
     m_colour.SetColour(settings.bgColor);
     m_ratioSlider.SetRange(10, 300);
