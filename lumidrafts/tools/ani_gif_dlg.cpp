@@ -271,6 +271,15 @@ void CAniGifDlg::SetUpControls() {
                                : nullptr;
         if (label != nullptr && GTK_IS_LABEL(label)) gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     }
+    // The four fill modes are one choice: one group, so that checking one clears the others
+    // and a click on any of them is heard.
+    GtkWidget* first = m_radios[kRadios[0]].GetWidget();
+    for (int i = 1; i < 4; ++i) {
+        GtkWidget* radio = m_radios[kRadios[i]].GetWidget();
+        if (first != nullptr && radio != nullptr && GTK_IS_RADIO_BUTTON(first) && GTK_IS_RADIO_BUTTON(radio))
+            gtk_radio_button_join_group(GTK_RADIO_BUTTON(radio), GTK_RADIO_BUTTON(first));
+    }
+    m_radios[kRadios[std::clamp(settings.stretchType, 0, 3)]].SetCheck(1);
     m_colour.SetColour(settings.bgColor);
     m_ratioSlider.SetRange(10, 300);
     m_ratioSlider.SetPos(settings.ratio);
@@ -383,26 +392,38 @@ void CAniGifDlg::LayoutControls() {
     Place(GetControl(kDefaultTime), std::max(T, w - 62), 121, 62, 25);
     Place(GetControl(kChangeEffect), T, 151, C - 64, 25);
     Place(GetControl(kSeparator2), T, 181, 175, 10);
+    // The rows are laid out for drop lists 25 pixels high; taller ones of the toolkit push the
+    // rows below them down instead of covering them.
+    const int a = ComboOverflow(kSizeRule), b = a + ComboOverflow(kUserWidth);
     Place(GetControl(kSizeRule), T, 196, 175, 200);
-    Place(GetControl(kUserWidth), R + 40, 221, 60, 425);
-    Place(GetControl(kCanvasWidth), R + 40, 221, 60, 20);
-    Place(GetControl(kTimes), R + 100, 221, 20, 25);
-    Place(GetControl(kUserHeight), R + 120, 221, 60, 425);
-    Place(GetControl(kCanvasHeight), R + 120, 221, 60, 20);
-    Place(&m_ratioSlider, R + 70, 248, 110, 20);
-    Place(GetControl(kRatioLabel), T, 270, 115, 20);
-    Place(&m_ratioEdit, R + 123, 270, 57, 20);
-    Place(GetControl(kColourLabel), T, 297, 115, 20);
-    Place(&m_colour, R + 123, 297, 57, 20);
-    Place(GetControl(kSeparator3), T, 322, 175, 10);
-    for (int i = 0; i < 3; ++i) Place(GetControl(kRadios[i]), T, 337 + 22 * i, 175, 20);
-    Place(GetControl(kImageFullFine), T, 403, 175, 20);
-    Place(GetControl(kAlignLabel), T, 430, 73, 20);
-    Place(GetControl(kAlign), R + 80, 430, 100, 200);
+    Place(GetControl(kUserWidth), R + 40, 221 + a, 60, 425);
+    Place(GetControl(kCanvasWidth), R + 40, 221 + a, 60, 20);
+    Place(GetControl(kTimes), R + 100, 221 + a, 20, 25);
+    Place(GetControl(kUserHeight), R + 120, 221 + a, 60, 425);
+    Place(GetControl(kCanvasHeight), R + 120, 221 + a, 60, 20);
+    Place(&m_ratioSlider, R + 70, 248 + b, 110, 20);
+    Place(GetControl(kRatioLabel), T, 270 + b, 115, 20);
+    Place(&m_ratioEdit, R + 123, 270 + b, 57, 20);
+    Place(GetControl(kColourLabel), T, 297 + b, 115, 20);
+    Place(&m_colour, R + 123, 297 + b, 57, 20);
+    Place(GetControl(kSeparator3), T, 322 + b, 175, 10);
+    for (int i = 0; i < 3; ++i) Place(GetControl(kRadios[i]), T, 337 + b + 22 * i, 175, 20);
+    Place(GetControl(kImageFullFine), T, 403 + b, 175, 20);
+    Place(GetControl(kAlignLabel), T, 430 + b, 73, 20);
+    Place(GetControl(kAlign), R + 80, 430 + b, 100, 200);
 
     UpdateControls();
     m_strip.SetFocus();
     Invalidate(FALSE);
+}
+
+int CAniGifDlg::ComboOverflow(int id) {
+    CWnd* combo = GetControl(id);
+    GtkWidget* widget = combo != nullptr ? combo->GetWidget() : nullptr;
+    if (widget == nullptr) return 0;
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(widget, &minimum, &natural);
+    return std::clamp(minimum - 25, 0, 20);
 }
 
 // ---- the page protocol
@@ -708,8 +729,8 @@ void CAniGifDlg::SetRatio(int ratio) {
 void CAniGifDlg::SetStretchType(int type) {
     if (type < 0 || type > 3) return;
     m_strip.GetSettings().SetStretchType(type);
-    for (int i = 0; i < 4; ++i)
-        if (m_radios[kRadios[i]].GetSafeHwnd() != nullptr) m_radios[kRadios[i]].SetCheck(i == type ? 1 : 0);
+    if (m_radios[kRadios[type]].GetSafeHwnd() != nullptr && m_radios[kRadios[type]].GetCheck() != 1)
+        m_radios[kRadios[type]].SetCheck(1);
     RepaintAll();
 }
 
@@ -888,7 +909,8 @@ BOOL CAniGifDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (code == BN_CLICKED) {
         for (int i = 0; i < 4; ++i)
             if (id == kRadios[i]) {
-                SetStretchType(i);
+                // The radio the choice leaves is heard too.
+                if (m_radios[id].GetCheck() == 1) SetStretchType(i);
                 return TRUE;
             }
         switch (id) {

@@ -225,6 +225,8 @@ private:
     // The ratio edit or a user size box has the focus.
     bool IsTypingFocused() const;
     void RepaintAll();
+    // How much taller than planned the toolkit draws that drop list.
+    int ComboOverflow(int id);
 
     CPhotoListDlg m_photoList;
     CAniGifCtrl m_strip;

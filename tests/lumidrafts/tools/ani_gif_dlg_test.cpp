@@ -247,11 +247,21 @@ TEST_F(AniGifTabWindowTest, AddedPhotosBecomeFramesAndTheCanvasFollowsTheSizeRul
     EXPECT_FALSE(Enabled(kRatioEdit));
     EXPECT_EQ(strip.GetSettings().GetWidth(), strip.GetSettings().userWidth);
 
-    // Stretching has no alignment.
-    tab.SetStretchType(0);
-    EXPECT_FALSE(Enabled(kAlign));
+    // The fill modes are one choice; stretching has no alignment.
+    auto radio = [this](int id) { return static_cast<CButton*>(tab.GetControl(id)); };
+    EXPECT_EQ(radio(kImageFull)->GetCheck(), 1);
+    radio(kStretch)->Click();
     EXPECT_EQ(options->aniStretchType, 0);
+    EXPECT_EQ(radio(kStretch)->GetCheck(), 1);
+    EXPECT_EQ(radio(kImageFull)->GetCheck(), 0);
+    EXPECT_FALSE(Enabled(kAlign));
+    radio(kImageFullFine)->Click();
+    EXPECT_EQ(options->aniStretchType, 3);
+    EXPECT_EQ(radio(kStretch)->GetCheck(), 0);
     tab.SetStretchType(2);
+    EXPECT_EQ(radio(kImageFull)->GetCheck(), 1);
+    EXPECT_EQ(radio(kImageFullFine)->GetCheck(), 0);
+    EXPECT_EQ(options->aniStretchType, 2);
     EXPECT_TRUE(Enabled(kAlign));
 
     // Home, End and Delete act on the strip's selection.
