@@ -369,8 +369,12 @@ TEST_F(AniGifTabWindowTest, CloseAndAnotherBuildAreRefusedWhileTheGifIsBuilt) {
         EXPECT_TRUE(tab.IsBuilding());
         EXPECT_FALSE(tab.CanClose());
         EXPECT_FALSE(main.ClosePages());
-        // A second save asked for meanwhile does nothing.
+        // A second save asked for meanwhile does nothing, and the frames keep still.
         EXPECT_FALSE(tab.BuildGif(dir / "photos/second.gif"));
+        tab.OnMenuCommand(&tab.GetStrip(), "remove", "");
+        tab.OnDropFiles(nullptr, {dir / "photos/r.png"});
+        tab.SendMessage(WM_COMMAND, MAKEWPARAM(kDelete, BN_CLICKED), 0);
+        EXPECT_EQ(tab.GetStrip().GetFrameCount(), 3);
     };
     const std::string target = dir / "photos/built.gif";
     AnswerSaveWith(target);
