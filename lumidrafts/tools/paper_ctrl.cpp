@@ -400,8 +400,10 @@ bool CPaperCtrl::Print(CPhotoPrintInfo& printer, int copies) {
     }
     // A job the printer did not take whole is abandoned and said so.
     auto failed = [&]() {
-        dc->AbortDoc();
-        printer.FinishDocument(std::move(dc), false);
+        if (dc) {
+            dc->AbortDoc();
+            printer.FinishDocument(std::move(dc), false);
+        }
         AfxMessageBox(FormatString(LangFormat("print.fail", "Printing on %s did not finish.").c_str(),
                                    printer.GetDeviceName().c_str()),
                       MB_OK | MB_ICONWARNING);
