@@ -183,6 +183,8 @@ void CPaperCtrl::UpdateScrollBars() {
 }
 
 void CPaperCtrl::CenterPage() {
+    // The bars the new page needs come first: they narrow the view that is centred in.
+    UpdateScrollBars();
     int viewWidth, viewHeight;
     if (!ViewSize(viewWidth, viewHeight)) {
         m_scrollX = m_scrollY = 0;
@@ -195,6 +197,7 @@ void CPaperCtrl::CenterPage() {
 }
 
 void CPaperCtrl::ClampScroll() {
+    UpdateScrollBars();
     int viewWidth, viewHeight;
     if (!ViewSize(viewWidth, viewHeight)) return;
     const int m4 = Margin(4), m8 = Margin(8);
