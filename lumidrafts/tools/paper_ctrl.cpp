@@ -128,6 +128,8 @@ void CPaperCtrl::SetPage(int widthMm, int heightMm, int widthPx, int heightPx) {
 }
 
 void CPaperCtrl::SetZoom(int percent) {
+    // Sizes are divided by the zoom.
+    percent = std::max(1, percent);
     if (percent == m_zoom) return;
     m_zoom = percent;
     ClampScroll();
