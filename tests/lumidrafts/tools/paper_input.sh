@@ -2,8 +2,8 @@
 # Real X input into the paper tool (xdotool): it opens on lined paper with the line style,
 # spacing and colour lists on; a drag up the preview pans the page; the kind pictures switch to
 # graph paper and to the month calendar, whose year and month lists show while the others turn
-# off; a wheel notch scrolls back 10 mm; Print with its options confirmed writes the month as a one-page
-# PDF; Escape hides the window. The window tells its state on its standard output.
+# off; a wheel notch scrolls back 10 mm; Print with its options confirmed writes the month as a
+# one-page PDF; Escape hides the window. The window tells its state on its standard output.
 #
 #   paper_input.sh DEMO [SCREENSHOT]
 #
@@ -81,4 +81,5 @@ if [ "$failures" -ne 0 ]; then
   sed 's/^/paper_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "paper_input: lined paper shown; a drag pans it; graph paper and the month calendar switch the lists; the wheel scrolls 10 mm; Print writes one page; Escape hides the tool"
+echo "paper_input: lined paper shown; a drag pans it; graph paper and the month calendar switch" \
+  "the lists; the wheel scrolls 10 mm; Print writes one page; Escape hides the tool"
