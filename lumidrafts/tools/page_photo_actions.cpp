@@ -255,22 +255,24 @@ void CPagePhotoDlg::ShowZoomMenu() {
 // ---- keys
 
 BOOL CPagePhotoDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);
-    const bool ctrl = IsKeyHeld(VK_CONTROL);
-    switch (UINT(msg->wParam)) {
+    if (msg->message == WM_KEYDOWN && HandleKey(UINT(msg->wParam), IsKeyHeld(VK_CONTROL))) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+bool CPagePhotoDlg::HandleKey(UINT key, bool ctrl) {
+    switch (key) {
     case 'C':
-        if (!ctrl) break;
+        if (!ctrl) return false;
         CopyPage();
-        return TRUE;
+        return true;
     case 'S':
-        if (!ctrl) break;
+        if (!ctrl) return false;
         SavePageImage();
-        return TRUE;
+        return true;
     // The tab never closes.
     case VK_RETURN:
-    case VK_ESCAPE: return TRUE;
-    case VK_F5: m_photoList.Refresh(ctrl); break;
-    default: break;
+    case VK_ESCAPE: return true;
+    case VK_F5: m_photoList.Refresh(ctrl); return false;
+    default: return false;
     }
-    return CDialog::PreTranslateMessage(msg);
 }

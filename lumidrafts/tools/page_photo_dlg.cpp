@@ -65,7 +65,8 @@ CPagePhotoDlg::CPagePhotoDlg(CWnd* parent) : CDialog(IDD, parent) {}
 CPagePhotoDlg::~CPagePhotoDlg() {
     for (int id : {kWidthCombo, kHeightCombo}) {
         auto it = m_combos.find(id);
-        if (it != m_combos.end() && it->second.GetEntryWidget() != nullptr)
+        // Once the combo box is gone its entry went with it, and so did the handler.
+        if (it != m_combos.end() && it->second.GetSafeHwnd() != nullptr && it->second.GetEntryWidget() != nullptr)
             g_signal_handlers_disconnect_by_data(it->second.GetEntryWidget(), this);
     }
     m_templateList.SetModel(nullptr);

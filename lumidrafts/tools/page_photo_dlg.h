@@ -83,6 +83,8 @@ public:
     // CActionListener: the panel's layout events and the template list's "selchange".
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The tab's keys before the focused control's; true when consumed.
+    bool HandleKey(UINT key, bool ctrl);
 
     // ---- the commands
     // Makes template i the page's (nothing for -1).
