@@ -226,7 +226,7 @@ void CPagePhotoDlg::LayoutControls() {
     const int zx = left + std::max(0, (right - left - 290) / 2), zy = h - 21;
     Place(GetControl(kZoomLabel), zx, zy, 120, 20);
     Place(&m_zoomSlider, zx + 120, zy, 90, 20);
-    Place(GetControl(kZoomText), zx + 210, zy, 40, 20);
+    Place(GetControl(kZoomText), zx + 210, zy, 42, 20);
     Place(GetControl(kBackgroundPattern), zx + 250, zy, 20, 20);
     Place(GetControl(kFullScreen), zx + 270, zy, 20, 20);
 
@@ -234,9 +234,9 @@ void CPagePhotoDlg::LayoutControls() {
     Place(GetControl(kEdit), x, 31, 136, 25);
     Place(GetControl(kMenu), x + 138, 31, 38, 25);
     Place(GetControl(kSizeMenu), x, 67, 20, 20);
-    Place(GetControl(kWidthCombo), x + 22, 67, 68, 200);
-    Place(GetControl(kTimesLabel), x + 92, 69, 12, 18);
-    Place(GetControl(kHeightCombo), x + 106, 67, 68, 200);
+    Place(GetControl(kWidthCombo), x + 21, 67, 75, 200);
+    Place(GetControl(kTimesLabel), x + 97, 69, 8, 18);
+    Place(GetControl(kHeightCombo), x + 105, 67, 75, 200);
     const struct {
         int label, edit, spin, y;
     } rows[] = {{kMarginLabel, kMarginEdit, kMarginSpin, 94}, {kRoundLabel, kRoundEdit, kRoundSpin, 116}};
