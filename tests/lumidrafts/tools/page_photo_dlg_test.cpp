@@ -189,6 +189,33 @@ TEST_F(PageTabWindowTest, WithoutTemplatesTheControlsStayOffAndSavingDoesNothing
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(PageTabWindowTest, ThePanelsLayoutIsStoredAndTheColumnsFollowIt) {
+    Open();
+    CPhotoListDlg& panel = tab->GetPhotoList();
+    const struct {
+        const char* event;
+        int width, top;
+        bool expanded;
+    } cases[] = {{"splitter", 260, 300, true},
+                 {"splitterV", 260, 220, true},
+                 {"shrink", 260, 220, false},
+                 {"expand", 200, 220, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        panel.SetLayout(c.width, c.top, c.expanded);
+        tab->OnAction(&panel, c.event, "");
+        EXPECT_EQ(options->pageLeft, c.width);
+        EXPECT_EQ(options->pageTop, c.top);
+        EXPECT_EQ(options->pageExpandOn, c.expanded);
+        CRect preview;
+        Preview().GetWindowRect(&preview);
+        tab->ScreenToClient(&preview);
+        EXPECT_EQ(preview.left, panel.GetPanelWidth() + 4);
+        EXPECT_EQ(preview.right, 1000 - 185);
+        EXPECT_EQ(preview.bottom, 700 - 22);
+    }
+}
+
 TEST_F(PageTabWindowTest, ChoosingATemplateKeepsThePageColourAndStoresItsName) {
     Open();
     const COLORREF blue = RGB(20, 40, 200);
