@@ -92,6 +92,8 @@ void CPagePhotoDlg::CreateControls() {
 
     m_templateList.singleSelect = true;
     m_templateList.contextMenuOn = false;
+    // Its items are templates, not files: no file tips.
+    m_templateList.showToolTips = false;
     m_templateList.Create(shown | WS_TABSTOP, none, this, kTemplates);
     m_preview.Create(CPhotoPageCtrl::kClassName, "", shown | WS_TABSTOP, none, this, kPreview);
 
