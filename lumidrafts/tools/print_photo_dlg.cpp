@@ -39,7 +39,10 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr struct {
     int id, bitmap;
     const char* tip;
-} kPictureButtons[] = {{kCopyMenu, 187, "menu"}, {kPattern, 185, "bgpatterntooltip"}};
+} kPictureButtons[] = {{kDelete, 237, "photolist.deletetooltip"},
+                       {kClear, 226, "photolist.cleartooltip"},
+                       {kCopyMenu, 187, "menu"},
+                       {kPattern, 185, "bgpatterntooltip"}};
 constexpr const char* kAlignKeys[] = {"align.topleft",    "align.top",    "align.topright",
                                       "align.left",       "align.center", "align.right",
                                       "align.bottomleft", "align.bottom", "align.bottomright"};
@@ -116,7 +119,7 @@ void CPrintPhotoDlg::CreateControls() {
     m_strip.Create(kShown | WS_TABSTOP, none, this, kStrip);
     for (const auto& b : kPictureButtons) m_fooButtons[b.id].Create("", button, none, this, UINT(b.id));
     m_buttons[kOnline].Create("", button, none, this, kOnline);
-    for (int id : {kAdd, kDelete, kClear, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext, kGammaReset})
+    for (int id : {kAdd, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext, kGammaReset})
         m_buttons[id].Create("", button, none, this, UINT(id));
     for (int id : {kLandscape, kPortrait, kStretch, kPaperFull, kImageFull, kDpi})
         m_buttons[id].Create("", button | BS_AUTORADIOBUTTON, none, this, UINT(id));
@@ -213,8 +216,6 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     m_gamma.SetPos(SliderPosOfGamma(m_preview.GetGamma()));
 
     SetWindowTextString(&m_buttons[kAdd], LangText("photolist.add"));
-    SetWindowTextString(&m_buttons[kDelete], LangText("photolist.deletetooltip"));
-    SetWindowTextString(&m_buttons[kClear], LangText("photolist.cleartooltip"));
     SetWindowTextString(&m_buttons[kPrint], LangText("print.title") + "...");
     SetWindowTextString(&m_buttons[kSetup], LangText("print.setup") + "...");
     SetWindowTextString(&m_buttons[kLandscape], LangText("landscapephoto"));
@@ -249,8 +250,6 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
         foo.SetBitmap(UINT(b.bitmap), kMagenta);
     }
     SetWindowTextString(&m_buttons[kOnline], LangText("onlineprint.title"));
-    CLangs* langs = CLangs::GetInstance(true);
-    m_buttons[kOnline].ShowWindow(langs != nullptr && langs->IsKorean() ? SW_SHOW : SW_HIDE);
     m_initialised = true;
     UpdateControls();
     return TRUE;
@@ -275,9 +274,10 @@ void CPrintPhotoDlg::UpdateControls() {
     if (!m_initialised) return;
     const int n = m_preview.GetCellCount();
     const bool any = n > 0;
-    m_buttons[kDelete].EnableWindow(!GetSelection().empty());
+    m_fooButtons[kDelete].EnableWindow(!GetSelection().empty());
     m_fooButtons[kCopyMenu].EnableWindow(!GetSelection().empty());
-    for (int id : {kClear, kPrint, kGrayscale, kSepia}) m_buttons[id].EnableWindow(any);
+    for (int id : {kPrint, kGrayscale, kSepia}) m_buttons[id].EnableWindow(any);
+    m_fooButtons[kClear].EnableWindow(any);
     bool edited = false;
     for (int i = 0; i < n && !edited; ++i) edited = m_preview.HasEditedCopy(i);
     m_buttons[kRestore].EnableWindow(edited);
@@ -291,6 +291,7 @@ void CPrintPhotoDlg::UpdateControls() {
     SetWindowTextString(&m_labels[kCellSize],
                         FormatString("%d x %d (mm)", m_preview.GetCellWidthMm(), m_preview.GetCellHeightMm()));
     CLangs* langs = CLangs::GetInstance(true);
+    m_buttons[kOnline].ShowWindow(langs != nullptr && langs->IsKorean() ? SW_SHOW : SW_HIDE);
     const std::string perPage = langs ? langs->GetFormatText("print.ppp", "%d photos per page") : "%d photos per page";
     SetWindowTextString(&m_labels[kPerPage], FormatString(perPage.c_str(), m_preview.GetPhotosPerPage()));
     SetPrinterTexts();
