@@ -94,10 +94,7 @@ CRawDlg::CRawDlg() : CDialog(IDD, nullptr) {}
 
 CRawDlg::~CRawDlg() {
     // The worker reads this object; it ends before the object goes.
-    if (IsRunning()) {
-        RawAbort();
-        Stop();
-    }
+    if (IsRunning()) Stop();
     CloseThreadHandle();
 }
 
@@ -192,10 +189,7 @@ BOOL CRawDlg::OnInitDialog() {
 }
 
 BOOL CRawDlg::DestroyWindow() {
-    if (IsRunning()) {
-        RawAbort();
-        Stop();
-    }
+    if (IsRunning()) Stop();
     CloseThreadHandle();
     KillTimer(kTickTimer);
     if (m_progress && m_progress->GetSafeHwnd() != nullptr) m_progress->DestroyWindow();
@@ -490,6 +484,12 @@ void CRawDlg::Run() {
     hooks.decoded = preview;
     const RawConvertResult result = ConvertRawFiles(m_work, m_workOptions, hooks);
     m_converted = result.converted;
+}
+
+bool CRawDlg::RequestStop() {
+    m_cancelled = true;
+    RawAbort();
+    return true;
 }
 
 void CRawDlg::TakePreview(BitmapEx& picture, const std::string& path) {

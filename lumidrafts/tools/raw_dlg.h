@@ -101,7 +101,8 @@ protected:
     void OnOK() override {}
 
     void Run() override;
-    bool RequestStop() override { return true; }
+    // Only a window going away stops the worker: the decode in work and the loop end.
+    bool RequestStop() override;
 
 private:
     void LayoutControls();
