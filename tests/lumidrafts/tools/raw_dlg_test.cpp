@@ -17,6 +17,7 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,27 @@ TEST_F(RawConverterWindowTest, CancelDuringADecodeWritesNothingMore) {
     EXPECT_FALSE(fs::exists(RawOutputPath(raws[1])));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Of 2 files, 0 were converted.");
+}
+
+TEST_F(RawConverterWindowTest, ClosingTheWindowDuringARunStopsIt) {
+    const std::vector<std::string> raws = {Dng("a.dng"), Dng("b.dng"), Dng("c.dng")};
+    tool.OnDropFiles(nullptr, raws);
+    // The first decode holds until the window is being destroyed.
+    std::atomic<bool> decoding{false}, closing{false};
+    SetRawStageListener([&] {
+        if (decoding.exchange(true)) return;
+        for (int i = 0; i < 10000 && !closing; ++i) g_usleep(1000);
+    });
+    messageAnswer = IDYES;
+    Click(tool, CRawDlg::kConvertId);
+    for (int i = 0; i < 60000 && !decoding; ++i)
+        if (!AfxPumpMessage(false)) g_usleep(1000);
+    ASSERT_TRUE(decoding);
+    closing = true;
+    tool.DestroyWindow();
+    EXPECT_FALSE(tool.IsRunning());
+    EXPECT_FALSE(fs::exists(RawOutputPath(raws[1])));
+    EXPECT_FALSE(fs::exists(RawOutputPath(raws[2])));
 }
 
 TEST_F(RawConverterWindowTest, ThePreviewIsSavedWithTheRawMetadataAndEscapeWaitsForIt) {
