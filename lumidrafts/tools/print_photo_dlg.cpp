@@ -255,6 +255,11 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CPrintPhotoDlg::OnLButtonDown(UINT flags, CPoint point) {
+    CDialog::OnLButtonDown(flags, point);
+    m_preview.SetFocus();
+}
+
 void CPrintPhotoDlg::OnDestroy() {
     if (GetBitmapExPrinter() == this) SetBitmapExPrinter(nullptr);
     CDialog::OnDestroy();

@@ -156,6 +156,8 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnDestroy() override;
+    // A click on the tab's background gives the preview the focus.
+    void OnLButtonDown(UINT flags, CPoint point) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
 private:

@@ -448,6 +448,10 @@ TEST_F(PrintTabWindowTest, ThePatternThePanelAndTheOnlineButton) {
     EXPECT_EQ(stripRect.Height(), 90);
     EXPECT_EQ(previewRect.top, stripRect.bottom);
     EXPECT_EQ(previewRect.left, stripRect.left);
+    // A click on the background between the controls gives the preview the focus.
+    tab->GetStrip().SetFocus();
+    tab->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(previewRect.right + 2, previewRect.bottom - 2));
+    EXPECT_EQ(CWnd::GetFocus(), &tab->GetPreview());
     // Its layout events are kept in the settings.
     panel.SetLayout(240, 300, true);
     tab->OnAction(&panel, "splitter", "");
