@@ -137,8 +137,9 @@ BOOL CRawDlg::OnInitDialog() {
     LayoutControls();
     CRect client;
     m_list.GetClientRect(&client);
-    m_list.InsertColumn(0, LangText("filename").c_str(), LVCFMT_LEFT, std::max(int(client.Width()) - 110, 60));
-    m_list.InsertColumn(1, LangText("size").c_str(), LVCFMT_LEFT, 80);
+    // Wide enough for the sizes of today's cameras ("12000x8000").
+    m_list.InsertColumn(0, LangText("filename").c_str(), LVCFMT_LEFT, std::max(int(client.Width()) - 130, 60));
+    m_list.InsertColumn(1, LangText("size").c_str(), LVCFMT_LEFT, 100);
     m_list.EnableDropFiles(this);
     m_bar.SetRange32(0, kBarRange);
     m_view.m_fit = true;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Real X input into the RAW converter's test window (xdotool): a generated DNG, listed as the
-# home page hands dropped files over, is previewed with the Preview button; Convert, confirmed in
-# its question, writes shot.jpg beside it, and the result box tells the count. The window tells
+# Real X input into the RAW converter's test window (xdotool): six generated DNGs, listed as the
+# home page hands dropped files over; the first, clicked in the list, is previewed with the
+# Preview button; Convert, confirmed in its question, writes a JPEG beside each while the progress
+# window shows, and the result box tells the count. The window tells
 # the worker's state changes on its standard output.
 #
 #   raw_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the preview
-# (SCREENSHOT) and of the result box over the window (-result).
+# (SCREENSHOT), of the progress window (-progress) and of the result box over the window (-result).
 set -uo pipefail
 
 demo=${1:?usage: raw_input.sh DEMO [SCREENSHOT]}
@@ -33,18 +34,20 @@ mkdir -p "$scratch/raw" "$scratch/data" "$scratch/cache"
 "$demo" --make-dng "$scratch/raw" || die "could not make the DNG"
 start_window_manager
 LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
-  "$demo" "$scratch/raw/shot.dng" >"$scratch/stdout" 2>"$scratch/stderr" &
+  "$demo" "$scratch/raw/shot.dng" "$scratch/raw"/more*.dng >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
-expect '^ready ' '^ready [0-9]+ .* files=1$'
-read -r _ window_xid convert_x convert_y preview_x preview_y _ <<<"$reply"
+expect '^ready ' '^ready [0-9]+ .* files=6$'
+read -r _ window_xid convert_x convert_y preview_x preview_y list_x list_y _ <<<"$reply"
 expect '^state ' '^state idle converted=0 previewed= picture=0x0$'
 sleep 0.5
 
-# Preview: the worker decodes the selected file and the preview shows it.
+# Preview: the worker decodes the selected file (the first, clicked) and the preview shows it.
+click "$list_x" "$list_y"
+sleep 0.3
 click "$preview_x" "$preview_y"
 told '^state previewing'
-expect '^state idle' '^state idle converted=0 previewed=shot.dng picture=600x400$'
+expect '^state idle' '^state idle converted=0 previewed=shot.dng picture=3000x2000$'
 sleep 0.5
 keep_shot "$keep"
 [ -e "$scratch/raw/shot.jpg" ] && fail "the preview wrote a file"
@@ -54,12 +57,17 @@ click "$convert_x" "$convert_y"
 focus_leaves "$window_xid"
 xdotool key Return
 told '^state converting'
-expect '^state idle' '^state idle converted=1 previewed=shot.dng picture=600x400$'
+# Large enough that the progress window shows while the worker decodes.
+sleep 0.5
+keep_shot "$base-progress.png"
+expect '^state idle' '^state idle converted=6 previewed=more5.dng picture=3000x2000$'
 focus_leaves "$window_xid"
 sleep 0.5
 keep_shot "$base-result.png"
 xdotool key Return
-[ -s "$scratch/raw/shot.jpg" ] || fail "no shot.jpg beside the DNG"
+for name in shot more1 more2 more3 more4 more5; do
+  [ -s "$scratch/raw/$name.jpg" ] || fail "no $name.jpg beside its DNG"
+done
 sleep 0.3
 kill -0 "$demo_pid" 2>/dev/null || die "the window ended after the conversion"
 
@@ -67,4 +75,4 @@ if [ "$failures" -ne 0 ]; then
   sed 's/^/raw_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "raw_input: the DNG is previewed and converted into shot.jpg beside it"
+echo "raw_input: a DNG is previewed, and Convert writes a JPEG beside each of the six"

@@ -4,7 +4,7 @@
 // real X input).
 //
 //   raw_demo RAW...          the window; "ready XID ..." once it shows
-//   raw_demo --make-dng DIR  writes the DNG the script converts
+//   raw_demo --make-dng DIR  writes the DNGs the script converts
 #include "lumidrafts/app/start_up.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -68,8 +68,12 @@ DemoApp theApp;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--make-dng")
-        return dng_file::WriteDng(std::string(argv[2]) + "/shot.dng", 600, 400) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--make-dng") {
+        // Enough pictures that a conversion lasts while the progress window is looked at.
+        for (const char* name : {"shot", "more1", "more2", "more3", "more4", "more5"})
+            if (!dng_file::WriteDng(std::string(argv[2]) + "/" + name + ".dng", 3000, 2000)) return 1;
+        return 0;
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: raw_demo RAW... | --make-dng DIR\n");
         return 2;
