@@ -99,7 +99,6 @@ private:
     COLORREF m_current = RGB(255, 255, 255);
     COLORREF m_history[3] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
     cairo_surface_t* m_magnified = nullptr;
-    int m_cursor = 0;
     CScreenGrab m_grab;
 
     std::map<int, CButton> m_buttons;

@@ -85,6 +85,7 @@ private:
     void ComeBack();
     void ShowRectangle();
     void OutlineWindowAtPointer();
+    void ShowMarkingFrame();
     void ForgetOutline();
     void EndGrab();
     // Captures once the windows that got out of the way are gone.

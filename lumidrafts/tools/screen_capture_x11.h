@@ -58,8 +58,9 @@ public:
     // Why Begin failed, for the user.
     const std::string& GetError() const { return m_error; }
 
-private:
     struct State;
+
+private:
     std::unique_ptr<State> m_state;
     std::string m_error;
 };
