@@ -6,7 +6,6 @@
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
-#include "lumidrafts/dialogs/capture_guide_dlg.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/global_memory.h"
@@ -215,7 +214,21 @@ void CColorPickDlg::EndDrag() {
     m_dragging = false;
     if (!was) return;
     if (GetSafeHwnd() != nullptr) KillTimer(kGrabTimer);
-    DestroyCaptureGuideWindow();
+    EraseFrame();
+}
+
+void CColorPickDlg::DrawFrame(const RECT& area) {
+    EraseFrame();
+    // One pixel outside the area on every side, so that the magnifier never shows it.
+    m_frame = RECT{area.left - 1, area.top - 1, area.right + 1, area.bottom + 1};
+    InvertScreenFrame(m_frame);
+    m_frameDrawn = true;
+}
+
+void CColorPickDlg::EraseFrame() {
+    if (!m_frameDrawn) return;
+    InvertScreenFrame(m_frame);
+    m_frameDrawn = false;
 }
 
 void CColorPickDlg::OnGrabEvent(const ScreenGrabEvent& event) {
@@ -245,11 +258,7 @@ void CColorPickDlg::LookAt(const POINT& screenPoint) {
     m_pointer = screenPoint;
     if (m_captureWidth < 1 || m_captureHeight < 1) return;
     const RECT area = GetCaptureArea();
-    if (m_dragging) {
-        // The frame stands just outside the area, so that the magnifier never shows it.
-        const int w = CCaptureGuideDlg::kFrameWidth;
-        ShowCaptureGuideWindow(RECT{area.left - w, area.top - w, area.right + w, area.bottom + w});
-    }
+    EraseFrame();
     if (m_magnified == nullptr)
         m_magnified = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_captureWidth * kZoom, m_captureHeight * kZoom);
     cairo_t* cr = cairo_create(m_magnified);
@@ -267,6 +276,7 @@ void CColorPickDlg::LookAt(const POINT& screenPoint) {
     cairo_destroy(cr);
     COLORREF colour = 0;
     if (ReadScreenPixel(screenPoint, &colour)) m_current = colour;
+    if (m_dragging) DrawFrame(area);
     ShowCurrentValues();
     Redraw();
 }

@@ -112,6 +112,11 @@ BOOL CScreenCaptureDlg::OnInitDialog() {
         m_captureRect = options->captureRect;
         m_buttons[kSoundId].SetCheck(options->captureSoundOn ? 1 : 0);
     }
+    // One group, so that checking one of them clears the other.
+    if (GTK_IS_RADIO_BUTTON(m_buttons[kEditorId].GetWidget()) &&
+        GTK_IS_RADIO_BUTTON(m_buttons[kClipboardId].GetWidget()))
+        gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_buttons[kEditorId].GetWidget()),
+                                    GTK_RADIO_BUTTON(m_buttons[kClipboardId].GetWidget()));
     m_buttons[kClipboardId].SetCheck(m_output == kToClipboard ? 1 : 0);
     m_buttons[kEditorId].SetCheck(m_output == kToEditor ? 1 : 0);
     m_help.SetType(2);
@@ -155,8 +160,13 @@ BOOL CScreenCaptureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kWindowId: StartWindowPick(); return TRUE;
         case kRegionId: StartRegion(); return TRUE;
         case kRepeatId: RepeatLast(); return TRUE;
-        case kClipboardId: SetOutput(kToClipboard); return TRUE;
-        case kEditorId: SetOutput(kToEditor); return TRUE;
+        // Both radio buttons report a change; the one now checked says which output it is.
+        case kClipboardId:
+            if (m_buttons[kClipboardId].GetCheck() != 0) SetOutput(kToClipboard);
+            return TRUE;
+        case kEditorId:
+            if (m_buttons[kEditorId].GetCheck() != 0) SetOutput(kToEditor);
+            return TRUE;
         case kSoundId:
             if (COptions* options = COptions::GetInstance(true))
                 options->captureSoundOn = m_buttons[kSoundId].GetCheck() != 0;
@@ -322,12 +332,8 @@ void CScreenCaptureDlg::OnGrabEvent(const ScreenGrabEvent& event) {
         RECT rect{0, 0, 0, 0};
         const unsigned long window =
             FindCaptureWindowAt(ListScreenWindows(), event.point, ScreenWindowOf(m_hWnd), &rect);
-        if (window == 0) {
-            m_mode = kNone;
-            ComeBack();
-            return;
-        }
-        CaptureWindow(window, rect);
+        // Where no window lies, the screen itself is what the pointer is on.
+        CaptureWindow(window, window != 0 ? rect : GetCaptureScreenRect());
         return;
     }
     if (m_mode != kRegion) return;

@@ -136,6 +136,25 @@ bool ReadScreenPixel(const POINT& point, COLORREF* colour) {
     return true;
 }
 
+void InvertScreenFrame(const RECT& rect) {
+#ifdef GDK_WINDOWING_X11
+    ::Display* x = ProgramDisplay();
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (x == nullptr || width < 1 || height < 1) return;
+    XGCValues values;
+    values.function = GXinvert;
+    values.subwindow_mode = IncludeInferiors;
+    values.line_width = 0;
+    values.plane_mask = AllPlanes;
+    GC gc = XCreateGC(x, DefaultRootWindow(x), GCFunction | GCSubwindowMode | GCLineWidth | GCPlaneMask, &values);
+    XDrawRectangle(x, DefaultRootWindow(x), gc, rect.left, rect.top, unsigned(width - 1), unsigned(height - 1));
+    XFreeGC(x, gc);
+    XFlush(x);
+#else
+    (void)rect;
+#endif
+}
+
 bool GetScreenPointer(POINT* point) {
 #ifdef GDK_WINDOWING_X11
     ::Display* x = ProgramDisplay();
