@@ -88,7 +88,7 @@ void CColorPickDlg::CreateControls() {
                                 kCommentId);
     m_buttons[kCurrentGroupId].Create(LangText("colorpicker.currentcolor").c_str(), shown | BS_GROUPBOX,
                                       CRect(228, 48, 390, 180), this, kCurrentGroupId);
-    m_edits[kHexId].Create(shown | WS_BORDER | ES_READONLY, CRect(286, 68, 346, 92), this, kHexId);
+    m_edits[kHexId].Create(shown | WS_BORDER | ES_READONLY, CRect(286, 68, 362, 92), this, kHexId);
     const struct {
         int id;
         const char* name;

@@ -70,7 +70,7 @@ CScreenCaptureDlg::~CScreenCaptureDlg() { m_grab.End(); }
 void CScreenCaptureDlg::CreateControls() {
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     SetWindowTextString(this, LangText("screencapture.title"));
-    MoveWindow(0, 0, 420, 200);
+    MoveWindow(0, 0, 470, 200);
     const struct {
         int id;
         const char* key;
@@ -82,20 +82,20 @@ void CScreenCaptureDlg::CreateControls() {
     for (const auto& b : buttons)
         m_buttons[b.id].Create(LangText(b.key).c_str(), shown | WS_TABSTOP | BS_PUSHBUTTON, b.place, this, UINT(b.id));
     m_buttons[kProcessGroupId].Create(LangText("screencapture.process").c_str(), shown | BS_GROUPBOX,
-                                      CRect(210, 6, 410, 80), this, kProcessGroupId);
+                                      CRect(210, 6, 460, 80), this, kProcessGroupId);
     m_buttons[kClipboardId].Create(LangText("screencapture.clipboard").c_str(), shown | WS_TABSTOP | BS_AUTORADIOBUTTON,
                                    CRect(220, 26, 404, 48), this, kClipboardId);
     m_buttons[kEditorId].Create(LangText("screencapture.edit").c_str(), shown | WS_TABSTOP | BS_AUTORADIOBUTTON,
                                 CRect(220, 50, 404, 72), this, kEditorId);
     m_labels[kCoordinateLabelId].Create((LangText("screencapture.rect") + ":").c_str(), shown | SS_LEFT,
-                                        CRect(210, 88, 300, 106), this, kCoordinateLabelId);
-    m_labels[kCoordinateId].Create("", shown | SS_LEFT, CRect(300, 88, 410, 106), this, kCoordinateId);
+                                        CRect(210, 88, 290, 106), this, kCoordinateLabelId);
+    m_labels[kCoordinateId].Create("", shown | SS_LEFT, CRect(290, 88, 465, 106), this, kCoordinateId);
     m_labels[kSizeLabelId].Create((LangText("screencapture.size") + ":").c_str(), shown | SS_LEFT,
-                                  CRect(210, 110, 300, 128), this, kSizeLabelId);
-    m_labels[kSizeId].Create("", shown | SS_LEFT, CRect(300, 110, 410, 128), this, kSizeId);
+                                  CRect(210, 110, 290, 128), this, kSizeLabelId);
+    m_labels[kSizeId].Create("", shown | SS_LEFT, CRect(290, 110, 465, 128), this, kSizeId);
     m_buttons[kSoundId].Create(LangText("screencapture.sound").c_str(), shown | WS_TABSTOP | BS_AUTOCHECKBOX,
                                CRect(10, 146, 200, 168), this, kSoundId);
-    m_help.Create("", shown | WS_TABSTOP, CRect(376, 140, 404, 168), this, kHelpId);
+    m_help.Create("", shown | WS_TABSTOP, CRect(426, 140, 454, 168), this, kHelpId);
 }
 
 CWnd* CScreenCaptureDlg::GetControl(int id) {

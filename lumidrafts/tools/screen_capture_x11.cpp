@@ -238,10 +238,12 @@ gboolean OnGrabEvents(GIOChannel*, GIOCondition, gpointer data) {
             out.key = sym == XK_Escape ? UINT(VK_ESCAPE) : sym == XK_Return ? UINT(VK_RETURN) : 0;
             break;
         }
+        case FocusIn:
         case FocusOut:
-            // The server took the keyboard back from us (NotifyUngrab while we hold it), or
-            // another program moved the focus during the grab.
-            if (e.xfocus.mode != NotifyUngrab && e.xfocus.mode != NotifyWhileGrabbed) continue;
+            // The server took the keyboard back while we hold it. Focus moving between windows
+            // meanwhile (NotifyWhileGrabbed) is the window manager answering the tool getting
+            // out of the way, not a loss: the keys still come here.
+            if (e.xfocus.mode != NotifyUngrab) continue;
             out.kind = ScreenGrabEvent::Lost;
             break;
         default: continue;
