@@ -199,7 +199,7 @@ CRect CColorPickDlg::MagnifierRect() const { return kMagnifierRect; }
 bool CColorPickDlg::BeginDrag(const POINT& screenPoint) {
     if (m_dragging) return true;
     if (!m_grab.Begin([this](const ScreenGrabEvent& event) { OnGrabEvent(event); })) {
-        AfxMessageBox(m_grab.GetError());
+        AfxMessageBox(LangText(m_grab.GetError()));
         return false;
     }
     m_dragging = true;
@@ -398,8 +398,4 @@ void CColorPickDlg::OnMouseMove(UINT flags, CPoint point) {
         }
     }
     CDialog::OnMouseMove(flags, point);
-}
-
-BOOL CColorPickDlg::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
-    return CDialog::OnSetCursor(window, hitTest, message);
 }

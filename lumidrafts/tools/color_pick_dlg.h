@@ -83,7 +83,6 @@ protected:
     void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
-    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     void ShowCurrentValues();

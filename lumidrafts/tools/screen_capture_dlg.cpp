@@ -224,7 +224,7 @@ void CScreenCaptureDlg::ComeBack() {
 void CScreenCaptureDlg::StartFullScreen() {
     if (m_grab.IsActive() || m_capturePending) return;
     if (!IsScreenCaptureAvailable()) {
-        AfxMessageBox("Screen capture is not available here: it needs an X11 display.");
+        AfxMessageBox(LangText("screencapture.notavailable"));
         return;
     }
     m_mode = kFullScreen;
@@ -235,7 +235,7 @@ void CScreenCaptureDlg::StartFullScreen() {
 bool CScreenCaptureDlg::StartWindowPick() {
     if (m_grab.IsActive() || m_capturePending) return false;
     if (!m_grab.Begin([this](const ScreenGrabEvent& event) { OnGrabEvent(event); })) {
-        AfxMessageBox(m_grab.GetError());
+        AfxMessageBox(LangText(m_grab.GetError()));
         return false;
     }
     m_mode = kWindow;
@@ -250,7 +250,7 @@ bool CScreenCaptureDlg::StartWindowPick() {
 bool CScreenCaptureDlg::StartRegion() {
     if (m_grab.IsActive() || m_capturePending) return false;
     if (!m_grab.Begin([this](const ScreenGrabEvent& event) { OnGrabEvent(event); })) {
-        AfxMessageBox(m_grab.GetError());
+        AfxMessageBox(LangText(m_grab.GetError()));
         return false;
     }
     m_mode = kRegion;

@@ -270,13 +270,13 @@ bool CScreenGrab::Begin(Listener listener) {
 #ifdef GDK_WINDOWING_X11
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     if (gdkDisplay == nullptr || !GDK_IS_X11_DISPLAY(gdkDisplay)) {
-        m_error = "Screen capture is not available here: it needs an X11 display.";
+        m_error = "screencapture.notavailable";
         return false;
     }
     // A connection of its own, so that the grab's events never mix with the program's windows'.
     ::Display* x = XOpenDisplay(gdk_display_get_name(gdkDisplay));
     if (x == nullptr) {
-        m_error = "The screen cannot be reached.";
+        m_error = "screencapture.noscreen";
         return false;
     }
     // A press on one of the program's windows holds the pointer for the program's own
@@ -293,7 +293,7 @@ bool CScreenGrab::Begin(Listener listener) {
         if (pointer == GrabSuccess) XUngrabPointer(x, CurrentTime);
         XFreeCursor(x, cursor);
         XCloseDisplay(x);
-        m_error = "Another program holds the pointer or the keyboard.";
+        m_error = "screencapture.grabbed";
         return false;
     }
     XSelectInput(x, root, FocusChangeMask);
@@ -310,7 +310,7 @@ bool CScreenGrab::Begin(Listener listener) {
     return true;
 #else
     (void)listener;
-    m_error = "Screen capture is not available here: it needs an X11 display.";
+    m_error = "screencapture.notavailable";
     return false;
 #endif
 }

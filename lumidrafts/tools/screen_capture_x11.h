@@ -58,7 +58,7 @@ public:
     bool Begin(Listener listener);
     void End();
     bool IsActive() const;
-    // Why Begin failed, for the user.
+    // Why Begin failed: the key of the language text that tells the user.
     const std::string& GetError() const { return m_error; }
 
     struct State;
