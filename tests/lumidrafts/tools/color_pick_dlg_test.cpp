@@ -95,11 +95,16 @@ TEST_F(ColorPickWindowTest, TheMagnifierShowsTheAreaAroundThePointerAndStaysOnTh
     EXPECT_EQ(tool->GetCaptureArea().top, 0);
 }
 
-TEST_F(ColorPickWindowTest, EscapeAndTheWindowsEndLetGoOfTheScreen) {
+TEST_F(ColorPickWindowTest, EscapeTheTimeLimitAndTheWindowsEndLetGoOfTheScreen) {
     ASSERT_TRUE(tool->BeginDrag(POINT{10, 10}));
     EXPECT_FALSE(OtherClientCanGrab());
     PressKey(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return !tool->IsDragging(); }));
+    EXPECT_TRUE(OtherClientCanGrab());
+    // A drag left alone ends by itself.
+    ASSERT_TRUE(tool->BeginDrag(POINT{10, 10}));
+    tool->OnTimer(Dlg::kGrabTimer);
+    EXPECT_FALSE(tool->IsDragging());
     EXPECT_TRUE(OtherClientCanGrab());
     ASSERT_TRUE(tool->BeginDrag(POINT{10, 10}));
     tool->DestroyWindow();
