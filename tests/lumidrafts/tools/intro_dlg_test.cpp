@@ -421,6 +421,17 @@ TEST_F(IntroPageWindowTest, ToolActionsOpenTheirWindowsOnce) {
     EXPECT_EQ(opened, std::vector<std::string>{CLangs::GetWebSiteUrl()});
     page->OnIntroAction("no such action");
     EXPECT_TRUE(main.log.empty());
+    // The options run modally; their switch of the circular menu comes back as "omenurefresh".
+    page->OnIntroAction("options");
+    EXPECT_EQ(notices, 1);
+    const OmenuCtrl& launcher = page->GetLauncher();
+    EXPECT_EQ(launcher.GetItem(0).x, 230);  // the circle starts at the top
+    options->introCircularMenuOn = false;
+    page->OnIntroAction("omenurefresh");
+    // A grid of 90 x 100 cells: five columns in 460 pixels.
+    EXPECT_EQ(launcher.GetItem(0).y, launcher.GetItem(4).y);
+    EXPECT_EQ(launcher.GetItem(5).y, launcher.GetItem(0).y + 100);
+    EXPECT_EQ(launcher.GetItem(1).x, launcher.GetItem(0).x + 90);
 }
 
 TEST_F(IntroPageWindowTest, DroppedFilesOpenInTheEditorOnceThePageIsLaidOut) {
