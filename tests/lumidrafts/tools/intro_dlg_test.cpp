@@ -2,6 +2,7 @@
 
 #include "lumidrafts/app/main_window.h"
 #include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
@@ -134,11 +135,11 @@ protected:
         WindowFixture::SetUp();
         if (IsSkipped()) return;
         InstallFrameworkWindowSystem();
+        setenv(kDataFolderEnv, data.path().c_str(), 1);
         options = COptions::GetInstance(true);
         saved = *options;
         options->introPhotoOn = true;
         options->versionName = "";
-        setenv(kDataFolderEnv, data.path().c_str(), 1);
         SetIntroServiceBases(kNowhere, kNowhere);
         SetWebPageOpener([this](const std::string& address) {
             opened.push_back(address);
@@ -165,8 +166,10 @@ protected:
         SetWebPageOpener(nullptr);
         SetIntroServiceBases("", "");
         SetIntroClock(nullptr);
-        unsetenv(kDataFolderEnv);
         if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
+        // The tool windows the launcher opened go with the process's clean-up entries.
+        CCleanUp::DeleteAll();
+        unsetenv(kDataFolderEnv);
         SetWindowSystem(nullptr);
         WindowFixture::TearDown();
     }
