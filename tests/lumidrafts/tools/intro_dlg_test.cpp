@@ -324,6 +324,19 @@ TEST_F(IntroPageWindowTest, TheShowHideButtonHidesThePhotoButKeepsRefresh) {
     EXPECT_TRUE(page->GetPhotoView().IsWindowVisible());
 }
 
+TEST_F(IntroPageWindowTest, ShowingThePageRunsTheStripAndTheBannerAndLeavingItStopsThem) {
+    LoopbackServer version({HttpReply("x\n>a+\ndata;One;;;\ndata;Two;;;\n")});
+    SetIntroServiceBases(version.Address("/"), kNowhere);
+    Make();
+    Finish();
+    page->OnTabShow();
+    EXPECT_TRUE(page->GetToolStrip().IsAnimating());
+    EXPECT_TRUE(page->GetBanner().IsRunning());
+    page->OnTabHide();
+    EXPECT_FALSE(page->GetToolStrip().IsAnimating());
+    EXPECT_FALSE(page->GetBanner().IsRunning());
+}
+
 TEST_F(IntroPageWindowTest, TheNoticeOpensTheDownloadAndClosesThePagesUnlessBlocked) {
     int64_t now = 4'000'000'000;
     SetIntroClock([&] { return now; });
