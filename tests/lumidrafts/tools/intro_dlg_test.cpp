@@ -95,7 +95,7 @@ TEST(IntroDrop, ImagesGoToTheEditorAndCameraFilesToTheRawConverter) {
     for (const Case& c : cases) {
         const IntroDropAction action = IntroDropActionFor(c.path);
         EXPECT_EQ(action.openInEditor, c.editor) << c.path;
-        (void)c.raw;  // RAWPENDING
+        EXPECT_EQ(action.toRawConverter, c.raw) << c.path;
     }
 }
 
