@@ -464,6 +464,16 @@ TEST_F(IntroPageWindowTest, DroppedFilesOpenInTheEditorOnceThePageIsLaidOut) {
     EXPECT_EQ(editor.opened.size(), 2u);
 }
 
+TEST_F(IntroPageWindowTest, ARightClickWithCtrlAndShiftShowsTheDiagnosticsReport) {
+    Make();
+    Finish();
+    page->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(5, 5));
+    EXPECT_TRUE(messages.empty());
+    page->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL | MK_SHIFT, MAKELPARAM(5, 5));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].empty());
+}
+
 TEST_F(IntroPageWindowTest, ChoosingALanguageAsksThenRestartsThroughTheCloseChain) {
     Make();
     Finish();
