@@ -271,14 +271,7 @@ void CAniGifDlg::SetUpControls() {
                                : nullptr;
         if (label != nullptr && GTK_IS_LABEL(label)) gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
     }
-    // The four fill modes are one choice: one group, so that checking one clears the others
-    // and a click on any of them is heard.
-    GtkWidget* first = m_radios[kRadios[0]].GetWidget();
-    for (int i = 1; i < 4; ++i) {
-        GtkWidget* radio = m_radios[kRadios[i]].GetWidget();
-        if (first != nullptr && radio != nullptr && GTK_IS_RADIO_BUTTON(first) && GTK_IS_RADIO_BUTTON(radio))
-            gtk_radio_button_join_group(GTK_RADIO_BUTTON(radio), GTK_RADIO_BUTTON(first));
-    }
+    JoinRadioGroup({&m_radios[kRadios[0]], &m_radios[kRadios[1]], &m_radios[kRadios[2]], &m_radios[kRadios[3]]});
     m_radios[kRadios[std::clamp(settings.stretchType, 0, 3)]].SetCheck(1);
     m_colour.SetColour(settings.bgColor);
     m_ratioSlider.SetRange(10, 300);

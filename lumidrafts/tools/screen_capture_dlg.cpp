@@ -112,11 +112,7 @@ BOOL CScreenCaptureDlg::OnInitDialog() {
         m_captureRect = options->captureRect;
         m_buttons[kSoundId].SetCheck(options->captureSoundOn ? 1 : 0);
     }
-    // One group, so that checking one of them clears the other.
-    if (GTK_IS_RADIO_BUTTON(m_buttons[kEditorId].GetWidget()) &&
-        GTK_IS_RADIO_BUTTON(m_buttons[kClipboardId].GetWidget()))
-        gtk_radio_button_join_group(GTK_RADIO_BUTTON(m_buttons[kEditorId].GetWidget()),
-                                    GTK_RADIO_BUTTON(m_buttons[kClipboardId].GetWidget()));
+    JoinRadioGroup({&m_buttons[kClipboardId], &m_buttons[kEditorId]});
     m_buttons[kClipboardId].SetCheck(m_output == kToClipboard ? 1 : 0);
     m_buttons[kEditorId].SetCheck(m_output == kToEditor ? 1 : 0);
     m_help.SetType(2);
