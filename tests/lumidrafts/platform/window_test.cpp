@@ -296,6 +296,10 @@ TEST(CommandLine, TheStandardParserTakesTheFirstFileAndThePrintSwitch) {
         {{"/p"}, CCommandLineInfo::FilePrint, ""},
         {{"/p", "a.jpg"}, CCommandLineInfo::FilePrint, "a.jpg"},
         {{"-foreground", "a.jpg"}, CCommandLineInfo::FileOpen, "a.jpg"},
+        // Absolute paths are file names, switches single words.
+        {{"/home/u/photo.jpg"}, CCommandLineInfo::FileOpen, "/home/u/photo.jpg"},
+        {{"/foreground", "/home/u/photo.jpg"}, CCommandLineInfo::FileOpen, "/home/u/photo.jpg"},
+        {{"/p", "/home/u/photo.jpg"}, CCommandLineInfo::FilePrint, "/home/u/photo.jpg"},
     };
     for (const Case& c : cases) {
         CWinApp app("test");
