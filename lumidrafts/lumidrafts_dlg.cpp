@@ -290,7 +290,7 @@ void CLumidraftsDlg::OnCancel() {
 }
 
 void CLumidraftsDlg::RestartForLanguage(const std::string& languageCode) {
-    if (!ClosePages()) return;
+    // The home page has run the close chain first; the window's destruction saves the rest.
     if (restart) restart(languageCode);
 }
 

@@ -66,7 +66,7 @@ public:
     // CMainWindow.
     std::string SelectTabByName(const std::string& name) override;
     std::string GetSelectedTabName() const override;
-    // Runs the close chain first: a page that refuses keeps the program (and its edits).
+    // Stores the language, starts the program again and quits; its caller asks the pages first.
     void RestartForLanguage(const std::string& languageCode) override;
 
     void RecalcLayout();

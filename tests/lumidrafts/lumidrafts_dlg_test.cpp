@@ -175,17 +175,8 @@ TEST_F(MainWindowTest, ARefusingPageKeepsTheProgramAndNothingIsToldOrWritten) {
     EXPECT_EQ(log, (EventLog{"first.CanClose", "refusing.CanClose"}));
     EXPECT_TRUE(main->IsWindowVisible());
     EXPECT_FALSE(Exists("lumidrafts.cfg"));
-    // A language restart goes through the same chain and stops there too.
-    log.clear();
-    main->RestartForLanguage("en");
-    EXPECT_EQ(log, (EventLog{"first.CanClose", "refusing.CanClose"}));
-    EXPECT_TRUE(restarts.empty());
-
     log.clear();
     refusing.m_mayClose = true;
-    main->RestartForLanguage("en");
-    EXPECT_EQ(restarts, std::vector<std::string>{"en"});
-    log.clear();
     main->SendMessage(WM_CLOSE);
     EXPECT_EQ(log, (EventLog{"first.CanClose", "refusing.CanClose", "after.CanClose", "first.OnClose",
                              "refusing.OnClose", "after.OnClose"}));
