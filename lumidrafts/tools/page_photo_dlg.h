@@ -83,6 +83,8 @@ public:
     // CActionListener: the panel's layout events and the template list's "selchange".
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The tab's keys before the focused control's; true when consumed.
+    bool HandleKey(UINT key, bool ctrl);
 
     // ---- the commands
     // Makes template i the page's (nothing for -1).
@@ -132,6 +134,12 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
+    // A label that tells its parent of a click as a button would.
+    class CClickLabel : public CStatic {
+    protected:
+        void OnLButtonUp(UINT flags, CPoint point) override;
+    };
+
     void SetUpControls();
     void FillTemplateList();
     void OnSizeComboChosen(int id);
@@ -155,6 +163,7 @@ private:
     std::map<int, CTavixButton> m_tavixButtons;
     CColourButton m_colour;
     CSliderCtrl m_zoomSlider;
+    CClickLabel m_zoomText;
     std::string m_lastPageFile;
     int m_matchedTemplate = -1;
     bool m_settingText = false;

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Real X input into the page tab's test window (xdotool): a thumbnail of the folder panel dragged
+# onto the right cell of the page shows in that cell, the other thumbnail dragged onto the left
+# cell fills it; a click on Save writes the page, a second click writes it again and keeps the
+# first in "Originals" beside it. The window tells the cells and the files on its standard output.
+#
+#   page_tab_input.sh DEMO [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the empty page
+# (SCREENSHOT), after the first drop (-dropped) and with both cells filled and saved (-saved).
+set -uo pipefail
+
+demo=${1:?usage: page_tab_input.sh DEMO [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=page_tab_input
+demo_name=page_tab_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+. "$(dirname "$0")/../dialogs/dialog_input.sh"
+
+mkdir -p "$scratch/data" "$scratch/cache"
+"$demo" --make-files "$scratch" || die "could not make the photos and the template"
+start_window_manager
+LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" LUMIDRAFTS_PAGE_DIR="$scratch/page" \
+  GDK_GL=disable NO_AT_BRIDGE=1 "$demo" "$scratch/photos" "$scratch/photos/page.png" \
+  >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+
+expect '^thumbs ' '^thumbs 2$'
+told '^ready '
+read -r _ _ thumb_x thumb_y left_x left_y right_x right_y save_x save_y <<<"$reply"
+[ -n "$save_y" ] || die "the window said '$reply' instead of ready"
+expect '^cells ' '^cells - -$'
+sleep 0.5
+keep_shot "$keep"
+
+# A drag as a hand makes it: press on the thumbnail, move in steps past the drag threshold and
+# over the cell, let go there.
+drag() {
+  local from_x=$1 from_y=$2 to_x=$3 to_y=$4 step
+  xdotool mousemove "$from_x" "$from_y" mousedown 1
+  for step in 1 2 3 4 5 6 7 8 9 10 11 12; do
+    xdotool mousemove $((from_x + step * (to_x - from_x) / 12)) $((from_y + step * (to_y - from_y) / 12))
+    sleep 0.05
+  done
+  xdotool mousemove "$to_x" "$to_y"
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+# The panel lists orange.png first: it goes into the right cell, nothing else changes.
+drag "$thumb_x" "$thumb_y" "$right_x" "$right_y"
+expect '^cells ' '^cells - orange\.png$'
+sleep 0.5
+keep_shot "$base-dropped.png"
+# teal.png (the second thumbnail, one cell to the right) into the left cell.
+drag $((thumb_x + 54)) "$thumb_y" "$left_x" "$left_y"
+expect '^cells ' '^cells teal\.png orange\.png$'
+
+click "$save_x" "$save_y"
+expect '^command 1313 ' '^command 1313 file=1 originals=0$'
+click "$save_x" "$save_y"
+expect '^command 1313 ' '^command 1313 file=1 originals=1$'
+sleep 0.5
+keep_shot "$base-saved.png"
+
+if [ "$failures" -ne 0 ]; then
+  sed 's/^/page_tab_demo: /' "$scratch/stdout"
+  exit 1
+fi
+echo "$me: photos dragged from the panel show in the cells they were dropped on; the second save keeps the first in Originals"
