@@ -16,15 +16,13 @@
 #include "lumidrafts/platform/published_statics.h"
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
+#include "lumidrafts/tools/ani_gif_strip.h"
 
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-class CAniGifCtrl;
 class CMainWindow;
 
 namespace anigif_ids {
@@ -102,7 +100,20 @@ private:
     CButton m_cancel;
 };
 
-class CAniGifDlg : public CDialog, public CTabbedDialog, public CMenuListener, public CActionListener {
+// The preview area: a bare window the page paints.
+class CAniGifPreview : public CDrawCtrl {
+public:
+    std::function<void(CDC& dc)> paint;
+
+protected:
+    void OnPaint() override;
+};
+
+class CAniGifDlg : public CDialog,
+                   public CTabbedDialog,
+                   public CAniGifListener,
+                   public CMenuListener,
+                   public CActionListener {
 public:
     enum : UINT { IDD = 304 };
     enum : UINT_PTR { kAnimationTimer = 1 };
@@ -125,6 +136,7 @@ public:
     // False while a GIF is being built: the build pumps messages, so a close can arrive inside it.
     bool CanClose() override;
     void OnClose() override;
+    void OnAniGifSelChange(CAniGifCtrl* strip) override;
     void OnMenuCommand(CWnd* source, const std::string& command, const std::string& argument) override;
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -175,13 +187,13 @@ public:
     int GetPreviewIndex() const { return m_previewIndex; }
     int GetPreviewStep() const { return m_previewStep; }
     int GetPatternIndex() const { return m_patternIndex; }
-    CAniGifCtrl& GetStrip() { return *m_strip; }
+    CAniGifCtrl& GetStrip() { return m_strip; }
     CPhotoListDlg& GetPhotoList() { return m_photoList; }
-    CDrawCtrl& GetPreview() { return m_preview; }
+    CAniGifPreview& GetPreview() { return m_preview; }
     CWnd* GetControl(int id);
     void SetMainWindow(CMainWindow* window) { m_mainWindow = window; }
-    // The file name the save dialog asks with; tests answer it.
-    std::function<bool(std::string& path)> askSavePath;
+    // Opens the browser preview page; tests replace it.
+    std::function<bool(const std::string& htmlPath)> openPage;
 
     // The browser preview page for a GIF: its path as an HTML-escaped file address.
     static std::string PreviewHtml(const std::string& gifPath);
@@ -194,21 +206,11 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int cx, int cy) override;
-    void OnPaint() override;
     void OnTimer(UINT_PTR id) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
-    class StripListener;
-    // The strip's type is complete only where the page is defined.
-    struct StripDeleter {
-        void operator()(CAniGifCtrl* strip) const;
-    };
-    struct StripListenerDeleter {
-        void operator()(StripListener* listener) const;
-    };
-
     void SetUpControls();
     void PaintPreview(CDC& dc);
     void StartTimer(int ms);
@@ -220,12 +222,15 @@ private:
     void SetText(int id, const std::string& text);
     void StoreLayout();
     bool IsRatioFocused() const;
+    // The ratio edit or a user size box has the focus.
+    bool IsTypingFocused() const;
     void RepaintAll();
+    // How much taller than planned the toolkit draws that drop list.
+    int ComboOverflow(int id);
 
     CPhotoListDlg m_photoList;
-    std::unique_ptr<CAniGifCtrl, StripDeleter> m_strip;
-    std::unique_ptr<StripListener, StripListenerDeleter> m_stripListener;
-    CDrawCtrl m_preview;
+    CAniGifCtrl m_strip;
+    CAniGifPreview m_preview;
     bool m_running = true;
     int m_previewIndex = 0;
     int m_previewStep = 0;
