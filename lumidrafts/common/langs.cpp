@@ -9,7 +9,7 @@
 #include "lumidrafts/common/string_util.h"
 
 #ifndef LUMIDRAFTS_WEB_SITE_URL
-#define LUMIDRAFTS_WEB_SITE_URL "https://lumidrafts.example/"
+#define LUMIDRAFTS_WEB_SITE_URL "https://lumidrafts.example.invalid/"
 #endif
 
 namespace {

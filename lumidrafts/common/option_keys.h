@@ -81,7 +81,7 @@ constexpr int kOptionKeyCount = 239;
     X(Int, int, inwhaLeft, "inwha.left", 193, nullptr, 0) \
     X(Int, int, inwhaTop, "inwha.top", 280, nullptr, 0) \
     X(Switch, bool, inwhaExpandOn, "inwha.expandOn", true, nullptr, 0) \
-    X(Int, int, updateBlockTime, "update.blockTime", 0, nullptr, 0) \
+    X(Int64, int64_t, updateBlockTime, "update.blockTime", 0, nullptr, 0) \
     X(Int, int, jpegQuality, "jpeg.quality", 95, nullptr, 0) \
     X(Colour, COLORREF, expandColor, "expand.color", RGB(255, 255, 255), nullptr, 0) \
     X(Real, float, sharpenRadius, "sharpen.radius", 1.5f, nullptr, 0) \

@@ -10,8 +10,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
 #ifndef LUMIDRAFTS_UPDATE_URL
-#define LUMIDRAFTS_UPDATE_URL "https://update.lumidrafts.example/"
+#define LUMIDRAFTS_UPDATE_URL "https://update.lumidrafts.example.invalid/"
 #endif
 
 namespace {
@@ -21,6 +25,7 @@ COptions* g_options = nullptr;
 // Typed reading and writing of one field; the overload is picked by the field's kind.
 struct String {};
 struct Int {};
+struct Int64 {};
 struct Real {};
 struct Switch {};
 struct Colour {};
@@ -33,6 +38,14 @@ void Load(String, const StringVector& k, const StringVector& v, const char* key,
 }
 void Load(Int, const StringVector& k, const StringVector& v, const char* key, int& f, const char* const*, int) {
     GetKeyValueInt(k, v, key, f);
+}
+void Load(Int64, const StringVector& k, const StringVector& v, const char* key, int64_t& f, const char* const*, int) {
+    std::string text;
+    if (!GetKeyValueString(k, v, key, text)) return;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (end != text.c_str() && errno == 0) f = value;
 }
 void Load(Real, const StringVector& k, const StringVector& v, const char* key, float& f, const char* const*, int) {
     GetKeyValueFloat(k, v, key, f);
@@ -56,6 +69,9 @@ void Save(String, StringVector& k, StringVector& v, const char* key, const std::
 }
 void Save(Int, StringVector& k, StringVector& v, const char* key, int f, const char* const*, int) {
     AddKeyValueInt(k, v, key, f);
+}
+void Save(Int64, StringVector& k, StringVector& v, const char* key, int64_t f, const char* const*, int) {
+    AddKeyValueString(k, v, key, std::to_string(f));
 }
 void Save(Real, StringVector& k, StringVector& v, const char* key, float f, const char* const*, int) {
     AddKeyValueDouble(k, v, key, f);

@@ -151,6 +151,12 @@ void HmenuCtrl::StartAnimation() {
     if (m_hWnd != nullptr) Invalidate(FALSE);
 }
 
+void HmenuCtrl::StopAnimation() {
+    if (!m_animation) return;
+    m_animation = false;
+    KillTimer(kAnimationTimer);
+}
+
 int HmenuCtrl::HitTest(int x, int y) const {
     for (size_t i = 0; i < m_slots.size(); ++i)
         if (m_slots[i]->HitTest(x, y)) return static_cast<int>(i);

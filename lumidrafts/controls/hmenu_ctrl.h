@@ -52,6 +52,8 @@ public:
     void CenterItems();
     void SetAnimation(int start, int end, int hold);
     void StartAnimation();
+    void StopAnimation();
+    bool IsAnimating() const { return m_animation; }
     int HitTest(int x, int y) const;
     void RemoveAllTools() { m_tools.clear(); }
 

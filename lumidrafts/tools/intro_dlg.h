@@ -31,6 +31,25 @@ struct IntroDropAction {
 };
 IntroDropAction IntroDropActionFor(const std::string& firstPath);
 
+// One item of the language menu; the code is "en", the system language's, "file" or "guide"
+// (the translator's guide), empty for the separator.
+struct IntroLanguageItem {
+    std::string text;
+    std::string code;
+    bool enabled = true;
+    bool checked = false;
+};
+struct IntroLanguageState {
+    std::string current;      // the language in use
+    std::string systemCode;   // the system language's code
+    std::string systemName;   // its display name
+    std::string englishText;  // "language.english"
+    std::string fileText;     // "language.langfile"
+    std::string filePath;     // the language file
+    bool fileExists = false;
+};
+std::vector<IntroLanguageItem> BuildIntroLanguageMenu(const IntroLanguageState& state);
+
 class CIntroDlg : public CDialog, public CTabbedDialog, public CActionListener {
 public:
     enum : UINT { IDD = 295 };
@@ -119,6 +138,7 @@ private:
     void BuildLauncherBackground();
     void SetShowHideImage();
     void LoadStoredIntroPhoto();
+    void RunUpdateNotice(const std::string& downloadAddress);
 
     CxSkinButton m_showHide;
     CxSkinButton m_refresh;
@@ -132,4 +152,5 @@ private:
     BitmapExCtrl m_photoView;
     CScrollBannerCtrl m_banner;
     bool m_acceptsDrops = false;
+    bool m_storedPhotoLoaded = false;
 };

@@ -72,7 +72,7 @@ TEST_F(Settings, ValuesReadAsTheirTypesGive) {
         cfg(), "viewer.thumbSize = abc\nviewer.expandOn = yes\nsingle.expandOn = off\nprint.expandOn = off\n"
                "bloom.blendIdx = 7\nbloom.blendOpacity = 33\nbatch.extType = png\nfullScreen.stretchType = Flood\n"
                "capture.rect = 1 2 3 4\nexpand.color = 300 0 1\nsharpen.depth = 2.25\nunknown.key = 5\n"
-               "print.gamma = 1.5 2\njoin.bgColor = 1 2\n");
+               "print.gamma = 1.5 2\njoin.bgColor = 1 2\nupdate.blockTime = 5000604800\n");
     COptions* o = COptions::GetInstance(true);
     EXPECT_EQ(o->viewerThumbSize, 0);
     EXPECT_TRUE(o->viewerExpandOn);
@@ -87,8 +87,10 @@ TEST_F(Settings, ValuesReadAsTheirTypesGive) {
     EXPECT_FLOAT_EQ(o->sharpenDepth, 2.25f);
     EXPECT_FLOAT_EQ(o->printGamma, 1.5f);
     EXPECT_EQ(o->joinBgColor, RGB(0, 0, 0));
+    EXPECT_EQ(o->updateBlockTime, 5'000'604'800);  // past the 32-bit range of seconds
     ASSERT_TRUE(o->SaveConfig());
     std::string saved = support::temp_dir::read(cfg());
+    EXPECT_NE(saved.find("update.blockTime = 5000604800\n"), std::string::npos);
     EXPECT_EQ(saved.find("unknown.key"), std::string::npos);
     EXPECT_NE(saved.find("batch.extType = png\n"), std::string::npos);
     EXPECT_NE(saved.find("print.expandOn = off\n"), std::string::npos);
