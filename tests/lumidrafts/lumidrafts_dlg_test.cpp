@@ -6,15 +6,19 @@
 #include "lumidrafts/browser/frame_favorite.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/canvas/photo_frame.h"
+#include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/tools/page_template.h"
+#include "lumidrafts/tools/rename_dlg.h"
 
 #include "tests/lumidrafts/app/recording_main_window.h"
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
 #include "tests/lumidrafts/dialogs/dialog_test_window.h"
+
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -67,6 +71,8 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         DialogWindowTest::TearDown();
+        // As the program's exit does: the singletons and tool windows the pages made go too.
+        CCleanUp::DeleteAll();
     }
     // Makes and shows the window for a command line (the program's name left out).
     void Make(const std::vector<std::string>& args = {}) {
@@ -269,6 +275,18 @@ TEST_F(MainWindowTest, TheToolsMenuOpensOnlyOutsideTheTabs) {
     Strip("contextmenu", "");
     EXPECT_EQ(dialogs, std::vector<UINT>{CAboutDlg::IDD});
     EXPECT_EQ(main->GetCurrentTabName(), "intro");
+    // A tool goes to the home page's action, which shows its window.
+    choice = 5;
+    Strip("contextmenu", "");
+    EXPECT_EQ(menus, 3);
+    CRenameDlg* rename = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr; w = w->next)
+        if (GtkWidget* inner = gtk_bin_get_child(GTK_BIN(w->data)); inner != nullptr && rename == nullptr)
+            rename = dynamic_cast<CRenameDlg*>(AfxWindowOfWidget(inner));
+    g_list_free(windows);
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(rename->IsWindowVisible());
 }
 
 TEST_F(MainWindowTest, ASavedSizeSmallerThanTheWindowIsRaised) {
