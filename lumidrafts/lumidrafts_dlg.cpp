@@ -226,8 +226,14 @@ void CLumidraftsDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 BOOL CLumidraftsDlg::PreTranslateMessage(MSG* msg) {
-    if (msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+    if (msg != nullptr && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        // A control that takes every key (a label's edit box, a list) still gets it; the window
+        // itself never sees it.
+        CWnd* target = CWnd::FromHandle(msg->hwnd);
+        if (target != nullptr && target != this && (target->SendMessage(WM_GETDLGCODE) & DLGC_WANTALLKEYS))
+            return FALSE;
         return TRUE;
+    }
     return CDialog::PreTranslateMessage(msg);
 }
 

@@ -57,7 +57,8 @@ public:
     // hears OnClose and the window ends.
     void OnCancel() override;
     void OnOK() override {}
-    // Enter and Escape never close the window; the pages see them first.
+    // Enter and Escape never close the window; the pages see them first, and a control that
+    // takes every key gets them.
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // CActionListener: the strip's selections, drops, help and context menu.

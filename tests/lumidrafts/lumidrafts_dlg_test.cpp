@@ -316,6 +316,16 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow) {
             MSG msg{target->GetSafeHwnd(), WM_KEYDOWN, key, 1};
             EXPECT_TRUE(AfxPreTranslateMessage(&msg));
         }
+    // A control that takes every key gets them; the window still does not close.
+    class KeyTaker : public CWnd {
+        UINT OnGetDlgCode() override { return DLGC_WANTALLKEYS; }
+    } taker;
+    ASSERT_TRUE(taker.Create("tavix.KeyTaker", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), main.get(), 4242));
+    for (WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
+        MSG msg{taker.GetSafeHwnd(), WM_KEYDOWN, key, 1};
+        EXPECT_FALSE(AfxPreTranslateMessage(&msg));
+    }
+    taker.DestroyWindow();
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(main->IsWindowVisible());
     (void)recorder;
