@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 using namespace page_ids;
@@ -66,13 +67,27 @@ std::string CPagePhotoDlg::PageFileFolder() const {
 
 namespace {
 
-// Why the page could not be written: the system's reason for an image, the page's own for the rest.
-std::string PageSaveFailure(const CPhotoPageCtrl& preview, const std::string& path, int error) {
-    if (ToLower(GetFileExt(path)) != "lmpage" && IsRecognisedImageExt(GetFileExt(path)))
-        return DescribeSaveFailure(path, error);
-    std::string text = preview.GetPageFileError();
-    if (error != 0) text += "\n" + std::string(std::strerror(error));
-    return text;
+// Writes the page (an image or a page file by the extension); a failure tells the user why: the
+// system's reason for an image, the page's own for the rest.
+bool WritePage(CPhotoPageCtrl& preview, const std::string& path) {
+    bool saved = false;
+    int error = 0;
+    {
+        CWaitCursor wait;
+        errno = 0;
+        saved = preview.SavePageFile(path);
+        error = errno;
+    }
+    if (saved) return true;
+    std::string text;
+    if (ToLower(GetFileExt(path)) != "lmpage" && IsRecognisedImageExt(GetFileExt(path))) {
+        text = DescribeSaveFailure(path, error);
+    } else {
+        text = preview.GetPageFileError();
+        if (error != 0) text += "\n" + std::string(std::strerror(error));
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 }  // namespace
@@ -85,16 +100,8 @@ bool CPagePhotoDlg::SavePageImage() {
     if (!AskSavePath(path, image.GetGdiplusBitmap(true), nullptr)) return false;
     COptions* options = COptions::GetInstance(true);
     if (options && ImageFilterIndexForExt(GetFileExt(path)) == 1) m_preview.SetJpegQuality(options->jpegQuality);
-    bool saved = false;
-    int error = 0;
-    {
-        CWaitCursor wait;
-        errno = 0;
-        saved = m_preview.SavePageFile(path);
-        error = errno;
-    }
+    const bool saved = WritePage(m_preview, path);
     if (saved) m_photoList.RefreshThumbnail(path);
-    else AfxMessageBox(PageSaveFailure(m_preview, path, error), MB_OK | MB_ICONWARNING);
     UpdateControls();
     return saved;
 }
@@ -103,15 +110,7 @@ bool CPagePhotoDlg::SavePageAsFile() {
     if (!m_preview.HasPage()) return false;
     std::string path = JoinPath(PageFileFolder(), "page.lmpage");
     if (!AskPageSavePath(path)) return false;
-    bool saved = false;
-    int error = 0;
-    {
-        CWaitCursor wait;
-        errno = 0;
-        saved = m_preview.SavePageFile(path);
-        error = errno;
-    }
-    if (!saved) AfxMessageBox(PageSaveFailure(m_preview, path, error), MB_OK | MB_ICONWARNING);
+    const bool saved = WritePage(m_preview, path);
     UpdateControls();
     return saved;
 }

@@ -42,7 +42,7 @@ constexpr CaptionButton kCaptionButtons[] = {{kSave, "save", "page.savetooltip"}
                                              {kEdit, "page.edit", "page.edittooltip"},
                                              {kFrame, "frame.title", "frame.assigntooltip"},
                                              {kFilter, "filter.title", "filter.assigntooltip"}};
-constexpr int kLabels[] = {kTimesLabel, kMarginLabel, kRoundLabel, kColourLabel, kZoomLabel};
+constexpr int kLabels[] = {kTimesLabel, kMarginLabel, kRoundLabel, kColourLabel, kZoomLabel, kZoomText};
 
 void Place(CWnd* window, int x, int y, int w, int h) {
     if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, std::max(w, 1), std::max(h, 1));
@@ -92,11 +92,12 @@ void CPagePhotoDlg::CreateControls() {
 
     m_templateList.singleSelect = true;
     m_templateList.contextMenuOn = false;
+    // Its items are templates, not files: no file tips.
+    m_templateList.showToolTips = false;
     m_templateList.Create(shown | WS_TABSTOP, none, this, kTemplates);
     m_preview.Create(CPhotoPageCtrl::kClassName, "", shown | WS_TABSTOP, none, this, kPreview);
 
     for (int id : kLabels) m_labels[id].Create("", shown | SS_LEFT, none, this, UINT(id));
-    m_zoomText.Create("", shown | SS_CENTER, none, this, kZoomText);
     for (int id : {kWidthCombo, kHeightCombo})
         m_combos[id].Create(shown | WS_TABSTOP | CBS_DROPDOWN | WS_VSCROLL, none, this, UINT(id));
     for (int id : {kMarginEdit, kRoundEdit}) m_edits[id].Create(shown | WS_TABSTOP | WS_BORDER, none, this, UINT(id));
@@ -114,7 +115,6 @@ CWnd* CPagePhotoDlg::GetControl(int id) {
     case kPreview: return &m_preview;
     case kColour: return &m_colour;
     case kZoomSlider: return &m_zoomSlider;
-    case kZoomText: return &m_zoomText;
     default: break;
     }
     auto find = [id](auto& map) -> CWnd* {
@@ -422,7 +422,6 @@ BOOL CPagePhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kEdit: EditPage(); return TRUE;
         case kMenu: ShowPageMenu(); return TRUE;
         case kSizeMenu: ShowSizeMenu(); return TRUE;
-        case kZoomText: ShowZoomMenu(); return TRUE;
         case kFullScreen:
             ShowFullScreen();
             m_preview.SetFocus();
@@ -479,15 +478,17 @@ LRESULT CPagePhotoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CPagePhotoDlg::OnLButtonDown(UINT flags, CPoint point) {
+    // Labels take no clicks of their own: a click on the zoom value reaches the tab.
+    if (CWnd* zoom = GetControl(kZoomText); zoom != nullptr && zoom->GetSafeHwnd() != nullptr) {
+        CRect r;
+        zoom->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if (r.PtInRect(point)) {
+            ShowZoomMenu();
+            return;
+        }
+    }
     // A click beside the controls ends typing in an edit.
     SetFocus();
     CDialog::OnLButtonDown(flags, point);
-}
-
-void CPagePhotoDlg::CClickLabel::OnLButtonUp(UINT, CPoint point) {
-    CRect client;
-    GetClientRect(&client);
-    if (CWnd* parent = GetParent(); parent != nullptr && client.PtInRect(point))
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }

@@ -134,12 +134,6 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point) override;
 
 private:
-    // A label that tells its parent of a click as a button would.
-    class CClickLabel : public CStatic {
-    protected:
-        void OnLButtonUp(UINT flags, CPoint point) override;
-    };
-
     void SetUpControls();
     void FillTemplateList();
     void OnSizeComboChosen(int id);
@@ -163,7 +157,6 @@ private:
     std::map<int, CTavixButton> m_tavixButtons;
     CColourButton m_colour;
     CSliderCtrl m_zoomSlider;
-    CClickLabel m_zoomText;
     std::string m_lastPageFile;
     int m_matchedTemplate = -1;
     bool m_settingText = false;

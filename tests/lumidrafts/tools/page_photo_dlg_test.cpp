@@ -360,7 +360,11 @@ TEST_F(PageTabWindowTest, ZoomFromTheSliderAndTheMenu) {
         rows = Rows(menu);
         return UINT(5000 + 1);  // 20%
     });
-    tab->SendMessage(WM_COMMAND, MAKEWPARAM(kZoomText, BN_CLICKED), 0);
+    // A click on the zoom value, which reaches the tab beneath the label.
+    CRect label;
+    tab->GetControl(kZoomText)->GetWindowRect(&label);
+    tab->ScreenToClient(&label);
+    tab->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y));
     ASSERT_EQ(rows.size(), 13u);
     EXPECT_TRUE(rows[4].checked);
     EXPECT_EQ(Preview().GetZoom(), 20);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real X input into the page tab's test window (xdotool): a thumbnail of the folder panel dragged
 # onto the right cell of the page shows in that cell, the other thumbnail dragged onto the left
-# cell fills it; a click on Save writes the page, a second click writes it again and keeps the
+# cell fills it; a click on the zoom value opens the zoom menu, whose 50% item zooms the page out;
+# a click on Save writes the page, a second click writes it again and keeps the
 # first in "Originals" beside it. The window tells the cells and the files on its standard output.
 #
 #   page_tab_input.sh DEMO [SCREENSHOT]
@@ -30,8 +31,8 @@ demo_pid=$!
 
 expect '^thumbs ' '^thumbs 2$'
 told '^ready '
-read -r _ _ thumb_x thumb_y left_x left_y right_x right_y save_x save_y <<<"$reply"
-[ -n "$save_y" ] || die "the window said '$reply' instead of ready"
+read -r _ _ thumb_x thumb_y left_x left_y right_x right_y save_x save_y zoom_x zoom_y <<<"$reply"
+[ -n "$zoom_y" ] || die "the window said '$reply' instead of ready"
 expect '^cells ' '^cells - -$'
 sleep 0.5
 keep_shot "$keep"
@@ -59,6 +60,15 @@ keep_shot "$base-dropped.png"
 drag $((thumb_x + 54)) "$thumb_y" "$left_x" "$left_y"
 expect '^cells ' '^cells teal\.png orange\.png$'
 
+# The zoom menu lists 10, 20, 25, 30, 40, 50, ...: the sixth item is 50%.
+click "$zoom_x" "$zoom_y"
+told '^menu open '
+read -r _ _ items <<<"$reply"
+item=($items)
+[ "${#item[@]}" -eq 24 ] || fail "the zoom menu told '$reply'"
+click "${item[10]}" "${item[11]}"
+expect '^zoom ' '^zoom 50$'
+
 click "$save_x" "$save_y"
 expect '^command 1313 ' '^command 1313 file=1 originals=0$'
 click "$save_x" "$save_y"
@@ -70,4 +80,4 @@ if [ "$failures" -ne 0 ]; then
   sed 's/^/page_tab_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "$me: photos dragged from the panel show in the cells they were dropped on; the second save keeps the first in Originals"
+echo "$me: photos dragged from the panel show in the cells they were dropped on; the zoom menu zooms; the second save keeps the first in Originals"

@@ -8,8 +8,10 @@
 //   page_tab_demo --make-files DIR  writes DIR/photos (the photos) and DIR/page (the template)
 //
 // It tells, on its standard output:
-//   "ready XID TX TY AX AY BX BY SX SY": the first thumbnail of the panel, the middles of the two
-//   cells and the Save button, on the screen;
+//   "ready XID TX TY AX AY BX BY SX SY ZX ZY": the first thumbnail of the panel, the middles of
+//   the two cells, the Save button and the zoom value, on the screen;
+//   "menu open X Y ..." when a popup menu shows (its items' middles);
+//   "zoom N" whenever the preview's zoom changes;
 //   "thumbs N" once the panel lists N photos;
 //   "cells A B" whenever the cells' photos change (file names, "-" for an empty cell);
 //   "command ID file=F originals=O" after a click on a button (F, O: 1 when SAVEAS and its copy
@@ -149,6 +151,7 @@ public:
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();
+        WatchMenus();
         WhenShown(&window, [this](unsigned long xid) {
             ToldTab& tab = window.tab;
             CThumbListCtrl& list = tab.GetPhotoList().GetList();
@@ -164,10 +167,16 @@ public:
                     list.ClientToScreen(&item);
                     const CPoint a = tab.CellOnScreen(0), b = tab.CellOnScreen(1);
                     const CPoint save = CentreOnScreen(tab.GetControl(kSave));
+                    const CPoint zoom = CentreOnScreen(tab.GetControl(kZoomText));
                     Tell("ready " + std::to_string(xid) + " " + std::to_string(item.CenterPoint().x) + " " +
                          std::to_string(item.CenterPoint().y) + " " + std::to_string(a.x) + " " + std::to_string(a.y) +
                          " " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(save.x) + " " +
-                         std::to_string(save.y));
+                         std::to_string(save.y) + " " + std::to_string(zoom.x) + " " + std::to_string(zoom.y));
+                }
+                static int zoom = 100;
+                if (tab.GetPreview().GetZoom() != zoom) {
+                    zoom = tab.GetPreview().GetZoom();
+                    Tell("zoom " + std::to_string(zoom));
                 }
                 const std::string now = tab.Cells();
                 if (now != cells) {
