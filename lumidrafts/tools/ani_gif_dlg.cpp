@@ -445,7 +445,9 @@ void CAniGifDlg::OnClose() {
     for (const char* name : {"anigif.html", "anigif.gif"}) std::remove(JoinPath(data, name).c_str());
 }
 
-void CAniGifDlg::OnDropFiles(CWnd*, const std::vector<std::string>& paths) { AddPhotos(paths, true); }
+void CAniGifDlg::OnDropFiles(CWnd*, const std::vector<std::string>& paths) {
+    if (!m_building) AddPhotos(paths, true);
+}
 
 void CAniGifDlg::StoreLayout() {
     if (COptions* options = COptions::GetInstance(true))
@@ -471,7 +473,8 @@ void CAniGifDlg::OnAniGifSelChange(CAniGifCtrl* strip) {
 }
 
 void CAniGifDlg::OnMenuCommand(CWnd* source, const std::string& command, const std::string& argument) {
-    if (source != &m_strip) return;
+    // The build renders the frames while it pumps messages: they keep still meanwhile.
+    if (source != &m_strip || m_building) return;
     if (command == "delay") {
         ShowDelayDialog(true);
     } else if (command == "remove") {
@@ -887,6 +890,7 @@ void CAniGifDlg::PaintPreview(CDC& dc) {
 
 BOOL CAniGifDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (m_building) return TRUE;
     if (code == EN_CHANGE) {
         OnEditChange(id);
         return TRUE;
@@ -966,6 +970,7 @@ void CAniGifDlg::OnLButtonDown(UINT flags, CPoint point) {
 
 BOOL CAniGifDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN) return CDialog::PreTranslateMessage(msg);
+    if (m_building) return TRUE;
     const UINT key = UINT(msg->wParam);
     const bool ctrl = IsKeyHeld(VK_CONTROL);
     auto selectionMoved = [this](bool changed) {

@@ -5,6 +5,7 @@
 #include "lumidrafts/app/progress_dlg.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/string_format.h"
+#include "lumidrafts/common/trace_log.h"
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/drop_targets.h"
 #include "lumidrafts/controls/popup_menu.h"
@@ -976,6 +977,7 @@ bool CAniGifCtrl::BuildAnimatedGif(const std::string& path) {
         shown ? &report : nullptr, &error);
     if (main != nullptr && main->GetSafeHwnd() != nullptr) main->EnableWindow(TRUE);
     if (shown) dialog.DestroyWindow();
+    if (!written) TraceLog("anigif (%s) not written. %s\n", path.c_str(), error.c_str());
     return written;
 }
 

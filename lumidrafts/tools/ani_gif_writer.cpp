@@ -266,8 +266,8 @@ std::vector<AniGifOutputStep> PlanAniGifOutput(const std::vector<int>& effects) 
 
 bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputStep>& plan, const AniGifRenderer& render,
                       CAniGifBuildProgress* progress, std::string* error) {
-    auto fail = [error](const std::string& why) {
-        if (error != nullptr) *error = why;
+    auto fail = [error](const std::string& reason) {
+        if (error != nullptr) *error = reason;
         return false;
     };
     auto cancelled = [progress] { return progress != nullptr && progress->IsCancelled(); };
@@ -309,7 +309,10 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
     if (cancelled()) return fail("cancelled");
     if (progress != nullptr) progress->Saving();
     CFileReplacement replacement(path);
-    if (!replacement.IsOpen() || !replacement.CloseFile()) return fail(std::strerror(replacement.Error()));
+    auto why = [&replacement](int fallback) {
+        return std::strerror(replacement.Error() != 0 ? replacement.Error() : fallback);
+    };
+    if (!replacement.IsOpen() || !replacement.CloseFile()) return fail(why(EIO));
     FILE* file = std::fopen(replacement.TempPath().c_str(), "w+b");
     if (file == nullptr) return fail(std::strerror(errno));
     std::vector<CxImage*> list;
@@ -324,6 +327,6 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
         replacement.Discard();
         return fail(*gif.GetLastError() != '\0' ? gif.GetLastError() : "the file could not be written");
     }
-    if (!replacement.Commit()) return fail(std::strerror(replacement.Error()));
+    if (!replacement.Commit()) return fail(why(EIO));
     return true;
 }

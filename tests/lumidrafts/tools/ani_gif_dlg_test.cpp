@@ -369,8 +369,12 @@ TEST_F(AniGifTabWindowTest, CloseAndAnotherBuildAreRefusedWhileTheGifIsBuilt) {
         EXPECT_TRUE(tab.IsBuilding());
         EXPECT_FALSE(tab.CanClose());
         EXPECT_FALSE(main.ClosePages());
-        // A second save asked for meanwhile does nothing.
+        // A second save asked for meanwhile does nothing, and the frames keep still.
         EXPECT_FALSE(tab.BuildGif(dir / "photos/second.gif"));
+        tab.OnMenuCommand(&tab.GetStrip(), "remove", "");
+        tab.OnDropFiles(nullptr, {dir / "photos/r.png"});
+        tab.SendMessage(WM_COMMAND, MAKEWPARAM(kDelete, BN_CLICKED), 0);
+        EXPECT_EQ(tab.GetStrip().GetFrameCount(), 3);
     };
     const std::string target = dir / "photos/built.gif";
     AnswerSaveWith(target);
@@ -492,6 +496,62 @@ TEST_F(AniGifTabWindowTest, ClearingAsksFirstAndThePatternIsKept) {
     EXPECT_EQ(options->aniBkgIndex, -1);
     tab.ChoosePattern(patterns->GetCount());
     EXPECT_EQ(tab.GetPatternIndex(), 0);
+}
+
+TEST_F(AniGifTabWindowTest, TheSideColumnSetsTheUserSizeAndTheRatio) {
+    AddThree();
+    AniGifSettings& settings = tab.GetStrip().GetSettings();
+    auto& width = *static_cast<CComboBox*>(tab.GetControl(kUserWidth));
+    auto& height = *static_cast<CComboBox*>(tab.GetControl(kUserHeight));
+    auto command = [this](int id, int code) { tab.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); };
+    // Outside the user size the boxes change nothing.
+    width.SetCurSel(4);
+    command(kUserWidth, CBN_SELCHANGE);
+    EXPECT_EQ(settings.userWidth, 128);
+
+    auto& rule = *static_cast<CComboBox*>(tab.GetControl(kSizeRule));
+    rule.SetCurSel(3);
+    command(kSizeRule, CBN_SELCHANGE);
+    ASSERT_EQ(settings.canvasType, 3);
+    // A preset, with the other box's number.
+    width.SetCurSel(1);
+    command(kUserWidth, CBN_SELCHANGE);
+    EXPECT_EQ(settings.GetWidth(), 200);
+    EXPECT_EQ(settings.GetHeight(), 96);
+    EXPECT_EQ(options->aniCanvasWidth, 200);
+    // Typed, thousands separators and all.
+    SetWindowTextString(&height, "1,024");
+    command(kUserHeight, CBN_EDITCHANGE);
+    EXPECT_EQ(settings.GetHeight(), 1024);
+    EXPECT_EQ(options->aniCanvasHeight, 1024);
+
+    // The ratio box, typed while it has the focus, moves the slider; out of range it is ignored.
+    rule.SetCurSel(0);
+    command(kSizeRule, CBN_SELCHANGE);
+    CWnd* edit = tab.GetControl(kRatioEdit);
+    edit->SetFocus();
+    for (const auto& [typed, ratio] : {std::pair{"50", 50}, std::pair{"0", 50}, std::pair{"1001", 50}}) {
+        SetWindowTextString(edit, typed);
+        command(kRatioEdit, EN_CHANGE);
+        EXPECT_EQ(settings.ratio, ratio) << typed;
+    }
+    EXPECT_EQ(static_cast<CSliderCtrl*>(tab.GetControl(kRatioSlider))->GetPos(), 50);
+    EXPECT_EQ(settings.GetWidth(), 20);
+    tab.GetStrip().SetFocus();
+    command(kRatioEdit, EN_KILLFOCUS);
+    EXPECT_EQ(TextOf(kRatioEdit), "50%");
+}
+
+TEST_F(AniGifTabWindowTest, TheAnimationRunsOnlyWhileThePageIsShown) {
+    AddThree();
+    ASSERT_TRUE(tab.IsRunning());
+    tab.OnTabHide();
+    Advance(5000);
+    EXPECT_EQ(tab.GetPreviewIndex(), 0);
+    EXPECT_TRUE(tab.IsRunning());
+    tab.OnTabShow();
+    Advance(500);
+    EXPECT_EQ(tab.GetPreviewIndex(), 1);
 }
 
 }  // namespace

@@ -420,6 +420,20 @@ TEST_F(AniGifStripWindowTest, DoubleClickAsksForTheDelayOfOneFrameOnly) {
     EXPECT_EQ(actions, std::vector<std::string>{"delay"});
 }
 
+TEST_F(AniGifStripWindowTest, CopyTakesTheFirstSelectedFrameOnlyAndPasteAddsItBack) {
+    strip.SetSelection({3, 1, 2});
+    ASSERT_TRUE(strip.CopyFirstSelected());
+    ASSERT_TRUE(CAniGifCtrl::ClipboardHasImage());
+    EXPECT_TRUE(strip.CanInsertClipboard());
+    ASSERT_TRUE(strip.PasteClipboard(true));
+    ASSERT_EQ(strip.GetFrameCount(), 6);
+    EXPECT_EQ(strip.GetFrame(5)->image.GetWidth(), 13u);
+    EXPECT_EQ(strip.GetFramePath(5), "");
+    EXPECT_EQ(strip.GetSelection(), std::vector<int>{5});
+    strip.SetSelection({});
+    EXPECT_FALSE(strip.PasteClipboard(false)) << "inserting needs a selection";
+}
+
 TEST_F(AniGifStripWindowTest, TheSelectionIsScrolledIntoView) {
     // Content 6 + 5 x 108 = 546 in a narrower client: the last frame's cell pulls the view.
     strip.MoveWindow(0, 0, 300, 140);

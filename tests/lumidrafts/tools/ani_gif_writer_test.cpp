@@ -143,7 +143,7 @@ TEST(AniGifWriter, WritesEveryPlannedImageWithItsDelayOnOnePalette) {
     EXPECT_EQ(gif.localMaps, 0);
     EXPECT_EQ(gif.loops, 0);
     EXPECT_EQ(gif.delays, (std::vector<int>{20, 21, 7, 7, 7, 7, 7, 7, 7, 7, 7, 22}));
-    EXPECT_EQ(gif.disposals, std::vector<int>(12, kAniGifDisposal));
+    EXPECT_EQ(gif.disposals, std::vector<int>(12, 5));
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.gif"}) << "no temporary file left";
 }
 
@@ -390,7 +390,7 @@ TEST_F(AniGifBuildWindowTest, ThreeFramesWithEffectsNoneRightNoneGiveTwelveImage
     EXPECT_EQ(gif.height, 40);
     EXPECT_EQ(gif.images, 12);
     EXPECT_EQ(gif.delays, (std::vector<int>{30, 40, 7, 7, 7, 7, 7, 7, 7, 7, 7, options->aniDelay}));
-    EXPECT_EQ(gif.disposals, std::vector<int>(12, kAniGifDisposal));
+    EXPECT_EQ(gif.disposals, std::vector<int>(12, 5));
     EXPECT_EQ(gif.loops, 0);
     EXPECT_TRUE(gif.globalMap);
     EXPECT_EQ(gif.localMaps, 0);
