@@ -91,6 +91,9 @@ private:
     void StoreHistory();
     void Redraw();
     CRect MagnifierRect() const;
+    // The eyedropper's frame: the screen inverted around the area the magnifier shows.
+    void DrawFrame(const RECT& area);
+    void EraseFrame();
 
     int m_captureWidth = 0;
     int m_captureHeight = 0;
@@ -99,7 +102,8 @@ private:
     COLORREF m_current = RGB(255, 255, 255);
     COLORREF m_history[3] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};
     cairo_surface_t* m_magnified = nullptr;
-    int m_cursor = 0;
+    RECT m_frame{0, 0, 0, 0};
+    bool m_frameDrawn = false;
     CScreenGrab m_grab;
 
     std::map<int, CButton> m_buttons;

@@ -135,6 +135,8 @@ protected:
 private:
     // The client size in page millimetres at the zoom; false without a window DC.
     bool ViewSize(int& width, int& height);
+    bool ScreenDpi(int& dpiX, int& dpiY) const;
+    void Scroll(bool horizontal, int code, int thumb, int lines);
     int Margin(int screenMm) const;
     void EndDrag();
     void Repaint();

@@ -6,9 +6,12 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/controls/bkg_images_popup.h"
 #include "lumidrafts/controls/popup_menu.h"
+#include "lumidrafts/effects/bkg_images.h"
 #include "lumidrafts/effects/fitted_draw.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/dc.h"
@@ -24,8 +27,22 @@ using namespace print_ids;
 
 namespace {
 
+#ifndef LUMIDRAFTS_ONLINE_PRINT_URL
+#define LUMIDRAFTS_ONLINE_PRINT_URL "https://print.example.invalid/"
+#endif
+
 constexpr DWORD kShown = WS_VISIBLE;
 constexpr int kRow = 28, kGap = 4;
+constexpr int kStripHeight = 90, kPageRow = 22;
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+// The picture buttons: id, bitmap, tool tip.
+constexpr struct {
+    int id, bitmap;
+    const char* tip;
+} kPictureButtons[] = {{kDelete, 237, "photolist.deletetooltip"},
+                       {kClear, 226, "photolist.cleartooltip"},
+                       {kCopyMenu, 187, "menu"},
+                       {kPattern, 185, "bgpatterntooltip"}};
 constexpr const char* kAlignKeys[] = {"align.topleft",    "align.top",    "align.topright",
                                       "align.left",       "align.center", "align.right",
                                       "align.bottomleft", "align.bottom", "align.bottomright"};
@@ -80,6 +97,7 @@ CPrintPhotoDlg::CPrintPhotoDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 CPrintPhotoDlg::~CPrintPhotoDlg() {
     if (GetBitmapExPrinter() == this) SetBitmapExPrinter(nullptr);
+    m_strip.SetModel(nullptr);
 }
 
 BOOL CPrintPhotoDlg::Create(CWnd* parent) {
@@ -90,7 +108,18 @@ BOOL CPrintPhotoDlg::Create(CWnd* parent) {
 void CPrintPhotoDlg::CreateControls() {
     const CRect none(0, 0, 0, 0);
     const DWORD button = kShown | WS_TABSTOP;
-    for (int id : {kAdd, kDelete, kClear, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext, kGammaReset})
+    COptions* o = Options();
+    m_photoList.tabName = GetTabName();
+    m_photoList.pageListener = this;
+    m_photoList.SetLayout(o->printLeft, o->printTop, o->printExpandOn);
+    m_photoList.Create(this);
+    m_photoList.ShowWindow(SW_SHOW);
+    m_strip.horizontal = true;
+    m_strip.allowDrag = true;
+    m_strip.Create(kShown | WS_TABSTOP, none, this, kStrip);
+    for (const auto& b : kPictureButtons) m_fooButtons[b.id].Create("", button, none, this, UINT(b.id));
+    m_buttons[kOnline].Create("", button, none, this, kOnline);
+    for (int id : {kAdd, kPrint, kSetup, kGrayscale, kSepia, kRestore, kPrevious, kNext, kGammaReset})
         m_buttons[id].Create("", button, none, this, UINT(id));
     for (int id : {kLandscape, kPortrait, kStretch, kPaperFull, kImageFull, kDpi})
         m_buttons[id].Create("", button | BS_AUTORADIOBUTTON, none, this, UINT(id));
@@ -116,10 +145,23 @@ void CPrintPhotoDlg::CreateControls() {
     m_preview.Create(CPhotoPrintCtrl::kClassName, "", kShown | WS_TABSTOP, none, this, kPreview);
 }
 
+CWnd* CPrintPhotoDlg::GetControl(int id) {
+    if (id == kStrip) return &m_strip;
+    auto foo = m_fooButtons.find(id);
+    if (foo != m_fooButtons.end()) return &foo->second;
+    return GetDlgItem(id);
+}
+
 BOOL CPrintPhotoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetBitmapExPrinter(this);
     COptions* o = Options();
+    m_stripModel.SetThumbSize(60, 60);
+    m_strip.SetThumbSize(60, 60);
+    m_strip.SetModel(&m_stripModel);
+    m_strip.dropListener = this;
+    m_strip.listener = this;
+    m_strip.contextMenuOn = false;
     m_preview.LoadSettings();
     m_preview.SetPrinterMetrics(m_printer.m_printableWidthMm, m_printer.m_printableHeightMm,
                                 m_printer.m_printableWidthPx, m_printer.m_printableHeightPx);
@@ -174,8 +216,6 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     m_gamma.SetPos(SliderPosOfGamma(m_preview.GetGamma()));
 
     SetWindowTextString(&m_buttons[kAdd], LangText("photolist.add"));
-    SetWindowTextString(&m_buttons[kDelete], LangText("photolist.deletetooltip"));
-    SetWindowTextString(&m_buttons[kClear], LangText("photolist.cleartooltip"));
     SetWindowTextString(&m_buttons[kPrint], LangText("print.title") + "...");
     SetWindowTextString(&m_buttons[kSetup], LangText("print.setup") + "...");
     SetWindowTextString(&m_buttons[kLandscape], LangText("landscapephoto"));
@@ -202,6 +242,14 @@ BOOL CPrintPhotoDlg::OnInitDialog() {
     SetWindowTextString(&m_labels[kAlignLabel], LangText("align.photo"));
     SetWindowTextString(&m_labels[kGammaLabel], LangText("filter.gammacorrectioninshort"));
     SetWindowTextString(&m_buttons[kGammaReset], LangText("initialize"));
+    for (const auto& b : kPictureButtons) {
+        FooButton& foo = m_fooButtons[b.id];
+        foo.SetType(2);
+        foo.SetTextStyle(FooButton::TEXT_BITMAP_ONLY);
+        foo.SetToolTipText(LangText(b.tip));
+        foo.SetBitmap(UINT(b.bitmap), kMagenta);
+    }
+    SetWindowTextString(&m_buttons[kOnline], LangText("onlineprint.title"));
     m_initialised = true;
     UpdateControls();
     return TRUE;
@@ -226,8 +274,10 @@ void CPrintPhotoDlg::UpdateControls() {
     if (!m_initialised) return;
     const int n = m_preview.GetCellCount();
     const bool any = n > 0;
-    m_buttons[kDelete].EnableWindow(!m_selection.empty());
-    for (int id : {kClear, kPrint, kGrayscale, kSepia}) m_buttons[id].EnableWindow(any);
+    m_fooButtons[kDelete].EnableWindow(!GetSelection().empty());
+    m_fooButtons[kCopyMenu].EnableWindow(!GetSelection().empty());
+    for (int id : {kPrint, kGrayscale, kSepia}) m_buttons[id].EnableWindow(any);
+    m_fooButtons[kClear].EnableWindow(any);
     bool edited = false;
     for (int i = 0; i < n && !edited; ++i) edited = m_preview.HasEditedCopy(i);
     m_buttons[kRestore].EnableWindow(edited);
@@ -241,6 +291,7 @@ void CPrintPhotoDlg::UpdateControls() {
     SetWindowTextString(&m_labels[kCellSize],
                         FormatString("%d x %d (mm)", m_preview.GetCellWidthMm(), m_preview.GetCellHeightMm()));
     CLangs* langs = CLangs::GetInstance(true);
+    m_buttons[kOnline].ShowWindow(langs != nullptr && langs->IsKorean() ? SW_SHOW : SW_HIDE);
     const std::string perPage = langs ? langs->GetFormatText("print.ppp", "%d photos per page") : "%d photos per page";
     SetWindowTextString(&m_labels[kPerPage], FormatString(perPage.c_str(), m_preview.GetPhotosPerPage()));
     SetPrinterTexts();
@@ -258,21 +309,28 @@ void CPrintPhotoDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CPrintPhotoDlg::LayOut(int width, int height) {
-    const int right = std::max(kGap, width - kRightColumn - kGap);
-    const int previewRight = std::max(kGap + 1, right - kGap);
-    const int bottom = std::max(kGap + 1, height - 26 - kGap);
-    m_preview.MoveWindow(kGap, kGap, previewRight - kGap, bottom - kGap);
-    const int centre = (kGap + previewRight) / 2;
-    m_buttons[kPrevious].MoveWindow(centre - 100, bottom + 1, 40, 24);
-    m_labels[kPageText].MoveWindow(centre - 55, bottom + 4, 110, 18);
-    m_buttons[kNext].MoveWindow(centre + 60, bottom + 1, 40, 24);
+    const int panel = m_photoList.GetSafeHwnd() != nullptr ? m_photoList.GetPanelWidth() : 0;
+    if (m_photoList.GetSafeHwnd() != nullptr) m_photoList.MoveWindow(0, 0, panel, height);
+    const int left = panel + kGap;
+    const int right = std::max(left + 2, width - kRightColumn);
+    const int previewRight = std::max(left + 1, right - kGap);
+    const int bottom = std::max(kStripHeight + 1, height - kPageRow);
+    m_strip.MoveWindow(left, 0, previewRight - left, kStripHeight);
+    m_preview.MoveWindow(left, kStripHeight, previewRight - left, bottom - kStripHeight);
+    const int centre = (left + previewRight) / 2;
+    m_buttons[kPrevious].MoveWindow(centre - 100, bottom + 1, 40, kPageRow - 2);
+    m_labels[kPageText].MoveWindow(centre - 55, bottom + 3, 110, 18);
+    m_buttons[kNext].MoveWindow(centre + 60, bottom + 1, 40, kPageRow - 2);
+    m_fooButtons[kPattern].MoveWindow(centre + 104, bottom + 1, 20, 20);
 
     const int w = kRightColumn - 2 * kGap, half = (w - kGap) / 2, third = (w - 2 * kGap) / 3;
     int y = kGap;
     auto row = [&](int id, int x, int cx, int height = kRow) { GetDlgItem(id)->MoveWindow(right + x, y, cx, height); };
-    row(kAdd, 0, third);
-    row(kDelete, third + kGap, third);
-    row(kClear, 2 * (third + kGap), third);
+    const int picture = 24, add = w - 3 * (picture + kGap);
+    row(kAdd, 0, add);
+    row(kDelete, add + kGap, picture);
+    row(kClear, add + kGap + (picture + kGap), picture);
+    row(kCopyMenu, add + kGap + 2 * (picture + kGap), picture);
     y += kRow + kGap;
     row(kPrint, 0, half);
     row(kSetup, half + kGap, half);
@@ -333,6 +391,8 @@ void CPrintPhotoDlg::LayOut(int width, int height) {
     row(kGammaReset, w - third, third);
     y += kRow;
     row(kGammaSlider, 0, w);
+    y = std::max(y + kRow + kGap, height - kRow - kGap);
+    row(kOnline, 0, w);
 }
 
 void CPrintPhotoDlg::SelectThisTab() {
@@ -341,6 +401,7 @@ void CPrintPhotoDlg::SelectThisTab() {
 }
 
 void CPrintPhotoDlg::OnTabShow() {
+    m_photoList.OpenStartFolder();
     UpdateControls();
     m_preview.SetFocus();
 }
@@ -349,21 +410,47 @@ void CPrintPhotoDlg::AddPaths(const std::vector<std::string>& paths, int copies)
     std::vector<std::string> ids;
     for (const std::string& path : paths)
         for (int i = 0; i < copies; ++i) ids.push_back(path);
+    CWaitCursor wait;
     const int first = m_preview.GetCellCount();
-    const int added = m_preview.AddFiles(ids);
-    if (added > 0) {
-        // The new cells become the selection, which shows the page of the last.
-        std::vector<int> fresh(added);
-        std::iota(fresh.begin(), fresh.end(), first);
-        Select(fresh);
-    }
+    if (m_preview.AddFiles(ids) > 0) AddStripEntries(first);
     UpdateControls();
 }
 
-void CPrintPhotoDlg::Select(const std::vector<int>& cells) {
-    m_selection = cells;
+void CPrintPhotoDlg::AddStripEntries(int first) {
+    if (first >= m_preview.GetCellCount()) return;
+    m_strip.ClearSelection();
+    for (int i = first; i < m_preview.GetCellCount(); ++i) {
+        const CPhotoPrintCtrl::CCell& cell = m_preview.GetCell(i);
+        BitmapEx copy;
+        if (BitmapEx* image = m_preview.GetCellImage(i)) copy = *image;
+        // Files keep no path here, so that the strip never reads them again; pooled pictures
+        // carry their id.
+        const bool pooled = cell.photo != nullptr && cell.photo->GetFrameCount() == 0;
+        m_stripModel.AddFile(pooled ? cell.photo->GetId() : std::string(), copy.IsValid() ? &copy : nullptr, false);
+        m_strip.AddToSelection(m_stripModel.GetCount() - 1);
+    }
+    m_strip.Invalidate();
+    m_strip.EnsureVisible(m_stripModel.GetCount() - 1, true);
+    SyncSelection();
+}
+
+void CPrintPhotoDlg::SyncSelection() {
+    const std::vector<int> cells = GetSelection();
     if (!cells.empty()) m_preview.ShowCellPage(cells.back());
     m_preview.SetSelectedCells(cells);
+}
+
+void CPrintPhotoDlg::SelectOnly(int cell) {
+    if (cell < 0 || cell >= m_stripModel.GetCount()) return;
+    m_strip.SelectOnly(cell);
+    m_strip.EnsureVisible(cell, true);
+    m_stripModel.RedrawItems(cell, 1);
+    SyncSelection();
+}
+
+void CPrintPhotoDlg::StoreLayout() {
+    COptions* o = Options();
+    m_photoList.GetLayout(o->printLeft, o->printTop, o->printExpandOn);
 }
 
 void CPrintPhotoDlg::OnDropFiles(CWnd*, const std::vector<std::string>& paths) { AddPaths(paths, 1); }
@@ -375,28 +462,53 @@ void CPrintPhotoDlg::AddFiles(const std::vector<std::string>& paths) {
 
 void CPrintPhotoDlg::AddImage(BitmapEx& image, const std::string& name) {
     SelectThisTab();
-    if (CPhotoPool::CPhoto* photo = m_pool.AddImage(name, image)) {
-        m_preview.AddPhoto(photo);
-        Select({m_preview.GetCellCount() - 1});
-    }
+    CWaitCursor wait;
+    const int first = m_preview.GetCellCount();
+    if (CPhotoPool::CPhoto* photo = m_pool.AddImage(name, image)) m_preview.AddPhoto(photo);
+    AddStripEntries(first);
     UpdateControls();
 }
 
 void CPrintPhotoDlg::OnAction(CWnd* source, const std::string& event, const std::string& argument) {
-    if (source != &m_preview) return;
-    if (event == "select" || event == "itemmenu") {
+    if (source == &m_photoList) {
+        if (event == "shrink" || event == "expand" || event == "splitter") {
+            ShowWindow(SW_HIDE);
+            CRect client;
+            GetClientRect(&client);
+            if (client.Width() > 0 && client.Height() > 0) LayOut(client.Width(), client.Height());
+            UpdateControls();
+            ShowWindow(SW_SHOW);
+        }
+        if (event == "shrink" || event == "expand" || event == "splitter" || event == "splitterV") StoreLayout();
+        return;
+    }
+    if (source != &m_preview && source != &m_strip) return;
+    CWaitCursor wait;
+    if (source == &m_strip) {
+        if (event == "selchange") {
+            SyncSelection();
+        } else if (event == "selmove") {
+            std::vector<int> moved;
+            m_strip.GetMovedFrom(moved);
+            m_preview.MoveCellsTo(moved, m_strip.GetLastDropIndex());
+            SyncSelection();
+        } else if (event == "itemmenu") {
+            ShowItemMenu();
+        }
+    } else if (event == "select" || event == "itemmenu") {
         const int cell = std::atoi(argument.c_str());
-        if (event == "select" || std::find(m_selection.begin(), m_selection.end(), cell) == m_selection.end())
-            Select({cell});
+        if (event == "select" || !m_strip.IsSelected(cell)) SelectOnly(cell);
         if (event == "itemmenu") ShowItemMenu();
     } else if (event == "unselect") {
-        Select({});
+        m_strip.ClearSelection();
+        m_strip.Invalidate();
+        SyncSelection();
     }
     UpdateControls();
 }
 
 std::vector<int> CPrintPhotoDlg::SortedSelection() const {
-    std::vector<int> sorted = m_selection;
+    std::vector<int> sorted = GetSelection();
     std::sort(sorted.begin(), sorted.end());
     return sorted;
 }
@@ -412,13 +524,19 @@ void CPrintPhotoDlg::ShowAddMenu() {
     case kAddClipboard: {
         CPhotoAddCountDlg count(this);
         if (count.DoModal() != IDOK) break;
+        CWaitCursor wait;
+        const int first = m_preview.GetCellCount();
         for (int i = 0; i < count.GetCount(); ++i)
             if (CPhotoPool::CPhoto* photo = m_pool.AddFromClipboard()) m_preview.AddPhoto(photo);
+        AddStripEntries(first);
         break;
     }
-    case kAddBlank:
+    case kAddBlank: {
+        const int first = m_preview.GetCellCount();
         if (CPhotoPool::CPhoto* photo = m_pool.AddBlank(1, 1, 0xFFFFFFFF)) m_preview.AddPhoto(photo);
+        AddStripEntries(first);
         break;
+    }
     default: break;
     }
     UpdateControls();
@@ -446,28 +564,23 @@ void CPrintPhotoDlg::RunMenuCommand(int command) {
     switch (command) {
     case kItemDelete: OnDeleteSelected(); break;
     case kItemForward:
-        if (s.front() > 0) {
-            m_preview.MoveCellsForward(s);
-            for (int& i : s) --i;
-            Select(s);
-        }
+    case kItemBackward: {
+        // The strip moves its entries first; only what it moved moves in the preview.
+        CWaitCursor wait;
+        if (command == kItemForward ? !m_strip.MoveSelectionUp() : !m_strip.MoveSelectionDown()) break;
+        if (command == kItemForward) m_preview.MoveCellsForward(s);
+        else m_preview.MoveCellsBackward(s);
+        SyncSelection();
         break;
-    case kItemBackward:
-        if (s.back() < m_preview.GetCellCount() - 1) {
-            m_preview.MoveCellsBackward(s);
-            for (int& i : s) ++i;
-            Select(s);
-        }
-        break;
+    }
     case kItemCopy: m_preview.CopyCellToClipboard(s.front()); break;
-    case kItemRestore: m_preview.ApplyEffectToCells(s, "back"); break;
-    default:
+    default: {
+        const char* effect = command == kItemRestore ? "back" : nullptr;
         for (const auto& e : kItemEffects)
-            if (e.command == command) {
-                CWaitCursor wait;
-                m_preview.ApplyEffectToCells(s, e.effect);
-            }
+            if (e.command == command) effect = e.effect;
+        if (effect != nullptr) ApplyEffect(s, effect);
         break;
+    }
     }
     UpdateControls();
 }
@@ -484,18 +597,20 @@ void CPrintPhotoDlg::OnAddPhotos() {
 }
 
 void CPrintPhotoDlg::OnDeleteSelected() {
-    if (m_selection.empty()) return;
-    std::vector<int> cells = m_selection;
-    std::sort(cells.begin(), cells.end());
-    Select({});
+    const std::vector<int> cells = SortedSelection();
+    if (cells.empty()) return;
+    m_strip.ClearSelection();
+    m_stripModel.RemoveItems(cells);
     m_preview.RemoveCells(cells);
+    SyncSelection();
     UpdateControls();
 }
 
 void CPrintPhotoDlg::OnClearList() {
     if (m_preview.GetCellCount() == 0) return;
     if (AfxMessageBox(LangText("photolist.queryclear"), MB_YESNOCANCEL) != IDYES) return;
-    Select({});
+    m_strip.ClearSelection();
+    m_stripModel.Clear();
     m_preview.ClearCells();
     UpdateControls();
 }
@@ -516,6 +631,38 @@ void CPrintPhotoDlg::OnPrintSetup() {
                                 m_printer.m_printableWidthPx, m_printer.m_printableHeightPx);
     UpdateControls();
 }
+
+void CPrintPhotoDlg::ApplyEffect(const std::vector<int>& cells, const char* effect) {
+    CWaitCursor wait;
+    CWinApp* app = AfxGetApp();
+    CWnd* mainWnd = app != nullptr ? app->m_pMainWnd : nullptr;
+    const bool wasEnabled = mainWnd != nullptr && mainWnd->GetSafeHwnd() != nullptr && mainWnd->IsWindowEnabled();
+    if (wasEnabled) mainWnd->EnableWindow(FALSE);
+    m_preview.ApplyEffectToCells(cells, effect);
+    if (wasEnabled) mainWnd->EnableWindow(TRUE);
+}
+
+void CPrintPhotoDlg::ShowPatternMenu() {
+    CBkgImagesPopupMenu menu(m_preview.GetBackground());
+    const int chosen = menu.TrackAtWindow(GetControl(kPattern), this, true);
+    if (chosen >= CBkgImagesPopupMenu::kPatternCommand && chosen < CBkgImagesPopupMenu::kColorCommand)
+        ChooseBackgroundPattern(chosen - CBkgImagesPopupMenu::kPatternCommand);
+}
+
+void CPrintPhotoDlg::ChooseBackgroundPattern(int index) {
+    CBkgImages* patterns = CBkgImages::GetInstance(true);
+    if (patterns == nullptr || index < 0 || index >= patterns->GetCount()) return;
+    m_preview.SetBackground(index);
+    Options()->printBkgIndex = index == 0 ? -1 : index;
+}
+
+void CPrintPhotoDlg::ShowCopyMenu() {
+    CPopupMenu menu;
+    menu.AppendItem(kItemCopy, LangText("copyselectedtoclipboard") + "\tCtrl-C", !GetSelection().empty());
+    RunMenuCommand(menu.TrackAtWindow(GetControl(kCopyMenu), this, true));
+}
+
+void CPrintPhotoDlg::OnOnlinePrint() { OpenInBrowser(LUMIDRAFTS_ONLINE_PRINT_URL); }
 
 void CPrintPhotoDlg::OnPage(int step) {
     m_preview.SetCurrentPage(m_preview.GetCurrentPage() + step);
@@ -578,6 +725,9 @@ BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kPrevious: OnPage(-1); return TRUE;
         case kNext: OnPage(1); return TRUE;
         case kGammaReset: OnGammaReset(); return TRUE;
+        case kPattern: ShowPatternMenu(); return TRUE;
+        case kCopyMenu: ShowCopyMenu(); return TRUE;
+        case kOnline: OnOnlinePrint(); return TRUE;
         case kLandscape:
         case kPortrait:
             // The choice heard from the button it leaves is not one.
@@ -593,8 +743,7 @@ BOOL CPrintPhotoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kRestore: {
             std::vector<int> all(m_preview.GetCellCount());
             std::iota(all.begin(), all.end(), 0);
-            CWaitCursor wait;
-            m_preview.ApplyEffectToCells(all, id == kGrayscale ? "grayscale" : id == kSepia ? "sepia" : "back");
+            ApplyEffect(all, id == kGrayscale ? "grayscale" : id == kSepia ? "sepia" : "back");
             break;
         }
         default:
@@ -671,6 +820,7 @@ BOOL CPrintPhotoDlg::PreTranslateMessage(MSG* msg) {
     case VK_DOWN:
         if (!ctrl) break;
         RunMenuCommand(msg->wParam == VK_LEFT || msg->wParam == VK_UP ? kItemForward : kItemBackward);
+        m_strip.SetFocus();
         return TRUE;
     case 'C':
         if (!ctrl) break;
@@ -678,9 +828,15 @@ BOOL CPrintPhotoDlg::PreTranslateMessage(MSG* msg) {
         return TRUE;
     case 'V':
         if (!ctrl) break;
-        if (CPhotoPool::CPhoto* photo = m_pool.AddFromClipboard()) m_preview.AddPhoto(photo);
+        {
+            CWaitCursor wait;
+            const int first = m_preview.GetCellCount();
+            if (CPhotoPool::CPhoto* photo = m_pool.AddFromClipboard()) m_preview.AddPhoto(photo);
+            AddStripEntries(first);
+        }
         UpdateControls();
         return TRUE;
+    case VK_F5: m_photoList.Refresh(ctrl); break;
     default: break;
     }
     return CDialog::PreTranslateMessage(msg);

@@ -6,11 +6,15 @@
 
 #include "lumidrafts/app/photo_registries.h"
 #include "lumidrafts/app/tabbed_dialog.h"
+#include "lumidrafts/browser/photo_list_dlg.h"
+#include "lumidrafts/browser/thumb_list.h"
+#include "lumidrafts/browser/thumb_list_ctrl.h"
 #include "lumidrafts/controls/listeners.h"
 #include "lumidrafts/effects/photo_pool.h"
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dialog.h"
 #include "lumidrafts/platform/list_controls.h"
+#include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
 #include "lumidrafts/platform/tab_ctrl.h"
@@ -76,6 +80,10 @@ enum : int {
     kGammaSlider = 1209,
     kGammaValue = 1569,
     kGammaReset = 1754,
+    kStrip = 1306,
+    kCopyMenu = 1703,
+    kOnline = 1311,
+    kPattern = 1538,
 };
 }  // namespace print_ids
 
@@ -111,8 +119,12 @@ public:
     CPhotoPrintCtrl& GetPreview() { return m_preview; }
     CPhotoPrintInfo& GetPrinter() { return m_printer; }
     CPhotoPool& GetPool() { return m_pool; }
-    CWnd* GetControl(int id) { return GetDlgItem(id); }
-    const std::vector<int>& GetSelection() const { return m_selection; }
+    CWnd* GetControl(int id);
+    CPhotoListDlg& GetPhotoList() { return m_photoList; }
+    CThumbListCtrl& GetStrip() { return m_strip; }
+    CThumbList& GetStripModel() { return m_stripModel; }
+    // The strip's selection in the order of selecting: the selected cells.
+    const std::vector<int>& GetSelection() const { return m_strip.GetSelection(); }
 
     BOOL OnInitDialog() override;
     void UpdateControls();
@@ -131,6 +143,12 @@ public:
     // While the slider is dragged its gamma is shown; let go, the preview takes it.
     void OnGammaMoved(bool released);
     void OnGammaReset();
+    // The pattern menu at its button; a chosen pattern goes to the preview and is kept.
+    void ShowPatternMenu();
+    void ChooseBackgroundPattern(int index);
+    void ShowCopyMenu();
+    // The online photo-development page in the browser.
+    void OnOnlinePrint();
 
 protected:
     void CreateControls() override;
@@ -147,7 +165,14 @@ private:
     void SyncOrientation();
     void ChooseSize(int index);
     void SetPrinterTexts();
-    void Select(const std::vector<int>& cells);
+    // Strip entries for the cells from first on, which become the selection.
+    void AddStripEntries(int first);
+    // The preview shows the page of the last selected cell and marks the strip's selection.
+    void SyncSelection();
+    void SelectOnly(int cell);
+    // An effect on the cells while the main window is off.
+    void ApplyEffect(const std::vector<int>& cells, const char* effect);
+    void StoreLayout();
     std::vector<int> SortedSelection() const;
 
     // Destroyed after the preview that uses it.
@@ -155,7 +180,10 @@ private:
     CPhotoPrintInfo m_printer;
     CPhotoPrintCtrl m_preview;
     CMainWindow* m_mainWindow = nullptr;
-    std::vector<int> m_selection;
+    CPhotoListDlg m_photoList;
+    CThumbList m_stripModel;
+    CThumbListCtrl m_strip;
+    std::map<int, FooButton> m_fooButtons;
 
     std::map<int, CButton> m_buttons;
     std::map<int, CStatic> m_labels;

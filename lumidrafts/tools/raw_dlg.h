@@ -127,8 +127,10 @@ private:
     std::unique_ptr<CBatchProgressDlg> m_progress;
     // What the worker works on, copied on the UI thread when it starts.
     std::vector<std::string> m_work;
-    int m_previewIndex = -1;
     RawDecodeOptions m_workOptions;
+    std::atomic<bool> m_cancelled{false};
+    // The main window a preview switched off.
+    CWnd* m_previewMain = nullptr;
     CWnd* m_savedMain = nullptr;
     bool m_mainWasEnabled = false;
     int m_modalDepth = 0;

@@ -64,6 +64,8 @@ public:
     int GetOutput() const { return m_output; }
     bool IsPicking() const { return m_grab.IsActive(); }
     bool IsRegionStarted() const { return m_regionStarted; }
+    // The moving corner of the region being marked.
+    POINT GetCurrentPoint() const { return m_current; }
     bool IsCapturePending() const { return m_capturePending; }
     RECT GetCaptureRect() const { return m_captureRect; }
     void SetCaptureRect(const RECT& rect);
@@ -85,6 +87,7 @@ private:
     void ComeBack();
     void ShowRectangle();
     void OutlineWindowAtPointer();
+    void ShowMarkingFrame();
     void ForgetOutline();
     void EndGrab();
     // Captures once the windows that got out of the way are gone.

@@ -23,6 +23,9 @@ RECT GetCaptureScreenRect();
 cairo_surface_t* ReadScreenPixels(const RECT& rect);
 // The colour (COLORREF) of one screen pixel; false off the screen or without X11.
 bool ReadScreenPixel(const POINT& point, COLORREF* colour);
+// Inverts the screen's pixels along the rectangle's edge, over every window; the same call
+// again puts them back.
+void InvertScreenFrame(const RECT& rect);
 // The pointer in screen pixels.
 bool GetScreenPointer(POINT* point);
 // The screen's window tree, top-level windows lowest first.
@@ -58,8 +61,9 @@ public:
     // Why Begin failed, for the user.
     const std::string& GetError() const { return m_error; }
 
-private:
     struct State;
+
+private:
     std::unique_ptr<State> m_state;
     std::string m_error;
 };

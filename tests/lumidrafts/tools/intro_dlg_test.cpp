@@ -2,6 +2,7 @@
 
 #include "lumidrafts/app/main_window.h"
 #include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
@@ -94,7 +95,7 @@ TEST(IntroDrop, ImagesGoToTheEditorAndCameraFilesToTheRawConverter) {
     for (const Case& c : cases) {
         const IntroDropAction action = IntroDropActionFor(c.path);
         EXPECT_EQ(action.openInEditor, c.editor) << c.path;
-        (void)c.raw;  // RAWPENDING
+        EXPECT_EQ(action.toRawConverter, c.raw) << c.path;
     }
 }
 
@@ -134,11 +135,11 @@ protected:
         WindowFixture::SetUp();
         if (IsSkipped()) return;
         InstallFrameworkWindowSystem();
+        setenv(kDataFolderEnv, data.path().c_str(), 1);
         options = COptions::GetInstance(true);
         saved = *options;
         options->introPhotoOn = true;
         options->versionName = "";
-        setenv(kDataFolderEnv, data.path().c_str(), 1);
         SetIntroServiceBases(kNowhere, kNowhere);
         SetWebPageOpener([this](const std::string& address) {
             opened.push_back(address);
@@ -165,8 +166,10 @@ protected:
         SetWebPageOpener(nullptr);
         SetIntroServiceBases("", "");
         SetIntroClock(nullptr);
-        unsetenv(kDataFolderEnv);
         if (options != nullptr) static_cast<COptionsFields&>(*options) = saved;
+        // The tool windows the launcher opened go with the process's clean-up entries.
+        CCleanUp::DeleteAll();
+        unsetenv(kDataFolderEnv);
         SetWindowSystem(nullptr);
         WindowFixture::TearDown();
     }
@@ -321,6 +324,19 @@ TEST_F(IntroPageWindowTest, TheShowHideButtonHidesThePhotoButKeepsRefresh) {
     EXPECT_TRUE(page->GetPhotoView().IsWindowVisible());
 }
 
+TEST_F(IntroPageWindowTest, ShowingThePageRunsTheStripAndTheBannerAndLeavingItStopsThem) {
+    LoopbackServer version({HttpReply("x\n>a+\ndata;One;;;\ndata;Two;;;\n")});
+    SetIntroServiceBases(version.Address("/"), kNowhere);
+    Make();
+    Finish();
+    page->OnTabShow();
+    EXPECT_TRUE(page->GetToolStrip().IsAnimating());
+    EXPECT_TRUE(page->GetBanner().IsRunning());
+    page->OnTabHide();
+    EXPECT_FALSE(page->GetToolStrip().IsAnimating());
+    EXPECT_FALSE(page->GetBanner().IsRunning());
+}
+
 TEST_F(IntroPageWindowTest, TheNoticeOpensTheDownloadAndClosesThePagesUnlessBlocked) {
     int64_t now = 4'000'000'000;
     SetIntroClock([&] { return now; });
@@ -421,6 +437,17 @@ TEST_F(IntroPageWindowTest, ToolActionsOpenTheirWindowsOnce) {
     EXPECT_EQ(opened, std::vector<std::string>{CLangs::GetWebSiteUrl()});
     page->OnIntroAction("no such action");
     EXPECT_TRUE(main.log.empty());
+    // The options run modally; their switch of the circular menu comes back as "omenurefresh".
+    page->OnIntroAction("options");
+    EXPECT_EQ(notices, 1);
+    const OmenuCtrl& launcher = page->GetLauncher();
+    EXPECT_EQ(launcher.GetItem(0).x, 230);  // the circle starts at the top
+    options->introCircularMenuOn = false;
+    page->OnIntroAction("omenurefresh");
+    // A grid of 90 x 100 cells: five columns in 460 pixels.
+    EXPECT_EQ(launcher.GetItem(0).y, launcher.GetItem(4).y);
+    EXPECT_EQ(launcher.GetItem(5).y, launcher.GetItem(0).y + 100);
+    EXPECT_EQ(launcher.GetItem(1).x, launcher.GetItem(0).x + 90);
 }
 
 TEST_F(IntroPageWindowTest, DroppedFilesOpenInTheEditorOnceThePageIsLaidOut) {
@@ -435,6 +462,16 @@ TEST_F(IntroPageWindowTest, DroppedFilesOpenInTheEditorOnceThePageIsLaidOut) {
     SetBitmapExEditor(nullptr);
     EXPECT_TRUE(AfxDropFiles(page.get(), {"/p/e.png"}, CPoint(5, 5)));
     EXPECT_EQ(editor.opened.size(), 2u);
+}
+
+TEST_F(IntroPageWindowTest, ARightClickWithCtrlAndShiftShowsTheDiagnosticsReport) {
+    Make();
+    Finish();
+    page->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, MAKELPARAM(5, 5));
+    EXPECT_TRUE(messages.empty());
+    page->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL | MK_SHIFT, MAKELPARAM(5, 5));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].empty());
 }
 
 TEST_F(IntroPageWindowTest, ChoosingALanguageAsksThenRestartsThroughTheCloseChain) {

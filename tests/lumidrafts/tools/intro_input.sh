@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Real X input into the home page's test window (xdotool): a click on each tab of the launcher
-# selects that tab on the recording main window; clicks on the splitter and the rename items
-# open their tool windows. The window tells each tab selected and each action it heard on its
-# standard output.
+# selects that tab on the recording main window; clicks on the splitter, rename and raw
+# converter items open their tool windows. The window tells each tab selected and each action
+# it heard on its standard output.
 #
 #   intro_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the home
-# page (SCREENSHOT) and of the splitter window opened over it (-splitter).
+# page (SCREENSHOT), of the splitter window opened over it (-splitter) and of the raw
+# converter (-raw).
 set -uo pipefail
 
 demo=${1:?usage: intro_input.sh DEMO [SCREENSHOT]}
@@ -55,9 +56,16 @@ sleep 0.5
 click "${at_x[rename]}" "${at_y[rename]}"
 expect '^action ' '^action rename current=print$'
 windows_shown 3 || fail "the rename window did not open"
+xdotool windowactivate --sync "${words[1]}" >/dev/null 2>&1 || xdotool windowraise "${words[1]}"
+sleep 0.5
+click "${at_x[raw]}" "${at_y[raw]}"
+expect '^action ' '^action raw current=print$'
+windows_shown 4 || fail "the raw converter window did not open"
+sleep 0.5
+keep_shot "$base-raw.png"
 
 if [ "$failures" -ne 0 ]; then
   sed 's/^/intro_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "intro_input: each launcher tab selects its tab; the splitter and rename items open their windows"
+echo "intro_input: each launcher tab selects its tab; the splitter, rename and raw items open their windows"

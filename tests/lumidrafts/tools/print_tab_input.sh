@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Real X input into the print tab's test window (xdotool): four photos sent through the printer
-# interface make four pages, the last shown; clicks on "<" show page 3, then page 2, and ">"
-# page 3 again; a click selects the page's photo and Ctrl+Left moves it forward a page. The
-# window tells the page shown
-# after each click on its standard output.
+# interface make four pages and four strip entries, the last page shown; clicks on "<" show page
+# 3, then page 2, and ">" page 3 again; a click selects the page's photo and Ctrl+Left moves it
+# forward a page; a click on the strip's last entry selects it and shows its page. The window
+# tells the page and the selection after each click on its standard output.
 #
 #   print_tab_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of page 3
-# (SCREENSHOT), page 2 (-page2) and the moved photo on page 2 (-moved).
+# (SCREENSHOT), page 2 (-page2), the moved photo on page 2 (-moved) and the strip's choice (-strip).
 set -uo pipefail
 
 demo=${1:?usage: print_tab_input.sh DEMO [SCREENSHOT]}
@@ -29,9 +29,9 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
   "$scratch/photos/pagefour.png" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
-expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour printer=Print to File \(.*\.pdf\)$'
+expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour selected=0,1,2,3 strip=4 printer=Print to File \(.*\.pdf\)$'
 told '^ready '
-read -r _ _ previous_x previous_y next_x next_y preview_x preview_y <<<"$reply"
+read -r _ _ previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y <<<"$reply"
 sleep 0.5
 
 click "$previous_x" "$previous_y"
@@ -49,12 +49,18 @@ expect '^command 1579 ' '^command 1579 page=Page 3/4 '
 click "$preview_x" "$preview_y"
 expect '^action select' '^action select 2 page=Page 3/4 '
 xdotool key ctrl+Left
-expect '^key 37 ' '^key 37 page=Page 2/4 cells=pageone,pagethree,pagetwo,pagefour '
+expect '^key 37 ' '^key 37 page=Page 2/4 cells=pageone,pagethree,pagetwo,pagefour selected=1 strip=4 '
 sleep 0.5
 keep_shot "$base-moved.png"
+
+# The strip's selection is the preview's: its last entry shows the last page.
+click "$entry_x" "$entry_y"
+expect '^action selchange' '^action selchange  page=Page 4/4 cells=pageone,pagethree,pagetwo,pagefour selected=3 '
+sleep 0.5
+keep_shot "$base-strip.png"
 
 if [ "$failures" -ne 0 ]; then
   sed 's/^/print_tab_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "print_tab_input: four photos make four pages; the page buttons show pages 3, 2 and 3; Ctrl+Left moves a photo"
+echo "print_tab_input: four photos make four pages; the page buttons show pages 3, 2 and 3; Ctrl+Left moves a photo; the strip selects"

@@ -4,6 +4,7 @@
 
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/controls/bkg_images_popup.h"
 #include "lumidrafts/platform/menu.h"
 #include "print_test_util.h"
 #include "tests/lumidrafts/app/recording_main_window.h"
@@ -313,6 +314,149 @@ TEST_F(PrintTabWindowTest, TheCurrentPageAlonePrints) {
     Button(kPrint).Click();
     ASSERT_EQ(PrintFixture::PdfPageCount(pdf), 1);
     EXPECT_NE(PrintFixture::PdfPageText(pdf, 1).find("markertwo"), std::string::npos);
+}
+
+TEST_F(PrintTabWindowTest, TheStripFollowsTheCellsAndSharesTheirSelection) {
+    CPhotoPrintCtrl& preview = tab->GetPreview();
+    preview.SetMode(CPhotoPrintCtrl::kModeThumbnail);
+    preview.SetGrid(1, 1);
+    CThumbListCtrl& strip = tab->GetStrip();
+    CThumbList& entries = tab->GetStripModel();
+    tab->OnDropFiles(nullptr, {Photo("a"), folder / "missing.png", Photo("b"), Photo("c")});
+    // One entry per cell, with its thumbnail and no path to read again; all of them selected.
+    ASSERT_EQ(entries.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries.GetFilePath(i), "") << i;
+        ASSERT_NE(entries.GetThumb(i), nullptr) << i;
+        EXPECT_TRUE(entries.GetThumb(i)->IsValid()) << i;
+    }
+    EXPECT_EQ(tab->GetSelection(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(preview.GetCell(2).selected);
+    EXPECT_EQ(preview.GetCurrentPage(), 2);
+
+    // A strip selection marks the same cells and shows the page of the last selected.
+    strip.SelectOnly(2);
+    strip.AddToSelection(0);
+    tab->OnAction(&strip, "selchange", "");
+    EXPECT_EQ(preview.GetCurrentPage(), 0);
+    EXPECT_TRUE(preview.GetCell(0).selected);
+    EXPECT_FALSE(preview.GetCell(1).selected);
+    EXPECT_TRUE(preview.GetCell(2).selected);
+    // A click in the preview selects its cell alone in the strip; a click beside clears it.
+    tab->OnAction(&preview, "select", "1");
+    EXPECT_EQ(tab->GetSelection(), std::vector<int>{1});
+    EXPECT_FALSE(preview.GetCell(0).selected);
+    tab->OnAction(&preview, "unselect", "");
+    EXPECT_TRUE(tab->GetSelection().empty());
+    EXPECT_FALSE(preview.GetCell(1).selected);
+
+    // An added blank gets its pooled id; a picture sent by the editor a copy of its image.
+    AfxSetMenuTestHook([](HMENU) { return 3; });
+    Button(kAdd).Click();
+    AfxSetMenuTestHook(nullptr);
+    BitmapEx sent;
+    ASSERT_TRUE(sent.CreateAndFill(30, 20, 0xFF20C020));
+    tab->AddImage(sent, "sent.png");
+    ASSERT_EQ(entries.GetCount(), 5);
+    EXPECT_EQ(entries.GetFilePath(3), preview.GetCell(3).photo->GetId());
+    EXPECT_NE(entries.GetFilePath(3), "");
+    EXPECT_EQ(tab->GetSelection(), std::vector<int>{4});
+
+    // Deleting removes the same entries and cells.
+    strip.SelectOnly(1);
+    strip.AddToSelection(3);
+    tab->OnAction(&strip, "selchange", "");
+    tab->OnDeleteSelected();
+    ASSERT_EQ(entries.GetCount(), 3);
+    ASSERT_EQ(preview.GetCellCount(), 3);
+    EXPECT_EQ(preview.GetCell(0).name, "a");
+    EXPECT_EQ(preview.GetCell(1).name, "c");
+    EXPECT_TRUE(tab->GetSelection().empty());
+    AfxSetMessageBoxTestHook([](const std::string&, UINT) { return IDYES; });
+    tab->OnClearList();
+    EXPECT_EQ(entries.GetCount(), 0);
+    EXPECT_EQ(preview.GetCellCount(), 0);
+}
+
+TEST_F(PrintTabWindowTest, MovingMovesTheStripAndTheCellsTogether) {
+    CPhotoPrintCtrl& preview = tab->GetPreview();
+    tab->AddFiles({Photo("a"), Photo("b"), Photo("c"), Photo("d")});
+    CThumbListCtrl& strip = tab->GetStrip();
+    auto names = [&] {
+        std::string out;
+        for (int i = 0; i < preview.GetCellCount(); ++i) out += preview.GetCell(i).name;
+        return out;
+    };
+    // The commands of Ctrl and an arrow (print_tab_input.sh presses the keys).
+    auto key = [&](UINT vk) { tab->RunMenuCommand(vk == VK_LEFT || vk == VK_UP ? 2 : 3); };
+    // With the first photo selected, moving forward moves nothing.
+    tab->OnAction(&preview, "select", "0");
+    key(VK_LEFT);
+    EXPECT_EQ(names(), "abcd");
+    key(VK_RIGHT);
+    EXPECT_EQ(names(), "bacd");
+    EXPECT_EQ(tab->GetSelection(), std::vector<int>{1});
+    EXPECT_TRUE(preview.GetCell(1).selected);
+    key(VK_DOWN);
+    EXPECT_EQ(names(), "bcad");
+    EXPECT_EQ(tab->GetSelection(), std::vector<int>{2});
+    // The last cannot move back.
+    tab->OnAction(&preview, "select", "3");
+    key(VK_RIGHT);
+    EXPECT_EQ(names(), "bcad");
+    key(VK_UP);
+    EXPECT_EQ(names(), "bcda");
+
+    // Entries dragged in the strip take their cells along.
+    strip.SelectOnly(3);
+    ASSERT_TRUE(strip.DropAt(1, 30));
+    tab->OnAction(&strip, "selmove", "");
+    EXPECT_EQ(names(), "abcd");
+    EXPECT_TRUE(preview.GetCell(0).selected);
+}
+
+TEST_F(PrintTabWindowTest, ThePatternThePanelAndTheOnlineButton) {
+    // The online development page is offered only in Korean.
+    EXPECT_FALSE(tab->GetControl(kOnline)->IsWindowVisible());
+    EXPECT_TRUE(tab->GetControl(kPattern)->IsWindowVisible());
+    EXPECT_TRUE(tab->GetStrip().IsWindowVisible());
+
+    UINT choose = CBkgImagesPopupMenu::kPatternCommand + 2;
+    AfxSetMenuTestHook([&](HMENU) { return choose; });
+    static_cast<CButton*>(tab->GetControl(kPattern))->Click();
+    EXPECT_EQ(tab->GetPreview().GetBackground(), 2);
+    EXPECT_EQ(settings->options->printBkgIndex, 2);
+    // The default pattern is stored as none chosen.
+    choose = CBkgImagesPopupMenu::kPatternCommand;
+    static_cast<CButton*>(tab->GetControl(kPattern))->Click();
+    EXPECT_EQ(tab->GetPreview().GetBackground(), 0);
+    EXPECT_EQ(settings->options->printBkgIndex, -1);
+    AfxSetMenuTestHook(nullptr);
+
+    // The panel stands at the left edge; the strip and the preview beside it, the strip on top.
+    CPhotoListDlg& panel = tab->GetPhotoList();
+    CRect panelRect, stripRect, previewRect;
+    panel.GetWindowRect(&panelRect);
+    tab->GetStrip().GetWindowRect(&stripRect);
+    tab->GetPreview().GetWindowRect(&previewRect);
+    tab->ScreenToClient(&panelRect);
+    tab->ScreenToClient(&stripRect);
+    tab->ScreenToClient(&previewRect);
+    EXPECT_EQ(panelRect.left, 0);
+    EXPECT_EQ(panelRect.Width(), panel.GetPanelWidth());
+    EXPECT_GE(stripRect.left, panelRect.right + 4);
+    EXPECT_EQ(stripRect.Height(), 90);
+    EXPECT_EQ(previewRect.top, stripRect.bottom);
+    EXPECT_EQ(previewRect.left, stripRect.left);
+    // Its layout events are kept in the settings.
+    panel.SetLayout(240, 300, true);
+    tab->OnAction(&panel, "splitter", "");
+    EXPECT_EQ(settings->options->printLeft, 240);
+    EXPECT_EQ(settings->options->printTop, 300);
+    EXPECT_TRUE(settings->options->printExpandOn);
+    tab->GetStrip().GetWindowRect(&stripRect);
+    tab->ScreenToClient(&stripRect);
+    EXPECT_EQ(stripRect.left, panel.GetPanelWidth() + 4);
 }
 
 }  // namespace

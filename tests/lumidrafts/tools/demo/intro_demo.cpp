@@ -1,7 +1,7 @@
 // The home page in a test window, hosted by a recording main window with the tabs its launcher
 // switches to. Every tab the launcher selects and every action it reports is told on the standard
-// output (intro_input.sh drives it with real X input). The update service points at a closed
-// loopback port, so nothing leaves the machine.
+// output (intro_input.sh drives it with real X input). The update service is a loopback server
+// of the demo's own whose reply fills the banner, so nothing leaves the machine.
 //
 //   intro_demo                    the window; "ready XID NAME X Y ..." once it shows
 //   intro_demo --make-photo FILE  writes the home photo the script stores in the data folder
@@ -16,9 +16,11 @@
 #include "lumidrafts/tools/intro_web.h"
 
 #include "tests/lumidrafts/app/recording_main_window.h"
+#include "tests/lumidrafts/common/loopback_server.h"
 #include "tests/lumidrafts/dialogs/demo/demo_report.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -76,6 +78,7 @@ public:
     DemoApp() : CWinApp("intro-demo") {}
     ToldMainWindow main;
     DemoWindow window;
+    std::unique_ptr<LoopbackServer> service;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -88,7 +91,10 @@ public:
         COptions* options = COptions::GetInstance(true);
         options->introPhotoOn = true;
         options->introCircularMenuOn = true;
-        SetIntroServiceBases("http://127.0.0.1:1/", "http://127.0.0.1:1/");
+        const std::string reply = "no news\n>a+\ndata;Welcome to the home page;;;\n";
+        service = std::make_unique<LoopbackServer>(std::vector<std::string>{
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply});
+        SetIntroServiceBases(service->Address("/"), "http://127.0.0.1:1/");
         SetWebPageOpener([](const std::string& address) {
             Tell("open " + address);
             return true;
@@ -114,6 +120,7 @@ public:
     int ExitInstance() override {
         SetMainWindow(nullptr);
         SetWebPageOpener(nullptr);
+        service.reset();
         CCleanUp::DeleteAll();
         return CWinApp::ExitInstance();
     }

@@ -1,7 +1,8 @@
-// The print tab in a test window, as the main window will hold it: the photos given on the
-// command line reach it through the process's printer interface, one a page with its name
-// printed under it, and every click on a button is told on the standard output with the page
-// shown after it (print_tab_input.sh drives it with real X input).
+// The print tab in a test window, as the main window will hold it: the folder panel opens the
+// folder of the photos given on the command line, which reach the print list through the
+// process's printer interface, one a page with its name printed under it; every click on a button
+// or the strip is told on the standard output with the page shown and the selection after it
+// (print_tab_input.sh drives it with real X input).
 //
 //   print_tab_demo PHOTO...            the window; "ready XID ..." once it shows
 //   print_tab_demo --make-photos DIR   writes the photos the script prints
@@ -11,6 +12,7 @@
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/win_app.h"
@@ -53,7 +55,10 @@ public:
     void TellState(const std::string& what) {
         std::string names;
         for (int i = 0; i < GetPreview().GetCellCount(); ++i) names += (i ? "," : "") + GetPreview().GetCell(i).name;
-        Tell(what + " page=" + GetWindowString(GetControl(kPageText)) + " cells=" + names +
+        std::string selected;
+        for (int i : GetSelection()) selected += (selected.empty() ? "" : ",") + std::to_string(i);
+        Tell(what + " page=" + GetWindowString(GetControl(kPageText)) + " cells=" + names + " selected=" + selected +
+             " strip=" + std::to_string(GetStripModel().GetCount()) +
              " printer=" + GetWindowString(GetControl(kPrinter)));
     }
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override {
@@ -115,6 +120,8 @@ public:
         options->printColCnt = 1;
         options->printNamePt = 24;
         options->printGuideOn = true;
+        // The panel opens the photos' folder.
+        if (!photos.empty()) options->SetFolderPath("print", GetFileFolder(photos.front()));
         if (!window.Build()) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
@@ -134,6 +141,12 @@ public:
                     const CPoint p = CentreOnScreen(tab.GetControl(id));
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }
+                // The last entry of the strip.
+                CThumbListCtrl& strip = tab.GetStrip();
+                CRect entry = strip.GetGrid().ItemRect(3, strip.GetScrollX(), strip.GetScrollY());
+                CPoint aim = entry.CenterPoint();
+                strip.ClientToScreen(&aim);
+                line += " " + std::to_string(aim.x) + " " + std::to_string(aim.y);
                 Tell(line);
                 return G_SOURCE_REMOVE;
             },

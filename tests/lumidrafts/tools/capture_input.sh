@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Real X input into the capture tools' test window (xdotool): a region marked from upper left to
+# lower right and one marked from lower right to upper left reach the editor tab with the right
+# rectangle, pixels and a time name; Escape in the middle of a region lets go of the screen, so
+# that clicks reach the windows again; the eyedropper dragged onto the blue half and a click on
+# the magnifier copy "0000ff".
+#
+#   capture_input.sh DEMO [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the tools
+# (-tools), a region being marked (-marking), the eyedropper on blue (-dropper) and the picked
+# colour (SCREENSHOT).
+set -uo pipefail
+
+demo=${1:?usage: capture_input.sh DEMO [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=capture_input
+demo_name=capture_demo
+. "$(dirname "$0")/../browser/x_input.sh"
+. "$(dirname "$0")/../dialogs/dialog_input.sh"
+
+mkdir -p "$scratch/data" "$scratch/cache"
+start_window_manager
+LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
+  "$demo" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+
+told '^ready '
+read -r _ _ region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y <<<"$reply"
+sleep 0.5
+keep_shot "$base-tools.png"
+
+# The target: red from x 700 to 849, blue from 850 to 999, y 420 to 519.
+name='capture-[0-9]{8}-[0-9]{6}\.png'
+mark() {  # X1 Y1 X2 Y2 [SHOT]
+  click "$region_x" "$region_y"
+  told '^picking$'
+  xdotool mousemove "$1" "$2" click 1
+  sleep 0.3
+  xdotool mousemove "$3" "$4"
+  sleep 0.3
+  [ -n "${5:-}" ] && keep_shot "$5"
+  xdotool click 1
+  told '^released$'
+}
+mark 720 440 880 490 "$base-marking.png"
+expect '^captured ' "^captured $name 160x50 720 440 880 490 ffff0000 ff0000ff\$"
+mark 980 500 820 430
+expect '^captured ' "^captured $name 160x70 820 430 980 500 ffff0000 ff0000ff\$"
+
+# Escape with a region half marked: nothing is captured and clicks reach the windows again.
+click "$region_x" "$region_y"
+told '^picking$'
+xdotool mousemove 750 450 click 1
+sleep 0.3
+xdotool key Escape
+told '^released$'
+click "$clip_x" "$clip_y"
+expect '^(output|captured) ' '^output 0$'
+click "$edit_x" "$edit_y"
+expect '^(output|captured) ' '^output 1$'
+
+# The eyedropper dragged over red onto blue, then a click on the magnifier picks the colour.
+xdotool mousemove "$dropper_x" "$dropper_y" mousedown 1
+sleep 0.3
+xdotool mousemove 760 470
+sleep 0.3
+xdotool mousemove 925 470
+sleep 0.5
+keep_shot "$base-dropper.png"
+xdotool mouseup 1
+expect '^colour ' '^colour 0000ff$'
+click "$mag_x" "$mag_y"
+expect '^picked ' '^picked 0000ff 0000ff$'
+sleep 0.3
+keep_shot "$keep"
+
+if [ "$failures" -ne 0 ]; then
+  sed 's/^/capture_demo: /' "$scratch/stdout"
+  exit 1
+fi
+echo "capture_input: regions marked both ways captured with their pixels; Escape lets go of the screen; the eyedropper copies 0000ff"
