@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -101,7 +102,11 @@ void CWinApp::SetCommandLine(int argc, char** argv) {
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
     for (size_t i = 0; i < m_args.size(); ++i) {
         const std::string& a = m_args[i];
-        bool flag = !a.empty() && (a[0] == '/' || a[0] == '-');
+        // A switch is one word after its "/" or "-"; a "/" that starts a path to a file
+        // ("/home/u/photo.jpg", or an existing "/photo.jpg") begins a file name here.
+        bool flag =
+            !a.empty() &&
+            (a[0] == '-' || (a[0] == '/' && a.find('/', 1) == std::string::npos && access(a.c_str(), F_OK) != 0));
         info.ParseParam(flag ? a.c_str() + 1 : a.c_str(), flag ? TRUE : FALSE, i + 1 == m_args.size() ? TRUE : FALSE);
     }
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -333,10 +334,18 @@ BOOL CWnd::ShowWindow(int command) {
     GtkWidget* outer = Outer();
     if (show) {
         gtk_widget_show_all(outer);
-        for (int bar = 0; bar < 2; ++bar)
-            if (m_scrollWidget[bar] != nullptr) gtk_widget_set_visible(m_scrollWidget[bar], m_scrollShown[bar]);
-        for (CWnd* child : m_children)
-            if (!child->m_visible) gtk_widget_hide(child->Outer());
+        // Showing everything beneath reaches hidden windows at any depth (a tab page's hidden
+        // tool groups): each window below keeps its own visibility and scroll bars.
+        std::function<void(CWnd*)> restore = [&restore](CWnd* w) {
+            for (int bar = 0; bar < 2; ++bar)
+                if (w->m_scrollWidget[bar] != nullptr)
+                    gtk_widget_set_visible(w->m_scrollWidget[bar], w->m_scrollShown[bar]);
+            for (CWnd* child : w->m_children) {
+                if (!child->m_visible) gtk_widget_hide(child->Outer());
+                else restore(child);
+            }
+        };
+        restore(this);
         if (m_toplevel != nullptr) {
             if (command == SW_SHOWMAXIMIZED) gtk_window_maximize(GTK_WINDOW(m_toplevel));
             if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) gtk_window_iconify(GTK_WINDOW(m_toplevel));

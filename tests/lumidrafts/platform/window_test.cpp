@@ -138,6 +138,23 @@ TEST_F(WindowTest, GeometryIsKeptInParentCoordinatesAndResizingSendsSize) {
     EXPECT_EQ(top.GetDlgItem(101), nullptr);
 }
 
+TEST_F(WindowTest, ShowingAWindowAgainKeepsItsHiddenWindowsHiddenAtEveryDepth) {
+    // A page with a group inside: the group's hidden control and the page's hidden one stay
+    // hidden when the page is hidden and shown again.
+    CWnd group, hiddenInGroup, shownInGroup, hiddenBeside;
+    ASSERT_TRUE(group.Create("tavix.Group", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &child, 1));
+    ASSERT_TRUE(hiddenInGroup.Create("tavix.Item", "", WS_CHILD, CRect(0, 0, 10, 10), &group, 2));
+    ASSERT_TRUE(shownInGroup.Create("tavix.Item", "", WS_CHILD | WS_VISIBLE, CRect(10, 0, 20, 10), &group, 3));
+    ASSERT_TRUE(hiddenBeside.Create("tavix.Item", "", WS_CHILD, CRect(0, 0, 10, 10), &child, 4));
+    ShowAndRealize();
+    child.ShowWindow(SW_HIDE);
+    child.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(gtk_widget_is_visible(hiddenInGroup.GetWidget()));
+    EXPECT_FALSE(gtk_widget_is_visible(hiddenBeside.GetWidget()));
+    EXPECT_TRUE(gtk_widget_is_visible(shownInGroup.GetWidget()));
+    EXPECT_TRUE(gtk_widget_is_visible(group.GetWidget()));
+}
+
 TEST_F(WindowTest, VerticalScrollBarShowsWhenTheRangeExceedsThePageAndTakesItsWidth) {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -296,6 +313,10 @@ TEST(CommandLine, TheStandardParserTakesTheFirstFileAndThePrintSwitch) {
         {{"/p"}, CCommandLineInfo::FilePrint, ""},
         {{"/p", "a.jpg"}, CCommandLineInfo::FilePrint, "a.jpg"},
         {{"-foreground", "a.jpg"}, CCommandLineInfo::FileOpen, "a.jpg"},
+        // Absolute paths are file names, switches single words.
+        {{"/home/u/photo.jpg"}, CCommandLineInfo::FileOpen, "/home/u/photo.jpg"},
+        {{"/foreground", "/home/u/photo.jpg"}, CCommandLineInfo::FileOpen, "/home/u/photo.jpg"},
+        {{"/p", "/home/u/photo.jpg"}, CCommandLineInfo::FilePrint, "/home/u/photo.jpg"},
     };
     for (const Case& c : cases) {
         CWinApp app("test");

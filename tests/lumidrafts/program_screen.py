@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""What the photo editor's program test reads off the X screen and the files it made.
+
+  program_screen.py photos FOLDER              solid-colour PNG photos, one per colour below
+  program_screen.py tabs SHOT X Y W            centres "x,y" of the tabs in a strip at (X, Y), W wide
+  program_screen.py colours SHOT L T R B       the photo colours found in the rectangle, by name
+  program_screen.py first SHOT L T R B NAME    the top left "x y" of the first pixel of a photo colour
+  program_screen.py strip SHOT X Y RIGHT       how many tabs of the strip hold a picture's colours
+  program_screen.py halves W H                 a binary PPM photo, its left half warm, the right cold
+  program_screen.py find SHOT BITMAP           the centre "x y" of a keyed (magenta) bitmap on the shot
+  program_screen.py size FILE                  a JPEG's or PNG's "WIDTHxHEIGHT"
+  program_screen.py close WINDOW               sends the window WM_DELETE_WINDOW, as a manager does
+
+SHOT is a binary PPM (xwd | xwdtopnm). Exit status 1 when nothing is found.
+"""
+import ctypes
+import os
+import struct
+import sys
+import zlib
+
+# Photo colours, far from the program's greys and from each other.
+PHOTOS = {"red": (220, 30, 30), "green": (30, 190, 60), "blue": (40, 60, 220)}
+
+
+def write_png(path, width, height, colour):
+    row = b"\x00" + bytes(colour) * width
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise SystemExit("not an 8-bit binary PPM: " + path)
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
+
+def pixel(shot, x, y):
+    width, _, pixels = shot
+    i = (y * width + x) * 3
+    return tuple(pixels[i:i + 3])
+
+
+def tabs(shot, x0, y0, w):
+    # Each tab ends in a one-pixel edge line, darker than any tab face, over the strip's height;
+    # the row just below the top edge holds nothing else.
+    edges = []
+    for x in range(x0, x0 + w):
+        if all(sum(pixel(shot, x, y0 + dy)) < 3 * 200 for dy in (1, 10, 18)):
+            edges.append(x)
+    centres, left = [], x0
+    for edge in edges:
+        if edge - left > 8:
+            centres.append("%d,%d" % ((left + edge) // 2, y0 + 10))
+        left = edge + 1
+    return centres
+
+
+def colours(shot, l, t, r, b):
+    found = set()
+    for y in range(t, b, 2):
+        for x in range(l, r, 2):
+            p = pixel(shot, x, y)
+            for name, c in PHOTOS.items():
+                if all(abs(p[k] - c[k]) <= 6 for k in range(3)):
+                    found.add(name)
+    return sorted(found)
+
+
+def first(shot, l, t, r, b, name):
+    c = PHOTOS[name]
+    for y in range(t, b):
+        for x in range(l, r):
+            p = pixel(shot, x, y)
+            if all(abs(p[k] - c[k]) <= 6 for k in range(3)):
+                return x, y
+    return None
+
+
+# The tab pictures' colours (the red roof, yellow wall, blue, green and light blue of their art).
+PICTURE_COLOURS = [(200, 60, 50), (235, 185, 40), (50, 100, 190), (60, 150, 70), (140, 190, 235), (230, 120, 30)]
+
+
+def strip(shot, x0, y0, right):
+    # Tabs are told apart by the saturated pixels between their edges: a run of columns holding a
+    # picture colour, separated by at least the width of a title.
+    columns = []
+    for x in range(x0, right + 12):
+        if any(pixel(shot, x, y0 + dy) in PICTURE_COLOURS for dy in range(2, 18)):
+            columns.append(x)
+    runs, last = 0, None
+    for x in columns:
+        if last is None or x - last > 12:
+            runs += 1
+        last = x
+    return runs
+
+
+def read_bmp(path):
+    data = open(path, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+    if bits != 24:
+        raise SystemExit("only 24-bit bitmaps: " + path)
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        src = (abs(height) - 1 - y) if height > 0 else y
+        line = data[offset + src * stride:offset + src * stride + width * 3]
+        rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, width * 3, 3)])
+    return width, abs(height), rows
+
+
+def find(shot, bitmap):
+    sw, sh, _ = shot
+    bw, bh, rows = bitmap
+    opaque = [(x, y, rows[y][x]) for y in range(bh) for x in range(bw) if rows[y][x] != (255, 0, 255)]
+    first = opaque[0]
+    for y in range(sh - bh):
+        for x in range(sw - bw):
+            if pixel(shot, x + first[0], y + first[1]) != first[2]:
+                continue
+            if all(pixel(shot, x + px, y + py) == c for px, py, c in opaque):
+                return x + bw // 2, y + bh // 2
+    return None
+
+
+def image_size(path):
+    data = open(path, "rb").read()
+    if data[:8] == b"\x89PNG\r\n\x1a\n":
+        return struct.unpack_from(">II", data, 16)
+    pos = 2
+    while pos + 9 < len(data):
+        marker, length = data[pos + 1], struct.unpack_from(">H", data, pos + 2)[0]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            height, width = struct.unpack_from(">HH", data, pos + 5)
+            return width, height
+        pos += 2 + length
+    raise SystemExit("no picture size in " + path)
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def close(window):
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("no display")
+    e = XEvent()
+    e.xclient.type = 33  # ClientMessage
+    e.xclient.window = window
+    e.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    e.xclient.format = 32
+    e.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    e.xclient.data[1] = 0  # CurrentTime
+    x.XSendEvent(display, window, 0, 0, ctypes.byref(e))
+    x.XFlush(display)
+    x.XCloseDisplay(display)
+
+
+def main(argv):
+    command = argv[1]
+    if command == "photos":
+        os.makedirs(argv[2], exist_ok=True)
+        for i, (name, colour) in enumerate(PHOTOS.items()):
+            write_png(os.path.join(argv[2], "%d-%s.png" % (i + 1, name)), 160 + 40 * i, 120, colour)
+        return 0
+    if command == "halves":
+        w, h = int(argv[2]), int(argv[3])
+        row = b"".join(bytes((200, 120, 60) if x < w // 2 else (40, 120, 200)) for x in range(w))
+        sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (w, h) + row * h)
+        return 0
+    if command == "size":
+        print("%dx%d" % image_size(argv[2]))
+        return 0
+    if command == "close":
+        close(int(argv[2], 0))
+        return 0
+    shot = read_ppm(argv[2])
+    if command == "tabs":
+        found = tabs(shot, *map(int, argv[3:6]))
+    elif command == "colours":
+        found = colours(shot, *map(int, argv[3:7]))
+    elif command == "first":
+        at = first(shot, *map(int, argv[3:7]), argv[7])
+        found = ["%d %d" % at] if at else []
+    elif command == "strip":
+        found = [str(strip(shot, *map(int, argv[3:6])))]
+    elif command == "find":
+        at = find(shot, read_bmp(argv[3]))
+        found = ["%d %d" % at] if at else []
+    else:
+        raise SystemExit("unknown command " + command)
+    print(" ".join(found))
+    return 0 if found else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
