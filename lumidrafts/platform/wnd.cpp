@@ -612,6 +612,10 @@ void CWnd::PaintInto(cairo_t* cr) {
     }
     m_paintCr = nullptr;
     cairo_restore(cr);
+    // A picture copied over the whole surface being drawn (a double-buffered child filling a
+    // parent that has an X window of its own) stays pending in cairo's X surface until a flush,
+    // and GDK shows the frame without one: the screen kept the erase drawn before the copy.
+    cairo_surface_flush(cairo_get_target(cr));
 }
 
 namespace {
