@@ -130,6 +130,30 @@ CWinApp* AfxGetApp() { return s_app; }
 
 CWnd* AfxGetMainWnd() { return s_app != nullptr ? s_app->m_pMainWnd : nullptr; }
 
+void CMainWindowStandIn::Begin(CWnd* tool) {
+    if (m_depth++ > 0) return;
+    m_saved = s_app != nullptr ? s_app->m_pMainWnd : nullptr;
+    m_wasEnabled = false;
+    if (m_saved != nullptr && m_saved != tool && m_saved->GetSafeHwnd() != nullptr) {
+        m_wasEnabled = m_saved->IsWindowEnabled() != FALSE;
+        m_saved->EnableWindow(FALSE);
+    }
+    if (s_app != nullptr) s_app->m_pMainWnd = tool;
+}
+
+void CMainWindowStandIn::End() {
+    if (m_depth <= 0 || --m_depth > 0) return;
+    if (s_app != nullptr) s_app->m_pMainWnd = m_saved;
+    if (m_saved != nullptr && m_wasEnabled && m_saved->GetSafeHwnd() != nullptr) m_saved->EnableWindow(TRUE);
+    m_saved = nullptr;
+}
+
+void CMainWindowStandIn::EndAll() {
+    if (m_depth <= 0) return;
+    m_depth = 1;
+    End();
+}
+
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;

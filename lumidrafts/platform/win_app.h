@@ -70,6 +70,28 @@ CWnd* AfxGetMainWnd();
 // asks, the message loop; then ExitInstance. Gives the exit code.
 int AfxWinMain(int argc, char** argv);
 
+// A tool window standing in as the application's main window (the window dialogs and message
+// boxes belong to) while it asks or works; the main window it replaces takes no input meanwhile.
+// Begin and End nest; the last End, or the destructor, puts the main window back.
+class CMainWindowStandIn {
+public:
+    CMainWindowStandIn() = default;
+    explicit CMainWindowStandIn(CWnd* tool) { Begin(tool); }
+    ~CMainWindowStandIn() { EndAll(); }
+    CMainWindowStandIn(const CMainWindowStandIn&) = delete;
+    CMainWindowStandIn& operator=(const CMainWindowStandIn&) = delete;
+
+    void Begin(CWnd* tool);
+    void End();
+    void EndAll();
+    bool IsActive() const { return m_depth > 0; }
+
+private:
+    CWnd* m_saved = nullptr;
+    bool m_wasEnabled = false;
+    int m_depth = 0;
+};
+
 // Shows the wait cursor on every window of the program for its life.
 class CWaitCursor {
 public:

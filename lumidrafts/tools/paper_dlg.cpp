@@ -258,12 +258,7 @@ void CPaperDlg::OnPrint() {
 
 void CPaperDlg::OnPrintSetup() {
     // The setup dialog belongs to this window while it runs: it stands in as the main window.
-    CWinApp* app = AfxGetApp();
-    m_savedMainWindow = app != nullptr ? app->m_pMainWnd : nullptr;
-    const bool wasEnabled = m_savedMainWindow != nullptr && m_savedMainWindow != this &&
-                            m_savedMainWindow->GetSafeHwnd() != nullptr && m_savedMainWindow->IsWindowEnabled();
-    if (wasEnabled) m_savedMainWindow->EnableWindow(FALSE);
-    if (app != nullptr) app->m_pMainWnd = this;
+    CMainWindowStandIn standIn(this);
 
     if (m_printInfo.PrintSetup(this)) {
         m_preview.SetPage(m_printInfo.m_printableWidthMm, m_printInfo.m_printableHeightMm,
@@ -272,10 +267,6 @@ void CPaperDlg::OnPrintSetup() {
     }
     Refresh();
     m_preview.SetFocus();
-
-    if (app != nullptr) app->m_pMainWnd = m_savedMainWindow;
-    if (wasEnabled && m_savedMainWindow->GetSafeHwnd() != nullptr) m_savedMainWindow->EnableWindow(TRUE);
-    m_savedMainWindow = nullptr;
 }
 
 CWnd* CPaperDlg::GetControl(int id) {

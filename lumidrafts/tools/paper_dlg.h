@@ -80,7 +80,6 @@ private:
 
     CPaperCtrl m_preview;
     CPhotoPrintInfo m_printInfo;
-    CWnd* m_savedMainWindow = nullptr;
     CThumbList m_kindModel;
     std::vector<std::unique_ptr<BitmapEx>> m_swatchImages;
     std::vector<std::unique_ptr<BitmapEx>> m_spacingImages;

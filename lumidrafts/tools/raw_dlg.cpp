@@ -197,10 +197,7 @@ BOOL CRawDlg::DestroyWindow() {
     m_progress.reset();
     m_metadata.reset();
     // A run cut short gives the main window back.
-    if (m_modalDepth > 0) {
-        m_modalDepth = 1;
-        EndModalState();
-    }
+    m_standIn.EndAll();
     return CDialog::DestroyWindow();
 }
 
@@ -315,7 +312,7 @@ void CRawDlg::DeleteAll() {
 }
 
 void CRawDlg::OnAdd() {
-    BeginModalState();
+    m_standIn.Begin(this);
     COptions* o = Options();
     CFileDialog dialog(TRUE, nullptr, nullptr,
                        OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_ENABLESIZING | OFN_OVERWRITEPROMPT, kRawFilter,
@@ -331,7 +328,7 @@ void CRawDlg::OnAdd() {
     if (!chosen.empty()) AddFiles(chosen);
     o->rawPath = chosen.empty() ? start : GetFileFolder(chosen.front());
     UpdateControls();
-    EndModalState();
+    m_standIn.End();
 }
 
 void CRawDlg::OnOptionClicked(int id) {
@@ -357,34 +354,13 @@ RawDecodeOptions CRawDlg::CurrentOptions() {
 
 // ---- the modal state
 
-void CRawDlg::BeginModalState() {
-    if (m_modalDepth++ > 0) return;
-    CWinApp* app = AfxGetApp();
-    m_savedMain = app != nullptr ? app->m_pMainWnd : nullptr;
-    m_mainWasEnabled = false;
-    if (m_savedMain != nullptr && m_savedMain != this && m_savedMain->GetSafeHwnd() != nullptr) {
-        m_mainWasEnabled = m_savedMain->IsWindowEnabled() != FALSE;
-        m_savedMain->EnableWindow(FALSE);
-    }
-    if (app != nullptr) app->m_pMainWnd = this;
-}
-
-void CRawDlg::EndModalState() {
-    if (m_modalDepth <= 0 || --m_modalDepth > 0) return;
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr) app->m_pMainWnd = m_savedMain;
-    if (m_savedMain != nullptr && m_mainWasEnabled && m_savedMain->GetSafeHwnd() != nullptr)
-        m_savedMain->EnableWindow(TRUE);
-    m_savedMain = nullptr;
-}
-
 // ---- preview and conversion
 
 void CRawDlg::OnConvertButton() {
     if (m_busy || m_files.empty()) return;
-    BeginModalState();
+    m_standIn.Begin(this);
     const int answer = AfxMessageBox(LangText("rawconverter.queryconvert"), MB_YESNO | MB_ICONQUESTION);
-    EndModalState();
+    m_standIn.End();
     if (answer == IDYES) StartConvert();
 }
 
@@ -413,7 +389,7 @@ bool CRawDlg::StartConvert() {
         m_progress.reset();
         return false;
     }
-    BeginModalState();
+    m_standIn.Begin(this);
     EnableWindow(FALSE);
     UpdateControls();
     m_ticks = 0;
@@ -529,7 +505,7 @@ void CRawDlg::OnThreadEnd() {
     }
     const std::string format = LangFormat("rawconverter.result", "Of %d files, %d were converted.");
     AfxMessageBox(FormatString(format.c_str(), m_list.GetItemCount(), m_converted.load()), MB_OK | MB_ICONINFORMATION);
-    EndModalState();
+    m_standIn.End();
 }
 
 void CRawDlg::OnAction(CWnd* source, const std::string& event, const std::string&) {
@@ -556,7 +532,7 @@ void CRawDlg::OnTimer(UINT_PTR id) {
 
 void CRawDlg::OnSavePreview() {
     if (m_busy) return;
-    BeginModalState();
+    m_standIn.Begin(this);
     if (m_picture.IsValid() && !m_previewedPath.empty()) {
         std::string path = RawOutputPath(m_previewedPath);
         if (AskSavePath(path, m_picture.GetGdiplusBitmap(), nullptr)) {
@@ -569,7 +545,7 @@ void CRawDlg::OnSavePreview() {
             if (!saved) AfxMessageBox(LangText("save.failtosavereadonly"), MB_OK | MB_ICONWARNING);
         }
     }
-    EndModalState();
+    m_standIn.End();
 }
 
 void CRawDlg::OnCopyPreview() {

@@ -15,6 +15,7 @@
 #include "lumidrafts/platform/list_controls.h"
 #include "lumidrafts/platform/progress_ctrl.h"
 #include "lumidrafts/platform/published_buttons.h"
+#include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/raw_convert.h"
 
 #include <atomic>
@@ -109,8 +110,6 @@ private:
     void OnThreadEnd();
     void OnAdd();
     void OnOptionClicked(int id);
-    void BeginModalState();
-    void EndModalState();
     RawDecodeOptions CurrentOptions();
     // On the UI thread, from the worker.
     void TakePreview(BitmapEx& picture, const std::string& path);
@@ -132,9 +131,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     // The main window a preview switched off.
     CWnd* m_previewMain = nullptr;
-    CWnd* m_savedMain = nullptr;
-    bool m_mainWasEnabled = false;
-    int m_modalDepth = 0;
+    CMainWindowStandIn m_standIn;
 
     CTavixListCtrl m_list;
     BitmapExCtrl m_view;

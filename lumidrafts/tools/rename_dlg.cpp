@@ -62,24 +62,6 @@ CRenameDlg* ShowRenameTool() {
     return g_tool;
 }
 
-// ---- the modal scope
-
-CRenameDlg::ModalScope::ModalScope(CWnd* tool) {
-    CWinApp* app = AfxGetApp();
-    m_saved = app != nullptr ? app->m_pMainWnd : nullptr;
-    if (m_saved != nullptr && m_saved != tool && m_saved->GetSafeHwnd() != nullptr) {
-        m_wasEnabled = m_saved->IsWindowEnabled() != FALSE;
-        m_saved->EnableWindow(FALSE);
-    }
-    if (app != nullptr) app->m_pMainWnd = tool;
-}
-
-CRenameDlg::ModalScope::~ModalScope() {
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr) app->m_pMainWnd = m_saved;
-    if (m_saved != nullptr && m_wasEnabled && m_saved->GetSafeHwnd() != nullptr) m_saved->EnableWindow(TRUE);
-}
-
 // ---- the window
 
 CRenameDlg::CRenameDlg() : CDialog(IDD, nullptr) {}
@@ -331,7 +313,7 @@ void CRenameDlg::DeleteAll() {
 }
 
 void CRenameDlg::OnAdd() {
-    ModalScope scope(this);
+    CMainWindowStandIn scope(this);
     COptions* options = COptions::GetInstance(true);
     CPhotoAddDlg dialog(options ? options->renamePath : std::string(), options && options->photoAddMsDefaultOn, this);
     if (dialog.DoModal() == IDOK) AddFiles(dialog.GetResults());
@@ -407,13 +389,13 @@ void CRenameDlg::Rollback() {
 }
 
 void CRenameDlg::OnConvertButton() {
-    ModalScope scope(this);
+    CMainWindowStandIn scope(this);
     if (!CheckCollisions()) return;
     if (AfxMessageBox(LangText("rename.query"), MB_YESNO | MB_ICONQUESTION) == IDYES) Convert();
 }
 
 void CRenameDlg::OnRollbackButton() {
-    ModalScope scope(this);
+    CMainWindowStandIn scope(this);
     if (AfxMessageBox(LangText("rename.queryrollback"), MB_YESNO | MB_ICONQUESTION) == IDYES) Rollback();
 }
 

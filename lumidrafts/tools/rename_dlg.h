@@ -87,17 +87,6 @@ protected:
     void OnOK() override {}
 
 private:
-    // While a question or dialog of the tool is open the tool stands in as the main window.
-    class ModalScope {
-    public:
-        explicit ModalScope(CWnd* tool);
-        ~ModalScope();
-
-    private:
-        CWnd* m_saved = nullptr;
-        bool m_wasEnabled = false;
-    };
-
     std::string NameFor(const RenameEntry& entry, int number);
     int StartNumber();
     int Digits();

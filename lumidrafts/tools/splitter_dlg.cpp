@@ -506,14 +506,7 @@ bool CSplitterDlg::StartSplit(const std::string& folder, const std::string& exte
         return false;
     }
     // While the split runs the tool stands in as the main window and takes no input.
-    CWinApp* app = AfxGetApp();
-    m_savedMain = app != nullptr ? app->m_pMainWnd : nullptr;
-    m_mainWasEnabled = false;
-    if (m_savedMain != nullptr && m_savedMain != this && m_savedMain->GetSafeHwnd() != nullptr) {
-        m_mainWasEnabled = m_savedMain->IsWindowEnabled() != FALSE;
-        m_savedMain->EnableWindow(FALSE);
-    }
-    if (app != nullptr) app->m_pMainWnd = this;
+    m_standIn.Begin(this);
     EnableWindow(FALSE);
     m_running = true;
     UpdateControls();
@@ -562,11 +555,7 @@ void CSplitterDlg::EndSplit() {
         m_progress.reset();
     }
     AfxMessageBox(LangText(m_cancelled ? "batch.canceled" : "batch.completed"), MB_OK | MB_ICONINFORMATION);
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr) app->m_pMainWnd = m_savedMain;
-    if (m_savedMain != nullptr && m_mainWasEnabled && m_savedMain->GetSafeHwnd() != nullptr)
-        m_savedMain->EnableWindow(TRUE);
-    m_savedMain = nullptr;
+    m_standIn.End();
 }
 
 void CSplitterDlg::OnAction(CWnd* source, const std::string& event, const std::string&) {

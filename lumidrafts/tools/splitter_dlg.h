@@ -15,6 +15,7 @@
 #include "lumidrafts/platform/slider_ctrl.h"
 #include "lumidrafts/platform/spin_button_ctrl.h"
 #include "lumidrafts/platform/tab_ctrl.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <atomic>
 #include <map>
@@ -181,8 +182,7 @@ private:
     int m_typingIn = 0;  // the edit whose typing is being handled
     bool m_bySize = false;
     int m_columns = 3, m_rows = 3, m_tileWidth = 300, m_tileHeight = 300;
-    CWnd* m_savedMain = nullptr;
-    bool m_mainWasEnabled = false;
+    CMainWindowStandIn m_standIn;
 
     CTavixListCtrl m_list;
     CSplitterCtrl m_preview;
