@@ -162,3 +162,24 @@ inline std::string ReadyLine(unsigned long xid, std::initializer_list<CWnd*> con
     }
     return line;
 }
+
+// A top-level window that stands for the main window, with one page (made by the page's
+// Create(parent), as the main window makes its tab pages) filling it.
+template <class Page>
+class TabHostWindow : public CWnd {
+public:
+    bool Build(const char* className, const char* title, int width, int height) {
+        if (!Create(className, title, WS_POPUP, CRect(0, 0, width, height), nullptr, 0)) return false;
+        SetWindowText(title);
+        if (!tab.Create(this)) return false;
+        tab.MoveWindow(0, 0, width, height);
+        return true;
+    }
+    Page tab;
+
+protected:
+    void OnSize(UINT type, int cx, int cy) override {
+        CWnd::OnSize(type, cx, cy);
+        if (tab.GetSafeHwnd() != nullptr && cx > 0 && cy > 0) tab.MoveWindow(0, 0, cx, cy);
+    }
+};

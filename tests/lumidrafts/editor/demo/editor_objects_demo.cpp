@@ -80,26 +80,7 @@ protected:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.EditorObjectsDemo", "Photo editor", WS_POPUP, CRect(0, 0, 1240, 760), nullptr, 0))
-            return false;
-        SetWindowText("Photo editor");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1240, 760);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ObjectsTab tab;
-};
+using DemoWindow = TabHostWindow<ObjectsTab>;
 
 // The dialog of a shown modal window, whether or not the window manager gave it the focus yet.
 CWnd* ShownModalDialog() {
@@ -150,7 +131,7 @@ public:
         InstallStartUpServices();
         CLangs::GetInstance(true);
         CPhotoFrameList::StartLoading();
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.EditorObjectsDemo", "Photo editor", 1240, 760)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();

@@ -88,25 +88,7 @@ protected:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.EditorTabDemo", "Photo editor", WS_POPUP, CRect(0, 0, 1240, 760), nullptr, 0)) return false;
-        SetWindowText("Photo editor");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1240, 760);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ToldTab tab;
-};
+using DemoWindow = TabHostWindow<ToldTab>;
 
 class DemoApp : public CWinApp {
 public:
@@ -124,7 +106,7 @@ public:
         InstallStartUpServices();
         CLangs::GetInstance(true);
         CPhotoFrameList::StartLoading();
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.EditorTabDemo", "Photo editor", 1240, 760)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();

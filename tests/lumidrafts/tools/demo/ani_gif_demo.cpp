@@ -109,25 +109,7 @@ private:
     std::string m_told;
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.AniGifDemo", "Animated GIF", WS_POPUP, CRect(0, 0, 1000, 700), nullptr, 0)) return false;
-        SetWindowText("Animated GIF");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1000, 700);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ToldTab tab;
-};
+using DemoWindow = TabHostWindow<ToldTab>;
 
 // Tells the add-photos dialog once it has the focus.
 void WatchAddDialog() {
@@ -168,7 +150,7 @@ public:
             Tell("message " + line);
             return IDOK;
         });
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.AniGifDemo", "Animated GIF", 1000, 700)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();

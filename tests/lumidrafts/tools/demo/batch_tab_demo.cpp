@@ -77,21 +77,7 @@ protected:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.BatchTabDemo", "Batch", WS_POPUP, CRect(0, 0, 1260, 780), nullptr, 0)) return false;
-        SetWindowText("Batch");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1260, 780);
-        return true;
-    }
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr && cx > 0 && cy > 0) tab.MoveWindow(0, 0, cx, cy);
-    }
-    DemoTab tab;
-};
+using DemoWindow = TabHostWindow<DemoTab>;
 
 // Tells the preview's size, the recipe and the frame combo box whenever they change, and the
 // run's dialogs when they take the focus.
@@ -158,7 +144,7 @@ public:
         CLangs::GetInstance(true);
         CPhotoFrameList::StartLoading();
         InstallPhotoFrameCatalog();
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.BatchTabDemo", "Batch", 1260, 780)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         // The Add dialog starts in the folder of the photos.

@@ -53,25 +53,7 @@ public:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.IntroDemo", "Home", WS_POPUP, CRect(0, 0, 1000, 620), nullptr, 0)) return false;
-        SetWindowText("Home");
-        if (!page.Create(this)) return false;
-        page.MoveWindow(0, 0, 1000, 620);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (page.GetSafeHwnd() != nullptr) page.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ToldIntro page;
-};
+using DemoWindow = TabHostWindow<ToldIntro>;
 
 class DemoApp : public CWinApp {
 public:
@@ -100,12 +82,12 @@ public:
             return true;
         });
         SetMainWindow(&main);
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.IntroDemo", "Home", 1000, 620)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
-        window.page.OnTabShow();
+        window.tab.OnTabShow();
         WhenShown(&window, [this](unsigned long xid) {
-            OmenuCtrl& launcher = window.page.GetLauncher();
+            OmenuCtrl& launcher = window.tab.GetLauncher();
             std::string line = "ready " + std::to_string(xid);
             for (int i = 0; i < launcher.GetItemCount(); ++i) {
                 const OmenuItem& item = launcher.GetItem(i);

@@ -119,21 +119,7 @@ protected:
     }
 };
 
-class JoinWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.JoinTabDemo", "Combine", WS_POPUP, CRect(0, 0, 1200, 760), nullptr, 0)) return false;
-        SetWindowText("Combine");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1200, 760);
-        return true;
-    }
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr && cx > 0 && cy > 0) tab.MoveWindow(0, 0, cx, cy);
-    }
-    DemoJoin tab;
-};
+using JoinWindow = TabHostWindow<DemoJoin>;
 
 // The centre of a tab's header on the screen.
 CPoint TabCentre(CTabCtrl& tabs, int index) {
@@ -236,7 +222,7 @@ public:
 
 private:
     BOOL StartJoin() {
-        if (!join.Build()) return FALSE;
+        if (!join.Build("tavix.JoinTabDemo", "Combine", 1200, 760)) return FALSE;
         m_pMainWnd = &join;
         join.ShowWindow(SW_SHOW);
         join.tab.OnTabShow();

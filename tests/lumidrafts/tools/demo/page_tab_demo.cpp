@@ -103,25 +103,7 @@ protected:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.PageTabDemo", "Page", WS_POPUP, CRect(0, 0, 1100, 720), nullptr, 0)) return false;
-        SetWindowText("Page");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1100, 720);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ToldTab tab;
-};
+using DemoWindow = TabHostWindow<ToldTab>;
 
 class DemoApp : public CWinApp {
 public:
@@ -147,7 +129,7 @@ public:
             if (auto* file = dynamic_cast<CFileDialog*>(&dialog)) file->SetChosenFiles({saveAs}, 0);
             return IDOK;
         });
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.PageTabDemo", "Page", 1100, 720)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();

@@ -79,25 +79,7 @@ protected:
     }
 };
 
-class DemoWindow : public CWnd {
-public:
-    bool Build() {
-        if (!Create("tavix.PrintTabDemo", "Print", WS_POPUP, CRect(0, 0, 1000, 720), nullptr, 0)) return false;
-        SetWindowText("Print");
-        if (!tab.Create(this)) return false;
-        tab.MoveWindow(0, 0, 1000, 720);
-        return true;
-    }
-
-protected:
-    void OnSize(UINT type, int cx, int cy) override {
-        CWnd::OnSize(type, cx, cy);
-        if (tab.GetSafeHwnd() != nullptr) tab.MoveWindow(0, 0, cx, cy);
-    }
-
-public:
-    ToldTab tab;
-};
+using DemoWindow = TabHostWindow<ToldTab>;
 
 class DemoApp : public CWinApp {
 public:
@@ -122,7 +104,7 @@ public:
         options->printGuideOn = true;
         // The panel opens the photos' folder.
         if (!photos.empty()) options->SetFolderPath("print", GetFileFolder(photos.front()));
-        if (!window.Build()) return FALSE;
+        if (!window.Build("tavix.PrintTabDemo", "Print", 1000, 720)) return FALSE;
         m_pMainWnd = &window;
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();
