@@ -147,6 +147,19 @@ bool IsKeyHeld(int virtualKey) {
     }
 }
 
+void PlaceWindow(CWnd* window, int x, int y, int width, int height) {
+    if (window != nullptr && window->GetSafeHwnd() != nullptr)
+        window->MoveWindow(x, y, std::max(width, 1), std::max(height, 1));
+}
+
+void EnableMadeWindow(CWnd* window, bool enable) {
+    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void ShowMadeWindow(CWnd* window, bool show) {
+    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
 UINT HeldModifierFlags() { return (IsKeyHeld(VK_SHIFT) ? MK_SHIFT : 0u) | (IsKeyHeld(VK_CONTROL) ? MK_CONTROL : 0u); }
 
 CWnd* AfxWindowOfWidget(GtkWidget* widget) {

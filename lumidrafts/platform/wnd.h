@@ -300,3 +300,8 @@ bool AfxHasDisplay();
 bool IsKeyHeld(int virtualKey);
 // MK_SHIFT and MK_CONTROL of the input being handled, as mouse messages carry them.
 UINT HeldModifierFlags();
+// For controls that may not be made yet (nothing happens to those): moved, at least 1 x 1;
+// enabled or disabled; shown or hidden.
+void PlaceWindow(CWnd* window, int x, int y, int width, int height);
+void EnableMadeWindow(CWnd* window, bool enable);
+void ShowMadeWindow(CWnd* window, bool show);

@@ -65,18 +65,6 @@ constexpr CaptionButton kCaptionButtons[] = {{kAdd, "photolist.add", "photolist.
                                              {kChangeTime, "anigif.changetimeinshort", "anigif.changetimetooltip"},
                                              {kChangeEffect, "anigif.changeeffect", "anigif.changeeffecttooltip"}};
 
-void Place(CWnd* window, int x, int y, int w, int h) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, std::max(w, 1), std::max(h, 1));
-}
-
-void Enable(CWnd* window, bool on) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(on ? TRUE : FALSE);
-}
-
-void Show(CWnd* window, bool on) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-
 // The leading number of a text with its thousands separators dropped, or fallback when it has
 // none.
 int NumberIn(std::string text, int fallback) {
@@ -318,20 +306,20 @@ void CAniGifDlg::UpdateControls() {
     SetText(kDefaultTime, DelayText(settings.delay) + LangText("second"));
     SetText(kCanvasWidth, frames ? IntToString(settings.GetWidth()) : std::string());
     SetText(kCanvasHeight, frames ? IntToString(settings.GetHeight()) : std::string());
-    for (int id : {kSave, kWebPreview, kClear, kPlay, kStop}) Enable(GetControl(id), frames);
-    Enable(GetControl(kDelete), m_strip.HasSelection());
+    for (int id : {kSave, kWebPreview, kClear, kPlay, kStop}) EnableMadeWindow(GetControl(id), frames);
+    EnableMadeWindow(GetControl(kDelete), m_strip.HasSelection());
     m_fooButtons[kPlay].SetCheck(frames && m_running ? 1 : 0);
     m_fooButtons[kStop].SetCheck(frames && !m_running ? 1 : 0);
 
     for (int id : {kUserWidth, kUserHeight}) {
-        Show(GetControl(id), user);
-        Enable(GetControl(id), user && frames);
+        ShowMadeWindow(GetControl(id), user);
+        EnableMadeWindow(GetControl(id), user && frames);
     }
-    for (int id : {kCanvasWidth, kCanvasHeight}) Show(GetControl(id), !user);
-    for (int id : {kRatioSlider, kRatioLabel, kRatioEdit}) Enable(GetControl(id), !user && frames);
+    for (int id : {kCanvasWidth, kCanvasHeight}) ShowMadeWindow(GetControl(id), !user);
+    for (int id : {kRatioSlider, kRatioLabel, kRatioEdit}) EnableMadeWindow(GetControl(id), !user && frames);
     if (!IsRatioFocused()) SetText(kRatioEdit, FormatString("%d%%", settings.ratio));
-    for (int id : {kAlignLabel, kAlign}) Enable(GetControl(id), settings.stretchType != 0);
-    Enable(&m_colour, settings.fillBackground);
+    for (int id : {kAlignLabel, kAlign}) EnableMadeWindow(GetControl(id), settings.stretchType != 0);
+    EnableMadeWindow(&m_colour, settings.fillBackground);
 
     const int count = m_strip.GetFrameCount();
     SetText(kCounter, count > 0 ? FormatString("%d/%d", m_previewIndex % count + 1, count) : std::string());
@@ -365,45 +353,45 @@ void CAniGifDlg::LayoutControls() {
     const int w = client.Width(), h = client.Height();
     if (w <= 0 || h <= 0) return;
     const int P = m_photoList.GetSafeHwnd() != nullptr ? m_photoList.GetPanelWidth() : 0;
-    Place(&m_photoList, 0, 0, P, h);
+    PlaceWindow(&m_photoList, 0, 0, P, h);
     const int L = P + 4, R = std::max(L, w - 180), T = R + 5, C = w - T;
 
-    Place(&m_strip, L, 0, R - 5 - L, 130);
-    Place(&m_preview, L, 135, R - L, h - 157);
-    Place(GetControl(kPattern), L + std::max(0, (w - P - 204) / 2), h - 20, 20, 20);
-    Place(GetControl(kAdd), T, 0, C - 44, 25);
-    Place(GetControl(kDelete), std::max(T, w - 42), 0, 20, 20);
-    Place(GetControl(kClear), std::max(T, w - 20), 0, 20, 20);
-    Place(GetControl(kSave), T, 27, C - 44, 25);
-    Place(GetControl(kMenu), std::max(T, w - 42), 27, 20, 20);
-    Place(GetControl(kWebPreview), T, 54, C - 44, 25);
-    Place(GetControl(kPlay), T, 81, 20, 20);
-    Place(GetControl(kStop), R + 30, 81, 20, 20);
-    Place(GetControl(kCounter), R + 55, 81, 70, 20);
-    Place(GetControl(kSeparator1), T, 106, 175, 10);
-    Place(GetControl(kChangeTime), T, 121, C - 64, 25);
-    Place(GetControl(kDefaultTime), std::max(T, w - 62), 121, 62, 25);
-    Place(GetControl(kChangeEffect), T, 151, C - 64, 25);
-    Place(GetControl(kSeparator2), T, 181, 175, 10);
+    PlaceWindow(&m_strip, L, 0, R - 5 - L, 130);
+    PlaceWindow(&m_preview, L, 135, R - L, h - 157);
+    PlaceWindow(GetControl(kPattern), L + std::max(0, (w - P - 204) / 2), h - 20, 20, 20);
+    PlaceWindow(GetControl(kAdd), T, 0, C - 44, 25);
+    PlaceWindow(GetControl(kDelete), std::max(T, w - 42), 0, 20, 20);
+    PlaceWindow(GetControl(kClear), std::max(T, w - 20), 0, 20, 20);
+    PlaceWindow(GetControl(kSave), T, 27, C - 44, 25);
+    PlaceWindow(GetControl(kMenu), std::max(T, w - 42), 27, 20, 20);
+    PlaceWindow(GetControl(kWebPreview), T, 54, C - 44, 25);
+    PlaceWindow(GetControl(kPlay), T, 81, 20, 20);
+    PlaceWindow(GetControl(kStop), R + 30, 81, 20, 20);
+    PlaceWindow(GetControl(kCounter), R + 55, 81, 70, 20);
+    PlaceWindow(GetControl(kSeparator1), T, 106, 175, 10);
+    PlaceWindow(GetControl(kChangeTime), T, 121, C - 64, 25);
+    PlaceWindow(GetControl(kDefaultTime), std::max(T, w - 62), 121, 62, 25);
+    PlaceWindow(GetControl(kChangeEffect), T, 151, C - 64, 25);
+    PlaceWindow(GetControl(kSeparator2), T, 181, 175, 10);
     // The rows are laid out for drop lists 25 pixels high; taller ones of the toolkit push the
     // rows below them down instead of covering them.
     const int a = ComboOverflow(kSizeRule), b = a + ComboOverflow(kUserWidth);
-    Place(GetControl(kSizeRule), T, 196, 175, 200);
-    Place(GetControl(kUserWidth), R + 40, 221 + a, 60, 425);
-    Place(GetControl(kCanvasWidth), R + 40, 221 + a, 60, 20);
-    Place(GetControl(kTimes), R + 100, 221 + a, 20, 25);
-    Place(GetControl(kUserHeight), R + 120, 221 + a, 60, 425);
-    Place(GetControl(kCanvasHeight), R + 120, 221 + a, 60, 20);
-    Place(&m_ratioSlider, R + 70, 248 + b, 110, 20);
-    Place(GetControl(kRatioLabel), T, 270 + b, 115, 20);
-    Place(&m_ratioEdit, R + 123, 270 + b, 57, 20);
-    Place(GetControl(kColourLabel), T, 297 + b, 115, 20);
-    Place(&m_colour, R + 123, 297 + b, 57, 20);
-    Place(GetControl(kSeparator3), T, 322 + b, 175, 10);
-    for (int i = 0; i < 3; ++i) Place(GetControl(kRadios[i]), T, 337 + b + 22 * i, 175, 20);
-    Place(GetControl(kImageFullFine), T, 403 + b, 175, 20);
-    Place(GetControl(kAlignLabel), T, 430 + b, 73, 20);
-    Place(GetControl(kAlign), R + 80, 430 + b, 100, 200);
+    PlaceWindow(GetControl(kSizeRule), T, 196, 175, 200);
+    PlaceWindow(GetControl(kUserWidth), R + 40, 221 + a, 60, 425);
+    PlaceWindow(GetControl(kCanvasWidth), R + 40, 221 + a, 60, 20);
+    PlaceWindow(GetControl(kTimes), R + 100, 221 + a, 20, 25);
+    PlaceWindow(GetControl(kUserHeight), R + 120, 221 + a, 60, 425);
+    PlaceWindow(GetControl(kCanvasHeight), R + 120, 221 + a, 60, 20);
+    PlaceWindow(&m_ratioSlider, R + 70, 248 + b, 110, 20);
+    PlaceWindow(GetControl(kRatioLabel), T, 270 + b, 115, 20);
+    PlaceWindow(&m_ratioEdit, R + 123, 270 + b, 57, 20);
+    PlaceWindow(GetControl(kColourLabel), T, 297 + b, 115, 20);
+    PlaceWindow(&m_colour, R + 123, 297 + b, 57, 20);
+    PlaceWindow(GetControl(kSeparator3), T, 322 + b, 175, 10);
+    for (int i = 0; i < 3; ++i) PlaceWindow(GetControl(kRadios[i]), T, 337 + b + 22 * i, 175, 20);
+    PlaceWindow(GetControl(kImageFullFine), T, 403 + b, 175, 20);
+    PlaceWindow(GetControl(kAlignLabel), T, 430 + b, 73, 20);
+    PlaceWindow(GetControl(kAlign), R + 80, 430 + b, 100, 200);
 
     UpdateControls();
     m_strip.SetFocus();

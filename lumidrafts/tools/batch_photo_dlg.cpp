@@ -44,14 +44,6 @@ void Place(CWnd* window, int x, int y, int w, int h) {
     if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, w, h, FALSE);
 }
 
-void Show(CWnd* window, bool shown) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->ShowWindow(shown ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd* window, bool enabled) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(enabled ? TRUE : FALSE);
-}
-
 // How a list control's entries are made.
 enum class ListKind { Strength, StrengthGray, Sharpen, Masking, Signed, Decolour, Film, Vignetting, Scratch };
 
@@ -585,10 +577,10 @@ void CBatchPhotoDlg::UpdateControls() {
                                       FormatString(" %d x %d", m_source.GetWidth(), m_source.GetHeight())
                                 : std::string());
     }
-    Enable(GetControl(kDelete), selected >= 0);
-    Enable(GetControl(kClear), count > 0);
-    Enable(GetControl(kConvertAll), count > 0 && !busy);
-    Enable(GetControl(kConvertCurrent), selected >= 0 && !m_previewPath.empty() && !busy);
+    EnableMadeWindow(GetControl(kDelete), selected >= 0);
+    EnableMadeWindow(GetControl(kClear), count > 0);
+    EnableMadeWindow(GetControl(kConvertAll), count > 0 && !busy);
+    EnableMadeWindow(GetControl(kConvertCurrent), selected >= 0 && !m_previewPath.empty() && !busy);
     const CSize size = m_canvas.GetPhotoSize();
     SetWindowTextString(GetControl(kConvertedSize),
                         hasPhoto ? LangText("batch.converted") + FormatString(" %d x %d", int(size.cx), int(size.cy))
@@ -597,12 +589,12 @@ void CBatchPhotoDlg::UpdateControls() {
     SetWindowTextString(GetControl(kActualSize), fit ? "1:1" : "[1:1]");
     SetWindowTextString(GetControl(kFit), fit ? "[Fit]" : "Fit");
     SetWindowTextString(GetControl(kZoomText), FormatString("%d%%", int(m_canvas.GetZoom() * 100.0f)));
-    for (int id : {kRotateLeft, kRotateRight, kMirror, kFlip}) Enable(GetControl(id), hasSource && !busy);
-    Show(&m_progress, busy);
+    for (int id : {kRotateLeft, kRotateRight, kMirror, kFlip}) EnableMadeWindow(GetControl(id), hasSource && !busy);
+    ShowMadeWindow(&m_progress, busy);
 
     // Only the selected tab's controls show.
     for (int tab = 0; tab < 3; ++tab)
-        for (CWnd* w : m_tabControls[tab]) Show(w, tab == m_settingTab);
+        for (CWnd* w : m_tabControls[tab]) ShowMadeWindow(w, tab == m_settingTab);
 
     if (m_settingTab == kTabHome) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -612,26 +604,26 @@ void CBatchPhotoDlg::UpdateControls() {
             const bool longShort = LongShortShown(mode);
             const int w = portrait ? kPortraitWidth : kWidth, h = portrait ? kPortraitHeight : kHeight;
             const int l = portrait ? kPortraitLong : kLong, sh = portrait ? kPortraitShort : kShort;
-            Show(GetControl(w), !longShort);
-            Show(GetControl(h), !longShort);
-            Show(GetControl(l), longShort);
-            Show(GetControl(sh), longShort);
-            Enable(GetControl(w), on && WidthEnabled(mode));
-            Enable(GetControl(h), on && HeightEnabled(mode));
-            Enable(GetControl(l), on && (mode == 3 || mode == 7));
-            Enable(GetControl(sh), on && (mode == 4 || mode == 8));
-            Enable(GetControl(portrait ? kPortraitRatio : kRatio), on && (mode == 9 || mode == 10));
+            ShowMadeWindow(GetControl(w), !longShort);
+            ShowMadeWindow(GetControl(h), !longShort);
+            ShowMadeWindow(GetControl(l), longShort);
+            ShowMadeWindow(GetControl(sh), longShort);
+            EnableMadeWindow(GetControl(w), on && WidthEnabled(mode));
+            EnableMadeWindow(GetControl(h), on && HeightEnabled(mode));
+            EnableMadeWindow(GetControl(l), on && (mode == 3 || mode == 7));
+            EnableMadeWindow(GetControl(sh), on && (mode == 4 || mode == 8));
+            EnableMadeWindow(GetControl(portrait ? kPortraitRatio : kRatio), on && (mode == 9 || mode == 10));
             if (portrait) {
-                Enable(GetControl(kPortraitResize), on);
-                Enable(GetControl(kPortraitPreset), on);
+                EnableMadeWindow(GetControl(kPortraitResize), on);
+                EnableMadeWindow(GetControl(kPortraitPreset), on);
             } else {
-                Show(GetControl(kWidthLabel), !longShort);
-                Show(GetControl(kHeightLabel), !longShort);
-                Show(GetControl(kLongLabel), longShort);
-                Show(GetControl(kShortLabel), longShort);
+                ShowMadeWindow(GetControl(kWidthLabel), !longShort);
+                ShowMadeWindow(GetControl(kHeightLabel), !longShort);
+                ShowMadeWindow(GetControl(kLongLabel), longShort);
+                ShowMadeWindow(GetControl(kShortLabel), longShort);
             }
         }
-        Enable(GetControl(kInterpolation), true);
+        EnableMadeWindow(GetControl(kInterpolation), true);
         CPhotoFrame* frame = s.GetFrame();
         SetWindowTextString(GetControl(kFrameFile), s.frameIniName);
         bool scales = false;
@@ -640,12 +632,12 @@ void CBatchPhotoDlg::UpdateControls() {
             scales = type == CPhotoFrame::kOpaque || type == CPhotoFrame::kTransparent ||
                      type == CPhotoFrame::kOpaqueTile || type == CPhotoFrame::kTransparentTile;
         }
-        Enable(&m_frameZoom, scales);
-        Enable(GetControl(kFrameZoomText), scales);
+        EnableMadeWindow(&m_frameZoom, scales);
+        EnableMadeWindow(GetControl(kFrameZoomText), scales);
         SetWindowTextString(GetControl(kFrameZoomText), FormatString("%d%%", s.frameZoom));
         for (int id : {kMarginModify, kMarginText, kRoundText}) {
-            Show(GetControl(id), s.marginOn);
-            Enable(GetControl(id), s.marginOn);
+            ShowMadeWindow(GetControl(id), s.marginOn);
+            EnableMadeWindow(GetControl(id), s.marginOn);
         }
         const int t = s.marginSameOn ? s.marginMargin : s.marginTop,
                   b = s.marginSameOn ? s.marginMargin : s.marginBottom;
@@ -657,13 +649,13 @@ void CBatchPhotoDlg::UpdateControls() {
         SetWindowTextString(GetControl(kRoundText), LangText("batch.round") + FormatString(" %d", s.marginRadius));
     } else if (m_settingTab == kTabFilter) {
         for (CWnd* w : m_tabControls[kTabFilter])
-            if (w != GetControl(kFilterOn)) Enable(w, s.filterOn);
+            if (w != GetControl(kFilterOn)) EnableMadeWindow(w, s.filterOn);
     } else {
         for (int row = 0; row < 8; ++row) {
             CPhoObj* object = row < 4 ? static_cast<CPhoObj*>(s.GetPicture(row)) : s.GetText(row - 4);
             const bool live = !busy && hasPhoto && object != nullptr && object->IsVisible();
-            Enable(GetControl(kObjectCheck + row), !busy);
-            for (int id : {kObjectLabel, kObjectProperties, kObjectFile}) Enable(GetControl(id + row), live);
+            EnableMadeWindow(GetControl(kObjectCheck + row), !busy);
+            for (int id : {kObjectLabel, kObjectProperties, kObjectFile}) EnableMadeWindow(GetControl(id + row), live);
             std::string label;
             if (row < 4) {
                 const std::string& file = s.GetPictureFile(row);

@@ -75,18 +75,6 @@ constexpr CaptionButton kCaptionButtons[] = {{kAdd, "photolist.add", "photolist.
                                              {kFrame, "frame.title", "frame.assigntooltip"},
                                              {kMenu, "menu", "menu"}};
 
-void Place(CWnd* window, int x, int y, int w, int h) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, std::max(w, 1), std::max(h, 1));
-}
-
-void Enable(CWnd* window, bool on) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(on ? TRUE : FALSE);
-}
-
-void Show(CWnd* window, bool on) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
-
 // The leading number of a text, or fallback when it has none.
 int NumberIn(const std::string& text, int fallback) {
     const char* start = text.c_str();
@@ -284,61 +272,61 @@ void CJoinPhotoDlg::LayoutControls() {
     GetClientRect(&client);
     const int W = client.Width(), H = client.Height();
     const int P = m_photoList.GetSafeHwnd() != nullptr ? m_photoList.GetPanelWidth() : 0;
-    Place(&m_photoList, 0, 0, P, H);
+    PlaceWindow(&m_photoList, 0, 0, P, H);
     const int middleLeft = P + 4;
     const int sideLeft = std::max(W - 180, middleLeft);
     const int middleRight = std::max(sideLeft - 5, middleLeft + 1);
     const int middleWidth = middleRight - middleLeft;
-    Place(&m_strip, middleLeft, 0, middleWidth, 90);
-    Place(&m_preview, middleLeft, 90, middleWidth, std::max(H - 22 - 90, 1));
+    PlaceWindow(&m_strip, middleLeft, 0, middleWidth, 90);
+    PlaceWindow(&m_preview, middleLeft, 90, middleWidth, std::max(H - 22 - 90, 1));
 
     const int zx = middleLeft + std::max(0, (W - P - 498) / 2), zy = H - 21;
-    Place(GetControl(kZoomLabel), zx, zy, 120, 20);
-    Place(&m_zoomSlider, zx + 120, zy, 90, 20);
-    Place(GetControl(kZoomText), zx + 210, zy, 40, 20);
-    Place(GetControl(kBackgroundPattern), zx + 250, zy, 20, 20);
-    Place(GetControl(kFullScreen), zx + 272, zy, 20, 20);
+    PlaceWindow(GetControl(kZoomLabel), zx, zy, 120, 20);
+    PlaceWindow(&m_zoomSlider, zx + 120, zy, 90, 20);
+    PlaceWindow(GetControl(kZoomText), zx + 210, zy, 40, 20);
+    PlaceWindow(GetControl(kBackgroundPattern), zx + 250, zy, 20, 20);
+    PlaceWindow(GetControl(kFullScreen), zx + 272, zy, 20, 20);
 
     const int sx = sideLeft, sw = 180 - 5;
-    Place(GetControl(kAdd), sx, 4, sw - 44, 25);
-    Place(GetControl(kDelete), sx + sw - 42, 6, 20, 20);
-    Place(GetControl(kClear), sx + sw - 20, 6, 20, 20);
-    Place(GetControl(kSave), sx, 31, sw - 44, 25);
-    Place(GetControl(kMenu), sx + sw - 42, 31, 42, 25);
-    Place(GetControl(kEdit), sx, 58, sw - 44, 25);
+    PlaceWindow(GetControl(kAdd), sx, 4, sw - 44, 25);
+    PlaceWindow(GetControl(kDelete), sx + sw - 42, 6, 20, 20);
+    PlaceWindow(GetControl(kClear), sx + sw - 20, 6, 20, 20);
+    PlaceWindow(GetControl(kSave), sx, 31, sw - 44, 25);
+    PlaceWindow(GetControl(kMenu), sx + sw - 42, 31, 42, 25);
+    PlaceWindow(GetControl(kEdit), sx, 58, sw - 44, 25);
     const int tabTop = 94, tabHeight = std::max(H - 22 - tabTop, 40);
-    Place(&m_layoutTabs, sx, tabTop, sw, tabHeight);
+    PlaceWindow(&m_layoutTabs, sx, tabTop, sw, tabHeight);
     CRect page(0, 0, sw, tabHeight);
     m_layoutTabs.AdjustRect(FALSE, &page);
     page.OffsetRect(sx, tabTop);
-    Place(GetControl(kTabBacking), page.left, page.top, page.Width(), page.Height());
+    PlaceWindow(GetControl(kTabBacking), page.left, page.top, page.Width(), page.Height());
 
     const int x = page.left + 4, w = page.Width() - 8;
     int y = page.top + 4;
-    Place(GetControl(kReferenceLabel), x, y, w, 18);
+    PlaceWindow(GetControl(kReferenceLabel), x, y, w, 18);
     y += 19;
-    Place(GetControl(kReferenceCombo), x, y, w, 200);
+    PlaceWindow(GetControl(kReferenceCombo), x, y, w, 200);
     y += 25;
-    Place(GetControl(kWidthCombo), x, y, (w - 14) / 2, 200);
-    Place(GetControl(kTimesLabel), x + (w - 14) / 2 + 2, y + 2, 10, 18);
-    Place(GetControl(kHeightCombo), x + (w - 14) / 2 + 14, y, (w - 14) / 2, 200);
-    Place(GetControl(kReferenceSizeLabel), x, y + 2, 0, 18);
-    Place(GetControl(kReferenceSizeText), x, y + 2, w, 18);
+    PlaceWindow(GetControl(kWidthCombo), x, y, (w - 14) / 2, 200);
+    PlaceWindow(GetControl(kTimesLabel), x + (w - 14) / 2 + 2, y + 2, 10, 18);
+    PlaceWindow(GetControl(kHeightCombo), x + (w - 14) / 2 + 14, y, (w - 14) / 2, 200);
+    PlaceWindow(GetControl(kReferenceSizeLabel), x, y + 2, 0, 18);
+    PlaceWindow(GetControl(kReferenceSizeText), x, y + 2, w, 18);
     y += 25;
-    Place(GetControl(kRatioLabel), x, y, w, 18);
+    PlaceWindow(GetControl(kRatioLabel), x, y, w, 18);
     y += 19;
-    Place(&m_ratioSlider, x, y, w - 50, 20);
-    Place(GetControl(kRatioEdit), x + w - 46, y, 46, 20);
+    PlaceWindow(&m_ratioSlider, x, y, w - 50, 20);
+    PlaceWindow(GetControl(kRatioEdit), x + w - 46, y, 46, 20);
     y += 24;
-    Place(GetControl(kCanvasSizeLabel), x, y, w / 2, 18);
-    Place(GetControl(kCanvasSizeText), x + w / 2, y, w / 2, 18);
+    PlaceWindow(GetControl(kCanvasSizeLabel), x, y, w / 2, 18);
+    PlaceWindow(GetControl(kCanvasSizeText), x + w / 2, y, w / 2, 18);
     y += 21;
-    Place(GetControl(kSeparator1), x, y, w, 4);
+    PlaceWindow(GetControl(kSeparator1), x, y, w, 4);
     y += 7;
     for (const auto& row : {std::pair{kMarginLabel, kMarginEdit}, std::pair{kIntervalLabel, kIntervalEdit},
                             std::pair{kRoundLabel, kRoundEdit}}) {
-        Place(GetControl(row.first), x, y + 2, w - 62, 18);
-        Place(GetControl(row.second), x + w - 60, y, 42, 20);
+        PlaceWindow(GetControl(row.first), x, y + 2, w - 62, 18);
+        PlaceWindow(GetControl(row.second), x + w - 60, y, 42, 20);
         y += 23;
     }
     for (const SpinRow& row : kSpinRows) {
@@ -346,34 +334,34 @@ void CJoinPhotoDlg::LayoutControls() {
         if (CWnd* edit = GetControl(row.edit); edit != nullptr && edit->GetSafeHwnd() != nullptr) {
             edit->GetWindowRect(&r);
             ScreenToClient(&r);
-            Place(GetControl(row.spin), r.right, r.top, 16, r.Height());
+            PlaceWindow(GetControl(row.spin), r.right, r.top, 16, r.Height());
         }
     }
-    Place(GetControl(kBackgroundLabel), x, y + 2, w - 88, 18);
-    Place(GetControl(kBackgroundColour), x + w - 86, y, 40, 20);
-    Place(GetControl(kFrame), x + w - 44, y - 1, 22, 22);
-    Place(GetControl(kFrameFavourites), x + w - 20, y, 20, 20);
+    PlaceWindow(GetControl(kBackgroundLabel), x, y + 2, w - 88, 18);
+    PlaceWindow(GetControl(kBackgroundColour), x + w - 86, y, 40, 20);
+    PlaceWindow(GetControl(kFrame), x + w - 44, y - 1, 22, 22);
+    PlaceWindow(GetControl(kFrameFavourites), x + w - 20, y, 20, 20);
     y += 24;
-    Place(GetControl(kCaptionHeightLabel), x, y + 2, w - 62, 18);
-    Place(GetControl(kCaptionHeightEdit), x + w - 60, y, 42, 20);
-    Place(GetControl(kCaptionHeightSpin), x + w - 18, y, 16, 20);
+    PlaceWindow(GetControl(kCaptionHeightLabel), x, y + 2, w - 62, 18);
+    PlaceWindow(GetControl(kCaptionHeightEdit), x + w - 60, y, 42, 20);
+    PlaceWindow(GetControl(kCaptionHeightSpin), x + w - 18, y, 16, 20);
     y += 23;
-    Place(GetControl(kCaptionColourLabel), x, y + 2, w - 44, 18);
-    Place(GetControl(kCaptionColour), x + w - 40, y, 40, 20);
+    PlaceWindow(GetControl(kCaptionColourLabel), x, y + 2, w - 44, 18);
+    PlaceWindow(GetControl(kCaptionColour), x + w - 40, y, 40, 20);
     y += 23;
-    Place(GetControl(kCaptionText), x, y, w, 20);
+    PlaceWindow(GetControl(kCaptionText), x, y, w, 20);
     y += 25;
-    Place(GetControl(kSeparator2), x, y, w, 4);
+    PlaceWindow(GetControl(kSeparator2), x, y, w, 4);
     y += 7;
     for (int id : kFillRadios) {
-        Place(GetControl(id), x, y, w, 19);
+        PlaceWindow(GetControl(id), x, y, w, 19);
         y += 20;
     }
     y += 3;
     for (const auto& row : {std::pair{kHorizontalLabel, kHorizontalCombo}, std::pair{kVerticalLabel, kVerticalCombo},
                             std::pair{kColumnsLabel, kColumnsCombo}}) {
-        Place(GetControl(row.first), x, y + 2, w / 2, 18);
-        Place(GetControl(row.second), x + w / 2, y, w - w / 2, 200);
+        PlaceWindow(GetControl(row.first), x, y + 2, w / 2, 18);
+        PlaceWindow(GetControl(row.second), x + w / 2, y, w - w / 2, 200);
         y += 25;
     }
 }
@@ -386,8 +374,8 @@ void CJoinPhotoDlg::UpdateControls() {
     const bool tile = type == CPhotoJoinCtrl::kTile;
     const int selected = m_strip.GetSelectedCount();
 
-    Enable(GetControl(kDelete), selected > 0);
-    Enable(GetControl(kClear), m_strip.HasItems());
+    EnableMadeWindow(GetControl(kDelete), selected > 0);
+    EnableMadeWindow(GetControl(kClear), m_strip.HasItems());
     for (int id : {kSave,
                    kEdit,
                    kFullScreen,
@@ -410,26 +398,28 @@ void CJoinPhotoDlg::UpdateControls() {
                    kCaptionHeightLabel,
                    kCaptionHeightEdit,
                    kCaptionHeightSpin})
-        Enable(GetControl(id), usable);
-    Enable(GetControl(kTimesLabel), usable && userSize && tile);
-    Enable(GetControl(kWidthCombo), usable && userSize && (type == CPhotoJoinCtrl::kDown || tile));
-    Enable(GetControl(kHeightCombo), usable && userSize && (type == CPhotoJoinCtrl::kSide || tile));
-    for (int id : {kTimesLabel, kWidthCombo, kHeightCombo}) Show(GetControl(id), userSize);
-    for (int id : {kReferenceSizeLabel, kReferenceSizeText}) Show(GetControl(id), !userSize);
-    for (int id : {kRatioLabel, kRatioSlider, kRatioEdit}) Enable(GetControl(id), usable && !userSize);
-    for (int id : kFillRadios) Enable(GetControl(id), usable && tile && !natural);
+        EnableMadeWindow(GetControl(id), usable);
+    EnableMadeWindow(GetControl(kTimesLabel), usable && userSize && tile);
+    EnableMadeWindow(GetControl(kWidthCombo), usable && userSize && (type == CPhotoJoinCtrl::kDown || tile));
+    EnableMadeWindow(GetControl(kHeightCombo), usable && userSize && (type == CPhotoJoinCtrl::kSide || tile));
+    for (int id : {kTimesLabel, kWidthCombo, kHeightCombo}) ShowMadeWindow(GetControl(id), userSize);
+    for (int id : {kReferenceSizeLabel, kReferenceSizeText}) ShowMadeWindow(GetControl(id), !userSize);
+    for (int id : {kRatioLabel, kRatioSlider, kRatioEdit}) EnableMadeWindow(GetControl(id), usable && !userSize);
+    for (int id : kFillRadios) EnableMadeWindow(GetControl(id), usable && tile && !natural);
     const bool tileAligned = tile && (natural || m_preview.GetFillMode() != 0);
-    Enable(GetControl(kHorizontalLabel), usable && ((type == CPhotoJoinCtrl::kDown && natural) || tileAligned));
-    Enable(GetControl(kHorizontalCombo), usable && ((type == CPhotoJoinCtrl::kDown && natural) || tileAligned));
-    Enable(GetControl(kVerticalLabel), usable && ((type == CPhotoJoinCtrl::kSide && natural) || tileAligned));
-    Enable(GetControl(kVerticalCombo), usable && ((type == CPhotoJoinCtrl::kSide && natural) || tileAligned));
+    EnableMadeWindow(GetControl(kHorizontalLabel),
+                     usable && ((type == CPhotoJoinCtrl::kDown && natural) || tileAligned));
+    EnableMadeWindow(GetControl(kHorizontalCombo),
+                     usable && ((type == CPhotoJoinCtrl::kDown && natural) || tileAligned));
+    EnableMadeWindow(GetControl(kVerticalLabel), usable && ((type == CPhotoJoinCtrl::kSide && natural) || tileAligned));
+    EnableMadeWindow(GetControl(kVerticalCombo), usable && ((type == CPhotoJoinCtrl::kSide && natural) || tileAligned));
     const bool captions = usable && m_preview.GetCaptionHeight() >= 1;
-    Enable(GetControl(kCaptionColourLabel), captions);
-    Enable(GetControl(kCaptionColour), captions);
-    Enable(GetControl(kCaptionText), captions && selected > 0);
+    EnableMadeWindow(GetControl(kCaptionColourLabel), captions);
+    EnableMadeWindow(GetControl(kCaptionColour), captions);
+    EnableMadeWindow(GetControl(kCaptionText), captions && selected > 0);
     SetText(kCaptionText, selected > 0 ? m_preview.GetCellName(m_strip.GetFirstSelected()) : std::string());
-    Enable(GetControl(kColumnsLabel), usable && tile);
-    Enable(GetControl(kColumnsCombo), usable && tile);
+    EnableMadeWindow(GetControl(kColumnsLabel), usable && tile);
+    EnableMadeWindow(GetControl(kColumnsCombo), usable && tile);
 
     std::string reference;
     if (usable) {

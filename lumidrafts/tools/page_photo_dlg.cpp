@@ -44,14 +44,6 @@ constexpr CaptionButton kCaptionButtons[] = {{kSave, "save", "page.savetooltip"}
                                              {kFilter, "filter.title", "filter.assigntooltip"}};
 constexpr int kLabels[] = {kTimesLabel, kMarginLabel, kRoundLabel, kColourLabel, kZoomLabel, kZoomText};
 
-void Place(CWnd* window, int x, int y, int w, int h) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->MoveWindow(x, y, std::max(w, 1), std::max(h, 1));
-}
-
-void Enable(CWnd* window, bool on) {
-    if (window != nullptr && window->GetSafeHwnd() != nullptr) window->EnableWindow(on ? TRUE : FALSE);
-}
-
 // Leaving a size combo box rewrites both size texts.
 gboolean OnSizeEntryLeft(GtkWidget*, GdkEvent*, gpointer data) {
     static_cast<CPagePhotoDlg*>(data)->WriteSizeTexts();
@@ -218,39 +210,39 @@ void CPagePhotoDlg::LayoutControls() {
     GetClientRect(&client);
     const int w = client.Width(), h = client.Height();
     const int b = m_photoList.GetSafeHwnd() != nullptr ? m_photoList.GetPanelWidth() : 0;
-    Place(&m_photoList, 0, 0, b, h);
+    PlaceWindow(&m_photoList, 0, 0, b, h);
     const int x = std::max(w - kColumn, b + 4);
     const int left = b + 4, right = std::max(w - 185, left + 1);
-    Place(&m_preview, left, 0, right - left, std::max(h - 22, 1));
+    PlaceWindow(&m_preview, left, 0, right - left, std::max(h - 22, 1));
 
     const int zx = left + std::max(0, (right - left - 290) / 2), zy = h - 21;
-    Place(GetControl(kZoomLabel), zx, zy, 120, 20);
-    Place(&m_zoomSlider, zx + 120, zy, 90, 20);
-    Place(GetControl(kZoomText), zx + 210, zy, 42, 20);
-    Place(GetControl(kBackgroundPattern), zx + 250, zy, 20, 20);
-    Place(GetControl(kFullScreen), zx + 270, zy, 20, 20);
+    PlaceWindow(GetControl(kZoomLabel), zx, zy, 120, 20);
+    PlaceWindow(&m_zoomSlider, zx + 120, zy, 90, 20);
+    PlaceWindow(GetControl(kZoomText), zx + 210, zy, 42, 20);
+    PlaceWindow(GetControl(kBackgroundPattern), zx + 250, zy, 20, 20);
+    PlaceWindow(GetControl(kFullScreen), zx + 270, zy, 20, 20);
 
-    Place(GetControl(kSave), x, 4, 136, 25);
-    Place(GetControl(kEdit), x, 31, 136, 25);
-    Place(GetControl(kMenu), x + 138, 31, 38, 25);
-    Place(GetControl(kSizeMenu), x, 67, 20, 20);
-    Place(GetControl(kWidthCombo), x + 21, 67, 75, 200);
-    Place(GetControl(kTimesLabel), x + 97, 69, 8, 18);
-    Place(GetControl(kHeightCombo), x + 105, 67, 75, 200);
+    PlaceWindow(GetControl(kSave), x, 4, 136, 25);
+    PlaceWindow(GetControl(kEdit), x, 31, 136, 25);
+    PlaceWindow(GetControl(kMenu), x + 138, 31, 38, 25);
+    PlaceWindow(GetControl(kSizeMenu), x, 67, 20, 20);
+    PlaceWindow(GetControl(kWidthCombo), x + 21, 67, 75, 200);
+    PlaceWindow(GetControl(kTimesLabel), x + 97, 69, 8, 18);
+    PlaceWindow(GetControl(kHeightCombo), x + 105, 67, 75, 200);
     const struct {
         int label, edit, spin, y;
     } rows[] = {{kMarginLabel, kMarginEdit, kMarginSpin, 94}, {kRoundLabel, kRoundEdit, kRoundSpin, 116}};
     for (const auto& row : rows) {
-        Place(GetControl(row.label), x, row.y + 2, 110, 18);
-        Place(GetControl(row.edit), x + 112, row.y, 46, 20);
-        Place(GetControl(row.spin), x + 158, row.y, 16, 20);
+        PlaceWindow(GetControl(row.label), x, row.y + 2, 110, 18);
+        PlaceWindow(GetControl(row.edit), x + 112, row.y, 46, 20);
+        PlaceWindow(GetControl(row.spin), x + 158, row.y, 16, 20);
     }
-    Place(GetControl(kColourLabel), x, 145, 110, 18);
-    Place(&m_colour, x + 112, 143, 62, 22);
-    Place(GetControl(kFrameFavourites), x, 170, 20, 20);
-    Place(GetControl(kFrame), x + 22, 169, 152, 22);
-    Place(GetControl(kFilter), x + 22, 192, 152, 22);
-    Place(&m_templateList, x, 219, kColumn, std::max(h - 22 - 219, 1));
+    PlaceWindow(GetControl(kColourLabel), x, 145, 110, 18);
+    PlaceWindow(&m_colour, x + 112, 143, 62, 22);
+    PlaceWindow(GetControl(kFrameFavourites), x, 170, 20, 20);
+    PlaceWindow(GetControl(kFrame), x + 22, 169, 152, 22);
+    PlaceWindow(GetControl(kFilter), x + 22, 192, 152, 22);
+    PlaceWindow(&m_templateList, x, 219, kColumn, std::max(h - 22 - 219, 1));
 }
 
 void CPagePhotoDlg::UpdateControls() {
@@ -259,9 +251,9 @@ void CPagePhotoDlg::UpdateControls() {
     const bool blank = page && m_preview.GetPage()->GetTemplate()->GetPageType() == CPageTemplate::kBlank;
     for (int id : {kSave, kEdit, kSizeMenu, kColourLabel, kColour, kFullScreen, kWidthCombo, kHeightCombo, kTimesLabel,
                    kFrame, kFilter, kFrameFavourites})
-        Enable(GetControl(id), page);
+        EnableMadeWindow(GetControl(id), page);
     for (int id : {kMarginLabel, kMarginEdit, kMarginSpin, kRoundLabel, kRoundEdit, kRoundSpin})
-        Enable(GetControl(id), blank);
+        EnableMadeWindow(GetControl(id), blank);
     if (page) m_colour.SetColour(m_preview.GetPageColour());
     SetText(kZoomText, FormatString("%d %%", m_preview.GetZoom()));
 }
