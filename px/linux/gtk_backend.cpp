@@ -265,10 +265,22 @@ gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     gtk_window_data* d = gw(w);
     double s = window_scale(w);
     int x = 0, y = 0;
-    if (GdkWindow* gdk = gtk_widget_get_window(d->area)) gdk_window_get_origin(gdk, &x, &y);
-    (void)widget;
-    int cw = gtk_widget_get_allocated_width(d->area), ch = gtk_widget_get_allocated_height(d->area);
-    rect f{x * s, y * s, (x + cw) * s, (y + ch) * s};
+    GtkAllocation laid_out;
+    gtk_widget_get_allocation(d->area, &laid_out);
+    rect f;
+    if (laid_out.x < 0) {
+        // The area is not laid out yet (GTK's 1 x 1 at -1, -1): a close or a session save now
+        // would keep a 1 x 1 window. Only the place is new; the size asked for stands.
+        GdkWindow* top = gtk_widget_get_window(widget);
+        if (!top) return FALSE;
+        gdk_window_get_origin(top, &x, &y);
+        y += chrome_height(d);
+        f = {x * s, y * s, x * s + d->frame.width(), y * s + d->frame.height()};
+    } else {
+        if (GdkWindow* gdk = gtk_widget_get_window(d->area)) gdk_window_get_origin(gdk, &x, &y);
+        int cw = gtk_widget_get_allocated_width(d->area), ch = gtk_widget_get_allocated_height(d->area);
+        f = {x * s, y * s, (x + cw) * s, (y + ch) * s};
+    }
     bool moved = f.left != d->frame.left || f.top != d->frame.top;
     d->frame = f;
     if (!d->maximised && !d->full_screen) d->normal_frame = f;

@@ -208,6 +208,33 @@ TEST_F(gtk_menu, a_placement_read_back_and_restored_keeps_the_same_client_rectan
     px_destroy_window(other);
 }
 
+TEST_F(gtk_menu, a_window_configured_before_its_first_layout_keeps_the_size_asked_for) {
+    // A loaded machine can deliver the window's configure before the area is laid out; a close
+    // then must not save the area's unlaid 1 x 1.
+    auto* handler = new recording_handler(&events_);
+    px_window* other = px_create_window(handler, nullptr, 300, 200, "other", 0);
+    ASSERT_TRUE(other);
+    const std::string text = "0,0,1,0,0,0,0,420,100,120,500";
+    px_restore_window_placement(other, text.c_str(), false);
+    GtkWidget* top = GTK_WIDGET(px_window_handle(other));
+    GtkWidget* area = px_gtk_drawing_area(other);
+    for (bool realized : {false, true}) {
+        if (realized) gtk_widget_realize(top);
+        GtkAllocation laid_out;
+        gtk_widget_get_allocation(area, &laid_out);
+        ASSERT_LT(laid_out.x, 0) << realized;
+        GdkEvent* configure = gdk_event_new(GDK_CONFIGURE);
+        if (realized) configure->configure.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(top, "configure-event", configure, &handled);
+        gdk_event_free(configure);
+        rect frame = px_gtk_backend()->normal_frame(other);
+        EXPECT_EQ(frame.width(), 400) << realized;
+        EXPECT_EQ(frame.height(), 300) << realized;
+    }
+    px_destroy_window(other);
+}
+
 TEST_F(gtk_menu, a_new_description_rebuilds_the_bar) {
     px_menu_item root;
     root.children = {item("View", "", "V")};
