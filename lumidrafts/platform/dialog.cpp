@@ -141,7 +141,9 @@ INT_PTR CDialog::DoModal() {
         CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd->GetTopLevelParent() : nullptr;
         bool ownerWasEnabled = owner != nullptr && owner->IsWindowEnabled();
         if (ownerWasEnabled) owner->EnableWindow(FALSE);
-        gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+        // The program's main window has nothing to be modal over; a grab of its own would shut
+        // out every tool window the program opens beside it.
+        if (this != AfxGetMainWnd()) gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
         ShowWindow(SW_SHOW);
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
         m_loop = loop;

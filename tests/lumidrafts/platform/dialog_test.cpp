@@ -3,11 +3,13 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -112,6 +114,55 @@ TEST_F(DialogTest, MessageBoxesAreAnsweredByTheirHook) {
     });
     EXPECT_EQ(AfxMessageBox("Keep changes?", MB_YESNO | MB_ICONQUESTION), IDNO);
     EXPECT_EQ(asked, "Keep changes?");
+}
+
+// A dialog that, once its loop runs, records whether it holds the program modally and calls
+// its check.
+class LoopDialog : public CDialog {
+public:
+    explicit LoopDialog(CWnd* parent, std::function<void(LoopDialog&)> check)
+        : CDialog(100, parent), m_check(std::move(check)) {
+        SetDialogUnitsSize(120, 60);
+    }
+    bool modal = false;
+    bool grabbed = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        g_idle_add(
+            [](gpointer self) -> gboolean {
+                auto* d = static_cast<LoopDialog*>(self);
+                d->modal = gtk_window_get_modal(GTK_WINDOW(d->GetTopLevelWidget())) != FALSE;
+                d->grabbed = gtk_grab_get_current() == d->GetTopLevelWidget();
+                d->m_check(*d);
+                d->EndDialog(IDOK);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        return TRUE;
+    }
+
+private:
+    std::function<void(LoopDialog&)> m_check;
+};
+
+TEST_F(DialogTest, TheMainWindowRunModallyLeavesTheProgramsOtherWindowsUsable) {
+    CWinApp app("test");
+    bool childModal = false, childGrabbed = false;
+    LoopDialog main(nullptr, [&](LoopDialog& self) {
+        // A dialog the main window opens still holds the program until it is answered.
+        LoopDialog child(&self, [](LoopDialog&) {});
+        EXPECT_EQ(child.DoModal(), IDOK);
+        childModal = child.modal;
+        childGrabbed = child.grabbed;
+    });
+    app.m_pMainWnd = &main;
+    EXPECT_EQ(main.DoModal(), IDOK);
+    app.m_pMainWnd = nullptr;
+    EXPECT_FALSE(main.modal) << "a tool window beside the main window would take no input";
+    EXPECT_FALSE(main.grabbed);
+    EXPECT_TRUE(childModal);
+    EXPECT_TRUE(childGrabbed);
 }
 
 class Parent : public CWnd {
