@@ -226,23 +226,25 @@ void CPagePhotoDlg::LayoutControls() {
     PlaceWindow(GetControl(kEdit), x, 31, 136, 25);
     PlaceWindow(GetControl(kMenu), x + 138, 31, 38, 25);
     PlaceWindow(GetControl(kSizeMenu), x, 67, 20, 20);
-    PlaceWindow(GetControl(kWidthCombo), x + 21, 67, 75, 200);
+    // The size boxes are as tall as the theme's combo field (about 34 pixels), so the rows below
+    // start clear of them.
+    PlaceWindow(GetControl(kWidthCombo), x + 21, 60, 75, 200);
     PlaceWindow(GetControl(kTimesLabel), x + 97, 69, 8, 18);
-    PlaceWindow(GetControl(kHeightCombo), x + 105, 67, 75, 200);
+    PlaceWindow(GetControl(kHeightCombo), x + 105, 60, 75, 200);
     const struct {
         int label, edit, spin, y;
-    } rows[] = {{kMarginLabel, kMarginEdit, kMarginSpin, 94}, {kRoundLabel, kRoundEdit, kRoundSpin, 116}};
+    } rows[] = {{kMarginLabel, kMarginEdit, kMarginSpin, 98}, {kRoundLabel, kRoundEdit, kRoundSpin, 120}};
     for (const auto& row : rows) {
         PlaceWindow(GetControl(row.label), x, row.y + 2, 110, 18);
         PlaceWindow(GetControl(row.edit), x + 112, row.y, 46, 20);
         PlaceWindow(GetControl(row.spin), x + 158, row.y, 16, 20);
     }
-    PlaceWindow(GetControl(kColourLabel), x, 145, 110, 18);
-    PlaceWindow(&m_colour, x + 112, 143, 62, 22);
-    PlaceWindow(GetControl(kFrameFavourites), x, 170, 20, 20);
-    PlaceWindow(GetControl(kFrame), x + 22, 169, 152, 22);
-    PlaceWindow(GetControl(kFilter), x + 22, 192, 152, 22);
-    PlaceWindow(&m_templateList, x, 219, kColumn, std::max(h - 22 - 219, 1));
+    PlaceWindow(GetControl(kColourLabel), x, 149, 110, 18);
+    PlaceWindow(&m_colour, x + 112, 147, 62, 22);
+    PlaceWindow(GetControl(kFrameFavourites), x, 174, 20, 20);
+    PlaceWindow(GetControl(kFrame), x + 22, 173, 152, 22);
+    PlaceWindow(GetControl(kFilter), x + 22, 196, 152, 22);
+    PlaceWindow(&m_templateList, x, 223, kColumn, std::max(h - 22 - 223, 1));
 }
 
 void CPagePhotoDlg::UpdateControls() {

@@ -283,6 +283,36 @@ TEST_F(PageTabWindowTest, TheSizeCombosSetThePageSize) {
     EXPECT_EQ(Preview().GetPageWidth(), 4800);
 }
 
+TEST_F(PageTabWindowTest, TheSideColumnsControlsDoNotCoverOneAnother) {
+    Open();
+    const int ids[] = {kSave,        kEdit,        kMenu,       kSizeMenu,   kWidthCombo, kTimesLabel,
+                       kHeightCombo, kMarginLabel, kMarginEdit, kMarginSpin, kRoundLabel, kRoundEdit,
+                       kRoundSpin,   kColourLabel, kColour,     kFrame,      kFilter};
+    // The boxes where the page puts them, as large as GTK draws them: a combo box is as tall as
+    // its theme makes its field.
+    auto drawn = [this](int id) {
+        CWnd* control = tab->GetControl(id);
+        CRect r;
+        control->GetWindowRect(&r);
+        tab->ScreenToClient(&r);
+        return CRect(r.TopLeft(), CSize(gtk_widget_get_allocated_width(control->GetWidget()),
+                                        gtk_widget_get_allocated_height(control->GetWidget())));
+    };
+    ASSERT_TRUE(PumpUntilTrue([](GtkWidget* w) { return gtk_widget_get_allocated_height(w) > 1; },
+                              tab->GetControl(kWidthCombo)->GetWidget()));
+    CRect page;
+    tab->GetClientRect(&page);
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        const CRect a = drawn(ids[i]);
+        EXPECT_LE(a.right, page.right) << "control " << ids[i] << " runs past the page's right edge";
+        for (size_t j = i + 1; j < std::size(ids); ++j) {
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(a, drawn(ids[j])))
+                << "controls " << ids[i] << " and " << ids[j] << " overlap";
+        }
+    }
+}
+
 TEST_F(PageTabWindowTest, TheSizeMenuListsTheCurrentScaleAndSetsScalesAndRatios) {
     Open();
     Preview().SetScale(0.8);
