@@ -101,15 +101,16 @@ CDelayDlg::CDelayDlg(int delay, int mode, CWnd* parent) : CDialog(IDD, parent), 
 void CDelayDlg::CreateControls() {
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     SetWindowTextString(this, LangText("anigif.changetime"));
-    MoveWindow(0, 0, 330, 200);
+    // Wide enough for the longer radio text and the note's two lines in the dialog font.
+    MoveWindow(0, 0, 400, 204);
     m_label.Create("", shown | SS_LEFT, CRect(12, 14, 112, 34), this, kLabel);
     m_edit.Create(shown | WS_TABSTOP | WS_BORDER, CRect(116, 12, 196, 34), this, kEdit);
     m_spin.Create(shown, CRect(196, 12, 212, 34), this, kSpin);
-    m_selected.Create("", shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(12, 42, 318, 62), this, kSelected);
-    m_all.Create("", shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(12, 64, 318, 84), this, kAll);
-    m_note.Create("", shown | SS_LEFT, CRect(12, 90, 318, 126), this, kNote);
-    m_ok.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(146, 136, 226, 162), this, IDOK);
-    m_cancel.Create("", shown | WS_TABSTOP, CRect(232, 136, 312, 162), this, IDCANCEL);
+    m_selected.Create("", shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(12, 42, 388, 62), this, kSelected);
+    m_all.Create("", shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(12, 64, 388, 84), this, kAll);
+    m_note.Create("", shown | SS_LEFT, CRect(12, 90, 388, 132), this, kNote);
+    m_ok.Create("", shown | WS_TABSTOP | BS_DEFPUSHBUTTON, CRect(216, 140, 296, 166), this, IDOK);
+    m_cancel.Create("", shown | WS_TABSTOP, CRect(302, 140, 382, 166), this, IDCANCEL);
 }
 
 BOOL CDelayDlg::OnInitDialog() {

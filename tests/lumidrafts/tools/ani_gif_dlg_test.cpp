@@ -324,6 +324,42 @@ TEST_F(AniGifTabWindowTest, TheDisplayTimeDialogRefusesTimesOutOfRange) {
     EXPECT_EQ(options->aniDelay, 120);
 }
 
+TEST_F(AniGifTabWindowTest, TheDisplayTimeDialogShowsItsTextsWhole) {
+    AddThree();
+    int asked = 0;
+    AfxSetDialogTestHook([&](CDialog& d) {
+        if (dynamic_cast<CDelayDlg*>(&d) == nullptr) return IDCANCEL;
+        ++asked;
+        auto box = [&d](int id) {
+            CRect r;
+            d.GetDlgItem(id)->GetWindowRect(&r);
+            return r;
+        };
+        // One-line texts: as wide as they need.
+        for (int id : {CDelayDlg::kLabel, CDelayDlg::kSelected, CDelayDlg::kAll}) {
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_width(d.GetDlgItem(id)->GetWidget(), &minimum, &natural);
+            EXPECT_LE(natural, box(id).Width()) << "text " << id << " is cut off";
+        }
+        // The note wraps: every line of it fits in its height.
+        int minimum = 0, natural = 0;
+        gtk_widget_get_preferred_height_for_width(d.GetDlgItem(CDelayDlg::kNote)->GetWidget(),
+                                                  box(CDelayDlg::kNote).Width(), &minimum, &natural);
+        EXPECT_LE(natural, box(CDelayDlg::kNote).Height()) << "the note's last line is cut off";
+        // The buttons stay inside the window, below the note.
+        CRect client;
+        d.GetClientRect(&client);
+        d.ClientToScreen(&client);
+        for (int id : {IDOK, IDCANCEL}) {
+            EXPECT_LE(box(id).right, client.right);
+            EXPECT_GE(box(id).top, box(CDelayDlg::kNote).bottom);
+        }
+        return IDCANCEL;
+    });
+    tab.ShowDelayDialog(false);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(AniGifTabWindowTest, SaveWritesTheFramesInOrderAsAGifThatGiflibReads) {
     AddThree();
     // The middle frame slides into the last one: 1 + 10 + 1 images.
