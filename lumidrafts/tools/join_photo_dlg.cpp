@@ -266,6 +266,25 @@ void CJoinPhotoDlg::OnSize(UINT type, int cx, int cy) {
     if (cx > 0 && cy > 0) LayoutControls();
 }
 
+namespace {
+
+// The least height and the natural width the theme gives a control, 0 before it is made.
+int ThemeHeight(CWnd* control) {
+    int least = 0, natural = 0;
+    if (control != nullptr && control->GetWidget() != nullptr)
+        gtk_widget_get_preferred_height(control->GetWidget(), &least, &natural);
+    return least;
+}
+
+int ThemeWidth(CWnd* control) {
+    int least = 0, natural = 0;
+    if (control != nullptr && control->GetWidget() != nullptr)
+        gtk_widget_get_preferred_width(control->GetWidget(), &least, &natural);
+    return natural;
+}
+
+}  // namespace
+
 void CJoinPhotoDlg::LayoutControls() {
     if (m_strip.GetSafeHwnd() == nullptr) return;
     CRect client;
@@ -302,24 +321,28 @@ void CJoinPhotoDlg::LayoutControls() {
     PlaceWindow(GetControl(kTabBacking), page.left, page.top, page.Width(), page.Height());
 
     const int x = page.left + 4, w = page.Width() - 8;
+    // A row of combo boxes is as tall as the theme draws their field.
+    const int comboStep = std::max(25, ThemeHeight(GetControl(kReferenceCombo)) + 2);
     int y = page.top + 4;
     PlaceWindow(GetControl(kReferenceLabel), x, y, w, 18);
     y += 19;
     PlaceWindow(GetControl(kReferenceCombo), x, y, w, 200);
-    y += 25;
+    y += comboStep;
     PlaceWindow(GetControl(kWidthCombo), x, y, (w - 14) / 2, 200);
     PlaceWindow(GetControl(kTimesLabel), x + (w - 14) / 2 + 2, y + 2, 10, 18);
     PlaceWindow(GetControl(kHeightCombo), x + (w - 14) / 2 + 14, y, (w - 14) / 2, 200);
     PlaceWindow(GetControl(kReferenceSizeLabel), x, y + 2, 0, 18);
     PlaceWindow(GetControl(kReferenceSizeText), x, y + 2, w, 18);
-    y += 25;
+    y += comboStep;
     PlaceWindow(GetControl(kRatioLabel), x, y, w, 18);
     y += 19;
     PlaceWindow(&m_ratioSlider, x, y, w - 50, 20);
     PlaceWindow(GetControl(kRatioEdit), x + w - 46, y, 46, 20);
     y += 24;
-    PlaceWindow(GetControl(kCanvasSizeLabel), x, y, w / 2, 18);
-    PlaceWindow(GetControl(kCanvasSizeText), x + w / 2, y, w / 2, 18);
+    // The caption keeps its whole text; the value follows it.
+    const int caption = std::clamp(ThemeWidth(GetControl(kCanvasSizeLabel)) + 4, w / 2, w - 60);
+    PlaceWindow(GetControl(kCanvasSizeLabel), x, y, caption, 18);
+    PlaceWindow(GetControl(kCanvasSizeText), x + caption, y, w - caption, 18);
     y += 21;
     PlaceWindow(GetControl(kSeparator1), x, y, w, 4);
     y += 7;
@@ -362,7 +385,7 @@ void CJoinPhotoDlg::LayoutControls() {
                             std::pair{kColumnsLabel, kColumnsCombo}}) {
         PlaceWindow(GetControl(row.first), x, y + 2, w / 2, 18);
         PlaceWindow(GetControl(row.second), x + w / 2, y, w - w / 2, 200);
-        y += 25;
+        y += comboStep;
     }
 }
 

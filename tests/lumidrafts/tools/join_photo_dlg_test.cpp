@@ -110,6 +110,43 @@ TEST_F(JoinTabWindowTest, AddedPhotosBecomeStripEntriesAndCellsInOrder) {
     EXPECT_EQ(tab.GetPreview().GetCellName(0), "b");
 }
 
+TEST_F(JoinTabWindowTest, TheSideColumnsControlsDoNotCoverOneAnotherInEveryLayout) {
+    // The boxes where the page puts them, as large as GTK draws them: a combo box is as tall as
+    // its theme makes its field.
+    auto drawn = [this](int id) {
+        CWnd* control = tab.GetControl(id);
+        CRect r;
+        control->GetWindowRect(&r);
+        tab.ScreenToClient(&r);
+        return CRect(r.TopLeft(), CSize(gtk_widget_get_allocated_width(control->GetWidget()),
+                                        gtk_widget_get_allocated_height(control->GetWidget())));
+    };
+    ASSERT_TRUE(PumpUntilTrue([](GtkWidget* w) { return gtk_widget_get_allocated_height(w) > 1; },
+                              tab.GetControl(kColumnsCombo)->GetWidget()));
+    for (int layout = 0; layout < 3; ++layout) {
+        // As a click on the layout's tab does.
+        static_cast<CTabCtrl*>(tab.GetControl(kLayoutTabs))->SetCurSel(layout);
+        NMHDR header{tab.GetControl(kLayoutTabs)->GetSafeHwnd(), UINT_PTR(kLayoutTabs), UINT(TCN_SELCHANGE)};
+        tab.SendMessage(WM_NOTIFY, kLayoutTabs, reinterpret_cast<LPARAM>(&header));
+        std::vector<int> shown;
+        for (int id = kReferenceLabel; id <= kColumnsCombo; ++id)
+            // (The reference size's caption is placed without width: the value stands alone.)
+            if (tab.GetControl(id) != nullptr && Shown(id) && drawn(id).Width() > 1) shown.push_back(id);
+        ASSERT_TRUE(PumpUntilTrue([](GtkWidget* w) { return gtk_widget_get_allocated_height(w) > 1; },
+                                  tab.GetControl(kReferenceCombo)->GetWidget()));
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(drawn(shown[i]), drawn(shown[j])))
+                    << "layout " << layout << ": controls " << shown[i] << " and " << shown[j] << " overlap";
+            }
+    }
+    // The canvas size's caption is shown whole before its value.
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(tab.GetControl(kCanvasSizeLabel)->GetWidget(), &minimum, &natural);
+    EXPECT_LE(natural, drawn(kCanvasSizeLabel).Width());
+}
+
 TEST_F(JoinTabWindowTest, ClearingAsksFirst) {
     tab.AddPhotos({WritePhoto("c.png", 10, 10)});
     messageAnswer = IDNO;
