@@ -336,8 +336,9 @@ void CJoinPhotoDlg::LayoutControls() {
     y += comboStep;
     PlaceWindow(GetControl(kRatioLabel), x, y, w, 18);
     y += 19;
-    PlaceWindow(&m_ratioSlider, x, y, w - 50, 20);
-    PlaceWindow(GetControl(kRatioEdit), x + w - 46, y, 46, 20);
+    // The box holds "100%" and more inside the theme's padding.
+    PlaceWindow(&m_ratioSlider, x, y, w - 60, 20);
+    PlaceWindow(GetControl(kRatioEdit), x + w - 56, y, 56, 20);
     y += 24;
     // The caption keeps its whole text; the value follows it.
     const int caption = std::clamp(ThemeWidth(GetControl(kCanvasSizeLabel)) + 4, w / 2, w - 60);

@@ -145,6 +145,15 @@ TEST_F(JoinTabWindowTest, TheSideColumnsControlsDoNotCoverOneAnotherInEveryLayou
     int minimum = 0, natural = 0;
     gtk_widget_get_preferred_width(tab.GetControl(kCanvasSizeLabel)->GetWidget(), &minimum, &natural);
     EXPECT_LE(natural, drawn(kCanvasSizeLabel).Width());
+    // The resize ratio's box shows its whole text.
+    GtkWidget* ratio = tab.GetControl(kRatioEdit)->GetWidget();
+    ASSERT_TRUE(GTK_IS_ENTRY(ratio));
+    EXPECT_EQ(TextOf(kRatioEdit), "100%");
+    GdkRectangle area;
+    gtk_entry_get_text_area(GTK_ENTRY(ratio), &area);
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(gtk_entry_get_layout(GTK_ENTRY(ratio)), &textWidth, &textHeight);
+    EXPECT_LE(textWidth, area.width) << "the ratio is cut off";
 }
 
 TEST_F(JoinTabWindowTest, ClearingAsksFirst) {
