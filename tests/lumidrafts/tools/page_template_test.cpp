@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -165,6 +166,32 @@ TEST_F(PageTemplateTest, ListSortsByTitleBytesAndFindsNames) {
     EXPECT_EQ(list->FindByName("5.PGT"), -1);
     EXPECT_EQ(list->GetAt(0)->GetThumbnail().GetWidth(), CPageTemplateList::kThumbSize);
     EXPECT_EQ(CPageTemplateList::GetInstance(false), list);
+}
+
+TEST_F(PageTemplateTest, TheShippedTemplatesAllLoadWithPhotoCellsInsideThePage) {
+    ::setenv(kPageFolderEnv, LUMIDRAFTS_SHIPPED_PAGE_DIR, 1);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LUMIDRAFTS_SHIPPED_PAGE_DIR))
+        files += entry.path().extension() == ".pgt";
+    ASSERT_GT(files, 0);
+    CPageTemplateList* list = CPageTemplateList::GetInstance(true);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), files) << TraceText();
+    EXPECT_EQ(TraceText(), "");
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CPageTemplate* t = list->GetAt(i);
+        int cells = 0;
+        for (int e = 0; e < t->GetElementCount(); ++e) {
+            const auto* photo = dynamic_cast<const CPagePhoto*>(t->GetElement(e));
+            if (photo == nullptr) continue;
+            ++cells;
+            EXPECT_GE(photo->GetX(), 0) << t->GetName();
+            EXPECT_GE(photo->GetY(), 0) << t->GetName();
+            EXPECT_LE(photo->GetX() + photo->GetUnitWidth(), t->GetPageWidth()) << t->GetName();
+            EXPECT_LE(photo->GetY() + photo->GetUnitHeight(), t->GetPageHeight()) << t->GetName();
+        }
+        EXPECT_GT(cells, 0) << t->GetName();
+    }
 }
 
 TEST_F(PageTemplateTest, BackgroundLoadingIsWaitedFor) {
