@@ -391,7 +391,8 @@ void CAniGifDlg::LayoutControls() {
     PlaceWindow(GetControl(kSeparator3), T, 322 + b, 175, 10);
     for (int i = 0; i < 3; ++i) PlaceWindow(GetControl(kRadios[i]), T, 337 + b + 22 * i, 175, 20);
     PlaceWindow(GetControl(kImageFullFine), T, 403 + b, 175, 20);
-    PlaceWindow(GetControl(kAlignLabel), T, 430 + b, 73, 20);
+    // The caption may wrap beside the drop list, so it is as tall as the list's field.
+    PlaceWindow(GetControl(kAlignLabel), T, 430 + b, 73, 25 + ComboOverflow(kAlign));
     PlaceWindow(GetControl(kAlign), R + 80, 430 + b, 100, 200);
 
     UpdateControls();

@@ -360,6 +360,15 @@ TEST_F(AniGifTabWindowTest, TheDisplayTimeDialogShowsItsTextsWhole) {
     EXPECT_EQ(asked, 1);
 }
 
+TEST_F(AniGifTabWindowTest, TheAlignmentCaptionShowsAllItsLines) {
+    GtkWidget* caption = tab.GetControl(kAlignLabel)->GetWidget();
+    ASSERT_TRUE(PumpUntilTrue([](GtkWidget* w) { return gtk_widget_get_allocated_height(w) > 1; }, caption));
+    // The caption wraps beside its drop list; every line of it is inside its box.
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height_for_width(caption, gtk_widget_get_allocated_width(caption), &minimum, &natural);
+    EXPECT_LE(natural, gtk_widget_get_allocated_height(caption)) << TextOf(kAlignLabel) << " is cut off";
+}
+
 TEST_F(AniGifTabWindowTest, SaveWritesTheFramesInOrderAsAGifThatGiflibReads) {
     AddThree();
     // The middle frame slides into the last one: 1 + 10 + 1 images.
