@@ -283,6 +283,15 @@ TEST_F(PageTabWindowTest, TheSizeCombosSetThePageSize) {
     EXPECT_EQ(Preview().GetPageWidth(), 4800);
 }
 
+TEST(PageTabPictures, EveryButtonPictureOfThePageTabAndItsSizeDialogIsAResource) {
+    // The tab's menu, size presets, frame favourites, background pattern and full screen
+    // buttons, and the size dialog's presets and ratio buttons: a missing one leaves a blank button.
+    for (uint16_t id : {187, 153, 169, 185, 171, 154}) {
+        BitmapEx picture;
+        EXPECT_TRUE(picture.LoadBitmapResource(id)) << "bitmap " << id;
+    }
+}
+
 TEST_F(PageTabWindowTest, TheSideColumnsControlsDoNotCoverOneAnother) {
     Open();
     const int ids[] = {kSave,        kEdit,        kMenu,       kSizeMenu,   kWidthCombo, kTimesLabel,
