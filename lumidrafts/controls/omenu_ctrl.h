@@ -38,6 +38,7 @@ public:
                  const std::string& title, const std::string& toolTip);
     void SetBackground(const BitmapEx* picture, const Area& area);
     void SetBackgroundOpacity(int percent);
+    int GetBackgroundOpacity() const { return m_opacity; }
     void SetConnectLines(bool connect);
     void LayoutCircle(double angleOffset);
     // Cells of no width or height lay nothing out; a cell wider than the control makes one column.

@@ -223,16 +223,18 @@ void CIntroDlg::BuildLauncherBackground() {
                      &ink);
     }
     m_launcher.SetBackground(&picture, OmenuCtrl::Area{0, lh + 42, lw + 50, 28});
-    m_launcher.SetBackgroundOpacity(100);
 }
 
 void CIntroDlg::ArrangeLauncher() {
     COptions* opts = COptions::GetInstance(true);
     if (opts != nullptr && opts->introCircularMenuOn) {
         m_launcher.SetConnectLines(true);
+        m_launcher.SetBackgroundOpacity(100);
         m_launcher.LayoutCircle(0);
     } else {
+        // The grid's buttons stand over the middle of the background: it is only faintly shown.
         m_launcher.SetConnectLines(false);
+        m_launcher.SetBackgroundOpacity(20);
         m_launcher.LayoutGrid(90, 100);
     }
 }

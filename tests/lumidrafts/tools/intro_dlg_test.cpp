@@ -442,12 +442,18 @@ TEST_F(IntroPageWindowTest, ToolActionsOpenTheirWindowsOnce) {
     EXPECT_EQ(notices, 1);
     const OmenuCtrl& launcher = page->GetLauncher();
     EXPECT_EQ(launcher.GetItem(0).x, 230);  // the circle starts at the top
+    EXPECT_EQ(launcher.GetBackgroundOpacity(), 100);
     options->introCircularMenuOn = false;
     page->OnIntroAction("omenurefresh");
+    // The grid covers the background's middle, which then shows faintly.
+    EXPECT_EQ(launcher.GetBackgroundOpacity(), 20);
     // A grid of 90 x 100 cells: five columns in 460 pixels.
     EXPECT_EQ(launcher.GetItem(0).y, launcher.GetItem(4).y);
     EXPECT_EQ(launcher.GetItem(5).y, launcher.GetItem(0).y + 100);
     EXPECT_EQ(launcher.GetItem(1).x, launcher.GetItem(0).x + 90);
+    options->introCircularMenuOn = true;
+    page->OnIntroAction("omenurefresh");
+    EXPECT_EQ(launcher.GetBackgroundOpacity(), 100);
 }
 
 TEST_F(IntroPageWindowTest, DroppedFilesOpenInTheEditorOnceThePageIsLaidOut) {
