@@ -3,6 +3,7 @@
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/win_app.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -81,6 +82,26 @@ TEST_F(DialogTest, AModalDialogAnsweredByTheHookReturnsItsCodeAndExchangesItsDat
         EXPECT_EQ(dlg.count, c.count);
         EXPECT_EQ(dlg.GetSafeHwnd(), nullptr) << "the window is gone after DoModal";
     }
+}
+
+TEST_F(DialogTest, AModalDialogWithoutAParentStaysAboveTheWindowInUse) {
+    // A dialog opened without a parent belongs to the main window, or to the window holding
+    // the focus: the window manager keeps it above that window instead of letting a click on
+    // the frozen window hide it.
+    CWinApp app("test");
+    CWnd main;
+    ASSERT_TRUE(main.Create("tavix.Main", "main", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    app.m_pMainWnd = &main;
+    GtkWindow* ownerSeen = nullptr;
+    AfxSetDialogTestHook([&](CDialog& d) {
+        ownerSeen = gtk_window_get_transient_for(GTK_WINDOW(d.GetTopLevelWidget()));
+        return IDCANCEL;
+    });
+    NameDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ownerSeen, GTK_WINDOW(main.GetTopLevelWidget()));
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
 
 TEST_F(DialogTest, OkWithANumberThatDoesNotParseKeepsTheDialogOpen) {
