@@ -117,7 +117,9 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
             CWnd* focus = AfxGetFocusWindow();
             owner = focus != nullptr ? focus->GetTopLevelParent() : AfxGetMainWnd();
         }
-        if (owner != nullptr && owner->GetTopLevelParent()->GetTopLevelWidget() != nullptr)
+        // The main window may be this dialog itself.
+        if (owner != nullptr && owner->GetTopLevelParent() != this &&
+            owner->GetTopLevelParent()->GetTopLevelWidget() != nullptr)
             gtk_window_set_transient_for(GTK_WINDOW(m_toplevel),
                                          GTK_WINDOW(owner->GetTopLevelParent()->GetTopLevelWidget()));
     }

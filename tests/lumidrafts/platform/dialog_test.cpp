@@ -100,8 +100,21 @@ TEST_F(DialogTest, AModalDialogWithoutAParentStaysAboveTheWindowInUse) {
     NameDialog dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(ownerSeen, GTK_WINDOW(main.GetTopLevelWidget()));
-    app.m_pMainWnd = nullptr;
     main.DestroyWindow();
+
+    // The main window run as a modal dialog belongs to no one.
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &criticals);
+    NameDialog mainDialog;
+    app.m_pMainWnd = &mainDialog;
+    ownerSeen = reinterpret_cast<GtkWindow*>(&mainDialog);
+    EXPECT_EQ(mainDialog.DoModal(), IDCANCEL);
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(ownerSeen, nullptr);
+    EXPECT_EQ(criticals, 0);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(DialogTest, OkWithANumberThatDoesNotParseKeepsTheDialogOpen) {
