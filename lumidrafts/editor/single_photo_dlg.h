@@ -499,6 +499,8 @@ public:
     void RefreshUi();
     void UpdateStatusLine();
     void UpdateControlStates();
+    // The frame list on the canvas's frame.
+    void SyncFrameList();
     void LayoutControls();
     // Page -1 is the tool tab strip's selection.
     void ShowToolPage(int page);
