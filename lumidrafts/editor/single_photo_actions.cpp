@@ -104,7 +104,7 @@ void CSinglePhotoDlg::OnPanelAction(const std::string& event) {
         m_openingFromPanel = false;
         // Cancelled or unreadable: the panel marks the photo on show again, so that the chosen
         // thumbnail can be clicked once more.
-        if (!opened) m_photoList.GetList().SelectItem(m_photoList.GetModel().IndexOf(m_canvas.GetFilePath()));
+        if (!opened) MarkShownPhotoInPanel();
         return;
     }
     if (event == "explorer") {

@@ -235,7 +235,7 @@ TEST_F(EditorTabDispatchWindowTest, AThumbnailChosenInThePanelOpensUnlessItIsOnS
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(EditorTabDispatchWindowTest, AThumbnailThatDoesNotOpenLeavesThePanelOnThePhotoOnShow) {
+TEST_F(EditorTabDispatchWindowTest, ThePanelMarksThePhotoOnShowHoweverItWasOpenedOrNot) {
     // Otherwise the panel marks a photo that is not on show, and a second click on it, which
     // changes no selection, cannot open it.
     LoadPhoto(40, 30);
@@ -268,6 +268,11 @@ TEST_F(EditorTabDispatchWindowTest, AThumbnailThatDoesNotOpenLeavesThePanelOnThe
         EXPECT_EQ(tab.GetCanvas().GetFilePath(), shown);
         EXPECT_EQ(panel.GetSelectedFile(), shown);
     }
+    // A photo opened another way (here a drop) is the one the panel marks.
+    messageAnswer = IDNO;
+    tab.OnDropFiles(static_cast<CWnd*>(&tab), {other});
+    ASSERT_EQ(tab.GetCanvas().GetFilePath(), other);
+    EXPECT_EQ(panel.GetSelectedFile(), other);
 }
 
 TEST_F(EditorTabDispatchWindowTest, PanelLayoutEventsStoreTheLayout) {
