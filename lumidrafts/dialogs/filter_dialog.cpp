@@ -7,6 +7,8 @@
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 
+#include <gtk/gtk.h>
+
 CFilterDialog::CFilterDialog(CPhotoEditCtrl* canvas, int x, int y, UINT templateId, CWnd* parent)
     : CDialog(templateId, parent), m_x(x), m_y(y), m_canvas(canvas) {
     if (m_canvas != nullptr) m_source = m_canvas->GetPhoto();
@@ -67,7 +69,20 @@ void CFilterDialog::HideProcessing() {
 bool CFilterDialog::EnableDialogTree(bool enable) {
     EnableWindow(enable);
     for (CWnd* child : GetChildren()) child->EnableWindow(enable);
+    if (enable) TakeBackKeyboardFocus();
     return true;
+}
+
+void CFilterDialog::TakeBackKeyboardFocus() {
+    // A disabled control loses the keyboard focus, and a dialog that comes up disabled gets none:
+    // without it Escape, Enter and Tab would do nothing until a click.
+    GtkWidget* top = GetTopLevelWidget();
+    if (top == nullptr || !GTK_IS_WINDOW(top) || gtk_window_get_focus(GTK_WINDOW(top)) != nullptr) return;
+    CWnd* focus = GetFocus();
+    if (focus != nullptr && focus != this && focus->GetTopLevelParent() == this && focus->IsWindowEnabled() &&
+        focus->IsWindowVisible())
+        focus->SetFocus();
+    else SetFocus();
 }
 
 void CFilterDialog::OnPreviewDone() {

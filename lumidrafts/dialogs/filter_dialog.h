@@ -42,6 +42,8 @@ public:
     bool IsProcessingShown() const { return m_processing.GetSafeHwnd() != nullptr; }
     // Enables or disables the dialog and each of its direct children; answers true.
     bool EnableDialogTree(bool enable);
+    // The focus back inside the dialog when the window holds none.
+    void TakeBackKeyboardFocus();
     // The canvas shows the preview and the dialog is enabled again.
     void OnPreviewDone();
 

@@ -100,8 +100,11 @@ void CSinglePhotoDlg::OnPanelAction(const std::string& event) {
         const std::string file = m_photoList.GetSelectedFile();
         if (file.empty() || file == m_canvas.GetFilePath()) return;
         m_openingFromPanel = true;
-        QueryAndLoadFile(file);
+        const bool opened = QueryAndLoadFile(file);
         m_openingFromPanel = false;
+        // Cancelled or unreadable: the panel marks the photo on show again, so that the chosen
+        // thumbnail can be clicked once more.
+        if (!opened) MarkShownPhotoInPanel();
         return;
     }
     if (event == "explorer") {

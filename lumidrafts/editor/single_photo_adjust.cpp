@@ -147,10 +147,12 @@ void CSinglePhotoDlg::OnContrastMasking() {
 void CSinglePhotoDlg::OnSharpen() {
     if (FromDropDown(kSharpen)) {
         CPopupMenu menu;
-        for (int n = 1; n <= GetSharpenPresetCount(); ++n) menu.AppendItem(n, FormatString("%d", n));
+        // The count is the highest preset index: item n is preset n - 1.
+        const int items = GetSharpenPresetCount() + 1;
+        for (int n = 1; n <= items; ++n) menu.AppendItem(n, FormatString("%d", n));
         const int choice = menu.TrackAtWindow(&m_coolButtons[kSharpen], this, true);
         m_coolButtons[kSharpen].ResetState();
-        if (choice >= 1 && choice <= GetSharpenPresetCount() && m_canvas.HasPhoto()) {
+        if (choice >= 1 && choice <= items && m_canvas.HasPhoto()) {
             StartWorkerEffect(kWorkerSharpen, float(GetSharpenPresetRadius(choice - 1)),
                               float(GetSharpenPresetAmount(choice - 1)), 0);
             return;

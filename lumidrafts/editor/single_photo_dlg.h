@@ -349,6 +349,8 @@ public:
     bool CopyPhoto(BitmapEx& out) override;
     // Empties the canvas and loads the request; an undecodable file keeps the photo on show.
     bool LoadIntoCanvas(PhotoLoadRequest& request);
+    // The folder panel marks the photo on show, or nothing when it does not list it.
+    void MarkShownPhotoInPanel();
     // Asks whether to keep the changes of a modified photo; false for Cancel or a failed save.
     bool QuerySave(bool refreshList = true);
     void OnSaveButton();
@@ -499,6 +501,8 @@ public:
     void RefreshUi();
     void UpdateStatusLine();
     void UpdateControlStates();
+    // The frame list on the canvas's frame.
+    void SyncFrameList();
     void LayoutControls();
     // Page -1 is the tool tab strip's selection.
     void ShowToolPage(int page);

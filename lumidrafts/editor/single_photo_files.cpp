@@ -23,8 +23,16 @@ bool CSinglePhotoDlg::LoadIntoCanvas(PhotoLoadRequest& request) {
         m_whiteBalanceMode = false;
         ShowToolPage(-1);
     }
+    MarkShownPhotoInPanel();
     RefreshUi();
     return loaded;
+}
+
+void CSinglePhotoDlg::MarkShownPhotoInPanel() {
+    // A thumbnail left marked while another photo shows could not be opened by a click on it:
+    // the click changes no selection.
+    if (m_photoList.GetSafeHwnd() == nullptr) return;
+    m_photoList.GetList().SelectItem(m_photoList.GetModel().IndexOf(m_canvas.GetFilePath()));
 }
 
 bool CSinglePhotoDlg::QuerySave(bool refreshList) {

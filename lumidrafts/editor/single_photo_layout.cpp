@@ -3,6 +3,7 @@
 #include "lumidrafts/editor/single_photo_dlg.h"
 
 #include "lumidrafts/canvas/photo_frame.h"
+#include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/string_format.h"
@@ -239,6 +240,7 @@ void CSinglePhotoDlg::RefreshUi() {
     const int scale = m_canvas.GetFrameScale();
     SetWindowTextString(GetControl(kFrameScaleText), FormatString("%d%%", scale));
     m_frameScale.SetPos(scale / 50);
+    SyncFrameList();
     const CSize photo = m_canvas.GetPhotoSize();
     SetWindowTextString(GetControl(kPhotoSize),
                         LangText("photo") + FormatString(" %d x %d", int(photo.cx), int(photo.cy)));
@@ -252,6 +254,16 @@ void CSinglePhotoDlg::RefreshUi() {
     SetWindowTextString(GetControl(kFileName), path.empty() ? std::string() : GetFileName(path));
     const int bytes = m_canvas.GetFileSize();
     SetWindowTextString(GetControl(kFileSize), bytes >= 1 ? FormatByteSize(bytes) : std::string());
+}
+
+void CSinglePhotoDlg::SyncFrameList() {
+    // The frame follows the photo through merges, undo and loads; the list shows the one it
+    // has, so that choosing a frame again is a change.
+    if (m_frameList.GetSafeHwnd() == nullptr || m_frameList.GetCount() == 0) return;
+    const CPhotoFrame* frame = m_canvas.GetFrame();
+    CPhotoFrameList* frames = frame != nullptr ? CPhotoFrameList::GetInstance(false) : nullptr;
+    const int index = frames != nullptr ? frames->FindFrame(frame->GetIniName()) : 0;
+    if (index >= 0 && index < m_frameList.GetCount() && index != m_frameList.GetCurSel()) m_frameList.SetCurSel(index);
 }
 
 void CSinglePhotoDlg::UpdateControlStates() {

@@ -110,9 +110,18 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
     } else {
         if (!CWnd::Create("#32770", "", WS_POPUP, rect, nullptr, m_templateId)) return FALSE;
         SetOwner(parent);
-        if (parent != nullptr && parent->GetTopLevelParent()->GetTopLevelWidget() != nullptr)
+        // A modal dialog without a parent belongs to the window in use, as a message box does,
+        // so that the window manager keeps it above that window.
+        CWnd* owner = parent;
+        if (owner == nullptr && m_modal) {
+            CWnd* focus = AfxGetFocusWindow();
+            owner = focus != nullptr ? focus->GetTopLevelParent() : AfxGetMainWnd();
+        }
+        // The main window may be this dialog itself.
+        if (owner != nullptr && owner->GetTopLevelParent() != this &&
+            owner->GetTopLevelParent()->GetTopLevelWidget() != nullptr)
             gtk_window_set_transient_for(GTK_WINDOW(m_toplevel),
-                                         GTK_WINDOW(parent->GetTopLevelParent()->GetTopLevelWidget()));
+                                         GTK_WINDOW(owner->GetTopLevelParent()->GetTopLevelWidget()));
     }
     CreateControls();
     UpdateData(FALSE);

@@ -8,6 +8,7 @@
 #include "tests/lumidrafts/controls/controls_test_util.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <functional>
 
@@ -128,6 +129,31 @@ TEST_F(FilterDialogWindowTest, AThreadedPreviewDisablesTheDialogAndGivesTheProgr
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(ImageHash(canvas.GetPhoto()), original);
     EXPECT_EQ(ImageHash(dialog.GetPreview()), blurredHash);
+}
+
+TEST_F(FilterDialogWindowTest, AfterAThreadedPreviewTheDialogHasTheKeyboardFocus) {
+    // Disabled while the first preview runs, as it comes up, the dialog had no focus to take
+    // back: Escape, Enter and Tab did nothing until a click.
+    for (bool focusedBefore : {false, true}) {
+        SCOPED_TRACE(focusedBefore ? "a control had the focus" : "no focus yet");
+        TestFilterDialog dialog(&canvas, 20, 30, 1000);
+        GtkWidget* focus = nullptr;
+        AfxSetDialogTestHook([&](CDialog& d) {
+            auto& f = static_cast<TestFilterDialog&>(d);
+            if (focusedBefore) {
+                f.ShowWindow(SW_SHOW);
+                f.m_previewBox.SetFocus();
+            }
+            auto start = [&](HWND owner, BitmapEx* image) { return f.m_worker.StartBlur(owner, image, 3); };
+            EXPECT_EQ(f.PreviewOnWorker(start, Soften), CFilterDialog::PreviewStart::kStarted);
+            f.ShowWindow(SW_SHOW);
+            EXPECT_TRUE(WaitForPreview(f, 1));
+            focus = gtk_window_get_focus(GTK_WINDOW(f.GetTopLevelWidget()));
+            return IDCANCEL;
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_NE(focus, nullptr);
+    }
 }
 
 TEST_F(FilterDialogWindowTest, AWorkerThatCannotStartLeavesTheDialogEnabledWithAPreview) {

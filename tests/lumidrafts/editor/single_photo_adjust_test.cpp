@@ -259,13 +259,14 @@ TEST_F(EditorTabAdjustTest, ColourTemperatureAndFadeStyleComputeTheirOwnEffectWi
 TEST_F(EditorTabAdjustTest, AThreadedEffectRunsOnTheWorkerAndAppliesOnceWhenItEnds) {
     Open(1600, 1200);  // large enough that the worker is usually still busy below
     const uint64_t before = PhotoHash();
+    // The presets' count function gives the highest index: the menu has one item more, and
+    // its last item is the last preset.
     const int last = GetSharpenPresetCount();
-    const uint64_t expected = Expected([&](BitmapEx& p) {
-        p.Sharpen(float(GetSharpenPresetRadius(last - 1)), float(GetSharpenPresetAmount(last - 1)), 2);
-    });
+    const uint64_t expected = Expected(
+        [&](BitmapEx& p) { p.Sharpen(float(GetSharpenPresetRadius(last)), float(GetSharpenPresetAmount(last)), 2); });
     AnswerMenus([&](const std::vector<TrackedMenuItem>& items) {
-        EXPECT_EQ(int(items.size()), last);
-        return last;
+        EXPECT_EQ(int(items.size()), last + 1);
+        return last + 1;
     });
     FromArrow(kSharpen);
     // The worker has the copy; the photo changes only when its end arrives. The command runs

@@ -1,5 +1,6 @@
 #include "tests/lumidrafts/editor/single_photo_tab_fixture.h"
 
+#include <fstream>
 #include <gtk/gtk.h>
 
 namespace {
@@ -232,6 +233,46 @@ TEST_F(EditorTabDispatchWindowTest, AThumbnailChosenInThePanelOpensUnlessItIsOnS
     // An event of another name from the panel chooses nothing.
     tab.OnAction(&panel, "other", "");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EditorTabDispatchWindowTest, ThePanelMarksThePhotoOnShowHoweverItWasOpenedOrNot) {
+    // Otherwise the panel marks a photo that is not on show, and a second click on it, which
+    // changes no selection, cannot open it.
+    LoadPhoto(40, 30);
+    const std::string shown = tab.GetCanvas().GetFilePath();
+    LoadPhoto(50, 20);
+    const std::string other = tab.GetCanvas().GetFilePath();
+    const std::string broken = (folder / "broken.jpg").string();
+    { std::ofstream(broken) << "not a photo"; }
+    ASSERT_TRUE(tab.LoadFile(shown));
+    CPhotoListDlg& panel = tab.GetPhotoList();
+    panel.GetModel().AddFiles({shown, other, broken});
+    panel.GetList().SelectItem(0);
+    struct Case {
+        const char* name;
+        int chosen;
+        bool modified;
+        int answer;
+    } cases[] = {
+        {"question cancelled", 1, true, IDCANCEL},
+        {"undecodable file", 2, false, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.modified) tab.GetCanvas().ApplySimpleOperation(1);
+        messageAnswer = c.answer;
+        panel.GetList().SelectItem(c.chosen);
+        tab.OnAction(&panel, "selchange", "");
+        EXPECT_EQ(messages.size(), 1u);
+        messages.clear();
+        EXPECT_EQ(tab.GetCanvas().GetFilePath(), shown);
+        EXPECT_EQ(panel.GetSelectedFile(), shown);
+    }
+    // A photo opened another way (here a drop) is the one the panel marks.
+    messageAnswer = IDNO;
+    tab.OnDropFiles(static_cast<CWnd*>(&tab), {other});
+    ASSERT_EQ(tab.GetCanvas().GetFilePath(), other);
+    EXPECT_EQ(panel.GetSelectedFile(), other);
 }
 
 TEST_F(EditorTabDispatchWindowTest, PanelLayoutEventsStoreTheLayout) {

@@ -414,6 +414,36 @@ TEST_F(EditorTabWindowTest, TheFrameListFillsOnceAndAFrameChoiceIsOneStep) {
     EXPECT_EQ(TextOf(kFramedSize), "");
 }
 
+TEST_F(EditorTabWindowTest, TheFrameListShowsTheFrameOfThePhotoOnShow) {
+    // A list left on a frame the photo no longer has would make choosing that frame do nothing.
+    const std::string other = WritePhoto("other.png", 120, 90);
+    ASSERT_TRUE(tab.LoadFile(WritePhoto("framed.png", 200, 150)));
+    auto& list = *static_cast<BitmapExComboBox*>(tab.GetControl(kFrameList));
+    tab.OnTabShow();
+    list.SetCurSel(1);
+    tab.OnFrameListChange();
+    ASSERT_NE(tab.GetCanvas().GetFrame(), nullptr);
+
+    tab.OnMergeFrame();
+    ASSERT_EQ(tab.GetCanvas().GetFrame(), nullptr);
+    EXPECT_EQ(list.GetCurSel(), 0) << "merged into the photo";
+    tab.OnUndo();
+    ASSERT_NE(tab.GetCanvas().GetFrame(), nullptr);
+    EXPECT_EQ(list.GetCurSel(), 1) << "the merge undone";
+    tab.OnUndo();
+    EXPECT_EQ(list.GetCurSel(), 0) << "the choice undone";
+    tab.OnRedo();
+    EXPECT_EQ(list.GetCurSel(), 1) << "the choice redone";
+
+    messageAnswer = IDNO;
+    ASSERT_TRUE(tab.QueryAndLoadFile(other));
+    ASSERT_EQ(tab.GetCanvas().GetFrame(), nullptr);
+    EXPECT_EQ(list.GetCurSel(), 0) << "another photo";
+    list.SetCurSel(1);
+    tab.OnFrameListChange();
+    EXPECT_NE(tab.GetCanvas().GetFrame(), nullptr);
+}
+
 TEST_F(EditorTabWindowTest, TheExifWindowTogglesAndFollowsTheTab) {
     EXPECT_FALSE(tab.IsExifWindowOpen());
     tab.OnExifButton();

@@ -85,6 +85,39 @@ TEST_F(DialogTest, AModalDialogAnsweredByTheHookReturnsItsCodeAndExchangesItsDat
     }
 }
 
+TEST_F(DialogTest, AModalDialogWithoutAParentStaysAboveTheWindowInUse) {
+    // A dialog opened without a parent belongs to the main window, or to the window holding
+    // the focus: the window manager keeps it above that window instead of letting a click on
+    // the frozen window hide it.
+    CWinApp app("test");
+    CWnd main;
+    ASSERT_TRUE(main.Create("tavix.Main", "main", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
+    app.m_pMainWnd = &main;
+    GtkWindow* ownerSeen = nullptr;
+    AfxSetDialogTestHook([&](CDialog& d) {
+        ownerSeen = gtk_window_get_transient_for(GTK_WINDOW(d.GetTopLevelWidget()));
+        return IDCANCEL;
+    });
+    NameDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ownerSeen, GTK_WINDOW(main.GetTopLevelWidget()));
+    main.DestroyWindow();
+
+    // The main window run as a modal dialog belongs to no one.
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &criticals);
+    NameDialog mainDialog;
+    app.m_pMainWnd = &mainDialog;
+    ownerSeen = reinterpret_cast<GtkWindow*>(&mainDialog);
+    EXPECT_EQ(mainDialog.DoModal(), IDCANCEL);
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(ownerSeen, nullptr);
+    EXPECT_EQ(criticals, 0);
+    app.m_pMainWnd = nullptr;
+}
+
 TEST_F(DialogTest, OkWithANumberThatDoesNotParseKeepsTheDialogOpen) {
     NameDialog dlg;
     int tries = 0;
