@@ -1,6 +1,7 @@
 #include "lumidrafts/browser/viewer_dlg.h"
 
 #include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/folder_favorite.h"
 #include "lumidrafts/browser/slide_show_dlg.h"
 #include "lumidrafts/common/image_metadata.h"
@@ -460,7 +461,10 @@ void CViewerDlg::OnAction(CWnd* source, const std::string& event, const std::str
         else if (event == "fullshow") ShowFullScreen(StringToInt(argument));
         else if (event == "slideshow") StartSlideShow(StringToInt(argument));
         else if (event == "selchange" || event == "imagechange") UpdatePreview();
-        else if (event == "dclick") {
+        else if (event == "prop") {
+            ShowFilePropertiesDialog(&m_model, m_list.GetFirstSelected(), this);
+            UpdatePreview();
+        } else if (event == "dclick") {
             if (COptions::GetInstance(true)->viewerFullScreenOn) ShowFullScreen(m_list.GetFirstSelected());
             else EditPhoto(-1);
         }
