@@ -352,6 +352,7 @@ void CViewerDlg::ShowFullScreen(int index) {
         bool edit = false;
         const std::string shown = m_runShow(&m_model, &m_list, index, true, true, &edit);
         SelectShown(shown);
+        UpdatePreview();  // the photo shown before may have been deleted there
         if (edit) EditPhoto(m_model.IndexOf(shown));
     }
     m_list.SetFocus();
