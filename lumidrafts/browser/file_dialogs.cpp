@@ -221,17 +221,18 @@ void ShowFilePropertiesDialog(CThumbList* list, int index, CWnd* parent) {
 // ---- overwrite question ----
 
 COverwriteDlg::COverwriteDlg(const std::string& fileName, CWnd* parent) : CDialog(IDD, parent), m_fileName(fileName) {
-    SetDialogUnitsSize(220, 90);
+    SetDialogUnitsSize(220, 100);
 }
 
 void COverwriteDlg::CreateControls() {
-    const CSize size = DialogUnitsToPixels(CSize(220, 90));
+    const CSize size = DialogUnitsToPixels(CSize(220, 100));
     const int gap = 10, rowHeight = 24, buttonWidth = 96;
     m_name.Create("", kShown | SS_LEFT, CRect(gap, gap, size.cx - gap, gap + rowHeight), this, kNameId);
-    m_comment.Create("", kShown | SS_LEFT, CRect(gap, gap + rowHeight + 4, size.cx - gap, gap + 2 * rowHeight + 4),
-                     this, kCommentId);
+    // The question takes two lines at this width.
+    const int commentTop = gap + rowHeight + 4, commentBottom = commentTop + 2 * rowHeight;
+    m_comment.Create("", kShown | SS_LEFT, CRect(gap, commentTop, size.cx - gap, commentBottom), this, kCommentId);
     m_applyAll.Create("", kShown | WS_TABSTOP | BS_AUTOCHECKBOX,
-                      CRect(gap, gap + 2 * (rowHeight + 4), size.cx - gap, gap + 3 * rowHeight + 8), this, kApplyAllId);
+                      CRect(gap, commentBottom + 4, size.cx - gap, commentBottom + 4 + rowHeight), this, kApplyAllId);
     const int y = size.cy - gap - 26;
     int x = size.cx - 3 * (buttonWidth + gap);
     for (auto [button, id] : {std::pair<CButton*, UINT>{&m_yes, kYesId}, {&m_no, kNoId}, {&m_stop, IDCANCEL}}) {

@@ -118,6 +118,8 @@ std::string RunShow(CThumbList* model, CThumbListCtrl* list, int index, bool ful
     dialog.SetFiles(files, start);
     if (allowEdit) dialog.AllowEdit(true);
     dialog.DoModal();
+    // The full-screen view may have moved photos to the trash: the list drops them.
+    model->RemoveMissing();
     if (editRequested != nullptr) *editRequested = dialog.IsEditRequested();
     return dialog.GetCurrentPath();
 }

@@ -1,6 +1,7 @@
 #include "lumidrafts/browser/viewer_dlg.h"
 
 #include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/folder_favorite.h"
 #include "lumidrafts/browser/slide_show_dlg.h"
 #include "lumidrafts/common/image_metadata.h"
@@ -351,6 +352,7 @@ void CViewerDlg::ShowFullScreen(int index) {
         bool edit = false;
         const std::string shown = m_runShow(&m_model, &m_list, index, true, true, &edit);
         SelectShown(shown);
+        UpdatePreview();  // the photo shown before may have been deleted there
         if (edit) EditPhoto(m_model.IndexOf(shown));
     }
     m_list.SetFocus();
@@ -460,7 +462,10 @@ void CViewerDlg::OnAction(CWnd* source, const std::string& event, const std::str
         else if (event == "fullshow") ShowFullScreen(StringToInt(argument));
         else if (event == "slideshow") StartSlideShow(StringToInt(argument));
         else if (event == "selchange" || event == "imagechange") UpdatePreview();
-        else if (event == "dclick") {
+        else if (event == "prop") {
+            ShowFilePropertiesDialog(&m_model, m_list.GetFirstSelected(), this);
+            UpdatePreview();
+        } else if (event == "dclick") {
             if (COptions::GetInstance(true)->viewerFullScreenOn) ShowFullScreen(m_list.GetFirstSelected());
             else EditPhoto(-1);
         }

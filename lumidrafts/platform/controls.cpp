@@ -59,14 +59,15 @@ GtkWidget* CButton::CreateWidget() {
     }
     if (type == BS_GROUPBOX) {
         // A frame with its caption; the controls it groups are its siblings, laid over it.
-        GtkWidget* frame = gtk_frame_new(m_text.empty() ? nullptr : m_text.c_str());
+        GtkWidget* frame = gtk_frame_new(m_text.empty() ? nullptr : StripTextPrefixes(m_text).c_str());
         gtk_widget_set_can_focus(frame, FALSE);
         return frame;
     }
     GtkWidget* w = nullptr;
-    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) w = gtk_check_button_new_with_label(m_text.c_str());
+    const std::string shown = StripTextPrefixes(m_text);
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX) w = gtk_check_button_new_with_label(shown.c_str());
     else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-        w = gtk_radio_button_new_with_label(nullptr, m_text.c_str());
+        w = gtk_radio_button_new_with_label(nullptr, shown.c_str());
         // A radio group always has one member on; a hidden member takes that part, so that
         // every shown button can be off, as the application expects of a fresh radio button.
         GtkWidget* off = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(w));
@@ -77,7 +78,7 @@ GtkWidget* CButton::CreateWidget() {
                 gtk_widget_destroy(GTK_WIDGET(data));
                 g_object_unref(data);
             });
-    } else w = gtk_button_new_with_label(m_text.c_str());
+    } else w = gtk_button_new_with_label(shown.c_str());
     if (GTK_IS_TOGGLE_BUTTON(w)) {
         g_signal_connect(w, "toggled", G_CALLBACK(+[](GtkToggleButton* b, gpointer data) {
                              auto* self = static_cast<CButton*>(data);
@@ -156,9 +157,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == BM_GETIMAGE && wParam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(m_bitmap);
     LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
     if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_BUTTON(m_widget))
-        gtk_button_set_label(GTK_BUTTON(m_widget), m_text.c_str());
+        gtk_button_set_label(GTK_BUTTON(m_widget), StripTextPrefixes(m_text).c_str());
     if (message == WM_SETTEXT && m_widget != nullptr && GTK_IS_FRAME(m_widget))
-        gtk_frame_set_label(GTK_FRAME(m_widget), m_text.empty() ? nullptr : m_text.c_str());
+        gtk_frame_set_label(GTK_FRAME(m_widget), m_text.empty() ? nullptr : StripTextPrefixes(m_text).c_str());
     return r;
 }
 

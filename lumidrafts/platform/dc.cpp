@@ -152,19 +152,6 @@ PangoLayout* makeLayout(HDC dc, const std::string& text) {
     return layout;
 }
 
-// A prefix character marks the next one as a mnemonic; "&&" is a plain "&".
-std::string stripPrefixes(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // Runs op on each destination pixel of a memory-to-memory transfer, nearest source sampling.
 template <class Op>
 bool softwareBlt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh, Op op) {
@@ -207,6 +194,18 @@ uint32_t pixelOf(COLORREF c) {
 }
 
 }  // namespace
+
+std::string StripTextPrefixes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
 
 // --- objects
 
@@ -664,7 +663,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
 
 int CDC::DrawText(const std::string& input, RECT* rect, UINT format) {
     if (m_hDC == nullptr || rect == nullptr) return 0;
-    std::string text = (format & DT_NOPREFIX) ? input : stripPrefixes(input);
+    std::string text = (format & DT_NOPREFIX) ? input : StripTextPrefixes(input);
     cairo_t* cr = m_hDC->cr;
     PangoLayout* layout = makeLayout(m_hDC, text);
     CRect r(*rect);

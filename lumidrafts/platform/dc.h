@@ -12,6 +12,10 @@
 
 class CWnd;
 
+// A text as DrawText and the buttons show it: "&" marks the next character as a mnemonic and is
+// not shown, "&&" is a plain "&".
+std::string StripTextPrefixes(const std::string& text);
+
 // Raster operations of BitBlt, StretchBlt and PatBlt.
 enum : DWORD {
     SRCCOPY = 0x00CC0020,

@@ -98,7 +98,9 @@ BatchRunResult BatchRun::Run() {
     CBatchOutputDlg output(m_photos.front().path, tab);
     if (output.DoModal() != IDOK) return m_result;
 
-    if (!m_canvas.Create(CPhotoEditCtrl::kClassName, CPhotoEditCtrl::kClassName, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+    // It only renders: kept out of sight, as beneath the page's controls, instead of covering
+    // the folder panel at the page's corner while the run goes on.
+    if (!m_canvas.Create(CPhotoEditCtrl::kClassName, CPhotoEditCtrl::kClassName, WS_CHILD | WS_TABSTOP,
                          CRect(0, 0, 100, 100), tab, kCanvasId)) {
         AfxMessageBox("Fail to create photo control.\nStop converting", MB_OK);
         return m_result;

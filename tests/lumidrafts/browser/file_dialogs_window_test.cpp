@@ -10,7 +10,11 @@
 #include "browser_test_util.h"
 #include "tests/lumidrafts/controls/window_fixture.h"
 
+#include <gtk/gtk.h>
+
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -313,6 +317,63 @@ TEST_F(FileDialogsWindowTest, ExpandQueryAnswersAndTakesThePickedColour) {
             EXPECT_EQ(dialog.GetExpand(), c.expand);
         }
         EXPECT_EQ(dialog.GetColour(), c.colour);
+    }
+}
+
+// Every text of the two questions is readable: a label is as tall as its wrapped text, and no
+// control covers another.
+TEST_F(FileDialogsWindowTest, QuestionTextsFitTheirPlaces) {
+    struct Case {
+        std::function<std::unique_ptr<CDialog>()> make;
+        std::vector<int> labels, others;
+    };
+    const Case cases[] = {
+        {[this] { return std::make_unique<COverwriteDlg>("a rather long photo name.jpg", &top); },
+         {COverwriteDlg::kNameId, COverwriteDlg::kCommentId},
+         {COverwriteDlg::kApplyAllId, COverwriteDlg::kYesId, COverwriteDlg::kNoId, IDCANCEL}},
+        {[this] { return std::make_unique<CExpandQueryDlg>(RGB(255, 255, 255), &top); },
+         {CExpandQueryDlg::kCommentId, CExpandQueryDlg::kColourLabelId},
+         {CExpandQueryDlg::kColourId, CExpandQueryDlg::kYesId, CExpandQueryDlg::kNoId, IDCANCEL}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CDialog> dialog = c.make();
+        std::vector<std::string> problems;
+        AfxSetDialogTestHook([&](CDialog& d) {
+            std::vector<std::pair<int, CRect>> placed;
+            for (const std::vector<int>* ids : {&c.labels, &c.others})
+                for (int id : *ids) {
+                    CWnd* control = d.GetDlgItem(id);
+                    if (control == nullptr) {
+                        problems.push_back("no control " + std::to_string(id));
+                        continue;
+                    }
+                    CRect r;
+                    control->GetWindowRect(&r);
+                    d.ScreenToClient(&r);
+                    placed.emplace_back(id, r);
+                }
+            for (int id : c.labels) {
+                CWnd* label = d.GetDlgItem(id);
+                if (label == nullptr) continue;
+                CRect r;
+                label->GetClientRect(&r);
+                int least = 0, natural = 0;
+                gtk_widget_get_preferred_height_for_width(label->GetWidget(), r.Width(), &least, &natural);
+                if (natural > r.Height())
+                    problems.push_back(GetWindowString(label) + ": " + std::to_string(natural) + " > " +
+                                       std::to_string(r.Height()));
+            }
+            for (size_t i = 0; i < placed.size(); ++i)
+                for (size_t j = i + 1; j < placed.size(); ++j) {
+                    CRect both;
+                    if (both.IntersectRect(placed[i].second, placed[j].second))
+                        problems.push_back(std::to_string(placed[i].first) + " covers " +
+                                           std::to_string(placed[j].first));
+                }
+            return IDCANCEL;
+        });
+        dialog->DoModal();
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     }
 }
 

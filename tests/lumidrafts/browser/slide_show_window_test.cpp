@@ -350,6 +350,28 @@ TEST_F(SlideShowDialogWindowTest, EachModeKeepsItsOwnStretchTypeAndTellsTheLastP
     EXPECT_EQ(o->slideShowStretchType, 0);
 }
 
+TEST_F(SlideShowDialogWindowTest, PhotosDeletedWhileShownLeaveTheList) {
+    TempFolder temp;
+    CThumbList model;
+    std::vector<std::string> all;
+    for (int i = 0; i < 3; ++i) {
+        all.push_back(temp / ("f" + std::to_string(i) + ".png"));
+        ASSERT_TRUE(WritePhoto(all.back(), 10, 10));
+    }
+    model.AddFiles(all);
+    AfxSetDialogTestHook([&](CDialog& d) {
+        auto& dialog = static_cast<CSlideShowDlg&>(d);
+        fs::remove(all[1]);  // as the view's Delete does, through the trash
+        dialog.GetShow().HandleKey(VK_RIGHT, 0);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(ShowFullScreenFromList(&model, nullptr, 0), all[2]);
+    ASSERT_EQ(model.GetCount(), 2);
+    EXPECT_EQ(model.GetFilePath(0), all[0]);
+    EXPECT_EQ(model.GetFilePath(1), all[2]);
+    EXPECT_EQ(model.IndexOf(all[1]), -1);
+}
+
 // The trash is found through the environment, which the desktop libraries read once: this test
 // runs in a fresh process with a home of its own.
 TEST(SlideShowTrashWindowTest, DeleteAsksThenMovesTheShownPhotoToTheTrash) {

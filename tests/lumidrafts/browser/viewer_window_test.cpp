@@ -1,6 +1,9 @@
 #include "lumidrafts/app/photo_registries.h"
+#include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/viewer_dlg.h"
+#include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "browser_test_util.h"
@@ -196,6 +199,28 @@ TEST_F(ViewerWindowTest, TheExifPanelFollowsTheSelectionAndTheTab) {
     EXPECT_TRUE(viewer.GetExifPanel().IsWindowVisible());
     viewer.ToggleExifPanel();
     EXPECT_FALSE(viewer.GetExifPanel().IsOpen());
+}
+
+TEST_F(ViewerWindowTest, TheRenameCommandRenamesTheFileThroughItsProperties) {
+    TempFolder temp;
+    for (const char* name : {"a.png", "b.png"}) ASSERT_TRUE(WritePhoto(temp / name, 60, 40));
+    Open(temp.path());
+    InstallFrameworkWindowSystem();
+    std::string asked;
+    AfxSetDialogTestHook([&asked](CDialog& d) {
+        auto& dialog = dynamic_cast<CFilePropDlg&>(d);
+        asked = GetWindowString(&dialog.GetNameEdit());
+        SetWindowTextString(&dialog.GetNameEdit(), "renamed ü");
+        return IDOK;
+    });
+    viewer.GetList().SelectOnly(1);
+    viewer.OnAction(&viewer.GetList(), "prop", "");
+    AfxSetDialogTestHook(nullptr);
+    SetWindowSystem(nullptr);
+    EXPECT_EQ(asked, "b");  // the first selected photo's
+    EXPECT_FALSE(fs::exists(temp / "b.png"));
+    EXPECT_TRUE(fs::exists(temp / "renamed ü.png"));
+    EXPECT_EQ(viewer.GetModel().GetFilePath(1), temp / "renamed ü.png");
 }
 
 }  // namespace

@@ -59,4 +59,26 @@ TEST(ButtonBitmapTest, ACheckBoxShowsACopyOfItsBitmapUntilItIsTakenAway) {
     parent.DestroyWindow();
 }
 
+// The dialogs write a plain "&" as "&&" and a mnemonic as "&x": neither prefix is shown.
+TEST(ButtonBitmapTest, ButtonTextsShowTheirPrefixesAsDrawnText) {
+    REQUIRE_DISPLAY();
+    NotifyParent parent;
+    ASSERT_TRUE(parent.CreateTop(CRect(60, 60, 300, 260)));
+    const DWORD styles[] = {DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTORADIOBUTTON), DWORD(BS_PUSHBUTTON)};
+    CButton buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(buttons[i].Create("Margin && Round", styles[i] | WS_VISIBLE,
+                                      CRect(10, 10 + 40 * i, 200, 40 + 40 * i), &parent, UINT(100 + i)));
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(buttons[i].GetWidget())), "Margin & Round");
+        buttons[i].SetWindowText("&Save");
+        EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(buttons[i].GetWidget())), "Save");
+        EXPECT_EQ(buttons[i].GetWindowText(), "&Save");  // the text itself keeps its prefix
+    }
+    CButton group;
+    ASSERT_TRUE(group.Create("Size && Place", DWORD(BS_GROUPBOX) | WS_VISIBLE, CRect(10, 130, 200, 190), &parent, 110));
+    EXPECT_STREQ(gtk_frame_get_label(GTK_FRAME(group.GetWidget())), "Size & Place");
+    parent.DestroyWindow();
+}
+
 }  // namespace

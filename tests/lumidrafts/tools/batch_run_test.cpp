@@ -211,7 +211,12 @@ TEST_F(BatchRunWindowTest, TheProgressWindowFollowsTheRun) {
     // What the window shows whenever a step reads the recipe: photo bar, from, to, counter.
     std::set<std::string> seen;
     int highestStep = 0;
+    bool canvasMade = false, canvasShown = false;
     tab.onStep = [&] {
+        if (CWnd* canvas = tab.window.GetDlgItem(694716)) {  // the run's canvas
+            canvasMade = true;
+            canvasShown = canvasShown || canvas->IsWindowVisible();
+        }
         CBatchProgressDlg* p = GetRunningBatchProgress();
         // At step 0 the next photo is not prepared yet.
         if (p == nullptr || p->GetStepBar().GetPos() == 0) return;
@@ -225,6 +230,8 @@ TEST_F(BatchRunWindowTest, TheProgressWindowFollowsTheRun) {
     tab.onStep = nullptr;
     EXPECT_EQ(seen, (std::set<std::string>{"0 one.jpg 01.jpg 1/3", "1 two.jpg 02.jpg 2/3", "2 three.jpg 03.jpg 3/3"}));
     EXPECT_GE(highestStep, 4) << "the step bar moved past the resize step";
+    EXPECT_TRUE(canvasMade);
+    EXPECT_FALSE(canvasShown) << "the canvas only renders; it never covers the page";
 }
 
 TEST_F(BatchRunWindowTest, NothingHappensWithoutPhotosCurrentPhotoOrConfirmation) {
