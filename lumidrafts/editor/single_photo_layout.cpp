@@ -129,7 +129,8 @@ void CSinglePhotoDlg::LayoutControls() {
     Place(&m_lineTypeList, x, T + 29, 115, 200);
     Place(&m_lineCapList, x, T + 55, 115, 200);
     Place(GetControl(kOutlineColour), x, T + 81, 45, 24);
-    Place(GetControl(kOutlineCheck), x + 47, T + 81, 65, 24);
+    // To the style block's end: the check box's own mark takes more room here than 65 leaves its caption.
+    Place(GetControl(kOutlineCheck), x + 47, T + 81, 75, 24);
     x += 122;
     Place(GetControl(kOpacityLabel), x, T + 3, 55, 20);
     Place(&m_opacity, x + 55, T + 3, 90, 20);

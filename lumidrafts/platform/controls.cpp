@@ -238,6 +238,14 @@ GtkWidget* CEdit::CreateWidget() {
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_text(GTK_ENTRY(entry), m_text.c_str());
     gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+    // The theme's side padding would leave a narrow number edit too little room for its digits.
+    static GtkCssProvider* const narrowSides = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, "entry { padding-left: 3px; padding-right: 3px; }", -1, nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(entry), GTK_STYLE_PROVIDER(narrowSides),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     DWORD align = m_style & 0x3;
     gtk_entry_set_alignment(GTK_ENTRY(entry), align == ES_CENTER ? 0.5f : align == ES_RIGHT ? 1.0f : 0.0f);
     if (m_style & ES_READONLY) gtk_editable_set_editable(GTK_EDITABLE(entry), FALSE);

@@ -7,6 +7,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -126,7 +127,21 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
     CreateControls();
     UpdateData(FALSE);
     OnInitDialog();
+    if (!(m_style & WS_CHILD)) CentreOverOwnerUnlessPlaced(parent);
     return TRUE;
+}
+
+void CDialog::CentreOverOwnerUnlessPlaced(CWnd* parent) {
+    // A dialog its initialisation did not place would open in the screen's corner, away from
+    // the window it belongs to; without a parent it belongs to the main window.
+    if (m_rect.TopLeft() != CPoint(0, 0)) return;
+    CWnd* owner = parent != nullptr ? parent->GetTopLevelParent() : AfxGetMainWnd();
+    if (owner == nullptr || owner == this || owner->GetSafeHwnd() == nullptr) return;
+    CRect area;
+    owner->GetWindowRect(&area);
+    const int x = std::max(0, area.left + (area.Width() - m_rect.Width()) / 2);
+    const int y = std::max(0, area.top + (area.Height() - m_rect.Height()) / 2);
+    MoveWindow(x, y, m_rect.Width(), m_rect.Height(), FALSE);
 }
 
 INT_PTR CDialog::DoModal() {

@@ -63,6 +63,7 @@ protected:
     CSize m_dluSize{200, 100};
 
 private:
+    void CentreOverOwnerUnlessPlaced(CWnd* parent);
     bool m_modal = false;
     bool m_ended = false;
     int m_result = IDCANCEL;

@@ -47,7 +47,7 @@ HBITMAP AfxLoadBitmapResource(UINT id) {
     return loader != nullptr ? loader(id) : nullptr;
 }
 
-void AfxDrawKeyedBitmap(CDC* dc, HBITMAP bitmap, int x, int y, COLORREF key) {
+void AfxDrawKeyedBitmap(CDC* dc, HBITMAP bitmap, int x, int y, COLORREF key, bool greyed) {
     if (dc == nullptr || dc->GetCairo() == nullptr || bitmap == nullptr || !IsGdiObject(bitmap) ||
         bitmap->bits == nullptr)
         return;
@@ -64,7 +64,12 @@ void AfxDrawKeyedBitmap(CDC* dc, HBITMAP bitmap, int x, int y, COLORREF key) {
         auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(row) * stride);
         for (int col = 0; col < bitmap->width; ++col) {
             uint8_t b = in[col * 4], g = in[col * 4 + 1], r = in[col * 4 + 2];
-            dst[col] = RGB(r, g, b) == key ? 0u : (0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b);
+            if (RGB(r, g, b) == key) {
+                dst[col] = 0u;
+                continue;
+            }
+            if (greyed) r = g = b = uint8_t(128 + (r * 30 + g * 59 + b * 11) / 200);
+            dst[col] = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
         }
     }
     cairo_surface_mark_dirty(s);
@@ -161,18 +166,18 @@ void FooButton::DrawItem(LPDRAWITEMSTRUCT item) {
     switch (style) {
     case TEXT_BITMAP_ONLY:
         AfxDrawKeyedBitmap(dc, GetBitmap(), r.left + (r.Width() - size.cx) / 2 + shift,
-                           r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour());
+                           r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour(), disabled);
         break;
     case TEXT_RIGHT_OF_BITMAP: {
         int x = r.left + 4 + shift;
-        AfxDrawKeyedBitmap(dc, GetBitmap(), x, r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour());
+        AfxDrawKeyedBitmap(dc, GetBitmap(), x, r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour(), disabled);
         CRect text(x + size.cx + 4, r.top + shift, r.right, r.bottom + shift);
         DrawCaption(dc, caption, text, DT_LEFT, textColour, link);
         break;
     }
     case TEXT_BELOW_BITMAP: {
         int y = r.top + 2 + shift;
-        AfxDrawKeyedBitmap(dc, GetBitmap(), r.left + (r.Width() - size.cx) / 2 + shift, y, GetKeyColour());
+        AfxDrawKeyedBitmap(dc, GetBitmap(), r.left + (r.Width() - size.cx) / 2 + shift, y, GetKeyColour(), disabled);
         CRect text(r.left + shift, y + size.cy, r.right + shift, r.bottom);
         DrawCaption(dc, caption, text, DT_CENTER, textColour, link);
         break;
@@ -217,9 +222,10 @@ void CButtonST::DrawItem(LPDRAWITEMSTRUCT item) {
     CSize size = BitmapSize(GetBitmap());
     std::string caption = GetWindowText();
     int x = caption.empty() ? r.left + (r.Width() - size.cx) / 2 : r.left + 4;
-    AfxDrawKeyedBitmap(dc, GetBitmap(), x + shift, r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour());
+    bool disabled = (item->itemState & ODS_DISABLED) != 0;
+    AfxDrawKeyedBitmap(dc, GetBitmap(), x + shift, r.top + (r.Height() - size.cy) / 2 + shift, GetKeyColour(),
+                       disabled);
     if (!caption.empty()) {
-        bool disabled = (item->itemState & ODS_DISABLED) != 0;
         DrawCaption(dc, caption, CRect(x + size.cx + 4 + shift, r.top + shift, r.right, r.bottom + shift), DT_LEFT,
                     GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT), false);
     }

@@ -14,9 +14,10 @@ typedef HBITMAP (*BitmapResourceLoader)(UINT id);
 void AfxSetBitmapResourceLoader(BitmapResourceLoader loader);
 HBITMAP AfxLoadBitmapResource(UINT id);
 
-// Draws the bitmap at x, y, leaving out the pixels of the key colour (CLR_NONE: none left out).
+// Draws the bitmap at x, y, leaving out the pixels of the key colour (CLR_NONE: none left out);
+// greyed, as light grey shades, for a control that is disabled.
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-void AfxDrawKeyedBitmap(CDC* dc, HBITMAP bitmap, int x, int y, COLORREF key);
+void AfxDrawKeyedBitmap(CDC* dc, HBITMAP bitmap, int x, int y, COLORREF key, bool greyed = false);
 
 // The common ground of the bitmap buttons: an owned bitmap drawn with a key colour, a tool tip
 // and a check state that a click turns over when the button is checkable.

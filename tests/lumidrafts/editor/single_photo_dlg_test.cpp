@@ -15,6 +15,8 @@
 #include "tests/lumidrafts/dialogs/dialog_test_window.h"
 #include "tests/lumidrafts/dialogs/frame_folder_fixture.h"
 
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,18 @@ TEST_F(EditorTabWindowTest, ControlStatesFollowTheCanvas) {
     EXPECT_TRUE(Enabled(kUndo));
     EXPECT_TRUE(Enabled(kUndoAll));
     EXPECT_FALSE(Enabled(kRedo));
+}
+
+TEST_F(EditorTabWindowTest, TheCheckBoxesOfTheToolPagesShowTheirWholeCaption) {
+    for (int id : {kOutlineCheck, kCircleCrop}) {
+        CWnd* box = tab.GetControl(id);
+        ASSERT_FALSE(GetWindowString(box).empty()) << id;
+        int natural = 0;
+        gtk_widget_get_preferred_width(box->GetWidget(), nullptr, &natural);
+        CRect place;
+        box->GetWindowRect(&place);
+        EXPECT_LE(natural, place.Width()) << GetWindowString(box);
+    }
 }
 
 TEST_F(EditorTabWindowTest, ToolPagesShowTheirGroupsAndTheStatusFieldsSwap) {

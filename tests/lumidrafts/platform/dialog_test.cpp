@@ -21,7 +21,7 @@ constexpr int kCountId = 1002;
 
 class NameDialog : public CDialog {
 public:
-    NameDialog() : CDialog(100) { SetDialogUnitsSize(243, 71); }
+    explicit NameDialog(CWnd* parent = nullptr) : CDialog(100, parent) { SetDialogUnitsSize(243, 71); }
     std::string name = "first";
     int count = 3;
     CEdit nameEdit, countEdit;
@@ -116,6 +116,31 @@ TEST_F(DialogTest, AModalDialogWithoutAParentStaysAboveTheWindowInUse) {
     EXPECT_EQ(ownerSeen, nullptr);
     EXPECT_EQ(criticals, 0);
     app.m_pMainWnd = nullptr;
+}
+
+TEST_F(DialogTest, ADialogThatDoesNotPlaceItselfOpensCentredOverItsOwner) {
+    CWnd owner;
+    ASSERT_TRUE(owner.Create("tavix.Owner", "", WS_POPUP, CRect(100, 80, 700, 480), nullptr, 0));
+    struct PlacedDialog : NameDialog {
+        using NameDialog::NameDialog;
+        BOOL OnInitDialog() override {
+            MoveWindow(5, 7, 300, 100, FALSE);
+            return TRUE;
+        }
+    };
+    NameDialog centred(&owner);
+    PlacedDialog placed(&owner);
+    CRect seen;
+    AfxSetDialogTestHook([&](CDialog& d) {
+        d.GetWindowRect(&seen);
+        return IDCANCEL;
+    });
+    centred.DoModal();
+    const CSize size = CDialog::DialogUnitsToPixels(CSize(243, 71));
+    EXPECT_EQ(seen, CRect(CPoint(100 + (600 - size.cx) / 2, 80 + (400 - size.cy) / 2), size));
+    placed.DoModal();
+    EXPECT_EQ(seen, CRect(5, 7, 305, 107)) << "a dialog that placed itself stays there";
+    owner.DestroyWindow();
 }
 
 TEST_F(DialogTest, OkWithANumberThatDoesNotParseKeepsTheDialogOpen) {

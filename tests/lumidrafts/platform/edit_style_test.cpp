@@ -61,6 +61,19 @@ TEST_F(EditStyleTest, ADigitsOnlyEditRefusesOtherCharactersUntilTheStyleIsRemove
     EXPECT_EQ(parent.CommandCodes(1850).size(), 7u) << "each change told once: 1, 2, 0.5, empty, 1, . and 5";
 }
 
+TEST_F(EditStyleTest, ANarrowNumberEditShowsItsWholeNumber) {
+    // 30 dialog units, as the object dialogs' offset edits are.
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(DWORD{WS_VISIBLE}, CRect(10, 10, 55, 30), &parent, 1940));
+    edit.SetWindowText("-1958");
+    Settle();
+    GdkRectangle area{};
+    gtk_entry_get_text_area(GTK_ENTRY(edit.GetWidget()), &area);
+    PangoRectangle ink{}, text{};
+    pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(edit.GetWidget())), &ink, &text);
+    EXPECT_LE(text.width, area.width);
+}
+
 TEST_F(EditStyleTest, AReadOnlyEditTakesNoTypingButTheProgramsText) {
     CEdit edit;
     ASSERT_TRUE(edit.Create(DWORD{WS_VISIBLE} | ES_READONLY, CRect(10, 10, 110, 34), &parent, 1851));

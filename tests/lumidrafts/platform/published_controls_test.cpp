@@ -223,6 +223,17 @@ TEST_F(PublishedControlTest, BitmapButtonsLeaveOutTheirKeyColour) {
     EXPECT_EQ(Pixel(s, 11, 9), RGB(0, 0, 255));
     cairo_surface_destroy(s);
 
+    // Disabled, the picture is greyed, so the user sees the button cannot be used.
+    button.EnableWindow(FALSE);
+    s = Paint(button, 20, 20);
+    const COLORREF greyed = Pixel(s, 10, 9);
+    EXPECT_EQ(GetRValue(greyed), GetBValue(greyed));
+    EXPECT_EQ(GetGValue(greyed), GetBValue(greyed));
+    EXPECT_GT(GetRValue(greyed), 127);
+    EXPECT_EQ(Pixel(s, 8, 9), GetSysColor(COLOR_BTNFACE));
+    cairo_surface_destroy(s);
+    button.EnableWindow(TRUE);
+
     // A link button draws its caption in the link colour.
     FooButton link;
     ASSERT_TRUE(link.Create("More", 0, CRect(0, 0, 80, 24), &parent, 5));
