@@ -281,15 +281,22 @@ TEST_F(SlideShowWindowTest, MusicLoopsThroughTheShowTimer) {
     CMciAudioPlayer::SetAudioSinkDescription("");
 }
 
+// n small photos f0.png ... in the folder, listed in the model; the paths of those written.
+std::vector<std::string> ListedPhotos(TempFolder& folder, int n, CThumbList& model) {
+    std::vector<std::string> all;
+    for (int i = 0; i < n; ++i) {
+        all.push_back(folder / ("f" + std::to_string(i) + ".png"));
+        if (!WritePhoto(all.back(), 10, 10)) return {};
+    }
+    model.AddFiles(all);
+    return all;
+}
+
 TEST(SlideShowFilesTest, ChoosingTheFilesOfAShow) {
     TempFolder temp;
     CThumbList model;
-    std::vector<std::string> all;
-    for (int i = 0; i < 5; ++i) {
-        all.push_back(temp / ("f" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(WritePhoto(all.back(), 10, 10));
-    }
-    model.AddFiles(all);
+    const std::vector<std::string> all = ListedPhotos(temp, 5, model);
+    ASSERT_EQ(all.size(), 5u);
     std::vector<std::string> files;
     int start = -1;
     ChooseShowFiles(model, {2}, 2, files, start);  // one selected: the whole folder from it
@@ -320,12 +327,8 @@ protected:
 TEST_F(SlideShowDialogWindowTest, EachModeKeepsItsOwnStretchTypeAndTellsTheLastPhoto) {
     TempFolder temp;
     CThumbList model;
-    std::vector<std::string> all;
-    for (int i = 0; i < 3; ++i) {
-        all.push_back(temp / ("f" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(WritePhoto(all.back(), 10, 10));
-    }
-    model.AddFiles(all);
+    const std::vector<std::string> all = ListedPhotos(temp, 3, model);
+    ASSERT_EQ(all.size(), 3u);
     COptions* o = COptions::GetInstance(true);
     o->slideShowStretchType = 1;
     o->fullScreenStretchType = 3;
@@ -353,12 +356,8 @@ TEST_F(SlideShowDialogWindowTest, EachModeKeepsItsOwnStretchTypeAndTellsTheLastP
 TEST_F(SlideShowDialogWindowTest, PhotosDeletedWhileShownLeaveTheList) {
     TempFolder temp;
     CThumbList model;
-    std::vector<std::string> all;
-    for (int i = 0; i < 3; ++i) {
-        all.push_back(temp / ("f" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(WritePhoto(all.back(), 10, 10));
-    }
-    model.AddFiles(all);
+    const std::vector<std::string> all = ListedPhotos(temp, 3, model);
+    ASSERT_EQ(all.size(), 3u);
     AfxSetDialogTestHook([&](CDialog& d) {
         auto& dialog = static_cast<CSlideShowDlg&>(d);
         fs::remove(all[1]);  // as the view's Delete does, through the trash
