@@ -16,8 +16,9 @@ struct gtk_window_data {
     GtkWidget* box = nullptr;  // between window and area once a menu bar is wanted
     GtkIMContext* im = nullptr;
     px_window* owner_record = nullptr;
-    rect frame;         // client area in screen pixels, as last configured or asked for
-    rect normal_frame;  // the same while neither maximised nor full screen
+    rect frame;                             // client area in screen pixels, as last configured or asked for
+    rect normal_frame;                      // the same while neither maximised nor full screen
+    int laid_width = -1, laid_height = -1;  // the area's allocation last reported as a size event
     bool maximised = false, minimised = false, full_screen = false;
     bool grabbed = false;
     bool left = false;  // a leave was reported and no motion came after it
@@ -300,8 +301,12 @@ void on_size_allocate(GtkWidget*, GdkRectangle* a, gpointer data) {
     if (gdk && gtk_widget_get_realized(d->area)) gdk_window_get_origin(gdk, &x, &y);
     else x = int(d->frame.left / s), y = int(d->frame.top / s);
     bool moved = x * s != d->frame.left || y * s != d->frame.top;
-    bool sized = nw != d->frame.width() || nh != d->frame.height();
+    // Against what the handler last laid out for, not the frame: a size asked for (a restored
+    // placement) is already in the frame before the area gets it.
+    bool sized = a->width != d->laid_width || a->height != d->laid_height;
     if (!moved && !sized) return;
+    d->laid_width = a->width;
+    d->laid_height = a->height;
     d->frame = {x * s, y * s, x * s + nw, y * s + nh};
     if (!d->maximised && !d->full_screen) d->normal_frame = d->frame;
     if (moved) px_proc_moved(w);

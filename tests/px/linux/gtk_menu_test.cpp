@@ -232,6 +232,15 @@ TEST_F(gtk_menu, a_window_configured_before_its_first_layout_keeps_the_size_aske
         EXPECT_EQ(frame.width(), 400) << realized;
         EXPECT_EQ(frame.height(), 300) << realized;
     }
+    // Shown, the area gets the size asked for and the handler hears of it, so that what it lays
+    // out fills the window rather than the size the window was made with.
+    events_.clear();
+    px_show_window(other);
+    ASSERT_TRUE(run_until([&] {
+        return gtk_widget_get_allocated_width(area) == 400 && !of_type(events_, px_event_size).empty();
+    })) << gtk_widget_get_allocated_width(area);
+    EXPECT_EQ(px_window_client_size(other).x, 400);
+    EXPECT_EQ(px_window_client_size(other).y, 300);
     px_destroy_window(other);
 }
 
