@@ -1,6 +1,7 @@
 #include "quillet_text/find_in_files_output.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "core/path.h"
 #include "core/settings.h"
@@ -96,7 +97,10 @@ void textual_results_handler::search_file_results(file_results* result) {
     writer_(block, regions, request_);
 }
 
-void textual_results_handler::search_finished() { write(search_summary_text(total_matches_, files_with_matches_)); }
+void textual_results_handler::search_finished() {
+    std::unique_ptr<textual_results_handler> self(this);
+    write(search_summary_text(total_matches_, files_with_matches_));
+}
 
 void textual_results_handler::search_error(const std::string& message) { write(message + "\n"); }
 

@@ -24,6 +24,7 @@ public:
 
     void search_begin(int32_t file_count, search_request* request) override;
     void search_file_results(file_results* result) override;
+    // Writes the summary and destroys the handler.
     void search_finished() override;
     void search_error(const std::string& message) override;
 

@@ -364,10 +364,9 @@ void find_in_files_panel::prepare_results_view(search_request& request) {
     }
     prepare_results_settings(view.get(), request);
     request.cancel->results_view = view.get();
-    request.handler = std::make_unique<textual_results_handler>(
-        [view](const std::u32string& text, const std::vector<Region>& regions, search_request* s) {
-            append_results(text, regions, s, view);
-        });
+    request.handler =
+        new textual_results_handler([view](const std::u32string& text, const std::vector<Region>& regions,
+                                           search_request* s) { append_results(text, regions, s, view); });
     if (panel) {
         panel->reset();
         window_->show_panel(substring("output.find_results"), value());
@@ -425,7 +424,7 @@ void find_in_files_panel::replace() {
     SP<edit_window::reference> self;
     if (auto* w = dynamic_cast<edit_window*>(window_)) self = w->self_reference();
     app_window* window = window_;
-    request->handler = std::make_unique<replace_results_handler>(
+    request->handler = new replace_results_handler(
         state_->replace_text().get(), [self, window](const std::string& path) -> SP<TextBufferView> {
             if (self ? (!self->window || self->window->closing()) : !window) return nullptr;
             auto* t = dynamic_cast<text_sheet*>(window->open_file(path, -1, 0));

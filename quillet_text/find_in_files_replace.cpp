@@ -48,6 +48,7 @@ void replace_results_handler::search_file_results(file_results* result) {
 }
 
 void replace_results_handler::search_finished() {
+    std::unique_ptr<replace_results_handler> self(this);
     if (!request_) return;
     uint32_t flags = 0;
     if (request_->regex) flags |= find_regex;
@@ -55,6 +56,11 @@ void replace_results_handler::search_finished() {
     if (request_->whole_word) flags |= find_whole_word;
     const std::u32string find_text = request_->find_text;
     request_ = nullptr;
+    if (!error_.empty()) {
+        // What the search found before it failed is not all there is: nothing is replaced.
+        px_show_error_message(nullptr, error_.c_str());
+        return;
+    }
     if (file_count_ == 0) {
         px_show_message(nullptr, "No matches found");
         return;
@@ -65,4 +71,8 @@ void replace_results_handler::search_finished() {
         if (SP<TextBufferView> view = open_(path)) replace_in_view(view, find_text, replace_text_, flags);
 }
 
-void replace_results_handler::search_error(const std::string& message) { LOG << message; }
+void replace_results_handler::search_error(const std::string& message) {
+    LOG << message;
+    error_ = message;
+    while (!error_.empty() && error_.back() == '\n') error_.pop_back();
+}

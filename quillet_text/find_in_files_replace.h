@@ -23,6 +23,7 @@ public:
 
     void search_begin(int32_t file_count, search_request* request) override;
     void search_file_results(file_results* result) override;
+    // Asks, applies when confirmed, and destroys the handler in every outcome.
     void search_finished() override;
     void search_error(const std::string& message) override;
 
@@ -33,6 +34,7 @@ private:
     int32_t occurrences_ = 0;
     int32_t file_count_ = 0;
     std::vector<std::string> paths_;
+    std::string error_;  // the search failed: said instead of the question
 };
 
 // "Replace one occurrence in one file?" and its plural forms.

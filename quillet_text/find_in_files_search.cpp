@@ -251,7 +251,14 @@ void run_search(std::unique_ptr<search_request> owned) {
         const std::string message = std::string(e.what()) + " in regular expression " + pattern_text + "\n";
         post_to_handler(request, [message](search_result_handler& h) { h.search_error(message); });
     }
-    post_to_handler(request, [](search_result_handler& h) { h.search_finished(); });
+    px_post_function(
+        [request] {
+            search_result_handler* handler = std::exchange(request->handler, nullptr);
+            if (!handler) return;
+            if (request->cancelled()) delete handler;
+            else handler->search_finished();  // destroys the handler
+        },
+        0);
     px_post_function([request] { delete request; }, 0);
 }
 
@@ -265,6 +272,11 @@ void start_search(std::unique_ptr<search_request> request) {
         }).detach();
     } catch (const std::exception&) {
         raw->cancel->cancelled = true;
-        px_post_function([raw] { delete raw; }, 0);
+        px_post_function(
+            [raw] {
+                delete raw->handler;
+                delete raw;
+            },
+            0);
     }
 }

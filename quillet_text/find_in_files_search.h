@@ -43,7 +43,10 @@ struct file_results {
 struct search_request;
 
 // Hears one search on the UI thread: search_begin, the files that report, at most one
-// search_error, then search_finished. It is destroyed with the request, right after the last call.
+// search_error, then search_finished, in which it destroys itself. The request does not own it:
+// the request's release is queued right behind search_finished and may run inside it (a question
+// asked there runs the UI queue). A cancelled search's handler hears no more and is destroyed by
+// the worker's last post instead.
 class search_result_handler {
 public:
     virtual ~search_result_handler() = default;
@@ -72,7 +75,7 @@ struct search_request {
     bool whole_word = false;
     int32_t context_lines = 0;
     int32_t fallback_encoding = 0;
-    std::unique_ptr<search_result_handler> handler;
+    search_result_handler* handler = nullptr;  // not owned, see search_result_handler
     std::map<std::string, std::u32string> open_buffers;
 
     bool cancelled() const { return cancel->cancelled.load(std::memory_order_relaxed); }

@@ -1,9 +1,15 @@
 // The find in files panel in a headless window: Find into the output panel and into a reused
 // "Find Results" sheet, the empty pattern, Enter, the where field from arguments and the session,
 // and Replace with its question, Cancel, binary files and open buffers changed in place.
+#include <glib.h>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "core/command.h"
+#include "core/thread.h"
+#include "core/ui_post.h"
 #include "px/dialogs.h"
 #include "px/keys.h"
 #include "quillet_text/find_in_files_output.h"
@@ -25,6 +31,7 @@ protected:
     FindInFilesPanelTest() : FindWindowTest([](edit_window_parts& p) { add_window_groups(p, {}); }) {
         px_set_dialog_hook([this](const px_dialog_request& r) {
             dialogs.push_back(r.caption + "|" + r.text);
+            if (modal_loop) run_modal_loop();
             px_dialog_answer a;
             a.response = answer;
             if (r.kind == px_dialog_folder) {
@@ -62,7 +69,27 @@ protected:
         });
     }
 
+    // The UI queue as the program runs it, through its GLib source: an item that runs a loop of
+    // its own (a message box) sees what was queued behind it run meanwhile.
+    static bool run_loop_until(const std::function<bool()>& done, int32_t timeout_ms = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!g_main_context_iteration(nullptr, FALSE)) sleep_ms(1);
+        }
+        return true;
+    }
+    // A message box's own loop while the user reads it: the queue runs until the search that asks
+    // has been released.
+    void run_modal_loop() {
+        bool ran = false;
+        px_post_function([&ran] { ran = true; }, 0);
+        released_in_box = run_loop_until([&] { return ran && fif()->live_searches() == 0; });
+    }
+
     std::vector<std::string> dialogs;
+    bool modal_loop = false;  // dialogs run the UI queue before they answer
+    bool released_in_box = false;
     int32_t answer = px_response_ok;
     std::vector<std::string> folders;  // what the folder chooser answers
 };
@@ -231,18 +258,61 @@ TEST_F(FindInFilesPanelTest, ReplaceQuestionsAndCancelTouchNothing) {
         {"dog\n", "No matches found"},
     };
     answer = px_response_cancel;
+    modal_loop = true;
     for (const auto& [text, question] : cases) {
         SCOPED_TRACE(question);
         write("work/a.txt", text);
         dialogs.clear();
+        released_in_box = false;
         show("cat");
         fif()->replace();
-        ASSERT_TRUE(ui.run_until([&] { return !dialogs.empty(); }));
+        ASSERT_TRUE(run_loop_until([&] { return !dialogs.empty() && fif()->live_searches() == 0; }));
+        EXPECT_TRUE(released_in_box);
         EXPECT_EQ(dialogs.back().substr(dialogs.back().find('|') + 1), question);
         EXPECT_EQ(support::temp_dir::read(dir / "work/a.txt"), text);
         EXPECT_TRUE(window->sheets()->all_sheets().empty());
         window->hide_shown_panel(false);
     }
+}
+
+// The box is answered after the search's request has been released behind it: the handler
+// still opens and changes every file.
+TEST_F(FindInFilesPanelTest, ReplaceConfirmedAfterTheSearchIsReleasedChangesEveryFile) {
+    write("work/a.txt", "foo\n");
+    write("work/b.txt", "foo foo\n");
+    modal_loop = true;
+    show("foo");
+    fif()->replace_field()->set_text("BAR");
+    state().set_replace_text(U"BAR");
+    fif()->replace();
+    ASSERT_TRUE(run_loop_until([&] { return !dialogs.empty() && fif()->live_searches() == 0; }));
+    EXPECT_TRUE(released_in_box);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"Confirm Replace|Replace 3 occurrences across 2 files?"});
+    std::map<std::string, std::string> texts;
+    ASSERT_TRUE(run_loop_until([&] {
+        texts.clear();
+        for (const SP<sheet>& s : window->sheets()->all_sheets())
+            if (auto* t = dynamic_cast<text_sheet*>(s.get()); t && !t->is_loading())
+                texts[s->file_path()] = utf32_to_utf8(t->buffer()->allText());
+        return texts.size() == 2 && texts[dir / "work/b.txt"] == "BAR BAR\n";
+    }));
+    EXPECT_EQ(texts[dir / "work/a.txt"], "BAR\n");
+    EXPECT_EQ(support::temp_dir::read(dir / "work/a.txt"), "foo\n");
+}
+
+// A pattern the engine refuses is said as the engine says it, not as an empty result.
+TEST_F(FindInFilesPanelTest, ReplaceWithABadPatternShowsTheEnginesError) {
+    write("work/a.txt", "a(b\n");
+    modal_loop = true;
+    state().panel().regex.set(true);
+    show("a(");
+    fif()->replace();
+    ASSERT_TRUE(run_loop_until([&] { return !dialogs.empty() && fif()->live_searches() == 0; }));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].find("No matches found"), std::string::npos) << dialogs[0];
+    EXPECT_NE(dialogs[0].find(" in regular expression a("), std::string::npos) << dialogs[0];
+    EXPECT_TRUE(window->sheets()->all_sheets().empty());
+    EXPECT_EQ(support::temp_dir::read(dir / "work/a.txt"), "a(b\n");
 }
 
 TEST_F(FindInFilesPanelTest, ClosingTheWindowDropsARunningReplace) {

@@ -34,7 +34,7 @@ protected:
         request->find_text = utf8_to_utf32(find);
         request->roots = std::move(roots);
         auto* out = &output;
-        request->handler = std::make_unique<textual_results_handler>(
+        request->handler = new textual_results_handler(
             [out](const std::u32string& text, const std::vector<Region>& regions, search_request*) {
                 const int64_t at = int64_t(out->text.size());
                 for (const Region& r : regions)
@@ -143,6 +143,57 @@ TEST_F(FindInFilesSearch, ACancelledSearchReportsNothingMore) {
     auto request = request_for("needle", {dir.path()});
     request->cancel->cancelled = true;
     EXPECT_EQ(run(std::move(request)), "");
+}
+
+// A handler that runs the UI queue inside its last call (as one asking a question does) and keeps
+// using itself afterwards; it counts its own end.
+class looping_handler : public search_result_handler {
+public:
+    looping_handler(test_ui_queue& queue, std::vector<std::string>& calls) : queue_(queue), calls_(calls) {}
+    ~looping_handler() override { calls_.push_back("destroyed"); }
+    void search_begin(int32_t, search_request*) override { calls_.push_back("begin"); }
+    void search_file_results(file_results* result) override { paths_.push_back(result->path); }
+    void search_finished() override {
+        std::unique_ptr<looping_handler> self(this);
+        queue_.pump();
+        calls_.push_back("finished " + std::to_string(paths_.size()));
+    }
+    void search_error(const std::string&) override { calls_.push_back("error"); }
+
+private:
+    test_ui_queue& queue_;
+    std::vector<std::string>& calls_;
+    std::vector<std::string> paths_;
+};
+
+TEST_F(FindInFilesSearch, TheHandlerOutlivesTheRequestUntilItsOwnLastCallEnds) {
+    write("a.txt", "needle\n");
+    // Handlers of both kinds, the request released by a run of the queue inside their last call.
+    std::vector<std::string> calls;
+    auto request = request_for("needle", {dir.path()});
+    delete request->handler;
+    request->handler = new looping_handler(queue, calls);
+    run(std::move(request));
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "finished 1", "destroyed"}));
+
+    auto textual = request_for("needle", {dir.path()});
+    delete textual->handler;
+    textual->handler =
+        new textual_results_handler([this](const std::u32string& text, const std::vector<Region>&, search_request*) {
+            output.text += text;
+            if (text.find(U" match") != std::u32string::npos) queue.pump();
+        });
+    EXPECT_EQ(run(std::move(textual)),
+              "Searching 1 file for \"needle\"\n\n" + dir / "a.txt" + ":\n    1: needle\n\n1 match in 1 file\n");
+
+    // A cancelled search hears nothing more; its handler still goes.
+    calls.clear();
+    auto cancelled = request_for("needle", {dir.path()});
+    delete cancelled->handler;
+    cancelled->handler = new looping_handler(queue, calls);
+    cancelled->cancel->cancelled = true;
+    run(std::move(cancelled));
+    EXPECT_EQ(calls, std::vector<std::string>{"destroyed"});
 }
 
 struct line_case {

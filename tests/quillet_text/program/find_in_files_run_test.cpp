@@ -1,5 +1,6 @@
 // Find in files in the real program: a folder open, Ctrl+Shift+F, a word typed and Enter fill the
-// Find Results view, and F4 opens the first hit at its line.
+// Find Results view, and F4 opens the first hit at its line; Replace asks in a real message box
+// and changes the files' buffers, which Save All writes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,12 @@ namespace {
 using namespace std::chrono_literals;
 
 struct find_in_files_run : program_fixture {
+    // Where the panel's Replace field and button lie from the window's bottom right corner.
+    static constexpr int replace_field_right = 250, replace_button_right = 38, replace_row_bottom = 40;
+    void click(int x_position, int y_position) {
+        xdotool({"mousemove", "--sync", std::to_string(x_position), std::to_string(y_position)});
+        xdotool({"click", "1"});
+    }
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
     Window start(const std::vector<std::string>& args) {
@@ -84,6 +91,61 @@ TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the
     const std::string err = support::temp_dir::read(home / "err");
     for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
         EXPECT_EQ(err.find(fault), std::string::npos) << err;
+}
+
+TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_the_editor_goes_on) {
+    const std::string project = home / "project";
+    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    support::temp_dir::write(project + "/a.txt", "foo\n");
+    support::temp_dir::write(project + "/b.txt", "one foo\ntwo foo\n");
+    Window w = start({project});
+    ASSERT_NE(w, 0u) << err();
+
+    key(w, "ctrl+shift+f");
+    xdotool({"type", "--delay", "20", "foo"});
+    // The panel's last row, above the status bar: the Replace field, then its button at the
+    // window's right edge.
+    const std::vector<int> g = x.geometry(w);
+    ASSERT_EQ(g.size(), 4u);
+    click(g[0] + g[2] - replace_field_right, g[1] + g[3] - replace_row_bottom);
+    xdotool({"type", "--delay", "20", "BAR"});
+    shot("QUILLET_SCREENSHOT_DIR", "replace_panel");
+    click(g[0] + g[2] - replace_button_right, g[1] + g[3] - replace_row_bottom);
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = x.window_of(pid, "Confirm Replace")) != 0 || exited(); }, 60s)) << err();
+    ASSERT_NE(box, 0u) << err();
+    shot("QUILLET_SCREENSHOT_DIR", "replace_question");
+    // The search is long over while the question shows.
+    xdotool({"windowfocus", "--sync", std::to_string(box)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(pid, "Confirm Replace") == 0 || exited(); }, 60s));
+    ASSERT_FALSE(exited()) << err();
+
+    // The buffers changed; Save All writes them.
+    ASSERT_TRUE(wait_for([&] { return x.title(w).find("\u2022") != std::string::npos || exited(); }, 60s))
+        << x.title(w);
+    key(w, "ctrl+alt+s");
+    EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(project + "/b.txt") == "one BAR\ntwo BAR\n"; }, 60s))
+        << support::temp_dir::read(project + "/b.txt");
+    EXPECT_EQ(support::temp_dir::read(project + "/a.txt"), "BAR\n");
+    shot("QUILLET_SCREENSHOT_DIR", "replaced");
+
+    // The editor lives on: a new buffer takes typing, then the window closes cleanly.
+    key(w, "ctrl+n");
+    xdotool({"type", "--delay", "20", "still here"});
+    EXPECT_TRUE(wait_for([&] { return caret_line(w) == "still here" || exited(); }, 60s)) << err();
+    ASSERT_FALSE(exited()) << err();
+    x.request_close(w);
+    // The new buffer asks whether to save it: not saved.
+    Window save = 0;
+    if (wait_for([&] { return (save = x.window_of(pid, "Save Changes?")) != 0 || exited(); }, 30s) && save) {
+        xdotool({"windowfocus", "--sync", std::to_string(save)});
+        xdotool({"key", "alt+n"});
+    }
+    ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:", "bad_function_call"})
+        EXPECT_EQ(err().find(fault), std::string::npos) << err();
 }
 
 }  // namespace
