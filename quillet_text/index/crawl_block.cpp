@@ -2,12 +2,15 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "core/log.h"
 #include "core/process.h"
 #include "core/shared_mapping.h"
+#include "quillet_text/index/index_record.h"
 
 std::string crawl_block_name(uint32_t editor_pid, int32_t serial) {
     uint64_t secret = 0;
@@ -58,6 +61,14 @@ bool crawl_block_result(const crawl_block& b, uint32_t job, substring& record) {
     return true;
 }
 
+uint32_t crawl_block_paths_size(const crawl_block& b) {
+    const uint32_t jobs = std::min(load_shared(b.job_count), crawl_max_jobs);
+    if (jobs == 0) return 0;
+    const substring last = crawl_block_path(b, jobs - 1);
+    if (last.data() == nullptr) return crawl_path_limit;
+    return static_cast<uint32_t>(last.data() + last.size() + 1 - b.data());
+}
+
 int32_t crawl_worker_register(crawl_block& b, uint32_t pid) {
     std::lock_guard<spin_lock> hold(b.lock);
     for (uint32_t i = 0; i < crawl_max_workers; ++i) {
@@ -68,6 +79,19 @@ int32_t crawl_worker_register(crawl_block& b, uint32_t pid) {
     }
     return -1;
 }
+
+namespace {
+
+// Room for a record in the data area, under the lock.
+bool reserve(crawl_block& b, size_t length, uint32_t& place) {
+    std::lock_guard<spin_lock> hold(b.lock);
+    if (uint64_t{b.data_used} + length > crawl_data_size) return false;
+    place = b.data_used;
+    b.data_used += static_cast<uint32_t>(length);
+    return true;
+}
+
+}  // namespace
 
 void crawl_worker_loop(crawl_block& b, uint32_t pid, int32_t slot,
                        const std::function<void(const char* path, std::string& out)>& crawl) {
@@ -92,14 +116,16 @@ void crawl_worker_loop(crawl_block& b, uint32_t pid, int32_t slot,
         record.clear();
         crawl(std::string(path.data(), path.size()).c_str(), record);
         uint32_t place = 0;
-        bool room = false;
-        {
-            std::lock_guard<spin_lock> hold(b.lock);
-            if (uint64_t{b.data_used} + record.size() <= crawl_data_size) {
-                place = b.data_used;
-                b.data_used += static_cast<uint32_t>(record.size());
-                room = true;
-            }
+        bool room = reserve(b, record.size(), place);
+        if (!room && record.size() > index_record_header_size &&
+            record.size() > crawl_data_size - crawl_block_paths_size(b)) {
+            // Too large even for a block with no record in it: handed back, it would come back
+            // in every batch. The file is kept with its size and time and no symbols.
+            LOG << "indexing: the symbols of " << std::string(path.data(), path.size())
+                << " do not fit a crawl block, no symbols recorded";
+            record.resize(index_record_header_size);
+            memset(&record[index_record_header_size - 4], 0, 4);
+            room = reserve(b, record.size(), place);
         }
         if (!room) {
             store_shared(j.state, crawl_job_waiting);

@@ -72,13 +72,16 @@ bool crawl_block_add_job(crawl_block& b, substring path, uint32_t& path_total);
 void crawl_block_prepare(crawl_block& b, uint32_t path_total, uint32_t worker_count);
 // The path of a job, or empty when its offset does not name a path inside the block.
 substring crawl_block_path(const crawl_block& b, uint32_t job);
+// Bytes of the batch's paths at the start of the data area.
+uint32_t crawl_block_paths_size(const crawl_block& b);
 // A done job's record, checked against the block; false for anything else.
 bool crawl_block_result(const crawl_block& b, uint32_t job, substring& record);
 
 // Worker side: registers in the first free slot (-1 when none).
 int32_t crawl_worker_register(crawl_block& b, uint32_t pid);
 // Takes jobs until there are none, stop is set, or a record does not fit (the job is handed
-// back). crawl appends the record of the path to out.
+// back). A record that could not fit beside the batch's paths even with no other record is
+// stored as its header with no symbols instead. crawl appends the record of the path to out.
 void crawl_worker_loop(crawl_block& b, uint32_t pid, int32_t slot,
                        const std::function<void(const char* path, std::string& out)>& crawl);
 

@@ -64,4 +64,50 @@ TEST(crawl_worker, the_program_started_with_crawl_indexes_the_files_it_is_given)
     loop.drain();
 }
 
+// A file whose symbols alone overflow a crawl block: its record is the file's without symbols,
+// the crawl ends and the file beside it is indexed.
+TEST(crawl_worker, a_file_whose_record_never_fits_a_block_is_stored_without_symbols) {
+    temp_dir dir;
+    std::filesystem::create_directories(dir / "project");
+    // 265,000 one-line functions in just under 4 MB, the largest file a worker reads.
+    std::string text;
+    char line[32];
+    for (int i = 0; i < 265000; ++i) {
+        snprintf(line, sizeof line, "int f%05x(){}\n", i);
+        text += line;
+    }
+    ASSERT_LE(text.size(), 0x400000u);
+    const std::string big = dir / "project/many.c";
+    temp_dir::write(big, text);
+    const std::string small = dir / "project/small.c";
+    temp_dir::write(small, "int small_one(void) {\n    return 1;\n}\n");
+    const std::vector<std::string> paths{big, small};
+
+    SP<crawl_storage> storage(new leveldb_crawl_storage(dir / "Index"));
+    SP<crawler> c(new crawler(storage, 2, QUILLET_TEXT_PROGRAM));
+    std::vector<crawl_item> items;
+    for (const std::string& p : paths) items.push_back({substring(p), 0, 0});
+    test_ui_loop loop;
+    int32_t stored = -1;
+    c->set_done_callback([&](int32_t n) { stored = n; });
+    c->start(items, 0);
+    const bool ended = loop.run_until([&] { return stored >= 0; }, 240000);
+    if (!ended) c->stop(true);
+    ASSERT_TRUE(ended) << "the crawl did not end";
+    EXPECT_EQ(stored, 2);
+
+    std::string value;
+    ASSERT_TRUE(storage->get(big, value));
+    const index_record_header h = read_index_record(value, nullptr);
+    EXPECT_EQ(value.size(), index_record_header_size);
+    EXPECT_EQ(h.size, text.size());
+    EXPECT_EQ(h.stamp & 0xff, 3u);
+    std::vector<indexed_symbol> symbols;
+    ASSERT_TRUE(storage->get(small, value));
+    read_index_record(value, &symbols);
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].name, "small_one");
+    loop.drain();
+}
+
 }  // namespace

@@ -94,10 +94,13 @@ TEST(crawl_block, workers_without_a_job_leave_their_slot_at_minus_one) {
 
 TEST(crawl_block, a_record_that_does_not_fit_is_handed_back) {
     test_block t;
-    crawl_block_prepare(t.b(), fill(t.b(), 3), 1);
+    const uint32_t paths = fill(t.b(), 3);
+    crawl_block_prepare(t.b(), paths, 1);
+    EXPECT_EQ(crawl_block_paths_size(t.b()), paths);
     int32_t calls = 0;
     run_workers(t.b(), 1, [&](const char*, std::string& out) {
-        out.assign(++calls == 2 ? crawl_data_size : 10, 'r');  // the second cannot fit after the first
+        // The second would fit a block of its own, not after the first.
+        out.assign(++calls == 2 ? crawl_data_size - paths - 5 : 10, 'r');
     });
     EXPECT_EQ(calls, 2);  // the worker ends at the record with no room
     EXPECT_EQ(t.b().jobs[0].state, crawl_job_done);
@@ -105,6 +108,25 @@ TEST(crawl_block, a_record_that_does_not_fit_is_handed_back) {
     EXPECT_EQ(t.b().jobs[1].worker_pid, 0u);
     EXPECT_EQ(t.b().jobs[2].state, crawl_job_waiting);
     EXPECT_EQ(t.b().worker_job[0], 1);
+}
+
+// Handed back, it would be handed back in every batch: it is kept as its header alone.
+TEST(crawl_block, a_record_too_large_for_an_empty_block_is_stored_without_symbols) {
+    test_block t;
+    const uint32_t paths = fill(t.b(), 3);
+    crawl_block_prepare(t.b(), paths, 1);
+    int32_t calls = 0;
+    run_workers(t.b(), 1, [&](const char*, std::string& out) {
+        out.assign(++calls == 1 ? crawl_data_size - paths + 1 : 10, 'r');
+    });
+    EXPECT_EQ(calls, 3);  // the worker goes on with the next files
+    substring record;
+    ASSERT_TRUE(crawl_block_result(t.b(), 0, record));
+    EXPECT_EQ(std::string(record.data(), record.size()), std::string(24, 'r') + std::string(4, '\0'));
+    for (uint32_t i = 1; i < 3; ++i) {
+        ASSERT_TRUE(crawl_block_result(t.b(), i, record)) << i;
+        EXPECT_EQ(record.size(), 10u);
+    }
 }
 
 TEST(crawl_block, stop_set_before_the_workers_run_takes_no_job) {
