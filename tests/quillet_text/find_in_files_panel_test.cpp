@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "core/command.h"
 #include "core/thread.h"
@@ -82,9 +83,9 @@ protected:
     // A message box's own loop while the user reads it: the queue runs until the search that asks
     // has been released.
     void run_modal_loop() {
-        bool ran = false;
-        px_post_function([&ran] { ran = true; }, 0);
-        released_in_box = run_loop_until([&] { return ran && fif()->live_searches() == 0; });
+        auto ran = std::make_shared<bool>(false);
+        px_post_function([ran] { *ran = true; }, 0);
+        released_in_box = run_loop_until([&] { return *ran && fif()->live_searches() == 0; });
     }
 
     std::vector<std::string> dialogs;
