@@ -1,6 +1,7 @@
 #include "core/utf.h"
 
 #include "core/inline_buffer.h"
+#include "core/utf8_wide_count.h"
 
 #include <array>
 #include <bit>
@@ -553,6 +554,11 @@ size_t utf8_count_code_points(substring s) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(s.begin());
     const uint8_t* end = reinterpret_cast<const uint8_t*>(s.end());
     size_t count = 0;
+    if (end - in >= 64 && utf8_wide_count_available()) {
+        const size_t checked = utf8_wide_count(in, static_cast<size_t>(end - in), count);
+        if (checked == SIZE_MAX) return 0;
+        in += checked;
+    }
     while (in < end) {
         // Blocks of ASCII, and blocks with a few sequences among ASCII, are counted whole; text
         // dense with sequences goes the run's way, which predicts its next length.
