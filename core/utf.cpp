@@ -595,6 +595,21 @@ size_t utf8_count_code_points(substring s) {
     return count;
 }
 
+bool utf8_is_valid(substring s) {
+    if (s.empty()) return true;
+    if (utf8_count_code_points(s) == 0) return false;
+    // The count leaves out a sequence cut short at the end: its lead stands among the last bytes.
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(s.begin());
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(s.end());
+    for (int back = 0; back < 4 && p > begin; ++back) {
+        const uint8_t b = *--p;
+        if ((b & 0xC0) == 0x80) continue;
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return back + 1 >= length;
+    }
+    return true;
+}
+
 std::u32string utf8_to_u32string(substring s) {
     size_t n = utf8_count_code_points(s);
     if (n == 0) return {};
