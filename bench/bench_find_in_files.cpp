@@ -183,10 +183,11 @@ int main(int argc, char** argv) {
         const double ours = reporter.time_of(std::string("ours/") + c.name);
         // Like for like: one thread each, every file read, line numbers written.
         print_ratio_goal(std::string("find in files ") + c.name + " vs rg -j1", ours, "rg -j1",
-                         reporter.time_of(std::string("rg_j1/") + c.name), "ms", 4.0);
-        // The worker uses one thread per search; ripgrep's default uses every core.
-        print_ratio_goal(std::string("find in files ") + c.name + " vs rg parallel", ours, "rg",
-                         reporter.time_of(std::string("rg_parallel/") + c.name), "ms", 30.0);
+                         reporter.time_of(std::string("rg_j1/") + c.name), "ms", 1.5);
+        // The worker uses one thread per search; ripgrep's default uses every core: for reference.
+        const double parallel = reporter.time_of(std::string("rg_parallel/") + c.name);
+        std::printf("find in files %s vs rg parallel (no goal): ours %.3g ms, rg %.3g ms, ratio %.2f\n", c.name, ours,
+                    parallel, parallel > 0 ? ours / parallel : 0.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -252,7 +252,7 @@ std::vector<comparison> register_benchmarks() {
         comparisons.push_back({o32, p32, "UTF-32 decoding, ours / U8_NEXT", 1.0});
         comparisons.push_back({o16, p16, "UTF-16 decoding, ours / u_strFromUTF8", 1.0});
         comparisons.push_back({ov, pv, "validation, ours / u_strFromUTF8 preflight", 1.0});
-        comparisons.push_back({ov, sv, "validation, ours / simdjson", k.ascii_heavy ? 3.0 : 0.0});
+        comparisons.push_back({ov, sv, "validation, ours / simdjson", k.ascii_heavy ? 1.5 : 0.0});
     }
     return comparisons;
 }

@@ -1,6 +1,7 @@
 #include "core/utf.h"
 
 #include "core/inline_buffer.h"
+#include "core/utf8_wide_count.h"
 
 #include <array>
 #include <bit>
@@ -553,6 +554,11 @@ size_t utf8_count_code_points(substring s) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(s.begin());
     const uint8_t* end = reinterpret_cast<const uint8_t*>(s.end());
     size_t count = 0;
+    if (end - in >= 64 && utf8_wide_count_available()) {
+        const size_t checked = utf8_wide_count(in, static_cast<size_t>(end - in), count);
+        if (checked == SIZE_MAX) return 0;
+        in += checked;
+    }
     while (in < end) {
         // Blocks of ASCII, and blocks with a few sequences among ASCII, are counted whole; text
         // dense with sequences goes the run's way, which predicts its next length.
@@ -587,6 +593,21 @@ size_t utf8_count_code_points(substring s) {
         in += length;
     }
     return count;
+}
+
+bool utf8_is_valid(substring s) {
+    if (s.empty()) return true;
+    if (utf8_count_code_points(s) == 0) return false;
+    // The count leaves out a sequence cut short at the end: its lead stands among the last bytes.
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(s.begin());
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(s.end());
+    for (int back = 0; back < 4 && p > begin; ++back) {
+        const uint8_t b = *--p;
+        if ((b & 0xC0) == 0x80) continue;
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return back + 1 >= length;
+    }
+    return true;
 }
 
 std::u32string utf8_to_u32string(substring s) {

@@ -48,6 +48,8 @@ std::u32string utf8_to_utf32(substring s);
 std::u32string utf8_to_utf32_cstr(const char* s);
 usubstring utf8_to_utf32_buffer(substring s, inline_buffer& buffer);
 size_t utf8_count_code_points(substring s);  // complete code points; 0 for invalid input
+// Valid UTF-8 to its end, with no sequence cut short (an empty text is valid).
+bool utf8_is_valid(substring s);
 
 // UTF-32 encoding: surrogates and values above U+10FFFF give an empty result.
 std::string utf32_to_utf8(usubstring s);

@@ -1,8 +1,17 @@
 #include "quillet_text/find_in_files_search.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <new>
 #include <thread>
@@ -14,6 +23,7 @@
 #include "core/thread.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
+#include "quillet_text/find_in_files_prefilter.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
 #include "vantrel/text/util/utf32_regex.h"
@@ -91,9 +101,16 @@ search_matcher::search_matcher(const std::u32string& find_text, bool regex, bool
 search_matcher::~search_matcher() = default;
 
 void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const {
+    find_between(text, 0, int64_t(text.size()), out);
+}
+
+void search_matcher::find_between(const std::u32string& text, int64_t from, int64_t to,
+                                  std::vector<std::pair<int64_t, int64_t>>& out) const {
     using iterator = boost::regex_iterator<const char32_t*, char32_t, utf32_regex_traits>;
     const char32_t* begin = text.data();
-    iterator it(begin, begin + text.size(), compiled_->re, boost::match_not_dot_newline), end;
+    // What comes before from is text of the same file: word bounds and line starts see it.
+    const auto flags = boost::match_not_dot_newline | (from > 0 ? boost::match_prev_avail : boost::match_default);
+    iterator it(begin + from, begin + to, compiled_->re, flags), end;
     for (; it != end; ++it) {
         const auto& m = (*it)[0];
         out.emplace_back(m.first - begin, m.second - begin);
@@ -124,20 +141,70 @@ std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fall
     return out;
 }
 
+namespace {
+
+// One open and one status call per file: a search reads thousands of them.
+int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+    size = 0;
+    // Not blocking on a pipe's other end: only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Unreadable: an empty or too large file still counts as such.
+        file_info info;
+        if (!stat_file(path.c_str(), info) || info.is_directory()) return file_unable_to_open;
+        if (info.size == 0) return file_ok;
+        if (uint64_t(info.size) > find_in_files_size_limit) return file_too_large;
+        return file_unable_to_open;
+    }
+    struct stat st {};
+    int32_t status = file_ok;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) status = file_unable_to_open;
+    else if (st.st_size == 0) status = file_ok;
+    else if (uint64_t(st.st_size) > find_in_files_size_limit) status = file_too_large;
+    else if (!S_ISREG(st.st_mode)) status = file_unable_to_open;
+    else {
+        const size_t want = size_t(st.st_size);
+        bytes.reset(new (std::nothrow) uint8_t[want]);
+        size_t got = 0;
+        while (bytes && got < want) {
+            const ssize_t n = ::read(fd, bytes.get() + got, want - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        if (!bytes || got != want) status = file_unable_to_open;
+        else size = got;
+    }
+    ::close(fd);
+    return status;
+}
+
+}  // namespace
+
 int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out) {
     out.clear();
-    file_info info;
-    if (!stat_file(path.c_str(), info) || info.is_directory()) return file_unable_to_open;
-    if (info.size == 0) return file_ok;
-    if (uint64_t(info.size) > find_in_files_size_limit) return file_too_large;
-    FILE* f = open_regular_file_for_reading(path.c_str());
-    if (!f) return file_unable_to_open;
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(info.size)]);
-    const size_t got = bytes ? std::fread(bytes.get(), 1, size_t(info.size), f) : 0;
-    std::fclose(f);
-    if (!bytes || got != size_t(info.size)) return file_unable_to_open;
-    out = decode_file_bytes(bytes.get(), got, fallback_encoding);
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    if (int32_t status = load_file_bytes(path, bytes, size)) return status;
+    if (size > 0) out = decode_file_bytes(bytes.get(), size, fallback_encoding);
     return file_ok;
+}
+
+bool bytes_look_binary(const uint8_t* p, size_t n) {
+    constexpr uint32_t binary_controls = 0xFFFFC9F7u;
+    size_t i = 0;
+    const __m128i top = _mm_set1_epi8(0x1F);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned controls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
+        while (controls) {
+            if ((binary_controls >> p[i + size_t(std::countr_zero(controls))]) & 1) return true;
+            controls &= controls - 1;
+        }
+    }
+    for (; i < n; ++i)
+        if (p[i] <= 0x1F && ((binary_controls >> p[i]) & 1)) return true;
+    return false;
 }
 
 bool looks_binary(const std::u32string& text) {
@@ -146,10 +213,34 @@ bool looks_binary(const std::u32string& text) {
     return false;
 }
 
-bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out) {
+bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
+                 const search_prefilter* prefilter) {
+    // wchar_t is a UTF-32 unit here: the C library's wide search finds the line ends.
+    static_assert(sizeof(wchar_t) == sizeof(char32_t));
+    std::vector<int64_t> starts{0};
+    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    for (const wchar_t *p = units, *end = units + text.size(); p < end;) {
+        const wchar_t* lf = std::wmemchr(p, L'\n', size_t(end - p));
+        if (!lf) break;
+        starts.push_back(int64_t(lf - units) + 1);
+        p = lf + 1;
+    }
+
     std::vector<std::pair<int64_t, int64_t>> matches;
     try {
-        matcher.find_all(text, matches);
+        if (!prefilter || !prefilter->active()) {
+            matcher.find_all(text, matches);
+        } else if (prefilter->within_lines()) {
+            // Matches stay within a line and hold the required text: only its lines are searched.
+            std::vector<int64_t> lines;
+            prefilter->lines_holding(text, starts, lines);
+            for (int64_t l : lines) {
+                const int64_t to = size_t(l + 1) < starts.size() ? starts[size_t(l + 1)] - 1 : int64_t(text.size());
+                matcher.find_between(text, starts[size_t(l)], to, matches);
+            }
+        } else if (prefilter->text_may_match(text)) {
+            matcher.find_all(text, matches);
+        }
     } catch (const std::exception& e) {
         out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
         return true;
@@ -157,9 +248,6 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     if (matches.empty()) return false;
     out.match_count = int32_t(matches.size());
 
-    std::vector<int64_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == U'\n') starts.push_back(int64_t(i + 1));
     const auto line_of = [&](int64_t p) {
         return int64_t(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1;
     };
@@ -224,23 +312,46 @@ void run_search(std::unique_ptr<search_request> owned) {
     try {
         const search_matcher matcher(request->find_text, request->regex, request->case_sensitive, request->whole_word);
         pattern_text = matcher.pattern_text();
+        const search_prefilter prefilter(request->find_text, request->regex, request->case_sensitive,
+                                         request->whole_word);
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
             auto result = std::make_unique<file_results>();
             result->path = path;
             std::u32string text;
+            int64_t utf8_offset = -1;  // where the text starts in the bytes, when they are read as UTF-8
+            bool binary = false, carriage_returns = true;
             auto open = request->open_buffers.find(path);
             if (open != request->open_buffers.end()) {
                 text = open->second;
-            } else if (int32_t status = load_file_text(path, request->fallback_encoding, text)) {
-                result->status = status;
-                deliver_file_results(std::move(result), request);
-                continue;
+            } else {
+                std::unique_ptr<uint8_t[]> bytes;
+                size_t size = 0;
+                if (int32_t status = load_file_bytes(path, bytes, size)) {
+                    result->status = status;
+                    deliver_file_results(std::move(result), request);
+                    continue;
+                }
+                const bool may_match = prefilter.bytes_may_match(bytes.get(), size);
+                utf8_offset = utf8_text_offset(bytes.get(), size);
+                // A file read as UTF-8 that lacks the required text has no match: it is not decoded.
+                if (!may_match && utf8_offset >= 0) continue;
+                if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
+                if (utf8_offset >= 0) {
+                    // The text's control characters are the bytes' own: checked there, four to a unit.
+                    const uint8_t* t = bytes.get() + utf8_offset;
+                    const size_t n = size - size_t(utf8_offset);
+                    binary = bytes_look_binary(t, n);
+                    carriage_returns = std::memchr(t, '\r', n) != nullptr;
+                }
             }
-            if (looks_binary(text)) result->status = file_binary;
-            int32_t state = 0;
-            text.resize(size_t(normalise_line_endings(text.data(), text.data() + text.size(), state) - text.data()));
-            if (search_text(text, matcher, request->context_lines, *result))
+            if (utf8_offset >= 0 ? binary : looks_binary(text)) result->status = file_binary;
+            if (carriage_returns) {
+                int32_t state = 0;
+                text.resize(
+                    size_t(normalise_line_endings(text.data(), text.data() + text.size(), state) - text.data()));
+            }
+            if (search_text(text, matcher, request->context_lines, *result, &prefilter))
                 deliver_file_results(std::move(result), request);
         }
     } catch (const std::exception& e) {

@@ -97,10 +97,15 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
 std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding);
 // Whether any code point is a control character other than ETX, tab, LF, FF and CR.
 bool looks_binary(const std::u32string& text);
+// The same for the bytes of a UTF-8 text.
+bool bytes_look_binary(const uint8_t* bytes, size_t size);
 // Matches the compiled pattern of the request over text with normalised line endings and fills
 // the result (lines with context); returns whether it is to be reported.
 class search_matcher;
-bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out);
+class search_prefilter;
+// With a prefilter, only what can hold a match goes to the matcher; the results are the same.
+bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
+                 const search_prefilter* prefilter = nullptr);
 
 // The request's pattern, compiled once per search; throws with the engine's message on a bad one.
 class search_matcher {
@@ -111,6 +116,9 @@ public:
     const std::string& pattern_text() const { return pattern_text_; }
     // Appends [start, end) of every match; throws the engine's run-time errors.
     void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const;
+    // The same for the matches in [from, to) of the text.
+    void find_between(const std::u32string& text, int64_t from, int64_t to,
+                      std::vector<std::pair<int64_t, int64_t>>& out) const;
 
 private:
     struct compiled;

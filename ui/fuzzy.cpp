@@ -1,8 +1,12 @@
 #include "ui/fuzzy.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <type_traits>
 
 #include "core/unicode_tables.h"
 #include "core/utf.h"
@@ -23,6 +27,12 @@ constexpr int stack_size = 64;
 constexpr int max_pops = 1024;
 constexpr int max_complete = 256;
 
+struct no_mask {
+    void set(size_t) {}
+};
+
+// Filtering asks only for scores: its partial matches carry no positions and copy in half the bytes.
+template <bool with_mask>
 struct partial {
     int32_t j;         // the query character to place
     int32_t pos;       // where it goes
@@ -30,7 +40,75 @@ struct partial {
     int32_t cost;      // cost before placing it
     int32_t run;       // adjacent steps in the current run, at most 3
     int32_t run_from;  // where the current run began
-    fuzzy_match_mask mask;
+    std::conditional_t<with_mask, fuzzy_match_mask, no_mask> mask;
+};
+
+// The search's stack in place, without a heap block per search.
+template <typename entry>
+class partial_stack {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(const entry& e) { items_[size_++] = e; }
+    void pop_back() { --size_; }
+    entry& back() { return items_[size_ - 1]; }
+    entry& operator[](size_t i) { return items_[i]; }
+
+private:
+    entry items_[stack_size];
+    size_t size_ = 0;
+};
+
+// For each ASCII character of the query, the places in a candidate that hold it, as bits, so that
+// finding the next occurrence from any place is a word scan. The query's variants hold the same
+// characters, so one table serves them all.
+class occurrence_table {
+public:
+    occurrence_table(const std::u32string& query, const std::u32string& c) {
+        std::memset(slot_, -1, sizeof slot_);
+        for (char32_t ch : query) {
+            if (ch >= 128 || slot_[ch] >= 0 || slots_ == max_slots) continue;
+            slot_[ch] = int8_t(slots_++);
+        }
+        words_ = (c.size() + 63) / 64;
+        const size_t needed = words_ * size_t(slots_);
+        if (needed > std::size(small_)) {
+            large_.assign(needed, 0);
+            bits_ = large_.data();
+        } else {
+            std::fill(small_, small_ + needed, 0);
+        }
+        for (size_t i = 0; i < c.size(); ++i) {
+            if (c[i] >= 128 || slot_[c[i]] < 0) continue;
+            bits_[size_t(slot_[c[i]]) * words_ + i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+    occurrence_table(const occurrence_table&) = delete;
+    occurrence_table& operator=(const occurrence_table&) = delete;
+
+    bool covers(char32_t ch) const { return ch < 128 && slot_[ch] >= 0; }
+
+    // The first place at or after from holding ch (a covered character), or -1.
+    int32_t find(char32_t ch, size_t from) const {
+        const uint64_t* bits = bits_ + size_t(slot_[ch]) * words_;
+        size_t w = from / 64;
+        if (w >= words_) return -1;
+        uint64_t m = bits[w] & (~uint64_t{0} << (from % 64));
+        while (m == 0) {
+            if (++w == words_) return -1;
+            m = bits[w];
+        }
+        return int32_t(w * 64 + size_t(std::countr_zero(m)));
+    }
+
+private:
+    static constexpr int max_slots = 16;
+    int8_t slot_[128];
+    int slots_ = 0;
+    size_t words_ = 0;
+    uint64_t small_[64];
+    std::vector<uint64_t> large_;
+    uint64_t* bits_ = small_;
 };
 
 struct scorer {
@@ -39,6 +117,7 @@ struct scorer {
     const std::vector<int8_t>& w;
     int32_t flags;
     size_t n;
+    const occurrence_table* table = nullptr;  // exact comparison only
 
     bool equal(char32_t a, char32_t b) const {
         return a == b || ((flags & fuzzy_case_insensitive) && lower(a) == lower(b));
@@ -46,6 +125,10 @@ struct scorer {
     int32_t case_cost(char32_t a, char32_t b) const { return (flags & fuzzy_case_insensitive) && a != b ? 15 : 0; }
     int32_t weight(size_t i) const { return i < w.size() ? w[i] : 0; }
     int32_t find(char32_t ch, size_t from) const {
+        if (table && table->covers(ch)) {
+            const int32_t p = table->find(ch, from);
+            return p >= 0 && size_t(p) < n ? p : -1;
+        }
         for (size_t i = from; i < n; ++i)
             if (equal(c[i], ch)) return int32_t(i);
         return -1;
@@ -54,7 +137,8 @@ struct scorer {
     int32_t start_cost(size_t i) const { return weight(i) + 250 + case_cost(c[i], q[0]); }
 
     // The cost of placing query character e.j at e.pos; updates the run.
-    int32_t step(partial& e) const {
+    template <bool with_mask>
+    int32_t step(partial<with_mask>& e) const {
         int32_t s;
         if (c[size_t(e.prev)] == '.' && q[0] != '.') {
             s = 250;
@@ -73,7 +157,10 @@ struct scorer {
         return std::max(s, 0);
     }
 
-    int32_t run(fuzzy_match_mask* best_mask) {
+    int32_t run(fuzzy_match_mask* best_mask) { return best_mask ? search<true>(best_mask) : search<false>(nullptr); }
+
+    template <bool with_mask>
+    int32_t search(fuzzy_match_mask* best_mask) {
         const size_t qn = q.size();
         if (qn == 0) return 0;
         if (qn == 1) {
@@ -102,11 +189,11 @@ struct scorer {
         for (int32_t p = -1, j = 0; j < int32_t(qn); ++j)
             if ((p = find(q[size_t(j)], size_t(p + 1))) < 0) return fuzzy_no_match;
 
-        std::vector<partial> stack;
-        stack.reserve(stack_size);
+        using entry = partial<with_mask>;
+        partial_stack<entry> stack;
         for (size_t i = 0; i < n && int(stack.size()) < stack_size; ++i) {
             if (!equal(c[i], q[0]) || !start_allowed(i)) continue;
-            partial e{1, -1, int32_t(i), start_cost(i), 0, int32_t(i), {}};
+            entry e{1, -1, int32_t(i), start_cost(i), 0, int32_t(i), {}};
             if (i < 192) e.mask.set(i);
             stack.push_back(e);
             const size_t k = stack.size();
@@ -115,21 +202,21 @@ struct scorer {
         int64_t best = INT64_MAX;
         int pops = 0, complete = 0;
         while (!stack.empty() && pops < max_pops && complete <= max_complete) {
-            partial e = stack.back();
+            entry e = stack.back();
             stack.pop_back();
             ++pops;
             while (e.cost < best) {
                 if (e.j == int32_t(qn)) {
                     ++complete;
                     best = e.cost;
-                    if (best_mask) *best_mask = e.mask;
+                    if constexpr (with_mask) *best_mask = e.mask;
                     break;
                 }
                 if (e.pos < 0) e.pos = find(q[size_t(e.j)], size_t(e.prev + 1));
                 if (e.pos < 0) break;
                 const int32_t alternative = find(q[size_t(e.j)], size_t(e.pos + 1));
                 if (alternative >= 0 && int(stack.size()) < stack_size) {
-                    partial alt = e;
+                    entry alt = e;
                     alt.pos = alternative;
                     stack.push_back(alt);
                 }
@@ -146,13 +233,20 @@ struct scorer {
 
 int32_t item_score(const std::u32string& query, const fuzzy_candidate& item, int32_t flags, fuzzy_match_mask* mask) {
     fuzzy_match_mask m;
-    int64_t best = scorer{query, item.folded, item.weights, flags, 0}.run(mask ? &m : nullptr);
+    // Every variant searches the same candidate: its occurrences are listed once.
+    const bool exact = !(flags & fuzzy_case_insensitive);
+    std::optional<occurrence_table> table;
+    if (exact && query.size() >= 2) table.emplace(query, item.folded);
+    const occurrence_table* t = table ? &*table : nullptr;
+    int64_t best = scorer{query, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr);
     if (mask && best != fuzzy_no_match) *mask = m;
+    std::u32string v;
     for (size_t i = 1; i + 1 < query.size(); ++i) {
         if (query[i] == query[i + 1]) continue;
-        std::u32string v = query;
+        if (v.empty()) v = query;
         std::swap(v[i], v[i + 1]);
-        const int32_t s = scorer{v, item.folded, item.weights, flags, 0}.run(mask ? &m : nullptr);
+        const int32_t s = scorer{v, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr);
+        std::swap(v[i], v[i + 1]);
         if (s != fuzzy_no_match && int64_t(s) + 50 < best) {
             best = int64_t(s) + 50;
             if (mask) *mask = m;

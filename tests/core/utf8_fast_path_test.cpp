@@ -237,10 +237,11 @@ TEST(Utf8FastPath, ProbesInsideRunsOfSequences) {
 }
 
 // Every pair of bytes, and every lead byte with every second byte and a chosen third and
-// fourth, behind ASCII that puts them at a word edge and inside a word.
+// fourth, behind ASCII that puts them at a word edge and inside a word, and across the edges of
+// the 32-byte blocks that long texts are checked in.
 TEST(Utf8FastPath, EveryLeadAndSecondByte) {
     const std::string thirds[] = {"\x80", "\xBF", "\x41", "\xC0", "\x80\x80", "\x80\xBF", "\x80\x7F", "\xBF\xC0"};
-    for (size_t pad : {size_t{7}, size_t{13}}) {
+    for (size_t pad : {size_t{7}, size_t{13}, size_t{62}, size_t{95}}) {
         for (int b0 = 0x80; b0 < 0x100; ++b0) {
             for (int b1 = 0; b1 < 0x100; ++b1) {
                 std::string seq = {static_cast<char>(b0), static_cast<char>(b1)};

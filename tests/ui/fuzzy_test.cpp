@@ -94,6 +94,55 @@ TEST(fuzzy_score, hostile_sizes_finish) {
     EXPECT_NE(fuzzy_item_score(q("abababab"), it.list[0], 0), 0);
 }
 
+// The item score, whose variants share one table of the candidate's occurrences, against the
+// variants scored one by one with a plain search: candidates with repeated, non-ASCII and
+// far-off characters (past the first 64 and 256 places), and more distinct characters than the
+// table holds.
+TEST(fuzzy_score, item_score_agrees_with_its_variants_scored_alone) {
+    auto by_variants = [](const std::u32string& query, const fuzzy_candidate& c, int32_t flags) {
+        int64_t best = fuzzy_score(query, c.folded, c.weights, flags);
+        for (size_t i = 1; i + 1 < query.size(); ++i) {
+            if (query[i] == query[i + 1]) continue;
+            std::u32string v = query;
+            std::swap(v[i], v[i + 1]);
+            const int32_t s = fuzzy_score(v, c.folded, c.weights, flags);
+            if (s != fuzzy_no_match && int64_t(s) + 50 < best) best = int64_t(s) + 50;
+        }
+        if (best == fuzzy_no_match || (query.size() >= 3 && best > 50)) return fuzzy_no_match;
+        return int32_t(best);
+    };
+    uint32_t seed = 11;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 8) & 0xFFFF) % n;
+    };
+    const char* pieces[] = {"src/", "main", ".cc", "_test", "Python", "init", "\xC3\xA9", "ab", "/", "-", "x"};
+    const char* queries[] = {"mi",
+                             "main",
+                             "pyin",
+                             "pythoninit",
+                             "srcmaincc",
+                             "abab",
+                             "\xC3\xA9"
+                             "ab",
+                             "abcdefghijklmnopqrs"};
+    arena storage(65536);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const uint32_t parts = 1 + next(round % 4 == 0 ? 120 : 20);
+        for (uint32_t k = 0; k < parts; ++k) text += pieces[next(std::size(pieces))];
+        if (round % 9 == 0) text += "abcdefghijklmnopqrstuvwxyz";
+        const fuzzy_candidate c = fuzzy_prepare_candidate(text, storage, true);
+        for (const char* query : queries) {
+            const std::u32string folded = q(query);
+            for (int32_t flags : {0, int32_t(fuzzy_prefix_bonus), int32_t(fuzzy_word_start)}) {
+                ASSERT_EQ(fuzzy_item_score(folded, c, flags), by_variants(folded, c, flags))
+                    << text << " / " << query << " / " << flags;
+            }
+        }
+    }
+}
+
 TEST(fuzzy_subsequence, folded_order) {
     EXPECT_TRUE(fuzzy_subsequence("", "x"));
     EXPECT_TRUE(fuzzy_subsequence("MaN", "src/main"));

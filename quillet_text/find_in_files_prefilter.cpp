@@ -1,0 +1,413 @@
+#include "quillet_text/find_in_files_prefilter.h"
+
+#include "core/unicode_tables.h"
+#include "core/utf.h"
+#include "vantrel/ui/find_in_view.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <cwchar>
+#include <string_view>
+
+namespace {
+
+char32_t engine_fold(char32_t c) { return c < 0x80 ? unicode_ascii_fold[c] : char32_t(unicode_simple_fold(c)); }
+
+// ASCII characters that no other than ASCII characters equal when case is ignored (the Kelvin
+// sign folds to "k", the long s to "s"): in raw bytes their matches are their ASCII forms alone.
+const std::array<bool, 128>& ascii_only_folds() {
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        t.fill(true);
+        for (uint32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c < 0xE000) continue;
+            const char32_t f = engine_fold(c);
+            if (f >= 0x80) continue;
+            for (uint32_t a = 0; a < 0x80; ++a)
+                if (engine_fold(a) == f) t[a] = false;
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool is_line_end(char32_t c) { return c == U'\n' || c == U'\r'; }
+
+// Reads a pattern of the engine's Perl syntax as far as it must to tell the runs of characters
+// every match holds. Whatever it does not know for certain makes the pattern unknown.
+class pattern_reader {
+public:
+    pattern_reader(const std::u32string& p, bool ignore_case) : p_(p), ignore_case_(ignore_case) {}
+
+    // The longest required run, empty when there is none or the pattern is unknown.
+    std::u32string required(bool& within_lines) {
+        std::vector<std::u32string> runs;
+        size_t i = 0;
+        read_sequence(i, runs);
+        within_lines = !crosses_lines_;
+        if (unknown_ || i != p_.size()) return {};
+        std::u32string best;
+        for (const std::u32string& r : runs)
+            if (r.size() > best.size()) best = r;
+        return best;
+    }
+
+private:
+    // One level: until ")" or the end. Its runs are dropped when the level has alternatives.
+    void read_sequence(size_t& i, std::vector<std::u32string>& out) {
+        std::vector<std::u32string> runs;
+        std::u32string run;
+        bool alternatives = false;
+        auto end_run = [&] {
+            if (!run.empty()) runs.push_back(run);
+            run.clear();
+        };
+        while (i < p_.size() && !unknown_) {
+            const char32_t c = p_[i];
+            if (c == U')') break;
+            if (c == U'|') {
+                alternatives = true;
+                end_run();
+                ++i;
+                continue;
+            }
+            // One atom: a character it matches for certain (0 when none), and for a group its runs.
+            char32_t literal = 0;
+            bool literal_atom = false;
+            std::vector<std::u32string> inner;
+            if (c == U'\\') {
+                if (i + 1 >= p_.size()) return fail();
+                const char32_t e = p_[i + 1];
+                i += 2;
+                if (e == U'`' || e == U'\'') return fail();  // the whole text's ends
+                if (e == U'<' || e == U'>') {
+                    // word bounds: they match no character
+                } else if (e < 0x80 && !is_ascii_alnum(e) && e != U' ') {
+                    literal = e;
+                    literal_atom = true;
+                } else if (!read_escape(e)) {
+                    return fail();
+                }
+            } else if (c == U'[') {
+                if (!read_class(i)) return fail();
+            } else if (c == U'(') {
+                ++i;
+                if (i < p_.size() && p_[i] == U'?') {
+                    if (i + 1 < p_.size() && p_[i + 1] == U':') i += 2;
+                    else return fail();  // look-arounds, options and the like
+                }
+                read_sequence(i, inner);
+                if (unknown_ || i >= p_.size() || p_[i] != U')') return fail();
+                ++i;
+            } else if (c == U'.' || c == U'^' || c == U'$') {
+                ++i;
+            } else if (c == U'*' || c == U'+' || c == U'?' || c == U'{') {
+                return fail();  // a quantifier with nothing before it
+            } else {
+                literal = c;
+                literal_atom = true;
+                ++i;
+            }
+            if (literal_atom && is_line_end(literal)) crosses_lines_ = true;
+
+            int min_count = 1;
+            if (!read_quantifier(i, min_count)) return fail();
+            const bool usable = literal_atom && !is_line_end(literal) &&
+                                (!ignore_case_ || (literal < 0x80 && ascii_only_folds()[literal]));
+            if (min_count == 0) {
+                end_run();
+            } else if (usable) {
+                run += ignore_case_ ? engine_fold(literal) : literal;
+                if (quantified_) end_run();
+            } else {
+                end_run();
+                for (std::u32string& r : inner) runs.push_back(std::move(r));
+            }
+        }
+        end_run();
+        if (!alternatives)
+            for (std::u32string& r : runs) out.push_back(std::move(r));
+    }
+
+    // After an atom: its repetition, if any. min_count is its least count.
+    bool read_quantifier(size_t& i, int& min_count) {
+        quantified_ = false;
+        if (i >= p_.size()) return true;
+        const char32_t c = p_[i];
+        if (c == U'*' || c == U'?') {
+            min_count = 0;
+            ++i;
+        } else if (c == U'+') {
+            ++i;
+        } else if (c == U'{') {
+            size_t j = i + 1;
+            int n = 0;
+            bool digits = false;
+            while (j < p_.size() && p_[j] >= U'0' && p_[j] <= U'9') {
+                n = std::min(n * 10 + int(p_[j] - U'0'), 1000000);
+                digits = true;
+                ++j;
+            }
+            if (!digits) return false;
+            if (j < p_.size() && p_[j] == U',') {
+                ++j;
+                while (j < p_.size() && p_[j] >= U'0' && p_[j] <= U'9') ++j;
+            }
+            if (j >= p_.size() || p_[j] != U'}') return false;
+            min_count = n;
+            i = j + 1;
+        } else {
+            return true;
+        }
+        quantified_ = true;
+        // Lazy and possessive forms count the same.
+        if (i < p_.size() && (p_[i] == U'?' || p_[i] == U'+')) ++i;
+        return i >= p_.size() || (p_[i] != U'*' && p_[i] != U'+' && p_[i] != U'?' && p_[i] != U'{');
+    }
+
+    // An escape that matches no one character for certain; false for one this reader does not know.
+    bool read_escape(char32_t e) {
+        switch (e) {
+        case U'b':
+        case U'B':
+        case U'd':
+        case U'w':
+        case U'S':
+        case U't':
+        case U'e':
+        case U'a':
+        case U'h': return true;
+        case U'n':
+        case U'r':
+        case U'f':
+        case U'v':
+        case U's':
+        case U'W':
+        case U'D':
+        case U'H': crosses_lines_ = true; return true;
+        default: return false;  // anchors of the whole text, numbered and named references, code points, ...
+        }
+    }
+
+    // A bracketed class, up to its closing bracket. Negated ones and those naming line ends or
+    // spaces may match a line end.
+    bool read_class(size_t& i) {
+        ++i;
+        if (i < p_.size() && p_[i] == U'^') {
+            crosses_lines_ = true;
+            ++i;
+        }
+        if (i < p_.size() && p_[i] == U']') ++i;
+        bool escaped = false;
+        while (i < p_.size() && p_[i] != U']') {
+            const char32_t c = p_[i];
+            if (c == U'[') return false;  // character classes by name, collating elements
+            // A range from an escape or a control character may take in the line end.
+            if (c < 0x20 || (c == U'-' && escaped)) crosses_lines_ = true;
+            if (c == U'\\') {
+                escaped = true;
+                if (i + 1 >= p_.size()) return false;
+                const char32_t e = p_[i + 1];
+                if (is_ascii_alnum(e) && !read_escape(e)) return false;
+                i += 2;
+                continue;
+            }
+            if (is_line_end(c)) crosses_lines_ = true;
+            ++i;
+        }
+        if (i >= p_.size()) return false;
+        ++i;
+        return true;
+    }
+
+    static bool is_ascii_alnum(char32_t c) {
+        return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    }
+
+    void fail() { unknown_ = true; }
+
+    const std::u32string& p_;
+    bool ignore_case_;
+    bool unknown_ = false;
+    bool crosses_lines_ = false;
+    bool quantified_ = false;
+};
+
+// The first place at or after from where the ASCII needle (in folded form) occurs without regard
+// to case, or npos.
+size_t find_ascii_ignoring_case(std::string_view hay, std::string_view needle, size_t from) {
+    const unsigned char first = static_cast<unsigned char>(needle[0]);
+    const unsigned char other = first >= 'a' && first <= 'z' ? static_cast<unsigned char>(first - 32) : first;
+    const char* base = hay.data();
+    const char* end = base + hay.size();
+    const char* lower = base + from;
+    const char* upper = base + from;
+    const char* next_lower = nullptr;
+    const char* next_upper = nullptr;
+    while (true) {
+        if (!next_lower && lower) {
+            next_lower = static_cast<const char*>(std::memchr(lower, first, size_t(end - lower)));
+            if (!next_lower) lower = nullptr;
+        }
+        if (other != first && !next_upper && upper) {
+            next_upper = static_cast<const char*>(std::memchr(upper, other, size_t(end - upper)));
+            if (!next_upper) upper = nullptr;
+        }
+        const char* at = next_lower;
+        if (next_upper && (!at || next_upper < at)) at = next_upper;
+        if (!at) return std::string_view::npos;
+        if (at == next_lower) {
+            next_lower = nullptr;
+            lower = at + 1;
+        } else {
+            next_upper = nullptr;
+            upper = at + 1;
+        }
+        if (size_t(end - at) < needle.size()) return std::string_view::npos;
+        size_t k = 1;
+        while (k < needle.size() && unicode_ascii_fold[static_cast<unsigned char>(at[k]) & 0x7F] == needle[k] &&
+               static_cast<unsigned char>(at[k]) < 0x80)
+            ++k;
+        if (k == needle.size()) return size_t(at - base);
+    }
+}
+
+// The first place of needle in the bytes, or null. Sixteen places at a time are tried on the
+// needle's first and last bytes, which common first bytes alone would not thin out.
+const uint8_t* find_bytes(const uint8_t* hay, size_t size, const std::string& needle) {
+    const size_t m = needle.size();
+    if (m > size) return nullptr;
+    const auto* n = reinterpret_cast<const uint8_t*>(needle.data());
+    if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, n[0], size));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(n[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(n[m - 1]));
+    size_t i = 0;
+    for (; i + m - 1 + 16 <= size; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const size_t at = i + size_t(std::countr_zero(mask));
+            if (std::memcmp(hay + at + 1, n + 1, m - 2) == 0) return hay + at;
+            mask &= mask - 1;
+        }
+    }
+    return static_cast<const uint8_t*>(memmem(hay + i, size - i, n, m));
+}
+
+}  // namespace
+
+search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word) {
+    ignore_case_ = !case_sensitive;
+    const find_pattern fp = build_find_pattern(find_text, regex, case_sensitive, whole_word);
+    // The buffer's flag bit 0: the expression is plain text.
+    if (fp.search_flags & 1) {
+        // The text itself; for ignore case its longest stretch of characters with ASCII matches only.
+        within_lines_ = std::none_of(fp.expression.begin(), fp.expression.end(), is_line_end);
+        std::u32string run;
+        for (char32_t c : fp.expression) {
+            const bool usable = !is_line_end(c) && (!ignore_case_ || (c < 0x80 && ascii_only_folds()[c]));
+            if (usable) {
+                run += ignore_case_ ? engine_fold(c) : c;
+                if (run.size() > required_.size()) required_ = run;
+            } else {
+                run.clear();
+            }
+        }
+    } else {
+        required_ = pattern_reader(fp.expression, ignore_case_).required(within_lines_);
+    }
+    required_utf8_ = utf32_to_utf8(required_);
+    // The text search looks for one character first: the last that is no letter or digit (rarer
+    // in text), or else the last digit; ignoring case, one that has a single form.
+    for (int pass = 0; pass < 2 && anchor_ < 0; ++pass) {
+        for (size_t k = required_.size(); k-- > 0;) {
+            const char32_t c = required_[k];
+            const bool digit = c >= U'0' && c <= U'9';
+            const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+            if (pass == 0 ? (!digit && !letter && c != U' ') : digit) {
+                anchor_ = int32_t(k);
+                break;
+            }
+        }
+    }
+    if (anchor_ < 0 && !ignore_case_ && !required_.empty()) anchor_ = int32_t(required_.size() - 1);
+}
+
+bool search_prefilter::bytes_may_match(const uint8_t* bytes, size_t size) const {
+    if (!active()) return true;
+    const std::string_view hay(reinterpret_cast<const char*>(bytes), size);
+    if (!ignore_case_) return find_bytes(bytes, size, required_utf8_) != nullptr;
+    return find_ascii_ignoring_case(hay, required_utf8_, 0) != std::string_view::npos;
+}
+
+int64_t search_prefilter::find_in_text(const std::u32string& text, size_t from) const {
+    const size_t m = required_.size();
+    if (anchor_ >= 0) {
+        // The C library's wide search (wchar_t is a UTF-32 unit here) for the anchor, then the rest.
+        static_assert(sizeof(wchar_t) == sizeof(char32_t));
+        const size_t a = size_t(anchor_);
+        const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+        const wchar_t* end = units + text.size();
+        for (const wchar_t* p = units + from + a; from + m <= text.size() && p + (m - a) <= end;) {
+            const wchar_t* hit = std::wmemchr(p, wchar_t(required_[a]), size_t(end - p));
+            if (!hit || size_t(end - hit) < m - a) return -1;
+            const size_t at = size_t(hit - units) - a;
+            bool same = true;
+            for (size_t k = 0; k < m && same; ++k) {
+                const char32_t c = text[at + k];
+                same = ignore_case_ ? (c < 0x80 && unicode_ascii_fold[c] == required_[k]) : c == required_[k];
+            }
+            if (same) return int64_t(at);
+            p = hit + 1;
+        }
+        return -1;
+    }
+    if (!ignore_case_) {
+        const size_t at = std::u32string_view(text).find(required_, from);
+        return at == std::u32string_view::npos ? -1 : int64_t(at);
+    }
+    const char32_t first = required_[0];
+    for (size_t i = from; i + required_.size() <= text.size(); ++i) {
+        if (text[i] >= 0x80 || unicode_ascii_fold[text[i]] != first) continue;
+        size_t k = 1;
+        while (k < required_.size() && text[i + k] < 0x80 && unicode_ascii_fold[text[i + k]] == required_[k]) ++k;
+        if (k == required_.size()) return int64_t(i);
+    }
+    return -1;
+}
+
+bool search_prefilter::text_may_match(const std::u32string& text) const {
+    return !active() || find_in_text(text, 0) >= 0;
+}
+
+void search_prefilter::lines_holding(const std::u32string& text, const std::vector<int64_t>& line_starts,
+                                     std::vector<int64_t>& lines) const {
+    int64_t at = find_in_text(text, 0);
+    while (at >= 0) {
+        const int64_t line =
+            int64_t(std::upper_bound(line_starts.begin(), line_starts.end(), at) - line_starts.begin()) - 1;
+        lines.push_back(line);
+        // On from the next line: one occurrence is enough to search a line.
+        if (size_t(line + 1) >= line_starts.size()) break;
+        at = find_in_text(text, size_t(line_starts[size_t(line + 1)]));
+    }
+}
+
+int64_t utf8_text_offset(const uint8_t* bytes, size_t size) {
+    size_t offset = 0;
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        offset = 3;
+    } else {
+        if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) return -1;
+        if (size >= 6 && ((!bytes[1] && !bytes[3] && !bytes[5] && bytes[0] && bytes[2] && bytes[4]) ||
+                          (!bytes[0] && !bytes[2] && !bytes[4] && bytes[1] && bytes[3] && bytes[5])))
+            return -1;
+    }
+    const substring text(reinterpret_cast<const char*>(bytes) + offset, reinterpret_cast<const char*>(bytes) + size);
+    return utf8_is_valid(text) ? int64_t(offset) : -1;
+}

@@ -1,0 +1,44 @@
+// What every match of a find-in-files pattern must hold: the longest run of characters the pattern
+// requires, so that files (as raw UTF-8 bytes) and lines (as decoded text) without it are passed by
+// before the regular expression engine sees them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class search_prefilter {
+public:
+    // The same arguments as the search's matcher. A pattern whose required text cannot be told
+    // for certain gets an inactive prefilter, which passes everything.
+    search_prefilter(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word);
+
+    bool active() const { return !required_.empty(); }
+    // Every match lies within one line (never holds or crosses a line end).
+    bool within_lines() const { return active() && within_lines_; }
+    const std::u32string& required() const { return required_; }
+    bool ignore_case() const { return ignore_case_; }
+
+    // False when the bytes, which must be valid UTF-8, cannot hold a match.
+    bool bytes_may_match(const uint8_t* bytes, size_t size) const;
+    // The lines of the text (starting at the line starts given) that hold the required text, in order.
+    void lines_holding(const std::u32string& text, const std::vector<int64_t>& line_starts,
+                       std::vector<int64_t>& lines) const;
+    // Whether the text holds the required text at all.
+    bool text_may_match(const std::u32string& text) const;
+
+private:
+    int64_t find_in_text(const std::u32string& text, size_t from) const;
+
+    std::u32string required_;  // for ignore case: ASCII only, in the engine's folded form
+    std::string required_utf8_;
+    bool ignore_case_ = false;
+    bool within_lines_ = false;
+    int32_t anchor_ = -1;  // the character of required_ the text search looks for first, if any
+};
+
+// The offset of the bytes' text after a UTF-8 byte order mark (0 or 3) when the search would read
+// them as UTF-8 (as decode_file_bytes does: no UTF-16 mark or look, and strictly valid UTF-8),
+// or -1 when it would not.
+int64_t utf8_text_offset(const uint8_t* bytes, size_t size);
