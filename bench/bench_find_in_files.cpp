@@ -94,7 +94,7 @@ size_t our_search(const std::string& pattern, bool regex, int32_t context) {
     request->roots = {tree_root()};
     auto written = std::make_shared<size_t>(0);
     auto text = std::make_shared<std::u32string>();
-    request->handler = std::make_unique<textual_results_handler>(
+    request->handler = new textual_results_handler(
         [written, text](const std::u32string& t, const std::vector<Region>&, search_request*) {
             *written += t.size();
             *text += t;
