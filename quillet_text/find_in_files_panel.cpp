@@ -94,6 +94,7 @@ find_in_files_panel::find_in_files_panel(app_window* window, find_state* state, 
 
     find_field_ = SP<history_text_control>(new history_text_control(&state_->find_history(), text, true));
     where_field_ = SP<history_text_control>(new history_text_control(&where_history_, text, true));
+    where_field_->set_hint("Open files and folders");
     replace_field_ = SP<history_text_control>(new history_text_control(&state_->replace_history(), text, true));
     find_field_->field()->buffer()->addModifiedListener(this, [this] {
         if (parent) state_->find_text().set(utf8_to_utf32(substring(find_field_->text())));

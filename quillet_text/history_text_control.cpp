@@ -63,6 +63,11 @@ void history_text_control::set_text(const std::string& text) {
     if (own_edit) b->endEdit();
 }
 
+void history_text_control::set_hint(const std::string& text) {
+    field_->placeholder_text = utf8_to_utf32(substring(text));
+    control::invalidate(field_.get());
+}
+
 bool history_text_control::preview_key(const px_event& event) {
     if (event.type != px_event_key) return false;
     if (event.key.key_code != px_key_up && event.key.key_code != px_key_down) return false;

@@ -27,6 +27,8 @@ public:
     std::string text() const;
     // Replaces the whole text in one edit, the caret after it.
     void set_text(const std::string& text);
+    // A greyed text the field shows while it is empty.
+    void set_hint(const std::string& text);
 
     vantrel_widget_control* field() const { return field_.get(); }
     button_control* dropdown_button() const { return dropdown_.get(); }

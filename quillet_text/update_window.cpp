@@ -132,6 +132,11 @@ bool update_window::on_key(const px_event& event) {
     return true;
 }
 
+bool update_window::preview_key(const px_event& event) {
+    if (event.type != px_event_key || event.key.key_code != px_key_enter) return false;
+    return on_key(event);
+}
+
 void update_window::cancel() {
     task_->cancelled = true;
     if (auto* w = dynamic_cast<window_impl*>(window_)) w->destroy();

@@ -23,6 +23,8 @@ public:
 
     // Escape cancels in every stage; Enter cancels after no update or an error, installs when ready.
     bool on_key(const px_event& event) override;
+    // Enter, seen before the key bindings, whose context-free Enter would take it.
+    bool preview_key(const px_event& event) override;
     bool accepts_focus() override { return true; }
 
     void set_stage(int32_t stage);

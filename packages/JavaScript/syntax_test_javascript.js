@@ -31,10 +31,32 @@ class Reader extends Base {
 //    ^^^^^^ entity.name.class.js
 //           ^^^^^^^ storage.modifier.js
     static create(options) {
+//  ^^^^^^ storage.modifier.js
 //         ^^^^^^ entity.name.function.method.js
         if (options) return new Reader();
 //      ^^ keyword.control.js
 //                          ^^^ keyword.operator.word.js
+    }
+    static async load(key) {
+//  ^^^^^^ storage.modifier.js
+//         ^^^^^ storage.modifier.js
+//               ^^^^ entity.name.function.method.js
+    }
+    async fetch(url) {
+//  ^^^^^ storage.modifier.js
+//        ^^^^^ entity.name.function.method.js
+    }
+    get size() {
+//  ^^^ storage.modifier.js
+//      ^^^^ entity.name.function.method.js
+    }
+    static set size(value) {
+//  ^^^^^^ storage.modifier.js
+//         ^^^ storage.modifier.js
+//             ^^^^ entity.name.function.method.js
+    }
+    get() {
+//  ^^^ entity.name.function.method.js - storage
     }
 }
 const add = (a, b) => a + b;

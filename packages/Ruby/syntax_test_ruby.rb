@@ -68,3 +68,34 @@ end
 #^^ keyword.control.ruby
 x = nil
 #   ^^^ constant.language.ruby
+list = %w(alpha #beta (nested) gamma) # a real comment
+#      ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ string.quoted.other.ruby - comment
+#                                     ^^^^^^^^^^^^^^^^ comment.line.number-sign.ruby
+text = %Q{sum #{a + b} {braces} # kept}
+#      ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ string.quoted.other.ruby - comment
+#             ^^ punctuation.section.embedded.begin.ruby
+#                 ^ keyword.operator.ruby
+raw = %q(no #{interpolation} (here)) # done
+#     ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ string.quoted.other.ruby - meta.interpolation
+#                                    ^^^^^^ comment.line.number-sign.ruby
+bare = %{plain # string}
+#      ^^^^^^^^^^^^^^^^^ string.quoted.other.ruby - comment
+pattern = %r{^/usr/(?:local|#{dir})/bin$}i
+#         ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^ string.regexp.ruby - comment
+#                           ^^ punctuation.section.embedded.begin.ruby
+piped = %q|a # b| + %i<one <two>> # end
+#       ^^^^^^^^^ string.quoted.other.ruby - comment
+#                   ^^^^^^^^^^^^^ string.quoted.other.ruby
+#                                 ^^^^^ comment.line.number-sign.ruby
+shell = %x(ls #{dir})
+#       ^^^^^^^^^^^^^ string.interpolated.ruby
+sym = %s(done)
+#     ^^^^^^^^ constant.other.symbol.ruby
+words = %W[
+  first # #{x} kept
+# ^^^^^^^^^^^^^^^^^ string.quoted.other.ruby - comment
+]
+rest = 10 % 3 # modulus
+# <- - string
+#         ^ keyword.operator.ruby - string
+#             ^^^^^^^^^ comment.line.number-sign.ruby

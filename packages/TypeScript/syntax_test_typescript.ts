@@ -28,6 +28,15 @@ class Panel implements Shape {
     private count: number = 0x10;
 //  ^^^^^^^ storage.modifier.ts
 //                          ^^^^ constant.numeric.hex.js
+    static async read(key: string) {
+//  ^^^^^^ storage.modifier.js
+//         ^^^^^ storage.modifier.js
+//               ^^^^ entity.name.function.method.js
+    }
+    get size() {
+//  ^^^ storage.modifier.js
+//      ^^^^ entity.name.function.method.js
+    }
 }
 
 function area(s: Shape): number {

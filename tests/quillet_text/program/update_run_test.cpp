@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "core/json.h"
@@ -18,6 +19,8 @@
 #include "update_server.h"
 #include "update_tls_server.h"
 #include "x_server.h"
+// After the test headers: Xlib defines names they use.
+#include <X11/Xutil.h>
 
 namespace program_tests {
 namespace {
@@ -98,6 +101,15 @@ struct update_run : ::testing::Test {
         for (std::string line; std::getline(lines, line);)
             if (!line.empty()) out.push_back(std::stoul(line));
         return out;
+    }
+    unsigned long middle_pixel(Window w) {
+        const std::vector<int> g = x.geometry(w);
+        if (g.size() != 4) return 0;
+        XImage* image = XGetImage(x.display(), w, g[2] / 2, g[3] / 2, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0;
+        const unsigned long p = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return p;
     }
     void screenshot(const std::string& png) {
         const std::string cmd =
@@ -186,6 +198,121 @@ TEST_F(update_run, the_update_window_installs_a_new_build_and_the_editor_comes_b
     EXPECT_EQ(temp_dir::read(home / "notes.txt"), "saved\n") << "the text stays unsaved, in the session only";
 
     // The restarted editor is the installer's process (it execs the editor): end it.
+    program_result pid = run_program(XDOTOOL, {"getwindowpid", std::to_string(restarted.front())},
+                                     {"DISPLAY=" + x.name()}, home / "pid.out");
+    const pid_t again = static_cast<pid_t>(std::atol(pid.out.c_str()));
+    ASSERT_GT(again, 0);
+    kill(again, SIGKILL);
+    wait_for([&] { return kill(again, 0) != 0; });
+    const std::string err = temp_dir::read(home / "err");
+    for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
+        EXPECT_EQ(err.find(fault), std::string::npos) << err;
+}
+
+// Enter in the Update window, pressed through the window itself, as each stage gives it: OK
+// after "No update available" and after an error, nothing while downloading, Install when ready.
+TEST_F(update_run, enter_in_the_update_window_does_what_the_stage_shows) {
+    const signing_key key;
+    const std::vector<manifest_file> files{file_of("changelog.txt", new_log), file_of("readme.txt", readme)};
+    update_server downloads;
+    pack_archive full;
+    pack_add(full, "changelog.txt", new_log.data(), new_log.size(), 0);
+    pack_add(full, "readme.txt", readme.data(), readme.size(), 0);
+    downloads.set("/m/3115.json.xz", xz_compress(json_text(signed_manifest(files, 3115, key))));
+    downloads.set("/u/3115/full.pak.xz", xz_compress(full));
+    version_server service(R"({"latest_version": 3114})");
+    temp_dir::write(home / "service.pem", service.certificate_pem());
+    std::filesystem::create_directories(home / "tmp");
+
+    const pid_t editor =
+        start_program(install + "/quillet_text", {"--debug", "--command", "update_check", home / "notes.txt"},
+                      env(service, key), home / "out", home / "err");
+    ASSERT_GT(editor, 0);
+    editors.push_back(editor);
+    Window main = 0;
+    ASSERT_TRUE(wait_for([&] { return (main = x.window_of(editor, home / "notes.txt - Quillet Text")) != 0; }, 60s))
+        << temp_dir::read(home / "err");
+    auto update_window = [&] {
+        std::vector<Window> found;
+        wait_for([&] { return !(found = windows_titled("Update")).empty(); }, 60s);
+        return found.empty() ? Window(0) : found.front();
+    };
+    auto press_enter_in = [&](Window w) {
+        xdotool({"windowactivate", "--sync", std::to_string(w)});
+        xdotool({"key", "Return"});
+    };
+    // The stage the window shows comes a moment after the service answers, and Enter does
+    // nothing before it: Enter again until done holds (the window may be gone meanwhile).
+    auto enter_until = [&](Window w, const std::function<bool()>& done) {
+        return wait_for(
+            [&] {
+                run_program(XDOTOOL, {"windowactivate", "--sync", std::to_string(w)}, {"DISPLAY=" + x.name()},
+                            home / "xdotool.out");
+                if (!done()) run_program(XDOTOOL, {"key", "Return"}, {"DISPLAY=" + x.name()}, home / "xdotool.out");
+                return wait_for(done, 2s);
+            },
+            60s);
+    };
+    auto closed = [&] { return windows_titled("Update").empty(); };
+    auto check_again = [&] {
+        program_result handed =
+            run_program(install + "/quillet_text", {"--command", "update_check"}, env(service, key), home / "handed");
+        ASSERT_TRUE(WIFEXITED(handed.status) && WEXITSTATUS(handed.status) == 0) << handed.out;
+    };
+
+    // "No update available": Enter is OK.
+    Window update = update_window();
+    ASSERT_NE(update, 0u) << temp_dir::read(home / "err");
+    ASSERT_TRUE(enter_until(update, closed)) << "Enter left the window open";
+
+    // An error (the service has nothing to say): Enter is OK.
+    service.set("");
+    ASSERT_NO_FATAL_FAILURE(check_again());
+    ASSERT_NE(update = update_window(), 0u) << temp_dir::read(home / "err");
+    if (const char* shot = std::getenv("UPDATE_RUN_SCREENSHOT")) {
+        // Once the window has drawn its content (its middle is no longer unpainted black).
+        xdotool({"windowactivate", "--sync", std::to_string(update)});
+        wait_for([&] { return middle_pixel(update) != 0; }, 10s);
+        screenshot(std::string(shot) + ".error.png");
+    }
+    ASSERT_TRUE(enter_until(update, closed)) << "Enter left the window open";
+
+    // Downloading (the archive held back): Enter does nothing, and the download goes on.
+    service.set(R"({"latest_version": 3115, "manifest_host": ")" + downloads.host() +
+                R"(", "manifest_path": "/m/3115.json.xz", "update_host": ")" + downloads.host() +
+                R"(", "update_path": "/u/3115/full.pak.xz"})");
+    downloads.hold("/u/3115/full.pak.xz");
+    ASSERT_NO_FATAL_FAILURE(check_again());
+    ASSERT_NE(update = update_window(), 0u) << temp_dir::read(home / "err");
+    ASSERT_TRUE(wait_for([&] { return downloads.asked("/u/3115/full.pak.xz"); })) << temp_dir::read(home / "err");
+    press_enter_in(update);
+    // Keys reach the program in order: once a key typed into the main window has arrived, so has
+    // the Enter.
+    xdotool({"windowactivate", "--sync", std::to_string(main)});
+    xdotool({"key", "ctrl+End"});
+    xdotool({"type", "--delay", "20", "z"});
+    ASSERT_TRUE(wait_for([&] { return x.title(main) == home / "notes.txt \u2022 - Quillet Text"; })) << x.title(main);
+    downloads.release();
+    const std::string update_folder = install + "/Data/Update";
+    ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(update_folder + "/.quillet-update-complete"); }))
+        << "Enter cancelled the download " << temp_dir::read(home / "err");
+
+    // Ready: Enter installs; the editor hands over and ends.
+    ASSERT_NE(update = update_window(), 0u) << "Enter closed the window while downloading";
+    int status = -1;
+    bool ended = false;
+    auto editor_ended = [&] { return ended || (ended = waitpid(editor, &status, WNOHANG) == editor); };
+    ASSERT_TRUE(enter_until(update, editor_ended)) << "Enter did not install " << temp_dir::read(home / "err");
+    editors.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(wait_for([&] { return temp_dir::read(install + "/changelog.txt") == new_log; }))
+        << temp_dir::read(home / "err");
+
+    // The installer starts the editor again: end it.
+    std::vector<Window> restarted;
+    ASSERT_TRUE(wait_for([&] {
+        return !(restarted = windows_titled(home / "notes.txt \u2022 - Quillet Text")).empty();
+    })) << temp_dir::read(home / "err");
     program_result pid = run_program(XDOTOOL, {"getwindowpid", std::to_string(restarted.front())},
                                      {"DISPLAY=" + x.name()}, home / "pid.out");
     const pid_t again = static_cast<pid_t>(std::atol(pid.out.c_str()));
