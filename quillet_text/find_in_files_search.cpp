@@ -219,15 +219,20 @@ void line_starts(const std::u32string& text, std::vector<int64_t>& starts) {
 bool bytes_look_binary(const uint8_t* p, size_t n) {
     constexpr uint32_t binary_controls = 0xFFFFC9F7u;
     size_t i = 0;
+    // Sixteen bytes at a time: a control character other than the five a text may hold.
     const __m128i top = _mm_set1_epi8(0x1F);
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    __m128i bad = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        unsigned controls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
-        while (controls) {
-            if ((binary_controls >> p[i + size_t(std::countr_zero(controls))]) & 1) return true;
-            controls &= controls - 1;
-        }
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(v, 3), is(v, '\t')), is(v, '\n')),
+                                             _mm_or_si128(is(v, '\f'), is(v, '\r')));
+        bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
+        // Checked now and then: a binary file shows it early, a text file has none.
+        if ((i & 4095) == 4080 && _mm_movemask_epi8(bad)) return true;
     }
+    if (_mm_movemask_epi8(bad)) return true;
     for (; i < n; ++i)
         if (p[i] <= 0x1F && ((binary_controls >> p[i]) & 1)) return true;
     return false;
