@@ -326,18 +326,29 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
 
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
                        file_results& out, const search_prefilter& prefilter) {
-    // Line starts in bytes: lines are short, sixteen bytes are looked at a time.
+    // Line starts in bytes, sixteen bytes at a time (lines are short), and in the same pass the
+    // control characters that mark a binary file.
     std::vector<size_t> starts{0};
-    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lf = _mm_set1_epi8('\n'), top = _mm_set1_epi8(0x1F);
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    __m128i bad = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 16 <= size; i += 16) {
-        unsigned mask = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), lf)));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i ends = _mm_cmpeq_epi8(v, lf);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(v, 3), is(v, '\t')), ends),
+                                             _mm_or_si128(is(v, '\f'), is(v, '\r')));
+        bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
+        unsigned mask = unsigned(_mm_movemask_epi8(ends));
         while (mask) {
             starts.push_back(i + size_t(std::countr_zero(mask)) + 1);
             mask &= mask - 1;
         }
     }
+    bool binary = _mm_movemask_epi8(bad) != 0;
+    if (!binary && i < size) binary = bytes_look_binary(bytes + i, size - i);
+    if (binary) out.status = file_binary;
     for (; i < size; ++i)
         if (bytes[i] == '\n') starts.push_back(i + 1);
     const int64_t line_count = int64_t(starts.size());
@@ -463,16 +474,15 @@ void run_search(std::unique_ptr<search_request> owned) {
                     // The text's control characters are the bytes' own: checked there, four to a unit.
                     const uint8_t* t = bytes.get() + utf8_offset;
                     const size_t n = size - size_t(utf8_offset);
-                    binary = bytes_look_binary(t, n);
                     carriage_returns = std::memchr(t, '\r', n) != nullptr;
                     if (!carriage_returns && prefilter.within_lines()) {
                         // Its lines are its lines as read: only those holding the required text
                         // and the context around matches are decoded.
-                        if (binary) result->status = file_binary;
                         if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter))
                             deliver_file_results(std::move(result), request);
                         continue;
                     }
+                    binary = bytes_look_binary(t, n);
                 }
                 if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
             }

@@ -107,7 +107,8 @@ class search_prefilter;
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
                  const search_prefilter* prefilter = nullptr);
 // The same for the bytes of a UTF-8 text without carriage returns, with a prefilter whose matches
-// stay within lines: only the lines that may match and their context are decoded.
+// stay within lines: only the lines that may match and their context are decoded. A file that
+// looks binary has the binary status.
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
                        file_results& out, const search_prefilter& prefilter);
 

@@ -80,6 +80,8 @@ const char* const texts[] = {
     "",
     "no line end at the end: needle",
     "need\nneed needy\n",
+    "a binary needle \x01 among text, past the first sixteen bytes\nneedle\n",
+    "needle\x1B",
     // Each line holds one form alone, so that a line passed by wrongly loses its match.
     "color\n\xE2\x84\xAA"
     "ELVIN\n\xC5\xBFTRANGE\nxy\ncd\nABC\nbc\nabc\nSTRA\xE1\xBA\x9E"
@@ -125,6 +127,8 @@ TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
             if (prefilter.within_lines() && utf8_text_offset(b, bytes.size()) == 0) {
                 for (int32_t context : {0, 1, 2}) {
                     file_results plain, from_bytes;
+                    // The worker marks binary text before its search.
+                    if (looks_binary(text)) plain.status = file_binary;
                     const bool found = search_text(text, matcher, context, plain, nullptr);
                     EXPECT_EQ(search_utf8_lines(b, bytes.size(), matcher, context, from_bytes, prefilter), found);
                     EXPECT_EQ(describe(from_bytes), describe(plain)) << "from the bytes, context " << context;
