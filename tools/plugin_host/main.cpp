@@ -1094,6 +1094,8 @@ int main(int argc, char** argv) {
     }
     shutting_down = true;
     fail_thread_waits();
+    // A plugin thread still sending returns at once; the channels go only after the interpreter.
+    for (shm_channel* c : {channels.from_editor, channels.replies, channels.requests}) c->disconnect();
 
     for (auto& [op, list] : handlers)
         for (auto& [module, fn] : list) Py_DECREF(fn);
