@@ -12,6 +12,7 @@
 #include "core/process.h"
 #include "core/thread.h"
 #include "core/ui_post.h"
+#include "px/platform.h"
 #include "quillet_text/build_system.h"
 #include "ui/input_automaton.h"
 #include "ui/window_event_handler.h"
@@ -31,8 +32,12 @@ std::string module_resource_path(const std::string& module) {
     return path + ".py";
 }
 
+// Keys typed while the UI thread waited on plugin_host are still queued: they reach the text
+// first, or the message box would take them (a space presses its button).
 void report_through_notifications(const std::string& text) {
-    if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+    px_post_when_idle([text] {
+        if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+    });
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+constexpr const char* plugin_exit_text = "plugin_host has exited unexpectedly";
+
 struct plugin_typing_run : program_fixture {
     std::string program, user_package;
 
@@ -102,7 +104,7 @@ TEST_F(plugin_typing_run, a_word_typed_with_auto_complete_and_saved_at_once_reac
 }
 
 // A plugin command that keeps the editor waiting: what the user types meanwhile arrives after
-// it, in order.
+// it, in order. With "die" plugin_host ends during the wait instead of answering.
 const char* const slow_plugin = R"(import os, time
 import quillet_api as api
 
@@ -120,6 +122,9 @@ def run(command_id, token, args):
     with open(MARK, "w") as f:
         f.write("running")
     time.sleep(1.5)
+    if isinstance(args, dict) and args.get("die"):
+        time.sleep(1.5)
+        os.kill(os.getpid(), 9)
     # Questions to the editor inside the wait.
     api.status_message("slow")
     api.view_size(api.window_active_view(api.active_window()))
@@ -132,29 +137,63 @@ api.on_command_is_enabled(lambda command_id, args: True if command_id in views e
 api.on_command_run(run)
 )";
 
-TEST_F(plugin_typing_run, keys_typed_while_a_plugin_command_runs_arrive_after_it_in_order) {
-    const std::string mark = home / "running";
-    std::string plugin = slow_plugin;
-    plugin.replace(plugin.find("%MARK%"), 6, "\"" + mark + "\"");
-    support::temp_dir::write(user_package + "/slow.py", plugin);
-    support::temp_dir::write(user_package + "/Default (Linux).quillet-keymap",
-                             R"([{"keys": ["ctrl+alt+w"], "command": "slow_plugin_command"}])");
-    const std::string file = home / "notes.txt";
-    support::temp_dir::write(file, "one");
-    Window w = start({file});
-    ASSERT_NE(w, 0u) << err();
-    ASSERT_TRUE(loaded(w, file));
-    key(w, "ctrl+End");
-    key(w, "ctrl+alt+w");
-    ASSERT_TRUE(wait_for([&] { return fs::exists(mark); }, 30s)) << err();
-    // The editor waits for the command now.
-    xdotool({"type", "--delay", "30", " two"});
-    xdotool({"key", "ctrl+s"});
-    const bool saved = wait_for([&] { return support::temp_dir::read(file) != "one"; }, 30s);
-    shot("typed_during_command");
-    ASSERT_TRUE(saved) << err();
-    EXPECT_EQ(support::temp_dir::read(file), "one two");
-    ASSERT_NO_FATAL_FAILURE(close_and_check(w));
+struct plugin_wait_run : plugin_typing_run {
+    std::string mark, file;
+
+    // Runs the slow command with the key, types " two" and a save while the editor waits, and
+    // waits for the save.
+    void type_during_command(const std::string& command_key) {
+        mark = home / "running";
+        std::string plugin = slow_plugin;
+        plugin.replace(plugin.find("%MARK%"), 6, "\"" + mark + "\"");
+        support::temp_dir::write(user_package + "/slow.py", plugin);
+        support::temp_dir::write(user_package + "/Default (Linux).quillet-keymap",
+                                 R"([{"keys": ["ctrl+alt+w"], "command": "slow_plugin_command"},
+                                     {"keys": ["ctrl+alt+d"], "command": "slow_plugin_command",
+                                      "args": {"die": true}}])");
+        file = home / "notes.txt";
+        support::temp_dir::write(file, "one");
+        Window w = start({file});
+        window = w;
+        ASSERT_NE(w, 0u) << err();
+        ASSERT_TRUE(loaded(w, file));
+        key(w, "ctrl+End");
+        key(w, command_key);
+        ASSERT_TRUE(wait_for([&] { return fs::exists(mark); }, 30s)) << err();
+        // The editor waits for the command now.
+        xdotool({"type", "--delay", "30", " two"});
+        xdotool({"key", "ctrl+s"});
+        const bool saved = wait_for([&] { return support::temp_dir::read(file) != "one"; }, 30s);
+        shot("typed_during_" + command_key);
+        ASSERT_TRUE(saved) << err();
+        EXPECT_EQ(support::temp_dir::read(file), "one two") << err();
+    }
+    Window window = 0;
+};
+
+TEST_F(plugin_wait_run, keys_typed_while_a_plugin_command_runs_arrive_after_it_in_order) {
+    ASSERT_NO_FATAL_FAILURE(type_during_command("ctrl+alt+w"));
+    ASSERT_NO_FATAL_FAILURE(close_and_check(window));
+}
+
+// The exit message comes after the keys typed during the wait, which reach the text, not the
+// message box.
+TEST_F(plugin_wait_run, keys_typed_while_plugin_host_dies_in_a_command_reach_the_text) {
+    ASSERT_NO_FATAL_FAILURE(type_during_command("ctrl+alt+d"));
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = x.window_of(pid, "Quillet Text")) != 0; }, 30s)) << err();
+    shot("exit_message");
+    xdotool({"windowactivate", "--sync", std::to_string(box)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(pid, "Quillet Text") == 0; }, 30s));
+    const std::string log = err();
+    const size_t first = log.find(plugin_exit_text);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(plugin_exit_text, first + 1), std::string::npos) << "told twice\n" << log;
+    x.request_close(window);
+    const bool done = wait_for([&] { return exited(); });
+    ASSERT_TRUE(done) << err();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
 }
 
 }  // namespace
