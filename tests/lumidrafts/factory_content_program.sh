@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The real Lumidrafts program on a fresh home folder, with the factory content beside it, under
+# openbox on the X server:
+#   1. the first run copies the brightness and curve presets into the data folder;
+#   2. a photo from the command line opens in the editor tab; the frame list opens filled and a
+#      frame is chosen from it; the filter menu's old-photo and paper sub-menus list the overlays
+#      and textures, and one of each is applied;
+#   3. the photo saved over its file holds them: the film strip's dark border around the photo,
+#      and the photo's own grey marked by the overlay and the texture.
+# Controls are found from the rotate button's picture on the screen (the home page's layout
+# places the others at fixed distances from it); menus are walked with the keyboard.
+#
+#   factory_content_program.sh PROGRAM [SCREENSHOT]
+#
+# Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
+# list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper) and the
+# finished photo (-done).
+set -uo pipefail
+
+program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
+keep=${2:-}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+me=factory_content_program
+demo_name=Lumidrafts
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/browser/x_input.sh"
+screen_tool() { python3 "$here/program_screen.py" "$@"; }
+base=${keep%.png}
+keep_as() { [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$1" 2>/dev/null; }
+grab() { xwd -root -silent | xwdtopnm >"$scratch/shot.ppm" 2>/dev/null || die "no screenshot"; }
+
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR LUMIDRAFTS_FRAME_DIR LUMIDRAFTS_BALLOON_DIR \
+  LUMIDRAFTS_SCRATCH_DIR LUMIDRAFTS_TEXTURE_DIR
+pictures=$scratch/pictures
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
+echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+data=$XDG_CONFIG_HOME/Lumidrafts
+beside=$(dirname "$program")
+
+# Grabs the screen until the command succeeds; at most a minute, only so that a hung program
+# cannot hang the test.
+until_shown() {
+  for _ in $(seq 1 120); do
+    grab
+    "$@" && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
+    sleep 0.5
+  done
+  return 1
+}
+geometry() {
+  local info
+  info=$(xwininfo -id "${1:-$window}")
+  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+}
+close_and_wait() {
+  screen_tool close "$window" || die "could not send WM_DELETE_WINDOW"
+  for _ in $(seq 1 300); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$demo_pid" 2>/dev/null && die "the program did not end after WM_DELETE_WINDOW"
+  wait "$demo_pid"
+  demo_pid=
+}
+keys() {
+  local k
+  for k in "$@"; do
+    xdotool key "$k"
+    sleep 0.25
+  done
+}
+# Mean red, green and blue of a rectangle (left top right bottom) of a picture file.
+mean_rgb() {
+  case "$1" in
+  *.jpg) jpegtopnm "$1" ;;
+  *) pngtopnm "$1" ;;
+  esac 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+pos += 1
+w, h = int(fields[1]), int(fields[2])
+l, t, r, b = map(int, sys.argv[1:5])
+px = data[pos:]
+sums = [0, 0, 0]
+for y in range(t, b):
+    for x in range(l, r):
+        i = (y * w + x) * 3
+        for c in range(3): sums[c] += px[i + c]
+n = (r - l) * (b - t)
+print(" ".join(str(s // n) for s in sums))' "${@:2}"
+}
+
+for folder in frame balloon paper/texture scratch icon/heart curve/preset; do
+  [ -n "$(ls -A "$beside/$folder" 2>/dev/null)" ] || fail "nothing beside the program in $folder"
+done
+
+# A mid-grey photo, 160 x 120.
+photo=$pictures/grey.jpg
+python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n160 120\n255\n" + bytes((128, 128, 128)) * 160 * 120)' |
+  pnmtojpeg -quality 95 >"$photo" || die "could not make the photo"
+
+start_window_manager
+GDK_GL=disable NO_AT_BRIDGE=1 "$program" "$photo" >"$scratch/stdout" 2>"$scratch/stderr" &
+demo_pid=$!
+windows_shown 1 || die "the main window never showed"
+window=$(xdotool search --onlyvisible --pid "$demo_pid" | head -n 1)
+xdotool windowfocus --sync "$window"
+
+# 1. The first run's presets.
+[ "$(ls "$data/brightness"/*.brightness 2>/dev/null | wc -l)" -ge 6 ] || fail "the first run copied $(ls "$data/brightness" 2>/dev/null | wc -l) brightness presets"
+[ "$(ls "$data/curve"/*.curves 2>/dev/null | wc -l)" -ge 6 ] || fail "the first run copied $(ls "$data/curve" 2>/dev/null | wc -l) curve files"
+
+# 2. The editor tab with the photo.
+rotate_button() { at=$(screen_tool find "$scratch/shot.ppm" "$here/../../lumidrafts/resources/bitmap/141.bmp"); }
+until_shown rotate_button || die "no rotate button on the editor tab"
+rx=${at% *} ry=${at#* }
+frames_x=$((rx - 192)) frames_y=$((ry - 1))
+filter_x=$((rx + 132)) filter_y=$((ry + 51))
+
+# The frame list, open: "no frame" and then the frames by title; the second below it is the film strip.
+xdotool mousemove "$frames_x" "$frames_y" click 1
+sleep 1
+grab
+keep_as "$keep"
+keys Down Down Return
+sleep 1
+
+# The old-photo sub-menu (the third entry of the filter menu): its dialog, then the overlays.
+xdotool mousemove "$filter_x" "$filter_y" click 1
+sleep 0.8
+keys Down Down Down Right
+sleep 0.5
+grab
+keep_as "$base-scratch.png"
+keys Down Return
+sleep 1
+# The paper sub-menu (the eleventh entry): the textures by file name.
+xdotool mousemove "$filter_x" "$filter_y" click 1
+sleep 0.8
+keys Down Down Down Down Down Down Down Down Down Down Down Right
+sleep 0.5
+grab
+keep_as "$base-paper.png"
+keys Return
+sleep 1
+
+# 3. Saved over its file.
+before=$(stat -c %Y.%s "$photo")
+xdotool windowfocus --sync "$window" key ctrl+s
+windows_shown 2 || die "the save did not ask how to save"
+dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+geometry "$dialog"
+xdotool mousemove $((wx + 85)) $((wy + 46)) click 1
+windows_shown 1 || fail "the save dialog did not close"
+for _ in $(seq 1 100); do [ "$(stat -c %Y.%s "$photo")" != "$before" ] && break; sleep 0.1; done
+sleep 0.5
+grab
+keep_as "$base-done.png"
+size=$(screen_tool size "$photo")
+# The film strip adds 24 pixels on every side.
+[ "$size" = "208x168" ] || fail "the saved photo is $size, not framed to 208x168"
+if [ "$size" = "208x168" ]; then
+  read -r r g b <<<"$(mean_rgb "$photo" 2 30 20 138)"
+  [ "$r" -lt 60 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] || fail "the frame's left edge is $r $g $b, not the film's black"
+  read -r r g b <<<"$(mean_rgb "$photo" 34 34 174 134)"
+  [ "$r" -ne 128 ] || [ "$g" -ne 128 ] || [ "$b" -ne 128 ] || fail "the photo inside the frame is still plain grey"
+fi
+close_and_wait
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$me: passed"
