@@ -4,17 +4,20 @@
 #   1. the first run copies the brightness and curve presets into the data folder;
 #   2. a photo from the command line opens in the editor tab; the frame list opens filled and a
 #      frame is chosen from it; the filter menu's old-photo and paper sub-menus list the overlays
-#      and textures, and one of each is applied;
+#      and textures, and one of each is applied; the balloon dialog offers the default shape
+#      "hand_01" and adds it; the clip-art dialog shows its categories and a picture, which is
+#      added with a double click;
 #   3. the photo saved over its file holds them: the film strip's dark border around the photo,
-#      and the photo's own grey marked by the overlay and the texture.
+#      the photo's own grey marked by the overlay and the texture, the balloon's white and the
+#      picture's colours.
 # Controls are found from the rotate button's picture on the screen (the home page's layout
 # places the others at fixed distances from it); menus are walked with the keyboard.
 #
 #   factory_content_program.sh PROGRAM [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
-# list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper) and the
-# finished photo (-done).
+# list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper), the balloon
+# dialog (-balloon), the clip-art dialog (-icons) and the finished photo (-done).
 set -uo pipefail
 
 program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
@@ -71,12 +74,10 @@ keys() {
     sleep 0.25
   done
 }
-# Mean red, green and blue of a rectangle (left top right bottom) of a picture file.
-mean_rgb() {
-  case "$1" in
-  *.jpg) jpegtopnm "$1" ;;
-  *) pngtopnm "$1" ;;
-  esac 2>/dev/null | python3 -c '
+# Mean red, green and blue of a rectangle (left top right bottom) of a PNG file, then the number
+# of its pixels that are near white (the balloon) and near the bomb's yellow spark (the picture).
+pixels_of() {
+  pngtopnm "$1" 2>/dev/null | python3 -c '
 import sys
 data = sys.stdin.buffer.read()
 fields, pos = [], 0
@@ -89,23 +90,26 @@ pos += 1
 w, h = int(fields[1]), int(fields[2])
 l, t, r, b = map(int, sys.argv[1:5])
 px = data[pos:]
-sums = [0, 0, 0]
+sums, white, spark = [0, 0, 0], 0, 0
 for y in range(t, b):
     for x in range(l, r):
         i = (y * w + x) * 3
-        for c in range(3): sums[c] += px[i + c]
+        p = px[i:i + 3]
+        for c in range(3): sums[c] += p[c]
+        white += min(p) > 240
+        spark += p[0] > 200 and 140 < p[1] < 230 and p[2] < 110
 n = (r - l) * (b - t)
-print(" ".join(str(s // n) for s in sums))' "${@:2}"
+print(" ".join(str(s // n) for s in sums), white, spark)' "${@:2}"
 }
 
 for folder in frame balloon paper/texture scratch icon/heart curve/preset; do
   [ -n "$(ls -A "$beside/$folder" 2>/dev/null)" ] || fail "nothing beside the program in $folder"
 done
 
-# A mid-grey photo, 160 x 120.
-photo=$pictures/grey.jpg
-python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n160 120\n255\n" + bytes((128, 128, 128)) * 160 * 120)' |
-  pnmtojpeg -quality 95 >"$photo" || die "could not make the photo"
+# A mid-grey photo, 480 x 360: large enough that a new balloon and picture lie inside it.
+photo=$pictures/grey.png
+python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n480 360\n255\n" + bytes((128, 128, 128)) * 480 * 360)' |
+  pnmtopng >"$photo" || die "could not make the photo"
 
 start_window_manager
 GDK_GL=disable NO_AT_BRIDGE=1 "$program" "$photo" >"$scratch/stdout" 2>"$scratch/stderr" &
@@ -152,6 +156,29 @@ keep_as "$base-paper.png"
 keys Return
 sleep 1
 
+# The object page: a balloon in the default shape, through its dialog.
+xdotool mousemove $((rx - 211)) $((ry - 56)) click 1
+sleep 0.8
+xdotool mousemove $((rx - 278)) $((ry - 1)) click 1
+windows_shown 2 || die "the balloon button opened no dialog"
+sleep 1
+grab
+keep_as "$base-balloon.png"
+keys Return
+windows_shown 1 || fail "the balloon dialog did not close"
+sleep 0.5
+# The clip-art collection: its first category's first picture, the bomb, double-clicked.
+xdotool mousemove $((rx - 252)) $((ry - 27)) click 1
+windows_shown 2 || die "the clip-art button opened no dialog"
+sleep 1.5
+grab
+keep_as "$base-icons.png"
+dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+geometry "$dialog"
+xdotool mousemove $((wx + 219)) $((wy + 70)) click --repeat 2 --delay 80 1
+windows_shown 1 || fail "the clip-art dialog did not close"
+sleep 0.5
+
 # 3. Saved over its file.
 before=$(stat -c %Y.%s "$photo")
 xdotool windowfocus --sync "$window" key ctrl+s
@@ -166,12 +193,14 @@ grab
 keep_as "$base-done.png"
 size=$(screen_tool size "$photo")
 # The film strip adds 24 pixels on every side.
-[ "$size" = "208x168" ] || fail "the saved photo is $size, not framed to 208x168"
-if [ "$size" = "208x168" ]; then
-  read -r r g b <<<"$(mean_rgb "$photo" 2 30 20 138)"
+[ "$size" = "528x408" ] || fail "the saved photo is $size, not framed to 528x408"
+if [ "$size" = "528x408" ]; then
+  read -r r g b _ _ <<<"$(pixels_of "$photo" 2 30 20 378)"
   [ "$r" -lt 60 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] || fail "the frame's left edge is $r $g $b, not the film's black"
-  read -r r g b <<<"$(mean_rgb "$photo" 34 34 174 134)"
+  read -r r g b white spark <<<"$(pixels_of "$photo" 24 24 504 384)"
   [ "$r" -ne 128 ] || [ "$g" -ne 128 ] || [ "$b" -ne 128 ] || fail "the photo inside the frame is still plain grey"
+  [ "$white" -gt 2000 ] || fail "no balloon in the saved photo ($white white pixels)"
+  [ "$spark" -gt 5 ] || fail "no picture in the saved photo ($spark pixels of its spark)"
 fi
 close_and_wait
 
