@@ -6,7 +6,8 @@
 #      frame is chosen from it; the filter menu's old-photo and paper sub-menus list the overlays
 #      and textures, and one of each is applied; the balloon dialog offers the default shape
 #      "hand_01" and adds it; the clip-art dialog shows its categories and a picture, which is
-#      added with a double click;
+#      added with a double click; the brightness dialog's load arrow lists the first run's presets
+#      and "brighter" brightens the photo;
 #   3. the photo saved over its file holds them: the film strip's dark border around the photo,
 #      the photo's own grey marked by the overlay and the texture, the balloon's white and the
 #      picture's colours.
@@ -17,7 +18,8 @@
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
 # list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper), the balloon
-# dialog (-balloon), the clip-art dialog (-icons) and the finished photo (-done).
+# dialog (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness) and the
+# finished photo (-done).
 set -uo pipefail
 
 program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
@@ -178,6 +180,54 @@ geometry "$dialog"
 xdotool mousemove $((wx + 219)) $((wy + 70)) click --repeat 2 --delay 80 1
 windows_shown 1 || fail "the clip-art dialog did not close"
 sleep 0.5
+
+# The brightness dialog's saved settings: the arrow of its load button lists the first run's
+# presets; "brighter" loads and OK applies it.
+screen_mean() {
+  python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+pos += 1
+w = int(fields[1])
+l, t, r, b = map(int, sys.argv[2:6])
+total = sum(data[pos + (y * w + x) * 3 + c] for y in range(t, b) for x in range(l, r) for c in range(3))
+print(total // ((r - l) * (b - t) * 3))' "$scratch/shot.ppm" "$@"
+}
+grab
+geometry
+canvas_box="$((wx + 380)) $((wy + 360)) $((wx + 560)) $((wy + 470))"
+before_bright=$(screen_mean $canvas_box)
+xdotool mousemove $((rx - 268)) $((ry - 56)) click 1
+sleep 0.8
+xdotool mousemove $((rx - 20)) $((ry + 51)) click 1
+windows_shown 2 || die "the brightness button opened no dialog"
+sleep 1
+dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+info=$(xwininfo -id "$dialog")
+dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+# The dialog is 359 x 247 dialog units; the load button spans 283-352 across and 91-105 down.
+xdotool mousemove $((dx + 352 * dw / 359 - 6)) $((dy + 98 * dh / 247)) click 1
+sleep 1
+grab
+keep_as "$base-brightness.png"
+# The menu lists the folder in the order the folder is read: "brighter" is the line ls -U puts it on.
+line=$(ls -U "$data/brightness" | grep -n '^brighter\.brightness$' | cut -d: -f1)
+[ -n "$line" ] || die "no brighter.brightness in the data folder"
+keys $(for _ in $(seq 1 "$line"); do echo Down; done) Return
+sleep 1.5
+xdotool mousemove $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) click 1
+windows_shown 1 || fail "the brightness dialog did not close"
+sleep 1
+grab
+after_bright=$(screen_mean $canvas_box)
+[ "$after_bright" -gt $((before_bright + 5)) ] || fail "the brighter preset took the photo from $before_bright to $after_bright"
 
 # 3. Saved over its file.
 before=$(stat -c %Y.%s "$photo")
