@@ -7,19 +7,22 @@
 #      and textures, and one of each is applied; the balloon dialog offers the default shape
 #      "hand_01" and adds it; the clip-art dialog shows its categories and a picture, which is
 #      added with a double click; the brightness dialog's load arrow lists the first run's presets
-#      and "brighter" brightens the photo;
+#      and "brighter" brightens the photo; the curve dialog's load button opens the first run's
+#      curve folder, and "warm" warms it;
 #   3. the photo saved over its file holds them: the film strip's dark border around the photo,
 #      the photo's own grey marked by the overlay and the texture, the balloon's white and the
 #      picture's colours.
 # Controls are found from the rotate button's picture on the screen (the home page's layout
-# places the others at fixed distances from it); menus are walked with the keyboard.
+# places the others at fixed distances from it, and the dialogs' buttons are placed in dialog
+# units); menus are walked with the keyboard.
 #
 #   factory_content_program.sh PROGRAM [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
 # list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper), the balloon
-# dialog (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness) and the
-# finished photo (-done).
+# dialog (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness), the curve
+# files (-curves) and the finished photo (-done). Menus are windows of their own: the script waits
+# for them to show and to close.
 set -uo pipefail
 
 program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
@@ -61,6 +64,17 @@ geometry() {
   info=$(xwininfo -id "${1:-$window}")
   wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
   wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+}
+# Waits (at most a minute) until the program shows more than the given number of windows; an
+# open menu is a window of its own.
+windows_above() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l)" -gt "$1" ] && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the program ended (waiting for more than $1 windows)"
+    sleep 0.1
+  done
+  return 1
 }
 close_and_wait() {
   screen_tool close "$window" || die "could not send WM_DELETE_WINDOW"
@@ -131,32 +145,48 @@ rx=${at% *} ry=${at#* }
 frames_x=$((rx - 192)) frames_y=$((ry - 1))
 filter_x=$((rx + 132)) filter_y=$((ry + 51))
 
-# The frame list, open: "no frame" and then the frames by title; the second below it is the film strip.
-xdotool mousemove "$frames_x" "$frames_y" click 1
-sleep 1
+# The frame list: "no frame", then the frames by title, ten of them. The open list shows the
+# chosen frame where the list box is, with the frames before it above: Wood, the last, is chosen
+# first, so that the list opened again shows them all; then the film strip, eight above it.
+open_menu() {
+  xdotool mousemove "$1" "$2" click 1
+  windows_above 1 || die "no menu opened at $1,$2"
+  sleep 0.4
+}
+# Keys for the open menu; the keys of the last sub-menu opened (Right) wait for it to show.
+menu_keys() {
+  local shown
+  shown=$(xdotool search --onlyvisible --pid "$demo_pid" | wc -l)
+  keys "$@"
+  if [ "${*: -1}" = Right ]; then
+    windows_above "$shown" || die "no sub-menu opened"
+    sleep 0.4
+  fi
+}
+menu_closed() { windows_shown 1 || die "the menu stayed open"; }
+open_menu "$frames_x" "$frames_y"
+menu_keys End Return
+menu_closed
+open_menu "$frames_x" "$frames_y"
 grab
 keep_as "$keep"
-keys Down Down Return
-sleep 1
+menu_keys Up Up Up Up Up Up Up Up Return
+menu_closed
 
 # The old-photo sub-menu (the third entry of the filter menu): its dialog, then the overlays.
-xdotool mousemove "$filter_x" "$filter_y" click 1
-sleep 0.8
-keys Down Down Down Right
-sleep 0.5
+open_menu "$filter_x" "$filter_y"
+menu_keys Down Down Down Right
 grab
 keep_as "$base-scratch.png"
-keys Down Return
-sleep 1
+menu_keys Down Return
+menu_closed
 # The paper sub-menu (the eleventh entry): the textures by file name.
-xdotool mousemove "$filter_x" "$filter_y" click 1
-sleep 0.8
-keys Down Down Down Down Down Down Down Down Down Down Down Right
-sleep 0.5
+open_menu "$filter_x" "$filter_y"
+menu_keys Down Down Down Down Down Down Down Down Down Down Down Right
 grab
 keep_as "$base-paper.png"
-keys Return
-sleep 1
+menu_keys Return
+menu_closed
 
 # The object page: a balloon in the default shape, through its dialog.
 xdotool mousemove $((rx - 211)) $((ry - 56)) click 1
@@ -228,6 +258,51 @@ sleep 1
 grab
 after_bright=$(screen_mean $canvas_box)
 [ "$after_bright" -gt $((before_bright + 5)) ] || fail "the brighter preset took the photo from $before_bright to $after_bright"
+
+# The curve dialog (Ctrl+M): its load button opens the curve folder, where the first run put the
+# curve files; "warm" loads and OK applies it: more red than blue on the grey photo.
+screen_warmth() {
+  python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, pos = [], 0
+while len(fields) < 4:
+    while data[pos:pos + 1].isspace(): pos += 1
+    end = pos
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[pos:end]); pos = end
+pos += 1
+w = int(fields[1])
+l, t, r, b = map(int, sys.argv[2:6])
+warmth = sum(data[pos + (y * w + x) * 3] - data[pos + (y * w + x) * 3 + 2] for y in range(t, b) for x in range(l, r))
+print(warmth // ((r - l) * (b - t)))' "$scratch/shot.ppm" "$@"
+}
+before_warmth=$(screen_warmth $canvas_box)
+xdotool windowfocus --sync "$window" key ctrl+m
+windows_shown 2 || die "Ctrl+M opened no curve dialog"
+sleep 1
+dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+info=$(xwininfo -id "$dialog")
+dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+# The dialog is 218 x 179 dialog units; the load button spans 149-211 across and 109-123 down.
+xdotool mousemove $((dx + 170 * dw / 218)) $((dy + 116 * dh / 179)) click 1
+windows_shown 3 || die "the curve dialog's load button opened no file dialog"
+sleep 1.5
+grab
+keep_as "$base-curves.png"
+xdotool key ctrl+l
+sleep 0.5
+xdotool type --delay 20 "$data/curve/warm.curves"
+xdotool key Return
+windows_shown 2 || die "the file dialog did not close"
+sleep 1
+xdotool mousemove $((dx + 180 * dw / 218)) $((dy + 14 * dh / 179)) click 1
+windows_shown 1 || fail "the curve dialog did not close"
+sleep 1
+grab
+after_warmth=$(screen_warmth $canvas_box)
+[ "$after_warmth" -gt $((before_warmth + 5)) ] || fail "the warm curves took red minus blue from $before_warmth to $after_warmth"
 
 # 3. Saved over its file.
 before=$(stat -c %Y.%s "$photo")
