@@ -248,9 +248,12 @@ sleep 1
 grab
 keep_as "$base-brightness.png"
 # The menu lists the folder in the order the folder is read: "brighter" is the line ls -U puts it on.
+# shellcheck disable=SC2010  # ls -U gives the folder's own order, which is the point here
 line=$(ls -U "$data/brightness" | grep -n '^brighter\.brightness$' | cut -d: -f1)
 [ -n "$line" ] || die "no brighter.brightness in the data folder"
-keys $(for _ in $(seq 1 "$line"); do echo Down; done) Return
+downs=()
+for _ in $(seq 1 "$line"); do downs+=(Down); done
+keys "${downs[@]}" Return
 sleep 1.5
 xdotool mousemove $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) click 1
 windows_shown 1 || fail "the brightness dialog did not close"
