@@ -20,7 +20,7 @@
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
 # list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper), the balloon
-# dialog (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness), the curve
+# dialog with its shape list open (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness), the curve
 # files (-curves) and the finished photo (-done). Menus are windows of their own: the script waits
 # for them to show and to close.
 set -uo pipefail
@@ -194,8 +194,19 @@ sleep 0.8
 xdotool mousemove $((rx - 278)) $((ry - 1)) click 1
 windows_shown 2 || die "the balloon button opened no dialog"
 sleep 1
+# Its shape list, open, shows the shapes by title around the chosen "hand_01"; Escape closes it.
+dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+info=$(xwininfo -id "$dialog")
+dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+# The dialog is 223 x 292 dialog units; the shape list's box lies across it at 172 down.
+xdotool mousemove $((dx + 112 * dw / 223)) $((dy + 172 * dh / 292)) click 1
+windows_above 2 || die "the shape list did not open"
+sleep 0.4
 grab
 keep_as "$base-balloon.png"
+keys Escape
+windows_shown 2 || die "the shape list stayed open"
 keys Return
 windows_shown 1 || fail "the balloon dialog did not close"
 sleep 0.5
