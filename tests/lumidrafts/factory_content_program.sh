@@ -20,9 +20,9 @@
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the open frame
 # list (SCREENSHOT), the old-photo sub-menu (-scratch), the paper sub-menu (-paper), the balloon
-# dialog with its shape list open (-balloon), the clip-art dialog (-icons), the brightness presets (-brightness), the curve
-# files (-curves) and the finished photo (-done). Menus are windows of their own: the script waits
-# for them to show and to close.
+# dialog with its shape list open (-balloon), the clip-art dialog (-icons), the brightness presets
+# (-brightness), the curve files (-curves) and the finished photo (-done). Menus are windows of
+# their own: the script waits for them to show and to close.
 set -uo pipefail
 
 program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
