@@ -146,6 +146,116 @@ void IntegerGaussianBlur(const uint8_t* source, uint8_t* target, int width, int 
     }
 }
 
+// ---- the sampled kernel over whole rows ---------------------------------------------------------
+
+namespace {
+
+// acc[i] += src[i] * k: one tap over a stretch of bytes. Each value's sum is still taken tap by
+// tap in the kernel's order, as BlurLine takes it, so the bytes come out the same.
+__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint8_t* src, size_t n,
+                                                                     double k) {
+    for (size_t i = 0; i < n; ++i) acc[i] += double(src[i]) * k;
+}
+
+// The bytes of the sums, alpha only or all four.
+void StoreSums(const double* acc, uint8_t* out, size_t n, bool alphaOnly) {
+    if (alphaOnly) {
+        for (size_t i = 3; i < n; i += 4) out[i] = ToByte(acc[i] + 0.5);
+    } else {
+        for (size_t i = 0; i < n; ++i) out[i] = ToByte(acc[i] + 0.5);
+    }
+}
+
+// A value near an end: the taps that land inside, renormalised by their kernel sum, as BlurLine.
+template <class At>
+uint8_t EdgeValue(const double* kernel, int j0, int j1, At at) {
+    double scale = 0;
+    for (int j = j0; j < j1; ++j) scale += kernel[j];
+    double sum = 0;
+    for (int j = j0; j < j1; ++j) sum += at(j) * kernel[j];
+    return ToByte(sum / scale + 0.5);
+}
+
+// One row of width pixels from in to out (taps <= width); acc holds width x 4 values.
+void BlurRow(const double* kernel, int taps, const uint8_t* in, uint8_t* out, int width, bool alphaOnly, double* acc) {
+    const int c = taps / 2;
+    const int firstChannel = alphaOnly ? 3 : 0;
+    const size_t first = size_t(c) * 4, count = size_t(width - 2 * c) * 4;
+    std::fill(acc + first, acc + first + count, 0.0);
+    for (int j = 0; j < taps; ++j) AccumulateTap(acc + first, in + size_t(j) * 4, count, kernel[j]);
+    StoreSums(acc + first, out + first, count, alphaOnly);
+    auto edge = [&](int p) {
+        const int j0 = std::max(0, c - p), j1 = std::min(taps, width + c - p);
+        for (int ch = firstChannel; ch < 4; ++ch)
+            out[size_t(p) * 4 + size_t(ch)] =
+                EdgeValue(kernel, j0, j1, [&](int j) { return double(in[size_t(p - c + j) * 4 + size_t(ch)]); });
+    };
+    for (int p = 0; p < c; ++p) edge(p);
+    for (int p = width - c; p < width; ++p) edge(p);
+}
+
+// The columns [x0, x1) of the picture in place, going down the rows with the last taps rows of the
+// strip kept aside, so that every row is read once and in order (taps <= height).
+void BlurColumns(const double* kernel, int taps, uint8_t* picture, int height, size_t stride, int x0, int x1,
+                 bool alphaOnly, std::vector<uint8_t>& ring, std::vector<double>& acc) {
+    const int c = taps / 2;
+    const int firstChannel = alphaOnly ? 3 : 0;
+    const size_t n = size_t(x1 - x0) * 4, offset = size_t(x0) * 4;
+    ring.resize(n * size_t(taps));
+    acc.resize(n);
+    auto kept = [&](int y) { return ring.data() + size_t(y % taps) * n; };
+    int loaded = 0;
+    for (int y = 0; y < height; ++y) {
+        for (; loaded <= std::min(height - 1, y + c); ++loaded)
+            std::memcpy(kept(loaded), picture + size_t(loaded) * stride + offset, n);
+        uint8_t* out = picture + size_t(y) * stride + offset;
+        if (y >= c && y < height - c) {
+            std::fill(acc.begin(), acc.end(), 0.0);
+            for (int j = 0; j < taps; ++j) AccumulateTap(acc.data(), kept(y - c + j), n, kernel[j]);
+            StoreSums(acc.data(), out, n, alphaOnly);
+            continue;
+        }
+        const int j0 = std::max(0, c - y), j1 = std::min(taps, height + c - y);
+        for (size_t i = 0; i < n; ++i) {
+            if (int(i % 4) < firstChannel) continue;
+            out[i] = EdgeValue(kernel, j0, j1, [&](int j) { return double(kept(y - c + j)[i]); });
+        }
+    }
+}
+
+constexpr int kStripPixels = 64;
+
+// Line by line, each copied out, blurred and put back: for pictures shorter than the kernel.
+void BlurByLines(BlurFilter* self, const double* lookup, const double* kernel, int taps, uint8_t* target, int W, int H,
+                 int stride, int n, bool progress, int passes, int everyRow, int everyColumn) {
+    auto row = [&](uint8_t* base, int y) { return base + size_t(y) * size_t(stride); };
+    const bool alphaOnly = self->alphaOnly;
+    ProgressListener* progressListener = self->progressListener;
+    RunSlices(H, n, [&](int first, int end, bool onCaller) {
+        std::vector<uint8_t> line(size_t(W) * 4), result(size_t(W) * 4);
+        for (int y = first, k = 0; y < end; ++y, ++k) {
+            if (onCaller && progress && k % everyRow == 0) progressListener->OnProgress(self, H * passes, k * n);
+            std::memcpy(line.data(), row(target, y), line.size());
+            if (alphaOnly) result = line;
+            BlurLine(lookup, kernel, taps, line.data(), result.data(), W, alphaOnly);
+            std::memcpy(row(target, y), result.data(), result.size());
+        }
+    });
+
+    RunSlices(W, n, [&](int first, int end, bool onCaller) {
+        std::vector<uint8_t> line(size_t(H) * 4), result(size_t(H) * 4);
+        for (int x = first, k = 0; x < end; ++x, ++k) {
+            if (onCaller && progress && k % everyColumn == 0) progressListener->OnProgress(self, W * passes, W + k * n);
+            for (int y = 0; y < H; ++y) std::memcpy(&line[size_t(y) * 4], row(target, y) + size_t(x) * 4, 4);
+            if (alphaOnly) result = line;
+            BlurLine(lookup, kernel, taps, line.data(), result.data(), H, alphaOnly);
+            for (int y = 0; y < H; ++y) std::memcpy(row(target, y) + size_t(x) * 4, &result[size_t(y) * 4], 4);
+        }
+    });
+}
+
+}  // namespace
+
 // ---- the engine --------------------------------------------------------------------------------
 
 bool BlurFilter::Run(bool sharpen, const uint8_t* source, uint8_t* target, int width, int height, int stride,
@@ -168,35 +278,42 @@ bool BlurFilter::Run(bool sharpen, const uint8_t* source, uint8_t* target, int w
     }
 
     const std::vector<double> kernel = MakeSampledGaussian(radius);
-    const std::vector<double> lookup = MakeKernelLookup(kernel);
     const int taps = int(kernel.size());
     const int n = BlurThreadCount(W, H, processors > 0 ? processors : GetProcessorCount());
     auto row = [&](uint8_t* base, int y) { return base + size_t(y) * size_t(stride); };
-    for (int y = 0; y < H; ++y) std::memcpy(row(target, y), row(const_cast<uint8_t*>(source), y), size_t(W) * 4);
-
     const int everyRow = std::max(1, rowStep / n);
-    RunSlices(H, n, [&](int first, int end, bool onCaller) {
-        std::vector<uint8_t> line(size_t(W) * 4), result(size_t(W) * 4);
-        for (int y = first, k = 0; y < end; ++y, ++k) {
-            if (onCaller && progress && k % everyRow == 0) progressListener->OnProgress(this, H * passes, k * n);
-            std::memcpy(line.data(), row(target, y), line.size());
-            if (alphaOnly) result = line;
-            BlurLine(lookup.data(), kernel.data(), taps, line.data(), result.data(), W, alphaOnly);
-            std::memcpy(row(target, y), result.data(), result.size());
-        }
-    });
-
     const int everyColumn = std::max(1, columnStep / n);
-    RunSlices(W, n, [&](int first, int end, bool onCaller) {
-        std::vector<uint8_t> line(size_t(H) * 4), result(size_t(H) * 4);
-        for (int x = first, k = 0; x < end; ++x, ++k) {
-            if (onCaller && progress && k % everyColumn == 0) progressListener->OnProgress(this, W * passes, W + k * n);
-            for (int y = 0; y < H; ++y) std::memcpy(&line[size_t(y) * 4], row(target, y) + size_t(x) * 4, 4);
-            if (alphaOnly) result = line;
-            BlurLine(lookup.data(), kernel.data(), taps, line.data(), result.data(), H, alphaOnly);
-            for (int y = 0; y < H; ++y) std::memcpy(row(target, y) + size_t(x) * 4, &result[size_t(y) * 4], 4);
-        }
-    });
+
+    if (taps <= W && taps <= H) {
+        // Rows from the source into the target, then the target's columns in strips, in place.
+        RunSlices(H, n, [&](int first, int end, bool onCaller) {
+            std::vector<double> acc(size_t(W) * 4);
+            for (int y = first, k = 0; y < end; ++y, ++k) {
+                if (onCaller && progress && k % everyRow == 0) progressListener->OnProgress(this, H * passes, k * n);
+                const uint8_t* in = row(const_cast<uint8_t*>(source), y);
+                if (alphaOnly) std::memcpy(row(target, y), in, size_t(W) * 4);
+                BlurRow(kernel.data(), taps, in, row(target, y), W, alphaOnly, acc.data());
+            }
+        });
+        const int strips = (W + kStripPixels - 1) / kStripPixels;
+        RunSlices(strips, n, [&](int first, int end, bool onCaller) {
+            std::vector<uint8_t> ring;
+            std::vector<double> acc;
+            for (int s = first; s < end; ++s) {
+                const int x0 = s * kStripPixels, x1 = std::min(W, x0 + kStripPixels);
+                const int k = x0 - first * kStripPixels;
+                if (onCaller && progress && (k / kStripPixels) % std::max(1, everyColumn / kStripPixels) == 0)
+                    progressListener->OnProgress(this, W * passes, W + k * n);
+                BlurColumns(kernel.data(), taps, target, H, size_t(stride), x0, x1, alphaOnly, ring, acc);
+            }
+        });
+    } else {
+        // Pictures narrower or lower than the kernel: every value takes only the taps inside.
+        const std::vector<double> lookup = MakeKernelLookup(kernel);
+        for (int y = 0; y < H; ++y) std::memcpy(row(target, y), row(const_cast<uint8_t*>(source), y), size_t(W) * 4);
+        BlurByLines(this, lookup.data(), kernel.data(), taps, target, W, H, stride, n, progress, passes, everyRow,
+                    everyColumn);
+    }
 
     if (sharpen) {
         RunSlices(H, n, [&](int first, int end, bool onCaller) {

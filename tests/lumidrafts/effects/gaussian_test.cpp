@@ -146,6 +146,48 @@ TEST(BlurFilterEngine, ThreadedResultEqualsSingleThread) {
     }
 }
 
+// The bytes of the sampled-kernel blur for pictures wider and narrower than the kernel, with
+// every channel or alpha only, blurred or sharpened, on one thread and several: fixed sums that
+// any faster arrangement of the per-tap sums must give byte for byte.
+TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
+    struct blur_case {
+        int w, h;
+        double radius;
+        bool sharpen, alpha_only;
+        int processors;
+        uint64_t digest;
+    };
+    const blur_case cases[] = {
+        {300, 200, 4.0, false, false, 1, 14187385805821335916uLL},
+        {300, 200, 4.0, false, false, 4, 14187385805821335916uLL},
+        {300, 200, 0.4, false, false, 1, 12954375780580229712uLL},
+        {433, 251, 12.3, false, false, 3, 5917005784934796533uLL},
+        {300, 200, 4.0, true, false, 1, 7632841086275822496uLL},
+        {300, 200, 4.0, false, true, 2, 14560426569793707571uLL},
+        {37, 23, 30.0, false, false, 1, 13049255380518606483uLL},
+        {1000, 7, 2.5, false, false, 1, 13779089219731831313uLL},
+        {9, 700, 2.5, false, false, 1, 15173597151789948577uLL},
+        {620, 450, 1.5, true, true, 8, 17702409405782743507uLL},
+    };
+    for (const blur_case& c : cases) {
+        const int stride = c.w * 4 + 12;
+        std::vector<uint8_t> src(size_t(stride) * size_t(c.h), 0x5A), out(src.size(), 0xA5);
+        const std::vector<uint8_t> packed = Pattern(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            std::copy_n(&packed[size_t(y) * size_t(c.w) * 4], c.w * 4, &src[size_t(y) * size_t(stride)]);
+        BlurFilter f;
+        f.processors = c.processors;
+        f.alphaOnly = c.alpha_only;
+        ASSERT_TRUE(f.Run(c.sharpen, src.data(), out.data(), c.w, c.h, stride, c.radius, 0.8, 3));
+        uint64_t digest = 1469598103934665603ull;  // FNV-1a over the pictures' bytes, row padding left out
+        for (int y = 0; y < c.h; ++y)
+            for (int i = 0; i < c.w * 4; ++i)
+                digest = (digest ^ out[size_t(y) * size_t(stride) + size_t(i)]) * 1099511628211ull;
+        EXPECT_EQ(digest, c.digest) << c.w << "x" << c.h << " radius " << c.radius << (c.sharpen ? " sharpen" : "")
+                                    << (c.alpha_only ? " alpha" : "") << " threads " << c.processors;
+    }
+}
+
 TEST(BlurFilterEngine, ThreadCountIsBoundedByBothSides) {
     EXPECT_EQ(BlurThreadCount(10000, 199, 8), 1);
     EXPECT_EQ(BlurThreadCount(450, 10000, 8), 2);
