@@ -1,0 +1,171 @@
+// Clicks in the real program: the middle button pastes the primary selection, whoever holds it,
+// at the pointer; a real pointer event through the window's mouse bindings.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_fixture.h"
+#include "program_run.h"
+#include "support/temp_dir.h"
+#include "x_server.h"
+
+namespace program_tests {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Another program holding the primary selection: a connection of its own that owns PRIMARY and
+// answers conversions to text until it loses it or ends.
+class primary_owner {
+public:
+    primary_owner(const std::string& display, std::string text) : text_(std::move(text)) {
+        dpy_ = XOpenDisplay(display.c_str());
+        if (!dpy_) return;
+        window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+        primary_ = XInternAtom(dpy_, "PRIMARY", False);
+        XSetSelectionOwner(dpy_, primary_, window_, CurrentTime);
+        XSync(dpy_, False);
+        owned_ = XGetSelectionOwner(dpy_, primary_) == window_;
+        serving_ = std::thread([this] { serve(); });
+    }
+    ~primary_owner() {
+        stop_ = true;
+        if (serving_.joinable()) serving_.join();
+        if (dpy_) {
+            XDestroyWindow(dpy_, window_);
+            XCloseDisplay(dpy_);
+        }
+    }
+    primary_owner(const primary_owner&) = delete;
+    primary_owner& operator=(const primary_owner&) = delete;
+
+    bool owned() const { return owned_; }
+    int requests() const { return requests_; }
+
+private:
+    void serve() {
+        const Atom targets = XInternAtom(dpy_, "TARGETS", False), utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+        while (!stop_) {
+            while (XPending(dpy_)) {
+                XEvent e;
+                XNextEvent(dpy_, &e);
+                if (e.type != SelectionRequest) continue;
+                const XSelectionRequestEvent& q = e.xselectionrequest;
+                XSelectionEvent answer{};
+                answer.type = SelectionNotify;
+                answer.requestor = q.requestor;
+                answer.selection = q.selection;
+                answer.target = q.target;
+                answer.time = q.time;
+                answer.property = q.property == None ? q.target : q.property;
+                if (q.target == targets) {
+                    Atom offered[] = {targets, utf8, XA_STRING};
+                    XChangeProperty(dpy_, q.requestor, answer.property, XA_ATOM, 32, PropModeReplace,
+                                    reinterpret_cast<unsigned char*>(offered), 3);
+                } else if (q.target == utf8 || q.target == XA_STRING) {
+                    ++requests_;
+                    XChangeProperty(dpy_, q.requestor, answer.property, q.target, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+                } else {
+                    answer.property = None;
+                }
+                XSendEvent(dpy_, q.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&answer));
+                XFlush(dpy_);
+            }
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+    }
+
+    std::string text_;
+    Display* dpy_ = nullptr;
+    Window window_ = None;
+    Atom primary_ = None;
+    bool owned_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread serving_;
+};
+
+struct clicks_run : program_fixture {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
+
+    Window start(const std::vector<std::string>& args, const std::string& program = QUILLET_TEXT_PROGRAM) {
+        std::vector<std::string> all = {"--debug"};
+        all.insert(all.end(), args.begin(), args.end());
+        pid = start_program(program, all, env(), home / "out", home / "err");
+        Window w = 0;
+        wait_for(
+            [&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); });
+        return exited() ? 0 : w;
+    }
+    // The whole text of the focused buffer, through the clipboard (which also takes the primary
+    // selection for the program).
+    std::string buffer_text(Window w) {
+        key(w, "ctrl+a");
+        key(w, "ctrl+c");
+        return x.clipboard();
+    }
+    bool buffer_becomes(Window w, const std::string& wanted) {
+        std::string last;
+        const bool ok = wait_for([&] { return (last = buffer_text(w)) == wanted; }, 60s);
+        EXPECT_TRUE(ok) << "the buffer holds '" << last << "'";
+        return ok;
+    }
+    // A click of a button at a point given as fractions of the window's size.
+    void click(Window w, double fx, double fy, int button) {
+        const std::vector<int> g = x.geometry(w);
+        ASSERT_EQ(g.size(), 4u);
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(g[2] * fx)),
+                 std::to_string(int(g[3] * fy))});
+        xdotool({"click", std::to_string(button)});
+    }
+    void close_cleanly(Window w) {
+        x.request_close(w);
+        ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
+            EXPECT_EQ(err().find(fault), std::string::npos) << err();
+    }
+};
+
+// The middle button below the last line (an empty one) pastes at the end of the text, not at the
+// caret, which stays at the start; once per click.
+TEST_F(clicks_run, the_middle_button_pastes_the_primary_selection_at_the_pointer_once) {
+    const std::string file = home / "notes.txt";
+    const std::string text = "alpha beta\ngamma\n";
+    support::temp_dir::write(file, text);
+    Window w = start({file});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(buffer_becomes(w, text));
+
+    // Another program's selection.
+    key(w, "ctrl+Home");
+    {
+        primary_owner other(x.name(), "from elsewhere");
+        ASSERT_TRUE(other.owned());
+        click(w, 0.4, 0.85, 2);
+        ASSERT_TRUE(wait_for([&] { return other.requests() > 0; }, 30s)) << "the program never asked for it\n" << err();
+        ASSERT_TRUE(buffer_becomes(w, text + "from elsewhere")) << err();
+    }
+
+    // This program's own: a word selected in the buffer, then the middle button below the text
+    // (elsewhere: a second press at the same spot soon after would be a double click).
+    key(w, "ctrl+Home");
+    key(w, "ctrl+shift+Right");
+    click(w, 0.5, 0.75, 2);
+    ASSERT_TRUE(buffer_becomes(w, text + "from elsewherealpha")) << err();
+    close_cleanly(w);
+}
+
+}  // namespace
+}  // namespace program_tests
