@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,9 @@
 #include "program_run.h"
 #include "support/temp_dir.h"
 #include "x_server.h"
+
+// After gtest: the X headers define names that it uses.
+#include <X11/Xutil.h>
 
 namespace program_tests {
 namespace {
@@ -129,6 +133,33 @@ struct clicks_run : program_fixture {
                  std::to_string(int(g[3] * fy))});
         xdotool({"click", std::to_string(button)});
     }
+    // The colours in a part of the window given as fractions of its size, and where the first
+    // pixel of another colour than the part's first lies.
+    struct colours {
+        size_t count = 0;
+        int x = -1, y = -1;
+    };
+    colours colours_in(Window w, double fx0, double fy0, double fx1, double fy1) {
+        colours out;
+        const std::vector<int> g = x.geometry(w);
+        if (g.size() != 4) return out;
+        const int x0 = int(g[2] * fx0), y0 = int(g[3] * fy0), x1 = int(g[2] * fx1), y1 = int(g[3] * fy1);
+        XImage* image = XGetImage(x.display(), w, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
+        if (!image) return out;
+        std::vector<unsigned long> seen;
+        for (int y = 0; y < y1 - y0; ++y)
+            for (int x = 0; x < x1 - x0; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                if (std::find(seen.begin(), seen.end(), p) != seen.end()) continue;
+                if (seen.size() == 1 && out.x < 0) out.x = x0 + x, out.y = y0 + y;
+                seen.push_back(p);
+            }
+        XDestroyImage(image);
+        out.count = seen.size();
+        return out;
+    }
+    // With the environment variable CLICKS_SHOTS set, the screen as a PNG in that folder.
+    void shot(const std::string& name) { program_fixture::shot("CLICKS_SHOTS", name); }
     void close_cleanly(Window w) {
         x.request_close(w);
         ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
@@ -164,6 +195,44 @@ TEST_F(clicks_run, the_middle_button_pastes_the_primary_selection_at_the_pointer
     key(w, "ctrl+shift+Right");
     click(w, 0.5, 0.75, 2);
     ASSERT_TRUE(buffer_becomes(w, text + "from elsewherealpha")) << err();
+    close_cleanly(w);
+}
+
+// Two columns: the new group is empty and shows nothing of the old single group (its text, its
+// minimap); each group paints its own area only, also once the second group holds a file.
+TEST_F(clicks_run, two_columns_paint_each_group_in_its_own_area_and_an_empty_group_empty) {
+    const std::string file = home / "long.txt";
+    std::string text;
+    for (int i = 0; i < 80; ++i) {
+        text += "line " + std::to_string(i);
+        for (int j = 0; j < 40; ++j) text += " abcdefghij";
+        text += "\n";
+    }
+    support::temp_dir::write(file, text);
+    const std::string other = home / "other.txt";
+    support::temp_dir::write(other, "short\n");
+    Window w = start({file});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == file + " - Quillet Text"; })) << x.title(w);
+    // The right part of the one group shows text.
+    ASSERT_TRUE(wait_for([&] { return colours_in(w, 0.6, 0.3, 0.95, 0.8).count > 1; }, 30s));
+
+    key(w, "alt+shift+2");
+    // The right group's sheet area, below its tab header and above the status bar.
+    colours right;
+    const bool empty = wait_for([&] { return (right = colours_in(w, 0.55, 0.3, 0.98, 0.8)).count == 1; }, 20s);
+    shot("two_columns_empty");
+    EXPECT_TRUE(empty) << right.count << " colours in the empty group, another at " << right.x << "," << right.y;
+
+    // A file in the second group: its short line, and nothing of the first group's long lines
+    // beyond its first word.
+    key(w, "ctrl+2");
+    run_program(QUILLET_TEXT_PROGRAM, {other}, env(), home / "second");
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == other + " - Quillet Text"; })) << x.title(w);
+    colours below;
+    EXPECT_TRUE(wait_for([&] { return (below = colours_in(w, 0.7, 0.3, 0.98, 0.8)).count == 1; }, 20s))
+        << below.count << " colours right of the short line, another at " << below.x << "," << below.y;
+    shot("two_columns_two_files");
     close_cleanly(w);
 }
 
