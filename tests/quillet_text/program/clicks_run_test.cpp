@@ -158,6 +158,28 @@ struct clicks_run : program_fixture {
         out.count = seen.size();
         return out;
     }
+    // Waits until the top of the window (menu, tab header) stays the same for a while: tabs
+    // and the strip's scrolling move for a moment after each change.
+    void settle(Window w) {
+        const std::vector<int> g = x.geometry(w);
+        if (g.size() != 4) return;
+        std::vector<unsigned long> last;
+        int same = 0;
+        wait_for(
+            [&] {
+                std::vector<unsigned long> now;
+                if (XImage* image =
+                        XGetImage(x.display(), w, 0, 0, unsigned(g[2]), unsigned(g[3] / 4), AllPlanes, ZPixmap)) {
+                    for (int py = 0; py < g[3] / 4; ++py)
+                        for (int px = 0; px < g[2]; ++px) now.push_back(XGetPixel(image, px, py));
+                    XDestroyImage(image);
+                }
+                same = now == last ? same + 1 : 0;
+                last = std::move(now);
+                return same >= 15;
+            },
+            20s);
+    }
     // With the environment variable CLICKS_SHOTS set, the screen as a PNG in that folder.
     void shot(const std::string& name) { program_fixture::shot("CLICKS_SHOTS", name); }
     void close_cleanly(Window w) {
@@ -233,6 +255,72 @@ TEST_F(clicks_run, two_columns_paint_each_group_in_its_own_area_and_an_empty_gro
     EXPECT_TRUE(wait_for([&] { return (below = colours_in(w, 0.7, 0.3, 0.98, 0.8)).count == 1; }, 20s))
         << below.count << " colours right of the short line, another at " << below.x << "," << below.y;
     shot("two_columns_two_files");
+    close_cleanly(w);
+}
+
+// More tabs than fit the header: its scroll buttons and its sheet list show (dark arrows on the
+// light header of the default colour scheme), and the sheet list chooses a tab.
+TEST_F(clicks_run, tabs_that_do_not_fit_show_the_scroll_buttons_and_the_sheet_list) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= 14; ++i) {
+        files.push_back(home / ("tab" + std::to_string(i) + ".txt"));
+        support::temp_dir::write(files.back(), "file " + std::to_string(i) + "\n");
+    }
+    Window w = start(files);
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == files.back() + " - Quillet Text"; })) << x.title(w);
+    const std::vector<int> g = x.geometry(w);
+    ASSERT_EQ(g.size(), 4u);
+    const int width = g[2];
+    // The header starts where the menu bar's colour ends, down the window's right edge.
+    auto pixel = [&](int px, int py) {
+        XImage* image = XGetImage(x.display(), w, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return -1L;
+        const long p = long(XGetPixel(image, 0, 0));
+        XDestroyImage(image);
+        return p;
+    };
+    auto luminance = [](long p) {
+        return (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
+    };
+    int top = 1;
+    while (top < g[3] / 3 && pixel(width - 2, top) == pixel(width - 2, 0)) ++top;
+    ASSERT_LT(top, g[3] / 3);
+    // Each button's arrow stands out from the header around it.
+    struct button {
+        const char* name;
+        int left, right;
+    };
+    const button buttons[] = {{"left", 0, 17}, {"right", 17, 34}, {"list", width - 17, width}};
+    for (const button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        const bool seen = wait_for(
+            [&] {
+                const long around = pixel(b.left + 1, top + 4);
+                for (int py = top + 4; py < top + 32; ++py)
+                    for (int px = b.left; px < b.right; ++px)
+                        if (std::abs(luminance(pixel(px, py)) - luminance(around)) >= 60) return true;
+                return false;
+            },
+            20s);
+        EXPECT_TRUE(seen) << "no arrow shows in the header from " << top;
+    }
+    settle(w);
+    shot("tabs_scrolled");
+
+    // The sheet list names every sheet; its first entry selects the first tab.
+    xdotool({"mousemove", "--window", std::to_string(w), std::to_string(width - 8), std::to_string(top + 17)});
+    xdotool({"click", "1"});
+    EXPECT_TRUE(wait_for(
+        [&] {
+            xdotool({"key", "Down"});
+            xdotool({"key", "Return"});
+            return x.title(w) == files.front() + " - Quillet Text";
+        },
+        20s))
+        << x.title(w);
+    settle(w);
+    shot("tabs_first_chosen");
     close_cleanly(w);
 }
 
