@@ -481,8 +481,6 @@ TEST(tab_set_scrolling, a_selected_tab_comes_fully_into_view_after_the_strip_gro
         EXPECT_TRUE(fully_shown(set->tab_count() - 1)) << "shown from " << area->scroll_position(true).x;
     }
     set->select(0, 0);
-    fprintf(stderr, "after select %g total %g natural %g\n", area->scroll_position(true).x, set->strip().total_width(),
-            set->strip().natural_slot(0).x);
     settle();
     EXPECT_TRUE(fully_shown(0)) << "shown from " << area->scroll_position(true).x;
     area = nullptr;
