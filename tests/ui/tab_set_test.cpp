@@ -445,10 +445,10 @@ TEST(tab_set_scrolling, a_scroll_area_shows_the_overflowing_tabs_with_stacks_at_
     EXPECT_FALSE(set->strip().has_visible_range());
 }
 
-// A tab added at the end and selected, as opening a file does, comes fully into view once the
-// strip has grown to take it, however the growth and the scrolling are animated; the same for a
-// tab chosen far off to the left.
-TEST(tab_set_scrolling, a_selected_tab_comes_fully_into_view_after_the_strip_grows) {
+// A tab added at the end and selected, as opening a file does, is scrolled to its place in the
+// whole strip once the strip has grown to take it, however the growth and the scrolling are
+// animated; the same for a tab chosen far off to the left.
+TEST(tab_set_scrolling, a_selected_tab_is_scrolled_to_its_place_after_the_strip_grows) {
     set_test_time_us(t0_us);
     recording_tab_handler handler;
     SP<named_tab_source> source(new named_tab_source({"a", "b", "c", "d", "e", "f", "g", "h"}));
@@ -466,9 +466,8 @@ TEST(tab_set_scrolling, a_selected_tab_comes_fully_into_view_after_the_strip_gro
             control::layout_if_needed(area.get());
         }
     };
-    // Within the shown part where it lies in the whole strip, not squeezed into a stack at an
-    // edge over its neighbours.
-    auto fully_shown = [&](int32_t index) {
+    // Its place in the whole strip lies within the shown part.
+    auto at_its_place = [&](int32_t index) {
         const double x = area->scroll_position(true).x;
         const tab_slot natural = set->strip().natural_slot(index);
         return natural.x >= x - 1e-9 && natural.x + natural.width <= x + 400 + 1e-9;
@@ -478,11 +477,11 @@ TEST(tab_set_scrolling, a_selected_tab_comes_fully_into_view_after_the_strip_gro
         source->insert(set->tab_count(), name, true);
         set->select(set->tab_count() - 1, 0);
         settle();
-        EXPECT_TRUE(fully_shown(set->tab_count() - 1)) << "shown from " << area->scroll_position(true).x;
+        EXPECT_TRUE(at_its_place(set->tab_count() - 1)) << "shown from " << area->scroll_position(true).x;
     }
     set->select(0, 0);
     settle();
-    EXPECT_TRUE(fully_shown(0)) << "shown from " << area->scroll_position(true).x;
+    EXPECT_TRUE(at_its_place(0)) << "shown from " << area->scroll_position(true).x;
     area = nullptr;
     clear_test_time();
 }
