@@ -162,6 +162,12 @@ int main(int argc, char** argv) {
     }
     immediate_poster poster;
     set_ui_poster(&poster);
+    // Every file once through the page cache first, so that the first case timed, ours, does not
+    // read from the disk alone.
+    if (run_rg({"--no-config", "-uuu", "-j1", "-c", "-F", "x-never-there-x", tree_root()}) < 0) {
+        std::fprintf(stderr, "rg did not run\n");
+        return 1;
+    }
     for (const search_case& c : cases) {
         benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), BM_ours, c)
             ->Unit(benchmark::kMillisecond)

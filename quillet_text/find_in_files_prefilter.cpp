@@ -338,11 +338,31 @@ search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, 
     if (anchor_ < 0 && !ignore_case_ && !required_.empty()) anchor_ = int32_t(required_.size() - 1);
 }
 
+int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const {
+    if (from >= size) return -1;
+    if (!ignore_case_) {
+        const uint8_t* at = find_bytes(bytes + from, size - from, required_utf8_);
+        return at ? int64_t(at - bytes) : -1;
+    }
+    const size_t at =
+        find_ascii_ignoring_case(std::string_view(reinterpret_cast<const char*>(bytes), size), required_utf8_, from);
+    return at == std::string_view::npos ? -1 : int64_t(at);
+}
+
 bool search_prefilter::bytes_may_match(const uint8_t* bytes, size_t size) const {
-    if (!active()) return true;
-    const std::string_view hay(reinterpret_cast<const char*>(bytes), size);
-    if (!ignore_case_) return find_bytes(bytes, size, required_utf8_) != nullptr;
-    return find_ascii_ignoring_case(hay, required_utf8_, 0) != std::string_view::npos;
+    return !active() || find_in_bytes(bytes, size, 0) >= 0;
+}
+
+void search_prefilter::byte_lines_holding(const uint8_t* bytes, size_t size, const std::vector<size_t>& line_starts,
+                                          std::vector<int64_t>& lines) const {
+    int64_t at = find_in_bytes(bytes, size, 0);
+    while (at >= 0) {
+        const int64_t line =
+            int64_t(std::upper_bound(line_starts.begin(), line_starts.end(), size_t(at)) - line_starts.begin()) - 1;
+        lines.push_back(line);
+        if (size_t(line + 1) >= line_starts.size()) break;
+        at = find_in_bytes(bytes, size, line_starts[size_t(line + 1)]);
+    }
 }
 
 int64_t search_prefilter::find_in_text(const std::u32string& text, size_t from) const {

@@ -15,6 +15,7 @@
 #include <exception>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "core/arena.h"
@@ -190,18 +191,48 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
     return file_ok;
 }
 
+namespace {
+
+// Appends the start of every line after the first: sixteen units at a time, lines being short.
+void line_starts(const std::u32string& text, std::vector<int64_t>& starts) {
+    const char32_t* t = text.data();
+    const size_t n = text.size();
+    const __m128i lf = _mm_set1_epi32('\n');
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        auto ends = [&](size_t k) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + k)), lf);
+        };
+        const __m128i low = _mm_packs_epi32(ends(0), ends(4)), high = _mm_packs_epi32(ends(8), ends(12));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        while (mask) {
+            starts.push_back(int64_t(i + size_t(std::countr_zero(mask))) + 1);
+            mask &= mask - 1;
+        }
+    }
+    for (; i < n; ++i)
+        if (t[i] == U'\n') starts.push_back(int64_t(i) + 1);
+}
+
+}  // namespace
+
 bool bytes_look_binary(const uint8_t* p, size_t n) {
     constexpr uint32_t binary_controls = 0xFFFFC9F7u;
     size_t i = 0;
+    // Sixteen bytes at a time: a control character other than the five a text may hold.
     const __m128i top = _mm_set1_epi8(0x1F);
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    __m128i bad = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        unsigned controls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
-        while (controls) {
-            if ((binary_controls >> p[i + size_t(std::countr_zero(controls))]) & 1) return true;
-            controls &= controls - 1;
-        }
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(v, 3), is(v, '\t')), is(v, '\n')),
+                                             _mm_or_si128(is(v, '\f'), is(v, '\r')));
+        bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
+        // Checked now and then: a binary file shows it early, a text file has none.
+        if ((i & 4095) == 4080 && _mm_movemask_epi8(bad)) return true;
     }
+    if (_mm_movemask_epi8(bad)) return true;
     for (; i < n; ++i)
         if (p[i] <= 0x1F && ((binary_controls >> p[i]) & 1)) return true;
     return false;
@@ -215,16 +246,8 @@ bool looks_binary(const std::u32string& text) {
 
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
                  const search_prefilter* prefilter) {
-    // wchar_t is a UTF-32 unit here: the C library's wide search finds the line ends.
-    static_assert(sizeof(wchar_t) == sizeof(char32_t));
     std::vector<int64_t> starts{0};
-    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-    for (const wchar_t *p = units, *end = units + text.size(); p < end;) {
-        const wchar_t* lf = std::wmemchr(p, L'\n', size_t(end - p));
-        if (!lf) break;
-        starts.push_back(int64_t(lf - units) + 1);
-        p = lf + 1;
-    }
+    line_starts(text, starts);
 
     std::vector<std::pair<int64_t, int64_t>> matches;
     try {
@@ -253,18 +276,34 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     };
 
     // Line to the matches on it, in match order; context lines carry an empty match.
-    std::multimap<int64_t, std::pair<int64_t, int64_t>> by_line;
+    // Line to the matches on it, in match order (matches come in order, so their lines do too);
+    // context lines carry an empty match.
+    using entry = std::pair<int64_t, std::pair<int64_t, int64_t>>;
+    std::vector<entry> by_line;
     for (const auto& m : matches)
-        for (int64_t l = line_of(m.first), last = line_of(m.second); l <= last; ++l) by_line.emplace(l, m);
+        for (int64_t l = line_of(m.first), last = line_of(m.second); l <= last; ++l) by_line.push_back({l, m});
     if (context_lines > 0) {
+        std::vector<int64_t> match_lines;
+        for (const entry& e : by_line)
+            if (match_lines.empty() || match_lines.back() != e.first) match_lines.push_back(e.first);
         std::vector<int64_t> marked;
-        for (auto it = by_line.begin(); it != by_line.end(); it = by_line.upper_bound(it->first))
+        for (int64_t at : match_lines)
             for (int64_t i = -context_lines; i <= context_lines; ++i) {
-                const int64_t l = it->first + i;
-                if (i != 0 && l >= 0 && !by_line.count(l)) marked.push_back(l);
+                const int64_t l = at + i;
+                if (i != 0 && l >= 0 && !std::binary_search(match_lines.begin(), match_lines.end(), l))
+                    marked.push_back(l);
             }
-        for (int64_t l : marked)
-            if (!by_line.count(l)) by_line.emplace(l, std::pair<int64_t, int64_t>(0, 0));
+        std::sort(marked.begin(), marked.end());
+        marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+        std::vector<entry> merged;
+        merged.reserve(by_line.size() + marked.size());
+        auto m = marked.begin();
+        for (const entry& e : by_line) {
+            for (; m != marked.end() && *m < e.first; ++m) merged.push_back({*m, {0, 0}});
+            merged.push_back(e);
+        }
+        for (; m != marked.end(); ++m) merged.push_back({*m, {0, 0}});
+        by_line.swap(merged);
     }
 
     const int64_t line_count = int64_t(starts.size());
@@ -282,6 +321,90 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
                 line.regions.emplace_back(it->second.first - begin, it->second.second - begin, -1.0);
         out.lines.push_back(std::move(line));
     }
+    return true;
+}
+
+bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
+                       file_results& out, const search_prefilter& prefilter) {
+    // Line starts in bytes: lines are short, sixteen bytes are looked at a time.
+    std::vector<size_t> starts{0};
+    const __m128i lf = _mm_set1_epi8('\n');
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        unsigned mask = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), lf)));
+        while (mask) {
+            starts.push_back(i + size_t(std::countr_zero(mask)) + 1);
+            mask &= mask - 1;
+        }
+    }
+    for (; i < size; ++i)
+        if (bytes[i] == '\n') starts.push_back(i + 1);
+    const int64_t line_count = int64_t(starts.size());
+    auto line_text = [&](int64_t l) {
+        const size_t begin = starts[size_t(l)];
+        const size_t end = l + 1 < line_count ? starts[size_t(l + 1)] - 1 : size;
+        return utf8_to_utf32(
+            substring(reinterpret_cast<const char*>(bytes) + begin, reinterpret_cast<const char*>(bytes) + end));
+    };
+
+    std::vector<int64_t> candidates;
+    prefilter.byte_lines_holding(bytes, size, starts, candidates);
+    // The lines with matches, with their text and matches (offsets into the line), in order.
+    struct matched_line {
+        int64_t line;
+        std::u32string text;
+        std::vector<std::pair<int64_t, int64_t>> matches;
+    };
+    std::vector<matched_line> matched;
+    int32_t count = 0;
+    try {
+        for (int64_t l : candidates) {
+            matched_line m{l, line_text(l), {}};
+            matcher.find_all(m.text, m.matches);
+            if (m.matches.empty()) continue;
+            count += int32_t(m.matches.size());
+            matched.push_back(std::move(m));
+        }
+    } catch (const std::exception& e) {
+        out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
+        return true;
+    }
+    if (matched.empty()) return false;
+    out.match_count = count;
+
+    std::vector<int64_t> context;
+    if (context_lines > 0) {
+        std::vector<int64_t> match_lines;
+        for (const matched_line& m : matched) match_lines.push_back(m.line);
+        auto is_match_line = [&](int64_t l) { return std::binary_search(match_lines.begin(), match_lines.end(), l); };
+        for (const matched_line& m : matched)
+            for (int64_t k = -context_lines; k <= context_lines; ++k) {
+                const int64_t l = m.line + k;
+                if (k != 0 && l >= 0 && l < line_count && !is_match_line(l)) context.push_back(l);
+            }
+        std::sort(context.begin(), context.end());
+        context.erase(std::unique(context.begin(), context.end()), context.end());
+    }
+    auto c = context.begin();
+    auto add_context_before = [&](int64_t limit) {
+        for (; c != context.end() && *c < limit; ++c) {
+            result_line line;
+            line.line = int32_t(*c);
+            line.text = line_text(*c);
+            out.lines.push_back(std::move(line));
+        }
+    };
+    for (matched_line& m : matched) {
+        add_context_before(m.line);
+        result_line line;
+        line.line = int32_t(m.line);
+        line.text = std::move(m.text);
+        for (const auto& [first, second] : m.matches)
+            if (first != second) line.regions.emplace_back(first, second, -1.0);
+        out.lines.push_back(std::move(line));
+    }
+    add_context_before(line_count);
     return true;
 }
 
@@ -336,14 +459,22 @@ void run_search(std::unique_ptr<search_request> owned) {
                 utf8_offset = utf8_text_offset(bytes.get(), size);
                 // A file read as UTF-8 that lacks the required text has no match: it is not decoded.
                 if (!may_match && utf8_offset >= 0) continue;
-                if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
                 if (utf8_offset >= 0) {
                     // The text's control characters are the bytes' own: checked there, four to a unit.
                     const uint8_t* t = bytes.get() + utf8_offset;
                     const size_t n = size - size_t(utf8_offset);
                     binary = bytes_look_binary(t, n);
                     carriage_returns = std::memchr(t, '\r', n) != nullptr;
+                    if (!carriage_returns && prefilter.within_lines()) {
+                        // Its lines are its lines as read: only those holding the required text
+                        // and the context around matches are decoded.
+                        if (binary) result->status = file_binary;
+                        if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter))
+                            deliver_file_results(std::move(result), request);
+                        continue;
+                    }
                 }
+                if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
             }
             if (utf8_offset >= 0 ? binary : looks_binary(text)) result->status = file_binary;
             if (carriage_returns) {

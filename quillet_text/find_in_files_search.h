@@ -106,6 +106,10 @@ class search_prefilter;
 // With a prefilter, only what can hold a match goes to the matcher; the results are the same.
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
                  const search_prefilter* prefilter = nullptr);
+// The same for the bytes of a UTF-8 text without carriage returns, with a prefilter whose matches
+// stay within lines: only the lines that may match and their context are decoded.
+bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
+                       file_results& out, const search_prefilter& prefilter);
 
 // The request's pattern, compiled once per search; throws with the engine's message on a bad one.
 class search_matcher {

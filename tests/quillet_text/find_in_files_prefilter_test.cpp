@@ -121,6 +121,15 @@ TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
             // Passed by whole: read as UTF-8 and without the required text.
             const std::string bytes = t;
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+            // Searched line by line from the bytes, decoding only what may match and its context.
+            if (prefilter.within_lines() && utf8_text_offset(b, bytes.size()) == 0) {
+                for (int32_t context : {0, 1, 2}) {
+                    file_results plain, from_bytes;
+                    const bool found = search_text(text, matcher, context, plain, nullptr);
+                    EXPECT_EQ(search_utf8_lines(b, bytes.size(), matcher, context, from_bytes, prefilter), found);
+                    EXPECT_EQ(describe(from_bytes), describe(plain)) << "from the bytes, context " << context;
+                }
+            }
             if (!prefilter.bytes_may_match(b, bytes.size()) && utf8_text_offset(b, bytes.size()) >= 0) {
                 file_results plain;
                 EXPECT_FALSE(search_text(text, matcher, 0, plain, nullptr));
@@ -156,7 +165,9 @@ TEST(FindInFilesPrefilter, ReadsOnlyWhatItKnowsForCertain) {
         const search_prefilter f(utf8_to_utf32(e.pattern.find), e.pattern.regex, e.pattern.case_sensitive,
                                  e.pattern.whole_word);
         EXPECT_EQ(utf32_to_utf8(f.required()), e.required);
-        if (f.active()) EXPECT_EQ(f.within_lines(), e.within_lines);
+        if (f.active()) {
+            EXPECT_EQ(f.within_lines(), e.within_lines);
+        }
     }
 }
 
