@@ -102,6 +102,48 @@ TEST(Codecs, RoundTripThroughFiles) {
     }
 }
 
+// A PNG stores an alpha channel only when some pixel needs it: an opaque photo in 32 bits is
+// written as RGB (a fifth smaller), and every pixel comes back as it was.
+TEST(Codecs, PngKeepsAlphaOnlyWhenAPixelIsNotOpaque) {
+    CLSID png;
+    ASSERT_TRUE(EncoderFor(L"image/png", &png));
+    constexpr uint8_t kRgb = 2, kRgba = 6;
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        int alphaAt;  // the one pixel (index) made not opaque, -1 for none
+        uint8_t alpha;
+        uint8_t colourType;
+        PixelFormat loaded;
+    } cases[] = {
+        {"opaque ARGB", PixelFormat32bppARGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"opaque PARGB", PixelFormat32bppPARGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"opaque RGB", PixelFormat24bppRGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"last pixel 254", PixelFormat32bppARGB, 13 * 9 - 1, 254, kRgba, PixelFormat32bppARGB},
+        {"first pixel clear", PixelFormat32bppARGB, 0, 0, kRgba, PixelFormat32bppARGB},
+    };
+    support::temp_dir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = TestPicture(13, 9, true, c.format);
+        if (c.alphaAt >= 0) source->SetPixel(c.alphaAt % 13, c.alphaAt / 13, Color(c.alpha, 10, 200, 30));
+        const std::string path = tmp / "p.png";
+        ASSERT_EQ(source->Save(path.c_str(), &png), Ok);
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), 33u);
+        EXPECT_EQ(std::memcmp(bytes.data() + 12, "IHDR", 4), 0);
+        EXPECT_EQ(bytes[24], 8);  // bits per sample
+        EXPECT_EQ(bytes[25], c.colourType);
+        Bitmap back(path.c_str());
+        ASSERT_EQ(back.GetLastStatus(), Ok);
+        EXPECT_EQ(back.GetPixelFormat(), c.loaded);
+        ASSERT_EQ(back.GetWidth(), 13u);
+        ASSERT_EQ(back.GetHeight(), 9u);
+        std::unique_ptr<Bitmap> straight(source->Clone(0, 0, 13, 9, PixelFormat32bppARGB));
+        EXPECT_EQ(MaxDifference(*straight, back), 0);
+    }
+}
+
 // A JPEG has no alpha, so the encoder writes pixels over white: a transparent block comes back
 // white, a half-transparent blue one halfway to white.
 TEST(Codecs, JpegWritesTranslucentPixelsOverWhite) {
