@@ -1,10 +1,12 @@
 // links: lumidrafts_imaging vips
 // A 24-megapixel photo of three bands (no alpha, as a camera's photo): halving it with
-// high-quality interpolation, and a JPEG decode plus encode, each beside the same steps done in
-// this process by libvips. Halving starts from the same three-band pixels in memory and ends
-// with the half-size pixels in memory on both sides; the round
-// trip reads a JPEG file and writes one at quality 75 on both sides. After the table, interleaved
-// rounds give each ratio (ours / vips) as a median with its spread, and each side's peak memory.
+// high-quality interpolation, a JPEG decode plus encode and a PNG encode, each beside the same
+// steps done in this process by libvips. Halving starts from the same three-band pixels in memory
+// and ends with the half-size pixels in memory on both sides; the round trip reads a JPEG file
+// and writes one at quality 75 on both sides; the PNG step writes the photo, opaque (ours as the
+// editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. After the
+// table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and each
+// side's peak memory.
 #include "bench/goals.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 
@@ -143,6 +145,29 @@ void RoundTripVips() {
     g_object_unref(in);
 }
 
+// The photo as the editor holds it: 32-bit ARGB, every pixel opaque.
+Bitmap& ArgbPhoto() {
+    static std::unique_ptr<Bitmap> photo(Photo().Clone(0, 0, kWidth, kHeight, PixelFormat32bppARGB));
+    return *photo;
+}
+
+void PngSaveOurs() {
+    static const CLSID png = Encoder(L"image/png");
+    std::string out = Folder() + "/ours.png";
+    if (ArgbPhoto().Save(out.c_str(), &png) != Ok) Fail("PNG save");
+}
+
+// vips's PNG writer on the same three bands, at zlib's default level as ours.
+void PngSaveVips() {
+    const PhotoPixels& p = Pixels();
+    VipsImage* in = vips_image_new_from_memory(p.bytes.data(), p.bytes.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
+    if (!in) Fail("vips_image_new_from_memory");
+    in->Type = VIPS_INTERPRETATION_sRGB;
+    std::string out = Folder() + "/vips.png";
+    if (vips_pngsave(in, out.c_str(), "compression", 6, nullptr)) Fail("vips_pngsave");
+    g_object_unref(in);
+}
+
 void BM_HalveOurs(benchmark::State& state) {
     for (auto _ : state) HalveOurs();
 }
@@ -154,6 +179,12 @@ void BM_JpegRoundTripOurs(benchmark::State& state) {
 }
 void BM_JpegRoundTripVips(benchmark::State& state) {
     for (auto _ : state) RoundTripVips();
+}
+void BM_PngSaveOurs(benchmark::State& state) {
+    for (auto _ : state) PngSaveOurs();
+}
+void BM_PngSaveVips(benchmark::State& state) {
+    for (auto _ : state) PngSaveVips();
 }
 
 // Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
@@ -204,6 +235,7 @@ void PrintRounds() {
     Pair pairs[] = {
         {"halve 24 MP of three bands, high-quality bicubic", 1.0, HalveOurs, HalveVips},
         {"jpeg decode + encode 24 MP", 1.0, RoundTripOurs, RoundTripVips},
+        {"png encode of an opaque 24 MP photo", 1.0, PngSaveOurs, PngSaveVips},
     };
     for (int round = 0; round < kRounds; ++round)
         for (Pair& p : pairs) {
@@ -240,6 +272,8 @@ BENCHMARK(BM_HalveOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HalveVips)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegRoundTripOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegRoundTripVips)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngSaveOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngSaveVips)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0])) Fail("VIPS_INIT");

@@ -220,6 +220,17 @@ void px_run_deferred() {
     }
 }
 
+void px_post_when_idle(std::function<void()> fn) {
+    auto* held = new std::function<void()>(std::move(fn));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void px_schedule_batch_end() {
     layer_state& s = state();
     // After every event GLib has ready at the default priority: the end of the batch.

@@ -46,6 +46,9 @@ void px_cancel_timeout(const SP<px_timeout_work_proxy>& timeout);
 // Runs fn on the UI thread once the event being handled is done.
 void px_defer(std::function<void()> fn);
 void px_run_deferred();
+// Runs fn on the UI thread once the loop has nothing else ready: input that is already queued
+// is handled first.
+void px_post_when_idle(std::function<void()> fn);
 
 // The main loop until px_quit, then every window still open is destroyed.
 void px_run();

@@ -433,11 +433,11 @@ bool plugin_api::run_view_operation(uint32_t opcode, byte_reader& in, byte_write
     }
     case op_view_substr: {
         TextBuffer* b = buffer(read_i32(in));
-        Region r = read_region(in);
+        const int64_t a = static_cast<int64_t>(read_word64(in)), z = static_cast<int64_t>(read_word64(in));
         std::string text;
         if (b) {
-            int64_t from = std::clamp<int64_t>(std::min(r.a, r.b), 0, b->size());
-            int64_t to = std::clamp<int64_t>(std::max(r.a, r.b), 0, b->size());
+            int64_t from = std::clamp<int64_t>(std::min(a, z), 0, b->size());
+            int64_t to = std::clamp<int64_t>(std::max(a, z), 0, b->size());
             text = utf32_to_utf8(b->substr(Region(from, to)));
         }
         write_str(*out, text);

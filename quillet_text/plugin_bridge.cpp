@@ -12,6 +12,7 @@
 #include "core/process.h"
 #include "core/thread.h"
 #include "core/ui_post.h"
+#include "px/platform.h"
 #include "quillet_text/build_system.h"
 #include "ui/input_automaton.h"
 #include "ui/window_event_handler.h"
@@ -22,9 +23,21 @@ namespace {
 
 constexpr int32_t ui_spin_rounds = 1000;
 constexpr int32_t reader_spin_rounds = 10;
+// The request plugin_host makes for a module's source before it runs it.
+constexpr uint32_t load_resource_opcode = 23;
 
+std::string module_resource_path(const std::string& module) {
+    std::string path = "Packages/";
+    for (char c : module) path += c == '.' ? '/' : c;
+    return path + ".py";
+}
+
+// Keys typed while the UI thread waited on plugin_host are still queued: they reach the text
+// first, or the message box would take them (a space presses its button).
 void report_through_notifications(const std::string& text) {
-    if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+    px_post_when_idle([text] {
+        if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+    });
 }
 
 }  // namespace
@@ -39,6 +52,11 @@ void plugin_bridge::set_current(plugin_bridge* bridge) { current_bridge = bridge
 const char* plugin_bridge::exit_message() {
     return "plugin_host has exited unexpectedly, plugin functionality won't be available until Quillet Text has been "
            "restarted";
+}
+
+std::string plugin_bridge::still_loading_message(const std::string& module_path) {
+    return "Plugins are unavailable: " + (module_path.empty() ? std::string("a plugin") : module_path) +
+           " is still loading";
 }
 
 plugin_bridge::plugin_bridge(api_request_handler* handler)
@@ -258,6 +276,10 @@ bool plugin_bridge::call(uint32_t opcode, const byte_writer& args, inline_buffer
 
 void plugin_bridge::notify(uint32_t opcode, const byte_writer& args) {
     if (!send_) return;
+    if (opcode == api_note_module_load) {
+        byte_reader r(args.data(), args.data() + args.size());
+        modules_sent_.insert(module_resource_path(read_str(r)));
+    }
     byte_writer message;
     message.write_u32(opcode);
     message.write(args.data(), args.size());
@@ -290,6 +312,14 @@ void plugin_bridge::dispatch(const char* data, size_t size) {
         for (shm_channel* c : {send_, recv_, arecv_})
             if (c) c->mapping.remove_name();
         if (handler_) handler_->host_ready();
+        {
+            std::weak_ptr<plugin_bridge*> self = self_;
+            px_post_function(
+                [self] {
+                    if (auto alive = self.lock(); alive && *alive) (*alive)->check_loading();
+                },
+                reply_timeout_ms_.load());
+        }
         return;
     case api_control_loaded: plugins_loaded_message(); return;
     case api_control_command_logging: command_logging = read_byte(m.args); return;
@@ -302,6 +332,13 @@ void plugin_bridge::dispatch(const char* data, size_t size) {
     default: break;
     }
     if (m.opcode < 3 || m.opcode > api_last_operation || !handler_) return;
+    if (m.opcode == load_resource_opcode && !plugins_ready_) {
+        byte_reader peek = m.args;
+        uint32_t request_id = 0;
+        peek.read_u32(request_id);
+        std::string path = read_str(peek);
+        if (modules_sent_.count(path)) loading_module_ = std::move(path);
+    }
     if (!handler_->has_result(m.opcode)) {
         handler_->run_operation(m.opcode, m.args, nullptr);
         return;
@@ -313,6 +350,16 @@ void plugin_bridge::dispatch(const char* data, size_t size) {
     begin_reply(reply, request_id);
     handler_->run_operation(m.opcode, m.args, &reply);
     send(send_, reply);
+}
+
+// A plugin that never ends loading keeps control message 2 away, and with it every plugin: the
+// user hears once which one is still loading.
+void plugin_bridge::check_loading() {
+    if (plugins_ready_ || dead_ || stopping_ || loading_reported_) return;
+    loading_reported_ = true;
+    const std::string text = still_loading_message(loading_module_);
+    LOG << text;
+    report_exit_(text);
 }
 
 void plugin_bridge::plugins_loaded_message() {

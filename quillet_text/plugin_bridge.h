@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -37,7 +38,8 @@ public:
 class plugin_bridge {
 public:
     // The reply to a callback fails after this long with nothing arriving while the UI thread
-    // waits in the receive; plugin_host is then ended as dead.
+    // waits in the receive; plugin_host is then ended as dead. Plugins that have not all loaded
+    // this long after plugin_host was ready are reported as unavailable.
     static constexpr int32_t default_reply_timeout_ms = 120000;
 
     explicit plugin_bridge(api_request_handler* handler);
@@ -75,11 +77,14 @@ public:
     size_t deferred_requests() const { return deferred_.size(); }
 
     void set_reply_timeout_ms(int32_t ms) { reply_timeout_ms_ = ms; }
-    // What the user is told when plugin_host ends unexpectedly (once; on the UI thread). By
-    // default an error through the notification manager.
+    // What the user is told when plugin_host ends unexpectedly, and when its plugins do not
+    // finish loading (each once; on the UI thread). By default an error through the
+    // notification manager.
     void set_exit_reporter(std::function<void(const std::string&)> report) { report_exit_ = std::move(report); }
 
     static const char* exit_message();
+    // The plugin file whose loading has not ended.
+    static std::string still_loading_message(const std::string& module_path);
 
     // The bridge of the process, which plugin callbacks, commands and the loader send through;
     // null while there is none (nothing is sent then).
@@ -94,6 +99,7 @@ private:
     void drain_deferred();
     void dispatch(const char* data, size_t size);
     void plugins_loaded_message();
+    void check_loading();
     void mark_dead(bool report);
     void disconnect_all();
     void send(shm_channel* channel, const byte_writer& message);
@@ -113,6 +119,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> dead_{false};
     std::atomic<bool> exit_reported_{false};
+    bool loading_reported_ = false;
+    std::set<std::string> modules_sent_;  // resource paths of the modules plugin_host was told to load
+    std::string loading_module_;          // the last of them whose source plugin_host asked for
     int32_t sync_call_depth_ = 0;
     std::deque<std::string> deferred_;  // arecv requests that came while a callback waited
     bool drain_posted_ = false;

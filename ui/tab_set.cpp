@@ -226,6 +226,7 @@ void tabset_control::viewport_changed(const rect& visible, const rect&) {
     place_tabs(false);
     // Overflowing the range (or no longer) changes the width the strip needs.
     if (!(preview_ && drag_source_index_ >= 0)) report_width(false);
+    reveal_selected();
 }
 
 void tabset_control::scroll_strip_by(double dx) {
@@ -242,6 +243,36 @@ int32_t tabset_control::index_of(const tab_control* tab) const {
     for (size_t i = 0; i < tabs_.size(); ++i)
         if (tabs_[i].tab.get() == tab) return int32_t(i);
     return -1;
+}
+
+rect tabset_control::natural_tab_rect(int32_t index) {
+    if (inputs_dirty_ || strip_.count() != tab_count()) rebuild_layout_inputs();
+    if (index < 0 || index >= strip_.count()) return {};
+    const tab_slot s = strip_.natural_slot(index);
+    const rect m = content_margin();
+    return {m.left + s.x, m.top, m.left + s.x + s.width, m.top + tab_height_};
+}
+
+void tabset_control::reveal_selected() {
+    if (reveal_index_ < 0 || revealing_ || moving_out_ || !scroller_) return;
+    if (reveal_index_ >= tab_count() || reveal_index_ != selected_) {
+        reveal_index_ = -1;
+        return;
+    }
+    if (!(visible_.width() > 0)) return;  // no viewport yet
+    const rect r = natural_tab_rect(reveal_index_);
+    auto shown = [&] {
+        return !strip_.has_visible_range() || strip_.natural_width() <= visible_.width() + 1e-9 ||
+               (r.left >= visible_.left - 0.5 && (r.right <= visible_.right + 0.5 || r.width() > visible_.width()));
+    };
+    if (!shown()) {
+        revealing_ = true;
+        scroller_->show_rect(r, true);
+        revealing_ = false;
+    }
+    // Shown where the strip (the scroll area's content, as wide as the area lets it be now)
+    // reaches: a place beyond it would be taken back as the area lays out.
+    if (shown() && visible_.right <= frame.width() + 0.5) reveal_index_ = -1;
 }
 
 rect tabset_control::tab_rect(int32_t index) {
@@ -364,6 +395,7 @@ void tabset_control::end_update() {
     }
     if (preview_ && drag_source_index_ >= 0) return;  // a tab is being dragged
     report_width(animating());
+    reveal_selected();
 }
 
 void tabset_control::report_width(bool animate) {
@@ -464,8 +496,13 @@ void tabset_control::rows_changed(int32_t first, int32_t count) {
 void tabset_control::select(int32_t index, int32_t flags) {
     SP<control> hold(this);
     const int32_t count = tab_count();
-    if (!moving_out_ && scroller_ && index >= 0 && index < count && strip_.total_width() > visible_.width())
-        scroller_->show_rect(tab_rect(index), true);
+    // What an earlier selection asked to show gives way to this one.
+    reveal_index_ = -1;
+    if (!moving_out_ && scroller_ && index >= 0 && index < count) {
+        // A tab stacked at an edge is only partly shown: its place in the whole strip is shown.
+        if (strip_.total_width() > visible_.width()) scroller_->show_rect(natural_tab_rect(index), true);
+        reveal_index_ = index;
+    }
     if (index == selected_ && !(listener_ && (flags & select_renotify))) return;
     const int32_t old = selected_;
     selected_ = index >= 0 && index < count ? index : -1;

@@ -211,6 +211,12 @@ private:
     void place_tabs(bool animate);
     // Tells the scroll area (animated) or the parent when the strip's width changed.
     void report_width(bool animate);
+    // Where the tab lies in the whole strip (its place without stacks at the visible edges).
+    rect natural_tab_rect(int32_t index);
+    // Scrolls the selected tab into view while a selection asks for it and it is not shown yet:
+    // the strip grows (animated) after a tab is added, so one scroll at the selection may stop
+    // short of it.
+    void reveal_selected();
     int32_t z_order_of(int32_t index);
     void renumber_tabs();
     void take_out(const SP<tab_control>& tab, bool animate);
@@ -243,6 +249,8 @@ private:
     int32_t update_depth_ = 0;
     bool tabs_to_make_ = false, layout_needed_ = false, animate_ = false, inputs_dirty_ = true;
     bool moving_out_ = false;
+    int32_t reveal_index_ = -1;  // the selected tab still to be scrolled into view, or -1
+    bool revealing_ = false;
     double shown_width_ = 0;
     int32_t drop_index_ = -1, drag_source_index_ = -1;
 };

@@ -1,5 +1,8 @@
 #include "lumidrafts/canvas/photo_history.h"
 
+#include "lumidrafts/common/trace_log.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 bool IsOrientationCode(int code) { return code == 2 || code == 3 || code == 4 || code == 5 || code == 6 || code == 8; }
@@ -243,23 +246,40 @@ size_t CPhotoHistoryManager::GetFullCopyBytes() const {
 }
 
 void CPhotoHistoryManager::KeepWithinBudget() {
-    // Two entries always stay: undo pushes the shown state and then needs the one before it.
-    while (GetCount() > 2 && m_cursor >= 2 && GetFullCopyBytes() > m_budget) {
-        HistoryEntry* next = m_entries[1];
+    // The first entry stays, so that undo can always go back to the photo as loaded; so do the
+    // last two: undo pushes the shown state and then needs the one before it.
+    int dropped = 0;
+    while (GetCount() > 3 && m_cursor >= 3 && GetFullCopyBytes() > m_budget) {
+        HistoryEntry* next = m_entries[2];
         if (!next->fullCopy.IsValid()) {
             BitmapEx copy;
-            if (!Rebuild(1, copy)) return;
+            if (!Rebuild(2, copy)) break;
             next->fullCopy.TakeFrom(copy);
         }
         if (!next->state.hasObjectSnapshot) {
             std::vector<CPhoObj*> snapshot;
-            if (FindObjectSnapshot(1, snapshot)) {
+            if (FindObjectSnapshot(2, snapshot)) {
                 next->state.objectSnapshot = snapshot;
                 next->state.hasObjectSnapshot = true;
             }
         }
-        delete m_entries.front();
-        m_entries.erase(m_entries.begin());
+        // Undo and redo now step between the first entry and this one: it takes over what the
+        // dropped step did to the objects.
+        const HistoryDescriptor& gone = m_entries[1]->state;
+        next->state.objectShift.x += gone.objectShift.x;
+        next->state.objectShift.y += gone.objectShift.y;
+        for (const ObjectChange& change : gone.objectChanges) {
+            auto same = std::find_if(next->state.objectChanges.begin(), next->state.objectChanges.end(),
+                                     [&](const ObjectChange& c) { return c.object == change.object; });
+            if (same != next->state.objectChanges.end()) same->before = change.before;
+            else next->state.objectChanges.push_back(change);
+        }
+        delete m_entries[1];
+        m_entries.erase(m_entries.begin() + 1);
         m_cursor -= 1;
+        ++dropped;
     }
+    if (dropped > 0)
+        TraceLog("undo history: %d step%s dropped after the first, %zu bytes of copies for a budget of %zu.\n", dropped,
+                 dropped == 1 ? "" : "s", GetFullCopyBytes(), m_budget);
 }

@@ -72,9 +72,9 @@ public:
     bool GetRedoState(HistoryDescriptor& state, BitmapEx& photo) const;
     void Clear();
 
-    // Past this many bytes of full copies the oldest entries are dropped, while the new first
-    // entry is given a full copy and its object snapshot; the cursor moves down with them.
-    // The last two entries are never dropped.
+    // Past this many bytes of full copies the oldest entries after the first are dropped, while
+    // the entry that becomes second is given a full copy and its object snapshot; the cursor
+    // moves down with them. The first entry and the last two are never dropped.
     void SetMemoryBudget(size_t bytes) { m_budget = bytes; }
     size_t GetMemoryBudget() const { return m_budget; }
     size_t GetFullCopyBytes() const;

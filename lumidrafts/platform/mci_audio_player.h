@@ -1,7 +1,9 @@
 // CMciAudioPlayer: one sound file played behind a slide show, over GStreamer's playbin. Its
-// position and length are in milliseconds; the caller loops it by polling them.
+// position and length are in milliseconds; the caller loops it by polling them: the position
+// equals the length once the stream has ended, and stays so until it plays again.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 typedef struct _GstElement GstElement;
@@ -22,6 +24,7 @@ public:
     // False when nothing was open.
     bool Close();
     unsigned GetLength() const { return m_length; }
+    // Below the length until the end of the stream was reached, then the length.
     unsigned GetPosition() const;
     void SeekAndPlay(unsigned position);
 
@@ -34,6 +37,8 @@ public:
 
 private:
     GstElement* m_pipeline = nullptr;
+    // Set from the streaming thread when the sink has played the last sample.
+    std::atomic<bool> m_ended{false};
     unsigned m_length = 0;
     bool m_paused = false;
 };

@@ -286,6 +286,8 @@ void BatchRun::Save() {
         NextPhoto();
         return;
     }
+    // The JPEG header carries a resolution of its own, which many readers take before Exif's.
+    if (dpi != 0) rendered.GetGdiplusBitmap()->SetResolution(Gdiplus::REAL(dpi), Gdiplus::REAL(dpi));
     const bool withExif = options->batchExifOn;
     if (SaveImageFile(rendered.GetGdiplusBitmap(), m_outputPath, false, options->batchJpegQuality,
                       withExif ? items : nullptr, withExif || dpi != 0 ? metadata : nullptr)) {

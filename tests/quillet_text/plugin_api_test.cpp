@@ -130,10 +130,11 @@ TEST_F(PluginApiTest, buffer_state_changes_refuse_unknown_names_and_dirty_only_o
     EXPECT_EQ(run(45, args().i(view)).s(), "");
     EXPECT_EQ(run(55, args().i(view)).s(), "Windows");
     EXPECT_EQ(run(57, args().i(view)).w(), 8u);
-    args part;
-    part.i(view);
-    write_region(part.w, Region(4, 7));
-    EXPECT_EQ(run(61, part).s(), "two");
+    // Two points, in either order, clamped to the text.
+    EXPECT_EQ(run(61, args().i(view).word(4).word(7)).s(), "two");
+    EXPECT_EQ(run(61, args().i(view).word(7).word(4)).s(), "two");
+    EXPECT_EQ(run(61, args().i(view).word(4).word(100)).s(), "two\n");
+    EXPECT_EQ(run(61, args().i(0).word(0).word(3)).s(), "");
 
     log_lines log;
     struct change {
@@ -258,10 +259,7 @@ TEST_F(PluginApiTest, selections_finding_and_edits_answer_for_the_view_and_its_l
     EXPECT_EQ(run(91, args().i(view).i(token).word(0).s("ok ")).w(), 3u);
     plugins->release_edit_token(token);
     EXPECT_EQ(run(91, args().i(view).i(token).word(0).s("late ")).w(), 0u);
-    args start;
-    start.i(view);
-    write_region(start.w, Region(0, 6));
-    EXPECT_EQ(run(61, start).s(), "ok a.b");
+    EXPECT_EQ(run(61, args().i(view).word(0).word(6)).s(), "ok a.b");
 }
 
 TEST_F(PluginApiTest, windows_answer_for_their_active_view_and_run_commands_through_their_focus) {

@@ -58,7 +58,7 @@ protected:
         v->mutableSel().clear();
         v->mutableSel().add(Region(0, 0));
     }
-    std::string text() { return run(61, with(args().i(view), Region(0, b->size()))).s(); }
+    std::string text() { return run(61, args().i(view).word(0).word(static_cast<uint64_t>(b->size()))).s(); }
 
     int32_t view = 0;
     TextBuffer* b = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -40,8 +42,15 @@ struct test_handler : api_request_handler {
     }
 };
 
-const char* test_plugin = R"(import os, time
+const char* test_plugin = R"py(import os, threading, time
 import quillet_api as api
+
+def tick():
+    # A plugin's own thread: it runs while the editor is idle, and asks the editor too.
+    for i in range(100):
+        time.sleep(0.005)
+        source = api.load_resource("Packages/Test/plugin.py")
+        api.log_message("tick %d %d\n" % (i, len(source or "")))
 
 def plain(callback_id):
     api.log_message("nested %d\n" % callback_id)
@@ -52,6 +61,17 @@ def string(callback_id, text):
         os.kill(os.getpid(), 9)
     if text == "hang":
         time.sleep(3600)
+    if text == "tick":
+        threading.Thread(target=tick, daemon=True).start()
+    return 0
+
+def completions(view, prefix, locations):
+    if prefix == "pri":
+        return ([("print\tfunction", "print($1)", ""), ("a", "b", "c")], 8 + len(locations))
+    return None
+
+def modified(view):
+    api.log_message("first heard %d\n" % view)
     return 0
 
 def pending(view, name, args):
@@ -62,8 +82,10 @@ def pending(view, name, args):
 api.on_plain_callback(plain)
 api.on_string_callback(string)
 api.on_text_command_pending(pending)
+api.on_completions_query(completions)
+api.on_buffer_modified(modified)
 api.log_message("loaded\n")
-)";
+)py";
 
 // The real plugin_host, started by a bridge over the test's UI loop, with the test plugin
 // loaded from the resources.
@@ -118,6 +140,210 @@ TEST_F(bridge_fixture, loads_a_plugin_and_serves_its_requests_inside_a_callback)
     write_str(bad, "1 +");
     ASSERT_TRUE(bridge.call(api_cb_console_input, bad, reply));
     EXPECT_NE(handler.console.find("SyntaxError"), std::string::npos) << handler.console;
+    EXPECT_TRUE(exits.empty());
+}
+
+// Reads one result of the callback table's kinds: i int32, b byte, s str, v value, W vec<word64>,
+// C vec<(str, str, str)>; false when the bytes run out first.
+bool read_kinds(byte_reader& r, const std::string& kinds) {
+    for (char kind : kinds) {
+        if (kind == 'v') {
+            read_wire_value(r);
+            continue;
+        }
+        if (r.remaining() < (kind == 'b' ? 1u : 4u)) return false;
+        if (kind == 'b') {
+            read_byte(r);
+            continue;
+        }
+        uint32_t n = 0;
+        r.read_u32(n);
+        if (n > r.remaining()) return false;
+        if (kind == 's') {
+            std::string bytes(n, '\0');
+            if (r.read_bytes(bytes.data(), n) != n) return false;
+        } else if (kind == 'W') {
+            std::string bytes(8ull * n, '\0');
+            if (r.read_bytes(bytes.data(), bytes.size()) != bytes.size()) return false;
+        } else if (kind == 'C') {
+            for (uint32_t i = 0; i < n; ++i)
+                if (!read_kinds(r, "sss")) return false;
+        }
+    }
+    return true;
+}
+
+// Every callback of the table, through the real host, with arguments of its layout: each gets
+// a reply, laid out as the table has it, even where no plugin listens.
+TEST_F(bridge_fixture, every_callback_gets_its_reply_in_the_tables_layout) {
+    // A host that does not answer would keep the test waiting for the default two minutes.
+    bridge.set_reply_timeout_ms(60000);
+    auto a = [] { return byte_writer(); };
+    struct row {
+        uint32_t opcode;
+        std::function<void(byte_writer&)> args;
+        const char* result;
+    };
+    auto view = [](byte_writer& w) { write_i32(w, 2); };
+    auto command = [](byte_writer& w) {
+        write_i32(w, 2);
+        write_str(w, "move");
+        write_value(w, value());
+    };
+    auto object = [](byte_writer& w) {
+        write_word64(w, 77);
+        write_value(w, value());
+    };
+    const row rows[] = {
+        {api_cb_plugins_loaded, [](byte_writer&) {}, "i"},
+        {api_cb_console_input, [](byte_writer& w) { write_str(w, "1"); }, "i"},
+        {api_cb_buffer_modified, view, "i"},
+        {api_cb_buffer_undo_recorded, view, "i"},
+        {api_cb_buffer_loaded, view, "i"},
+        {api_cb_buffer_pre_save, view, "i"},
+        {api_cb_buffer_post_save, view, "i"},
+        {api_cb_view_focus_gained, view, "i"},
+        {api_cb_view_focus_lost, view, "i"},
+        {api_cb_sheet_pre_close, view, "i"},
+        {api_cb_sheet_closed, view, "i"},
+        {api_cb_file_created, view, "i"},
+        {api_cb_file_cloned, view, "i"},
+        {api_cb_text_command_pending, command, "sv"},
+        {api_cb_window_command_pending, command, "sv"},
+        {api_cb_text_command_done, command, "i"},
+        {api_cb_window_command_done, command, "i"},
+        {api_cb_context_query,
+         [](byte_writer& w) {
+             write_i32(w, 2);
+             write_str(w, "plugin_key");
+             write_i32(w, 0);
+             write_value(w, value(true));
+             write_byte(w, false);
+         },
+         "b"},
+        {api_cb_completions_query,
+         [](byte_writer& w) {
+             write_i32(w, 2);
+             write_str(w, "zz");
+             write_word64_vector(w, {3, 9});
+         },
+         "Ci"},
+        {api_cb_module_reload, [](byte_writer& w) { write_str(w, "Test.absent"); }, "i"},
+        {api_cb_module_unload, [](byte_writer& w) { write_str(w, "Test.absent"); }, "i"},
+        {api_cb_window_commands_query, [](byte_writer& w) { write_i32(w, 1); }, "W"},
+        {api_cb_view_commands_query, view, "W"},
+        {api_cb_command_description, object, "s"},
+        {api_cb_command_name, [](byte_writer& w) { write_word64(w, 77); }, "s"},
+        {api_cb_command_run,
+         [](byte_writer& w) {
+             write_word64(w, 77);
+             write_i32(w, 1);
+             write_value(w, value());
+         },
+         "i"},
+        {api_cb_command_is_enabled, object, "b"},
+        {api_cb_command_is_visible, object, "b"},
+        {api_cb_command_is_checked, object, "b"},
+        {api_cb_plain_callback, [](byte_writer& w) { write_word64(w, 77); }, "i"},
+        {api_cb_string_callback,
+         [](byte_writer& w) {
+             write_word64(w, 77);
+             write_str(w, "x");
+         },
+         "i"},
+        {api_cb_integer_callback,
+         [](byte_writer& w) {
+             write_word64(w, 77);
+             write_i32(w, 4);
+         },
+         "i"},
+        // Opcodes the host does not know: the bare reply, which reads as the empty result.
+        {39, [](byte_writer&) {}, ""},
+        {150, view, ""},
+    };
+    for (const row& c : rows) {
+        byte_writer args = a();
+        c.args(args);
+        inline_buffer reply;
+        ASSERT_TRUE(bridge.call(c.opcode, args, reply)) << "callback " << c.opcode;
+        byte_reader r(reply.data(), reply.data() + reply.size());
+        EXPECT_TRUE(read_kinds(r, c.result)) << "callback " << c.opcode;
+        EXPECT_EQ(r.remaining(), 0u) << "callback " << c.opcode;
+    }
+    EXPECT_TRUE(bridge.plugins_ready());
+    EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(bridge_fixture, completions_come_from_the_plugins_or_are_empty) {
+    struct completion_case {
+        const char* prefix;
+        std::vector<std::string> strings;
+        int32_t flags;
+    };
+    const completion_case cases[] = {
+        {"pri", {"print\tfunction", "print($1)", "", "a", "b", "c"}, 10},
+        {"other", {}, 0},
+    };
+    for (const completion_case& c : cases) {
+        byte_writer args;
+        write_i32(args, 2);
+        write_str(args, c.prefix);
+        write_word64_vector(args, {3, 9});
+        inline_buffer reply;
+        ASSERT_TRUE(bridge.call(api_cb_completions_query, args, reply)) << c.prefix;
+        byte_reader r(reply.data(), reply.data() + reply.size());
+        uint32_t n = 0;
+        r.read_u32(n);
+        EXPECT_EQ(n * 3, c.strings.size()) << c.prefix;
+        std::vector<std::string> got;
+        for (uint32_t i = 0; i < n * 3; ++i) got.push_back(read_str(r));
+        EXPECT_EQ(got, c.strings) << c.prefix;
+        EXPECT_EQ(read_i32(r), c.flags) << c.prefix;
+        EXPECT_EQ(r.remaining(), 0u) << c.prefix;
+    }
+}
+
+// A second plugin beside the first: events the editor only hears of reach both, while a
+// question is answered by the first that answers.
+TEST_F(bridge_fixture, events_reach_every_plugin_and_questions_the_first_that_answers) {
+    handler.resources["Packages/Test/second.py"] = R"(import quillet_api as api
+api.on_buffer_modified(lambda view: api.log_message("second heard %d\n" % view) or 5)
+api.on_plugins_loaded(lambda: api.log_message("second loaded\n") or 0)
+api.on_plain_callback(lambda callback_id: api.log_message("second asked\n") or 7)
+)";
+    byte_writer name;
+    write_str(name, "Test.second");
+    inline_buffer reply;
+    ASSERT_TRUE(bridge.call(api_cb_module_reload, name, reply));
+    handler.console.clear();
+
+    byte_writer view;
+    write_i32(view, 4);
+    ASSERT_TRUE(bridge.call(api_cb_buffer_modified, view, reply));
+    EXPECT_EQ(handler.console, "first heard 4\nsecond heard 4\n");
+    handler.console.clear();
+    ASSERT_TRUE(bridge.call(api_cb_plugins_loaded, byte_writer(), reply));
+    EXPECT_EQ(handler.console, "second loaded\n");
+    handler.console.clear();
+    byte_writer id;
+    write_word64(id, 5);
+    ASSERT_TRUE(bridge.call(api_cb_plain_callback, id, reply));
+    EXPECT_EQ(handler.console, "nested 5\n");
+    byte_reader r(reply.data(), reply.data() + reply.size());
+    EXPECT_EQ(read_i32(r), 0);
+}
+
+// The host waits on its channel while the editor is idle; a plugin's thread runs meanwhile,
+// and its questions to the editor are answered.
+TEST_F(bridge_fixture, a_plugin_thread_runs_while_the_editor_is_idle) {
+    handler.console.clear();
+    ASSERT_TRUE(string_callback("tick"));
+    const std::string source_size = std::to_string(std::strlen(test_plugin));
+    EXPECT_TRUE(loop.run_until([&] { return handler.console.find("tick 99 ") != std::string::npos; }, 60000))
+        << handler.console;
+    for (int i : {0, 50, 99})
+        EXPECT_NE(handler.console.find("tick " + std::to_string(i) + " " + source_size + "\n"), std::string::npos)
+            << handler.console;
     EXPECT_TRUE(exits.empty());
 }
 
@@ -265,6 +491,37 @@ TEST(plugin_bridge, control_messages_17_to_21_set_the_five_logging_switches) {
         }
         ASSERT_TRUE(loop.run_until([&] { return switches() == std::vector<bool>(5, on); }));
     }
+}
+
+// A plugin that never ends loading: the user hears once which one, the other plugins stay off,
+// and the editor's callbacks return at once.
+TEST(plugin_bridge, a_plugin_that_never_ends_loading_is_named_once) {
+    test_ui_loop loop;
+    test_handler handler;
+    handler.resources["Packages/Test/plugin.py"] = test_plugin;
+    handler.resources["Packages/Test/loop.py"] = "import time\nwhile True:\n    time.sleep(0.01)\n";
+    plugin_bridge bridge(&handler);
+    std::vector<std::string> told;
+    bridge.set_exit_reporter([&](const std::string& text) { told.push_back(text); });
+    bridge.set_reply_timeout_ms(300);
+    ASSERT_TRUE(bridge.create_channels());
+    bridge.start(PLUGIN_HOST);
+    ASSERT_TRUE(loop.run_until([&] { return handler.ready == 1; }));
+    for (const char* module : {"Test.plugin", "Test.loop"}) {
+        byte_writer name;
+        write_str(name, module);
+        bridge.notify(api_note_module_load, name);
+    }
+    bridge.notify(api_note_modules_sent, byte_writer());
+    ASSERT_TRUE(loop.run_until([&] { return !told.empty(); }, 30000)) << handler.console;
+    EXPECT_EQ(told, std::vector<std::string>{plugin_bridge::still_loading_message("Packages/Test/loop.py")});
+    EXPECT_EQ(told[0], "Plugins are unavailable: Packages/Test/loop.py is still loading");
+    EXPECT_EQ(handler.loaded, 0);
+    inline_buffer reply;
+    EXPECT_FALSE(bridge.call(api_cb_plugins_loaded, byte_writer(), reply));
+    // Said once.
+    loop.run_until([] { return false; }, 1000);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(plugin_bridge, a_host_that_cannot_start_is_dead_at_once) {

@@ -77,8 +77,8 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     // the fill of the progress bar, its gauge and the dialog, the quick panel container's frame and the
     // filter window strip's fill in both its looks; a modified tab's dot and its cross under the pointer,
     // the side bar rows' fill, the bottom panels' fill, close cross and drop-down arrow, and the find in
-    // files panel's context and use buffer icons.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u + 2u + 1u + 3u + 2u);
+    // files panel's context and use buffer icons, and an empty group's fill.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u + 2u + 1u + 3u + 2u + 1u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.
@@ -103,8 +103,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     EXPECT_TRUE(first->attributes & attribute_selected);
 }
 
-// Nothing beneath the side bar and the status bar paints: each must cover its whole area, or a
-// sliding side bar leaves the grid's old pixels behind and the status bar shows what lay there.
+// Nothing beneath the side bar, the status bar and a group's sheet area paints: each must cover
+// its whole area, or a sliding side bar leaves the grid's old pixels behind, the status bar shows
+// what lay there and an empty group what the group before it showed.
 // Their labels must stand out from that dark frame, not keep the default black.
 TEST_F(default_theme_load, side_bar_and_status_bar_paint_their_whole_area) {
     SP<theme> t(new theme);
@@ -112,7 +113,7 @@ TEST_F(default_theme_load, side_bar_and_status_bar_paint_their_whole_area) {
     t->load(
         "Default.quillet-theme", main.get(), nullptr, [](void* d, theme*) { ++*static_cast<int32_t*>(d); }, &done);
     ASSERT_TRUE(loop.run_until([&] { return done == 1; }));
-    for (const char* name : {"sidebar_container", "status_bar"}) {
+    for (const char* name : {"sidebar_container", "status_bar", "sheet_container_control"}) {
         SCOPED_TRACE(name);
         SP<themed_container_control> c(new themed_container_control);
         control::set_theme_class(c.get(), name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -442,6 +443,47 @@ TEST(tab_set_scrolling, a_scroll_area_shows_the_overflowing_tabs_with_stacks_at_
     for (int32_t i = 0; i < set->tab_count(); ++i) EXPECT_EQ(set->tab(i)->frame, set->tab_rect(i)) << i;
     area = nullptr;
     EXPECT_FALSE(set->strip().has_visible_range());
+}
+
+// A tab added at the end and selected, as opening a file does, is scrolled to its place in the
+// whole strip once the strip has grown to take it, however the growth and the scrolling are
+// animated; the same for a tab chosen far off to the left.
+TEST(tab_set_scrolling, a_selected_tab_is_scrolled_to_its_place_after_the_strip_grows) {
+    set_test_time_us(t0_us);
+    recording_tab_handler handler;
+    SP<named_tab_source> source(new named_tab_source({"a", "b", "c", "d", "e", "f", "g", "h"}));
+    SP<tabset_control> set(new tabset_control(&handler, source));
+    SP<scroll_area_control> area(new scroll_area_control(set.get(), set.get()));
+    control::set_frame(area.get(), {0, 0, 400, 35});
+    control::layout_if_needed(area.get());
+    auto settle = [&] {
+        for (double t = 0; t <= 2.0; t += 0.008) {
+            set_test_time_us(t0_us + int64_t(t * 1e6));
+            control::step_animations(area.get(), t0() + t);
+            std::vector<SP<control>> children;
+            for (control* c = set->first_child; c; c = c->next_sibling) children.emplace_back(c);
+            for (auto& c : children) control::step_animations(c.get(), t0() + t);
+            control::layout_if_needed(area.get());
+        }
+    };
+    // Its place in the whole strip lies within the shown part.
+    auto at_its_place = [&](int32_t index) {
+        const double x = area->scroll_position(true).x;
+        const tab_slot natural = set->strip().natural_slot(index);
+        return natural.x >= x - 1e-9 && natural.x + natural.width <= x + 400 + 1e-9;
+    };
+    for (const char* name : {"i", "j", "k"}) {
+        SCOPED_TRACE(name);
+        source->insert(set->tab_count(), name, true);
+        set->select(set->tab_count() - 1, 0);
+        settle();
+        EXPECT_TRUE(at_its_place(set->tab_count() - 1)) << "shown from " << area->scroll_position(true).x;
+    }
+    set->select(0, 0);
+    settle();
+    EXPECT_TRUE(at_its_place(0)) << "shown from " << area->scroll_position(true).x;
+    area = nullptr;
+    clear_test_time();
 }
 
 }  // namespace

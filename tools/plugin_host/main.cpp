@@ -9,12 +9,16 @@
 #include <Python.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,14 +37,67 @@ struct host_channels {
 };
 
 host_channels channels;
-int callback_depth = 0;  // callbacks being handled, nested
-bool shutting_down = false;
-uint32_t next_request_id = 1;
+int callback_depth = 0;  // callbacks the main thread is handling, nested
+std::atomic<bool> shutting_down{false};
+std::atomic<uint32_t> next_request_id{1};
 PyObject* console_namespace = nullptr;
+std::thread::id main_thread;
 
+bool on_main_thread() { return std::this_thread::get_id() == main_thread; }
+
+// Every wait on a channel lets the plugins' own threads run meanwhile. The caller holds the
+// interpreter lock (or Python is not running yet).
+template <class F>
+bool without_interpreter_lock(F wait) {
+    if (!Py_IsInitialized() || !PyGILState_Check()) return wait();
+    PyThreadState* state = PyEval_SaveThread();
+    const bool result = wait();
+    PyEval_RestoreThread(state);
+    return result;
+}
+
+bool send_on(shm_channel* c, const byte_writer& w) {
+    return without_interpreter_lock([&] { return c->send(w.data(), static_cast<uint32_t>(w.size())); });
+}
+
+// A request of a plugin thread always goes on arecv: only the main thread handles callbacks, so
+// only its requests belong on the channel the editor reads while it waits for one.
 void send_message(const byte_writer& w) {
-    shm_channel* c = callback_depth > 0 ? channels.replies : channels.requests;
-    if (!c->send(w.data(), static_cast<uint32_t>(w.size()))) shutting_down = true;
+    shm_channel* c = on_main_thread() && callback_depth > 0 ? channels.replies : channels.requests;
+    if (!send_on(c, w)) shutting_down = true;
+}
+
+// Replies that plugin threads wait for, by request id. Only the main thread reads the editor's
+// channel (it has one reader); it hands such a reply over to its thread.
+struct thread_wait {
+    std::string reply;
+    bool done = false;
+};
+std::mutex thread_waits_mutex;
+std::condition_variable thread_waits_changed;
+std::map<uint32_t, thread_wait*> thread_waits;
+
+// True when the reply was a plugin thread's and has been handed over.
+bool hand_over_reply(const char* data, size_t size) {
+    byte_reader r(data, data + size);
+    uint32_t op = 0, id = 0;
+    r.read_u32(op);
+    r.read_u32(id);
+    std::lock_guard<std::mutex> lock(thread_waits_mutex);
+    auto it = thread_waits.find(id);
+    if (it == thread_waits.end()) return false;
+    it->second->reply.assign(data, size);
+    it->second->done = true;
+    thread_waits.erase(it);
+    thread_waits_changed.notify_all();
+    return true;
+}
+
+// The editor is gone: every plugin thread's wait ends without a reply.
+void fail_thread_waits() {
+    std::lock_guard<std::mutex> lock(thread_waits_mutex);
+    thread_waits.clear();
+    thread_waits_changed.notify_all();
 }
 
 // ---- wire kinds <-> Python ---------------------------------------------------------------------
@@ -49,7 +106,7 @@ void send_message(const byte_writer& w) {
 // d a double as the bits of a word64, S vec<str>, W vec<word64>, I vec<int32>, M map<str,str>, o opt<str>, L vec<(str,
 // str, int32, int32)> (symbol locations), Y vec<(region, str)> (symbols), T vec<(str, int32, int32)> (results),
 // R vec<region>, P vec<(region, str)>, Q vec<(int32, int32, int32, int32, str)> (incompatible syntax patterns),
-// B opt<vec<byte>> (bytes or None).
+// B opt<vec<byte>> (bytes or None), C vec<(str, str, str)> (completions).
 
 PyObject* value_to_python(const value& v) {
     switch (v.kind()) {
@@ -154,6 +211,25 @@ bool write_kind(byte_writer& w, char kind, PyObject* o) {
                 Py_DECREF(seq);
                 return false;
             }
+        Py_DECREF(seq);
+        break;
+    }
+    case 'C': {
+        PyObject* seq = PySequence_Fast(o, "expected a sequence");
+        if (!seq) return false;
+        w.write_u32(static_cast<uint32_t>(PySequence_Fast_GET_SIZE(seq)));
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(seq); ++i) {
+            PyObject* record = PySequence_Fast(PySequence_Fast_GET_ITEM(seq, i), "expected three strings");
+            const bool fits = record && PySequence_Fast_GET_SIZE(record) == 3;
+            if (record && !fits) PyErr_SetString(PyExc_TypeError, "expected three strings");
+            for (Py_ssize_t j = 0; fits && j < 3; ++j)
+                if (!write_kind(w, 's', PySequence_Fast_GET_ITEM(record, j))) break;
+            Py_XDECREF(record);
+            if (PyErr_Occurred()) {
+                Py_DECREF(seq);
+                return false;
+            }
+        }
         Py_DECREF(seq);
         break;
     }
@@ -283,14 +359,18 @@ std::deque<std::string> queued_notifications;
 // on the way (the editor waits for them, and its waits nest). False when the channel went away.
 bool wait_for_reply(inline_buffer& reply) {
     for (;;) {
-        if (!channels.from_editor->receive(reply, 100)) {
+        if (!without_interpreter_lock([&] { return channels.from_editor->receive(reply, 100); })) {
             shutting_down = true;
+            fail_thread_waits();
             return false;
         }
         byte_reader r(reply.data(), reply.data() + reply.size());
         uint32_t op = 0;
         r.read_u32(op);
-        if (op == api_reply_opcode) return true;
+        if (op == api_reply_opcode) {
+            if (hand_over_reply(reply.data(), reply.size())) continue;
+            return true;
+        }
         if (is_api_notification(op)) queued_notifications.push_back(reply.str());
         else handle_message(reply.data(), reply.size());
         if (shutting_down) return false;
@@ -339,7 +419,7 @@ const operation operations[] = {
     {"view_size", 57, "i", "w"},
     {"view_begin_edit", 58, "iisv", nullptr},
     {"view_end_edit", 59, "ii", "i"},
-    {"view_substr", 61, "ir", "s"},
+    {"view_substr", 61, "iww", "s"},
     {"view_selection_size", 74, "i", "i"},
     {"view_insert", 91, "iiws", "w"},
     {"view_window", 95, "i", "i"},
@@ -514,12 +594,37 @@ PyObject* run_operation(PyObject* self, PyObject* args) {
     if (op.result) w.write_u32(request_id);
     for (size_t i = 0; i < want; ++i)
         if (!write_kind(w, op.args[i], PyTuple_GET_ITEM(args, static_cast<Py_ssize_t>(i)))) return nullptr;
-    send_message(w);
-    if (!op.result) Py_RETURN_NONE;
+    if (!op.result) {
+        send_message(w);
+        Py_RETURN_NONE;
+    }
     inline_buffer reply;
-    if (!wait_for_reply(reply)) {
-        PyErr_SetString(PyExc_RuntimeError, "the editor is gone");
-        return nullptr;
+    if (on_main_thread()) {
+        send_message(w);
+        if (!wait_for_reply(reply)) {
+            PyErr_SetString(PyExc_RuntimeError, "the editor is gone");
+            return nullptr;
+        }
+    } else {
+        // A plugin thread: the main thread receives the reply and hands it over.
+        thread_wait wait;
+        {
+            std::lock_guard<std::mutex> lock(thread_waits_mutex);
+            if (!shutting_down) thread_waits[request_id] = &wait;
+        }
+        if (!shutting_down) send_message(w);
+        without_interpreter_lock([&] {
+            std::unique_lock<std::mutex> lock(thread_waits_mutex);
+            thread_waits_changed.wait(lock, [&] { return wait.done || shutting_down; });
+            thread_waits.erase(request_id);
+            return true;
+        });
+        if (!wait.done) {
+            PyErr_SetString(PyExc_RuntimeError, "the editor is gone");
+            return nullptr;
+        }
+        reply.resize(wait.reply.size());
+        std::memcpy(reply.data(), wait.reply.data(), wait.reply.size());
     }
     byte_reader r(reply.data(), reply.data() + reply.size());
     uint32_t skip = 0;
@@ -556,6 +661,7 @@ const callback callbacks[] = {
     {"text_command_done", 18, "isv", "i"},
     {"window_command_done", 19, "isv", "i"},
     {"context_query", 20, "isivb", "b"},
+    {"completions_query", 21, "isW", "Ci"},
     {"module_load", 22, "s", ""},
     {"module_reload", 23, "s", "i"},
     {"module_unload", 24, "s", "i"},
@@ -633,14 +739,22 @@ void report_python_error() {
     PyErr_Print();
 }
 
+// Events whose answer the editor drops: every listener hears them.
+bool is_broadcast(uint32_t opcode) {
+    return opcode == api_cb_plugins_loaded || (opcode >= api_cb_buffer_modified && opcode <= api_cb_file_cloned) ||
+           opcode == api_cb_text_command_done || opcode == api_cb_window_command_done;
+}
+
 // Runs the callables registered for the callback; a new reference, or null when none answered.
-// Command lists ('W' results) are joined from every module; otherwise the first answer other
-// than None is taken. A callable that raises is reported and the next one asked.
+// Command lists ('W' results) are joined from every module; events the editor only hears of
+// reach every module (the first answer other than None is kept); otherwise the first answer
+// other than None is taken. A callable that raises is reported and the next one asked.
 PyObject* call_handler(const callback& cb, byte_reader& args) {
     size_t n = std::strlen(cb.args);
     PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(n));
     for (size_t i = 0; i < n; ++i) PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(i), read_kind(args, cb.args[i]));
     const bool join = std::strcmp(cb.result, "W") == 0;
+    const bool broadcast = is_broadcast(cb.opcode);
     PyObject* result = join ? PyList_New(0) : nullptr;
     // A copy: a callable may register or drop callables while it runs.
     std::vector<PyObject*> callables;
@@ -650,7 +764,7 @@ PyObject* call_handler(const callback& cb, byte_reader& args) {
             callables.push_back(fn);
         }
     for (PyObject* fn : callables) {
-        if (result && !join) break;
+        if (result && !join && !broadcast) break;
         PyObject* answer = PyObject_CallObject(fn, tuple);
         if (!answer) report_python_error();
         else if (join && answer != Py_None) {
@@ -663,7 +777,7 @@ PyObject* call_handler(const callback& cb, byte_reader& args) {
                 PyErr_Clear();
             }
             Py_DECREF(answer);
-        } else if (!join && answer != Py_None) {
+        } else if (!join && answer != Py_None && !result) {
             result = answer;
         } else {
             Py_DECREF(answer);
@@ -700,7 +814,8 @@ void write_answer(byte_writer& w, const callback& cb, PyObject* answer) {
             case 'b': write_byte(w, false); break;
             case 's': write_str(w, ""); break;
             case 'v': write_value(w, value()); break;
-            case 'W': w.write_u32(0); break;
+            case 'W':
+            case 'C': w.write_u32(0); break;
             }
         }
     }
@@ -772,10 +887,24 @@ void handle_message(const char* data, size_t size) {
         shutting_down = true;
         return;
     }
+    if (op == api_reply_opcode) {
+        // A plugin thread's reply; a stray one has nobody waiting for it.
+        hand_over_reply(data, size);
+        return;
+    }
     const callback* cb = nullptr;
     for (const callback& c : callbacks)
         if (c.opcode == op) cb = &c;
-    if (!cb) return;
+    if (!cb) {
+        // The editor waits for every callback: the bare reply is its empty result.
+        std::fprintf(stderr, "plugin_host: unknown callback %u\n", op);
+        uint32_t call_id = 0;
+        r.read_u32(call_id);
+        byte_writer reply;
+        begin_reply(reply, call_id);
+        if (!send_on(channels.replies, reply)) shutting_down = true;
+        return;
+    }
     if (is_api_notification(op)) {
         if (op == api_note_module_load) {
             byte_reader peek = r;
@@ -824,7 +953,7 @@ void handle_message(const char* data, size_t size) {
     begin_reply(reply, call_id);
     write_answer(reply, *cb, answer);
     Py_XDECREF(answer);
-    if (!channels.replies->send(reply.data(), static_cast<uint32_t>(reply.size()))) shutting_down = true;
+    if (!send_on(channels.replies, reply)) shutting_down = true;
     --callback_depth;
 }
 
@@ -914,6 +1043,7 @@ int main(int argc, char** argv) {
     // The editor may end without a word (killed, crashed): nobody is left to talk to then, and the
     // channel would keep this process waiting for good.
     watch_process(static_cast<uint32_t>(pid), [] { _exit(0); });
+    main_thread = std::this_thread::get_id();
     api_channel_names names = make_api_channel_names(static_cast<uint32_t>(pid), argv[2]);
     channels.from_editor = shm_channel::open(names.send.c_str());
     channels.replies = shm_channel::open(names.recv.c_str());
@@ -959,9 +1089,13 @@ int main(int argc, char** argv) {
             continue;
         }
         inline_buffer message;
-        if (!channels.from_editor->receive(message, 100)) break;
+        if (!without_interpreter_lock([&] { return channels.from_editor->receive(message, 100); })) break;
         handle_message(message.data(), message.size());
     }
+    shutting_down = true;
+    fail_thread_waits();
+    // A plugin thread still sending returns at once; the channels go only after the interpreter.
+    for (shm_channel* c : {channels.from_editor, channels.replies, channels.requests}) c->disconnect();
 
     for (auto& [op, list] : handlers)
         for (auto& [module, fn] : list) Py_DECREF(fn);

@@ -9,6 +9,7 @@
 #include "vantrel/text/canvas.h"
 #include "vantrel/text/gutter_drawing.h"
 #include "vantrel/text/lexer/scope_selector.h"
+#include "vantrel/text/region_drawing.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
@@ -150,11 +151,16 @@ void TextBufferView::drawGutter(Canvas& canvas, const LayoutRect& clip, bool lin
         return offset - column;
     };
 
+    // Only the regions that can meet the lines drawn: a find-all selection may hold hundreds of
+    // thousands, and every paint (a caret's blink among them) comes here.
+    const Region visible = renderer_->visibleRange(clip);
     std::vector<GutterIcon> icons;
     for (const auto& [name, set] : selection_->namedRegions()) {
         if (!set.scope || !set.icon || set.icon.text().empty()) continue;
         std::vector<GutterIcon> mine;
-        for (const Region& r : set.regions) mine.push_back(GutterIcon{line_start(r.begin()), 0});
+        const auto [first_icon, last_icon] = regions_meeting(visible, set.regions);
+        for (size_t i = first_icon; i < last_icon; ++i)
+            mine.push_back(GutterIcon{line_start(set.regions[i].begin()), 0});
         if (mine.empty()) continue;
         const uint32_t texture = gutterIconTexture(set.icon.text(), set.scope.text());
         if (!texture) continue;
@@ -169,10 +175,14 @@ void TextBufferView::drawGutter(Canvas& canvas, const LayoutRect& clip, bool lin
 
     std::vector<int64_t> highlighted, marked;
     const RegionSet& selection = sel();
-    for (const Region& r : selection)
+    const auto [first, last] = regions_meeting(visible, selection);
+    for (size_t i = first; i < last; ++i) {
+        const Region& r = selection[i];
         if (r.empty()) (style_.highlight_line ? highlighted : marked).push_back(line_start(r.b));
+    }
     const bool block_caret = style_.inverse_caret_state != overwrite;
-    for (const Region& r : selection) {
+    for (size_t i = first; i < last; ++i) {
+        const Region& r = selection[i];
         if (r.empty()) continue;
         marked.push_back(line_start(block_caret && r.b > r.a ? r.b - 1 : r.b));
     }

@@ -276,6 +276,7 @@ TokenStorage::iterator TokenStorage::iteratorAt(int64_t offset) {
 }
 
 void TokenStorage::rowcol(int64_t offset, int32_t& row, int32_t& column) {
+    ++rowcol_lookups_;
     offset = std::clamp<int64_t>(offset, 0, size());
     int64_t base = 0;
     int32_t rows = 0;

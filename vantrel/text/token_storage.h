@@ -431,6 +431,9 @@ public:
     iterator begin() { return iteratorAt(0); }
     iterator end() { return iteratorAt(size()); }
     void rowcol(int64_t offset, int32_t& row, int32_t& column);
+    // How many row and column lookups were made so far: what a paint costs in them shows in
+    // tests, whatever the machine's speed.
+    uint64_t rowcolLookups() const { return rowcol_lookups_; }
     // The column of an offset in its line with each tab taken to the next multiple of tab_size
     // (at least 1): tokens without a tab count their length, so a long line is never copied.
     int64_t tabbedColumn(int64_t offset, int64_t tab_size);
@@ -593,6 +596,7 @@ private:
     TokenCache token_cache_;
     TokenRecords records_;
     TokenTree tree_{this};
+    uint64_t rowcol_lookups_ = 0;
     SP<SpellChecker> spell_checker_;
     std::unique_ptr<selector_node> spelling_selector_;
     std::vector<uint8_t> spelling_cache_;  // by scope id: 0 unknown, 1 matches, 2 does not

@@ -6,6 +6,7 @@
 #include "core/ui_queue.h"
 #include "px/platform.h"
 #include "px/render_context.h"
+#include "vantrel/text/region_drawing.h"
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/unicode_font.h"
@@ -131,9 +132,9 @@ void vantrel_text_control::refresh_carets() {
             block = view->overwrite != style.inverse_caret_state;
             const Region visible = view->visibleRegion();
             const RegionSet& sel = view->sel();
-            for (size_t i = 0; i < sel.size(); ++i) {
+            const auto [first, last] = regions_meeting(visible, sel);
+            for (size_t i = first; i < last; ++i) {
                 const Region& r = sel[i];
-                if (r.begin() > visible.end()) break;
                 if (r.b < visible.begin() || r.b > visible.end()) continue;
                 const int64_t e = block && !r.empty() && r.a < r.b ? r.b - 1 : r.b;
                 const vec2 at = view->layoutAtX(e, r.x);

@@ -336,12 +336,15 @@ void paste_and_indent_command::run_(const SP<TextBufferView>& view, const value&
 }
 
 void paste_selection_clipboard_command::run(const value& args) {
-    int64_t x = 0, y = 0;
+    // The pointer gives its position in doubles (pixel centres); a binding or a plugin may give
+    // integers.
+    auto number = [](const value* n) { return n->is_double() ? n->as_double() : double(n->as_int()); };
+    double x = 0, y = 0;
     const value* event = nullptr;
     if (args.get_member("event", event) && event->is_object()) {
         const value* n = nullptr;
-        if (event->get_member("x", n)) x = n->as_int();
-        if (event->get_member("y", n)) y = n->as_int();
+        if (event->get_member("x", n)) x = number(n);
+        if (event->get_member("y", n)) y = number(n);
     }
-    control_->paste_selection_clipboard_at(vec2{double(x), double(y)});
+    control_->paste_selection_clipboard_at(vec2{x, y});
 }

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include <cstring>
 #include <memory>
 
 namespace Gdiplus::detail {
@@ -177,6 +178,55 @@ Status EncodeInto(EncodeState& s, const Frame& f, const EncodeRequest& req, cons
     return Ok;
 }
 
+struct RecodeState {
+    jpeg_decompress_struct in{};
+    jpeg_compress_struct out{};
+    ErrorManager err{};
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+};
+
+// The same coefficients written again with Huffman tables made for them, and every segment the
+// file had; false leaves out as it was.
+bool RecodeOptimised(RecodeState& s, const Bytes& src, Bytes& out) {
+    s.in.err = jpeg_std_error(&s.err.pub);
+    s.out.err = &s.err.pub;
+    s.err.pub.error_exit = OnError;
+    s.err.pub.output_message = OnOutput;
+    if (setjmp(s.err.jump)) {
+        jpeg_destroy_compress(&s.out);
+        jpeg_destroy_decompress(&s.in);
+        return false;
+    }
+    jpeg_create_decompress(&s.in);
+    jpeg_create_compress(&s.out);
+    jpeg_mem_src(&s.in, src.data(), static_cast<unsigned long>(src.size()));
+    jpeg_save_markers(&s.in, JPEG_COM, 0xFFFF);
+    for (int m = 0; m < 16; ++m) jpeg_save_markers(&s.in, JPEG_APP0 + m, 0xFFFF);
+    jpeg_read_header(&s.in, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&s.in);
+    jpeg_copy_critical_parameters(&s.in, &s.out);
+    s.out.optimize_coding = TRUE;
+    jpeg_mem_dest(&s.out, &s.mem, &s.size);
+    jpeg_write_coefficients(&s.out, coefficients);
+    for (jpeg_saved_marker_ptr m = s.in.marker_list; m; m = m->next) {
+        // libjpeg writes the JFIF and Adobe segments itself, from the copied parameters.
+        if (s.out.write_JFIF_header && m->marker == JPEG_APP0 && m->data_length >= 5 &&
+            std::memcmp(m->data, "JFIF", 5) == 0)
+            continue;
+        if (s.out.write_Adobe_marker && m->marker == JPEG_APP0 + 14 && m->data_length >= 5 &&
+            std::memcmp(m->data, "Adobe", 5) == 0)
+            continue;
+        jpeg_write_marker(&s.out, int(m->marker), m->data, m->data_length);
+    }
+    jpeg_finish_compress(&s.out);
+    jpeg_finish_decompress(&s.in);
+    jpeg_destroy_compress(&s.out);
+    jpeg_destroy_decompress(&s.in);
+    out.assign(s.mem, s.mem + s.size);
+    return true;
+}
+
 Status LosslessTransform(const Bytes& src, int code, Bytes& out) {
     int op = code == EncoderValueTransformRotate90         ? TJXOP_ROT90
              : code == EncoderValueTransformRotate180      ? TJXOP_ROT180
@@ -196,8 +246,13 @@ Status LosslessTransform(const Bytes& src, int code, Bytes& out) {
         if (dst) tjFree(dst);
         return GenericError;
     }
-    out.assign(dst, dst + dstSize);
+    Bytes turned(dst, dst + dstSize);
     tjFree(dst);
+    // The transform writes the standard tables, which made a turned photo far larger than it was.
+    auto recode = std::make_unique<RecodeState>();
+    const bool recoded = RecodeOptimised(*recode, turned, out);
+    if (recode->mem) free(recode->mem);
+    if (!recoded) out = std::move(turned);
     return Ok;
 }
 

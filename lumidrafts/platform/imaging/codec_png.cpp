@@ -1,6 +1,6 @@
 // PNG files through libpng: decoding gives the stored samples (16-bit scaled to 8) as straight
 // 8-bit BGRA or BGR, with gAMA, cHRM, sRGB and iCCP ignored (a load without colour management);
-// encoding goes through libpng's simplified writer.
+// encoding writes 8-bit RGB, or RGBA when any pixel is not opaque, with an sRGB chunk.
 #include "lumidrafts/platform/imaging/codec_detail.h"
 
 #include <png.h>
@@ -90,22 +90,65 @@ Status DecodePng(const uint8_t* d, size_t n, Decoded& out) {
     return Ok;
 }
 
+namespace {
+
+void WriteToBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// Whether a 32-bit frame (B, G, R, A in memory) has any pixel that is not fully opaque.
+bool HasTranslucentPixel(const Frame& f) {
+    for (int y = 0; y < f.height; ++y) {
+        const uint8_t* row = f.Row(y);
+        for (int x = 0; x < f.width; ++x)
+            if (row[4 * x + 3] != 0xFF) return true;
+    }
+    return false;
+}
+
+// One pass of the compressor over the rows; no C++ object lives across the long jump.
+bool WriteRows(png_structp png, png_infop info, const Frame& f, bool inRgb, bool storeAlpha, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8,
+                 storeAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    if (!inRgb && !storeAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the alpha byte is left out
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+// Compresses once, straight into the output; an opaque picture is stored as RGB.
 Status EncodePng(const EncodeRequest& req, Bytes& out) {
     const Frame& src = *req.frame;
     Frame scratch;
-    bool rgb = src.format == PixelFormat24bppRGB;
-    const Frame& f = rgb ? src : AsArgb(src, scratch);
+    const bool inRgb = src.format == PixelFormat24bppRGB;
+    const Frame& f = inRgb ? src : AsArgb(src, scratch);
     if (!f.bits) return OutOfMemory;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = uint32_t(f.width);
-    img.height = uint32_t(f.height);
-    img.format = rgb ? PNG_FORMAT_BGR : PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(img, size, 0, f.bits, f.stride, nullptr)) return GenericError;
-    out.resize(size);
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, f.bits, f.stride, nullptr)) return GenericError;
-    out.resize(size);
+    const bool storeAlpha = !inRgb && HasTranslucentPixel(f);
+    std::vector<png_bytep> rows(size_t(f.height));
+    for (int y = 0; y < f.height; ++y) rows[size_t(y)] = f.Row(y);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    if (!png) return OutOfMemory;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return OutOfMemory;
+    }
+    Bytes written;
+    png_set_write_fn(png, &written, WriteToBytes, FlushNothing);
+    const bool ok = WriteRows(png, info, f, inRgb, storeAlpha, rows.data());
+    png_destroy_write_struct(&png, &info);
+    if (!ok) return GenericError;
+    out = std::move(written);
     return Ok;
 }
 

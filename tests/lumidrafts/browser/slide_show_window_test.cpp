@@ -7,7 +7,7 @@
 #include "browser_test_util.h"
 #include "support/child_run.h"
 #include "tests/lumidrafts/controls/window_fixture.h"
-#include "wav_file.h"
+#include "tests/lumidrafts/platform/wav_file.h"
 
 #include <chrono>
 #include <filesystem>

@@ -81,7 +81,7 @@ TEST_F(PhotoFrameDbTest, ChangedFilesMissAndTheirRowIsReplaced) {
         std::function<void()> apply;
     } changes[] = {
         {"definition touched", [&] { Touch("wood.lmi", 100); }},
-        {"image resized", [&] { ASSERT_TRUE(WriteImage("wood.png", 61, 40)); }},
+        {"image resized", [&] { ASSERT_TRUE(WriteImage("wood.png", 120, 90)); }},
     };
     CPhotoFrameDB db(Folder(), 0);
     for (const Change& change : changes) {

@@ -1,5 +1,8 @@
 #include "canvas_fixture.h"
 
+#include "lumidrafts/common/trace_log.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +116,7 @@ TEST(PhotoHistory, RebuildNeedsAnEarlierCopy) {
     EXPECT_FALSE(out.IsValid());
 }
 
-TEST(PhotoHistory, BudgetDropsTheOldestAndGivesTheNextItsCopyAndObjects) {
+TEST(PhotoHistory, BudgetKeepsTheFirstEntryAndDropsTheStepsAfterIt) {
     const BitmapEx photo = PatternPhoto(10, 6);  // 240 bytes a copy
     TestBoxObj object(CRect(1, 1, 3, 3));
     CPhotoHistoryManager history;
@@ -132,39 +135,75 @@ TEST(PhotoHistory, BudgetDropsTheOldestAndGivesTheNextItsCopyAndObjects) {
     fourth->state.hasObjectSnapshot = false;
     history.Push(fourth);
 
-    // 720 bytes: the oldest go while each new first entry is given its rebuilt copy and the
-    // objects it showed, until the copies fit; the cursor moves down with them.
-    ASSERT_EQ(history.GetCount(), 2);
-    EXPECT_EQ(history.GetCursor(), 2);
-    EXPECT_EQ(history.GetFullCopyBytes(), 480u);
-    EXPECT_EQ(history.GetEntry(0)->state.opCode, 41);
+    // 720 bytes: the oldest steps after the first go while each new second entry is given its
+    // rebuilt copy and the objects it showed; the first entry, the state as loaded, and the last
+    // two stay, though their copies alone are over the budget; the cursor moves down with them.
+    ASSERT_EQ(history.GetCount(), 3);
+    EXPECT_EQ(history.GetCursor(), 3);
+    EXPECT_EQ(history.GetFullCopyBytes(), 720u);
+    EXPECT_EQ(history.GetEntry(0)->state.opCode, 1);
+    EXPECT_EQ(ImageHash(history.GetEntry(0)->fullCopy), ImageHash(photo));
+    EXPECT_EQ(history.GetEntry(1)->state.opCode, 41);
+    EXPECT_EQ(history.GetEntry(2)->state.opCode, 24);
 
-    // Giving a rebuilt copy costs what the dropped one freed, so the budget can drop a chain
-    // down to its last step; two entries always stay so that one undo remains.
+    // A chain after the first entry: the step that stays second gets the photo as the dropped
+    // steps left it, and the objects they showed, so that the steps after it replay from there.
     CPhotoHistoryManager tight;
     tight.SetMemoryBudget(100);
     HistoryEntry* first = MakeEntry(1, &photo);
     first->state.objectSnapshot = {&object};
     tight.Push(first);
-    HistoryEntry* rotated = MakeEntry(3);
-    rotated->state.hasObjectSnapshot = false;
-    tight.Push(rotated);
-    HistoryEntry* mirrored = MakeEntry(5);
-    mirrored->state.hasObjectSnapshot = false;
-    tight.Push(mirrored);
-    ASSERT_EQ(tight.GetCount(), 2);
-    EXPECT_EQ(tight.GetCursor(), 2);
-    const HistoryEntry* now = tight.GetEntry(0);
+    for (int code : {3, 5, 8}) {
+        HistoryEntry* step = MakeEntry(code);
+        step->state.hasObjectSnapshot = false;
+        tight.Push(step);
+    }
+    ASSERT_EQ(tight.GetCount(), 3);
+    EXPECT_EQ(tight.GetCursor(), 3);
+    EXPECT_EQ(ImageHash(tight.GetEntry(0)->fullCopy), ImageHash(photo));
+    const HistoryEntry* now = tight.GetEntry(1);
+    EXPECT_EQ(now->state.opCode, 5);
     ASSERT_TRUE(now->fullCopy.IsValid());
     BitmapEx expected = photo;
     expected.RotateLeft();
+    expected.Mirror();
     EXPECT_EQ(ImageHash(now->fullCopy), ImageHash(expected));
     EXPECT_TRUE(now->state.hasObjectSnapshot);
     EXPECT_EQ(now->state.objectSnapshot, std::vector<CPhoObj*>{&object});
     BitmapEx rebuilt;
-    ASSERT_TRUE(tight.Rebuild(1, rebuilt));
-    expected.Mirror();
+    ASSERT_TRUE(tight.Rebuild(2, rebuilt));
+    expected.Negative();
     EXPECT_EQ(ImageHash(rebuilt), ImageHash(expected));
+}
+
+// Undo then steps from the first entry straight to the one after the dropped step, so that entry
+// takes over what the dropped step did to the objects: their records before it, and its shift.
+TEST(PhotoHistory, TheNextEntryTakesOverTheObjectChangesOfADroppedStep) {
+    const BitmapEx photo = PatternPhoto(10, 6);
+    TestBoxObj moved(CRect(1, 1, 3, 3)), other(CRect(4, 4, 6, 6));
+    CPhotoHistoryManager history;
+    history.SetMemoryBudget(500);
+    history.Push(MakeEntry(1, &photo));
+    HistoryEntry* dropped = MakeEntry(89, &photo);
+    dropped->state.objectChanges = {{&moved, "a", "b"}, {&other, "x", "y"}};
+    dropped->state.objectShift = CPoint(2, 0);
+    history.Push(dropped);
+    HistoryEntry* next = MakeEntry(89);
+    next->state.objectChanges = {{&moved, "b", "c"}};
+    next->state.objectShift = CPoint(1, 1);
+    history.Push(next);
+    history.Push(MakeEntry(41, &photo));
+    ASSERT_EQ(history.GetCount(), 3);
+    const HistoryDescriptor& state = history.GetEntry(1)->state;
+    EXPECT_EQ(state.opCode, 89);
+    EXPECT_EQ(state.objectShift, CPoint(3, 1));
+    ASSERT_EQ(state.objectChanges.size(), 2u);
+    EXPECT_EQ(state.objectChanges[0].object, &moved);
+    EXPECT_EQ(state.objectChanges[0].before, "a");
+    EXPECT_EQ(state.objectChanges[0].after, "c");
+    EXPECT_EQ(state.objectChanges[1].object, &other);
+    EXPECT_EQ(state.objectChanges[1].before, "x");
+    EXPECT_EQ(state.objectChanges[1].after, "y");
 }
 
 namespace {
@@ -326,7 +365,11 @@ TEST_F(CanvasHistory, ObjectStepsRestoreRecordsAndLists) {
     EXPECT_EQ(ImageHash(m_canvas.GetPhoto()), ImageHash(m_original));
 }
 
-TEST_F(CanvasHistory, BudgetKeepsTheFirstEntryWhole) {
+// A budget of about two copies, as 512 MiB is for a 12000 x 9000 photo: "Undo all" still goes
+// back to the photo as loaded, and the trace log tells that steps in between were dropped.
+TEST_F(CanvasHistory, BudgetKeepsThePhotoAsLoadedForUndoAll) {
+    support::temp_dir dir;
+    SetTraceLogPath(dir / "trace.log", u"");
     m_canvas.GetHistory().SetMemoryBudget(size_t(48) * 32 * 4 * 2 + 100);
     m_box = new TestBoxObj(CRect(5, 5, 15, 15));
     m_canvas.RecordObjectAdd(m_box);
@@ -339,17 +382,31 @@ TEST_F(CanvasHistory, BudgetKeepsTheFirstEntryWhole) {
         m_canvas.ApplySimpleOperation(code);
         Remember();
     }
+    const int last = m_canvas.GetState().revision;
+    const std::string trace = support::temp_dir::read(dir / "trace.log");
+    SetTraceLogPath("", u"");
+    EXPECT_NE(trace.find("undo history: "), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" dropped"), std::string::npos) << trace;
+
+    m_canvas.RevertAll();
+    EXPECT_EQ(m_canvas.GetState().revision, 0);
+    EXPECT_EQ(ImageHash(m_canvas.GetPhoto()), ImageHash(m_original));
+    EXPECT_TRUE(m_canvas.GetObjects().empty());
+    EXPECT_EQ(m_canvas.GetPhoto().GetWidth(), 48);
+    int redos = 0;
+    while (m_canvas.CanRedo()) {
+        m_canvas.Redo();
+        ++redos;
+        ExpectShown("redo");
+    }
+    EXPECT_EQ(m_canvas.GetState().revision, last);
+    EXPECT_LT(redos, 7);  // the steps dropped in between are gone
     while (m_canvas.CanUndo()) {
         m_canvas.Undo();
         ExpectShown("undo");
     }
-    EXPECT_GT(m_canvas.GetState().revision, 0);  // the oldest were dropped
-    EXPECT_EQ(m_canvas.GetHistory().GetCursor(), 0);
+    EXPECT_EQ(m_canvas.GetState().revision, 0);
     EXPECT_TRUE(m_canvas.GetHistory().GetEntry(0)->fullCopy.IsValid());
-    while (m_canvas.CanRedo()) {
-        m_canvas.Redo();
-        ExpectShown("redo");
-    }
 }
 
 TEST_F(CanvasHistory, NothingRecordedWithoutAPhoto) {

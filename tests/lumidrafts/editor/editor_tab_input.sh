@@ -13,7 +13,7 @@
 # group with the photo (SCREENSHOT), then the object (-object), crop (-crop) and tools (-tools)
 # groups, the background menu (-menu), the actual size with the new background (-view) and the
 # photo saved under its new name (-saved), the filtered photo (-filter) and the saved turned photo
-# (-turned).
+# (-turned). Undo all at the end gives back the photo as it was opened.
 set -uo pipefail
 
 demo=${1:?usage: editor_tab_input.sh DEMO [SCREENSHOT]}
@@ -34,9 +34,10 @@ LUMIDRAFTS_FRAME_DIR="$scratch/frame" LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CA
 demo_pid=$!
 
 expect '^opened ' '^opened page=0 zoom=[0-9]+% bkg=0 file=sunset\.png sepia=shown box=hidden crop=hidden pan=hidden '
+loaded=$(sed -E 's/.* hash=([0-9]+) .*/\1/' <<<"$reply")
 told '^ready '
 read -r _ _ home_x home_y object_x object_y crop_x crop_y tools_x tools_y actual_x actual_y fit_x fit_y \
-  in_x in_y bkg_x bkg_y menu_x menu_y rotate_x rotate_y filter_x filter_y <<<"$reply"
+  in_x in_y bkg_x bkg_y menu_x menu_y rotate_x rotate_y filter_x filter_y undo_all_x undo_all_y <<<"$reply"
 sleep 0.5
 keep_shot "$keep"
 
@@ -133,8 +134,12 @@ expect '^saved ' "^saved $scratch/kept/evening\.png 600x800 modified=no$"
 sleep 0.3
 keep_shot "$base-turned.png"
 
+# Undo all goes back to the photo as it was opened, past the save.
+click "$undo_all_x" "$undo_all_y"
+expect '^command 1030 ' "^command 1030 .* size=800x600 hash=$loaded undo=no$"
+
 if [ "$failures" -ne 0 ]; then
   sed 's/^/editor_tab_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "editor_tab_input: the dropped photo opens, the tool tabs switch the groups, zoom and background follow the clicks, save as writes the photo, a turn survives the undone filter and is saved over the file with a backup"
+echo "editor_tab_input: the dropped photo opens, the tool tabs switch the groups, zoom and background follow the clicks, save as writes the photo, a turn survives the undone filter and is saved over the file with a backup, undo all gives back the opened photo"

@@ -289,11 +289,12 @@ TEST_F(BatchRunWindowTest, ExifKeptOrStrippedAndTheResolutionSet) {
         bool exifOn, dpiOn;
         int dpi;
         std::string make, resolution;
+        float jfif;  // the JPEG header's own resolution, which viewers read first
     } cases[] = {
-        {true, false, 300, "Maker", "<none>"},
-        {false, true, 300, "<none>", "300/1"},
-        {true, true, 250, "Maker", "250/1"},
-        {false, false, 300, "<none>", "<none>"},
+        {true, false, 300, "Maker", "<none>", 96},
+        {false, true, 300, "<none>", "300/1", 300},
+        {true, true, 250, "Maker", "250/1", 250},
+        {false, false, 300, "<none>", "<none>", 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FormatString("exif %d dpi %d %d", c.exifOn, c.dpiOn, c.dpi));
@@ -305,6 +306,10 @@ TEST_F(BatchRunWindowTest, ExifKeptOrStrippedAndTheResolutionSet) {
         const std::string out = Path("a/output/two.jpg");
         EXPECT_EQ(photo_files::ExifText(out, "Exif.Image.Make"), c.make);
         EXPECT_EQ(photo_files::ExifText(out, "Exif.Image.XResolution"), c.resolution);
+        Gdiplus::Bitmap back(out.c_str());
+        ASSERT_EQ(back.GetLastStatus(), Gdiplus::Ok);
+        EXPECT_FLOAT_EQ(back.GetHorizontalResolution(), c.jfif);
+        EXPECT_FLOAT_EQ(back.GetVerticalResolution(), c.jfif);
     }
 }
 

@@ -67,7 +67,7 @@ def probe(command_id, token, args):
 
     api.view_replace(v, token, (0, 5), "HELLO")
     api.view_erase(v, token, (5, 11))
-    put("text", api.view_substr(v, (0, api.view_size(v))))
+    put("text", api.view_substr(v, 0, api.view_size(v)))
 
     api.view_selection_clear(v)
     api.view_selection_add_point(v, 0)

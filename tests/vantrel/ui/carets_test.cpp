@@ -330,6 +330,29 @@ TEST_F(Carets, RegionsOutOfViewGetNoCaret) {
     EXPECT_EQ(caret_children(), 1);
 }
 
+// A find-all selection of many regions: a blink repaints the carets in view, and that paint
+// looks up the lines of those regions only, not of every region of the buffer.
+TEST_F(Carets, ABlinkWithManyRegionsLooksOnlyAtTheRegionsInView) {
+    use_settings({{"caret_style", value("blink")}, {"caret_blink_interval", value(1.0)}, {"gutter", value(true)}});
+    std::u32string text;
+    std::vector<Region> found;
+    for (int i = 0; i < 20000; ++i) {
+        found.push_back(Region(int64_t(text.size()) + 5, int64_t(text.size()) + 11));
+        text += U"line needle\n";
+    }
+    set_text(text, found);
+    ::control::focus(control.get());
+    ::control::invalidate(control.get());
+    ASSERT_TRUE(px_headless_paint(pw));
+    const size_t shown = control->carets().size();
+    ASSERT_GT(shown, 0u);
+    ASSERT_LT(shown, 1000u);
+    const uint64_t before = buffer->storage().rowcolLookups();
+    advance(0.6);  // the carets go dark
+    ASSERT_TRUE(px_headless_paint(pw));
+    EXPECT_LE(buffer->storage().rowcolLookups() - before, 4 * shown) << shown << " carets in view";
+}
+
 // In insert mode with the inverse caret state, the empty region's block is filled under the text
 // in the selection background's colour; a block over a selection is only outlined.
 TEST_F(Carets, InsertModeBlocksAreFilledUnderTheText) {

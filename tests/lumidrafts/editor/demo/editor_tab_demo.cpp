@@ -145,7 +145,7 @@ public:
                     tab.GetToolTabs().ClientToScreen(&r);
                     line += " " + std::to_string(r.CenterPoint().x) + " " + std::to_string(r.CenterPoint().y);
                 }
-                for (int id : {kActualSize, kFit, kZoomIn, kBackground, kMenu, kRotateLeft, kFilterMenu}) {
+                for (int id : {kActualSize, kFit, kZoomIn, kBackground, kMenu, kRotateLeft, kFilterMenu, kUndoAll}) {
                     const CPoint p = CentreOnScreen(tab.GetControl(id));
                     line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
                 }

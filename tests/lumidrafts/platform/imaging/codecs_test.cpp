@@ -3,9 +3,11 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,6 +101,48 @@ TEST(Codecs, RoundTripThroughFiles) {
         ASSERT_EQ(back.GetWidth(), 13u);
         ASSERT_EQ(back.GetHeight(), 9u);
         EXPECT_LE(MaxDifference(*source, back), c.tolerance);
+    }
+}
+
+// A PNG stores an alpha channel only when some pixel needs it: an opaque photo in 32 bits is
+// written as RGB (a fifth smaller), and every pixel comes back as it was.
+TEST(Codecs, PngKeepsAlphaOnlyWhenAPixelIsNotOpaque) {
+    CLSID png;
+    ASSERT_TRUE(EncoderFor(L"image/png", &png));
+    constexpr uint8_t kRgb = 2, kRgba = 6;
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        int alphaAt;  // the one pixel (index) made not opaque, -1 for none
+        uint8_t alpha;
+        uint8_t colourType;
+        PixelFormat loaded;
+    } cases[] = {
+        {"opaque ARGB", PixelFormat32bppARGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"opaque PARGB", PixelFormat32bppPARGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"opaque RGB", PixelFormat24bppRGB, -1, 255, kRgb, PixelFormat24bppRGB},
+        {"last pixel 254", PixelFormat32bppARGB, 13 * 9 - 1, 254, kRgba, PixelFormat32bppARGB},
+        {"first pixel clear", PixelFormat32bppARGB, 0, 0, kRgba, PixelFormat32bppARGB},
+    };
+    support::temp_dir tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto source = TestPicture(13, 9, true, c.format);
+        if (c.alphaAt >= 0) source->SetPixel(c.alphaAt % 13, c.alphaAt / 13, Color(c.alpha, 10, 200, 30));
+        const std::string path = tmp / "p.png";
+        ASSERT_EQ(source->Save(path.c_str(), &png), Ok);
+        const std::vector<uint8_t> bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), 33u);
+        EXPECT_EQ(std::memcmp(bytes.data() + 12, "IHDR", 4), 0);
+        EXPECT_EQ(bytes[24], 8);  // bits per sample
+        EXPECT_EQ(bytes[25], c.colourType);
+        Bitmap back(path.c_str());
+        ASSERT_EQ(back.GetLastStatus(), Ok);
+        EXPECT_EQ(back.GetPixelFormat(), c.loaded);
+        ASSERT_EQ(back.GetWidth(), 13u);
+        ASSERT_EQ(back.GetHeight(), 9u);
+        std::unique_ptr<Bitmap> straight(source->Clone(0, 0, 13, 9, PixelFormat32bppARGB));
+        EXPECT_EQ(MaxDifference(*straight, back), 0);
     }
 }
 
@@ -234,6 +278,81 @@ TEST(Codecs, LosslessJpegTurns) {
         expected->RotateFlip(c.same);
         ASSERT_EQ(result.GetWidth(), expected->GetWidth());
         EXPECT_LE(MaxDifference(result, *expected), c.w % 16 ? 12 : 2);
+    }
+}
+
+namespace {
+
+// A JPEG as cameras and photo tools write it: Huffman tables made for its own data, and a comment.
+std::vector<uint8_t> OptimisedJpeg(int w, int h, const char* comment) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.optimize_coding = TRUE;
+    jpeg_start_compress(&c, TRUE);
+    jpeg_write_marker(&c, JPEG_COM, reinterpret_cast<const JOCTET*>(comment), unsigned(std::strlen(comment)));
+    std::vector<uint8_t> row(size_t(w) * 3);
+    uint32_t noise = 7;
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 29);
+            row[size_t(x) * 3] = uint8_t(128 + 100 * std::sin(x * 0.05 + y * 0.02) + n);
+            row[size_t(x) * 3 + 1] = uint8_t(128 + 90 * std::cos(x * 0.03 - y * 0.04) + n);
+            row[size_t(x) * 3 + 2] = uint8_t((x * y / 64 + n) & 0xFF);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> out(mem, mem + size);
+    free(mem);
+    return out;
+}
+
+}  // namespace
+
+// A lossless turn keeps the file about as small as it was (its tables are made anew for the
+// turned data) and keeps the file's other segments.
+TEST(Codecs, LosslessJpegTurnsKeepTheSize) {
+    CLSID jpeg;
+    ASSERT_TRUE(EncoderFor(L"image/jpeg", &jpeg));
+    const char* comment = "taken on the hill";
+    const std::vector<uint8_t> source = OptimisedJpeg(320, 240, comment);
+    for (uint32_t code : {EncoderValueTransformRotate90, EncoderValueTransformRotate270,
+                          EncoderValueTransformFlipHorizontal, EncoderValueTransformFlipVertical}) {
+        SCOPED_TRACE(code);
+        MemoryStream in;
+        in.Write(source.data(), source.size());
+        in.Seek(0, STREAM_SEEK_SET);
+        Bitmap decoded(&in);
+        ASSERT_EQ(decoded.GetLastStatus(), Ok);
+        EncoderParameters p;
+        p.Count = 1;
+        p.Parameter[0] = {EncoderTransformation, 1, EncoderParameterValueTypeLong, &code};
+        MemoryStream turned;
+        ASSERT_EQ(decoded.Save(&turned, &jpeg, &p), Ok);
+        const std::vector<uint8_t>& bytes = turned.Data();
+        EXPECT_LT(double(bytes.size()), double(source.size()) * 1.02) << source.size();
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find(comment), std::string::npos);
+        turned.Seek(0, STREAM_SEEK_SET);
+        Bitmap result(&turned);
+        ASSERT_EQ(result.GetLastStatus(), Ok);
+        const bool quarter = code == EncoderValueTransformRotate90 || code == EncoderValueTransformRotate270;
+        EXPECT_EQ(result.GetWidth(), quarter ? 240u : 320u);
     }
 }
 
