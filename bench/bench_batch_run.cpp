@@ -4,7 +4,8 @@
 // JPEG of quality 90, through RunBatchConversion with its progress window on the UI thread;
 // beside the same steps through libvips's C API in this process (jpegload, resize with the cubic
 // kernel, sharpen with the preset's radius as sigma, jpegsave), each side with its own default
-// threading. Then the frame step on one 12-megapixel photo on its own (the peer has no frames).
+// threading. Then the same run to PNG beside ImageMagick's mogrify, and the frame step on one
+// 12-megapixel photo on its own (the peers have no frames).
 // The run shows windows: without a display the program starts itself again under xvfb-run.
 #include "bench/goals.h"
 #include "lumidrafts/canvas/photo_frame.h"
@@ -24,6 +25,8 @@
 
 #include <vips/vips.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +37,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -101,6 +106,18 @@ bool VipsConvert(const std::string& in, const std::string& out, double sigma) {
     for (VipsImage* image : {loaded, resized, sharpened})
         if (image != nullptr) g_object_unref(image);
     return ok;
+}
+
+// Runs a program found on the path and waits for it: its exit status, or -1.
+int RunProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int Photos(int argc, char** argv) {
@@ -201,6 +218,43 @@ int main(int argc, char** argv) {
     const double peer = Seconds(start);
     std::printf("batch run of %d photos: ours %.2f s (%.0f ms a photo), vips %.2f s (%.0f ms a photo), ratio %.2f\n",
                 count, ours, 1000 * ours / count, peer, 1000 * peer / count, ours / peer);
+
+    // The same run to PNG beside ImageMagick's mogrify on the same photos and steps: a cubic
+    // resize to the same long side, a sharpen of the same sigma, and PNG at zlib level 6 with
+    // adaptive filters (quality 65), as libpng's defaults, which our writer keeps; each with its
+    // own default threading.
+    options->batchExtType = 2;
+    start = Clock::now();
+    const BatchRunResult png = RunBatchConversion(tab, false);
+    const double oursPng = Seconds(start);
+    if (png.saved != count) {
+        std::fprintf(stderr, "the run to PNG saved %d of %d photos\n", png.saved, count);
+        return 1;
+    }
+    fs::create_directories(folder / "magick");
+    std::vector<std::string> magick{"mogrify",
+                                    "-path",
+                                    (folder / "magick").string(),
+                                    "-filter",
+                                    "Catrom",
+                                    "-resize",
+                                    std::to_string(kLongSide) + "x" + std::to_string(kLongSide),
+                                    "-sharpen",
+                                    "0x" + std::to_string(sigma),
+                                    "-quality",
+                                    "65",
+                                    "-format",
+                                    "png"};
+    for (const BatchPhotoRecord& photo : tab.photos) magick.push_back(photo.path);
+    start = Clock::now();
+    const int magickStatus = RunProcess(magick);
+    const double magickPng = Seconds(start);
+    if (magickStatus != 0) {
+        std::fprintf(stderr, "mogrify failed (%d)\n", magickStatus);
+        return 1;
+    }
+    std::printf("batch run of %d photos to PNG: ours %.2f s, mogrify %.2f s\n", count, oursPng, magickPng);
+    print_ratio_goal("batch run to PNG", 1000 * oursPng, "mogrify", 1000 * magickPng, "ms", 1.1);
 
     // The frame step alone, on one photo, with a frame of 12-pixel borders at 100 %.
     CPhotoFrameList* list = CPhotoFrameList::GetInstance(true);
