@@ -308,17 +308,44 @@ TEST_F(clicks_run, tabs_that_do_not_fit_show_the_scroll_buttons_and_the_sheet_li
     settle(w);
     shot("tabs_scrolled");
 
-    // The sheet list names every sheet; its first entry selects the first tab.
-    xdotool({"mousemove", "--window", std::to_string(w), std::to_string(width - 8), std::to_string(top + 17)});
-    xdotool({"click", "1"});
-    EXPECT_TRUE(wait_for(
-        [&] {
-            xdotool({"key", "Down"});
-            xdotool({"key", "Return"});
-            return x.title(w) == files.front() + " - Quillet Text";
-        },
-        20s))
-        << x.title(w);
+    // The sheet list names every sheet; its first entry selects the first tab. The keys go only to
+    // the list once it shows (else they would edit the text): a click the program took while still
+    // laying out the strip is given again.
+    auto list_shown = [&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(x.display(), DefaultRootWindow(x.display()), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !shown; ++i) {
+                XWindowAttributes a;
+                shown = XGetWindowAttributes(x.display(), children[i], &a) && a.map_state == IsViewable &&
+                        a.override_redirect;
+            }
+        }
+        if (children) XFree(children);
+        return shown;
+    };
+    bool chosen = false;
+    for (int attempt = 0; attempt < 5 && !chosen; ++attempt) {
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(width - 8), std::to_string(top + 17)});
+        xdotool({"click", "1"});
+        if (!wait_for(list_shown, 5s)) continue;
+        // The keys once the list holds the keyboard, which it takes a moment after it shows.
+        const bool grabbed = wait_for(
+            [&] {
+                Display* d = x.display();
+                const int r = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+                if (r == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+                XFlush(d);
+                return r == AlreadyGrabbed;
+            },
+            5s);
+        if (!grabbed) continue;
+        xdotool({"key", "Down", "Return"});
+        chosen = wait_for([&] { return x.title(w) == files.front() + " - Quillet Text"; }, 5s);
+        if (!chosen && list_shown()) xdotool({"key", "Escape"});
+    }
+    EXPECT_TRUE(chosen) << x.title(w);
     settle(w);
     shot("tabs_first_chosen");
     close_cleanly(w);
