@@ -57,6 +57,8 @@ public:
     // The fields in tree order: controls that accept the focus, not looked into.
     void collect_focusable(std::vector<control*>& out);
 
+    // Seen before the key map, whose tab binding would insert a tab into the focused field.
+    bool preview_key(const px_event& event) override { return handle_tab(event); }
     bool on_key(const px_event& event) override { return handle_tab(event); }
 
     handler* panel_handler = nullptr;  // set by the window that registers the panel

@@ -261,6 +261,7 @@ bool find_in_files_panel::on_key(const px_event& event) {
 }
 
 bool find_in_files_panel::preview_key(const px_event& event) {
+    if (dialog_panel_control::preview_key(event)) return true;
     // Seen before the fields' bindings, which would insert a line break.
     if (!is_plain_enter(event)) return false;
     find();

@@ -392,8 +392,10 @@ public:
             if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(d->window)))
                 gtk_widget_set_visual(d->window, rgba);
             gtk_widget_set_app_paintable(d->window, TRUE);
-        } else if (popup || (f & px_window_tooltip)) {
-            // No frame of the window manager's holds a pop-up: off the default visual it shows black.
+        } else {
+            // Every other window goes on the screen's default visual, which the root and the window
+            // manager's frames use: a screenshot of a screen of several visuals showed a window
+            // lying wholly over another of GDK's visual black (a dialog over its main window).
             px_gtk_use_default_visual(d->window);
         }
         d->area = gtk_drawing_area_new();
@@ -613,9 +615,11 @@ public:
 
 }  // namespace
 
-// GDK may pick a visual other than the screen's default one, which the window manager's frame uses.
-// A dialog or pop-up menu on such a visual kept its drawn pixels from the screen under our windows
-// (its body showed black, the window itself held the picture); on the default visual they reach it.
+// GDK may pick a visual other than the screen's default one (a GL-capable one), which the root and
+// the window manager's frames use. Screenshots of a screen holding several visuals are put together
+// visual by visual, and a window of GDK's visual lying over another of it came out black there
+// (a dialog over its main window, a pop-up menu), though its pixels were on the screen; with every
+// window on the default visual the screen has one.
 void px_gtk_use_default_visual(GtkWidget* window) {
     GdkScreen* screen = gtk_widget_get_screen(window);
     if (!GDK_IS_X11_SCREEN(screen)) return;

@@ -24,7 +24,7 @@ int32_t px_key_code_for_virtual_key(guint keyval);
 
 struct px_window;
 
-// Puts a dialog or pop-up window (not yet realized) on the screen's default visual.
+// Puts a window (not yet realized) on the screen's default visual.
 void px_gtk_use_default_visual(GtkWidget* window);
 
 // The window's drawing area, which gets its input and paint.

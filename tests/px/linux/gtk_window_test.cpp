@@ -199,6 +199,22 @@ TEST_F(gtk_window, pop_ups_and_tooltips_take_the_screens_default_visual) {
     }
 }
 
+// A dialog of GDK's visual over a main window of it came out black in screenshots: main windows
+// and the dialogs over them (owned, fixed, on top) take the default visual too.
+TEST_F(gtk_window, top_level_windows_and_their_dialogs_take_the_screens_default_visual) {
+    EXPECT_TRUE(on_the_default_visual(GTK_WIDGET(px_window_handle(window_))));
+    std::vector<px_event> events;
+    for (int32_t flags :
+         std::initializer_list<int32_t>{0, px_window_no_menu_centred | px_window_fixed_size | px_window_topmost,
+                                        px_window_no_menu_centred | px_window_fixed_size | px_window_owned}) {
+        auto* handler = new recording_handler(&events);
+        px_window* w = px_create_window(handler, window_, 120, 60, "dialog", flags);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(on_the_default_visual(GTK_WIDGET(px_window_handle(w)))) << flags;
+        px_destroy_window(w);
+    }
+}
+
 TEST_F(gtk_window, titles_and_settings_reach_the_window) {
     px_set_window_title(window_, "a.txt", nullptr, px_title_modified, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(px_window_handle(window_))), "a.txt \u2022 - Quillet Text");

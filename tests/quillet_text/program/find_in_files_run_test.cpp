@@ -148,5 +148,45 @@ TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_th
         EXPECT_EQ(err().find(fault), std::string::npos) << err();
 }
 
+// Tab and Shift+Tab move between the panel's fields, wrapping at the ends, and put no tab into
+// them: typed through them, the find and replace texts reach a replace in files whole.
+TEST_F(find_in_files_run, tab_and_shift_tab_move_between_the_panels_fields) {
+    const std::string project = home / "project";
+    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    support::temp_dir::write(project + "/a.txt", "foo\n");
+    Window w = start({project});
+    ASSERT_NE(w, 0u) << err();
+
+    key(w, "ctrl+shift+f");
+    // Find, Tab to Where (left empty: the open folder), Tab to Replace.
+    xdotool({"type", "--delay", "20", "foo"});
+    key(w, "Tab");
+    key(w, "Tab");
+    xdotool({"type", "--delay", "20", "BA"});
+    // Back to Find, and once more from the first field to the last.
+    key(w, "shift+Tab");
+    key(w, "shift+Tab");
+    key(w, "shift+Tab");
+    xdotool({"type", "--delay", "20", "R"});
+    shot("QUILLET_SCREENSHOT_DIR", "tabbed_panel");
+    const std::vector<int> g = x.geometry(w);
+    ASSERT_EQ(g.size(), 4u);
+    click(g[0] + g[2] - replace_button_right, g[1] + g[3] - replace_row_bottom);
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = x.window_of(pid, "Confirm Replace")) != 0 || exited(); }, 60s))
+        << "no replace asked: the find text did not stay \"foo\" " << err();
+    ASSERT_NE(box, 0u) << err();
+    xdotool({"windowfocus", "--sync", std::to_string(box)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(pid, "Confirm Replace") == 0 || exited(); }, 60s));
+    ASSERT_TRUE(wait_for([&] { return x.title(w).find("\u2022") != std::string::npos || exited(); }, 60s))
+        << x.title(w);
+    key(w, "ctrl+alt+s");
+    EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(project + "/a.txt") == "BAR\n"; }, 60s))
+        << "[" << support::temp_dir::read(project + "/a.txt") << "]";
+    for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
+        EXPECT_EQ(err().find(fault), std::string::npos) << err();
+}
+
 }  // namespace
 }  // namespace program_tests

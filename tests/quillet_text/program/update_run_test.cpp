@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/json.h"
+#include "screen_picture.h"
 #include "support/temp_dir.h"
 #include "tests/update/update_fixtures.h"
 #include "update/pack.h"
@@ -207,6 +208,45 @@ TEST_F(update_run, the_update_window_installs_a_new_build_and_the_editor_comes_b
     const std::string err = temp_dir::read(home / "err");
     for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
         EXPECT_EQ(err.find(fault), std::string::npos) << err;
+}
+
+// The Update window over the main window, as a screenshot shows it: its background, not black,
+// and its status line in a light colour that reads on the dialog's dark ground.
+TEST_F(update_run, the_update_window_shows_its_status_line_on_the_screen) {
+    const signing_key key;
+    version_server service(R"({"latest_version": 3114})");
+    temp_dir::write(home / "service.pem", service.certificate_pem());
+    std::filesystem::create_directories(home / "tmp");
+    const pid_t editor =
+        start_program(install + "/quillet_text", {"--debug", "--command", "update_check", home / "notes.txt"},
+                      env(service, key), home / "out", home / "err");
+    ASSERT_GT(editor, 0);
+    editors.push_back(editor);
+    ASSERT_TRUE(wait_for([&] { return x.window_of(editor, home / "notes.txt - Quillet Text") != 0; }, 60s))
+        << temp_dir::read(home / "err");
+    std::vector<Window> found;
+    ASSERT_TRUE(wait_for([&] { return !(found = windows_titled("Update")).empty() && x.managed(found.front()); }, 60s))
+        << temp_dir::read(home / "err");
+    const Window update = found.front();
+
+    // The status line lies in the top left, inside the 20-unit margins: light text there once
+    // "No update available" shows; the rest of the window is its background.
+    picture_counts whole, status;
+    const bool shown = wait_for(
+        [&] {
+            const std::vector<int> g = x.geometry(update);
+            if (g.size() != 4) return false;
+            const screen_picture screen = take_screen_picture(x.name(), home.path());
+            if (screen.pixels.empty()) return false;
+            whole = count_pixels(screen, g[0], g[1], g[2], g[3]);
+            status = count_pixels(screen, g[0] + 20, g[1] + 20, g[2] / 2, 20);
+            return whole.all > 0 && whole.black * 10 < whole.all && status.light > 20;
+        },
+        20s);
+    if (const char* shot = std::getenv("UPDATE_RUN_SCREENSHOT")) screenshot(std::string(shot) + ".status.png");
+    EXPECT_TRUE(shown) << "of " << whole.all << " pixels " << whole.black << " black; the status line has "
+                       << status.light << " light of " << status.all;
+    EXPECT_EQ(x.title(update), "Update");
 }
 
 // Enter in the Update window, pressed through the window itself, as each stage gives it: OK
