@@ -80,7 +80,9 @@ bool HasThumbSchema(sqlite3* db) {
 }  // namespace
 
 ThumbDecoder DefaultThumbDecoder() {
-    return [](const std::string& path, BitmapEx& image) { return image.LoadFile(path, nullptr); };
+    return [](const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height) {
+        return image.LoadFileForThumbnail(path, boxWidth, boxHeight, width, height);
+    };
 }
 
 bool ReadThumbFileTimes(const std::string& path, int64_t& created, int64_t& modified, int64_t& size) {
@@ -152,8 +154,10 @@ bool CThumbDB::GetThumb(const std::string& folderPath, const std::string& name, 
         height = key.height;
         return true;
     }
-    if (!m_decoder(full, image)) return false;
-    const int fullWidth = std::max(image.GetWidth(), 1), fullHeight = std::max(image.GetHeight(), 1);
+    int fullWidth = 0, fullHeight = 0;
+    if (!m_decoder(full, m_thumbWidth, m_thumbHeight, image, fullWidth, fullHeight)) return false;
+    fullWidth = std::max(fullWidth, 1);
+    fullHeight = std::max(fullHeight, 1);
     if (!image.MakeThumbnail(m_thumbWidth, m_thumbHeight)) return false;
     width = key.width = fullWidth;
     height = key.height = fullHeight;

@@ -17,9 +17,12 @@
 
 struct sqlite3;
 
-// Decodes a photo file into the image; the thumbnail code decodes through one of these so that a
-// caller can count or replace the decoding.
-using ThumbDecoder = std::function<bool(const std::string& path, BitmapEx& image)>;
+// Decodes a photo file into the image as the source of a thumbnail fitted into the box: the image
+// may be smaller than the picture (never below twice the box), whose full upright size goes to
+// width and height. The thumbnail code decodes through one of these so that a caller can count or
+// replace the decoding.
+using ThumbDecoder =
+    std::function<bool(const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height)>;
 ThumbDecoder DefaultThumbDecoder();
 
 // The key of one row: the file and the times, size and full picture size it had.

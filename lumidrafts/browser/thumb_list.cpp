@@ -274,9 +274,8 @@ bool CThumbList::MakeItem(int i, bool notify, BitmapEx* image, int width, int he
     if (image != nullptr) {
         picture.TakeFrom(*image);
     } else {
-        m_decoder(path, picture);
-        width = picture.GetWidth();
-        height = picture.GetHeight();
+        width = height = 0;
+        m_decoder(path, m_thumbWidth, m_thumbHeight, picture, width, height);
     }
     if (picture.IsValid()) {
         std::string tip = GetFileName(path);

@@ -283,6 +283,15 @@ bool BitmapEx::LoadFile(const std::string& path, PropertyItemList* items, bool d
     return IsValid();
 }
 
+bool BitmapEx::LoadFileForThumbnail(const std::string& path, int boxWidth, int boxHeight, int& fullWidth,
+                                    int& fullHeight) {
+    Install(nullptr);
+    m_areaSet = false;
+    m_progressListener = nullptr;
+    m_bitmap = LoadImageFileForBox(path, boxWidth, boxHeight, &fullWidth, &fullHeight);
+    return IsValid();
+}
+
 bool BitmapEx::LoadFromMemory(const void* data, size_t size) {
     Install(nullptr);
     m_areaSet = false;

@@ -195,6 +195,10 @@ public:
 
     // Creation and loading: the old bitmap goes and the effect area is switched off.
     bool LoadFile(const std::string& path, PropertyItemList* items = nullptr, bool detach = true);
+    // The file as the source of a thumbnail fitted into the box (LoadImageFileForBox): possibly
+    // decoded smaller than the picture, never below twice the box; fullWidth and fullHeight
+    // receive the whole upright picture's size.
+    bool LoadFileForThumbnail(const std::string& path, int boxWidth, int boxHeight, int& fullWidth, int& fullHeight);
     bool LoadFromMemory(const void* data, size_t size);
     bool LoadResource(const std::string& name, const std::string& type, void* module = nullptr);
     bool LoadBitmapResource(uint16_t id);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Gdiplus;
@@ -89,11 +90,14 @@ int64_t CreationTimeOf(const std::string& path) {
     return sx.stx_mtime.tv_sec;
 }
 
-// A decoded file with a size within the pixel cap, or null.
-Bitmap* DecodeFile(const std::string& path) {
+// A decoded file whose picture is within the pixel cap, or null. With wanted, the picture may come
+// out reduced (Bitmap::FromFileAtLeast); the cap holds for its full size.
+Bitmap* DecodeFile(const std::string& path, SizeWanted* wanted = nullptr) {
     if (path.empty()) return nullptr;
-    auto* bitmap = new Bitmap(path.c_str());
-    if (!ImageHasSize(bitmap) || uint64_t(bitmap->GetWidth()) * bitmap->GetHeight() > kMaxLoadPixels) {
+    Bitmap* bitmap = wanted ? Bitmap::FromFileAtLeast(path.c_str(), *wanted) : new Bitmap(path.c_str());
+    const uint64_t pixels = wanted ? uint64_t(wanted->fullWidth) * uint64_t(wanted->fullHeight)
+                                   : uint64_t(bitmap->GetWidth()) * bitmap->GetHeight();
+    if (!ImageHasSize(bitmap) || pixels > kMaxLoadPixels) {
         delete bitmap;
         return nullptr;
     }
@@ -150,6 +154,23 @@ bool SaveGifThroughPalette(Image* image, const std::string& path) {
     return picture.Save(path.c_str(), CXIMAGE_FORMAT_GIF);
 }
 
+// Fills the property list from the decoded bitmap and turns it upright (the full size with it);
+// with convert, a 32-bit ARGB copy takes its place.
+Bitmap* LoadDecoded(Bitmap* bitmap, const std::string& path, PropertyItemList* items, bool convert, int64_t created,
+                    SizeWanted* wanted) {
+    if (!bitmap) return nullptr;
+    PropertyItemList temporary;
+    PropertyItemList* list = items ? items : &temporary;
+    list->LoadFromImage(bitmap, GetFileTitle(path), created);
+    const int orientation = list->GetOrientation();
+    if (RotateFlipByOrientation(bitmap, orientation) && wanted && orientation >= 5 && orientation <= 8)
+        std::swap(wanted->fullWidth, wanted->fullHeight);
+    if (!convert) return bitmap;
+    Bitmap* copy = CopyToArgb(bitmap);
+    delete bitmap;
+    return copy;
+}
+
 }  // namespace
 
 bool CImageFileSink::Write(int fd, const uint8_t* data, size_t size) { return WriteFully(fd, data, size); }
@@ -157,16 +178,22 @@ bool CImageFileSink::Write(int fd, const uint8_t* data, size_t size) { return Wr
 Bitmap* LoadImageFile(const std::string& path, PropertyItemList* items, bool convert) {
     if (path.empty()) return nullptr;
     int64_t created = CreationTimeOf(path);
-    Bitmap* bitmap = DecodeFile(path);
-    if (!bitmap) return nullptr;
-    PropertyItemList temporary;
-    PropertyItemList* list = items ? items : &temporary;
-    list->LoadFromImage(bitmap, GetFileTitle(path), created);
-    RotateFlipByOrientation(bitmap, list->GetOrientation());
-    if (!convert) return bitmap;
-    Bitmap* copy = CopyToArgb(bitmap);
-    delete bitmap;
-    return copy;
+    return LoadDecoded(DecodeFile(path), path, items, convert, created, nullptr);
+}
+
+Bitmap* LoadImageFileForBox(const std::string& path, int boxWidth, int boxHeight, int* fullWidth, int* fullHeight) {
+    if (path.empty() || boxWidth < 1 || boxHeight < 1) return nullptr;
+    int64_t created = CreationTimeOf(path);
+    // The orientation is known only once the file is read: twice the box's longer side either way
+    // holds whether or not the picture turns.
+    const int least = int(std::min<int64_t>(2 * int64_t(std::max(boxWidth, boxHeight)), INT32_MAX));
+    SizeWanted wanted{least, least};
+    Bitmap* bitmap = LoadDecoded(DecodeFile(path, &wanted), path, nullptr, true, created, &wanted);
+    if (bitmap) {
+        if (fullWidth) *fullWidth = wanted.fullWidth;
+        if (fullHeight) *fullHeight = wanted.fullHeight;
+    }
+    return bitmap;
 }
 
 bool LoadImageFrames(const std::string& path, std::vector<Bitmap*>& frames) {

@@ -33,6 +33,12 @@ bool RotateFlipByOrientation(Gdiplus::Image* image, int orientation);
 // A new bitmap (the caller deletes it) or null. The list, when given, receives the file's items;
 // with convert the pixels are copied into a new 32-bit ARGB bitmap.
 Gdiplus::Bitmap* LoadImageFile(const std::string& path, PropertyItemList* items, bool convert);
+// LoadImageFile for a thumbnail fitted into the box, in 32-bit ARGB: a JPEG is decoded at the
+// smallest scale that leaves the picture at least twice the box in each direction, so the bitmap
+// may be smaller than the picture; fullWidth and fullHeight receive the whole upright picture's
+// size.
+Gdiplus::Bitmap* LoadImageFileForBox(const std::string& path, int boxWidth, int boxHeight, int* fullWidth,
+                                     int* fullHeight);
 // Appends one new 32-bit ARGB bitmap per frame; false when the file cannot be decoded.
 bool LoadImageFrames(const std::string& path, std::vector<Gdiplus::Bitmap*>& frames);
 

@@ -14,8 +14,15 @@ struct Decoded {
     GUID dimension = FrameDimensionPage;
     REAL dpiX = 96, dpiY = 96;
     std::vector<StoredProperty> properties;
-    bool keepSource = false;  // the bytes allow lossless transforms later
-    bool pagesLost = false;   // pages after the frames could not be read (a cut or damaged file)
+    bool keepSource = false;            // the bytes allow lossless transforms later
+    bool pagesLost = false;             // pages after the frames could not be read (a cut or damaged file)
+    int fullWidth = 0, fullHeight = 0;  // the picture's size in the file, where a decoder may reduce it
+};
+
+// The least size a picture is wanted at: a decoder that can reduce while it decodes (JPEG) may
+// return a smaller picture, never below this (unless the picture itself is). 0: the whole picture.
+struct DecodeSize {
+    int minWidth = 0, minHeight = 0;
 };
 
 struct EncodeRequest {
@@ -29,10 +36,10 @@ struct EncodeRequest {
 
 using Bytes = std::vector<uint8_t>;
 
-Status DecodeAny(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeAny(const uint8_t* data, size_t size, Decoded& out, const DecodeSize& wanted = {});
 Status DecodeBmp(const uint8_t* data, size_t size, Decoded& out);
 Status DecodePng(const uint8_t* data, size_t size, Decoded& out);
-Status DecodeJpeg(const uint8_t* data, size_t size, Decoded& out);
+Status DecodeJpeg(const uint8_t* data, size_t size, Decoded& out, const DecodeSize& wanted = {});
 Status DecodeGif(const uint8_t* data, size_t size, Decoded& out);
 Status DecodeTiff(const uint8_t* data, size_t size, Decoded& out);
 

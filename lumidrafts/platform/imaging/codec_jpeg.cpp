@@ -44,7 +44,7 @@ struct DecodeState {
     std::vector<uint8_t> row;
 };
 
-Status DecodeInto(DecodeState& s, const uint8_t* d, size_t n, Decoded& out) {
+Status DecodeInto(DecodeState& s, const uint8_t* d, size_t n, const DecodeSize& wanted, Decoded& out) {
     jpeg_decompress_struct& cinfo = s.cinfo;
     cinfo.err = jpeg_std_error(&s.err.pub);
     s.err.pub.error_exit = OnError;
@@ -62,8 +62,20 @@ Status DecodeInto(DecodeState& s, const uint8_t* d, size_t n, Decoded& out) {
         jpeg_destroy_decompress(&cinfo);
         return OutOfMemory;
     }
+    out.fullWidth = int(cinfo.image_width);
+    out.fullHeight = int(cinfo.image_height);
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (wanted.minWidth > 0 || wanted.minHeight > 0) {
+        // The smallest scale of the blocks' transform that still leaves the size asked for;
+        // most of a large picture's decoding is then never done.
+        cinfo.scale_denom = 8;
+        for (cinfo.scale_num = 1; cinfo.scale_num < 8; ++cinfo.scale_num) {
+            jpeg_calc_output_dimensions(&cinfo);
+            if (int64_t(cinfo.output_width) >= wanted.minWidth && int64_t(cinfo.output_height) >= wanted.minHeight)
+                break;
+        }
+    }
     jpeg_start_decompress(&cinfo);
     if (!s.frame.Allocate(int(cinfo.output_width), int(cinfo.output_height), PixelFormat24bppRGB)) {
         jpeg_destroy_decompress(&cinfo);
@@ -268,16 +280,18 @@ RotateFlipType TurnOf(int code) {
 
 }  // namespace
 
-Status DecodeJpeg(const uint8_t* d, size_t n, Decoded& out) {
+Status DecodeJpeg(const uint8_t* d, size_t n, Decoded& out, const DecodeSize& wanted) {
     auto s = std::make_unique<DecodeState>();
-    Status st = DecodeInto(*s, d, n, out);
+    Status st = DecodeInto(*s, d, n, wanted, out);
     if (st != Ok) {
         out.properties.clear();
         return st;
     }
+    // Reduced pixels are not the compressed data's: a lossless turn of those would bring the
+    // whole picture back.
+    out.keepSource = s->frame.width == out.fullWidth && s->frame.height == out.fullHeight;
     out.frames.push_back(std::move(s->frame));
     out.format = ImageFormatJPEG;
-    out.keepSource = true;
     return Ok;
 }
 

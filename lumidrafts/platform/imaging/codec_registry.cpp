@@ -94,11 +94,11 @@ Status Encode(const CLSID& encoder, const EncodeRequest& request, Bytes& out) {
     return FileNotFound;
 }
 
-Status DecodeAny(const uint8_t* d, size_t n, Decoded& out) {
+Status DecodeAny(const uint8_t* d, size_t n, Decoded& out, const DecodeSize& wanted) {
     try {
         if (n >= 2 && d[0] == 'B' && d[1] == 'M') return DecodeBmp(d, n, out);
         if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return DecodePng(d, n, out);
-        if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return DecodeJpeg(d, n, out);
+        if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return DecodeJpeg(d, n, out, wanted);
         if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
             return DecodeGif(d, n, out);
         if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0))

@@ -25,11 +25,18 @@ void Image::PixelsChanged() {
     sourceCache_.reset();
 }
 
-Status Image::LoadEncoded(const uint8_t* data, size_t size, const char* name) {
+Status Image::LoadEncoded(const uint8_t* data, size_t size, const char* name, SizeWanted* wanted) {
     detail::Decoded d;
-    Status s = detail::DecodeAny(data, size, d);
+    detail::DecodeSize least;
+    if (wanted) least = {wanted->minWidth, wanted->minHeight};
+    Status s = detail::DecodeAny(data, size, d, least);
     if (s != Ok) return SetStatus(s);
     if (d.frames.empty()) return SetStatus(UnknownImageFormat);
+    if (wanted) {
+        const bool known = d.fullWidth > 0 && d.fullHeight > 0;
+        wanted->fullWidth = known ? d.fullWidth : d.frames[0].width;
+        wanted->fullHeight = known ? d.fullHeight : d.frames[0].height;
+    }
     // The pages that read are shown; the rest must not vanish unnoticed.
     if (d.pagesLost)
         ImagingLog("imaging: %s: only the first %zu page(s) could be read, the pages after them are lost\n",
@@ -395,6 +402,17 @@ Bitmap::Bitmap(const char* filename, bool) {
         return;
     }
     LoadEncoded(bytes.data(), bytes.size(), filename);
+}
+
+Bitmap* Bitmap::FromFileAtLeast(const char* filename, SizeWanted& wanted) {
+    auto* b = new Bitmap();
+    wanted.fullWidth = wanted.fullHeight = 0;
+    detail::Bytes bytes;
+    Status s = Ok;
+    if (!filename || !*filename) b->SetStatus(InvalidParameter);
+    else if (!detail::ReadWholeFile(filename, bytes, s)) b->SetStatus(s);
+    else b->LoadEncoded(bytes.data(), bytes.size(), filename, &wanted);
+    return b;
 }
 
 Bitmap::Bitmap(const wchar_t* filename, bool icm)

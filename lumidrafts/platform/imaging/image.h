@@ -27,6 +27,13 @@ struct SourceCacheDeleter {
 struct ImageAccess;
 }  // namespace detail
 
+// A picture wanted at no less than minWidth x minHeight (Bitmap::FromFileAtLeast), and the size
+// the file gives the whole picture.
+struct SizeWanted {
+    int minWidth = 0, minHeight = 0;
+    int fullWidth = 0, fullHeight = 0;
+};
+
 class Image {
 public:
     virtual ~Image();
@@ -87,7 +94,7 @@ protected:
         return s;
     }
     // name: the file the bytes came from, for the diagnostics (null for a stream).
-    Status LoadEncoded(const uint8_t* data, size_t size, const char* name = nullptr);
+    Status LoadEncoded(const uint8_t* data, size_t size, const char* name = nullptr, SizeWanted* wanted = nullptr);
     void CopyStateTo(Image& other) const;
     detail::Frame* ActiveFrame() { return frames_.empty() ? nullptr : &frames_[active_]; }
     const detail::Frame* ActiveFrame() const { return frames_.empty() ? nullptr : &frames_[active_]; }
@@ -121,6 +128,10 @@ public:
     static Bitmap* FromFile(const wchar_t* filename, bool useIcm = false) { return new Bitmap(filename, useIcm); }
     static Bitmap* FromFile(const char* utf8Filename, bool useIcm = false) { return new Bitmap(utf8Filename, useIcm); }
     static Bitmap* FromStream(MemoryStream* stream, bool useIcm = false) { return new Bitmap(stream, useIcm); }
+    // Decodes a file for a picture of at least wanted's minimum: a JPEG at the smallest scale of
+    // its blocks (1/8 to 8/8) that leaves that much, other formats whole. wanted receives the
+    // file's full size of the picture. Never null; its status tells whether it worked.
+    static Bitmap* FromFileAtLeast(const char* utf8Filename, SizeWanted& wanted);
     // A 32-bit RGB copy of a GDI bitmap's pixels (the caller keeps the handles); null for a
     // handle that is not a live bitmap. The palette is not needed for 32-bit pixels.
     static Bitmap* FromHBITMAP(GdiBitmap* bitmap, GdiPalette* palette);

@@ -31,9 +31,10 @@ struct CountingDecoder {
     ThumbDecoder decoder() const {
         auto c = count;
         ThumbDecoder inner = DefaultThumbDecoder();
-        return [c, inner](const std::string& path, BitmapEx& image) {
-            ++*c;
-            return inner(path, image);
-        };
+        return
+            [c, inner](const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height) {
+                ++*c;
+                return inner(path, boxWidth, boxHeight, image, width, height);
+            };
     }
 };

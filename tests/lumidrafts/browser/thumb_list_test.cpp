@@ -114,11 +114,12 @@ TEST(ThumbList, ANewFolderStopsTheLoaderAndItsFlushIsCutShort) {
     ThumbDecoder inner = DefaultThumbDecoder();
     CThumbList list;
     list.SetDbHook([&](CThumbDB& cache) { db = &cache; });
-    list.SetDecoder([&](const std::string& path, BitmapEx& image) {
-        if (++decoded == 3)
-            while (db.load() == nullptr || !db.load()->IsAborting()) std::this_thread::yield();
-        return inner(path, image);
-    });
+    list.SetDecoder(
+        [&](const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height) {
+            if (++decoded == 3)
+                while (db.load() == nullptr || !db.load()->IsAborting()) std::this_thread::yield();
+            return inner(path, boxWidth, boxHeight, image, width, height);
+        });
     int64_t now = 0;
     list.SetDbClock([&] { return now += 200; });
     list.LoadFolder(FolderList(first.path()), true);

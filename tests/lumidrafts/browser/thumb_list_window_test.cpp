@@ -98,11 +98,12 @@ TEST_F(ThumbListWindowTest, AStopThatPumpsALoadOfAnotherFolderStillLeavesNoLoade
     ThumbDecoder inner = DefaultThumbDecoder();
     std::atomic<bool>& reentered = helper.reentered;
     // The first folder's loader cannot finish before the nested load has begun.
-    model.SetDecoder([&](const std::string& path, BitmapEx& image) {
-        if (path.find(first.path()) == 0)
-            while (!reentered) std::this_thread::yield();
-        return inner(path, image);
-    });
+    model.SetDecoder(
+        [&](const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height) {
+            if (path.find(first.path()) == 0)
+                while (!reentered) std::this_thread::yield();
+            return inner(path, boxWidth, boxHeight, image, width, height);
+        });
     model.LoadFolder({{"First", first.path()}}, false);
     ASSERT_TRUE(helper.PostMessage(ReloadingWindow::kReload));
     model.Stop(true);
