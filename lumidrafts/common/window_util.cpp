@@ -28,7 +28,7 @@ std::string GetWindowString(CWnd* window) {
 
 int GetWindowInt(CWnd* window) { return ParseLeadingInt(RemoveChars(GetWindowString(window), ",")); }
 
-double GetWindowDouble(CWnd* window) { return StringToDouble(GetWindowString(window).c_str()); }
+double GetWindowDouble(CWnd* window) { return TypedStringToDouble(GetWindowString(window).c_str()); }
 
 bool SetWindowTextString(CWnd* window, const std::string& text) {
     CWindowSystem* s = For(window);

@@ -41,6 +41,7 @@ CWindowSystem* GetWindowSystem();
 std::string GetWindowString(CWnd* window);
 // The text without "," read as a leading decimal number; 0 for a null window.
 int GetWindowInt(CWnd* window);
+// The text read as a typed number (TypedStringToDouble); 0 for a null window.
 double GetWindowDouble(CWnd* window);
 bool SetWindowTextString(CWnd* window, const std::string& text);
 bool SetWindowInt(CWnd* window, int value);
