@@ -724,7 +724,8 @@ void CSlideShowCtrl::RunMenu(CPoint screenPoint) {
     auto text = [pool](const char* key, const char* hint = "") { return pool->GetText(key) + hint; };
     const bool hasPath = !GetCurrentPath().empty() || !m_path.empty();
     const bool zoomable = m_stretchType != 0;
-    CBkgImagesPopupMenu menu(-1);
+    // A plain menu: the background-pattern menu would open with its band of pattern swatches.
+    CPopupMenu menu;
     menu.AppendItem(1, text("slideshow.menuclose", "\tEsc"));
     menu.AppendSeparator();
     if (m_fullScreen) {
@@ -777,7 +778,7 @@ void CSlideShowCtrl::RunMenu(CPoint screenPoint) {
     }
     menu.AppendSeparator();
     menu.BeginSubMenu(text("slideshow.menucolor"), m_stretchType == 2 || m_stretchType == 3);
-    menu.AddColorItems(true, m_bgColor);
+    CBkgImagesPopupMenu::AddColorItemsTo(menu, true, m_bgColor);
     menu.EndSubMenu();
     menu.AppendItem(31, text("slideshow.menutitle", "\tt"), hasPath, m_titleOn);
     menu.AppendItem(32, text("slideshow.menuexif", "\te"), hasPath, m_exifOn);

@@ -325,7 +325,8 @@ void CThumbListCtrl::DrawItem(Graphics& g, CDC& dc, int i, int x, int y) {
         g.FillRectangle(&shade, x, y, tw, th);
     }
     if (showCaptions && m_grid.captionHeight > 0) {
-        CRect r(x, y + th + 1, x + tw, y + th + m_grid.captionHeight);
+        // As high as the measured text: one pixel less cut off the row an underscore is drawn in.
+        CRect r(x, y + th + 1, x + tw, y + th + 1 + m_grid.captionHeight);
         dc.DrawText(m_model->GetCaption(i), &r, DT_END_ELLIPSIS | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
 }

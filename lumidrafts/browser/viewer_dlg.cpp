@@ -5,7 +5,7 @@
 #include "lumidrafts/browser/folder_favorite.h"
 #include "lumidrafts/browser/slide_show_dlg.h"
 #include "lumidrafts/common/image_metadata.h"
-#include "lumidrafts/common/message_pool.h"
+#include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
@@ -33,7 +33,8 @@ std::string DefaultShow(CThumbList* model, CThumbListCtrl* list, int index, bool
     return RunSlideShowFromList(model, list, index);
 }
 
-std::string Text(const char* key) { return CMessagePool::GetInstance(true)->GetText(key); }
+// The viewer's captions, tips and menus come from the language table.
+std::string Text(const char* key) { return LangText(key); }
 
 }  // namespace
 
@@ -405,6 +406,10 @@ void CViewerDlg::ShowExifPanel() {
 }
 
 void CViewerDlg::Refresh(bool clearCache) {
+    // The tree too: a folder made outside the program can be reached without a restart.
+    const std::string display = m_tree.GetSelectedDisplayPath();
+    if (HTREEITEM root = m_tree.GetRootItem()) m_tree.RefreshBranch(root);
+    m_tree.SelectFolder(display);
     m_model.Reload(clearCache);
     UpdatePreview();
 }

@@ -3,8 +3,25 @@
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/string_util.h"
 #include "lumidrafts/common/trace_log.h"
+#include "lumidrafts/platform/imaging/pixel_store.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+namespace {
+
+// A picture is drawn resampled to its rectangle: one larger than the largest image the imaging
+// layer holds, or with an edge that far out, is no record a canvas wrote.
+bool FitsACanvas(const CRect& rect) {
+    constexpr int64_t kMax = int64_t(Gdiplus::detail::kMaxPixels);
+    for (int edge : {rect.left, rect.top, rect.right, rect.bottom})
+        if (edge < -kMax || edge > kMax) return false;
+    const int64_t w = std::abs(int64_t(rect.right) - rect.left), h = std::abs(int64_t(rect.bottom) - rect.top);
+    return w * h <= kMax;
+}
+
+}  // namespace
 
 CClipartObj::CClipartObj(bool anchored, BitmapEx& image) {
     m_image.TakeFrom(image);
@@ -61,6 +78,10 @@ void CClipartObj::SetData(const std::string& record) {
         return;
     }
     const CRect rect(StringToInt(f[0]), StringToInt(f[1]), StringToInt(f[2]), StringToInt(f[3]));
+    if (!FitsACanvas(rect)) {
+        TraceLog("picture record refused: rectangle %d %d %d %d\n", rect.left, rect.top, rect.right, rect.bottom);
+        return;
+    }
     m_naturalSize = CSize(StringToInt(f[4]), StringToInt(f[5]));
     m_angle = float(StringToDouble(f[6].c_str()));
     m_alpha = StringToInt(f[7]);

@@ -46,11 +46,13 @@ std::vector<int> SplitNumbers(const std::string& text) {
 }
 
 // Lengths beyond this are no frame anyone draws; refusing them keeps every sum of sizes in range.
+// Every number of a definition is a length or a point inside the image: a negative one would cut
+// into the photo instead of framing it.
 constexpr int kMaxLength = 1 << 20;
 
 bool InRange(const std::vector<int>& numbers) {
     for (int n : numbers)
-        if (n < -kMaxLength || n > kMaxLength) return false;
+        if (n < 0 || n > kMaxLength) return false;
     return true;
 }
 

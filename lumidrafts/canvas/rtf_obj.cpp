@@ -4,6 +4,7 @@
 #include "lumidrafts/canvas/rtf_host.h"
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/key_value_file.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/trace_log.h"
 #include "lumidrafts/common/window_util.h"
 
@@ -22,11 +23,8 @@ namespace {
 // not take the memory a full-size copy would.
 constexpr double kMaxDrawnPixels = 16.0 * 1024 * 1024;
 
-std::string Angle(float angle) {
-    char buffer[64];
-    snprintf(buffer, sizeof buffer, "%f", static_cast<double>(angle));
-    return buffer;
-}
+// "%f" in the "C" locale: a record is the same file in every locale.
+std::string Angle(float angle) { return FloatToString(angle); }
 
 int Int(const std::string& field) { return ParseLeadingInt(field); }
 
@@ -77,7 +75,7 @@ CRtfObj::CRtfObj(const std::string& record) {
         return;
     }
     if (m_naturalSize == CSize(0, 0) && m_rect.IsRectEmpty())
-        SetContent(fields[0], Int(fields[1]), strtof(fields[2].c_str(), nullptr));
+        SetContent(fields[0], Int(fields[1]), float(StringToDouble(fields[2].c_str())));
 }
 
 int CRtfObj::MeasureHeight(int width) const {
@@ -157,7 +155,7 @@ void CRtfObj::SetData(const std::string& record) {
         return;
     }
     const CPoint oldTopLeft = m_rect.TopLeft();
-    SetContent(fields[0], Int(fields[1]), strtof(fields[2].c_str(), nullptr));
+    SetContent(fields[0], Int(fields[1]), float(StringToDouble(fields[2].c_str())));
     if (fields.size() == static_cast<size_t>(kContentFields)) {
         m_rect.OffsetRect(oldTopLeft.x, oldTopLeft.y);
     } else if (fields.size() >= static_cast<size_t>(kRecordFields)) {

@@ -183,6 +183,8 @@ bool CTextObj::SetRect(const CRect& rect) {
 }
 
 void CTextObj::Draw(Gdiplus::Graphics* graphics, int x, int y, int width, int height, float scale) {
+    // An empty rectangle gives a font height of 0, which the renderer would take as its default.
+    if (graphics == nullptr || m_rect.Width() <= 0 || m_rect.Height() <= 0 || width <= 0 || height <= 0) return;
     DrawRotated(graphics, x, y, width, height, [&](int dx, int dy, int w, int h) {
         int font = m_naturalSize.cx > m_naturalSize.cy
                        ? MulDiv(m_baseFontHeight, w, m_naturalSize.cx)

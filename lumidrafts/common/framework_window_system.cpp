@@ -116,6 +116,13 @@ bool CFrameworkWindowSystem::GetWindowRect(CWnd* window, RECT& rect) {
     return true;
 }
 
+bool CFrameworkWindowSystem::GetPlacementCorner(CWnd* window, POINT& corner) {
+    if (!Live(window)) return false;
+    CPoint at = window->GetPlacementCorner();
+    corner = POINT{at.x, at.y};
+    return true;
+}
+
 void CFrameworkWindowSystem::MoveWindow(CWnd* window, const RECT& rect) {
     if (!Live(window)) return;
     // Window rectangles are on the screen; a child moves in its parent's client area.

@@ -20,6 +20,7 @@ public:
     void SetCursorFromResource(int resourceId) override;
     bool IsClipboardFormatOffered(unsigned format) override;
     bool GetWindowRect(CWnd* window, RECT& rect) override;
+    bool GetPlacementCorner(CWnd* window, POINT& corner) override;
     void MoveWindow(CWnd* window, const RECT& rect) override;
     void SetTopmost(CWnd* window, bool topmost) override;
     bool IsZoomed(CWnd* window) override;

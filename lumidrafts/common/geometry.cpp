@@ -1,9 +1,14 @@
 #include "lumidrafts/common/geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 int RoundToInt(double x) {
+    // A cast of a double beyond the int range is undefined; typed numbers can be anything.
+    if (std::isnan(x)) return 0;
+    if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
     int t = static_cast<int>(x);
     double d = x - t;
     if (d >= 0.5) return t + 1;

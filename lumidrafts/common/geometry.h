@@ -3,7 +3,8 @@
 
 #include "lumidrafts/platform/win_types.h"
 
-// Halves round up (toward plus infinity): 2.5 gives 3, -2.5 gives -2, -2.6 gives -3.
+// Halves round up (toward plus infinity): 2.5 gives 3, -2.5 gives -2, -2.6 gives -3. Beyond the
+// int range the result saturates at INT_MAX or INT_MIN; NaN gives 0.
 int RoundToInt(double x);
 float DegToRad(float degrees);
 // The distance rounded half up.

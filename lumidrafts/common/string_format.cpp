@@ -1,6 +1,8 @@
 #include "lumidrafts/common/string_format.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +95,20 @@ double StringToDouble(const char* text) {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     if (!c) return 0;
     return strtod_l(text, nullptr, c);
+}
+
+double TypedStringToDouble(const char* text) {
+    if (!text) return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    if (*p == '+' || *p == '-') ++p;
+    // Decimal digits or a point must begin the number: "inf", "nan" and "0x" forms are no number here.
+    if (!((*p >= '0' && *p <= '9') || *p == '.')) return 0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0;
+    const double value = StringToDouble(text);
+    if (std::isnan(value)) return 0;
+    if (std::isinf(value)) return std::copysign(DBL_MAX, value);
+    return value;
 }
 
 int ClampInt(int value, int minimum, int maximum) {

@@ -27,6 +27,10 @@ std::string FloatToString(double value);
 // atof as the "C" locale reads it: leading blanks, an optional sign, a stop at the first byte
 // that does not fit, 0 when there are no digits; the process locale never changes the result.
 double StringToDouble(const char* text);
+// A number a user typed, read as StringToDouble reads it but decimal only: text that is no finite
+// number ("nan", "inf", hex floats) reads as 0, as any other text without digits; a number beyond
+// the double range gives the largest double of its sign, so that the caller's clamp takes its end.
+double TypedStringToDouble(const char* text);
 
 // The minimum when below it, else the maximum when above it, else the value.
 int ClampInt(int value, int minimum, int maximum);

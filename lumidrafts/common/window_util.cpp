@@ -28,7 +28,7 @@ std::string GetWindowString(CWnd* window) {
 
 int GetWindowInt(CWnd* window) { return ParseLeadingInt(RemoveChars(GetWindowString(window), ",")); }
 
-double GetWindowDouble(CWnd* window) { return StringToDouble(GetWindowString(window).c_str()); }
+double GetWindowDouble(CWnd* window) { return TypedStringToDouble(GetWindowString(window).c_str()); }
 
 bool SetWindowTextString(CWnd* window, const std::string& text) {
     CWindowSystem* s = For(window);
@@ -118,6 +118,9 @@ bool GetWindowPlacementInfo(CWnd* window, POINT& pos, SIZE& size, bool& maximize
     if (s) s->GetWindowRect(window, r);
     maximized = s && s->IsZoomed(window);
     pos = POINT{r.left, r.top};
+    // Stored as the corner RestoreWindowPlacement places, or every start would move the window
+    // by the manager's frame.
+    if (s && !maximized) s->GetPlacementCorner(window, pos);
     size = SIZE{r.right - r.left, r.bottom - r.top};
     if (maximized) {
         RECT work;

@@ -21,6 +21,14 @@ public:
     virtual bool IsClipboardFormatOffered(unsigned format) = 0;
     virtual bool GetWindowRect(CWnd* window, RECT& rect) = 0;
     virtual void MoveWindow(CWnd* window, const RECT& rect) = 0;  // repaints
+    // The corner MoveWindow places: where a window manager frames a top-level window, the
+    // frame's corner, which lies above and left of the window rectangle's.
+    virtual bool GetPlacementCorner(CWnd* window, POINT& corner) {
+        RECT r;
+        if (!GetWindowRect(window, r)) return false;
+        corner = POINT{r.left, r.top};
+        return true;
+    }
     virtual void SetTopmost(CWnd* window, bool topmost) = 0;
     virtual bool IsZoomed(CWnd* window) = 0;
     virtual void ShowWindow(CWnd* window, int show) = 0;
@@ -41,6 +49,7 @@ CWindowSystem* GetWindowSystem();
 std::string GetWindowString(CWnd* window);
 // The text without "," read as a leading decimal number; 0 for a null window.
 int GetWindowInt(CWnd* window);
+// The text read as a typed number (TypedStringToDouble); 0 for a null window.
 double GetWindowDouble(CWnd* window);
 bool SetWindowTextString(CWnd* window, const std::string& text);
 bool SetWindowInt(CWnd* window, int value);

@@ -31,13 +31,17 @@ void CBkgImagesPopupMenu::AddPatternItems(int selected) {
 }
 
 void CBkgImagesPopupMenu::AddColorItems(bool markSelected, COLORREF selected) {
+    AddColorItemsTo(*this, markSelected, selected);
+}
+
+void CBkgImagesPopupMenu::AddColorItemsTo(CPopupMenu& menu, bool markSelected, COLORREF selected) {
     BitmapEx swatch;
     for (int i = 0; i < kColorCount; ++i) {
         COLORREF c = kColors[i];
         if (!swatch.CreateAndFill(kSwatchWidth, kSwatchHeight,
                                   Color::MakeARGB(255, GetRValue(c), GetGValue(c), GetBValue(c))))
             return;
-        AppendImageItem(kColorCommand + i, &swatch, true, markSelected && c == selected);
+        menu.AppendImageItem(kColorCommand + i, &swatch, true, markSelected && c == selected);
     }
 }
 

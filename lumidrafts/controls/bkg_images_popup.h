@@ -19,6 +19,8 @@ public:
     void AddPatternItems(int selected);
     // Checks the colour equal to |selected| when markSelected.
     void AddColorItems(bool markSelected, COLORREF selected);
+    // The same colour swatches added to any menu, at its innermost level.
+    static void AddColorItemsTo(CPopupMenu& menu, bool markSelected, COLORREF selected);
     static int GetColorCount();
     // White for an index out of range.
     static COLORREF GetColor(int index);

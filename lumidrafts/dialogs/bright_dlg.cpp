@@ -314,9 +314,9 @@ bool CBrightDlg::LoadSettingFile(const std::string& path) {
         } else if (key == "multiply") {
             m_multiply = std::atoi(value.c_str());
         } else if (key == "exposure") {
-            m_exposure = std::atof(value.c_str());
+            m_exposure = StringToDouble(value.c_str());
         } else if (key == "gamma") {
-            m_gamma = std::atof(value.c_str());
+            m_gamma = StringToDouble(value.c_str());
         } else if (key == "bright") {
             m_bright = std::atoi(value.c_str());
         } else if (key == "contrast") {

@@ -44,6 +44,8 @@ void CFilterDialog::OnPreviewToggle() {
 
 void CFilterDialog::ShowProcessing() {
     if (m_canvas == nullptr) return;
+    // The processing window takes the focus when it comes.
+    RememberFocus();
     if (m_processing.GetSafeHwnd() == nullptr) {
         if (!m_processing.Create(CProcessingDlg::IDD, this)) return;
         m_savedProgressWnd = m_canvas->GetProgressWindow();
@@ -59,21 +61,46 @@ void CFilterDialog::ShowProcessing() {
 }
 
 void CFilterDialog::HideProcessing() {
-    if (m_canvas == nullptr || m_processing.GetSafeHwnd() == nullptr) return;
-    m_processing.DestroyWindow();
-    // Written back even when it was none: the canvas must not keep the destroyed window.
-    m_canvas->SetProgressWindow(m_savedProgressWnd);
-    m_savedProgressWnd = nullptr;
+    if (m_canvas != nullptr && m_processing.GetSafeHwnd() != nullptr) {
+        m_processing.DestroyWindow();
+        // Written back even when it was none: the canvas must not keep the destroyed window.
+        m_canvas->SetProgressWindow(m_savedProgressWnd);
+        m_savedProgressWnd = nullptr;
+        // The window going hands the focus on: back to where it was.
+        if (IsWindowEnabled()) TakeBackKeyboardFocus();
+    }
+    m_focusKept = false;
+    m_focusBeforeDisabled = nullptr;
 }
 
 bool CFilterDialog::EnableDialogTree(bool enable) {
+    // Disabling takes the keyboard focus from the box being typed in; it goes back there after.
+    if (!enable) RememberFocus();
     EnableWindow(enable);
     for (CWnd* child : GetChildren()) child->EnableWindow(enable);
     if (enable) TakeBackKeyboardFocus();
     return true;
 }
 
+void CFilterDialog::RememberFocus() {
+    if (m_focusKept) return;
+    m_focusKept = true;
+    m_focusBeforeDisabled = IsOwnControl(GetFocus()) ? GetFocus() : nullptr;
+}
+
+bool CFilterDialog::IsOwnControl(CWnd* window) const {
+    if (window == nullptr || window == this) return false;
+    for (CWnd* child : GetChildren())
+        if (child == window) return window->GetSafeHwnd() != nullptr;
+    return false;
+}
+
 void CFilterDialog::TakeBackKeyboardFocus() {
+    CWnd* before = m_focusBeforeDisabled;
+    if (IsOwnControl(before) && before->IsWindowEnabled() && before->IsWindowVisible()) {
+        before->SetFocus();
+        return;
+    }
     // A disabled control loses the keyboard focus, and a dialog that comes up disabled gets none:
     // without it Escape, Enter and Tab would do nothing until a click.
     GtkWidget* top = GetTopLevelWidget();

@@ -42,8 +42,13 @@ public:
     bool IsProcessingShown() const { return m_processing.GetSafeHwnd() != nullptr; }
     // Enables or disables the dialog and each of its direct children; answers true.
     bool EnableDialogTree(bool enable);
-    // The focus back inside the dialog when the window holds none.
+    // The focus back on the control that had it before the dialog was disabled, else inside the
+    // dialog when the window holds none.
     void TakeBackKeyboardFocus();
+    // A live direct child of the dialog.
+    bool IsOwnControl(CWnd* window) const;
+    // Keeps the control that has the focus as a run begins, for TakeBackKeyboardFocus.
+    void RememberFocus();
     // The canvas shows the preview and the dialog is enabled again.
     void OnPreviewDone();
 
@@ -89,6 +94,9 @@ protected:
     CPhotoEditCtrl* m_canvas = nullptr;  // borrowed
     CProcessingDlg m_processing;
     CWnd* m_savedProgressWnd = nullptr;
+    // The control that had the focus when a run began, until the run's end.
+    CWnd* m_focusBeforeDisabled = nullptr;
+    bool m_focusKept = false;
 
 private:
     int m_previewCheckId = kPreviewCheckId;

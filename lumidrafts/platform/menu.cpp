@@ -341,6 +341,22 @@ UINT CMenu::GetMenuItemCount() const {
     return m != nullptr ? static_cast<UINT>(m->items.size()) : static_cast<UINT>(-1);
 }
 
+int GetMenuItemCount(HMENU menu) {
+    MenuData* m = Lookup(menu);
+    return m != nullptr ? static_cast<int>(m->items.size()) : -1;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    MenuItem* item = FindItem(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    return item != nullptr && (item->flags & MF_POPUP) ? item->sub : nullptr;
+}
+
+std::string GetMenuItemText(HMENU menu, int position) {
+    MenuItem* item = FindItem(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (item == nullptr || (item->flags & (MF_SEPARATOR | MF_OWNERDRAW))) return std::string();
+    return item->text;
+}
+
 UINT CMenu::GetMenuItemID(int position) const {
     MenuData* m = Lookup(m_hMenu);
     if (m == nullptr || position < 0 || static_cast<size_t>(position) >= m->items.size()) return 0;

@@ -86,6 +86,11 @@ HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubMenu, const char* newItem);
 BOOL IsMenu(HMENU menu);
+// A menu's items by position, for walking a menu that no CMenu holds: the count, the sub-menu
+// of a pop-up item (null for any other) and an item's text (empty for separators and images).
+int GetMenuItemCount(HMENU menu);
+HMENU GetSubMenu(HMENU menu, int position);
+std::string GetMenuItemText(HMENU menu, int position);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // Test mode: the hook answers every tracked menu with the command to choose (0 dismisses it)

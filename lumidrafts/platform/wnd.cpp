@@ -457,6 +457,22 @@ void CWnd::GetWindowRect(RECT* rect) const {
     *rect = CRect(origin, m_rect.Size());
 }
 
+CPoint CWnd::GetPlacementCorner() const {
+    CRect r;
+    GetWindowRect(&r);
+    // gtk_window_move places the frame's corner (north-west gravity); the configure events that
+    // keep m_rect tell the inner window's.
+    if (m_toplevel != nullptr && gtk_widget_get_mapped(m_toplevel)) {
+        GdkWindow* window = gtk_widget_get_window(m_toplevel);
+        if (window != nullptr) {
+            int x = 0, y = 0;
+            gdk_window_get_root_origin(window, &x, &y);
+            return CPoint(x, y);
+        }
+    }
+    return r.TopLeft();
+}
+
 void CWnd::GetClientRect(RECT* rect) const {
     if (rect == nullptr) return;
     int w = m_rect.Width(), h = m_rect.Height();

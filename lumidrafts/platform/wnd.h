@@ -105,6 +105,10 @@ public:
     void MoveWindow(const RECT& rect, BOOL repaint = TRUE);
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
     void GetWindowRect(RECT* rect) const;
+    // The corner MoveWindow places on the screen: for a top-level window shown in a manager's
+    // frame the frame's corner (the window rectangle is the area inside the frame), else the
+    // window rectangle's.
+    CPoint GetPlacementCorner() const;
     void GetClientRect(RECT* rect) const;
     void ClientToScreen(POINT* point) const;
     void ClientToScreen(RECT* rect) const;

@@ -11,6 +11,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/dialogs/object_dlg_parts.h"
@@ -312,7 +313,7 @@ void CBatchPhotoDlg::OnAction(CWnd* source, const std::string& event, const std:
         const std::string text = argument.empty() ? event : event + " " + argument;
         const size_t space = text.find(' ');
         if (space == std::string::npos || text.find(' ', space + 1) != std::string::npos) return;
-        m_canvas.RotateSelectedObject(float(std::atof(text.c_str() + space + 1)), false);
+        m_canvas.RotateSelectedObject(float(StringToDouble(text.c_str() + space + 1)), false);
         UpdateControls();
         m_canvas.Refresh(true);
     } else if (event.rfind("anchor", 0) == 0) {

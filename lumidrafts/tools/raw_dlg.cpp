@@ -78,6 +78,8 @@ CRawDlg* ShowRawConverter() {
     }
     if (g_converter->GetSafeHwnd() == nullptr) g_converter->Create(CRawDlg::IDD, nullptr);
     g_converter->ShowWindow(SW_SHOW);
+    // Asked for again it may stand behind the main window: raised, or the request seems lost.
+    ForceForegroundWindow(g_converter);
     g_converter->SetFocus();
     return g_converter;
 }

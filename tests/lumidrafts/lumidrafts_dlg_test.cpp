@@ -4,6 +4,7 @@
 #include "lumidrafts/app/page_lookup.h"
 #include "lumidrafts/browser/folder_favorite.h"
 #include "lumidrafts/browser/frame_favorite.h"
+#include "lumidrafts/browser/viewer_dlg.h"
 #include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/common/clean_up.h"
@@ -15,6 +16,7 @@
 #include "lumidrafts/tools/rename_dlg.h"
 
 #include "tests/lumidrafts/app/recording_main_window.h"
+#include "tests/lumidrafts/app/shown_texts.h"
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
 #include "tests/lumidrafts/dialogs/dialog_test_window.h"
 
@@ -251,6 +253,35 @@ TEST_F(MainWindowTest, FilesDroppedOnATabGoToItsPageInDropOrder) {
     Strip("single", photo);
     EXPECT_EQ(main->GetCurrentTabName(), "single");
     EXPECT_TRUE(main->GetEditorPage().HasPhoto());
+}
+
+// Every window, menu and tool tip the program makes shows its text, never a "<key>" that the
+// texts were looked up in the wrong table for: each page is shown, the viewer's refresh and
+// favourites menus and the tools menu opened.
+TEST_F(MainWindowTest, NoWindowMenuOrTipShowsATextKey) {
+    Make();
+    std::vector<ShownText> texts;
+    int menus = 0;
+    AfxSetMenuTestHook([&](HMENU menu) -> UINT {
+        CollectMenuTexts(menu, "menu " + std::to_string(++menus), texts);
+        return 0;
+    });
+    AfxSetDialogTestHook([](CDialog&) { return IDCANCEL; });
+    for (const char* tab : {"viewer", "single", "batch", "page", "join", "anigif", "print", "intro"}) {
+        Click(tab);
+        AfxPumpPending();
+    }
+    CViewerDlg& viewer = main->GetViewerPage();
+    viewer.GetTree().SelectFolder(folder.string());
+    AfxPumpPending();
+    for (int id : {int(CViewerDlg::kRefreshId), int(CViewerDlg::kFavoritesId)})
+        viewer.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    Strip("contextmenu", "");
+    AfxSetDialogTestHook(nullptr);
+    EXPECT_GE(menus, 3);
+    for (const ShownText& t : CollectAllWindowTexts()) texts.push_back(t);
+    EXPECT_GT(texts.size(), 100u);
+    for (const ShownText& t : texts) EXPECT_FALSE(HoldsRawKey(t.text)) << t.where << ": " << t.text;
 }
 
 TEST_F(MainWindowTest, TheToolsMenuOpensOnlyOutsideTheTabs) {

@@ -7,7 +7,8 @@
 #      with Escape;
 #   3. a photo named on the command line opens in the editor tab, whose rotate button and save
 #      leave it turned on disk, its original kept in "Originals" when the backup setting is on
-#      and not when it is off.
+#      and not when it is off;
+#   4. started three times in a row, the main window comes up in one place.
 # Tabs are clicked and keys typed through xdotool after windowfocus.
 #
 #   lumidrafts_program.sh PROGRAM [SCREENSHOT]
@@ -166,6 +167,23 @@ turn_and_save photo on
   fail "no backup of the original in Originals"
 turn_and_save second off
 [ -e "$pictures/edit/Originals/second.jpg" ] && fail "a backup was kept with the setting off"
+
+# 4. The window comes back where it was left: three starts, one place (the stored corner is the
+# one the restore places, under a manager that adds a frame).
+set_setting win.maximized off
+set_setting win.x 120
+set_setting win.y 90
+places=()
+for run in 1 2 3; do
+  start
+  find_tabs
+  geometry
+  places+=("$wx,$wy")
+  [ "$run" -eq 1 ] && keep_as "$base-placed.png"
+  close_and_wait
+done
+[ "${places[0]}" = "${places[1]}" ] && [ "${places[1]}" = "${places[2]}" ] ||
+  fail "the main window moved between starts: ${places[*]}"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$me: passed"

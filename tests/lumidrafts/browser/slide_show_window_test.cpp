@@ -2,6 +2,8 @@
 #include "lumidrafts/browser/thumb_list_ctrl.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/controls/bkg_images_popup.h"
+#include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "browser_test_util.h"
@@ -219,6 +221,34 @@ TEST_F(SlideShowWindowTest, FullScreenKeysStepZoomAndAskForEdit) {
     show.HandleKey(VK_RETURN, MK_SHIFT);
     EXPECT_TRUE(show.IsEditRequested());
     EXPECT_TRUE(show.IsClosing());
+}
+
+// The context menu is a plain popup menu: it opens with "Close", never with a band of
+// background-pattern swatches, in both modes.
+TEST_F(SlideShowWindowTest, TheContextMenuOpensWithCloseAndHoldsNoPatterns) {
+    TempFolder temp;
+    const std::vector<std::string> files = Photos(temp, 2);
+    for (bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "slide show");
+        if (show.GetSafeHwnd() != nullptr) show.DestroyWindow();
+        Make(fullScreen, files, 0);
+        std::vector<UINT> ids;
+        AfxSetMenuTestHook([&](HMENU handle) -> UINT {
+            CMenu* menu = CMenu::FromHandle(handle);
+            for (int i = 0; menu != nullptr && i < int(menu->GetMenuItemCount()); ++i)
+                ids.push_back(menu->GetMenuItemID(i));
+            return 0;
+        });
+        show.SendMessage(WM_CONTEXTMENU, WPARAM(show.GetSafeHwnd()), MAKELPARAM(20, 20));
+        AfxSetMenuTestHook(nullptr);
+        ASSERT_FALSE(ids.empty());
+        EXPECT_EQ(ids.front(), 1u) << "the first item is Close";
+        for (UINT id : ids)
+            EXPECT_FALSE(id >= UINT(CBkgImagesPopupMenu::kPatternCommand) &&
+                         id < UINT(CBkgImagesPopupMenu::kColorCommand))
+                << "a pattern swatch " << id;
+        Pass(1000);  // past the guard after a menu
+    }
 }
 
 TEST_F(SlideShowWindowTest, PressAndReleaseInAZoneActsThere) {

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -69,6 +70,43 @@ TEST_F(ThumbListWindowTest, TheLoaderFillsTheGridThatScrollsAndTellsDoubleClicks
     ASSERT_FALSE(heard.heard.empty());
     EXPECT_EQ(heard.heard.back(), (HeardAction{&ctrl, "dclick", ""}));
     EXPECT_EQ(ctrl.GetSelection(), std::vector<int>{4});
+}
+
+// A caption's underscore is drawn: its box is as high as the text, so the row below the baseline
+// holds ink for "IMG_001.bmp" and none for "IMG 001.bmp" (no letter of either goes below it).
+TEST_F(ThumbListWindowTest, CaptionsKeepTheirUnderscores) {
+    TempFolder temp;
+    ASSERT_TRUE(WritePhoto(temp / "IMG_001.bmp", 60, 40));
+    ASSERT_TRUE(WritePhoto(temp / "IMG 001.bmp", 60, 40));
+    CThumbListCtrl ctrl;
+    ASSERT_TRUE(ctrl.Create(kVisible, CRect(0, 0, 430, 300), &top, 1));
+    Realise(ctrl);
+    CThumbList model;
+    model.AddView(&ctrl);
+    model.LoadFolder({{"Here", temp.path()}}, false);
+    model.Stop(false);
+    AfxPumpPending();
+    ASSERT_EQ(model.GetCount(), 2);
+    const ThumbGrid& grid = ctrl.GetGrid();
+    ASSERT_GT(grid.captionHeight, 0);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 430, 300);
+    cairo_t* cr = cairo_create(surface);
+    ctrl.PaintInto(cr);
+    cairo_destroy(cr);
+    // The lowest row of the caption strip (and the gap below it) that holds ink, per caption.
+    std::map<std::string, int> lowest;
+    for (int i = 0; i < 2; ++i) {
+        const CRect item = grid.ItemRect(i, ctrl.GetScrollX(), ctrl.GetScrollY());
+        int row = -1;
+        for (int y = item.top + grid.thumbHeight + 1; y < item.bottom + grid.gapY && y < 300; ++y)
+            for (int x = item.left; x < item.right; ++x)
+                if ((PixelAt(surface, x, y) & 0xFF) < 0xA0) row = y - item.top;
+        lowest[model.GetCaption(i)] = row;
+    }
+    cairo_surface_destroy(surface);
+    ASSERT_EQ(lowest.size(), 2u);
+    EXPECT_GT(lowest["IMG 001.bmp"], grid.thumbHeight) << "the caption is drawn";
+    EXPECT_GT(lowest["IMG_001.bmp"], lowest["IMG 001.bmp"]) << "the underscore lies below the letters";
 }
 
 // A window whose posted message starts another load, as a page's handler would while a stop pumps.

@@ -4,6 +4,7 @@
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "browser_test_util.h"
@@ -108,6 +109,45 @@ TEST_F(ViewerWindowTest, ThePreviewDecodesOnlyWhenTheFileChanged) {
     viewer.UpdatePreview();
     EXPECT_TRUE(viewer.GetPixelSizeText().empty());
     EXPECT_FALSE(viewer.GetPreview().GetImage().IsValid());
+}
+
+// Refresh, by F5 and by the refresh menu, reloads the folder tree with the thumbnails: a folder
+// made outside the program can be reached at once.
+TEST_F(ViewerWindowTest, RefreshReloadsTheFolderTreeToo) {
+    TempFolder temp;
+    fs::create_directory(temp / "old");
+    ASSERT_TRUE(WritePhoto(temp / "a.png", 60, 40));
+    Open(temp.path());
+    // The tree has read the folder's branch, then shows the folder again.
+    ASSERT_NE(viewer.GetTree().SelectFolder(temp / "old"), nullptr);
+    ASSERT_NE(viewer.GetTree().SelectFolder(temp.path()), nullptr);
+    viewer.GetModel().Stop(false);
+    AfxPumpPending();
+    ASSERT_EQ(viewer.GetModel().GetCount(), 1);
+    for (bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu ? "the refresh menu" : "F5");
+        const std::string made = temp / (byMenu ? "made-2" : "made-1");
+        fs::create_directory(made);
+        ASSERT_TRUE(WritePhoto(temp / (byMenu ? "c.png" : "b.png"), 60, 40));
+        if (byMenu) {
+            AfxSetMenuTestHook([](HMENU) -> UINT { return 1; });
+            viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CViewerDlg::kRefreshId, BN_CLICKED), 0);
+            AfxSetMenuTestHook(nullptr);
+        } else {
+            MSG key;
+            key.hwnd = viewer.GetSafeHwnd();
+            key.message = WM_KEYDOWN;
+            key.wParam = VK_F5;
+            viewer.PreTranslateMessage(&key);
+        }
+        viewer.GetModel().Stop(false);
+        AfxPumpPending();
+        EXPECT_EQ(viewer.GetModel().GetCount(), byMenu ? 3 : 2);
+        EXPECT_NE(viewer.GetTree().SelectFolder(made), nullptr) << made;
+        ASSERT_NE(viewer.GetTree().SelectFolder(temp.path()), nullptr);
+        viewer.GetModel().Stop(false);
+        AfxPumpPending();
+    }
 }
 
 TEST_F(ViewerWindowTest, TheFullScreenViewSelectsTheShownPhotoAndOpensItForEdit) {

@@ -54,6 +54,30 @@ TEST_F(ClipartObj, RecordsApplyByFieldCount) {
     EXPECT_NE(TraceText().find("picture record refused: 15 fields"), std::string::npos);
 }
 
+// A rectangle no canvas could hold leaves the picture as it was; one as large as the largest
+// image is taken.
+TEST_F(ClipartObj, RecordsBeyondWhatACanvasHoldsAreRefused) {
+    const char* const kept = "0 0 40 30 40 30 0.000000 255 0 1 0 0 0 0";
+    struct Case {
+        const char* record;
+        bool taken;
+    } cases[] = {
+        {"0 0 100000000 100000000 40 30 0.000000 128 0 1 0 0 0 0", false},
+        {"-100000000 -100000000 100000000 100000000 40 30 0.000000 128 0 1 0 0 0 0", false},
+        {"0 0 16384 8193 40 30 0.000000 128 0 1 0 0 0 0", false},
+        {"0 0 2147483647 1 40 30 0.000000 128 0 1 0 0 0 0", false},
+        {"-2147483647 0 -2147483646 1 40 30 0.000000 128 0 1 0 0 0 0", false},
+        {"0 0 16384 8192 40 30 0.000000 128 0 1 0 0 0 0", true},
+        {"-20 -10 12000 9000 40 30 0.000000 128 0 1 0 0 0 0", true},
+    };
+    for (const Case& c : cases) {
+        auto picture = MakePicture(40, 30);
+        picture->SetData(c.record);
+        EXPECT_EQ(picture->GetData(), c.taken ? c.record : kept) << c.record;
+    }
+    EXPECT_NE(TraceText().find("picture record refused: rectangle 0 0 100000000 100000000"), std::string::npos);
+}
+
 TEST_F(ClipartObj, OnlyARectangleChangeGoesThroughSetRect) {
     auto picture = MakePicture(40, 30);
     picture->SetData("0 0 40 30 40 30 0.000000 99 0 1 0 0 0 0");

@@ -100,6 +100,19 @@ TEST_F(PhotoFrameRead, FailuresLeaveTheirTraceLine) {
          "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque\nupleft = 2147483647 1\n"
          "frame_blank = 1 1 1 1\n",
          "loading fails. upleft=2147483647 1\n"},
+        // Negative lengths would cut into the photo: refused as any other number out of range.
+        {"negblank.lmi",
+         "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque\nframe_blank = -100 -100 -100 -100\n",
+         "loading fails. frame_blank=-100 -100 -100 -100\n"},
+        {"negcorner.lmi",
+         "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque\nframe_corner = 10 -30 10 10\n"
+         "frame_blank = 1 1 1 1\n",
+         "loading fails. frame_corner=10 -30 10 10\n"},
+        {"negpiece.lmi",
+         "version = 1.0\ntitle = A\nframe_file = f.png\nframe_type = opaque\nbtmid = 5 -1\nframe_blank = 1 1 1 1\n",
+         "loading fails. btmid=5 -1\n"},
+        {"oldneg.ini", "ver = 1.0\ntitle = A\nfile = f.png\nextraspace = 30 10\npic_drawpt = -5 5\n",
+         "loading fails. pic_drawpt=-5 5\n"},
         {"old.ini", "ver = 2.0\ntitle = A\nfile = f.png\n", "loading fails. ver=2.0\n"},
         {"oldpt.ini", "ver = 1.0\ntitle = A\nfile = f.png\npic_drawpt = 1 2 3\n", "loading fails. pic_drawpt=1 2 3\n"},
         {"oldspace.ini", "ver = 1.0\ntitle = A\nfile = f.png\nextraspace = 300 10\npic_drawpt = 5 5\n",
@@ -117,6 +130,8 @@ TEST_F(PhotoFrameRead, FailuresLeaveTheirTraceLine) {
         const std::string form = std::string(c.name).find(".lmi") != std::string::npos ? "lmi (" : "ini (";
         EXPECT_THAT(TraceText(), HasSubstr(form + PathOf(c.name) + ") " + c.line));
     }
+    // A refused definition is not listed either: reading it without images fails as well.
+    for (const char* name : {"negblank.lmi", "negcorner.lmi"}) EXPECT_EQ(CPhotoFrame().ReadImageName(name), "") << name;
     CPhotoFrame frame;
     EXPECT_FALSE(frame.LoadDefinition("absent.lmi"));
     EXPECT_THAT(TraceText(), HasSubstr("lmi (" + PathOf("absent.lmi") + ") loading fails. parse fails.\n"));

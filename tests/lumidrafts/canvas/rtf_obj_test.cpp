@@ -7,6 +7,7 @@
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "support/temp_dir.h"
+#include "tests/lumidrafts/common/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,21 @@ TEST_F(RtfObj, RecordsEscapeTheRtfAndReadBack) {
     std::unique_ptr<CPhoObj> copy(other.Clone());
     EXPECT_EQ(copy->GetRect(), CRect(26, 36, 146, 61));
     EXPECT_EQ(static_cast<CRtfObj&>(*copy).GetRtf(), rtf);
+}
+
+// The angle is written and read with a point whatever the user's locale.
+TEST_F(RtfObj, RecordsKeepAPointUnderADecimalComma) {
+    const std::string rtf = "{\\rtf1 a\\par}";
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active());
+    CRtfObj object(JoinCsvLine({rtf, "255", "12.500000"}));
+    EXPECT_FLOAT_EQ(object.GetAngle(), 12.5f);
+    const std::string data = object.GetData();
+    EXPECT_NE(data.find(",12.500000,"), std::string::npos) << data;
+    CRtfObj other(MakeNewRtfRecord());
+    other.SetData(data);
+    EXPECT_FLOAT_EQ(other.GetAngle(), 12.5f);
+    EXPECT_EQ(MakeNewRtfRecord(), JoinCsvLine({CPhoObjOptions::GetDefaultRtf(), "255", "0.000000"}));
 }
 
 TEST_F(RtfObj, TheWidthIsFreeAndTheHeightFollowsTheContent) {

@@ -128,6 +128,27 @@ TEST_F(TextObj, HiddenTextIsHitButNotDrawnAndClonesMove) {
     EXPECT_FALSE(clone->IsVisible());
 }
 
+// An empty rectangle draws nothing, as the other objects' empty rectangles do.
+TEST_F(TextObj, AnEmptyRectangleDrawsNothing) {
+    for (const char* rect : {"10,10,10,40", "10,10,110,10", "10,10,10,10", "110,10,10,40"}) {
+        CTextObj text(kDejaVuRecord, nullptr);
+        text.SetData(std::string(kDejaVuRecord) + "," + rect + ",100,30,28");
+        Gdiplus::Bitmap image(300, 200, Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Graphics g(&image);
+        g.Clear(Gdiplus::Color(0));
+        const CRect r = text.GetRect();
+        text.Draw(&g, r.left, r.top, r.Width(), r.Height(), 1.0f);
+        int painted = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) {
+                Gdiplus::Color c;
+                image.GetPixel(x, y, &c);
+                if (c.GetA()) ++painted;
+            }
+        EXPECT_EQ(painted, 0) << rect;
+    }
+}
+
 TEST_F(TextObj, DrawsAtTheDrawnSize) {
     CTextObj text(kDejaVuRecord, nullptr);
     const CSize natural = text.GetNaturalSize();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 TEST(Geometry, RoundToInt) {
@@ -9,7 +11,28 @@ TEST(Geometry, RoundToInt) {
         double x;
         int want;
     } cases[] = {
-        {0.49999, 0}, {0.5, 1}, {-0.5, 0}, {-0.51, -1}, {2.5, 3}, {-2.5, -2}, {-2.6, -3}, {7.0, 7}, {-7.0, -7},
+        {0.49999, 0},
+        {0.5, 1},
+        {-0.5, 0},
+        {-0.51, -1},
+        {2.5, 3},
+        {-2.5, -2},
+        {-2.6, -3},
+        {7.0, 7},
+        {-7.0, -7},
+        // Beyond the int range the result saturates; NaN gives 0.
+        {1e10, INT_MAX},
+        {2147483647.0, INT_MAX},
+        {2147483646.6, INT_MAX},
+        {-1e10, INT_MIN},
+        {-2147483648.0, INT_MIN},
+        {-2147483647.6, INT_MIN},
+        {2147483646.2, 2147483646},
+        {HUGE_VAL, INT_MAX},
+        {-HUGE_VAL, INT_MIN},
+        {std::nan(""), 0},
+        {DBL_MAX, INT_MAX},
+        {-DBL_MAX, INT_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.x), c.want) << c.x;
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <map>
 
 namespace {
@@ -71,6 +73,30 @@ TEST(WindowFunctionsWithoutFramework, GiveNullWindowResults) {
     EXPECT_FALSE(SetWindowTextString(kMain, "x"));
     EXPECT_FALSE(MoveWindowInsideMonitor(kMain, 0, 0));
     EXPECT_EQ(ShowMessage("hello"), 0);
+}
+
+// A typed number is decimal: text that is no finite number reads as 0, as text without digits
+// does; a number beyond the double range gives the end of the range of its sign.
+TEST_F(WindowFunctions, TypedDoublesAreFiniteDecimalNumbers) {
+    struct Case {
+        const char* text;
+        double want;
+    } cases[] = {
+        {"2.5x", 2.5},      {" -1.25", -1.25},    {"+.5", 0.5},  {"1e9", 1e9}, {"99999999999", 99999999999.0},
+        {"nan", 0},         {"NaN", 0},           {"-nan", 0},   {"inf", 0},   {"-Infinity", 0},
+        {"0x10", 0},        {"0X1p3", 0},         {"-0x1", 0},   {"lots", 0},  {"", 0},
+        {"1e999", DBL_MAX}, {"-1e999", -DBL_MAX}, {"1e-999", 0}, {"0.0x", 0},  {"12abc", 12},
+    };
+    for (const Case& c : cases) {
+        SetWindowTextString(kOther, c.text);
+        EXPECT_EQ(GetWindowDouble(kOther), c.want) << '"' << c.text << '"';
+    }
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active());
+    for (const Case& c : cases) {
+        SetWindowTextString(kOther, c.text);
+        EXPECT_EQ(GetWindowDouble(kOther), c.want) << '"' << c.text << "\" under a decimal comma";
+    }
 }
 
 TEST_F(WindowFunctions, TextsAndNumbers) {

@@ -7,6 +7,7 @@
 #include "lumidrafts/platform/ui_thread.h"
 
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
+#include "tests/lumidrafts/common/comma_locale.h"
 #include "tests/lumidrafts/controls/controls_test_util.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -212,6 +214,30 @@ TEST_F(BrightWindowTest, SettingFilesRoundTripAndAreClampedWhenRead) {
         return IDCANCEL;
     });
     dialog.DoModal();
+}
+
+// Presets are "C" text whatever the user's locale: under a decimal comma "1.20" is still 1.2.
+TEST_F(BrightWindowTest, PresetNumbersReadTheSameUnderADecimalComma) {
+    const fs::path folder = CBrightDlg::SettingFolder();
+    CBrightDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog& d) {
+        auto& b = static_cast<CBrightDlg&>(d);
+        const std::string preset = (folder / "warm.brightness").string();
+        std::ofstream(preset) << "exposure = 1.20\ngamma = 1.40\n";
+        CommaLocale comma;
+        EXPECT_TRUE(comma.Active());
+        EXPECT_TRUE(b.LoadSettingFile(preset));
+        EXPECT_DOUBLE_EQ(b.m_exposure, 1.2);
+        EXPECT_DOUBLE_EQ(b.m_gamma, 1.4);
+        const std::string saved = (folder / "again.brightness").string();
+        EXPECT_TRUE(b.SaveSettingFile(saved));
+        std::ifstream in(saved);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("exposure = 1.2"), std::string::npos) << text;
+        EXPECT_EQ(text.find(','), std::string::npos) << text;
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(BrightWindowTest, AnEmptyFolderGivesOneDisabledEntry) {

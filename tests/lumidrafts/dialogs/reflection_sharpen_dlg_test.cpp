@@ -179,6 +179,26 @@ TEST_F(SharpenWindowTest, TextThatIsNoNumberClampsToTheLowestStep) {
     EXPECT_FALSE(dialog.GetPreview().IsValid());
 }
 
+// A number beyond any range takes the range's top, and text that is no finite number its
+// lowest step, as other text without a number does.
+TEST_F(SharpenWindowTest, HugeTypedNumbersTakeTheTopAndNanTheLowestStep) {
+    CSharpenDlg dialog(nullptr, 10, 10);
+    AfxSetDialogTestHook([&](CDialog&) {
+        const int top = dialog.GetSlider(2).GetRangeMax(), lowest = dialog.GetSlider(2).GetRangeMin();
+        struct Case {
+            const char* typed;
+            int want;
+        } cases[] = {{"1e9", top}, {"nan", lowest}, {"99999999999", top}, {"inf", lowest}, {"1e999", top}};
+        for (const Case& c : cases) {
+            TypeOver(dialog.GetEdit(2), c.typed);
+            Advance(CSliderFilterDlg::kTypingPauseMs);
+            EXPECT_EQ(dialog.m_value2, c.want) << c.typed;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 using ReflectionWindowTest = SharpenWindowTest;
 
 TEST_F(ReflectionWindowTest, OpensOnTheDefaultsAndATypedSizeClampsAfterThePause) {
@@ -215,6 +235,22 @@ TEST_F(ReflectionWindowTest, OpensOnTheDefaultsAndATypedSizeClampsAfterThePause)
     EXPECT_FLOAT_EQ(options->reflectionSize, 0.5f);
     EXPECT_EQ(options->reflectionColor, RGB(255, 255, 255));
     EXPECT_EQ(ImageHash(canvas.GetPhoto()), ImageHash(photoCopy));
+}
+
+TEST_F(ReflectionWindowTest, AHugeTypedSizeTakesTheLargest) {
+    options->reflectionSize = 0.5f;
+    CReflectionDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog&) {
+        for (const char* typed : {"99999999999", "1e9"}) {
+            TypeOver(dialog.m_sizeEdit, "50");
+            Advance(CReflectionDlg::kTypingPauseMs);
+            TypeOver(dialog.m_sizeEdit, typed);
+            Advance(CReflectionDlg::kTypingPauseMs);
+            EXPECT_EQ(dialog.m_sizePercent, 100) << typed;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
 TEST_F(ReflectionWindowTest, OkWithinThePauseAppliesTheTypedValueAndWritesTheSettings) {

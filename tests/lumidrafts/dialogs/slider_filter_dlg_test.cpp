@@ -265,6 +265,41 @@ TEST_F(SliderFilterWindowTest, ARefusedThreadedPreviewIsRecomputedAtOk) {
     COptions::GetInstance(true)->gaussianBlurRadius = 1.0f;
 }
 
+// The dialog is disabled while the worker runs, which takes the keyboard focus from the box
+// being typed in; when the preview is shown the focus is back in that box, so the next number
+// typed goes where the user left off.
+TEST_F(SliderFilterWindowTest, TheBoxBeingTypedInKeepsTheFocusAfterAThreadedPreview) {
+    GatedBlurDlg dialog(&canvas, 20, 30);
+    AfxSetDialogTestHook([&](CDialog&) {
+        dialog.ShowWindow(SW_SHOW);
+        dialog.open = true;
+        EXPECT_TRUE(WaitFor([&] { return dialog.shown == 1; }));
+        CEdit& edit = dialog.GetEdit(1);
+        auto windowFocus = [&] { return gtk_window_get_focus(GTK_WINDOW(dialog.GetTopLevelWidget())); };
+        edit.SetFocus();
+        EXPECT_EQ(windowFocus(), edit.GetWidget());
+        for (const char* typed : {"3", "4.5"}) {
+            SCOPED_TRACE(typed);
+            const int before = dialog.shown;
+            dialog.open = false;
+            ClearByKeyboard(edit);
+            Type(edit, typed);
+            Advance(CSliderFilterDlg::kTypingPauseMs);
+            EXPECT_TRUE(dialog.IsWorkerRunning());
+            EXPECT_FALSE(edit.IsWindowEnabled());
+            dialog.open = true;
+            EXPECT_TRUE(WaitFor([&] { return dialog.shown == before + 1; }));
+            EXPECT_TRUE(edit.IsWindowEnabled());
+            EXPECT_EQ(CWnd::GetFocus(), &edit);
+            EXPECT_EQ(windowFocus(), edit.GetWidget());
+        }
+        EXPECT_EQ(dialog.m_value1, 45);
+        return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    COptions::GetInstance(true)->gaussianBlurRadius = 1.0f;
+}
+
 TEST_F(SliderFilterWindowTest, ColourTemperatureAlwaysHandsOverItsOwnResult) {
     Counted<CColorTemperatureDlg> dialog(&canvas, 20, 30);
     AfxSetDialogTestHook([&](CDialog&) {

@@ -15,7 +15,10 @@
 #include "tests/lumidrafts/browser/dng_file.h"
 #include "tests/lumidrafts/dialogs/dialog_test_window.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 #include <deque>
@@ -312,6 +315,44 @@ TEST_F(RawConverterWindowTest, TheProcessConverterKeepsItsListWhenHidden) {
     EXPECT_TRUE(converter->IsWindowVisible());
     EXPECT_EQ(converter->GetFiles(), std::vector<std::string>{raw});
     // The exit's clean-up takes the window and the converter (and the settings, put back first).
+    static_cast<COptionsFields&>(*options) = saved;
+    options = nullptr;
+    CCleanUp::DeleteAll();
+}
+
+// The stacking position of a top-level window among the screen's windows, bottom first; -1 when
+// it is none of them.
+int StackingIndex(CWnd& window) {
+    GdkWindow* gdk = gtk_widget_get_window(window.GetTopLevelWidget());
+    if (gdk == nullptr || !GDK_IS_X11_WINDOW(gdk)) return -1;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Window target = GDK_WINDOW_XID(gdk);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XSync(display, False);
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return -1;
+    int index = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == target) index = int(i);
+    if (children != nullptr) XFree(children);
+    return index;
+}
+
+// Asked for again while it stands behind another window, the converter comes up in front.
+TEST_F(RawConverterWindowTest, AskedForAgainTheConverterComesUpInFront) {
+    CRawDlg* converter = ShowRawConverter();
+    ASSERT_NE(converter, nullptr);
+    CWnd main;
+    ASSERT_TRUE(
+        main.CreateEx(0, "lumidrafts.RawFront", "main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+    main.ShowWindow(SW_SHOW);
+    gdk_window_raise(gtk_widget_get_window(main.GetTopLevelWidget()));
+    AfxPumpPending();
+    ASSERT_GT(StackingIndex(main), StackingIndex(*converter)) << "the main window stands in front first";
+    EXPECT_EQ(ShowRawConverter(), converter);
+    AfxPumpPending();
+    EXPECT_GT(StackingIndex(*converter), StackingIndex(main));
+    main.DestroyWindow();
     static_cast<COptionsFields&>(*options) = saved;
     options = nullptr;
     CCleanUp::DeleteAll();
