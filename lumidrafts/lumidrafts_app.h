@@ -30,7 +30,7 @@ bool CopyFirstRunFiles(const std::string& programData, const std::string& dataFo
 
 class CLumidraftsApp : public CWinApp {
 public:
-    CLumidraftsApp() = default;
+    CLumidraftsApp() : CWinApp("Lumidrafts") {}
     // Runs the main window to its end; always false, so no loop of the framework's own follows.
     BOOL InitInstance() override;
     // Deletes the process-wide singletons, then shuts the image library down.

@@ -9,6 +9,7 @@
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/popup_menu.h"
@@ -83,7 +84,7 @@ CLumidraftsDlg::CLumidraftsDlg(CWnd* parent) : CDialog(IDD, parent) {
     SetDialogUnitsSize(566, 402);
     m_text = "Lumidrafts";
     tickCount = SteadyMillis;
-    openUrl = OpenInBrowser;
+    openUrl = OpenInBrowserOrTell;
     restart = [](const std::string& code) { RestartWithLanguage(code); };
 }
 

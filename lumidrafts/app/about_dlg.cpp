@@ -1,6 +1,7 @@
 #include "lumidrafts/app/about_dlg.h"
 
 #include "lumidrafts/common/langs.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 
@@ -38,4 +39,6 @@ BOOL CAboutDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CAboutDlg::OnLink() { OpenUrl(CLangs::GetWebSiteUrl(), SW_SHOWNORMAL); }
+void CAboutDlg::OnLink() {
+    if (!OpenUrl(CLangs::GetWebSiteUrl(), SW_SHOWNORMAL)) TellNoBrowser();
+}

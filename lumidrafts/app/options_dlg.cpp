@@ -4,6 +4,7 @@
 #include "lumidrafts/app/page_lookup.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/system_info.h"
 #include "lumidrafts/common/window_util.h"
@@ -114,7 +115,7 @@ void COptionsDlg::OnFileAssociation() {
 
 void COptionsDlg::OnHelp() {
     COptions* options = COptions::GetInstance(true);
-    if (options) OpenInBrowser(options->GetHelpUrl("options"));
+    if (options) OpenInBrowserOrTell(options->GetHelpUrl("options"));
 }
 
 void ShowOptionsDialog() {

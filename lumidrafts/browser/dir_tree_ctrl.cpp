@@ -3,9 +3,11 @@
 #include "lumidrafts/browser/file_transfer.h"
 #include "lumidrafts/common/file_util.h"
 #include "lumidrafts/common/folder_guard.h"
+#include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/message_pool.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_util.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/platform/dialog.h"
@@ -289,7 +291,18 @@ bool CDirTreeCtrl::DeleteSelectedFolder() {
     HTREEITEM item = GetSelectedItem();
     HTREEITEM parent = item != nullptr ? GetParentItem(item) : nullptr;
     const std::string path = GetItemPath(item);
-    if (parent == nullptr || path.size() <= 3 || !CanDeleteFolder(path, m_places)) return false;
+    if (path.empty()) return false;
+    if (parent == nullptr || path.size() <= 3 || !CanDeleteFolder(path, m_places)) {
+        // Refused: the places the tree starts from and what the desktop or system stands on.
+        const std::string name = item != nullptr ? GetItemText(item) : GetFileName(path);
+        AfxMessageBox(FormatString(LangFormat("folder.cannotdelete",
+                                              "This folder cannot be deleted: \"%s\". The folder list's places and "
+                                              "the folders the system needs are kept.")
+                                       .c_str(),
+                                   name.c_str()),
+                      MB_OK | MB_ICONWARNING);
+        return false;
+    }
     const std::string question = "Move the folder \"" + GetFileName(path) + "\" to the trash?";
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     CWnd* top = GetTopLevelParent();
@@ -301,6 +314,14 @@ bool CDirTreeCtrl::DeleteSelectedFolder() {
         RefreshBranch(parent);
     }
     return gone;
+}
+
+void CDirTreeCtrl::TellBadName(const std::string& name) {
+    AfxMessageBox(FormatString(LangFormat("folder.badname", "Not a folder name: \"%s\". A name cannot be \".\" or "
+                                                            "\"..\" or hold \"/\".")
+                                   .c_str(),
+                               name.c_str()),
+                  MB_OK | MB_ICONWARNING);
 }
 
 bool CDirTreeCtrl::OnBeginLabelEdit(HTREEITEM item) {
@@ -324,6 +345,12 @@ void CDirTreeCtrl::OnEndLabelEdit(HTREEITEM item, const char* text) {
             SelectPathUnder(path, parent);
             return;
         }
+        if (!name.empty() && !IsValidItemName(name)) TellBadName(name);
+        else if (!name.empty() && fs::exists(path))
+            AfxMessageBox(
+                FormatString(LangFormat("folder.nameexists", "A file or folder named \"%s\" exists already.").c_str(),
+                             name.c_str()),
+                MB_OK | MB_ICONWARNING);
         TVITEM tv;
         tv.mask = TVIF_CHILDREN;
         tv.hItem = parent;
@@ -333,9 +360,21 @@ void CDirTreeCtrl::OnEndLabelEdit(HTREEITEM item, const char* text) {
         return;
     }
     const std::string oldPath = GetItemPath(item);
-    if (!IsValidItemName(name) || oldPath.empty() || parentPath.empty()) return;
+    // An empty name ends the edit without a change.
+    if (name.empty() || oldPath.empty() || parentPath.empty()) return;
+    if (!IsValidItemName(name)) {
+        TellBadName(name);
+        return;
+    }
     const std::string newPath = JoinPath(GetFileFolder(oldPath), name);
-    if (newPath == oldPath || fs::exists(newPath)) return;
+    if (newPath == oldPath) return;
+    if (fs::exists(newPath)) {
+        AfxMessageBox(
+            FormatString(LangFormat("folder.nameexists", "A file or folder named \"%s\" exists already.").c_str(),
+                         name.c_str()),
+            MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (!ShellFileOperation(oldPath, newPath, this, FO_RENAME)) return;
     RefreshBranch(parent);
     SelectPathUnder(newPath, parent);

@@ -72,6 +72,8 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     bool OnBeginLabelEdit(HTREEITEM item);
     void OnEndLabelEdit(HTREEITEM item, const char* text);
+    // Says why a typed name was refused.
+    void TellBadName(const std::string& name);
     HTREEITEM SelectPathUnder(const std::string& path, HTREEITEM parent);
     void OnLButtonDown(UINT flags, CPoint point) override;
     // The folder menu: its commands post the keys that do them (F5 for the owner to refresh).

@@ -7,6 +7,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/controls/popup_menu.h"
@@ -335,7 +336,7 @@ void CPhotoListDlg::OpenInExplorer() {
     const std::string folder = m_model.GetFolderPath();
     if (folder.empty()) return;
     ITEMIDLIST item{folder};
-    OpenItemIdList(&item);
+    if (!OpenItemIdList(&item)) TellNoFileManager();
 }
 
 void CPhotoListDlg::Tell(const std::string& event, const std::string& argument) {

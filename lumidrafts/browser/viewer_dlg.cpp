@@ -7,6 +7,7 @@
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -514,7 +515,7 @@ BOOL CViewerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     case kExplorerId: {
         const ITEMIDLIST item{m_model.GetFolderPath()};
-        if (!item.path.empty()) OpenItemIdList(&item);
+        if (!item.path.empty() && !OpenItemIdList(&item)) TellNoFileManager();
         return TRUE;
     }
     default: return CDialog::OnCommand(wParam, lParam);

@@ -12,4 +12,4 @@ const char* const kFormatNames[6] = {"space", "dash", "underbar", "dot", "comma"
 const char* const kCanvasNames[4] = {"first", "max", "min", "user"};
 const char* const kCaptureTargetNames[2] = {"clipboard", "edit"};
 
-const char* const kFixedOutputFolder = "/output/";
+const char* const kOldFixedOutputFolder = "/output/";

@@ -25,9 +25,10 @@ extern const char* const kFormatNames[6];
 extern const char* const kCanvasNames[4];
 extern const char* const kCaptureTargetNames[2];
 
-// The fixed output folder of the batch editor and the splitter: a folder at the file system's
-// root, as the original fixed folder sat at a drive's root.
-extern const char* const kFixedOutputFolder;
+// What older settings files hold as the chosen output folder of the batch editor and the splitter
+// when none was chosen: a folder at the file system's root that a user cannot make. It is read as
+// today's default, the folder "output" in the pictures folder (set when the settings are built).
+extern const char* const kOldFixedOutputFolder;
 
 constexpr int kOptionKeyCount = 239;
 
@@ -142,7 +143,7 @@ constexpr int kOptionKeyCount = 239;
     X(String, std::string, batchSetFname, "batch.setFname", "", nullptr, 0) \
     X(Name, int, batchExtType, "batch.extType", 0, kOutputTypeNames, 5) \
     X(Name, int, batchFolderType, "batch.folderType", 0, kOutputFolderNames, 2) \
-    X(String, std::string, batchFolderLoc, "batch.folderLoc", kFixedOutputFolder, nullptr, 0) \
+    X(String, std::string, batchFolderLoc, "batch.folderLoc", "", nullptr, 0) \
     X(Name, int, batchNameType, "batch.nameType", 0, kNameTypeNames, 2) \
     X(String, std::string, batchNamePrefix, "batch.namePrefix", "", nullptr, 0) \
     X(String, std::string, batchNamePostfix, "batch.namePostfix", "", nullptr, 0) \
@@ -263,7 +264,7 @@ constexpr int kOptionKeyCount = 239;
     X(Int, int, printAlignType, "print.alignType", 4, nullptr, 0) \
     X(Int, int, printStretchDPI, "print.stretchDPI", 180, nullptr, 0) \
     X(Int, int, splitterJpegQuality, "splitter.jpegQuality", 95, nullptr, 0) \
-    X(String, std::string, splitterFolderLoc, "splitter.folderLoc", kFixedOutputFolder, nullptr, 0) \
+    X(String, std::string, splitterFolderLoc, "splitter.folderLoc", "", nullptr, 0) \
     X(Name, int, captureTo, "capture.to", 1, kCaptureTargetNames, 2) \
     X(Rect, RECT, captureRect, "capture.rect", (RECT{0, 0, 0, 0}), nullptr, 0) \
     X(Switch, bool, captureSoundOn, "capture.soundOn", true, nullptr, 0) \

@@ -121,6 +121,7 @@ COptions::COptions() : CCleanUp(kCleanUpPriority) {
     for (std::string* path : {&viewerPath, &singlePath, &batchPath, &pagePath, &joinPath, &composePath, &aniPath,
                               &printPath, &inwhaPath, &splitterPath, &renamePath, &rawPath, &clipartPath})
         *path = pictures;
+    batchFolderLoc = splitterFolderLoc = JoinPath(pictures, "output");
     photoAddMsDefaultOn = IsWindowsAboveVersion5();
     lineCap = 3;
 }
@@ -148,6 +149,10 @@ bool COptions::LoadConfig() {
     Load(kind{}, keys, values, key, field, names, count);
     LUMIDRAFTS_OPTION_KEYS(LUMIDRAFTS_OPTION_LOAD)
 #undef LUMIDRAFTS_OPTION_LOAD
+    // Every file stores every key, so the old default comes back as a value: it means the default.
+    const std::string output = JoinPath(GetSpecialFolderPath(CSIDL_MYPICTURES), "output");
+    for (std::string* folder : {&batchFolderLoc, &splitterFolderLoc})
+        if (*folder == kOldFixedOutputFolder) *folder = output;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "lumidrafts/controls/splitters.h"
 
+#include "lumidrafts/common/file_util.h"
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/drop_targets.h"
 #include "lumidrafts/platform/dc.h"
@@ -306,6 +307,7 @@ void CSplitterCtrl::OnPaint() {
 
 bool CSplitterCtrl::SaveTiles(const BitmapEx* photo, const std::string& nameFormat, int quality) {
     m_failedTiles = 0;
+    m_stopped = false;
     if (photo == nullptr || !photo->IsValid()) return false;
     const int keptColumns = m_columns, keptRows = m_rows, keptTileWidth = m_tileWidth, keptTileHeight = m_tileHeight;
     int width = photo->GetWidth(), height = photo->GetHeight();
@@ -324,9 +326,20 @@ bool CSplitterCtrl::SaveTiles(const BitmapEx* photo, const std::string& nameForm
                 ++m_failedTiles;
                 continue;
             }
+            // A file already there is the user's: replaced only when the question says so.
+            const std::string path = TileFileName(nameFormat, number);
+            if (FileExists(path)) {
+                const TileReplace answer = m_askReplace ? m_askReplace(path) : TileReplace::Keep;
+                if (answer == TileReplace::Stop) {
+                    m_stopped = true;
+                    break;
+                }
+                if (answer == TileReplace::Keep) continue;
+            }
             // The save replaces a tile only once it is written whole.
-            if (!tile.Save(TileFileName(nameFormat, number), false, quality, nullptr)) ++m_failedTiles;
+            if (!tile.Save(path, false, quality, nullptr)) ++m_failedTiles;
         }
+        if (m_stopped) break;
     }
     m_columns = keptColumns;
     m_rows = keptRows;

@@ -7,6 +7,7 @@
 #include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/wnd.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ public:
     int GetSizeColumnCount() const;
     int GetSizeRowCount() const;
 
+    // What becomes of a tile whose file exists already.
+    enum class TileReplace { Replace, Keep, Stop };
+    // Asked, with the tile's path, before a tile would replace an existing file; without a
+    // question every existing file is kept. It is called on the thread that saves.
+    void SetReplaceQuestion(std::function<TileReplace(const std::string& path)> ask) { m_askReplace = std::move(ask); }
+
     // Writes the tiles row by row, numbered from 1 into the pattern's "%d" (or "%0Nd"); nothing
     // else of the pattern is read as format text. False only for an invalid photo.
     bool SaveTiles(const BitmapEx* photo, const std::string& nameFormat, int quality);
@@ -77,6 +84,8 @@ public:
     }
     // Tiles of the last save that could not be cut out or written.
     int GetFailedTileCount() const { return m_failedTiles; }
+    // Whether the last save ended early because the question said Stop.
+    bool WasStopped() const { return m_stopped; }
 
     // Interior cut positions for an image of the size, by the current mode and effective values.
     void ComputeCuts(int width, int height, std::vector<int>& vertical, std::vector<int>& horizontal) const;
@@ -116,6 +125,8 @@ private:
     Gdiplus::Brush* m_brush = nullptr;
     CDropListener* m_dropListener = nullptr;
     int m_failedTiles = 0;
+    bool m_stopped = false;
+    std::function<TileReplace(const std::string&)> m_askReplace;
 };
 
 // The file name of tile |number|: the pattern's last "%d" or "%0Nd" replaced by the number,

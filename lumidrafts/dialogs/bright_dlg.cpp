@@ -8,6 +8,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/string_util.h"
@@ -259,7 +260,7 @@ BOOL CBrightDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kPreviewId: OnPreviewToggle(); return TRUE;
         case kInitializeId: Initialize(); return TRUE;
         case kHelpId:
-            if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("bright"));
+            if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("bright"));
             return TRUE;
         case kSaveId: OnSave(); return TRUE;
         default: break;

@@ -6,6 +6,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/string_util.h"
@@ -308,7 +309,7 @@ BOOL CCurveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kRedoId: Redo(); return TRUE;
     case kPreviewCheckId: OnPreviewToggle(); return TRUE;
     case kHelpId:
-        if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl(FileKind()));
+        if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl(FileKind()));
         return TRUE;
     case kSaveId: OnSave(); return TRUE;
     default: break;

@@ -6,6 +6,7 @@
 #include "lumidrafts/common/csv_line.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -379,7 +380,7 @@ BOOL CTextDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else if (clicked(kExifId)) {
         OnInsertExifTag();
     } else if (clicked(kHelpId)) {
-        if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("textobj"));
+        if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("textobj"));
     }
     return CDialog::OnCommand(wParam, lParam);
 }

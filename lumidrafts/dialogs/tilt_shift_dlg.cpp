@@ -3,6 +3,7 @@
 #include "lumidrafts/canvas/photo_edit_ctrl.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -268,7 +269,7 @@ BOOL CTiltShiftDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (HIWORD(wParam) != BN_CLICKED) return CFilterDialog::OnCommand(wParam, lParam);
     if (id == kHelpId) {
-        if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("tiltshift"));
+        if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("tiltshift"));
         return TRUE;
     }
     if (id == kPreviewCheckId) {

@@ -5,6 +5,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/registered_messages.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/controls/popup_menu.h"
 
@@ -119,7 +120,7 @@ void CSinglePhotoDlg::OnPanelAction(const std::string& event) {
         menu.AppendItem(2, langs ? langs->GetText("editor.editfolder") : "editor.editfolder");
         const int chosen = menu.TrackAtWindow(&m_photoList.GetButton(CPhotoListDlg::kExplorerId), this, true);
         if (chosen == 1) m_photoList.OpenInExplorer();
-        if (chosen == 2) OpenFileInBrowser(photoFolder);
+        if (chosen == 2) OpenFolderOrTell(photoFolder);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/popup_menu.h"
@@ -121,7 +122,7 @@ void CSinglePhotoDlg::OnCloneStamp() {
 }
 
 void CSinglePhotoDlg::OnCloneStampHelp() {
-    if (COptions* opts = COptions::GetInstance(true)) OpenInBrowser(opts->GetHelpUrl("clonestamp"));
+    if (COptions* opts = COptions::GetInstance(true)) OpenInBrowserOrTell(opts->GetHelpUrl("clonestamp"));
     FinishToolCommand(nullptr);
 }
 

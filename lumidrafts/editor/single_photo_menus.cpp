@@ -4,6 +4,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/controls/popup_menu.h"
@@ -272,7 +273,7 @@ void CSinglePhotoDlg::ShowFilterMenu() {
 void CSinglePhotoDlg::RunFilterItem(int id, const std::vector<std::string>& oldPhotoFiles,
                                     const std::string& textureFolder, const std::vector<std::string>& textureFiles) {
     if (id == 76) {
-        OpenFileInBrowser(textureFolder);
+        OpenFolderOrTell(textureFolder);
         return;
     }
     if (id <= 0 || !m_canvas.HasPhoto()) return;

@@ -3,9 +3,12 @@
 #include "lumidrafts/platform/wnd.h"
 
 #include <cairo-pdf.h>
+#include <fcntl.h>
 #include <pango/pangocairo.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -39,6 +42,8 @@ struct HDC__ {
     std::vector<Saved> saved;
     cairo_surface_t* printSurface = nullptr;
     bool printing = false;
+    // Run by StartDoc when set; false fails the start.
+    std::function<bool()> startDocument;
     CGdiObject* wrappers[5] = {};
     // Wrappers of objects selected without one, of the kind's own class.
     CBitmap tempBitmap;
@@ -846,6 +851,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
 
 int CDC::StartDoc(const DOCINFO*) {
     if (m_hDC == nullptr || m_hDC->printing) return -1;
+    if (m_hDC->startDocument && !m_hDC->startDocument()) return -1;
     m_hDC->printing = true;
     return 1;
 }
@@ -908,6 +914,76 @@ CDC* CreatePdfPrinterDC(const char* path, double widthPoints, double heightPoint
     auto* dc = new CDC(cr);
     dc->m_hDC->ownsCr = true;
     dc->m_hDC->printSurface = surface;
+    return dc;
+}
+
+namespace {
+
+// Where a PDF named at the document's start goes: kept in memory until the file is open.
+struct PdfSink {
+    std::string pending;
+    int fd = -1;
+    bool failed = false;
+};
+
+bool writeAll(int fd, const unsigned char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+cairo_status_t writePdf(void* closure, const unsigned char* data, unsigned int length) {
+    auto* sink = static_cast<PdfSink*>(closure);
+    if (sink->failed) return CAIRO_STATUS_WRITE_ERROR;
+    if (sink->fd < 0) {
+        sink->pending.append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    }
+    if (!writeAll(sink->fd, data, length)) sink->failed = true;
+    return sink->failed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+void closePdf(void* closure) {
+    auto* sink = static_cast<PdfSink*>(closure);
+    if (sink->fd >= 0) ::close(sink->fd);
+    delete sink;
+}
+
+const cairo_user_data_key_t kPdfSinkKey{};
+
+}  // namespace
+
+CDC* CreatePdfPrinterDC(std::function<std::string()> startDocument, double widthPoints, double heightPoints) {
+    if (!startDocument) return nullptr;
+    auto* sink = new PdfSink;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(&writePdf, sink, widthPoints, heightPoints);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPdfSinkKey, sink, &closePdf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete sink;
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    auto* dc = new CDC(cr);
+    dc->m_hDC->ownsCr = true;
+    dc->m_hDC->printSurface = surface;
+    dc->m_hDC->startDocument = [sink, ask = std::move(startDocument)]() {
+        if (sink->fd >= 0) return true;
+        const std::string path = ask();
+        if (path.empty()) return false;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        sink->fd = fd;
+        if (!writeAll(fd, reinterpret_cast<const unsigned char*>(sink->pending.data()), sink->pending.size()))
+            sink->failed = true;
+        sink->pending.clear();
+        return !sink->failed;
+    };
     return dc;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 
 class CWnd;
@@ -317,3 +318,7 @@ HDC GetDC(HWND window);  // a CClientDC of the window; null for none (the screen
 int ReleaseDC(HWND window, HDC dc);
 // A printer device context over a PDF file of the given page size in points (print to file).
 CDC* CreatePdfPrinterDC(const char* path, double widthPoints, double heightPoints);
+// The same whose file is named only when the document starts: StartDoc asks |startDocument| for
+// the path and fails (nothing written) when it gives an empty one or the file cannot be made.
+// What is drawn before waits in memory.
+CDC* CreatePdfPrinterDC(std::function<std::string()> startDocument, double widthPoints, double heightPoints);

@@ -38,6 +38,10 @@ int AfxMessageBox(const std::string& text, UINT type) {
     GtkWidget* ownerWidget = owner != nullptr ? owner->GetTopLevelWidget() : nullptr;
     GtkWindow* parent = ownerWidget != nullptr && GTK_IS_WINDOW(ownerWidget) ? GTK_WINDOW(ownerWidget) : nullptr;
     GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, kind, gtkButtons, "%s", text.c_str());
+    // Every box says which program asks: the application's name, as the platform's boxes do.
+    CWinApp* app = AfxGetApp();
+    const char* name = app != nullptr && !app->m_pszAppName.empty() ? app->m_pszAppName.c_str() : g_get_prgname();
+    if (name != nullptr) gtk_window_set_title(GTK_WINDOW(box), name);
     auto add = [&](const char* label, int id) { gtk_dialog_add_button(GTK_DIALOG(box), label, id); };
     switch (buttons) {
     case MB_OKCANCEL: add("OK", IDOK), add("Cancel", IDCANCEL); break;

@@ -1,6 +1,9 @@
 #include "lumidrafts/platform/print_dialog.h"
 
+#include "lumidrafts/platform/file_dialog.h"
+
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -239,4 +242,37 @@ INT_PTR CPrintDialog::RunChooser(GtkWindow* owner) {
     g_object_unref(choice.page);
     SetChosenPrinter(chosenDevice, driver, port, mode);
     return IDOK;
+}
+
+std::string afx::detail::FreePrintFileName(const std::string& file) {
+    auto exists = [](const std::string& path) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0;
+    };
+    if (!exists(file)) return file;
+    const size_t slash = file.rfind('/');
+    const size_t dot = file.rfind('.');
+    const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string stem = hasExt ? file.substr(0, dot) : file, ext = hasExt ? file.substr(dot) : std::string();
+    for (int n = 2; n < 100000; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + ext;
+        if (!exists(candidate)) return candidate;
+    }
+    return file;
+}
+
+std::string AskPrintFileName(CWnd* owner, const std::string& chosen) {
+    const std::string file = chosen.empty() ? defaultOutputPath() : chosen;
+    const std::string proposed = afx::detail::FreePrintFileName(file);
+    const size_t slash = proposed.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : proposed.substr(0, slash));
+    const std::string name = slash == std::string::npos ? proposed : proposed.substr(slash + 1);
+    // The name is taken as given: a device such as a pipe has no extension to add.
+    CFileDialog dialog(FALSE, nullptr, name.c_str(), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
+                       "PDF (*.pdf)|*.pdf|", owner);
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    dialog.m_ofn.lpstrTitle = kFilePrinter;
+    if (dialog.DoModal() != IDOK) return std::string();
+    return dialog.GetPathName();
 }

@@ -95,7 +95,16 @@ private:
     bool m_setupOnly;
 };
 
+// The file printer's question when a document starts: the file it goes to. The toolkit's file
+// chooser, confirming before it replaces a file, opens in the folder of |chosen| (the file Print
+// Setup chose) on a name there that does not exist yet. Empty when cancelled. The dialog test
+// hook answers it as the CFileDialog it is.
+std::string AskPrintFileName(CWnd* owner, const std::string& chosen);
+
 namespace afx::detail {
+
+// A name in the file's folder that does not exist yet: the file itself, else "name-2.ext" and on.
+std::string FreePrintFileName(const std::string& file);
 
 // The DMPAPER_ code of a paper by its PWG name ("iso_a4" is 9), 0 for one without a code.
 short PaperCodeOfName(const std::string& name);

@@ -7,6 +7,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -161,7 +162,7 @@ void CAniGifPreview::OnPaint() {
 // ---- the page
 
 CAniGifDlg::CAniGifDlg(CWnd* parent) : CDialog(IDD, parent) {
-    openPage = [](const std::string& html) { return OpenFileInBrowser(html); };
+    openPage = [](const std::string& html) { return OpenFileInBrowserOrTell(html); };
     m_preview.paint = [this](CDC& dc) { PaintPreview(dc); };
 }
 

@@ -10,6 +10,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -161,7 +162,7 @@ void CBatchPhotoDlg::ShowConfigMenu() {
     if (chosen == 2) {
         const std::string folder = CBatchSetting::GetBatchSettingFolder();
         if (!FolderExists(folder)) CreateFolderPath(folder);
-        OpenFileInBrowser(folder);
+        OpenFolderOrTell(folder);
         return;
     }
     if (chosen >= 100 && chosen < 100 + int(titles.size())) LoadNamedSetting(titles[chosen - 100]);
@@ -281,7 +282,7 @@ void CBatchPhotoDlg::OnAction(CWnd* source, const std::string& event, const std:
             if (chosen == 1) {
                 m_photoList.OpenInExplorer();
             } else if (chosen == 2) {
-                if (FolderExists(output)) OpenFileInBrowser(output);
+                if (FolderExists(output)) OpenFolderOrTell(output);
                 else
                     AfxMessageBox((LangText("batch.savefoldernotexist") + "\n" + output).c_str(),
                                   MB_OK | MB_ICONINFORMATION);

@@ -20,6 +20,8 @@
 
 #include "lumidrafts/browser/file_dialogs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -68,6 +70,8 @@ private:
     // Each text object of the recipe takes the summary and renders its text anew.
     void SetTextSources(const PhotoExifInfo* exif);
     std::string OutputFolder() const { return GetBatchOutputFolder(m_base, Photo().path); }
+    // Completed or cancelled; with failures, how many photos were saved and how many failed.
+    std::string EndMessage() const;
 
     CBatchRunHost& m_host;
     const bool m_currentOnly;
@@ -136,12 +140,21 @@ BatchRunResult BatchRun::Run() {
     g_progress = nullptr;
     m_progress.DestroyWindow();
     g_running = false;
-    if (!m_currentOnly) AfxMessageBox(Text(m_result.completed ? "batch.completed" : "batch.canceled"), MB_OK);
+    if (!m_currentOnly) AfxMessageBox(EndMessage(), MB_OK);
     m_canvas.DestroyWindow();
     // The texts read the run's Exif summary, which goes with the run: back to the preview's.
     SetTextSources(m_host.GetPreviewSources().exif);
     m_host.ReloadPhotoFolder();
     return m_result;
+}
+
+std::string BatchRun::EndMessage() const {
+    if (m_result.failed == 0) return Text(m_result.completed ? "batch.completed" : "batch.canceled");
+    std::string text =
+        m_result.completed ? LangFormat("batch.notallsaved", "Not every photo was saved.") : Text("batch.canceled");
+    text += "\n" + FormatString(LangFormat("batch.savedcount", "Photos saved: %d").c_str(), m_result.saved);
+    text += "\n" + FormatString(LangFormat("batch.failedcount", "Photos that failed: %d").c_str(), m_result.failed);
+    return text;
 }
 
 bool BatchRun::RunTurn() {
@@ -289,6 +302,7 @@ void BatchRun::Save() {
     // The JPEG header carries a resolution of its own, which many readers take before Exif's.
     if (dpi != 0) rendered.GetGdiplusBitmap()->SetResolution(Gdiplus::REAL(dpi), Gdiplus::REAL(dpi));
     const bool withExif = options->batchExifOn;
+    errno = 0;
     if (SaveImageFile(rendered.GetGdiplusBitmap(), m_outputPath, false, options->batchJpegQuality,
                       withExif ? items : nullptr, withExif || dpi != 0 ? metadata : nullptr)) {
         ++m_result.saved;
@@ -298,7 +312,10 @@ void BatchRun::Save() {
         if (options->batchFmtimeOn && GetFileTimes(photo.path, nullptr, nullptr, &written))
             SetFileTimes(m_outputPath, nullptr, nullptr, &written);
     } else {
-        ShowFailure(m_outputPath, Text("batch.failtosave"));
+        const int error = errno;
+        std::string text = Text("batch.failtosave");
+        if (error != 0) text += "\n" + std::string(std::strerror(error));
+        ShowFailure(m_outputPath, text);
         ++m_result.failed;
     }
     NextPhoto();

@@ -3,6 +3,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -182,7 +183,7 @@ BOOL CColorPickDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
                 options->colorPickerSoundOn = m_buttons[kSoundId].GetCheck() != 0;
             return TRUE;
         case kHelpId:
-            if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("colorpick"));
+            if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("colorpick"));
             return TRUE;
         default: break;
         }

@@ -416,7 +416,15 @@ bool CPaperCtrl::Print(CPhotoPrintInfo& printer, int copies) {
     };
     DOCINFO info;
     info.lpszDocName = "Lumidrafts";
-    if (dc->StartDoc(&info) < 0) return failed();
+    if (dc->StartDoc(&info) < 0) {
+        // A file question the user cancelled abandons the job without a word.
+        if (printer.WasDocumentCancelled()) {
+            dc->AbortDoc();
+            printer.FinishDocument(std::move(dc), false);
+            return false;
+        }
+        return failed();
+    }
     for (int copy = 0; copy < std::max(1, copies); ++copy) {
         if (dc->StartPage() < 0) return failed();
         {

@@ -306,7 +306,15 @@ bool CPhotoPrintCtrl::Print(CPhotoPrintInfo& printer, int first, int last, int c
     };
     DOCINFO info;
     info.lpszDocName = "Lumidrafts";
-    if (dc->StartDoc(&info) < 0) return failed();
+    if (dc->StartDoc(&info) < 0) {
+        // A file question the user cancelled abandons the job without a word.
+        if (printer.WasDocumentCancelled()) {
+            dc->AbortDoc();
+            printer.FinishDocument(std::move(dc), false);
+            return false;
+        }
+        return failed();
+    }
     for (int page = first; page <= last; ++page) {
         for (int copy = 0; copy < copies; ++copy) {
             if (dc->StartPage() < 0) return failed();

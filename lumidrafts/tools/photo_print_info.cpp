@@ -177,21 +177,36 @@ std::unique_ptr<CDC> CPhotoPrintInfo::CreatePrinterDC() {
     if (m_devMode == nullptr || m_physicalWidth <= 0 || m_physicalHeight <= 0) return nullptr;
     // Printing goes to the print-to-file printer's PDF; other printers have no device here.
     if (m_driverName != kFileDriver || m_portName.empty()) return nullptr;
-    // A file (new or to be replaced) is written beside itself first; a device is written directly.
-    struct stat info;
-    const bool device = stat(m_portName.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-    m_partialPath = device ? std::string() : m_portName + ".partial";
-    const std::string path = device ? m_portName : m_partialPath;
+    // The file printer is out of reach when the folder of its file is gone.
+    const size_t slash = m_portName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_portName.substr(0, slash);
+    struct stat folderInfo;
+    if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return nullptr;
+    m_partialPath.clear();
+    m_documentPath.clear();
+    m_documentCancelled = false;
     const double points = 72.0 / kDeviceDpi;
-    std::unique_ptr<CDC> dc(CreatePdfPrinterDC(path.c_str(), m_physicalWidth * points, m_physicalHeight * points));
-    if (!dc) {
-        m_partialPath.clear();
-        return nullptr;
-    }
+    // The file is asked for when the document starts; nothing is written before.
+    std::unique_ptr<CDC> dc(CreatePdfPrinterDC([this] { return StartFileDocument(); }, m_physicalWidth * points,
+                                               m_physicalHeight * points));
+    if (!dc) return nullptr;
     cairo_surface_t* surface = cairo_get_target(dc->GetCairo());
     cairo_surface_set_device_scale(surface, points, points);
     cairo_surface_set_device_offset(surface, m_physicalOffsetX * points, m_physicalOffsetY * points);
     return dc;
+}
+
+std::string CPhotoPrintInfo::StartFileDocument() {
+    m_documentPath = AskPrintFileName(nullptr, m_portName);
+    if (m_documentPath.empty()) {
+        m_documentCancelled = true;
+        return std::string();
+    }
+    // A file (new or to be replaced) is written beside itself first; a device is written directly.
+    struct stat info;
+    const bool device = stat(m_documentPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    m_partialPath = device ? std::string() : m_documentPath + ".partial";
+    return device ? m_documentPath : m_partialPath;
 }
 
 bool CPhotoPrintInfo::FinishDocument(std::unique_ptr<CDC> dc, bool complete) {
@@ -199,11 +214,12 @@ bool CPhotoPrintInfo::FinishDocument(std::unique_ptr<CDC> dc, bool complete) {
     cairo_surface_t* surface = cairo_get_target(dc->GetCairo());
     // Finishing writes the rest of the file: only then is its result known.
     cairo_surface_finish(surface);
-    complete = complete && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    complete = complete && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !m_documentPath.empty();
     dc.reset();
     const std::string partial = std::exchange(m_partialPath, std::string());
+    const std::string target = std::exchange(m_documentPath, std::string());
     if (partial.empty()) return complete;
-    if (complete && std::rename(partial.c_str(), m_portName.c_str()) == 0) return true;
+    if (complete && std::rename(partial.c_str(), target.c_str()) == 0) return true;
     std::remove(partial.c_str());
     return false;
 }

@@ -41,6 +41,8 @@ public:
     // Ends the document of a context CreatePrinterDC made (after EndDoc or AbortDoc): true when
     // the whole document reached the printer. A failed or abandoned document leaves no file.
     virtual bool FinishDocument(std::unique_ptr<CDC> dc, bool complete);
+    // Whether the last document's start failed because the user cancelled the file question.
+    bool WasDocumentCancelled() const { return m_documentCancelled; }
 
     bool HasPrinter() const { return m_devMode != nullptr; }
     const std::string& GetDeviceName() const { return m_deviceName; }
@@ -71,8 +73,14 @@ private:
     std::string m_driverName;
     std::string m_portName;
     std::string m_paperName;
+    // The file printer's start of a document: the file asked for; the path to write, empty
+    // when cancelled.
+    std::string StartFileDocument();
+
     // The document in progress is written beside its file and put in its place when complete.
     std::string m_partialPath;
+    std::string m_documentPath;
+    bool m_documentCancelled = false;
 };
 
 // Asks which pages (all, the current one, a range) and how many copies of each to print.

@@ -6,6 +6,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -662,7 +663,7 @@ void CPrintPhotoDlg::ShowCopyMenu() {
     RunMenuCommand(menu.TrackAtWindow(GetControl(kCopyMenu), this, true));
 }
 
-void CPrintPhotoDlg::OnOnlinePrint() { OpenInBrowser(LUMIDRAFTS_ONLINE_PRINT_URL); }
+void CPrintPhotoDlg::OnOnlinePrint() { OpenInBrowserOrTell(LUMIDRAFTS_ONLINE_PRINT_URL); }
 
 void CPrintPhotoDlg::OnPage(int step) {
     m_preview.SetCurrentPage(m_preview.GetCurrentPage() + step);

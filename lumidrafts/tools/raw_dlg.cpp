@@ -11,6 +11,7 @@
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/registered_messages.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -568,7 +569,7 @@ void CRawDlg::OnExplorer() {
     int row = ListCtrlGetNextSelected(m_list, -1);
     if (row < 0 || row >= int(m_files.size())) row = 0;
     const std::string folder = GetFileFolder(m_files[size_t(row)]);
-    if (FolderExists(folder)) OpenFileInBrowser(folder);
+    if (FolderExists(folder)) OpenFolderOrTell(folder);
 }
 
 void CRawDlg::OnCancel() {
@@ -613,7 +614,7 @@ BOOL CRawDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCopyId: OnCopyPreview(); return TRUE;
         case kEditId: OnEditPreview(); return TRUE;
         case kExplorerId: OnExplorer(); return TRUE;
-        case kHelpId: OpenInBrowser(Options()->GetHelpUrl("raw")); return TRUE;
+        case kHelpId: OpenInBrowserOrTell(Options()->GetHelpUrl("raw")); return TRUE;
         case kHalfSizeId:
         case kAutoWbId:
         case kCameraWbId: OnOptionClicked(id); return TRUE;

@@ -6,6 +6,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -441,7 +442,7 @@ BOOL CRenameDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kConvertId: OnConvertButton(); return TRUE;
         case kRollbackId: OnRollbackButton(); return TRUE;
         case kHelpId:
-            if (options) OpenInBrowser(options->GetHelpUrl("rename"));
+            if (options) OpenInBrowserOrTell(options->GetHelpUrl("rename"));
             return TRUE;
         case kTodayId:
         case kFileDateId:

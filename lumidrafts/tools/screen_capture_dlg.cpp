@@ -4,6 +4,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/dialogs/capture_guide_dlg.h"
@@ -168,7 +169,7 @@ BOOL CScreenCaptureDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
                 options->captureSoundOn = m_buttons[kSoundId].GetCheck() != 0;
             return TRUE;
         case kHelpId:
-            if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("capture"));
+            if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("capture"));
             return TRUE;
         default: break;
         }

@@ -1,5 +1,6 @@
 #include "lumidrafts/tools/splitter_dlg.h"
 
+#include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/photo_add_dlg.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/file_util.h"
@@ -8,6 +9,7 @@
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/registered_messages.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/common/shell_open.h"
 #include "lumidrafts/common/shell_util.h"
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
@@ -32,6 +34,16 @@ UINT ProgressMessage() {
     static const UINT message = RegisterWindowMessage("LUMIDRAFTS_SPLITTER_PROGRESS");
     return message;
 }
+
+// Sent by the worker, which waits while the UI thread asks.
+UINT ReplaceMessage() {
+    static const UINT message = RegisterWindowMessage("LUMIDRAFTS_SPLITTER_REPLACE");
+    return message;
+}
+struct ReplaceNote {
+    std::string path;
+    CSplitterCtrl::TileReplace answer = CSplitterCtrl::TileReplace::Stop;
+};
 
 CSplitterDlg* g_tool = nullptr;
 
@@ -453,7 +465,7 @@ void CSplitterDlg::OnAdd() {
 
 void CSplitterDlg::OnOpenFolder() {
     if (FolderExists(m_outputFolder)) {
-        OpenFileInBrowser(m_outputFolder);
+        OpenFolderOrTell(m_outputFolder);
         return;
     }
     AfxMessageBox(LangText("batch.savefoldernotexist") + "\n" + m_outputFolder, MB_OK | MB_ICONWARNING);
@@ -488,6 +500,10 @@ bool CSplitterDlg::StartSplit(const std::string& folder, const std::string& exte
     m_cutter->SetTileSize(m_tileWidth, m_tileHeight);
     m_cutter->SetCounts(m_columns, m_rows);
     m_cutter->SetSplitBySize(m_bySize);
+    m_cutter->SetReplaceQuestion([this](const std::string& path) { return AskReplace(path); });
+    m_replaceAnswered = false;
+    m_unreadPhotos = 0;
+    m_unsavedTiles = 0;
 
     m_progress = std::make_unique<CBatchProgressDlg>(this);
     if (!m_progress->Create(CBatchProgressDlg::IDD, this)) {
@@ -533,15 +549,58 @@ void CSplitterDlg::Run() {
         info.counter = FormatString("%d/%d", i + 1, count);
         Tell(info);
         BitmapEx image;
-        if (!image.LoadFile(photo) || !image.IsValid()) continue;
+        if (!image.LoadFile(photo) || !image.IsValid()) {
+            ++m_unreadPhotos;
+            continue;
+        }
         ProgressNote step;
         step.step = 40;
         step.photo = i + 1;
         Tell(step);
         m_cutter->SplitAndSave(&image, pattern, m_quality);
+        m_unsavedTiles += m_cutter->GetFailedTileCount();
+        // Stop in the overwrite question ends the split as Cancel does.
+        if (m_cutter->WasStopped()) break;
         step.step = 800;
         Tell(step);
     }
+}
+
+CSplitterCtrl::TileReplace CSplitterDlg::AskReplace(const std::string& path) {
+    ReplaceNote note;
+    note.path = path;
+    ::SendMessage(GetSafeHwnd(), ReplaceMessage(), 0, reinterpret_cast<LPARAM>(&note));
+    return note.answer;
+}
+
+CSplitterCtrl::TileReplace CSplitterDlg::AnswerReplace(const std::string& path) {
+    using Replace = CSplitterCtrl::TileReplace;
+    if (m_cancelled) return Replace::Stop;
+    if (m_replaceAnswered) return m_replaceAnswer;
+    CWnd* owner = m_progress && m_progress->GetSafeHwnd() != nullptr ? static_cast<CWnd*>(m_progress.get()) : this;
+    COverwriteDlg question(GetFileName(path), owner);
+    if (question.DoModal() != IDOK) {
+        m_cancelled = true;
+        return Replace::Stop;
+    }
+    const Replace answer = question.GetOverwrite() ? Replace::Replace : Replace::Keep;
+    if (question.GetApplyToAll()) {
+        m_replaceAnswered = true;
+        m_replaceAnswer = answer;
+    }
+    return answer;
+}
+
+std::string CSplitterDlg::EndMessage() const {
+    const int unread = m_unreadPhotos, unsaved = m_unsavedTiles;
+    if (unread == 0 && unsaved == 0) return LangText(m_cancelled ? "batch.canceled" : "batch.completed");
+    std::string text =
+        m_cancelled ? LangText("batch.canceled") : LangFormat("splitter.notallsaved", "Not every tile could be saved.");
+    text +=
+        "\n" + FormatString(LangFormat("splitter.unreadphotos", "Photos that could not be read: %d").c_str(), unread);
+    text +=
+        "\n" + FormatString(LangFormat("splitter.unsavedtiles", "Tiles that could not be saved: %d").c_str(), unsaved);
+    return text;
 }
 
 void CSplitterDlg::EndSplit() {
@@ -554,7 +613,8 @@ void CSplitterDlg::EndSplit() {
         if (m_progress->GetSafeHwnd() != nullptr) m_progress->DestroyWindow();
         m_progress.reset();
     }
-    AfxMessageBox(LangText(m_cancelled ? "batch.canceled" : "batch.completed"), MB_OK | MB_ICONINFORMATION);
+    const bool failures = m_unreadPhotos > 0 || m_unsavedTiles > 0;
+    AfxMessageBox(EndMessage(), MB_OK | (failures ? MB_ICONWARNING : MB_ICONINFORMATION));
     m_standIn.End();
 }
 
@@ -571,6 +631,11 @@ LRESULT CSplitterDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (note->info) m_progress->SetInfo(note->source, note->target, note->counter);
             else m_progress->SetPositions(note->step, note->photo);
         }
+        return 0;
+    }
+    if (message != 0 && message == ReplaceMessage()) {
+        auto* note = reinterpret_cast<ReplaceNote*>(lParam);
+        if (note != nullptr) note->answer = AnswerReplace(note->path);
         return 0;
     }
     if (message != 0 && message == WM_THREAD_END) {
@@ -612,7 +677,7 @@ BOOL CSplitterDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kSplitId: OnSplitButton(); return TRUE;
         case kOpenFolderId: OnOpenFolder(); return TRUE;
         case kHelpId:
-            if (COptions* options = COptions::GetInstance(true)) OpenInBrowser(options->GetHelpUrl("splitter"));
+            if (COptions* options = COptions::GetInstance(true)) OpenInBrowserOrTell(options->GetHelpUrl("splitter"));
             return TRUE;
         default: break;
         }

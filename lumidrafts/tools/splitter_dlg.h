@@ -164,6 +164,11 @@ private:
     void SetEditText(int id, int value);
     // From the worker: shown by the progress window on the UI thread.
     void Tell(const ProgressNote& note);
+    // From the worker, which waits for the answer: the overwrite question on the UI thread.
+    CSplitterCtrl::TileReplace AskReplace(const std::string& path);
+    CSplitterCtrl::TileReplace AnswerReplace(const std::string& path);
+    // The end's message: completed or cancelled, and what could not be read or saved.
+    std::string EndMessage() const;
 
     std::vector<std::string> m_photos;
     std::string m_shownPath;
@@ -172,6 +177,11 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancelled{false};
     std::atomic<int> m_current{0};
+    std::atomic<int> m_unreadPhotos{0};
+    std::atomic<int> m_unsavedTiles{0};
+    // The overwrite answer given with "Apply to all files", for the rest of the split.
+    bool m_replaceAnswered = false;
+    CSplitterCtrl::TileReplace m_replaceAnswer = CSplitterCtrl::TileReplace::Keep;
     std::unique_ptr<CBatchProgressDlg> m_progress;
     // The cutting grid the worker uses: a copy of the preview's, so the preview is never touched
     // off the UI thread.

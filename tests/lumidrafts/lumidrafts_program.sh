@@ -3,6 +3,7 @@
 # configuration and pictures folders in a scratch folder:
 #   1. the first start copies the factory files, shows the nine tabs with their pictures on the
 #      home page, and closing it as a window manager does (WM_DELETE_WINDOW) writes the settings;
+#   1b. Help where no web browser is known says so in a box titled with the program's name;
 #   2. the viewer tab shows the thumbnails of "viewer.path", a slide show started there closes
 #      with Escape;
 #   3. a photo named on the command line opens in the editor tab, whose rotate button and save
@@ -14,7 +15,8 @@
 #   lumidrafts_program.sh PROGRAM [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the home page
-# (SCREENSHOT), the viewer (-viewer), the slide show (-show) and the turned photo (-editor).
+# (SCREENSHOT), the Help message (-nobrowser), the viewer (-viewer), the slide show (-show) and the
+# turned photo (-editor).
 set -uo pipefail
 
 program=${1:?usage: lumidrafts_program.sh PROGRAM [SCREENSHOT]}
@@ -109,6 +111,24 @@ keep_as "$keep"
 close_and_wait
 grep -q '^language.lang' "$config" || fail "the exit did not write the settings"
 grep -q '^win.width = [1-9]' "$config" || fail "the exit did not write the window's size"
+
+# 1b. Help where the desktop knows no web browser (no handlers in its data folders): a message
+# box, titled with the program's name, says so instead of nothing happening.
+XDG_DATA_DIRS=$scratch/no-handlers start
+find_tabs
+click_tab 8
+windows_shown 2 || fail "Help without a browser showed no message"
+box=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+if [ -n "$box" ]; then
+  [ "$(xdotool getwindowname "$box")" = "Lumidrafts" ] ||
+    fail "the message box is titled '$(xdotool getwindowname "$box")', not Lumidrafts"
+  sleep 0.5
+  grab
+  keep_as "$base-nobrowser.png"
+  xdotool windowfocus --sync "$box" key Return
+  windows_shown 1 || fail "the message box did not close"
+fi
+close_and_wait
 
 # 2. The viewer tab over a folder of photos, and a slide show.
 photos=$pictures/trip

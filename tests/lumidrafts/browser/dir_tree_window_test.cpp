@@ -31,9 +31,19 @@ protected:
 TEST_F(DirTreeWindowTest, NewAndRenamedFoldersTakeOnlyPlainNames) {
     TempFolder temp;
     fs::create_directories(temp / "2026");
+    fs::create_directories(temp / "2026/other");
     CDirTreeCtrl tree;
     Show(tree, temp.path());
     ASSERT_NE(tree.SelectFolder(temp / "2026"), nullptr);
+    // A refused name is said, not dropped without a word.
+    std::vector<std::string> told;
+    AfxSetMessageBoxTestHook([&](const std::string& text, UINT) {
+        told.push_back(text);
+        return IDOK;
+    });
+    auto badName = [](const std::string& name) {
+        return "Not a folder name: \"" + name + "\". A name cannot be \".\" or \"..\" or hold \"/\".";
+    };
 
     tree.NewFolder();
     Finish(tree, "trip");
@@ -41,22 +51,33 @@ TEST_F(DirTreeWindowTest, NewAndRenamedFoldersTakeOnlyPlainNames) {
     EXPECT_EQ(tree.GetSelectedPath(), temp / "2026/trip");
 
     for (const char* bad : {"", "..", "a/b"}) {
+        told.clear();
         tree.SelectFolder(temp / "2026");
         tree.NewFolder();
         Finish(tree, bad);
         EXPECT_EQ(tree.GetSelectedPath(), temp / "2026") << bad;
+        // An empty name is an edit given up.
+        EXPECT_EQ(told, *bad ? std::vector<std::string>{badName(bad)} : std::vector<std::string>{}) << bad;
     }
+    told.clear();
     std::vector<std::string> names;
     for (HTREEITEM c = tree.GetChildItem(tree.GetSelectedItem()); c != nullptr; c = tree.GetNextSiblingItem(c))
         names.push_back(tree.GetItemText(c));
-    EXPECT_EQ(names, std::vector<std::string>{"trip"});  // the refused ones left no item
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "trip"}));  // the refused ones left no item
     EXPECT_FALSE(fs::exists(temp / "a"));
 
     HTREEITEM trip = tree.SelectFolder(temp / "2026/trip");
     ASSERT_NE(trip, nullptr);
     ASSERT_NE(tree.EditLabel(trip), nullptr);
+    told.clear();
     Finish(tree, "../escape");
     EXPECT_TRUE(FolderExists(temp / "2026/trip"));
+    EXPECT_EQ(told, std::vector<std::string>{badName("../escape")});
+    told.clear();
+    ASSERT_NE(tree.EditLabel(tree.GetSelectedItem()), nullptr);
+    Finish(tree, "other");
+    EXPECT_TRUE(FolderExists(temp / "2026/trip"));
+    EXPECT_EQ(told, std::vector<std::string>{"A file or folder named \"other\" exists already."});
     ASSERT_NE(tree.EditLabel(tree.GetSelectedItem()), nullptr);
     Finish(tree, "summer");
     EXPECT_FALSE(fs::exists(temp / "2026/trip"));
@@ -67,6 +88,7 @@ TEST_F(DirTreeWindowTest, NewAndRenamedFoldersTakeOnlyPlainNames) {
     HTREEITEM photos = tree.GetChildItem(tree.GetRootItem());
     EXPECT_EQ(tree.EditLabel(photos), nullptr);
     EXPECT_EQ(tree.EditLabel(tree.GetRootItem()), nullptr);
+    AfxSetMessageBoxTestHook(nullptr);
 }
 
 // A key press as the keyboard sends it, handed to the tree's own window.
@@ -185,8 +207,11 @@ TEST(DirTreeWindowDeleteTest, DeletingRefusesProtectedFoldersAndMovesOthersToThe
         return answer;
     });
     ASSERT_NE(tree.SelectFolder(home + "/pics"), nullptr);
-    EXPECT_FALSE(tree.DeleteSelectedFolder());  // a place
-    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(tree.DeleteSelectedFolder());  // a place: refused, and said why
+    EXPECT_EQ(asked, std::vector<std::string>{"This folder cannot be deleted: \"Photos\". The folder list's places "
+                                              "and the folders the system needs are kept."});
+    asked.clear();
+    EXPECT_TRUE(FolderExists(home + "/pics"));
     HTREEITEM old = tree.SelectFolder(home + "/pics/old");
     ASSERT_NE(old, nullptr);
     EXPECT_FALSE(tree.DeleteSelectedFolder());  // declined

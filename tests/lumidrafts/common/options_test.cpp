@@ -1,6 +1,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
+#include "lumidrafts/common/path_util.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/common/string_util.h"
 
@@ -45,7 +46,10 @@ TEST_F(Settings, NoFileGivesDefaultsAndSavesGoldenFile) {
     EXPECT_EQ(o->renameRule, 8);
     EXPECT_EQ(o->captureTo, 1);
     EXPECT_FLOAT_EQ(o->sharpenRadius, 1.5f);
-    EXPECT_EQ(o->batchFolderLoc, "/output/");
+    // A folder a user can make: "output" in the pictures folder.
+    const std::string output = JoinPath(GetSpecialFolderPath(CSIDL_MYPICTURES), "output");
+    EXPECT_EQ(o->batchFolderLoc, output);
+    EXPECT_EQ(o->splitterFolderLoc, output);
     EXPECT_EQ(o->viewerPath, GetSpecialFolderPath(CSIDL_MYPICTURES));
     ASSERT_TRUE(o->SaveConfig());
     std::string saved = support::temp_dir::read(cfg());
@@ -65,6 +69,32 @@ TEST_F(Settings, LoadThenSaveLeavesFileUnchanged) {
     EXPECT_EQ(o->renameRule, 7);
     ASSERT_TRUE(o->SaveConfig());
     EXPECT_EQ(support::temp_dir::read(cfg()), changed);
+}
+
+TEST_F(Settings, TheOldRootOutputFolderReadsAsTheNewDefaultAndOtherFoldersStay) {
+    const std::string output = JoinPath(GetSpecialFolderPath(CSIDL_MYPICTURES), "output");
+    const struct {
+        const char* batch;
+        const char* splitter;
+        std::string batchRead, splitterRead;
+    } cases[] = {
+        {"/output/", "/output/", output, output},
+        {"/srv/photos", "/output/", "/srv/photos", output},
+        {"/output/", "/home/someone/tiles", output, "/home/someone/tiles"},
+        {"/output/more", "/output", "/output/more", "/output"},
+    };
+    for (const auto& c : cases) {
+        CCleanUp::DeleteAll();
+        std::string stored =
+            ReplaceAll(Golden(), "batch.folderLoc = " + output, std::string("batch.folderLoc = ") + c.batch);
+        stored =
+            ReplaceAll(stored, "splitter.folderLoc = " + output, std::string("splitter.folderLoc = ") + c.splitter);
+        support::temp_dir::write(cfg(), stored);
+        COptions* o = COptions::GetInstance(true);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->batchFolderLoc, c.batchRead) << c.batch;
+        EXPECT_EQ(o->splitterFolderLoc, c.splitterRead) << c.splitter;
+    }
 }
 
 TEST_F(Settings, ValuesReadAsTheirTypesGive) {

@@ -174,6 +174,39 @@ TEST_F(DialogTest, MessageBoxesAreAnsweredByTheirHook) {
     EXPECT_EQ(asked, "Keep changes?");
 }
 
+// A real box, not the hook: it carries the program's name as its title, with the text and the
+// answer the button gives.
+TEST_F(DialogTest, AMessageBoxIsTitledWithTheProgramsName) {
+    CWinApp app("Photo Tool");
+    struct Seen {
+        std::string title, text;
+    } seen;
+    g_idle_add(
+        [](gpointer p) -> gboolean {
+            auto* s = static_cast<Seen*>(p);
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* w = windows; w != nullptr; w = w->next) {
+                if (!GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+                const char* title = gtk_window_get_title(GTK_WINDOW(w->data));
+                s->title = title != nullptr ? title : "";
+                gchar* text = nullptr;
+                g_object_get(w->data, "text", &text, nullptr);
+                s->text = text != nullptr ? text : "";
+                g_free(text);
+                gtk_dialog_response(GTK_DIALOG(w->data), IDNO);
+                g_list_free(windows);
+                return G_SOURCE_REMOVE;
+            }
+            g_list_free(windows);
+            return G_SOURCE_CONTINUE;
+        },
+        &seen);
+    EXPECT_EQ(AfxMessageBox("Keep changes?", MB_YESNO | MB_ICONQUESTION), IDNO);
+    g_source_remove_by_user_data(&seen);
+    EXPECT_EQ(seen.title, "Photo Tool");
+    EXPECT_EQ(seen.text, "Keep changes?");
+}
+
 // A dialog that, once its loop runs, records whether it holds the program modally and calls
 // its check.
 class LoopDialog : public CDialog {

@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -394,7 +396,8 @@ TEST_F(BatchRunWindowTest, FailedPhotosAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(result.failed, 1);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], bad + "\nFailed to read photo");
-    EXPECT_EQ(messages[1], "Conversion Completed");
+    // Not a success: the end counts what was saved and what failed.
+    EXPECT_EQ(messages[1], "Not every photo was saved.\nPhotos saved: 3\nPhotos that failed: 1");
     tab.photos.erase(tab.photos.begin() + 1);
 
     // A name the pattern refuses fails every photo with its message; a name too long for the
@@ -417,9 +420,14 @@ TEST_F(BatchRunWindowTest, FailedPhotosAreReportedAndTheRunGoesOn) {
         EXPECT_EQ(result.saved, 0);
         EXPECT_EQ(result.failed, 3);
         ASSERT_EQ(messages.size(), 4u);
-        if (c.refused) EXPECT_EQ(messages[0], tab.photos[0].path + "\n" + GetInvalidNameMessage());
-        else EXPECT_EQ(messages[0], Path("a/output/one" + c.postfix + ".jpg") + "\nFailed to save photo");
-        EXPECT_EQ(messages[3], "Conversion Completed");
+        if (c.refused) {
+            EXPECT_EQ(messages[0], tab.photos[0].path + "\n" + GetInvalidNameMessage());
+        } else {
+            // The system's reason follows the save failure.
+            EXPECT_EQ(messages[0], Path("a/output/one" + c.postfix + ".jpg") + "\nFailed to save photo\n" +
+                                       std::strerror(ENAMETOOLONG));
+        }
+        EXPECT_EQ(messages[3], "Not every photo was saved.\nPhotos saved: 0\nPhotos that failed: 3");
         EXPECT_TRUE(!Exists(Path("a/output")) || fs::is_empty(folder / "a/output"));
     }
 }

@@ -6,14 +6,16 @@
 #   refused with nothing renamed; then Convert renames the three and Rollback gives the old names
 #   back;
 # - the splitter tool: three photos added, 3 columns and 2 rows typed, Split into the "output"
-#   folder writes six 100x100 tiles of the 300x200 photo.
+#   folder writes six 100x100 tiles of the 300x200 photo; splitting again over a file of the
+#   user's asks first, and "Do not overwrite" for all files keeps it.
 # The windows tell what they heard on their standard output.
 #
 #   multi_tools_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the combine
 # page after the save (SCREENSHOT), of the rename tool before converting (-rename) and after
-# (-renamed), and of the splitter tool before splitting (-splitter).
+# (-renamed), of the splitter tool before splitting (-splitter) and of its overwrite question
+# (-overwrite).
 set -uo pipefail
 
 demo=${1:?usage: multi_tools_input.sh DEMO [SCREENSHOT]}
@@ -170,8 +172,29 @@ answer_box "$window_xid"
 count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
 [ "$count" -eq 6 ] || fail "the 300x200 photo gave $count tiles of 100x100, not 6: $(tr '\n' ' ' <"$scratch/tiles")"
 
+# A file of the user's under a tile's name: splitting again asks before replacing; "Apply to all
+# files" with "Do not overwrite" keeps it and every other file there.
+cp "$scratch/photos/harbour.jpg" "$scratch/photos/output/harbour_002.jpg"
+focus_back "$window_xid"
+click "$split_x" "$split_y"
+told '^dialog output '
+dialog_line=$reply
+coords 1
+click "$x" "$y"
+told '^dialog overwrite '
+dialog_line=$reply
+sleep 0.3
+keep_shot "$base-overwrite.png"
+coords 1471
+click "$x" "$y"
+coords 7
+click "$x" "$y"
+answer_box "$window_xid"
+"$demo" --sizes "$scratch/photos/output" >"$scratch/tiles" || fail "no output folder"
+grep -q '^harbour_002\.jpg 300x200$' "$scratch/tiles" || fail "the user's harbour_002.jpg was replaced: $(grep harbour_002 "$scratch/tiles")"
+
 if [ "$failures" -ne 0 ]; then
   sed 's/^/multi_tools_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "multi_tools_input: the combine page saves its layout, the rename tool refuses a taken name, renames and rolls back, the splitter writes six tiles"
+echo "multi_tools_input: the combine page saves its layout, the rename tool refuses a taken name, renames and rolls back, the splitter writes six tiles and asks before replacing a file"

@@ -205,6 +205,24 @@ TEST_F(PaperCtrlTest, EveryKindPrintsOneA4PageAndCopiesPrintWhole) {
     EXPECT_FALSE(std::filesystem::exists(pdf + ".partial"));
 }
 
+// The paper tool's job asks for its file as the print tab's does; Cancel prints nothing and
+// says nothing.
+TEST_F(PaperCtrlTest, CancellingTheFileQuestionAbandonsTheJobWithoutAWord) {
+    CPhotoPrintInfo info;
+    const std::string pdf = folder / "paper.pdf";
+    ASSERT_TRUE(ChoosePdfPrinter(info, pdf));
+    Lay(info);
+    int asked = 0;
+    AfxSetDialogTestHook([&](CDialog& dialog) {
+        if (dynamic_cast<CFileDialog*>(&dialog) != nullptr) ++asked;
+        return IDCANCEL;
+    });
+    EXPECT_FALSE(ctrl.Print(info, 3));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(PaperCtrlTest, APrinterThatCannotBeReachedStartsNoDocument) {
     CPhotoPrintInfo info;
     ASSERT_TRUE(ChoosePrinter(info, "Office", "gtk", "", 9));

@@ -148,9 +148,9 @@ TEST_F(PaperToolWindowTest, PrintsTheCopiesAskedForAndPrintSetupTurnsThePage) {
     tool.ChooseListItem(6);
 
     int asked = 0;
-    AfxSetDialogTestHook([&](CDialog& dialog) {
+    AfxSetDialogTestHook([&](CDialog& dialog) -> int {
         auto* options = dynamic_cast<CPrintOptionDlg*>(&dialog);
-        if (options == nullptr) return IDCANCEL;
+        if (options == nullptr) return PrintFixture::AnswerPrintFile(dialog, pdf);
         ++asked;
         EXPECT_EQ(options->m_pageCount, 1);
         SetWindowTextString(&options->GetCopiesEdit(), "3");

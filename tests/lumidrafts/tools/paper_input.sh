@@ -2,13 +2,15 @@
 # Real X input into the paper tool (xdotool): it opens on lined paper with the line style,
 # spacing and colour lists on; a drag up the preview pans the page; the kind pictures switch to
 # graph paper and to the month calendar, whose year and month lists show while the others turn
-# off; a wheel notch scrolls back 10 mm; Print with its options confirmed writes the month as a
-# one-page PDF; Escape hides the window. The window tells its state on its standard output.
+# off; a wheel notch scrolls back 10 mm; Print with its options confirmed asks for the file and
+# writes the month as a one-page PDF; a second print proposes a fresh name and keeps the first
+# PDF; a cancelled file question writes nothing and says nothing; Escape hides the window. The
+# window tells its state on its standard output.
 #
 #   paper_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the lined
-# page (SCREENSHOT) and of the month calendar (-month).
+# page (SCREENSHOT), of the month calendar (-month) and of the file question (-chooser).
 set -uo pipefail
 
 demo=${1:?usage: paper_input.sh DEMO [SCREENSHOT]}
@@ -57,10 +59,29 @@ keep_shot "$base-month.png"
 xdotool mousemove "$preview_x" "$preview_y" click 4
 expect '^state kind=6 ' "^state kind=6 .* scroll=-?[0-9]+,$((before - 10)) shown=1$"
 
-# Print: the options dialog comes up over the tool; Enter takes its one copy.
-click "$print_x" "$print_y"
-windows_shown 2 || die "no print options dialog came up"
-sleep 0.5
+# Print: the options dialog comes up over the tool; Enter takes its one copy. The file printer
+# then asks for the file in the toolkit's chooser, on the printer's file while it does not exist
+# yet; Enter saves there.
+chooser() { xdotool search --onlyvisible --pid "$demo_pid" --name '^Print to File$' 2>/dev/null | head -n 1; }
+# Prints with the options confirmed and waits for the file question: $asked is its window.
+print_and_ask() {
+  local i
+  click "$print_x" "$print_y"
+  windows_shown 2 || die "no print options dialog came up"
+  sleep 0.5
+  xdotool key Return
+  asked=
+  for ((i = 0; i < 600; i++)); do
+    asked=$(chooser)
+    [ -n "$asked" ] && break
+    sleep 0.1
+  done
+  [ -n "$asked" ] || die "the file printer did not ask for the file"
+  sleep 1
+  xdotool windowfocus --sync "$asked" 2>/dev/null || true
+}
+print_and_ask
+keep_shot "$base-chooser.png"
 xdotool key Return
 for _ in $(seq 1 600); do
   [ -s "$pdf" ] && break
@@ -72,8 +93,30 @@ pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
 month_name=$(LC_ALL=C date +%B)
 pdftotext -q "$pdf" - | grep -q "$month_name" || fail "the printed page does not name $month_name"
 
-# Escape closes the tool's window; the tool stays for the next opening.
 windows_shown 1 || die "the print options dialog stayed"
+
+# Printing again proposes a name that does not exist yet: the first PDF stays as it was.
+first=$(md5sum <"$pdf")
+print_and_ask
+xdotool key Return
+for _ in $(seq 1 600); do
+  [ -s "$scratch/paper-2.pdf" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/paper-2.pdf" ] || fail "the second print did not go to the fresh name paper-2.pdf"
+[ "$(md5sum <"$pdf")" = "$first" ] || fail "the second print replaced the first PDF"
+windows_shown 1 || die "the file question stayed"
+
+# Cancelling the question abandons the job: no file, no message.
+print_and_ask
+xdotool key Escape
+windows_shown 1 || fail "cancelling the file question left a window (a message?)"
+sleep 1
+windows_shown 1 || fail "a message came up after the cancelled file question"
+made=$(find "$scratch" -maxdepth 1 -name '*.pdf*' | wc -l)
+[ "$made" -eq 2 ] || fail "the cancelled job left files: $(ls "$scratch")"
+
+# Escape closes the tool's window; the tool stays for the next opening.
 xdotool key Escape
 expect '^state ' '^state kind=6 .* shown=0$'
 
@@ -82,4 +125,5 @@ if [ "$failures" -ne 0 ]; then
   exit 1
 fi
 echo "paper_input: lined paper shown; a drag pans it; graph paper and the month calendar switch" \
-  "the lists; the wheel scrolls 10 mm; Print writes one page; Escape hides the tool"
+  "the lists; the wheel scrolls 10 mm; Print asks for a fresh file and writes one page; a cancelled" \
+  "question writes nothing; Escape hides the tool"

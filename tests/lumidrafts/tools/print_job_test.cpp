@@ -2,6 +2,7 @@
 
 #include "print_test_util.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -90,6 +91,64 @@ TEST_F(PrintJobTest, APageOrDocumentTheDeviceCannotTakeIsReported) {
     EXPECT_EQ(Messages(), std::vector<std::string>{failed});
     EXPECT_FALSE(std::filesystem::exists(folderInTheWay + ".partial"));
     EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
+}
+
+// The file printer asks for the file when the job starts: in the folder of the printer's file, on
+// a name there that does not exist yet, confirming before it replaces one. Cancel abandons the
+// job: nothing written, no message.
+TEST_F(PrintJobTest, TheFilePrinterAsksForAFreshFileAndCancelWritesNothing) {
+    CPhotoPrintInfo info;
+    const std::string pdf = folder / "job.pdf";
+    ASSERT_TRUE(ChoosePdfPrinter(info, pdf));
+    Lay(info);
+    ASSERT_EQ(ctrl->AddFiles({"/p/markerone.png", "/p/markertwo.png"}), 2);
+    std::ofstream(pdf) << "a user's document";
+    struct Asked {
+        std::string folder, name;
+        bool confirms = false, save = false;
+    };
+    std::vector<Asked> asked;
+    std::string answer;
+    AfxSetDialogTestHook([&](CDialog& dialog) -> int {
+        auto* chooser = dynamic_cast<CFileDialog*>(&dialog);
+        if (chooser == nullptr) return IDCANCEL;
+        asked.push_back({chooser->m_ofn.lpstrInitialDir != nullptr ? chooser->m_ofn.lpstrInitialDir : "",
+                         chooser->GetInitialFileName(), (chooser->m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0,
+                         !chooser->IsOpenDialog()});
+        return AnswerPrintFile(dialog, answer);
+    });
+
+    // Cancelled: the job is abandoned without a word.
+    EXPECT_FALSE(ctrl->Print(info, 0, 1, 1));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].folder, folder.path());
+    EXPECT_EQ(asked[0].name, "job-2.pdf");
+    EXPECT_TRUE(asked[0].confirms);
+    EXPECT_TRUE(asked[0].save);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EQ(listing(), std::vector<std::string>{"job.pdf"});
+
+    // The name proposed: the user's document stays as it was.
+    answer = folder / "job-2.pdf";
+    EXPECT_TRUE(ctrl->Print(info, 0, 1, 1));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(PdfPageCount(folder / "job-2.pdf"), 2);
+    EXPECT_EQ(support::temp_dir::read(pdf), "a user's document");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].name, "job-2.pdf");
+    // With that taken too, the next free name.
+    answer.clear();
+    EXPECT_FALSE(ctrl->Print(info, 0, 0, 1));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].name, "job-3.pdf");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"job-2.pdf", "job.pdf"}));
 }
 
 }  // namespace

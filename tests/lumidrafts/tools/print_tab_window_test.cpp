@@ -103,7 +103,7 @@ TEST_F(PrintTabWindowTest, PrintingARangeInCopiesGoesThroughTheChosenPrinter) {
     preview.SetTitleSize(24);
     tab->AddFiles({Photo("markerone"), Photo("markertwo"), Photo("markerthree")});
     const std::string pdf = folder / "tab.pdf";
-    AfxSetDialogTestHook([&](CDialog& dialog) {
+    AfxSetDialogTestHook([&](CDialog& dialog) -> int {
         if (auto* setup = dynamic_cast<CPrintDialog*>(&dialog)) {
             DEVMODE mode;
             mode.dmPaperSize = 11;  // A5
@@ -117,7 +117,8 @@ TEST_F(PrintTabWindowTest, PrintingARangeInCopiesGoesThroughTheChosenPrinter) {
             SetWindowTextString(&options->GetCopiesEdit(), "2");
             return IDOK;
         }
-        return IDCANCEL;
+        // The file question when the job starts: the printer's file.
+        return PrintFixture::AnswerPrintFile(dialog, pdf);
     });
     static_cast<CButton*>(tab->GetControl(kSetup))->Click();
     EXPECT_EQ(Text(kPaper), "A5 sheet, 148 x 210 mm");
@@ -305,7 +306,8 @@ TEST_F(PrintTabWindowTest, TheCurrentPageAlonePrints) {
     ASSERT_EQ(preview.GetCurrentPage(), 1);
     const std::string pdf = folder / "current.pdf";
     ASSERT_TRUE(PrintFixture::ChoosePdfPrinter(tab->GetPrinter(), pdf));
-    AfxSetDialogTestHook([&](CDialog& dialog) {
+    AfxSetDialogTestHook([&](CDialog& dialog) -> int {
+        if (dynamic_cast<CPrintOptionDlg*>(&dialog) == nullptr) return PrintFixture::AnswerPrintFile(dialog, pdf);
         auto& options = static_cast<CPrintOptionDlg&>(dialog);
         options.ChooseRangeMode(CPrintOptionDlg::kCurrentPage);
         SetWindowTextString(&options.GetCopiesEdit(), "1");

@@ -9,6 +9,7 @@
 #include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/effects/photo_pool.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/file_dialog.h"
 #include "lumidrafts/platform/print_dialog.h"
 #include "lumidrafts/tools/photo_print_info.h"
 #include "support/temp_dir.h"
@@ -72,8 +73,18 @@ public:
             return IDOK;
         });
         const bool chosen = info.PrintSetup(nullptr);
-        AfxSetDialogTestHook(nullptr);
+        // A document started on the file printer asks for its file: the user takes the printer's.
+        const std::string file = port;
+        AfxSetDialogTestHook([file](CDialog& dialog) { return AnswerPrintFile(dialog, file); });
         return chosen;
+    }
+    // The file question of a started document answered with the path (Cancel when empty); any
+    // other dialog is cancelled.
+    static int AnswerPrintFile(CDialog& dialog, const std::string& path) {
+        auto* chooser = dynamic_cast<CFileDialog*>(&dialog);
+        if (chooser == nullptr || path.empty()) return IDCANCEL;
+        chooser->SetChosenFiles({path});
+        return IDOK;
     }
     // An A4 print-to-file printer writing the PDF at the path.
     static bool ChoosePdfPrinter(CPhotoPrintInfo& info, const std::string& path) {

@@ -22,6 +22,7 @@
 //   multi_tools_demo rename FOLDER              the rename tool
 //   multi_tools_demo splitter FOLDER            the splitter tool
 #include "lumidrafts/app/start_up.h"
+#include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/photo_add_dlg.h"
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/clean_up.h"
@@ -138,12 +139,20 @@ void WatchDialogs() {
         CWnd* focus = CWnd::GetFocus();
         CWnd* top = focus != nullptr ? focus->GetTopLevelParent() : nullptr;
         if (top == nullptr || top == reported) return;
+        // A later dialog may take the place of one that ended: watched again once the focus left.
+        if (dynamic_cast<CDialog*>(top) == nullptr || !static_cast<CDialog*>(top)->IsModal()) reported = nullptr;
         if (auto* add = dynamic_cast<CPhotoAddDlg*>(top)) {
             reported = top;
             ReportWhenShown(new DialogReport{"add", add, {CPhotoAddDlg::kListId, IDOK}});
         } else if (auto* output = dynamic_cast<CSplitterOutputDlg*>(top)) {
             reported = top;
             ReportWhenShown(new DialogReport{"output", output, {IDOK, IDCANCEL}});
+        } else if (auto* question = dynamic_cast<COverwriteDlg*>(top)) {
+            reported = top;
+            ReportWhenShown(
+                new DialogReport{"overwrite",
+                                 question,
+                                 {COverwriteDlg::kApplyAllId, COverwriteDlg::kYesId, COverwriteDlg::kNoId, IDCANCEL}});
         }
     });
 }
