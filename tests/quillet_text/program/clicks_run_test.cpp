@@ -328,9 +328,16 @@ TEST_F(clicks_run, tabs_that_do_not_fit_show_the_scroll_buttons_and_the_sheet_li
     auto luminance = [](long p) {
         return (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
     };
+    // The window paints a moment after its title shows (longer under load).
+    settle(w);
     int top = 1;
-    while (top < g[3] / 3 && pixel(width - 2, top) == pixel(width - 2, 0)) ++top;
-    ASSERT_LT(top, g[3] / 3);
+    ASSERT_TRUE(wait_for(
+        [&] {
+            top = 1;
+            while (top < g[3] / 3 && pixel(width - 2, top) == pixel(width - 2, 0)) ++top;
+            return top < g[3] / 3;
+        },
+        20s));
     // Each button's arrow stands out from the header around it.
     struct button {
         const char* name;
