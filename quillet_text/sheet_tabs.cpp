@@ -294,7 +294,9 @@ void sheet_tab_header_control::choose_tab(int32_t index) {
     SP<control> hold(this);
     if (!list_->sheet_at(group_, index)) return;
     list_->select_position(group_, index, true, true);
-    if (scroll_area_) scroll_area_->show_rect(strip_->tab_rect(index), true);
+    // Its place in the whole strip, clear of the stacks: its laid-out rectangle lies in a
+    // stack at the shown part's edge and would scroll back from where the selection scrolled.
+    strip_->show_tab(index);
 }
 
 void select_tab_popup_menu_delegate::run(const char* command, px_window*) {

@@ -233,6 +233,11 @@ void tabset_control::scroll_strip_by(double dx) {
     if (scroller_) scroller_->scroll_by({dx, 0}, true);
 }
 
+void tabset_control::show_tab(int32_t index) {
+    if (!scroller_ || index < 0 || index >= tab_count() || !(strip_.total_width() > visible_.width())) return;
+    scroller_->show_rect(reveal_rect(index), true);
+}
+
 tab_control* tabset_control::tab(int32_t index) const {
     if (index < 0 || index >= tab_count()) return nullptr;
     return tabs_[size_t(index)].tab.get();
@@ -253,6 +258,14 @@ rect tabset_control::natural_tab_rect(int32_t index) {
     return {m.left + s.x, m.top, m.left + s.x + s.width, m.top + tab_height_};
 }
 
+rect tabset_control::reveal_rect(int32_t index) {
+    rect r = natural_tab_rect(index);
+    if (r.width() <= 0) return r;
+    r.left -= strip_.clearance_before(index);
+    r.right += strip_.clearance_after(index);
+    return r;
+}
+
 void tabset_control::reveal_selected() {
     if (reveal_index_ < 0 || revealing_ || moving_out_ || !scroller_) return;
     if (reveal_index_ >= tab_count() || reveal_index_ != selected_) {
@@ -260,7 +273,7 @@ void tabset_control::reveal_selected() {
         return;
     }
     if (!(visible_.width() > 0)) return;  // no viewport yet
-    const rect r = natural_tab_rect(reveal_index_);
+    const rect r = reveal_rect(reveal_index_);
     auto shown = [&] {
         return !strip_.has_visible_range() || strip_.natural_width() <= visible_.width() + 1e-9 ||
                (r.left >= visible_.left - 0.5 && (r.right <= visible_.right + 0.5 || r.width() > visible_.width()));
@@ -499,8 +512,9 @@ void tabset_control::select(int32_t index, int32_t flags) {
     // What an earlier selection asked to show gives way to this one.
     reveal_index_ = -1;
     if (!moving_out_ && scroller_ && index >= 0 && index < count) {
-        // A tab stacked at an edge is only partly shown: its place in the whole strip is shown.
-        if (strip_.total_width() > visible_.width()) scroller_->show_rect(natural_tab_rect(index), true);
+        // A tab stacked at an edge is only partly shown: its place in the whole strip is shown,
+        // clear of the stacks.
+        show_tab(index);
         reveal_index_ = index;
     }
     if (index == selected_ && !(listener_ && (flags & select_renotify))) return;

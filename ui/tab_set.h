@@ -188,6 +188,9 @@ public:
     tabset_listener* listener() const { return listener_.get(); }
     // Scrolls the strip (animated) through its scroll area; nothing without one.
     void scroll_strip_by(double dx);
+    // Scrolls the tab (animated) to its place in the whole strip, clear of the stacks at the
+    // visible edges; nothing without a scroller or when the strip fits.
+    void show_tab(int32_t index);
 
     // Makes the drag picture windows of tab drags; without one tabs are not dragged off.
     window_factory* factory = nullptr;
@@ -213,6 +216,9 @@ private:
     void report_width(bool animate);
     // Where the tab lies in the whole strip (its place without stacks at the visible edges).
     rect natural_tab_rect(int32_t index);
+    // That place and, beside it, the room the stacks at the visible edges would take: shown, it
+    // leaves the tab between the stacks, whole and (selected) on top.
+    rect reveal_rect(int32_t index);
     // Scrolls the selected tab into view while a selection asks for it and it is not shown yet:
     // the strip grows (animated) after a tab is added, so one scroll at the selection may stop
     // short of it.

@@ -8,6 +8,10 @@
 
 namespace {
 
+// A range that reaches a tab's edge up to rounding reaches it: scrolling to a tab's place with
+// the stacks' room beside it computes that place from the other side.
+constexpr double edge_tolerance = 1e-9;
+
 int32_t median(std::vector<int32_t> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];  // the upper middle for an even count
@@ -98,6 +102,16 @@ double tab_strip_layout::total_width() {
     double total = 0;
     for (const tab_slot& s : slots_) total += s.width;
     return total - double(slots_.size() - 1) * overlap_;
+}
+
+double tab_strip_layout::clearance_before(int32_t index) const {
+    if (index <= 0 || index >= count()) return 0;
+    return stack_offset(1) + stack_offset(index - 1);
+}
+
+double tab_strip_layout::clearance_after(int32_t index) const {
+    if (index < 0 || index >= count() - 1) return 0;
+    return stack_offset(1) + stack_offset(count() - index - 2);
 }
 
 double tab_strip_layout::stack_offset(int32_t k) const {
@@ -218,7 +232,7 @@ void tab_strip_layout::overflow_layout() {
             c = n - 1;
         }
     }
-    if (running < stack_offset(1) + L + stack_offset(c) && c < n - 1) {
+    if (running + edge_tolerance < stack_offset(1) + L + stack_offset(c) && c < n - 1) {
         ++c;
         running += w(c) - o;
     }
@@ -233,16 +247,18 @@ void tab_strip_layout::overflow_layout() {
         s.visible = j < 6;
     }
 
+    // The tabs between the stacks lie at their places in the whole strip, so that they scroll
+    // with it and the range's end reaches the last tab's end.
     int32_t e = -1;
     double f = 0;
-    double x = slots_[size_t(c)].x + w(c) - o;
+    double x = running;
     for (int32_t i = c + 1; i < n; ++i) {
-        if (x + w(i) > R) {
+        if (x + w(i) > R + edge_tolerance) {
             e = i;
             f = stack_offset(n - i - 1);
             if (i - 1 > c) {
                 const tab_slot& before = slots_[size_t(i - 1)];
-                if (R - f - stack_offset(1) < before.x + before.width) {
+                if (R - f - stack_offset(1) + edge_tolerance < before.x + before.width) {
                     e = i - 1;
                     f = stack_offset(n - i);
                 }

@@ -36,6 +36,11 @@ public:
     // The tab at its natural width, laid end to end from 0.
     tab_slot natural_slot(int32_t index) const;
     double stack_depth() const;
+    // How far the visible range must reach beyond the tab's natural place, before and after it,
+    // for the tab to lie between the stacks rather than in one: the stack beside it takes the
+    // depth of the tabs it would hold and one step more.
+    double clearance_before(int32_t index) const;
+    double clearance_after(int32_t index) const;
     // The width the strip needs: the natural width when the tabs overflow the visible range (so
     // that the range can scroll over all of them), else the laid-out widths less the overlaps.
     double total_width();

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "px/keys.h"
+#include "px/render_context.h"
 #include "tab_test_support.h"
 #include "ui/scroll_area.h"
 #include "ui/tab_control.h"
@@ -482,6 +483,78 @@ TEST(tab_set_scrolling, a_selected_tab_is_scrolled_to_its_place_after_the_strip_
     set->select(0, 0);
     settle();
     EXPECT_TRUE(at_its_place(0)) << "shown from " << area->scroll_position(true).x;
+    area = nullptr;
+    clear_test_time();
+}
+
+// What is drawn when the tabs do not fit: the selected tab's whole content shows, wherever it
+// lies, beside the stacks at the edges and not inside them. The newest tab at the far right
+// end, as opening a file makes it, a tab chosen to the left of the shown part and one to its
+// right, and the first tab.
+TEST(tab_set_scrolling, the_selected_tab_is_drawn_whole_wherever_it_lies) {
+    set_test_time_us(t0_us);
+    recording_tab_handler handler;
+    SP<named_tab_source> source(new named_tab_source({"a", "b", "c", "d", "e", "f", "g", "h"}));
+    SP<tabset_control> set(new tabset_control(&handler, source));
+    SP<scroll_area_control> area(new scroll_area_control(set.get(), set.get()));
+    constexpr int32_t width = 400, height = 35;
+    control::set_frame(area.get(), {0, 0, double(width), double(height)});
+    control::layout_if_needed(area.get());
+    // The clock goes on from one choice to the next: animations start at the time of the change.
+    double now = 0;
+    auto settle = [&] {
+        for (const double end = now + 2.0; now <= end; now += 0.008) {
+            set_test_time_us(t0_us + int64_t(now * 1e6));
+            control::step_animations(area.get(), t0() + now);
+            std::vector<SP<control>> children;
+            for (control* c = set->first_child; c; c = c->next_sibling) children.emplace_back(c);
+            for (auto& c : children) control::step_animations(c.get(), t0() + now);
+            control::layout_if_needed(area.get());
+        }
+    };
+    // Each tab's content in a colour of its own; how many pixels of the row through the
+    // contents show the tab's colour.
+    auto colour_of = [](int32_t index) { return color::from_rgba(uint8_t(20 + 10 * index), 0, 200, 255); };
+    auto drawn_width = [&](int32_t index) {
+        for (int32_t i = 0; i < set->tab_count(); ++i)
+            static_cast<sized_content*>(set->tab(i)->content())->fill = colour_of(i);
+        std::vector<uint32_t> pixels(size_t(width * height), 0);
+        px_pixel_record record{pixels.data(), width, height, width};
+        cairo_render_context context(record, {0, 0, double(width), double(height)});
+        const rect all{0, 0, double(width), double(height)};
+        control::paint_tree(&context, area.get(), all, {0, 0}, &all, 1);
+        const color c = colour_of(index);
+        const uint32_t wanted = 0xff000000u | uint32_t(c.r()) << 16 | uint32_t(c.g()) << 8 | c.b();
+        int32_t count = 0;
+        for (int32_t x = 0; x < width; ++x) count += pixels[size_t(17 * width + x)] == wanted;
+        return count;
+    };
+    struct choice {
+        const char* name;
+        int32_t index;  // -1: a new tab added at the end
+        int32_t drawn;  // how much of its content of 100 shows
+    };
+    // At the start the first tab is the left stack's only tab, in its place, and keeps its stack
+    // order: the next tab takes the overlap (17) off its right end.
+    const choice choices[] = {
+        {"the newest at the end", -1, 100}, {"one to the left", 3, 100}, {"one to the right", 6, 100},
+        {"the newest again", -1, 100},      {"the first", 0, 83},        {"the last but one", 8, 100}};
+    for (const choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        int32_t index = c.index;
+        if (index < 0) {
+            source->insert(set->tab_count(), "new", true);
+            index = set->tab_count() - 1;
+        }
+        set->select(index, 0);
+        settle();
+        ASSERT_GT(set->strip().natural_width(), double(width));
+        // A tab at a fractional place blends its edge columns.
+        const int32_t drawn = drawn_width(index);
+        EXPECT_GE(drawn, c.drawn - 1) << "tab " << index << " of " << set->tab_count() << ", shown from "
+                                      << area->scroll_position(true).x;
+        EXPECT_LE(drawn, c.drawn);
+    }
     area = nullptr;
     clear_test_time();
 }

@@ -122,7 +122,8 @@ struct overflow_case {
     double left_edge, right_edge;
 };
 
-// Tabs of 100 without overlap in a range 300 wide.
+// Tabs of 100 without overlap in a range 300 wide. The tabs between the stacks lie at their
+// places in the whole strip (tab i at 100 i), whatever the left stack's depth.
 const overflow_case overflow_cases[] = {
     {"at_the_start_the_right_stack_begins_where_a_tab_would_pass_the_range",
      10,
@@ -140,28 +141,39 @@ const overflow_case overflow_cases[] = {
      10,
      450,
      750,
-     {450 + S(4) - S(4), 450 + S(4) - S(3), 450 + S(4) - S(2), 450 + S(4) - S(1), 450 + S(4), 550 + S(4),
-      650 - S(3) + S(0), 650 - S(3) + S(1), 650 - S(3) + S(2), 650 - S(3) + S(3)},
+     {450 + S(4) - S(4), 450 + S(4) - S(3), 450 + S(4) - S(2), 450 + S(4) - S(1), 450 + S(4), 500, 600,
+      650 - S(2) + S(0), 650 - S(2) + S(1), 650 - S(2) + S(2)},
      {10, 9, 8, 7, 6, 5, 6, 7, 8, 9},
-     {1, 1, 1, 1, 1, 0, 1, 1, 1, 1},
+     {1, 1, 1, 1, 1, 0, 0, 1, 1, 1},
      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
      4,
-     6,
+     7,
      450 + S(4),
-     750 - S(3)},
+     750 - S(2)},
     {"from_the_seventh_on_a_stack_is_hidden",
      12,
      850,
      1150,
-     {850, 850, 850, 874 - S(5), 874 - S(4), 874 - S(3), 874 - S(2), 874 - S(1), 874, 974, 1150 - S(1) - 100 + S(0),
-      1150 - S(1) - 100 + S(1)},
+     {850, 850, 850, 874 - S(5), 874 - S(4), 874 - S(3), 874 - S(2), 874 - S(1), 874, 900, 1000, 1050},
      {18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 10, 11},
-     {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1},
+     {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1},
      {0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1},
      8,
-     10,
+     11,
      874,
-     1150 - S(1)},
+     1150},
+    {"at_the_far_end_the_last_tab_ends_the_range_outside_any_stack",
+     10,
+     700,
+     1000,
+     {700, 700, 724 - S(5), 724 - S(4), 724 - S(3), 724 - S(2), 724 - S(1), 724, 800, 900},
+     {16, 15, 14, 13, 12, 11, 10, 9, 8, 9},
+     {1, 1, 1, 1, 1, 1, 1, 1, 0, 0},
+     {0, 0, 1, 1, 1, 1, 1, 1, 1, 1},
+     7,
+     -1,
+     724,
+     1000},
 };
 
 class tab_strip_overflow_test : public ::testing::TestWithParam<overflow_case> {};
@@ -191,6 +203,29 @@ TEST_P(tab_strip_overflow_test, stacks) {
 
 INSTANTIATE_TEST_SUITE_P(cases, tab_strip_overflow_test, ::testing::ValuesIn(overflow_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A range that reaches the clearances beyond a tab's natural place leaves it between the stacks;
+// one unit less on either side puts it into the stack there.
+TEST(tab_strip_layout, the_clearances_keep_a_tab_out_of_the_stacks) {
+    tab_strip_layout strip;
+    strip.set_overlap(0);
+    strip.set_widths(std::vector<int32_t>(10, 100));
+    EXPECT_DOUBLE_EQ(strip.clearance_before(0), 0);
+    EXPECT_DOUBLE_EQ(strip.clearance_after(9), 0);
+    EXPECT_DOUBLE_EQ(strip.clearance_before(5), S(1) + S(4));
+    EXPECT_DOUBLE_EQ(strip.clearance_after(5), S(1) + S(3));
+    for (int32_t j = 1; j < 9; ++j) {
+        SCOPED_TRACE(j);
+        const double left = 100.0 * j - strip.clearance_before(j), right = 100.0 * j + 100 + strip.clearance_after(j);
+        strip.set_visible_range(left, right);
+        EXPECT_FALSE(strip.slot(j)->stacked);
+        EXPECT_DOUBLE_EQ(strip.slot(j)->x, 100.0 * j);
+        strip.set_visible_range(left + 1, right);
+        EXPECT_TRUE(strip.slot(j)->stacked);
+        strip.set_visible_range(left, right - 1);
+        EXPECT_TRUE(strip.slot(j)->stacked);
+    }
+}
 
 TEST(tab_strip_layout, stacked_tabs_end_where_their_upper_neighbour_ends) {
     // A wide tab in the right stack would start left of its narrower predecessor.

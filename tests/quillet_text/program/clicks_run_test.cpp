@@ -180,6 +180,51 @@ struct clicks_run : program_fixture {
             },
             20s);
     }
+    // The selected tab in the tab header, read from the window's pixels: the longest run of the
+    // header's lightest colour (the selected tab's, the header and the other tabs are darker)
+    // along a row near the header's top, and how many of its columns hold the label's dark ink
+    // (the close cross is light).
+    struct selected_tab {
+        int left = -1, right = -1, ink_columns = 0;
+    };
+    selected_tab find_selected_tab(Window w) {
+        selected_tab out;
+        const std::vector<int> g = x.geometry(w);
+        if (g.size() != 4) return out;
+        const int width = g[2], height = g[3] / 3;
+        XImage* image = XGetImage(x.display(), w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return out;
+        auto at = [&](int px, int py) { return long(XGetPixel(image, px, py)); };
+        auto luminance = [](long p) {
+            return int((((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000);
+        };
+        // The header starts where the menu bar's colour ends, down the window's right edge.
+        int top = 1;
+        while (top < height && at(width - 2, top) == at(width - 2, 0)) ++top;
+        for (int py = top + 2; py < std::min(top + 12, height); ++py) {
+            long lightest = at(0, py);
+            for (int px = 0; px < width; ++px)
+                if (luminance(at(px, py)) > luminance(lightest)) lightest = at(px, py);
+            for (int px = 0; px < width;) {
+                int end = px;
+                while (end < width && at(end, py) == lightest) ++end;
+                if (end - px > out.right - out.left) out.left = px, out.right = end;
+                px = std::max(end, px + 1);
+            }
+        }
+        if (out.left >= 0) {
+            const int background = luminance(at(out.left, top + 4));
+            // The label's rows, above the strip's scroll bar at the header's foot.
+            for (int px = out.left; px < out.right; ++px)
+                for (int py = top + 6; py < std::min(top + 28, height); ++py)
+                    if (luminance(at(px, py)) < background - 60) {
+                        ++out.ink_columns;
+                        break;
+                    }
+        }
+        XDestroyImage(image);
+        return out;
+    }
     // With the environment variable CLICKS_SHOTS set, the screen as a PNG in that folder.
     void shot(const std::string& name) { program_fixture::shot("CLICKS_SHOTS", name); }
     void close_cleanly(Window w) {
@@ -283,9 +328,16 @@ TEST_F(clicks_run, tabs_that_do_not_fit_show_the_scroll_buttons_and_the_sheet_li
     auto luminance = [](long p) {
         return (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
     };
+    // The window paints a moment after its title shows (longer under load).
+    settle(w);
     int top = 1;
-    while (top < g[3] / 3 && pixel(width - 2, top) == pixel(width - 2, 0)) ++top;
-    ASSERT_LT(top, g[3] / 3);
+    ASSERT_TRUE(wait_for(
+        [&] {
+            top = 1;
+            while (top < g[3] / 3 && pixel(width - 2, top) == pixel(width - 2, 0)) ++top;
+            return top < g[3] / 3;
+        },
+        20s));
     // Each button's arrow stands out from the header around it.
     struct button {
         const char* name;
@@ -348,6 +400,47 @@ TEST_F(clicks_run, tabs_that_do_not_fit_show_the_scroll_buttons_and_the_sheet_li
     EXPECT_TRUE(chosen) << x.title(w);
     settle(w);
     shot("tabs_first_chosen");
+    close_cleanly(w);
+}
+
+// More tabs than fit the header, and one more opened from outside: the newest tab, at the far
+// right end of the strip, shows whole with its label (not only its close cross, its neighbour
+// over the rest); the same for a new empty sheet after it.
+TEST_F(clicks_run, a_tab_opened_last_shows_whole_when_the_tabs_do_not_fit) {
+    std::vector<std::string> files;
+    for (int i = 1; i <= 14; ++i) {
+        files.push_back(home / ("tab" + std::to_string(i) + ".txt"));
+        support::temp_dir::write(files.back(), "file " + std::to_string(i) + "\n");
+    }
+    Window w = start(std::vector<std::string>(files.begin(), files.end() - 1));
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == files[12] + " - Quillet Text"; })) << x.title(w);
+    run_program(QUILLET_TEXT_PROGRAM, {files.back()}, env(), home / "second");
+    ASSERT_TRUE(wait_for([&] { return x.title(w) == files.back() + " - Quillet Text"; })) << x.title(w);
+    const int width = x.geometry(w).at(2);
+    selected_tab tab;
+    // Whole once the strip and its tabs have come to rest: for two seconds on end, a tab of 80
+    // pixels or more left of the list button, with 30 columns of label ink ("tab14.txt" has 50).
+    auto stays_whole = [&] {
+        auto since = std::chrono::steady_clock::now();
+        return wait_for(
+            [&] {
+                tab = find_selected_tab(w);
+                const auto now = std::chrono::steady_clock::now();
+                if (!(tab.ink_columns >= 30 && tab.right - tab.left >= 80 && tab.right <= width - 17)) since = now;
+                return now - since >= 2s;
+            },
+            40s);
+    };
+    EXPECT_TRUE(stays_whole()) << "the selected tab at " << tab.left << ".." << tab.right << " with " << tab.ink_columns
+                               << " columns of its label";
+    shot("newest_tab_opened");
+
+    key(w, "ctrl+n");
+    ASSERT_TRUE(wait_for([&] { return x.title(w).rfind("untitled", 0) == 0; })) << x.title(w);
+    EXPECT_TRUE(stays_whole()) << "the new sheet's tab at " << tab.left << ".." << tab.right << " with "
+                               << tab.ink_columns << " columns of its label";
+    shot("new_sheet_tab");
     close_cleanly(w);
 }
 
