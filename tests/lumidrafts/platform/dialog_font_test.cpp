@@ -59,7 +59,7 @@ public:
 protected:
     void CreateControls() override {
         label.Create("Fisheye lens value (0 - 100)", WS_VISIBLE, CRect(5, 5, 205, 20), this, 1001);
-        check.Create("Preview", BS_AUTOCHECKBOX | WS_VISIBLE, CRect(5, 30, 105, 44), this, 1002);
+        check.Create("Preview", DWORD(BS_AUTOCHECKBOX) | WS_VISIBLE, CRect(5, 30, 105, 44), this, 1002);
     }
 };
 
