@@ -3,6 +3,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/registered_messages.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/platform/dialog_font.h"
 
 #include <cstdint>
 
@@ -14,10 +15,14 @@ int ProgressNotiPosition(int total, int done, bool* reset) {
     return p < 0 ? 0 : p > 100 ? 100 : static_cast<int>(p);
 }
 
-CProcessingDlg::CProcessingDlg(CWnd* parent) : CDialog(IDD, parent) { SetDialogUnitsSize(180, 23); }
+// The template's face is the bitmap system face: its base units stay fixed.
+CProcessingDlg::CProcessingDlg(CWnd* parent) : CDialog(IDD, parent) {
+    SetDialogUnitsSize(180, 23);
+    m_baseUnits = AfxGetFixedBaseUnits();
+}
 
 void CProcessingDlg::CreateControls() {
-    CSize size = DialogUnitsToPixels(CSize(180, 23));
+    CSize size = DialogUnitsToPixels(CSize(180, 23), m_baseUnits);
     m_progress.Create(WS_VISIBLE, CRect(8, 8, size.cx - 8, size.cy - 8), this, kProgressId);
 }
 

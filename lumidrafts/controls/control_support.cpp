@@ -1,6 +1,7 @@
 #include "lumidrafts/controls/control_support.h"
 
 #include "lumidrafts/platform/bitmap_bridge.h"
+#include "lumidrafts/platform/imaging/program_fonts.h"
 
 #include <glib.h>
 
@@ -39,6 +40,8 @@ std::wstring ControlFontFace(const char* face) {
         const char* named;
         const wchar_t* installed;
     } kFaces[] = {{"Tahoma", L"DejaVu Sans"}, {"Verdana", L"DejaVu Sans"}, {"Arial", L"Liberation Sans"}};
+    // The program brings its own Tahoma-metric face when the system has it.
+    if (std::strcmp(face, "Tahoma") == 0 && AddProgramFonts()) return L"Tahoma";
     for (const auto& f : kFaces)
         if (std::strcmp(f.named, face) == 0) return f.installed;
     return ToWideText(face);

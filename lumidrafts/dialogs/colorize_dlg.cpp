@@ -31,13 +31,13 @@ void CColorizeDlg::CreateControls() {
     m_cancel.Create("", DWORD(BS_PUSHBUTTON) | WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(213, 27, 50, 14), this,
                     IDCANCEL);
     m_colourButton.Create("", WS_VISIBLE | WS_TABSTOP, DialogUnitsRect(214, 55, 49, 14), this, kColourId);
-    m_hueLabel.Create("", label, DialogUnitsRect(7, 14, 57, 8), this, kHueLabelId);
+    m_hueLabel.Create("", label, DialogUnitsRect(7, 14, 57, 18), this, kHueLabelId);
     m_hueSlider.Create(slider, DialogUnitsRect(67, 11, 103, 13), this, kHueSliderId);
     m_hueEdit.Create(number, DialogUnitsRect(176, 11, 23, 14), this, kHueEditId);
-    m_saturationLabel.Create("", label, DialogUnitsRect(7, 38, 57, 8), this, kSaturationLabelId);
+    m_saturationLabel.Create("", label, DialogUnitsRect(7, 38, 57, 18), this, kSaturationLabelId);
     m_saturationSlider.Create(slider, DialogUnitsRect(67, 35, 103, 14), this, kSaturationSliderId);
     m_saturationEdit.Create(number, DialogUnitsRect(176, 35, 23, 14), this, kSaturationEditId);
-    m_levelLabel.Create("", label, DialogUnitsRect(7, 62, 57, 8), this, kLevelLabelId);
+    m_levelLabel.Create("", label, DialogUnitsRect(7, 62, 57, 18), this, kLevelLabelId);
     m_levelSlider.Create(slider, DialogUnitsRect(67, 59, 103, 13), this, kLevelSliderId);
     m_levelEdit.Create(number, DialogUnitsRect(176, 59, 23, 14), this, kLevelEditId);
     m_comment.Create("", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(20, 84, 243, 28), this, kCommentId);

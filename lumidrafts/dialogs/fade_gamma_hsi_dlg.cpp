@@ -159,7 +159,7 @@ double CGammaDlg::GammaFromPosition(int position) {
 
 void CGammaDlg::CreateControls() {
     // The template's own texts, whatever the interface language.
-    m_label.Create("감마값", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 10, 36, 8), this);
+    m_label.Create("감마값", DWORD(WS_VISIBLE) | SS_LEFT, DialogUnitsRect(7, 9, 36, 10), this);
     m_gammaEdit.Create(kReadOnlyEdit, DialogUnitsRect(46, 7, 34, 14), this, kGammaEditId);
     m_gammaSlider.Create(kSliderStyle, DialogUnitsRect(7, 25, 114, 13), this, kGammaSliderId);
     m_note.Create("감마값이 1보다 작으면 어두워지고, 1보다 크면 밝아집니다.", DWORD(WS_VISIBLE) | SS_LEFT,

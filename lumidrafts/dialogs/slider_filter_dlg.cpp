@@ -35,11 +35,11 @@ void CSliderFilterDlg::CreateControls() {
     const DWORD edit = WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
     // The edit boxes and the preview box are wider than the template's: the platform's font
     // would cut off five digits and the box's text.
-    m_label1.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 10, 89, 8), this, kLabel1Id);
+    m_label1.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 10, 89, 18), this, kLabel1Id);
     m_slider1.Create(slider, DialogUnitsRect(104, 7, 103, 13), this, kSlider1Id);
     m_edit1.Create(edit, DialogUnitsRect(208, 7, 36, 14), this, kEdit1Id);
     m_previewBox.Create("", DWORD(BS_AUTOCHECKBOX) | button, DialogUnitsRect(236, 66, 60, 10), this, kPreviewCheckId);
-    m_label2.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 29, 89, 8), this, kLabel2Id);
+    m_label2.Create("", DWORD(WS_VISIBLE) | SS_RIGHT, DialogUnitsRect(7, 29, 89, 16), this, kLabel2Id);
     m_slider2.Create(slider, DialogUnitsRect(104, 25, 103, 13), this, kSlider2Id);
     m_edit2.Create(edit, DialogUnitsRect(208, 25, 36, 14), this, kEdit2Id);
 }

@@ -85,7 +85,8 @@ void CPpossasiiDlg::CreateControls() {
         {m_featherLabel, kFeatherLabelId, m_featherSlider, kFeatherSliderId, m_featherText, kFeatherTextId, 208},
     };
     for (Row& row : rows) {
-        row.label.Create("", label, DialogUnitsRect(362, row.top, 120, 8), this, row.labelId);
+        // Clear of the Cancel button beside the first row.
+        row.label.Create("", label, DialogUnitsRect(362, row.top, 114, 8), this, row.labelId);
         row.slider.Create(slider, DialogUnitsRect(362, row.top + 10, 124, 13), this, row.sliderId);
         row.text.Create("", centred, DialogUnitsRect(488, row.top + 12, 40, 8), this, row.textId);
     }

@@ -203,12 +203,29 @@ void CButton::OnLButtonUp(UINT, CPoint point) {
 
 // --- statics
 
+namespace {
+
+// A range or number in parentheses ("(0 - 100)") stays on one line when the text wraps.
+std::string KeepRangesWhole(const std::string& text) {
+    std::string shown;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(') ++depth;
+        else if (c == ')' && depth > 0) --depth;
+        if (c == ' ' && depth > 0) shown += "\u00A0";
+        else shown += c;
+    }
+    return shown;
+}
+
+}  // namespace
+
 BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create("Static", text, style | WS_CHILD, rect, parent, id);
 }
 
 GtkWidget* CStatic::CreateWidget() {
-    GtkWidget* label = gtk_label_new(m_text.c_str());
+    GtkWidget* label = gtk_label_new(KeepRangesWhole(m_text).c_str());
     DWORD type = m_style & SS_TYPEMASK;
     float align = type == SS_CENTER ? 0.5f : type == SS_RIGHT ? 1.0f : 0.0f;
     gtk_label_set_xalign(GTK_LABEL(label), align);
@@ -218,13 +235,15 @@ GtkWidget* CStatic::CreateWidget() {
                                                                : GTK_JUSTIFY_LEFT);
     // Wrapped text asks for no width of its own: the rectangle decides.
     gtk_label_set_width_chars(GTK_LABEL(label), 1);
-    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    if (m_style & SS_PATHELLIPSIS) gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+    else gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     return label;
 }
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = CWnd::DefWindowProc(message, wParam, lParam);
-    if (message == WM_SETTEXT && m_widget != nullptr) gtk_label_set_text(GTK_LABEL(m_widget), m_text.c_str());
+    if (message == WM_SETTEXT && m_widget != nullptr)
+        gtk_label_set_text(GTK_LABEL(m_widget), KeepRangesWhole(m_text).c_str());
     return r;
 }
 

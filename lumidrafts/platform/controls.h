@@ -108,6 +108,8 @@ void JoinRadioGroup(std::initializer_list<CButton*> buttons);
 
 // Static styles: the text's alignment.
 enum : DWORD { SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_TYPEMASK = 0x1F };
+// One line, a path too long for it shortened in its middle with an ellipsis.
+constexpr DWORD SS_PATHELLIPSIS = 0x8000;
 
 class CStatic : public CWnd {
 public:

@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/dialog.h"
 
 #include "lumidrafts/platform/controls.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
@@ -101,14 +102,15 @@ CDialog::~CDialog() {
     if (m_hWnd != nullptr) DestroyWindow();
 }
 
-CSize CDialog::DialogUnitsToPixels(CSize dlu) {
-    // The dialog font's average character is 6 x 13 pixels; a unit is a quarter of its width
-    // and an eighth of its height.
-    return CSize((dlu.cx * 6 + 2) / 4, (dlu.cy * 13 + 4) / 8);
+CSize CDialog::DialogUnitsToPixels(CSize dlu) { return DialogUnitsToPixels(dlu, AfxGetDialogBaseUnits()); }
+
+CSize CDialog::DialogUnitsToPixels(CSize dlu, CSize base) {
+    // A unit is a quarter of the average character's width and an eighth of its height.
+    return CSize((dlu.cx * base.cx + 2) / 4, (dlu.cy * base.cy + 4) / 8);
 }
 
 BOOL CDialog::MakeWindow(CWnd* parent) {
-    CSize size = DialogUnitsToPixels(m_dluSize);
+    CSize size = m_baseUnits.cx > 0 ? DialogUnitsToPixels(m_dluSize, m_baseUnits) : DialogUnitsToPixels(m_dluSize);
     CRect rect(0, 0, size.cx, size.cy);
     if (parent != nullptr && (m_style & WS_CHILD)) {
         if (!CWnd::Create("#32770", "", m_style, rect, parent, m_templateId)) return FALSE;
@@ -131,7 +133,10 @@ BOOL CDialog::MakeWindow(CWnd* parent) {
     CreateControls();
     UpdateData(FALSE);
     OnInitDialog();
-    if (!(m_style & WS_CHILD)) CentreOverOwnerUnlessPlaced(parent);
+    if (!(m_style & WS_CHILD)) {
+        CentreOverOwnerUnlessPlaced(parent);
+        KeepOnWorkArea();
+    }
     return TRUE;
 }
 
@@ -146,6 +151,19 @@ void CDialog::CentreOverOwnerUnlessPlaced(CWnd* parent) {
     const int x = std::max(0, area.left + (area.Width() - m_rect.Width()) / 2);
     const int y = std::max(0, area.top + (area.Height() - m_rect.Height()) / 2);
     MoveWindow(x, y, m_rect.Width(), m_rect.Height(), FALSE);
+}
+
+void CDialog::KeepOnWorkArea() {
+    // Wholly on the work area of the monitor it opens on, its top left corner first.
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || m_toplevel == nullptr) return;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, m_rect.left, m_rect.top);
+    if (monitor == nullptr) return;
+    GdkRectangle area;
+    gdk_monitor_get_workarea(monitor, &area);
+    const int x = std::max(area.x, std::min(m_rect.left, area.x + area.width - m_rect.Width()));
+    const int y = std::max(area.y, std::min(m_rect.top, area.y + area.height - m_rect.Height()));
+    if (x != m_rect.left || y != m_rect.top) MoveWindow(x, y, m_rect.Width(), m_rect.Height(), FALSE);
 }
 
 INT_PTR CDialog::DoModal() {

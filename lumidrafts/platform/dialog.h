@@ -41,6 +41,8 @@ public:
     // Size in dialog units, converted through the dialog font's average character size.
     void SetDialogUnitsSize(int cx, int cy) { m_dluSize = CSize(cx, cy); }
     static CSize DialogUnitsToPixels(CSize dlu);
+    // Through given base units (a character's average width and height in pixels).
+    static CSize DialogUnitsToPixels(CSize dlu, CSize baseUnits);
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -61,9 +63,12 @@ protected:
     CWnd* m_pParentWnd = nullptr;
     UINT m_templateId = 0;
     CSize m_dluSize{200, 100};
+    // The base units the dialog's own size is converted through; empty: the dialog font's.
+    CSize m_baseUnits{0, 0};
 
 private:
     void CentreOverOwnerUnlessPlaced(CWnd* parent);
+    void KeepOnWorkArea();
     bool m_modal = false;
     bool m_ended = false;
     int m_result = IDCANCEL;

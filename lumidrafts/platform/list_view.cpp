@@ -1,5 +1,6 @@
 #include "lumidrafts/platform/list_view.h"
 
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/sys_metrics.h"
 
 #include <gtk/gtk.h>
@@ -486,6 +487,7 @@ CImageList* CListCtrl::GetImageList(int which) const {
 
 void CListCtrl::OnPaint() {
     CPaintDC dc(this);
+    AfxSelectDialogFont(dc);
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));

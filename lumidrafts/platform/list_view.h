@@ -80,6 +80,10 @@ public:
     int GetColumnWidth(int column) const;
     BOOL SetColumnWidth(int column, int width);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    std::string GetColumnHeading(int column) const {
+        return column >= 0 && column < GetColumnCount() ? m_columns[static_cast<size_t>(column)].heading
+                                                        : std::string();
+    }
 
     // Rows: inserted at an index (the end when beyond it), their cells by column.
     int InsertItem(int item, const char* text);

@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/notify_ctrl.h"
 
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 
 LRESULT CNotifyCtrl::Notify(UINT code, NMHDR* header) {
     if (m_hWnd == nullptr || header == nullptr) return 0;
@@ -24,6 +25,7 @@ CSize textExtent(const std::string& text) {
     CSize size;
     {
         CDC dc(cr);
+        AfxSelectDialogFont(dc);
         size = dc.GetTextExtent(text);
     }
     cairo_destroy(cr);

@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/tab_ctrl.h"
 
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/sys_metrics.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ int CTabCtrl::SetCurSel(int index) {
 
 int CTabCtrl::TabWidth(int index) const {
     CClientDC dc(const_cast<CTabCtrl*>(this));
+    AfxSelectDialogFont(dc);
     CSize size = dc.GetTextExtent(m_items[static_cast<size_t>(index)].text);
     return size.cx + 2 * kTabPadding;
 }
@@ -142,6 +144,7 @@ void CTabCtrl::OnKeyDown(UINT key, UINT, UINT) {
 
 void CTabCtrl::OnPaint() {
     CPaintDC dc(this);
+    AfxSelectDialogFont(dc);
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, m_background);

@@ -1,5 +1,6 @@
 #include "lumidrafts/platform/tree_view.h"
 
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
 
@@ -740,6 +741,7 @@ BOOL CTreeCtrl::PreTranslateMessage(MSG* msg) {
 
 void CTreeCtrl::OnPaint() {
     CPaintDC dc(this);
+    AfxSelectDialogFont(dc);
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, GetSysColor(COLOR_WINDOW));

@@ -2,9 +2,11 @@
 
 #include "lumidrafts/platform/controls.h"
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/drop_files.h"
 #include "lumidrafts/platform/exact_geometry.h"
 #include "lumidrafts/platform/handle_table.h"
+#include "lumidrafts/platform/imaging/program_fonts.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/ui_thread.h"
@@ -130,7 +132,8 @@ struct WndAccess {
 };
 
 bool AfxHasDisplay() {
-    static const bool available = gtk_init_check(nullptr, nullptr) != FALSE;
+    // The program's faces join the font configuration before GTK lays out any text.
+    static const bool available = (AddProgramFonts(), gtk_init_check(nullptr, nullptr) != FALSE);
     return available;
 }
 
@@ -287,6 +290,7 @@ void CWnd::Attach(CWnd* parent, const RECT& rect) {
         const VisualID id = XVisualIDFromVisual(DefaultVisual(GDK_SCREEN_XDISPLAY(screen), GDK_SCREEN_XNUMBER(screen)));
         if (GdkVisual* visual = gdk_x11_screen_lookup_visual(screen, id)) gtk_widget_set_visual(m_toplevel, visual);
     }
+    AfxApplyDialogStyle(m_toplevel);
     gtk_window_set_title(GTK_WINDOW(m_toplevel), m_text.c_str());
     gtk_container_add(GTK_CONTAINER(m_toplevel), m_widget);
     gtk_window_move(GTK_WINDOW(m_toplevel), m_rect.left, m_rect.top);

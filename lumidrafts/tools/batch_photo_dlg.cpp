@@ -28,6 +28,8 @@
 #include "lumidrafts/dialogs/text_obj_dlg.h"
 #include "lumidrafts/effects/bkg_images.h"
 #include "lumidrafts/effects/image_io.h"
+#include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/ui_thread.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/batch_resize.h"
@@ -398,6 +400,10 @@ void CBatchPhotoDlg::LayoutControls() {
     const int bandH = 236, previewH = std::max(H - bandH - row - 4, 60);
     Place(&m_canvas, rx, 0, rw, previewH);
     const int by = previewH + 2;
+    // The right side was drawn 830 pixels wide; a narrower window narrows its columns in
+    // proportion, so that every control of every tab stays on the page.
+    constexpr int kRightWidth = 830;
+    const auto S = [rw](int v) { return rw >= kRightWidth ? v : v * rw / kRightWidth; };
     struct Field {
         int id, x, w;
     };
@@ -405,8 +411,24 @@ void CBatchPhotoDlg::LayoutControls() {
                                    {kRotateRight, 346, 54}, {kMirror, 402, 62},         {kFlip, 466, 46},
                                    {kBackground, 514, 50},  {kFullScreen, 566, 46},     {kActualSize, 614, 52},
                                    {kFit, 668, 52},         {kZoomText, 724, 46},       {kMenu, 772, 56}};
+    // Narrowed, the buttons keep room for their captions and the two size texts share the rest.
+    CClientDC dc(this);
+    AfxSelectDialogFont(dc);
+    const auto captionWidth = [&](int id) {
+        CWnd* w = GetControl(id);
+        return w != nullptr && w->GetSafeHwnd() != nullptr ? int(dc.GetTextExtent(w->GetWindowText()).cx) + 14 : 0;
+    };
+    int buttons = 0;
     for (const Field& f : fields)
-        Place(GetControl(f.id), rx + f.x, by + (f.id == kOriginalSize || f.id == kConvertedSize ? 5 : 0), f.w, row);
+        if (f.id != kOriginalSize && f.id != kConvertedSize) buttons += std::max(S(f.w), captionWidth(f.id)) + 2;
+    const int sizes = std::max(0, rw - buttons - 4);
+    int fx = rx;
+    for (const Field& f : fields) {
+        const bool size = f.id == kOriginalSize || f.id == kConvertedSize;
+        const int w = rw >= kRightWidth ? f.w : size ? sizes * f.w / 292 : std::max(S(f.w), captionWidth(f.id));
+        Place(GetControl(f.id), rw >= kRightWidth ? rx + f.x : fx, by + (size ? 5 : 0), w, row);
+        fx += w + 2;
+    }
     Place(&m_progress, rx + rw - 112, by + 5, 110, 20);
 
     const int ty = by + row + 2;
@@ -417,57 +439,58 @@ void CBatchPhotoDlg::LayoutControls() {
     const int x = page.left + 4, y = page.top + 4;
 
     // Home: frame, resize with the portrait set, interpolation, margin.
-    Place(&m_frameList, x, y, 200, 48);
-    Place(GetControl(kFavourites), x + 204, y + 9, 36, row);
-    Place(&m_frameZoom, x, y + 52, 130, 26);
-    Place(GetControl(kFrameZoomText), x + 134, y + 55, 60, 22);
-    Place(GetControl(kFrameFile), x, y + 80, 230, 22);
-    Place(GetControl(kInterpolationLabel), x, y + 106, 230, 22);
-    Place(GetControl(kInterpolation), x, y + 128, 230, row);
-    const int sx = x + 246;
-    Place(GetControl(kResizeLabel), sx, y + 4, 64, 22);
-    Place(GetControl(kResize), sx + 66, y, 200, row);
-    Place(GetControl(kSizePreset), sx + 270, y, 36, row);
-    Place(GetControl(kWidthLabel), sx, y + 38, 54, 22);
-    Place(GetControl(kHeightLabel), sx + 128, y + 38, 54, 22);
-    Place(GetControl(kLongLabel), sx, y + 38, 54, 22);
-    Place(GetControl(kShortLabel), sx + 128, y + 38, 54, 22);
-    for (int id : {kWidth, kLong}) Place(GetControl(id), sx + 56, y + 34, 66, row);
-    for (int id : {kHeight, kShort}) Place(GetControl(id), sx + 184, y + 34, 66, row);
-    Place(GetControl(kRatio), sx + 256, y + 34, 50, row);
-    Place(GetControl(kPortrait), sx, y + 70, 300, 26);
-    Place(GetControl(kPortraitResize), sx, y + 98, 200, row);
-    Place(GetControl(kPortraitPreset), sx + 204, y + 98, 36, row);
-    for (int id : {kPortraitWidth, kPortraitLong}) Place(GetControl(id), sx + 56, y + 132, 66, row);
-    for (int id : {kPortraitHeight, kPortraitShort}) Place(GetControl(id), sx + 184, y + 132, 66, row);
-    Place(GetControl(kPortraitRatio), sx + 256, y + 132, 50, row);
-    const int mx = sx + 322;
-    Place(GetControl(kMarginOn), mx, y, 240, 26);
-    Place(GetControl(kMarginModify), mx, y + 30, 90, row);
-    Place(GetControl(kMarginText), mx, y + 66, 260, 22);
-    Place(GetControl(kRoundText), mx, y + 90, 260, 22);
+    Place(&m_frameList, x, y, S(200), 48);
+    Place(GetControl(kFavourites), x + S(204), y + 9, S(36), row);
+    Place(&m_frameZoom, x, y + 52, S(130), 26);
+    Place(GetControl(kFrameZoomText), x + S(134), y + 55, S(60), 22);
+    Place(GetControl(kFrameFile), x, y + 80, S(230), 22);
+    Place(GetControl(kInterpolationLabel), x, y + 106, S(230), 22);
+    Place(GetControl(kInterpolation), x, y + 128, S(230), row);
+    const int sx = x + S(246);
+    Place(GetControl(kResizeLabel), sx, y + 4, S(64), 22);
+    Place(GetControl(kResize), sx + S(66), y, S(200), row);
+    Place(GetControl(kSizePreset), sx + S(270), y, S(36), row);
+    Place(GetControl(kWidthLabel), sx, y + 38, S(54), 22);
+    Place(GetControl(kHeightLabel), sx + S(128), y + 38, S(54), 22);
+    Place(GetControl(kLongLabel), sx, y + 38, S(54), 22);
+    Place(GetControl(kShortLabel), sx + S(128), y + 38, S(54), 22);
+    for (int id : {kWidth, kLong}) Place(GetControl(id), sx + S(56), y + 34, S(66), row);
+    for (int id : {kHeight, kShort}) Place(GetControl(id), sx + S(184), y + 34, S(66), row);
+    Place(GetControl(kRatio), sx + S(256), y + 34, S(50), row);
+    Place(GetControl(kPortrait), sx, y + 70, S(300), 26);
+    Place(GetControl(kPortraitResize), sx, y + 98, S(200), row);
+    Place(GetControl(kPortraitPreset), sx + S(204), y + 98, S(36), row);
+    for (int id : {kPortraitWidth, kPortraitLong}) Place(GetControl(id), sx + S(56), y + 132, S(66), row);
+    for (int id : {kPortraitHeight, kPortraitShort}) Place(GetControl(id), sx + S(184), y + 132, S(66), row);
+    Place(GetControl(kPortraitRatio), sx + S(256), y + 132, S(50), row);
+    const int mx = sx + S(322);
+    Place(GetControl(kMarginOn), mx, y, S(240), 26);
+    Place(GetControl(kMarginModify), mx, y + 30, S(90), row);
+    Place(GetControl(kMarginText), mx, y + 66, S(260), 22);
+    Place(GetControl(kRoundText), mx, y + 90, S(260), 22);
 
     // Filter: the switch and the one-step check boxes in a row, then three columns of labelled
     // lists.
-    Place(GetControl(kFilterOn), x, y, 100, 24);
+    Place(GetControl(kFilterOn), x, y, S(100), 24);
     const int checks[] = {kSepia, kGrayscale, kBlur, kNegative, kDilate, kErode};
-    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + 104 + k * 112, y, 110, 24);
+    for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + S(104 + k * 112), y, S(110), 24);
     int i = 0;
     for (const FilterList& f : kFilterLists) {
         const int col = i / 5, line = i % 5;
-        const int fx = x + col * 272, fy = y + 28 + line * 32;
-        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, 134, 22);
-        Place(GetControl(f.id), fx + 136, fy, 130, row);
+        const int fx = x + S(col * 272), fy = y + 28 + line * 32, listW = S(130) * 9 / 10;
+        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, S(270) - listW - 2, 22);
+        Place(GetControl(f.id), fx + S(270) - listW, fy, listW, row);
         ++i;
     }
 
     // Object: two columns of four rows.
     for (int line = 0; line < 8; ++line) {
-        const int ox = x + (line / 4) * 420, oy = y + (line % 4) * 34;
-        Place(GetControl(kObjectCheck + line), ox, oy + 2, 90, 26);
-        Place(GetControl(kObjectLabel + line), ox + 92, oy + 6, 230, 22);
-        Place(GetControl(kObjectProperties + line), ox + 324, oy, 36, row);
-        if (line < 4) Place(GetControl(kObjectFile + line), ox + 362, oy, 40, row);
+        const int ox = x + S((line / 4) * 420), oy = y + (line % 4) * 34;
+        const int checkW = std::max(S(90), captionWidth(kObjectCheck + line) + 6);
+        Place(GetControl(kObjectCheck + line), ox, oy + 2, checkW, 26);
+        Place(GetControl(kObjectLabel + line), ox + checkW + 2, oy + 6, S(322) - checkW - 2, 22);
+        Place(GetControl(kObjectProperties + line), ox + S(324), oy, S(36), row);
+        if (line < 4) Place(GetControl(kObjectFile + line), ox + S(362), oy, S(40), row);
     }
 }
 

@@ -361,9 +361,10 @@ void CJoinPhotoDlg::LayoutControls() {
             PlaceWindow(GetControl(row.spin), r.right, r.top, 16, r.Height());
         }
     }
-    PlaceWindow(GetControl(kBackgroundLabel), x, y + 2, w - 88, 18);
-    PlaceWindow(GetControl(kBackgroundColour), x + w - 86, y, 40, 20);
-    PlaceWindow(GetControl(kFrame), x + w - 44, y - 1, 22, 22);
+    // The frame button shows its caption: the label gives it the room.
+    PlaceWindow(GetControl(kBackgroundLabel), x, y + 2, w - 120, 18);
+    PlaceWindow(GetControl(kBackgroundColour), x + w - 118, y, 40, 20);
+    PlaceWindow(GetControl(kFrame), x + w - 76, y - 1, 54, 22);
     PlaceWindow(GetControl(kFrameFavourites), x + w - 20, y, 20, 20);
     y += 24;
     PlaceWindow(GetControl(kCaptionHeightLabel), x, y + 2, w - 62, 18);

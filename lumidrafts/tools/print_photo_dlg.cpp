@@ -130,7 +130,11 @@ void CPrintPhotoDlg::CreateControls() {
     for (int id :
          {kPrinterLabel, kPrinter, kPaperLabel, kPaper, kAreaLabel, kArea, kCellSizeLabel, kCellSize, kRowsLabel,
           kColumnsLabel, kPerPage, kIntervalLabel, kTitleLabel, kAlignLabel, kPageText, kGammaLabel, kGammaValue})
-        m_labels[id].Create("", kShown | (id == kPageText ? SS_CENTER : SS_LEFT), none, this, UINT(id));
+        m_labels[id].Create("",
+                            kShown | (id == kPageText  ? SS_CENTER
+                                      : id == kPrinter ? SS_PATHELLIPSIS
+                                                       : SS_LEFT),
+                            none, this, UINT(id));
     m_modeTabs.Create(kShown | WS_TABSTOP, none, this, kModeTabs);
     for (int id : {kSizes, kRows, kColumns, kTitles, kDpiList, kAlign})
         m_combos[id].Create(kShown | WS_TABSTOP | CBS_DROPDOWNLIST, none, this, UINT(id));

@@ -90,7 +90,7 @@ enum : int {
 class CPrintPhotoDlg : public CDialog, public CTabbedDialog, public CActionListener, public BitmapExPrintInterface {
 public:
     enum : UINT { IDD = 308 };
-    static constexpr int kRightColumn = 220;
+    static constexpr int kRightColumn = 250;
     // Title sizes in points; 0 is off.
     static constexpr int kTitleSizes[] = {0, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 24, 32};
 

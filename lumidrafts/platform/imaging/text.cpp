@@ -2,6 +2,7 @@
 
 #include "lumidrafts/platform/imaging/codec_detail.h"
 #include "lumidrafts/platform/imaging/graphics_path.h"
+#include "lumidrafts/platform/imaging/program_fonts.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -93,6 +94,7 @@ TextLayout::~TextLayout() {
 bool LayOutText(cairo_t* cr, const wchar_t* text, int length, const std::string& family, int style, REAL emSize,
                 const RectF& rect, bool atPoint, const StringFormat* format, bool antialias, TextLayout& out) {
     if (!(emSize > 0)) return false;
+    AddProgramFonts();
     const StringFormat& f = format ? *format : *StringFormat::GenericDefault();
     std::string utf8 = WideTextToUtf8(text, length);
     if (f.GetHotkeyPrefix() != HotkeyPrefixNone) {

@@ -160,8 +160,9 @@ TEST_F(DialogTest, OkWithANumberThatDoesNotParseKeepsTheDialogOpen) {
 }
 
 TEST_F(DialogTest, DialogUnitsConvertThroughTheDialogFont) {
-    EXPECT_EQ(CDialog::DialogUnitsToPixels(CSize(566, 402)), CSize(849, 653));
-    EXPECT_EQ(CDialog::DialogUnitsToPixels(CSize(243, 71)), CSize(365, 115));
+    // Tahoma 9's letters average 7 pixels, its height is 14.
+    EXPECT_EQ(CDialog::DialogUnitsToPixels(CSize(566, 402)), CSize(991, 704));
+    EXPECT_EQ(CDialog::DialogUnitsToPixels(CSize(243, 71)), CSize(425, 124));
 }
 
 TEST_F(DialogTest, MessageBoxesAreAnsweredByTheirHook) {

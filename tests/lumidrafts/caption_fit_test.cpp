@@ -1,0 +1,264 @@
+// Every window the program makes, shown at its real size: no caption cut by its control, no two
+// controls over each other, no control off its page. Each window's picture is kept in
+// caption-shots/ beside the test's output.
+#include "lumidrafts/lumidrafts_dlg.h"
+
+#include "lumidrafts/app/about_dlg.h"
+#include "lumidrafts/app/options_dlg.h"
+#include "lumidrafts/app/processing_dlg.h"
+#include "lumidrafts/app/progress_dlg.h"
+#include "lumidrafts/app/tabbed_dialog.h"
+#include "lumidrafts/browser/folder_favorite.h"
+#include "lumidrafts/browser/frame_favorite.h"
+#include "lumidrafts/browser/photo_add_dlg.h"
+#include "lumidrafts/canvas/photo_frame.h"
+#include "lumidrafts/common/clean_up.h"
+#include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/dialogs/balance_dlg.h"
+#include "lumidrafts/dialogs/bright_dlg.h"
+#include "lumidrafts/dialogs/colorize_dlg.h"
+#include "lumidrafts/dialogs/curve_dlg.h"
+#include "lumidrafts/dialogs/fade_gamma_hsi_dlg.h"
+#include "lumidrafts/dialogs/film_style_dlg.h"
+#include "lumidrafts/dialogs/gradient_perspective_dlg.h"
+#include "lumidrafts/dialogs/margin_dlg.h"
+#include "lumidrafts/dialogs/motion_blur_dlg.h"
+#include "lumidrafts/dialogs/new_photo_dlg.h"
+#include "lumidrafts/dialogs/pastel_pen_dlg.h"
+#include "lumidrafts/dialogs/point_filter_dlg.h"
+#include "lumidrafts/dialogs/reflection_sharpen_dlg.h"
+#include "lumidrafts/dialogs/region_filter_dlg.h"
+#include "lumidrafts/dialogs/rotate_dlg.h"
+#include "lumidrafts/dialogs/scratch_dlg.h"
+#include "lumidrafts/dialogs/slider_filter_dlg.h"
+#include "lumidrafts/dialogs/soft_glow_dlg.h"
+#include "lumidrafts/dialogs/tilt_shift_dlg.h"
+#include "lumidrafts/dialogs/vignetting_dlg.h"
+#include "lumidrafts/dialogs/window_panes_dlg.h"
+#include "lumidrafts/platform/win_app.h"
+#include "lumidrafts/tools/photo_print_layout.h"
+
+#include "tests/lumidrafts/canvas/canvas_fixture.h"
+#include "tests/lumidrafts/caption_fit.h"
+#include "tests/lumidrafts/dialogs/dialog_test_window.h"
+#include "tests/lumidrafts/window_walk.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptionFitWindowTest : public DialogWindowTest {
+protected:
+    void SetUp() override {
+        DialogWindowTest::SetUp();
+        if (IsSkipped()) return;
+        folder = fs::temp_directory_path() / ("lumidrafts-caption-fit-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        for (const char* sub : {"data", "frames", "pages", "cache"}) fs::create_directories(folder / sub);
+        setenv(kDataFolderEnv, (folder / "data").c_str(), 1);
+        setenv(kFrameFolderEnv, (folder / "frames").c_str(), 1);
+        setenv(kPageFolderEnv, (folder / "pages").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+        // The main window at its default size.
+        options->winMaximized = false;
+        options->winX = options->winY = 0;
+        options->winWidth = options->winHeight = 0;
+        shots = fs::current_path() / "caption-shots";
+        fs::create_directories(shots);
+        BitmapEx photo = PatternPhoto(400, 300);
+        PhotoLoadRequest request;
+        request.image = &photo;
+        ASSERT_TRUE(canvas.LoadPhoto(request));
+    }
+    void TearDown() override {
+        unsetenv(kDataFolderEnv);
+        unsetenv(kFrameFolderEnv);
+        unsetenv(kPageFolderEnv);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        DialogWindowTest::TearDown();
+        CCleanUp::DeleteAll();
+    }
+    // Shows the window, lists its faults under its name and keeps its picture.
+    void Check(const std::string& name, CWnd* window) {
+        ASSERT_TRUE(ShowAndDraw(window)) << name;
+        const std::vector<std::string> found = caption_fit::CheckWindow(window);
+        for (const std::string& line : found) {
+            std::printf("%s: %s\n", name.c_str(), line.c_str());
+            ++counts[line.substr(0, line.find(' '))];
+        }
+        faults.insert(faults.end(), found.begin(), found.end());
+        SaveWindowShot(window, (shots / (name + ".png")).string());
+        ++windows;
+    }
+    // Every tab of every tab control the window shows, one after another.
+    void CheckTabs(const std::string& name, CWnd* window) {
+        std::vector<CTabCtrl*> tabs;
+        ForEachShownWindow(window, [&](CWnd* w) {
+            if (auto* t = dynamic_cast<CTabCtrl*>(w)) tabs.push_back(t);
+        });
+        for (CTabCtrl* t : tabs) {
+            const int was = t->GetCurSel();
+            for (int i = 0; i < t->GetItemCount(); ++i) {
+                if (i == was) continue;
+                Select(t, i);
+                Check(name + "-tab" + std::to_string(i), window);
+            }
+            if (was >= 0) Select(t, was);
+        }
+    }
+    static void Select(CTabCtrl* t, int index) {
+        t->SetCurSel(index);
+        NMHDR header{};
+        header.hwndFrom = t->GetSafeHwnd();
+        header.idFrom = UINT_PTR(t->GetDlgCtrlID());
+        header.code = TCN_SELCHANGE;
+        t->GetParent()->SendMessage(WM_NOTIFY, header.idFrom, LPARAM(&header));
+    }
+    // A modal dialog, checked while its test hook answers it.
+    template <class Dialog>
+    void CheckModal(const std::string& name, Dialog& dialog) {
+        AfxSetDialogTestHook([&](CDialog& d) {
+            Check(name, &d);
+            CheckTabs(name, &d);
+            return IDCANCEL;
+        });
+        dialog.DoModal();
+        AfxSetDialogTestHook(nullptr);
+    }
+    void Report() {
+        std::printf("caption fit: %d windows, %d cut, %d overlapping, %d outside\n", windows, counts["cut"],
+                    counts["overlap"], counts["outside"]);
+    }
+
+    fs::path folder, shots;
+    TestCanvas canvas;
+    std::vector<std::string> faults;
+    std::map<std::string, int> counts;
+    int windows = 0;
+};
+
+TEST_F(CaptionFitWindowTest, EveryTabOfTheMainWindowShowsItsControlsWhole) {
+    // A photo of a camera's size on the command line: the editor's status row shows its size and
+    // bytes.
+    const std::string photo = (folder / "camera.jpg").string();
+    ASSERT_TRUE(PatternPhoto(4000, 3000).Save(photo, false, 95, nullptr));
+    auto main = std::make_unique<CLumidraftsDlg>();
+    CWinApp app("caption-fit-test");
+    char name[] = "Lumidrafts";
+    char* argv[] = {name, const_cast<char*>(photo.c_str())};
+    app.SetCommandLine(2, argv);
+    app.ParseCommandLine(main->m_cmdInfo);
+    main->openUrl = [](const std::string&) { return true; };
+    main->restart = [](const std::string&) {};
+    ASSERT_TRUE(main->Create(CLumidraftsDlg::IDD, nullptr));
+    ASSERT_TRUE(PumpWindowsUntil([&] { return main->GetEditorPage().HasPhoto(); }));
+    for (CTabbedDialog* page : main->GetPages()) {
+        main->GetTabStrip().SelectTabByName(page->GetTabName());
+        main->OnAction(&main->GetTabStrip(), page->GetTabName(), "");
+        Check("main-" + page->GetTabName(), main.get());
+        CheckTabs("main-" + page->GetTabName(), main.get());
+    }
+    main->DestroyWindow();
+    Report();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults";
+}
+
+using Make = std::function<std::unique_ptr<CDialog>(CPhotoEditCtrl*)>;
+
+template <class Dialog>
+Make OverCanvas() {
+    return [](CPhotoEditCtrl* canvas) { return std::make_unique<Dialog>(canvas, 40, 40); };
+}
+template <class Dialog>
+Make Alone() {
+    return [](CPhotoEditCtrl*) { return std::make_unique<Dialog>(); };
+}
+
+TEST_F(CaptionFitWindowTest, EveryDialogShowsItsControlsWhole) {
+    const struct {
+        const char* name;
+        Make make;
+    } dialogs[] = {
+        {"about", Alone<CAboutDlg>()},
+        {"processing", Alone<CProcessingDlg>()},
+        {"progress", Alone<CProgressDlg>()},
+        {"options", Alone<COptionsDlg>()},
+        {"frame-favorite", Alone<CFrameFavoriteDlg>()},
+        {"folder-favorite", Alone<CFolderFavoriteDlg>()},
+        {"photo-add-count", Alone<CPhotoAddCountDlg>()},
+        {"blank-new", Alone<CBlankNewDlg>()},
+        {"pic-size", Alone<CPicSizeDlg>()},
+        {"bright", OverCanvas<CBrightDlg>()},
+        {"colorize", OverCanvas<CColorizeDlg>()},
+        {"fade-style", OverCanvas<CFadeStyleDlg>()},
+        {"gamma", OverCanvas<CGammaDlg>()},
+        {"hsi", OverCanvas<CHsiDlg>()},
+        {"film-style", OverCanvas<CFilmStyleDlg>()},
+        {"gradient", OverCanvas<CGradientDlg>()},
+        {"graduated-tint", OverCanvas<CGraduatedTintDlg>()},
+        {"linear-gradient", OverCanvas<CLinearGradientDlg>()},
+        {"perspective", OverCanvas<CPerspectiveDlg>()},
+        {"margin", OverCanvas<CMarginDlg>()},
+        {"motion-blur", OverCanvas<CMotionBlurDlg>()},
+        {"pastel", OverCanvas<CPastelDlg>()},
+        {"pencil", OverCanvas<CPencilDlg>()},
+        {"lens-flare", OverCanvas<CLensFlareDlg>()},
+        {"ppossasii", OverCanvas<CPpossasiiDlg>()},
+        {"reflection", OverCanvas<CReflectionDlg>()},
+        {"sharpen", OverCanvas<CSharpenDlg>()},
+        {"remove-color-cast", OverCanvas<CRemoveColorCastDlg>()},
+        {"rgb", OverCanvas<CRgbDlg>()},
+        {"rotate-wrapper", OverCanvas<CRotateWrapperDlg>()},
+        {"scratch", OverCanvas<CScratchDlg>()},
+        {"tilt-shift", OverCanvas<CTiltShiftDlg>()},
+        {"vignetting", OverCanvas<CVignettingDlg>()},
+        {"window-panes", OverCanvas<CWindowDlg>()},
+        {"cartoon", OverCanvas<CCartoonDlg>()},
+        {"cellophane", OverCanvas<CCellophaneDlg>()},
+        {"color-pencil", OverCanvas<CColorPencilDlg>()},
+        {"color-temperature", OverCanvas<CColorTemperatureDlg>()},
+        {"crystallize", OverCanvas<CCrystallizeDlg>()},
+        {"edge", OverCanvas<CEdgeDlg>()},
+        {"emboss", OverCanvas<CEmbossDlg>()},
+        {"illusion", OverCanvas<CIllusionDlg>()},
+        {"impress", OverCanvas<CImpressDlg>()},
+        {"jitter", OverCanvas<CJitterDlg>()},
+        {"lens", OverCanvas<CLensDlg>()},
+        {"newsprint", OverCanvas<CNewsprintDlg>()},
+        {"noise", OverCanvas<CNoiseDlg>()},
+        {"oil", OverCanvas<COilDialog>()},
+        {"radial", OverCanvas<CRadialDlg>()},
+        {"swirl", OverCanvas<CSwirlDlg>()},
+        {"threshold", OverCanvas<CThresholdDlg>()},
+        {"water", OverCanvas<CWaterDlg>()},
+        {"watercolor-pencil", OverCanvas<CWatercolorPencilDlg>()},
+        {"wave", OverCanvas<CWaveDlg>()},
+        {"zoom-blur", OverCanvas<CZoomBlurDlg>()},
+        {"glass-tile",
+         [](CPhotoEditCtrl* canvas) { return std::make_unique<CGlassTileDlg>(canvas, 40, 40, true, true); }},
+        {"curve", [](CPhotoEditCtrl* canvas) { return std::make_unique<CCurveDlg>(0, canvas, 40, 40); }},
+        {"rotate", [](CPhotoEditCtrl* canvas) { return std::make_unique<CRotateDlg>(canvas); }},
+        {"precise-rotate", [](CPhotoEditCtrl* canvas) { return std::make_unique<CPreciseRotateDlg>(canvas); }},
+    };
+    for (const auto& d : dialogs) {
+        std::unique_ptr<CDialog> dialog = d.make(&canvas);
+        CheckModal(d.name, *dialog);
+    }
+    Report();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults";
+}
+
+}  // namespace
