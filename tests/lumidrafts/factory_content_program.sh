@@ -199,8 +199,9 @@ dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" |
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-# The dialog is 223 x 292 dialog units; the shape list's box lies across it at 172 down.
-xdotool mousemove $((dx + 112 * dw / 223)) $((dy + 172 * dh / 292)) click 1
+# The dialog is 223 x 292 dialog units; the shape list's box starts 139 down and is as high as
+# its pictures (about 50 pixels, whatever the dialog font): it is clicked 26 pixels into it.
+xdotool mousemove $((dx + 112 * dw / 223)) $((dy + 139 * dh / 292 + 26)) click 1
 windows_above 2 || die "the shape list did not open"
 sleep 0.4
 grab
