@@ -246,8 +246,13 @@ bool looks_binary(const std::u32string& text) {
 
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
                  const search_prefilter* prefilter) {
-    std::vector<int64_t> starts{0};
-    line_starts(text, starts);
+    // The line starts, found only once they are needed: most files searched hold no match.
+    std::vector<int64_t> starts;
+    auto find_starts = [&] {
+        if (!starts.empty()) return;
+        starts.push_back(0);
+        line_starts(text, starts);
+    };
 
     std::vector<std::pair<int64_t, int64_t>> matches;
     try {
@@ -255,6 +260,7 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
             matcher.find_all(text, matches);
         } else if (prefilter->within_lines()) {
             // Matches stay within a line and hold the required text: only its lines are searched.
+            find_starts();
             std::vector<int64_t> lines;
             prefilter->lines_holding(text, starts, lines);
             for (int64_t l : lines) {
@@ -270,12 +276,12 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     }
     if (matches.empty()) return false;
     out.match_count = int32_t(matches.size());
+    find_starts();
 
     const auto line_of = [&](int64_t p) {
         return int64_t(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1;
     };
 
-    // Line to the matches on it, in match order; context lines carry an empty match.
     // Line to the matches on it, in match order (matches come in order, so their lines do too);
     // context lines carry an empty match.
     using entry = std::pair<int64_t, std::pair<int64_t, int64_t>>;
