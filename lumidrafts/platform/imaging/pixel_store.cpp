@@ -29,11 +29,7 @@ int StrideFor(int width, PixelFormat format) {
 bool Frame::Allocate(int w, int h, PixelFormat f) {
     if (w <= 0 || h <= 0 || !IsSupportedFormat(f) || uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
     int s = StrideFor(w, f);
-    try {
-        owned.assign(size_t(s) * size_t(h), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    if (!owned.AllocateZeroed(size_t(s) * size_t(h))) return false;
     width = w;
     height = h;
     format = f;
@@ -64,7 +60,7 @@ Frame Frame::Copy() const {
     c.paletteFlags = paletteFlags;
     if (!bits) return c;
     c.stride = StrideFor(width, format);
-    c.owned.resize(size_t(c.stride) * size_t(height));
+    if (!c.owned.AllocateZeroed(size_t(c.stride) * size_t(height))) throw std::bad_alloc();
     size_t rowBytes = size_t(std::min(c.stride, stride));
     for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.data() + size_t(y) * c.stride);
     c.bits = c.owned.data();

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Gdiplus::detail {
@@ -16,6 +18,29 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
 
 bool IsSupportedFormat(PixelFormat format);
 int StrideFor(int width, PixelFormat format);
+
+// Zeroed pixel memory from calloc: a large block comes as fresh pages that the system zeroes as they
+// are first touched, so that a frame about to be overwritten is not written twice.
+class PixelBuffer {
+public:
+    // False, with the buffer unchanged, when there is no memory.
+    bool AllocateZeroed(size_t bytes) {
+        void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+        if (p == nullptr) return false;
+        block_.reset(static_cast<uint8_t*>(p));
+        size_ = bytes;
+        return true;
+    }
+    uint8_t* data() const { return block_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> block_;
+    size_t size_ = 0;
+};
 
 struct Frame {
     Frame() = default;
@@ -28,7 +53,7 @@ struct Frame {
     int height = 0;
     PixelFormat format = PixelFormat32bppARGB;
     int stride = 0;
-    std::vector<uint8_t> owned;
+    PixelBuffer owned;
     uint8_t* bits = nullptr;  // into owned, or memory the creator keeps
     std::vector<ARGB> palette;
     uint32_t paletteFlags = 0;

@@ -15,6 +15,22 @@ namespace {
 
 // One pixel, premultiplied, in the byte order of the stored value: blue, green, red, alpha (0..255).
 typedef float Px __attribute__((vector_size(16)));
+// The helpers on two pixels are always inlined, so their vector values never cross a call and the
+// ABI note on them does not apply (the compiler gives it at the end of the file).
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Two pixels side by side, worked on at once; each keeps the sums of one pixel in their order.
+typedef float Px2 __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline Px2 Join(Px a, Px b) {
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+__attribute__((always_inline)) inline Px Low(Px2 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
+__attribute__((always_inline)) inline Px High(Px2 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
+__attribute__((always_inline)) inline Px2 Load2(const Px* p) {
+    Px2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // The cubic with B = 0, C = 1/2 (Catmull-Rom) stretched by r; below r = 1 it is the sum of two
 // half-pixel shifted copies at twice the stretch, which blends towards square pixels.
@@ -46,6 +62,8 @@ struct Taps {
     std::vector<int> first;
     std::vector<int> span;
     std::vector<float> weights;
+    // The weights of target pixels 2k and 2k + 1 side by side, each spread over a pixel's four values.
+    std::vector<Px2> pairs;
 };
 
 Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi) {
@@ -72,6 +90,13 @@ Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi) {
         float* out = &t.weights[size_t(i) * size_t(w)];
         for (int j = 0; j < w; ++j) out[std::clamp(k0 + j, lo, hi - 1) - a] += float(raw[size_t(j)] / total);
     }
+    t.pairs.resize(size_t(n / 2) * size_t(w));
+    for (int k = 0; k + 1 < n; k += 2)
+        for (int j = 0; j < w; ++j) {
+            const float u = t.weights[size_t(k) * size_t(w) + size_t(j)],
+                        v = t.weights[size_t(k + 1) * size_t(w) + size_t(j)];
+            t.pairs[size_t(k / 2) * size_t(w) + size_t(j)] = Px2{u, u, u, u, v, v, v, v};
+        }
     return t;
 }
 
@@ -86,7 +111,7 @@ struct Workspace {
 typedef uint8_t Bytes __attribute__((vector_size(4)));
 typedef int32_t Ints __attribute__((vector_size(16)));
 
-inline Px Premultiplied(uint32_t c) {
+__attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
     Bytes b;
     std::memcpy(&b, &c, 4);
     Px p = __builtin_convertvector(b, Px);
@@ -95,10 +120,10 @@ inline Px Premultiplied(uint32_t c) {
     return p * m;
 }
 
-inline uint32_t Round8(float v) { return uint32_t(v + 0.5f); }
+__attribute__((always_inline)) inline uint32_t Round8(float v) { return uint32_t(v + 0.5f); }
 
 // Straight "source over" of a premultiplied pixel s on a stored value d.
-inline uint32_t Over(Px s, uint32_t d) {
+__attribute__((always_inline)) inline uint32_t Over(Px s, uint32_t d) {
     float a = std::clamp(s[3], 0.0f, 255.0f);
     uint32_t alpha = Round8(a);
     if (alpha == 0) return d;
@@ -122,6 +147,122 @@ inline uint32_t Over(Px s, uint32_t d) {
         out |= std::min(255u, Round8((c[k] + dc * rest / 255) * unit)) << (8 * k);
     }
     return out;
+}
+
+// What every band of one resampling shares.
+struct Pass {
+    const ResampleJob& job;
+    const Taps& tx;
+    const Taps& ty;
+    int outW, srcW;
+};
+
+// A source row (from the window's top) resampled across into its ring slot.
+__attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace& s, int row) {
+    const Frame& source = *p.job.source;
+    const int wx = p.tx.width, ringSize = p.ty.width, outW = p.outW, srcW = p.srcW;
+    int slot = row % ringSize;
+    Px* out = &s.ring[size_t(slot) * size_t(outW)];
+    if (s.ringRow[size_t(slot)] == row) return out;
+    s.ringRow[size_t(slot)] = row;
+    const int y = p.job.srcY0 + row;
+    if (source.format == PixelFormat24bppRGB) {
+        // Opaque pixels premultiply to themselves.
+        const uint8_t* b = source.Row(y) + size_t(p.job.srcX0) * 3;
+        for (int i = 0; i < srcW; ++i, b += 3) s.in[size_t(i)] = Px{float(b[0]), float(b[1]), float(b[2]), 255.0f};
+    } else {
+        const uint32_t* stored = s.straight.data();
+        if (source.format == PixelFormat32bppARGB)
+            stored = reinterpret_cast<const uint32_t*>(source.Row(y)) + p.job.srcX0;
+        else RowToArgb(source, y, p.job.srcX0, srcW, s.straight.data());
+        for (int i = 0; i < srcW; ++i) s.in[size_t(i)] = Premultiplied(stored[i]);
+    }
+    int i = 0;
+    for (const Px2* w = p.tx.pairs.data(); i + 1 < outW; i += 2, w += wx) {
+        const Px* px = &s.in[size_t(p.tx.first[size_t(i)])];
+        const Px* py = &s.in[size_t(p.tx.first[size_t(i + 1)])];
+        // Four sums side by side, so that the additions need not wait on each other.
+        Px2 a0 = {}, a1 = a0, a2 = a0, a3 = a0;
+        int j = 0;
+        for (; j + 4 <= wx; j += 4) {
+            a0 += Join(px[j], py[j]) * w[j];
+            a1 += Join(px[j + 1], py[j + 1]) * w[j + 1];
+            a2 += Join(px[j + 2], py[j + 2]) * w[j + 2];
+            a3 += Join(px[j + 3], py[j + 3]) * w[j + 3];
+        }
+        for (; j < wx; ++j) a0 += Join(px[j], py[j]) * w[j];
+        const Px2 sum = (a0 + a1) + (a2 + a3);
+        out[i] = Low(sum);
+        out[i + 1] = High(sum);
+    }
+    for (const float* w = p.tx.weights.data() + size_t(i) * size_t(wx); i < outW; ++i, w += wx) {
+        const Px* px = &s.in[size_t(p.tx.first[size_t(i)])];
+        Px a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
+        int j = 0;
+        for (; j + 4 <= wx; j += 4) {
+            a0 += px[j] * w[j];
+            a1 += px[j + 1] * w[j + 1];
+            a2 += px[j + 2] * w[j + 2];
+            a3 += px[j + 3] * w[j + 3];
+        }
+        for (; j < wx; ++j) a0 += px[j] * w[j];
+        out[i] = (a0 + a1) + (a2 + a3);
+    }
+    return out;
+}
+
+// Target rows [begin, end). Built for the wider vector unit too where the processor has it; no
+// fused multiply-adds, so that every sum rounds as on any processor.
+__attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
+    const Frame& source = *p.job.source;
+    Frame& target = *p.job.target;
+    const int outW = p.outW;
+    const bool opaqueSource = !IsAlphaPixelFormat(source.format) && !IsIndexedPixelFormat(source.format);
+    const Px* rows[64];
+    for (int i = begin; i < end; ++i) {
+        int first = p.ty.first[size_t(i)], span = p.ty.span[size_t(i)];
+        const float* w = &p.ty.weights[size_t(i) * size_t(p.ty.width)];
+        for (int j = 0; j < span; ++j) rows[j] = Across(p, s, first + j);
+        int y = p.job.y0 + i;
+        auto down = [&](int x) __attribute__((always_inline)) {
+            Px a0 = {0, 0, 0, 0}, a1 = a0;
+            int j = 0;
+            for (; j + 2 <= span; j += 2) {
+                a0 += rows[j][x] * w[j];
+                a1 += rows[j + 1][x] * w[j + 1];
+            }
+            if (j < span) a0 += rows[j][x] * w[j];
+            return a0 + a1;
+        };
+        // An opaque source covers the target wholly, so the target's row need not be read
+        // (nor its fresh pages faulted in twice), unless a pixel came out not quite opaque.
+        bool covered = opaqueSource;
+        if (covered) {
+            int x = 0;
+            for (; x + 1 < outW && covered; x += 2) {
+                Px2 a0 = {}, a1 = a0;
+                int j = 0;
+                for (; j + 2 <= span; j += 2) {
+                    a0 += Load2(rows[j] + x) * w[j];
+                    a1 += Load2(rows[j + 1] + x) * w[j + 1];
+                }
+                if (j < span) a0 += Load2(rows[j] + x) * w[j];
+                const Px2 sum = a0 + a1;
+                s.straight[size_t(x)] = Over(Low(sum), 0);
+                s.straight[size_t(x + 1)] = Over(High(sum), 0);
+                covered = (s.straight[size_t(x)] & s.straight[size_t(x + 1)]) >> 24 == 255;
+            }
+            for (; x < outW && covered; ++x) {
+                s.straight[size_t(x)] = Over(down(x), 0);
+                covered = s.straight[size_t(x)] >> 24 == 255;
+            }
+        }
+        if (!covered) {
+            RowToArgb(target, y, p.job.x0, outW, s.straight.data());
+            for (int x = 0; x < outW; ++x) s.straight[size_t(x)] = Over(down(x), s.straight[size_t(x)]);
+        }
+        RowFromArgb(target, y, p.job.x0, outW, s.straight.data());
+    }
 }
 
 }  // namespace
@@ -153,61 +294,8 @@ bool ResampleOver(const ResampleJob& job) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const Frame& source = *job.source;
-    Frame& target = *job.target;
-    const int wx = tx.width, ringSize = ty.width;
-
-    // A source row (from the window's top) resampled across into its ring slot.
-    auto across = [&](Workspace& s, int row) -> const Px* {
-        int slot = row % ringSize;
-        Px* out = &s.ring[size_t(slot) * size_t(outW)];
-        if (s.ringRow[size_t(slot)] == row) return out;
-        s.ringRow[size_t(slot)] = row;
-        const uint32_t* stored = s.straight.data();
-        if (source.format == PixelFormat32bppARGB)
-            stored = reinterpret_cast<const uint32_t*>(source.Row(job.srcY0 + row)) + job.srcX0;
-        else RowToArgb(source, job.srcY0 + row, job.srcX0, srcW, s.straight.data());
-        for (int i = 0; i < srcW; ++i) s.in[size_t(i)] = Premultiplied(stored[i]);
-        const float* w = tx.weights.data();
-        for (int i = 0; i < outW; ++i, w += wx) {
-            const Px* p = &s.in[size_t(tx.first[size_t(i)])];
-            // Four sums side by side, so that the additions need not wait on each other.
-            Px a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
-            int j = 0;
-            for (; j + 4 <= wx; j += 4) {
-                a0 += p[j] * w[j];
-                a1 += p[j + 1] * w[j + 1];
-                a2 += p[j + 2] * w[j + 2];
-                a3 += p[j + 3] * w[j + 3];
-            }
-            for (; j < wx; ++j) a0 += p[j] * w[j];
-            out[i] = (a0 + a1) + (a2 + a3);
-        }
-        return out;
-    };
-
-    ForEachBand(outH, bands, [&](int band, int begin, int end) {
-        Workspace& s = spaces[size_t(band)];
-        const Px* rows[64];
-        for (int i = begin; i < end; ++i) {
-            int first = ty.first[size_t(i)], span = ty.span[size_t(i)];
-            const float* w = &ty.weights[size_t(i) * size_t(ty.width)];
-            for (int j = 0; j < span; ++j) rows[j] = across(s, first + j);
-            int y = job.y0 + i;
-            RowToArgb(target, y, job.x0, outW, s.straight.data());
-            for (int x = 0; x < outW; ++x) {
-                Px a0 = {0, 0, 0, 0}, a1 = a0;
-                int j = 0;
-                for (; j + 2 <= span; j += 2) {
-                    a0 += rows[j][x] * w[j];
-                    a1 += rows[j + 1][x] * w[j + 1];
-                }
-                if (j < span) a0 += rows[j][x] * w[j];
-                s.straight[size_t(x)] = Over(a0 + a1, s.straight[size_t(x)]);
-            }
-            RowFromArgb(target, y, job.x0, outW, s.straight.data());
-        }
-    });
+    const Pass pass{job, tx, ty, outW, srcW};
+    ForEachBand(outH, bands, [&](int band, int begin, int end) { RunBand(pass, spaces[size_t(band)], begin, end); });
     return true;
 }
 

@@ -189,3 +189,58 @@ TEST(Resample, TranslucentEdgesKeepTheirColour) {
         }
     }
 }
+
+// The resampler's exact bytes on a fixture of steps: two pixels are worked on at once and an opaque
+// source skips reading the target, and neither may change a single value.
+TEST(Resample, FixtureKeepsItsExactBytes) {
+    const struct {
+        const char* name;
+        int srcW, srcH, dstW, dstH;
+        PixelFormat source, target;
+        bool translucent;
+        ARGB under;
+        uint64_t digest;
+    } cases[] = {
+        {"halve three bands", 301, 203, 150, 101, PixelFormat24bppRGB, PixelFormat24bppRGB, false, 0,
+         0x4049386cee03dbf5ull},
+        {"halve onto translucent", 301, 203, 151, 102, PixelFormat24bppRGB, PixelFormat32bppARGB, false, 0x80336699,
+         0xf15535c7739225b9ull},
+        {"shrink with alpha", 257, 129, 61, 37, PixelFormat32bppARGB, PixelFormat32bppARGB, true, 0x40FF0000,
+         0x30495b8283b799b3ull},
+        {"shrink alpha onto clear", 257, 129, 62, 38, PixelFormat32bppARGB, PixelFormat32bppARGB, true, 0,
+         0x6dccf7f8b7aa888dull},
+        {"enlarge three bands", 37, 23, 113, 71, PixelFormat24bppRGB, PixelFormat24bppRGB, false, 0,
+         0xef55fe02165c4c7bull},
+        {"enlarge with alpha", 37, 23, 114, 70, PixelFormat32bppARGB, PixelFormat32bppARGB, true, 0xFF204060,
+         0x0a598a5c92f17056ull},
+        {"one column", 1, 40, 3, 17, PixelFormat24bppRGB, PixelFormat32bppARGB, false, 0, 0x64ac7b47150819aaull},
+        {"thirds, four bytes without alpha", 90, 60, 30, 20, PixelFormat32bppRGB, PixelFormat32bppRGB, false, 0,
+         0x25841aaed7e6dfffull},
+        {"indexed source", 90, 60, 41, 29, PixelFormat8bppIndexed, PixelFormat32bppARGB, false, 0x80FFFFFF,
+         0xeb3ed66f48303b65ull},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
+        std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
+        Bitmap out(c.dstW, c.dstH, c.target);
+        if (c.under != 0) {
+            Graphics fill(&out);
+            SolidBrush brush{Color(c.under)};
+            fill.FillRectangle(&brush, 0, 0, c.dstW, c.dstH);
+        }
+        {
+            Graphics g(&out);
+            g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+            ASSERT_EQ(g.DrawImage(source.get(), 0, 0, c.dstW, c.dstH), Ok) << c.name;
+        }
+        uint64_t digest = 1469598103934665603ull;  // FNV-1a over the stored values, row padding left out
+        for (int y = 0; y < c.dstH; ++y)
+            for (int x = 0; x < c.dstW; ++x) {
+                Color px;
+                out.GetPixel(x, y, &px);
+                const ARGB v = px.GetValue();
+                for (int k = 0; k < 4; ++k) digest = (digest ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+            }
+        EXPECT_EQ(digest, c.digest) << c.name;
+    }
+}
