@@ -3,9 +3,8 @@
 // character at a time: a filter_source refiltering and narrowing per keystroke, beside fzf's
 // non-interactive filter (fzf --filter) on the same list and the same queries. fzf runs as one
 // process per query, so its start-up (one process over an empty list) is printed and taken off
-// its time per query before the ratio;
-// it matches on every core, so its ratio is printed at its default and with GOMAXPROCS=1. Only
-// time is compared: the two rank differently.
+// its time per query before the ratio. Both match on every core; fzf with GOMAXPROCS=1 is
+// printed for reference. Only time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

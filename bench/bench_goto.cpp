@@ -4,9 +4,8 @@
 // character at a time: each keystroke splits the typed text at its trigger, refilters the rows
 // and picks the remembered choice's row, beside fzf's non-interactive filter (fzf --filter) on
 // the same list and queries. fzf runs one process per query, so its start-up is taken off its
-// time per query; it matches on every core while the goto filter uses one thread, so its ratio
-// is printed at its default and with GOMAXPROCS=1. Only time is compared: the two rank
-// differently.
+// time per query. Both match on every core; fzf with GOMAXPROCS=1 is printed for reference.
+// Only time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

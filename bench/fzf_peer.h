@@ -98,8 +98,9 @@ inline void register_benchmarks(const std::string* list, const std::vector<std::
         ->Iterations(10);
 }
 
-// Prints the times per keystroke and the two ratio goals of ours (the benchmark of that name,
-// one iteration typing every keystroke) against fzf.
+// Prints the times per keystroke and the ratio goal of ours (the benchmark of that name, one
+// iteration typing every keystroke) against fzf at its default; both score on every core, so the
+// ratio against fzf on one thread is printed for reference only.
 inline void print_ratios(const run_time_reporter& reporter, const char* ours_name, size_t strokes,
                          const std::string& what, double goal) {
     auto per_stroke = [&](const char* name) {
@@ -120,7 +121,8 @@ inline void print_ratios(const run_time_reporter& reporter, const char* ours_nam
     const double fzf_query = std::max(fzf - start_up, 1e-6), fzf_one_query = std::max(fzf_one - start_up, 1e-6);
     std::printf("fzf per query without its start-up: %.3f ms, with GOMAXPROCS=1 %.3f ms\n", fzf_query, fzf_one_query);
     print_ratio_goal(what, ours, "fzf per query", fzf_query, "ms", goal);
-    print_ratio_goal(what + ", one thread", ours, "fzf per query (GOMAXPROCS=1)", fzf_one_query, "ms", goal);
+    std::printf("%s against fzf with GOMAXPROCS=1 (no goal): ours %.3g ms, fzf %.3g ms, ratio %.2f\n", what.c_str(),
+                ours, fzf_one_query, ours / fzf_one_query);
 }
 
 // Every prefix of the query, one per keystroke.

@@ -4,8 +4,11 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "core/unicode_tables.h"
@@ -256,6 +259,49 @@ int32_t item_score(const std::u32string& query, const fuzzy_candidate& item, int
     return int32_t(best);
 }
 
+// The scores of count items (item(i) is the i-th), on several threads when there are many: each
+// score depends on its item alone, so the rows come out as one thread would make them.
+template <typename item_at>
+std::vector<int32_t> score_items(const std::u32string& query, size_t count, int32_t flags, item_at item) {
+    std::vector<int32_t> scores(count);
+    auto work = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) scores[i] = item_score(query, item(i), flags, nullptr);
+    };
+    constexpr size_t per_thread = 4096;  // below this a thread costs more than it saves
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(count / per_thread, 1, cores);
+    if (parts == 1) {
+        work(0, count);
+        return scores;
+    }
+    auto begin = [&](size_t part) { return count * part / parts; };
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> failures(parts);
+    threads.reserve(parts);
+    for (size_t p = 1; p < parts; ++p) {
+        try {
+            threads.emplace_back([&, p] {
+                try {
+                    work(begin(p), begin(p + 1));
+                } catch (...) {
+                    failures[p] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {  // no thread to be had: this one does the part
+            work(begin(p), begin(p + 1));
+        }
+    }
+    try {
+        work(0, begin(1));
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+    return scores;
+}
+
 }  // namespace
 
 std::u32string fuzzy_code_points(substring text) {
@@ -428,10 +474,10 @@ void filter_source::refilter() {
     if (query_.empty()) {
         for (size_t i = 0; i < items_.size(); ++i) rows_.push_back({0, int32_t(i)});
     } else {
-        for (size_t i = 0; i < items_.size(); ++i) {
-            const int32_t s = fuzzy_item_score(query_, items_[i], score_flags);
-            if (s != fuzzy_no_match) rows_.push_back({s, int32_t(i)});
-        }
+        const std::vector<int32_t> scores = score_items(query_, items_.size(), score_flags,
+                                                        [&](size_t i) -> const fuzzy_candidate& { return items_[i]; });
+        for (size_t i = 0; i < scores.size(); ++i)
+            if (scores[i] != fuzzy_no_match) rows_.push_back({scores[i], int32_t(i)});
         sort_rows();
     }
     count_visible();
@@ -440,8 +486,11 @@ void filter_source::refilter() {
 
 void filter_source::narrow() {
     const int32_t old_visible = visible_;
+    const std::vector<int32_t> scores =
+        score_items(query_, rows_.size(), score_flags,
+                    [&](size_t r) -> const fuzzy_candidate& { return items_[size_t(rows_[r].item)]; });
     for (size_t r = rows_.size(); r-- > 0;) {
-        const int32_t s = fuzzy_item_score(query_, items_[size_t(rows_[r].item)], score_flags);
+        const int32_t s = scores[r];
         if (s == fuzzy_no_match) {
             rows_[r] = rows_.back();
             rows_.pop_back();

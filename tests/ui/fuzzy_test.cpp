@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,35 @@ TEST(filter_source, narrowing_keeps_refiltered_rows_that_matched_before) {
     filter_source ab(it.list, "test");
     ab.set_filter("ab");
     EXPECT_EQ(rows(narrowed), rows(ab));
+}
+
+// A list long enough to be scored on several threads gives the rows one thread gives: every
+// item scored alone, equal scores in item order, through refiltering and narrowing.
+TEST(filter_source, a_long_list_gets_the_rows_of_items_scored_one_by_one) {
+    std::vector<std::string> texts;
+    const char* parts[] = {"src", "lib", "python3", "init", "py", "core", "test", "util", "Main", "x_y"};
+    for (size_t i = 0; i < 24000; ++i)
+        texts.push_back(std::string(parts[i % 10]) + "/" + parts[(i / 10) % 10] + "_" + parts[(i / 100) % 10] + "/" +
+                        parts[(i / 1000) % 10] + std::to_string(i % 97) + ".c");
+    items it(texts);
+    auto one_by_one = [&](const char* query) {
+        std::vector<std::pair<int32_t, size_t>> scored;
+        for (size_t i = 0; i < it.list.size(); ++i) {
+            const int32_t s = fuzzy_item_score(q(query), it.list[i], 0);
+            if (s != fuzzy_no_match) scored.push_back({s, i});
+        }
+        std::stable_sort(scored.begin(), scored.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<std::string> out;
+        for (auto& [score, i] : scored) out.push_back(texts[i]);
+        return out;
+    };
+    filter_source f(it.list, "test");
+    for (const char* typed : {"p", "py", "pyt", "pyth", "pythoninit", "src", "sr"}) {
+        f.set_filter(typed);
+        const std::vector<std::string> expected = one_by_one(typed);
+        ASSERT_FALSE(expected.empty()) << typed;
+        EXPECT_EQ(rows(f), expected) << typed;
+    }
 }
 
 TEST(filter_source, strong_matches_count_characters) {
