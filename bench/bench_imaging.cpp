@@ -3,11 +3,14 @@
 // high-quality interpolation, a JPEG decode plus encode and a PNG encode, each beside the same
 // steps done in this process by libvips. Halving starts from the same three-band pixels in memory
 // and ends with the half-size pixels in memory on both sides; the round trip reads a JPEG file
-// and writes one at quality 75 on both sides; the PNG step writes the photo, opaque (ours as the
-// editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. After the
+// and writes one at quality 75 (4:2:0) on both sides; the PNG step writes the photo, opaque (ours
+// as the editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. Each
+// file is written as ours writes every file: into a temporary beside it, put on disk, renamed
+// over the old one and the folder put on disk (vips writes the temporary itself). After the
 // table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and each
 // side's peak memory.
 #include "bench/goals.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <benchmark/benchmark.h>
@@ -130,6 +133,15 @@ void HalveVips() {
     g_object_unref(in);
 }
 
+// What save writes into the file through its own writer; the file is then replaced with the same
+// durability as ours.
+void SaveDurably(const std::string& path, const std::function<int(const char* temp)>& save) {
+    CFileReplacement replacement(path);
+    if (!replacement.IsOpen() || !replacement.CloseFile()) Fail("temporary file");
+    if (save(replacement.TempPath().c_str())) Fail("vips save");
+    if (!replacement.Commit()) Fail("replacing the file");
+}
+
 void RoundTripOurs() {
     static const CLSID jpeg = Encoder(L"image/jpeg");
     std::string out = Folder() + "/ours.jpg";
@@ -141,7 +153,7 @@ void RoundTripVips() {
     std::string out = Folder() + "/vips.jpg";
     VipsImage* in = vips_image_new_from_file(PhotoFile().c_str(), nullptr);
     if (!in) Fail("vips_image_new_from_file");
-    if (vips_image_write_to_file(in, out.c_str(), "Q", 75, nullptr)) Fail("vips_image_write_to_file");
+    SaveDurably(out, [&](const char* temp) { return vips_jpegsave(in, temp, "Q", 75, nullptr); });
     g_object_unref(in);
 }
 
@@ -164,7 +176,7 @@ void PngSaveVips() {
     if (!in) Fail("vips_image_new_from_memory");
     in->Type = VIPS_INTERPRETATION_sRGB;
     std::string out = Folder() + "/vips.png";
-    if (vips_pngsave(in, out.c_str(), "compression", 6, nullptr)) Fail("vips_pngsave");
+    SaveDurably(out, [&](const char* temp) { return vips_pngsave(in, temp, "compression", 6, nullptr); });
     g_object_unref(in);
 }
 
