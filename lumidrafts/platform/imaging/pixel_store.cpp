@@ -1,5 +1,8 @@
 #include "lumidrafts/platform/imaging/pixel_store.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 
@@ -26,19 +29,32 @@ int StrideFor(int width, PixelFormat format) {
     return int(((bits + 31) / 32) * 4);
 }
 
+PixelMemory AllocatePixels(size_t size) {
+    // A block this large comes from the system zeroed and untouched (calloc does not clear it
+    // again); its pages are then made in one call rather than one fault at a time, which was a
+    // good part of decoding a photo. Every page would be written anyway.
+    constexpr size_t kPopulateFrom = size_t(8) << 20;
+    auto* p = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    if (p && size >= kPopulateFrom) {
+        const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1), to = (uintptr_t(p) + size) & ~(page - 1);
+        // Only a hint: a kernel without it leaves the pages to be made on first touch.
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+    return PixelMemory(p);
+}
+
 bool Frame::Allocate(int w, int h, PixelFormat f) {
     if (w <= 0 || h <= 0 || !IsSupportedFormat(f) || uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
     int s = StrideFor(w, f);
-    try {
-        owned.assign(size_t(s) * size_t(h), 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    PixelMemory memory = AllocatePixels(size_t(s) * size_t(h));
+    if (!memory) return false;
+    owned = std::move(memory);
     width = w;
     height = h;
     format = f;
     stride = s;
-    bits = owned.data();
+    bits = owned.get();
     if (IsIndexedPixelFormat(f)) {
         size_t n = size_t(1) << GetPixelFormatSize(f);
         palette.assign(n, 0xFF000000);
@@ -64,10 +80,11 @@ Frame Frame::Copy() const {
     c.paletteFlags = paletteFlags;
     if (!bits) return c;
     c.stride = StrideFor(width, format);
-    c.owned.resize(size_t(c.stride) * size_t(height));
+    c.owned = AllocatePixels(size_t(c.stride) * size_t(height));
+    if (!c.owned) throw std::bad_alloc();
     size_t rowBytes = size_t(std::min(c.stride, stride));
-    for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.data() + size_t(y) * c.stride);
-    c.bits = c.owned.data();
+    for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.get() + size_t(y) * c.stride);
+    c.bits = c.owned.get();
     return c;
 }
 

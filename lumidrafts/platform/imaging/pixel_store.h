@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Gdiplus::detail {
@@ -16,6 +18,14 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
 
 bool IsSupportedFormat(PixelFormat format);
 int StrideFor(int width, PixelFormat format);
+
+struct FreePixels {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using PixelMemory = std::unique_ptr<uint8_t[], FreePixels>;
+
+// Zeroed pixel memory of size bytes; null when there is none to be had.
+PixelMemory AllocatePixels(size_t size);
 
 struct Frame {
     Frame() = default;
@@ -28,7 +38,7 @@ struct Frame {
     int height = 0;
     PixelFormat format = PixelFormat32bppARGB;
     int stride = 0;
-    std::vector<uint8_t> owned;
+    PixelMemory owned;
     uint8_t* bits = nullptr;  // into owned, or memory the creator keeps
     std::vector<ARGB> palette;
     uint32_t paletteFlags = 0;
