@@ -20,12 +20,14 @@ bool IsSupportedFormat(PixelFormat format);
 int StrideFor(int width, PixelFormat format);
 
 struct FreePixels {
-    void operator()(uint8_t* p) const { std::free(p); }
+    size_t size = 0;  // of the whole block
+    void operator()(uint8_t* p) const;
 };
 using PixelMemory = std::unique_ptr<uint8_t[], FreePixels>;
 
-// Zeroed pixel memory of size bytes; null when there is none to be had.
-PixelMemory AllocatePixels(size_t size);
+// Pixel memory of at least size bytes, zeroed unless the caller writes every byte itself; null
+// when there is none to be had.
+PixelMemory AllocatePixels(size_t size, bool zeroed = true);
 
 struct Frame {
     Frame() = default;
@@ -43,8 +45,10 @@ struct Frame {
     std::vector<ARGB> palette;
     uint32_t paletteFlags = 0;
 
-    // Allocates zeroed pixels; false for an unsupported format, bad size or no memory.
-    bool Allocate(int w, int h, PixelFormat f);
+    // Allocates zeroed pixels; false for an unsupported format, bad size or no memory. A caller
+    // that writes every pixel itself may leave them unzeroed (the bytes past each row's pixels
+    // are zeroed still).
+    bool Allocate(int w, int h, PixelFormat f, bool zeroed = true);
     uint8_t* Row(int y) const { return bits + ptrdiff_t(y) * stride; }
     Frame Copy() const;  // deep copy that owns its pixels
 };
