@@ -7,11 +7,12 @@
 // as the editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. Each
 // file is written as ours writes every file: into a temporary beside it, put on disk, renamed
 // over the old one and the folder put on disk (vips writes the temporary itself). After the
-// table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and each
-// side's peak memory.
+// table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and a
+// round of its own each side's peak memory.
 #include "bench/goals.h"
 #include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
+#include "lumidrafts/platform/imaging/pixel_store.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -214,8 +215,12 @@ struct Measure {
     long peakKb;  // above the resident size before the step; -1 when the system cannot tell
 };
 
-Measure Run(const std::function<void()>& step) {
+// released: the freed pixels ours keeps for the next picture go back too, so that a step's peak
+// memory counts the picture it holds (between timed rounds the next picture reuses them, as
+// when photos are opened one after another).
+Measure Run(const std::function<void()>& step, bool released = false) {
     malloc_trim(0);  // what earlier steps freed goes back, so that the step's own pages count
+    if (released) detail::ReleaseKeptPixels();
     bool peak = false;
     {
         std::ofstream reset("/proc/self/clear_refs");
@@ -263,9 +268,12 @@ void PrintRounds() {
             p.ratios.push_back(a.seconds / b.seconds);
             p.oursMs.push_back(a.seconds * 1e3);
             p.peerMs.push_back(b.seconds * 1e3);
-            p.oursMb.push_back(a.peakKb / 1024.0);
-            p.peerMb.push_back(b.peakKb / 1024.0);
         }
+    // Peak memory in a round of its own, untimed.
+    for (Pair& p : pairs) {
+        p.oursMb.push_back(Run(p.ours, true).peakKb / 1024.0);
+        p.peerMb.push_back(Run(p.peer, true).peakKb / 1024.0);
+    }
     std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
     for (Pair& p : pairs) {
         auto [lo, hi] = std::minmax_element(p.ratios.begin(), p.ratios.end());

@@ -94,6 +94,19 @@ void FreePixels::operator()(uint8_t* p) const {
     std::free(p);
 }
 
+void ReleaseKeptPixels() {
+    KeptBlock& kept = Kept();
+    uint8_t* p = nullptr;
+    size_t size = 0;
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        std::swap(p, kept.block);
+        std::swap(size, kept.size);
+    }
+    if (p) PIXELS_UNPOISON(p, size);
+    std::free(p);
+}
+
 PixelMemory AllocatePixels(size_t size, bool zeroed) {
     if (size >= kReuseFrom) {
         KeptBlock& kept = Kept();

@@ -28,6 +28,9 @@ using PixelMemory = std::unique_ptr<uint8_t[], FreePixels>;
 // Pixel memory of at least size bytes, zeroed unless the caller writes every byte itself; null
 // when there is none to be had.
 PixelMemory AllocatePixels(size_t size, bool zeroed = true);
+// Gives the freed block kept for the next large picture back to the system, for a measurement
+// of what a step itself takes.
+void ReleaseKeptPixels();
 
 struct Frame {
     Frame() = default;
