@@ -8,6 +8,7 @@
 // 12-megapixel photo on its own (the peers have no frames).
 // The run shows windows: without a display the program starts itself again under xvfb-run.
 #include "bench/goals.h"
+#include "bench/run_process.h"
 #include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -25,8 +26,6 @@
 
 #include <vips/vips.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,8 +36,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -106,18 +103,6 @@ bool VipsConvert(const std::string& in, const std::string& out, double sigma) {
     for (VipsImage* image : {loaded, resized, sharpened})
         if (image != nullptr) g_object_unref(image);
     return ok;
-}
-
-// Runs a program found on the path and waits for it: its exit status, or -1.
-int RunProcess(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int Photos(int argc, char** argv) {

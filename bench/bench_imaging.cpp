@@ -3,12 +3,16 @@
 // high-quality interpolation, a JPEG decode plus encode and a PNG encode, each beside the same
 // steps done in this process by libvips. Halving starts from the same three-band pixels in memory
 // and ends with the half-size pixels in memory on both sides; the round trip reads a JPEG file
-// and writes one at quality 75 on both sides; the PNG step writes the photo, opaque (ours as the
-// editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. After the
-// table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and each
-// side's peak memory.
+// and writes one at quality 75 (4:2:0) on both sides; the PNG step writes the photo, opaque (ours
+// as the editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. Each
+// file is written as ours writes every file: into a temporary beside it, put on disk, renamed
+// over the old one and the folder put on disk (vips writes the temporary itself). After the
+// table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and a
+// round of its own each side's peak memory.
 #include "bench/goals.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
+#include "lumidrafts/platform/imaging/pixel_store.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -130,6 +134,15 @@ void HalveVips() {
     g_object_unref(in);
 }
 
+// What save writes into the file through its own writer; the file is then replaced with the same
+// durability as ours.
+void SaveDurably(const std::string& path, const std::function<int(const char* temp)>& save) {
+    CFileReplacement replacement(path);
+    if (!replacement.IsOpen() || !replacement.CloseFile()) Fail("temporary file");
+    if (save(replacement.TempPath().c_str())) Fail("vips save");
+    if (!replacement.Commit()) Fail("replacing the file");
+}
+
 void RoundTripOurs() {
     static const CLSID jpeg = Encoder(L"image/jpeg");
     std::string out = Folder() + "/ours.jpg";
@@ -141,7 +154,7 @@ void RoundTripVips() {
     std::string out = Folder() + "/vips.jpg";
     VipsImage* in = vips_image_new_from_file(PhotoFile().c_str(), nullptr);
     if (!in) Fail("vips_image_new_from_file");
-    if (vips_image_write_to_file(in, out.c_str(), "Q", 75, nullptr)) Fail("vips_image_write_to_file");
+    SaveDurably(out, [&](const char* temp) { return vips_jpegsave(in, temp, "Q", 75, nullptr); });
     g_object_unref(in);
 }
 
@@ -164,7 +177,7 @@ void PngSaveVips() {
     if (!in) Fail("vips_image_new_from_memory");
     in->Type = VIPS_INTERPRETATION_sRGB;
     std::string out = Folder() + "/vips.png";
-    if (vips_pngsave(in, out.c_str(), "compression", 6, nullptr)) Fail("vips_pngsave");
+    SaveDurably(out, [&](const char* temp) { return vips_pngsave(in, temp, "compression", 6, nullptr); });
     g_object_unref(in);
 }
 
@@ -202,8 +215,12 @@ struct Measure {
     long peakKb;  // above the resident size before the step; -1 when the system cannot tell
 };
 
-Measure Run(const std::function<void()>& step) {
+// released: the freed pixels ours keeps for the next picture go back too, so that a step's peak
+// memory counts the picture it holds (between timed rounds the next picture reuses them, as
+// when photos are opened one after another).
+Measure Run(const std::function<void()>& step, bool released = false) {
     malloc_trim(0);  // what earlier steps freed goes back, so that the step's own pages count
+    if (released) detail::ReleaseKeptPixels();
     bool peak = false;
     {
         std::ofstream reset("/proc/self/clear_refs");
@@ -251,9 +268,12 @@ void PrintRounds() {
             p.ratios.push_back(a.seconds / b.seconds);
             p.oursMs.push_back(a.seconds * 1e3);
             p.peerMs.push_back(b.seconds * 1e3);
-            p.oursMb.push_back(a.peakKb / 1024.0);
-            p.peerMb.push_back(b.peakKb / 1024.0);
         }
+    // Peak memory in a round of its own, untimed.
+    for (Pair& p : pairs) {
+        p.oursMb.push_back(Run(p.ours, true).peakKb / 1024.0);
+        p.peerMb.push_back(Run(p.peer, true).peakKb / 1024.0);
+    }
     std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
     for (Pair& p : pairs) {
         auto [lo, hi] = std::minmax_element(p.ratios.begin(), p.ratios.end());

@@ -6,13 +6,11 @@
 // the least work an output can take). Interleaved rounds (--rounds=N, default 3) print each side's
 // wall time and processor time and the median ratio of the wall times.
 #include "bench/goals.h"
+#include "bench/run_process.h"
 #include "lumidrafts/browser/thumb_list.h"
 #include "lumidrafts/effects/bitmap_ex.h"
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -124,21 +120,9 @@ Run Peer(const fs::path& out, bool& ok) {
     std::vector<std::string> args = {"vipsthumbnail", "-s", std::to_string(kBox) + "x" + std::to_string(kBox), "-o",
                                      (out / "%s.v").string()};
     for (int i = 0; i < kPhotos; ++i) args.push_back((PhotoFolder() / PhotoName(i)).string());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"VIPS_CONCURRENCY=1"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "VIPS_CONCURRENCY=", 17) != 0) env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
-    pid_t pid = 0;
-    ok = posix_spawnp(&pid, "vipsthumbnail", nullptr, nullptr, argv.data(), envp.data()) == 0;
-    int status = 0;
-    if (ok) ok = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ok = RunProcess(args, {"VIPS_CONCURRENCY=1"}) == 0;
     Run run{std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds(RUSAGE_CHILDREN) - cpu};
     int written = 0;
     std::error_code error;

@@ -77,7 +77,8 @@ Status DecodeInto(DecodeState& s, const uint8_t* d, size_t n, const DecodeSize& 
         }
     }
     jpeg_start_decompress(&cinfo);
-    if (!s.frame.Allocate(int(cinfo.output_width), int(cinfo.output_height), PixelFormat24bppRGB)) {
+    // Every row is written below, or the picture is not kept.
+    if (!s.frame.Allocate(int(cinfo.output_width), int(cinfo.output_height), PixelFormat24bppRGB, false)) {
         jpeg_destroy_decompress(&cinfo);
         return OutOfMemory;
     }

@@ -1,7 +1,21 @@
 #include "lumidrafts/platform/imaging/pixel_store.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <mutex>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A kept block is malloc's no more while it waits, so the address checker learns of it from here.
+#define PIXELS_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define PIXELS_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define PIXELS_POISON(p, n) ((void)(p), (void)(n))
+#define PIXELS_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace Gdiplus::detail {
 
@@ -26,15 +40,116 @@ int StrideFor(int width, PixelFormat format) {
     return int(((bits + 31) / 32) * 4);
 }
 
-bool Frame::Allocate(int w, int h, PixelFormat f) {
+namespace {
+
+// A freed block of a large picture's pixels is kept for the next picture of about its size:
+// opening photo after photo (the viewer, the browser, a batch run) then reuses pages already
+// made, where each new block cost a page fault per page, a third of decoding a photo. One block
+// is kept, the largest freed since the last reuse, and none larger than kKeepAtMost.
+constexpr size_t kReuseFrom = size_t(8) << 20, kKeepAtMost = size_t(256) << 20;
+
+struct KeptBlock {
+    std::mutex lock;
+    uint8_t* block = nullptr;
+    size_t size = 0;
+};
+
+// Advice on the whole pages of a block; only a hint, which a kernel without it ignores.
+void Advise(uint8_t* p, size_t size, int advice) {
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1), to = (uintptr_t(p) + size) & ~(page - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+KeptBlock& Kept() {
+    static auto* kept = new KeptBlock;  // never destroyed: frames may be freed as the program ends
+    return *kept;
+}
+
+}  // namespace
+
+void FreePixels::operator()(uint8_t* p) const {
+    if (!p) return;
+    KeptBlock& kept = Kept();
+    size_t freed = size;
+    auto wanted = [&] { return !kept.block || freed >= kept.size; };
+    bool keep = freed >= kReuseFrom && freed <= kKeepAtMost;
+    if (keep) {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        keep = wanted();
+    }
+    if (keep) {
+        // Pages the system needs more elsewhere it may take back; the rest stay for the next
+        // picture. Advised before the block is handed on, never under a writer's hands.
+        Advise(p, freed, MADV_FREE);
+        PIXELS_POISON(p, freed);
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (wanted()) {
+            std::swap(p, kept.block);
+            std::swap(freed, kept.size);
+        }
+    }
+    // The block displaced, or this one when a larger one came first meanwhile.
+    if (p) PIXELS_UNPOISON(p, freed);
+    std::free(p);
+}
+
+void ReleaseKeptPixels() {
+    KeptBlock& kept = Kept();
+    uint8_t* p = nullptr;
+    size_t size = 0;
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        std::swap(p, kept.block);
+        std::swap(size, kept.size);
+    }
+    if (p) PIXELS_UNPOISON(p, size);
+    std::free(p);
+}
+
+PixelMemory AllocatePixels(size_t size, bool zeroed) {
+    if (size >= kReuseFrom) {
+        KeptBlock& kept = Kept();
+        uint8_t* p = nullptr;
+        size_t blockSize = 0;
+        {
+            std::lock_guard<std::mutex> hold(kept.lock);
+            // Not a block of more than twice the size: the rest of it would be held for nothing.
+            if (kept.block && kept.size >= size && kept.size / 2 <= size) {
+                std::swap(p, kept.block);
+                blockSize = kept.size;
+            }
+        }
+        if (p) {
+            PIXELS_UNPOISON(p, blockSize);
+            if (zeroed) std::memset(p, 0, size);
+            return PixelMemory(p, FreePixels{blockSize});
+        }
+    }
+    // A block this large comes from the system zeroed and untouched (calloc does not clear it
+    // again); its pages are then made in one call rather than one fault at a time. Every page
+    // would be written anyway.
+    auto* p = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    if (p && size >= kReuseFrom) Advise(p, size, MADV_POPULATE_WRITE);
+    return PixelMemory(p, FreePixels{size});
+}
+
+bool Frame::Allocate(int w, int h, PixelFormat f, bool zeroed) {
     if (w <= 0 || h <= 0 || !IsSupportedFormat(f) || uint64_t(w) * uint64_t(h) > kMaxPixels) return false;
     int s = StrideFor(w, f);
-    if (!owned.AllocateZeroed(size_t(s) * size_t(h))) return false;
+    PixelMemory memory = AllocatePixels(size_t(s) * size_t(h), zeroed);
+    if (!memory) return false;
+    if (!zeroed) {
+        const size_t used = (size_t(w) * GetPixelFormatSize(f) + 7) / 8;
+        if (used < size_t(s))
+            for (int y = 0; y < h; ++y) std::memset(memory.get() + size_t(y) * size_t(s) + used, 0, size_t(s) - used);
+    }
+    owned = std::move(memory);
     width = w;
     height = h;
     format = f;
     stride = s;
-    bits = owned.data();
+    bits = owned.get();
     if (IsIndexedPixelFormat(f)) {
         size_t n = size_t(1) << GetPixelFormatSize(f);
         palette.assign(n, 0xFF000000);
@@ -60,10 +175,11 @@ Frame Frame::Copy() const {
     c.paletteFlags = paletteFlags;
     if (!bits) return c;
     c.stride = StrideFor(width, format);
-    if (!c.owned.AllocateZeroed(size_t(c.stride) * size_t(height))) throw std::bad_alloc();
     size_t rowBytes = size_t(std::min(c.stride, stride));
-    for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.data() + size_t(y) * c.stride);
-    c.bits = c.owned.data();
+    c.owned = AllocatePixels(size_t(c.stride) * size_t(height), rowBytes < size_t(c.stride));
+    if (!c.owned) throw std::bad_alloc();
+    for (int y = 0; y < height; ++y) std::copy_n(Row(y), rowBytes, c.owned.get() + size_t(y) * c.stride);
+    c.bits = c.owned.get();
     return c;
 }
 

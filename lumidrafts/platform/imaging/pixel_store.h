@@ -19,28 +19,18 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
 bool IsSupportedFormat(PixelFormat format);
 int StrideFor(int width, PixelFormat format);
 
-// Zeroed pixel memory from calloc: a large block comes as fresh pages that the system zeroes as they
-// are first touched, so that a frame about to be overwritten is not written twice.
-class PixelBuffer {
-public:
-    // False, with the buffer unchanged, when there is no memory.
-    bool AllocateZeroed(size_t bytes) {
-        void* p = std::calloc(bytes == 0 ? 1 : bytes, 1);
-        if (p == nullptr) return false;
-        block_.reset(static_cast<uint8_t*>(p));
-        size_ = bytes;
-        return true;
-    }
-    uint8_t* data() const { return block_.get(); }
-    size_t size() const { return size_; }
-
-private:
-    struct Free {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t, Free> block_;
-    size_t size_ = 0;
+struct FreePixels {
+    size_t size = 0;  // of the whole block
+    void operator()(uint8_t* p) const;
 };
+using PixelMemory = std::unique_ptr<uint8_t[], FreePixels>;
+
+// Pixel memory of at least size bytes, zeroed unless the caller writes every byte itself; null
+// when there is none to be had.
+PixelMemory AllocatePixels(size_t size, bool zeroed = true);
+// Gives the freed block kept for the next large picture back to the system, for a measurement
+// of what a step itself takes.
+void ReleaseKeptPixels();
 
 struct Frame {
     Frame() = default;
@@ -53,13 +43,15 @@ struct Frame {
     int height = 0;
     PixelFormat format = PixelFormat32bppARGB;
     int stride = 0;
-    PixelBuffer owned;
+    PixelMemory owned;
     uint8_t* bits = nullptr;  // into owned, or memory the creator keeps
     std::vector<ARGB> palette;
     uint32_t paletteFlags = 0;
 
-    // Allocates zeroed pixels; false for an unsupported format, bad size or no memory.
-    bool Allocate(int w, int h, PixelFormat f);
+    // Allocates zeroed pixels; false for an unsupported format, bad size or no memory. A caller
+    // that writes every pixel itself may leave them unzeroed (the bytes past each row's pixels
+    // are zeroed still).
+    bool Allocate(int w, int h, PixelFormat f, bool zeroed = true);
     uint8_t* Row(int y) const { return bits + ptrdiff_t(y) * stride; }
     Frame Copy() const;  // deep copy that owns its pixels
 };
