@@ -5,6 +5,7 @@
 
 #include "core/path.h"
 #include "core/settings.h"
+#include "core/ui_post.h"
 #include "core/utf.h"
 #include "quillet_text/text_sheet.h"
 #include "vantrel/text/text_buffer.h"
@@ -54,28 +55,49 @@ std::string search_summary_text(int32_t total_matches, int32_t files_with_matche
     return out;
 }
 
-void textual_results_handler::write(const std::string& text) { writer_(utf8_to_utf32(text), {}, request_); }
+textual_results_handler::textual_results_handler(results_writer writer) : pending_(std::make_shared<pending_blocks>()) {
+    pending_->writer = std::move(writer);
+}
+
+textual_results_handler::~textual_results_handler() { pending_->flush(); }
+
+void textual_results_handler::pending_blocks::flush() {
+    flush_posted = false;
+    if (text.empty()) return;
+    std::u32string out = std::move(text);
+    std::vector<Region> out_regions = std::move(regions);
+    text.clear();
+    regions.clear();
+    writer(out, out_regions, request);
+}
+
+void textual_results_handler::write(const std::string& text) {
+    pending_->flush();
+    pending_->writer(utf8_to_utf32(text), {}, request_);
+}
 
 void textual_results_handler::search_begin(int32_t file_count, search_request* request) {
     request_ = request;
+    pending_->request = request;
     write(search_header_text(file_count, request->find_text, request->regex, request->case_sensitive,
                              request->whole_word));
 }
 
 void textual_results_handler::search_file_results(file_results* result) {
     const std::string p = is_untitled_key(result->path) ? result->path : to_native_path(substring(result->path));
+    const auto status_block = [&](const char* text) { queue_block(utf8_to_utf32(p + text), {}); };
     switch (result->status) {
-    case file_unable_to_open: write(p + ":\n    ERROR: Unable to open file\n\n"); break;
-    case file_too_large: write(p + ":\n    File too large, skipping\n\n"); break;
-    case file_regex_stack: write(p + ":\n    ERROR: Regex exhausted stack searching file\n\n"); break;
-    case file_regex_complexity: write(p + ":\n    ERROR: Regex complexity too high searching file\n\n"); break;
+    case file_unable_to_open: status_block(":\n    ERROR: Unable to open file\n\n"); break;
+    case file_too_large: status_block(":\n    File too large, skipping\n\n"); break;
+    case file_regex_stack: status_block(":\n    ERROR: Regex exhausted stack searching file\n\n"); break;
+    case file_regex_complexity: status_block(":\n    ERROR: Regex complexity too high searching file\n\n"); break;
     default: break;
     }
     if (result->match_count <= 0) return;
     total_matches_ += result->match_count;
     files_with_matches_ += 1;
     if (result->status == file_binary) {
-        write(p + ":\n    <binary>\n\n");
+        status_block(":\n    <binary>\n\n");
         return;
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
@@ -94,7 +116,26 @@ void textual_results_handler::search_file_results(file_results* result) {
         for (const Region& r : line.regions) regions.emplace_back(r.a + at, r.b + at, -1.0);
     }
     block += U'\n';
-    writer_(block, regions, request_);
+    queue_block(std::move(block), std::move(regions));
+}
+
+void textual_results_handler::queue_block(std::u32string block, std::vector<Region> regions) {
+    pending_blocks& p = *pending_;
+    const int64_t at = int64_t(p.text.size());
+    if (at == 0) {
+        p.text = std::move(block);
+        p.regions = std::move(regions);
+    } else {
+        p.text += block;
+        for (const Region& r : regions) p.regions.emplace_back(r.a + at, r.b + at, r.x);
+    }
+    if (p.flush_posted) return;
+    p.flush_posted = true;
+    px_post_function(
+        [weak = std::weak_ptr<pending_blocks>(pending_)] {
+            if (std::shared_ptr<pending_blocks> held = weak.lock()) held->flush();
+        },
+        0);
 }
 
 void textual_results_handler::search_finished() {
