@@ -64,11 +64,19 @@ textual_results_handler::~textual_results_handler() { pending_->flush(); }
 void textual_results_handler::pending_blocks::flush() {
     flush_posted = false;
     if (text.empty()) return;
-    std::u32string out = std::move(text);
-    std::vector<Region> out_regions = std::move(regions);
-    text.clear();
-    regions.clear();
+    // Taken out first: the writer may run the queue, and a flush from there finds only newer blocks.
+    std::u32string out;
+    std::vector<Region> out_regions;
+    out.swap(text);
+    out_regions.swap(regions);
     writer(out, out_regions, request);
+    // The next batch grows into memory already mapped.
+    if (text.empty() && regions.empty()) {
+        out.clear();
+        out_regions.clear();
+        text.swap(out);
+        regions.swap(out_regions);
+    }
 }
 
 void textual_results_handler::write(const std::string& text) {
