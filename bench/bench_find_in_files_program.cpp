@@ -1,12 +1,13 @@
 // links: x11 xtst
 // Find in files in the real editor, as a user runs it: the program started on nothing, Find in
-// Files opened (Ctrl+Shift+F), the pattern typed with the panel's defaults (case ignored; the
-// regex toggle on for the regular expression), the generated tree typed into the Where field,
-// then Enter; timed from Enter until the results view ends with the search's summary line. A
-// literal with 400 results and a regular expression with about 500,000. Beside it ripgrep with
-// one thread, case ignored (--no-config -uuu -j1 -i -n), writing the same matches with their
-// line numbers into a file, on the same tree with the page cache warm, in interleaved rounds
-// (median and spread of the per-round ratio). Goal: within 1.5 times ripgrep.
+// Files opened (Ctrl+Shift+F), the pattern typed with the panel's defaults (case ignored, two
+// context lines; the regex toggle on for the regular expression), the generated tree typed into
+// the Where field, then Enter; timed from Enter until the results view ends with the search's
+// summary line. A literal with 400 results and a regular expression with about 500,000. Beside
+// it ripgrep with one thread and the same options (--no-config -uuu -j1 -i -n -C2), writing the
+// same matches and context lines with their line numbers into a file, on the same tree with the
+// page cache warm, in interleaved rounds (median and spread of the per-round ratio). Goal:
+// within 1.5 times ripgrep.
 //
 // The end is seen without disturbing the search: the bench waits until the program's "grep"
 // thread is gone, then copies the results view's next to last line (Ctrl+End, Up, Home,
@@ -231,9 +232,11 @@ const search_case cases[] = {
     {"regex", "report_error\\(9[0-9]+\\)", true},
 };
 
-// ripgrep like the panel's defaults (case ignored), one thread, every file, no config.
-std::vector<std::string> rg_args(const search_case& c, const char* output) {
-    std::vector<std::string> args = {"rg", "--no-config", "-uuu", "-j1", "-i", output};
+// ripgrep like the panel's defaults (case ignored, two context lines), one thread, every file,
+// no config; output names what it writes.
+std::vector<std::string> rg_args(const search_case& c, std::vector<std::string> output) {
+    std::vector<std::string> args = {"rg", "--no-config", "-uuu", "-j1", "-i"};
+    args.insert(args.end(), output.begin(), output.end());
     if (!c.regex) args.push_back("-F");
     args.push_back(c.pattern);
     args.push_back(find_in_files_tree::root());
@@ -246,10 +249,11 @@ std::vector<std::string> environment() {
     return env;
 }
 
-// ripgrep's run: its matches with line numbers into a file in the folder; the seconds it took.
+// ripgrep's run: its matches and context lines with line numbers into a file in the folder; the
+// seconds it took.
 double rg_once(const fs::path& folder, const search_case& c) {
     const auto start = clock_type::now();
-    const pid_t pid = spawn(rg_args(c, "-n"), environment(), (folder / "rg.out").string(), "/dev/null");
+    const pid_t pid = spawn(rg_args(c, {"-n", "-C2"}), environment(), (folder / "rg.out").string(), "/dev/null");
     if (pid <= 0 || wait_exit(pid) != 0) return -1;
     return seconds_since(start);
 }
@@ -257,7 +261,7 @@ double rg_once(const fs::path& folder, const search_case& c) {
 // The summary the program is to end with, from ripgrep's count of matches per file
 // ("path:count" lines); empty when ripgrep fails.
 std::string expected_summary(const fs::path& folder, const search_case& c) {
-    const pid_t pid = spawn(rg_args(c, "--count-matches"), environment(), (folder / "counts").string(), "/dev/null");
+    const pid_t pid = spawn(rg_args(c, {"--count-matches"}), environment(), (folder / "counts").string(), "/dev/null");
     if (pid <= 0 || wait_exit(pid) != 0) return "";
     std::ifstream in(folder / "counts");
     std::string line;
