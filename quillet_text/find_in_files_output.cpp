@@ -16,6 +16,8 @@
 namespace {
 
 constexpr const char* results_syntax = "Packages/Default/Find Results.hidden-tmLanguage";
+// The most characters of file blocks that wait for the view before they go in at once.
+constexpr size_t results_batch_chars = size_t(1) << 20;
 
 bool is_untitled_key(const std::string& path) { return path.rfind("<untitled ", 0) == 0 && path.back() == '>'; }
 
@@ -136,6 +138,11 @@ void textual_results_handler::queue_block(std::u32string block, std::vector<Regi
     } else {
         p.text += block;
         for (const Region& r : regions) p.regions.emplace_back(r.a + at, r.b + at, r.x);
+    }
+    // Bounded batches: the view's copies of a batch stay in memory already mapped and in cache.
+    if (p.text.size() >= results_batch_chars) {
+        p.flush();
+        return;
     }
     if (p.flush_posted) return;
     p.flush_posted = true;

@@ -69,6 +69,45 @@ TEST(FindInFilesOutput, FileBlocksWaitForTheQueueAndGoOutTogether) {
     EXPECT_EQ(out.list.size(), 5u);
 }
 
+// Many files reported in one run of the queue go out in bounded pieces, in order, each piece's
+// regions within it.
+TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
+    scoped_test_ui_queue queue;
+    search_request request;
+    request.find_text = U"ab";
+    std::vector<std::pair<std::u32string, std::vector<Region>>> pieces;
+    auto* handler = new textual_results_handler([&](const std::u32string& text, const std::vector<Region>& regions,
+                                                    search_request*) { pieces.emplace_back(text, regions); });
+    constexpr int files = 3000;
+    handler->search_begin(files, &request);
+    const std::u32string line = std::u32string(500, U'x') + U"ab";
+    std::u32string expected;
+    for (int i = 0; i < files; ++i) {
+        file_results r = one_line("/f" + std::to_string(i), 0, line, {Region(500, 502, -1.0)});
+        handler->search_file_results(&r);
+        expected += utf8_to_utf32("/f" + std::to_string(i) + ":\n    1: ") + line + U"\n\n";
+    }
+    EXPECT_GE(pieces.size(), 2u) << "nothing went out before the queue ran";
+    queue.pump();
+    handler->search_finished();
+    ASSERT_GE(pieces.size(), 4u);
+    std::u32string all;
+    int regions = 0;
+    for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const auto& [text, piece_regions] = pieces[i];
+        EXPECT_LE(text.size(), size_t(2) << 20) << i;
+        for (const Region& r : piece_regions) {
+            ASSERT_TRUE(r.a >= 0 && r.b <= int64_t(text.size())) << i;
+            EXPECT_EQ(text.substr(size_t(r.a), size_t(r.b - r.a)), U"ab");
+            ++regions;
+        }
+        all += text;
+    }
+    EXPECT_TRUE(all == expected);
+    EXPECT_EQ(regions, files);
+    EXPECT_EQ(utf32_to_utf8(pieces.back().first), "3000 matches across 3000 files\n");
+}
+
 TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
     scoped_test_ui_queue queue;
     search_request request;
