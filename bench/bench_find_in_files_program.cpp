@@ -34,9 +34,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/find_in_files_tree.h"
 #include "bench/goals.h"
@@ -361,9 +364,47 @@ double median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
+// The rounds of one case, kept for the goal lines printed after the run.
+struct case_rounds {
+    std::string summary, error;
+    std::vector<double> ours, theirs, ratios;
+};
+
+std::map<std::string, case_rounds>& rounds_of() {
+    static std::map<std::string, case_rounds> r;
+    return r;
+}
+
+// One iteration: the interleaved rounds of one case; its time is our median.
+void BM_program(benchmark::State& state, const search_case* c, const fs::path* folder) {
+    case_rounds& r = rounds_of()[c->name];
+    r.summary = expected_summary(*folder, *c);
+    if (r.summary.empty()) r.error = "rg did not count the matches";
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds && r.error.empty(); ++round) {
+            const double rg = rg_once(*folder, *c);
+            const double t = ours_once(*folder, *c, round, r.summary, r.error);
+            if (rg < 0 || t < 0) break;
+            r.ours.push_back(t * 1000);
+            r.theirs.push_back(rg * 1000);
+            r.ratios.push_back(t / rg);
+            std::printf("%s round %d: ours %.1f ms, rg -j1 %.1f ms, ratio %.2f\n", c->name, round + 1, t * 1000,
+                        rg * 1000, t / rg);
+            std::fflush(stdout);
+        }
+        if (r.ratios.empty()) {
+            state.SkipWithError(r.error.c_str());
+            break;
+        }
+        state.SetIterationTime(median(r.ours) / 1000);
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!std::getenv("DISPLAY")) {
         std::printf("bench_find_in_files_program: no display, the program is not measured\n");
         return 0;
@@ -381,35 +422,31 @@ int main() {
         fs::remove_all(folder);
         return 1;
     }
+    for (const search_case& c : cases)
+        benchmark::RegisterBenchmark((std::string("program/") + c.name).c_str(), BM_program, &c, &folder)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(folder);
     int status = 0;
     for (const search_case& c : cases) {
-        const std::string summary = expected_summary(folder, c);
-        std::vector<double> ours, theirs, ratios;
-        std::string error = summary.empty() ? "rg did not count the matches" : "";
-        for (int round = 0; round < kRounds && error.empty(); ++round) {
-            const double rg = rg_once(folder, c);
-            const double t = ours_once(folder, c, round, summary, error);
-            if (rg < 0 || t < 0) break;
-            ours.push_back(t * 1000);
-            theirs.push_back(rg * 1000);
-            ratios.push_back(t / rg);
-            std::printf("%s round %d: ours %.1f ms, rg -j1 %.1f ms, ratio %.2f\n", c.name, round + 1, t * 1000,
-                        rg * 1000, t / rg);
-            std::fflush(stdout);
-        }
+        const auto found = rounds_of().find(c.name);
+        if (found == rounds_of().end()) continue;  // filtered out
+        const case_rounds& r = found->second;
         const std::string what =
             std::string("find in files ") + c.name + " in the program, Enter to the summary, vs rg -j1";
-        if (!error.empty()) std::printf("%s: %s\n", c.name, error.c_str());
-        if (ratios.empty()) {
+        if (!r.error.empty()) std::printf("%s: %s\n", c.name, r.error.c_str());
+        if (r.ratios.empty()) {
             print_ratio_goal(what, -1, "rg -j1", -1, "ms", kGoal);
             status = 1;
             continue;
         }
-        std::printf("%s: %zu rounds, \"%s\": ratio median %.2f, spread %.2f to %.2f\n", c.name, ratios.size(),
-                    summary.c_str(), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                    *std::max_element(ratios.begin(), ratios.end()));
-        print_ratio_goal(what, median(ours), "rg -j1", median(theirs), "ms", kGoal, median(ratios));
+        std::printf("%s: %zu rounds, \"%s\": ratio median %.2f, spread %.2f to %.2f\n", c.name, r.ratios.size(),
+                    r.summary.c_str(), median(r.ratios), *std::min_element(r.ratios.begin(), r.ratios.end()),
+                    *std::max_element(r.ratios.begin(), r.ratios.end()));
+        print_ratio_goal(what, median(r.ours), "rg -j1", median(r.theirs), "ms", kGoal, median(r.ratios));
     }
-    fs::remove_all(folder);
     return status;
 }
