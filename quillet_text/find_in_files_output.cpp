@@ -5,6 +5,7 @@
 
 #include "core/path.h"
 #include "core/settings.h"
+#include "core/ui_post.h"
 #include "core/utf.h"
 #include "quillet_text/text_sheet.h"
 #include "vantrel/text/text_buffer.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr const char* results_syntax = "Packages/Default/Find Results.hidden-tmLanguage";
+// The most characters of file blocks that wait for the view before they go in at once.
+constexpr size_t results_batch_chars = size_t(1) << 20;
 
 bool is_untitled_key(const std::string& path) { return path.rfind("<untitled ", 0) == 0 && path.back() == '>'; }
 
@@ -54,28 +57,57 @@ std::string search_summary_text(int32_t total_matches, int32_t files_with_matche
     return out;
 }
 
-void textual_results_handler::write(const std::string& text) { writer_(utf8_to_utf32(text), {}, request_); }
+textual_results_handler::textual_results_handler(results_writer writer) : pending_(std::make_shared<pending_blocks>()) {
+    pending_->writer = std::move(writer);
+}
+
+textual_results_handler::~textual_results_handler() { pending_->flush(); }
+
+void textual_results_handler::pending_blocks::flush() {
+    flush_posted = false;
+    if (text.empty()) return;
+    // Taken out first: the writer may run the queue, and a flush from there finds only newer blocks.
+    std::u32string out;
+    std::vector<Region> out_regions;
+    out.swap(text);
+    out_regions.swap(regions);
+    writer(out, out_regions, request);
+    // The next batch grows into memory already mapped.
+    if (text.empty() && regions.empty()) {
+        out.clear();
+        out_regions.clear();
+        text.swap(out);
+        regions.swap(out_regions);
+    }
+}
+
+void textual_results_handler::write(const std::string& text) {
+    pending_->flush();
+    pending_->writer(utf8_to_utf32(text), {}, request_);
+}
 
 void textual_results_handler::search_begin(int32_t file_count, search_request* request) {
     request_ = request;
+    pending_->request = request;
     write(search_header_text(file_count, request->find_text, request->regex, request->case_sensitive,
                              request->whole_word));
 }
 
 void textual_results_handler::search_file_results(file_results* result) {
     const std::string p = is_untitled_key(result->path) ? result->path : to_native_path(substring(result->path));
+    const auto status_block = [&](const char* text) { queue_block(utf8_to_utf32(p + text), {}); };
     switch (result->status) {
-    case file_unable_to_open: write(p + ":\n    ERROR: Unable to open file\n\n"); break;
-    case file_too_large: write(p + ":\n    File too large, skipping\n\n"); break;
-    case file_regex_stack: write(p + ":\n    ERROR: Regex exhausted stack searching file\n\n"); break;
-    case file_regex_complexity: write(p + ":\n    ERROR: Regex complexity too high searching file\n\n"); break;
+    case file_unable_to_open: status_block(":\n    ERROR: Unable to open file\n\n"); break;
+    case file_too_large: status_block(":\n    File too large, skipping\n\n"); break;
+    case file_regex_stack: status_block(":\n    ERROR: Regex exhausted stack searching file\n\n"); break;
+    case file_regex_complexity: status_block(":\n    ERROR: Regex complexity too high searching file\n\n"); break;
     default: break;
     }
     if (result->match_count <= 0) return;
     total_matches_ += result->match_count;
     files_with_matches_ += 1;
     if (result->status == file_binary) {
-        write(p + ":\n    <binary>\n\n");
+        status_block(":\n    <binary>\n\n");
         return;
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
@@ -94,7 +126,31 @@ void textual_results_handler::search_file_results(file_results* result) {
         for (const Region& r : line.regions) regions.emplace_back(r.a + at, r.b + at, -1.0);
     }
     block += U'\n';
-    writer_(block, regions, request_);
+    queue_block(std::move(block), std::move(regions));
+}
+
+void textual_results_handler::queue_block(std::u32string block, std::vector<Region> regions) {
+    pending_blocks& p = *pending_;
+    const int64_t at = int64_t(p.text.size());
+    if (at == 0) {
+        p.text = std::move(block);
+        p.regions = std::move(regions);
+    } else {
+        p.text += block;
+        for (const Region& r : regions) p.regions.emplace_back(r.a + at, r.b + at, r.x);
+    }
+    // Bounded batches: the view's copies of a batch stay in memory already mapped and in cache.
+    if (p.text.size() >= results_batch_chars) {
+        p.flush();
+        return;
+    }
+    if (p.flush_posted) return;
+    p.flush_posted = true;
+    px_post_function(
+        [weak = std::weak_ptr<pending_blocks>(pending_)] {
+            if (std::shared_ptr<pending_blocks> held = weak.lock()) held->flush();
+        },
+        0);
 }
 
 void textual_results_handler::search_finished() {

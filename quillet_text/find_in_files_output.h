@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ class text_sheet;
 using results_writer =
     std::function<void(const std::u32string& text, const std::vector<Region>& regions, search_request* request)>;
 
+// A file's block waits until the UI queue has run what was posted with it: files reported while
+// the view was busy go in as one insertion (one selection snapshot, one relayout, one redraw).
+// The header, an error and the summary flush the blocks before them and are written at once.
 class textual_results_handler : public search_result_handler {
 public:
-    explicit textual_results_handler(results_writer writer) : writer_(std::move(writer)) {}
+    explicit textual_results_handler(results_writer writer);
+    // Writes what is still waiting (a cancelled search's handler is deleted without its end).
+    ~textual_results_handler() override;
 
     void search_begin(int32_t file_count, search_request* request) override;
     void search_file_results(file_results* result) override;
@@ -29,9 +35,19 @@ public:
     void search_error(const std::string& message) override;
 
 private:
+    struct pending_blocks {
+        results_writer writer;
+        search_request* request = nullptr;
+        std::u32string text;
+        std::vector<Region> regions;
+        bool flush_posted = false;
+        void flush();
+    };
+    // The header, an error or the summary: after the blocks waiting, at once.
     void write(const std::string& text);
+    void queue_block(std::u32string block, std::vector<Region> regions);
 
-    results_writer writer_;
+    std::shared_ptr<pending_blocks> pending_;  // the posted flush holds it weakly
     search_request* request_ = nullptr;
     int32_t total_matches_ = 0;
     int32_t files_with_matches_ = 0;

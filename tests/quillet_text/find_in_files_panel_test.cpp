@@ -2,7 +2,9 @@
 // "Find Results" sheet, the empty pattern, Enter, the where field from arguments and the session,
 // and Replace with its question, Cancel, binary files and open buffers changed in place.
 #include <glib.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -11,6 +13,7 @@
 #include "core/command.h"
 #include "core/thread.h"
 #include "core/ui_post.h"
+#include "core/ui_queue.h"
 #include "px/dialogs.h"
 #include "px/keys.h"
 #include "quillet_text/find_in_files_output.h"
@@ -21,6 +24,7 @@
 #include "tests/quillet_text/find_fixture.h"
 #include "ui/control.h"
 #include "vantrel/text/text_buffer.h"
+#include "vantrel/text/text_buffer_selection.h"
 #include "vantrel/text/text_buffer_view.h"
 
 namespace {
@@ -124,6 +128,72 @@ TEST_F(FindInFilesPanelTest, FindFillsTheOutputPanelWithResultsThatNavigationRea
     ASSERT_TRUE(finished([&] { return results(); }));
     EXPECT_EQ(results(), "Searching 2 files for \"one\"\n\n" + w + "/a.txt:\n    1: one\n\n1 match in 1 file\n");
     EXPECT_EQ(s->get("output_tag")->as_int(), 2);
+}
+
+// Passes posts on to the UI queue and counts those of the search worker's thread. Never
+// destroyed: the window's teardown may still post through it.
+class worker_post_counter : public ui_poster {
+public:
+    static worker_post_counter& get() {
+        static auto* counter = new worker_post_counter;
+        return *counter;
+    }
+    void post(std::function<void()> fn, int32_t delay_ms) override {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        if (std::string(name) == "grep") ++posts;
+        queue_.post(std::move(fn), delay_ms);
+    }
+    std::atomic<int> posts{0};
+
+private:
+    work_queue_ui_poster queue_{px_ui_work_queue()};
+};
+
+// A view busy while the worker reports many files (here: not run at all until the worker is
+// done) takes them in as one insertion, with the same text and a match region per hit, instead
+// of one insertion, selection snapshot and redraw per file.
+TEST_F(FindInFilesPanelTest, FilesReportedWhileTheViewIsBusyGoInAsOneInsertion) {
+    constexpr int files = 40;
+    std::string expected;
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt";
+        write("work/" + name, "x\nneedle and needle\n");
+        expected += dir / ("work/" + name) + ":\n    2: needle and needle\n\n";
+    }
+    state().panel().use_buffer.set(false);
+    state().panel().show_context.set(false);
+    show("needle");
+    worker_post_counter& counter = worker_post_counter::get();
+    counter.posts = 0;
+    set_ui_poster(&counter);
+    fif()->find();
+    auto* p = dynamic_cast<output_panel*>(window->find_panel("output.find_results"));
+    ASSERT_NE(p, nullptr);
+    TextBuffer* b = p->text_view()->buffer();
+    const int32_t edits_before = b->editCount();
+    // Begin, one post per file, the end and the release of the request.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (counter.posts < files + 3 && std::chrono::steady_clock::now() < until) sleep_ms(1);
+    ASSERT_EQ(counter.posts, files + 3);
+    ASSERT_TRUE(finished([&] { return results(); }));
+    EXPECT_EQ(results(), "Searching " + std::to_string(files) + " files for \"needle\"\n\n" + expected +
+                             std::to_string(2 * files) + " matches across " + std::to_string(files) + " files\n");
+    // The header, the files and the summary.
+    EXPECT_EQ(b->editCount() - edits_before, 3);
+    const std::u32string text = b->allText();
+    std::vector<Region> hits;
+    for (size_t at = text.find(U"needle"); at != std::u32string::npos; at = text.find(U"needle", at + 1))
+        if (text.compare(at - 2, 2, U": ") == 0 || text.compare(at - 5, 5, U" and ") == 0)
+            hits.emplace_back(int64_t(at), int64_t(at + 6), -1.0);
+    const NamedRegionMap& named = p->text_view()->selection()->namedRegions();
+    const auto match = named.find(b->regionName("match"));
+    ASSERT_NE(match, named.end());
+    std::vector<Region> got(match->second.regions.begin(), match->second.regions.end());
+    ASSERT_EQ(got.size(), hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        EXPECT_TRUE(got[i].a == hits[i].a && got[i].b == hits[i].b) << i << ": " << got[i].a << "-" << got[i].b;
+    EXPECT_EQ(match->second.flags, 0x70);
 }
 
 TEST_F(FindInFilesPanelTest, UseBufferAppendsToOneFindResultsSheet) {
