@@ -79,15 +79,26 @@ void textual_results_handler::search_file_results(file_results* result) {
         return;
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
+    size_t length = block.size() + 1;
+    for (const result_line& line : result->lines) length += line.text.size() + 16;
+    block.reserve(length);
+    // ASCII straight into the text: there is a number and a separator on every line.
+    auto append_ascii = [&block](const char* s) {
+        for (; *s; ++s) block += char32_t(*s);
+    };
     std::vector<Region> regions;
     const int32_t context = request_ ? request_->context_lines : 0;
     for (size_t i = 0; i < result->lines.size(); ++i) {
         const result_line& line = result->lines[i];
-        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1)
-            block += utf8_to_utf32(std::string(" ") + gap_dots(result->lines[i - 1].line + 2) + "\n");
+        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1) {
+            block += U' ';
+            append_ascii(gap_dots(result->lines[i - 1].line + 2));
+            block += U'\n';
+        }
         char number[32];
         std::snprintf(number, sizeof number, " %4d", line.line + 1);
-        block += utf8_to_utf32(std::string(number) + (line.regions.empty() ? "  " : ": "));
+        append_ascii(number);
+        append_ascii(line.regions.empty() ? "  " : ": ");
         const int64_t at = int64_t(block.size());
         block += line.text;
         block += U'\n';

@@ -2,13 +2,11 @@
 
 #include "core/unicode_tables.h"
 #include "core/utf.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "vantrel/ui/find_in_view.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -276,29 +274,6 @@ size_t find_ascii_ignoring_case(std::string_view hay, std::string_view needle, s
     }
 }
 
-// The first place of needle in the bytes, or null. Sixteen places at a time are tried on the
-// needle's first and last bytes, which common first bytes alone would not thin out.
-const uint8_t* find_bytes(const uint8_t* hay, size_t size, const std::string& needle) {
-    const size_t m = needle.size();
-    if (m > size) return nullptr;
-    const auto* n = reinterpret_cast<const uint8_t*>(needle.data());
-    if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, n[0], size));
-    const __m128i first = _mm_set1_epi8(static_cast<char>(n[0]));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(n[m - 1]));
-    size_t i = 0;
-    for (; i + m - 1 + 16 <= size; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            const size_t at = i + size_t(std::countr_zero(mask));
-            if (std::memcmp(hay + at + 1, n + 1, m - 2) == 0) return hay + at;
-            mask &= mask - 1;
-        }
-    }
-    return static_cast<const uint8_t*>(memmem(hay + i, size - i, n, m));
-}
-
 }  // namespace
 
 search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word) {
@@ -341,7 +316,8 @@ search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, 
 int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const {
     if (from >= size) return -1;
     if (!ignore_case_) {
-        const uint8_t* at = find_bytes(bytes + from, size - from, required_utf8_);
+        const uint8_t* at = find_byte_run(
+            bytes + from, size - from, reinterpret_cast<const uint8_t*>(required_utf8_.data()), required_utf8_.size());
         return at ? int64_t(at - bytes) : -1;
     }
     const size_t at =
@@ -351,18 +327,6 @@ int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_
 
 bool search_prefilter::bytes_may_match(const uint8_t* bytes, size_t size) const {
     return !active() || find_in_bytes(bytes, size, 0) >= 0;
-}
-
-void search_prefilter::byte_lines_holding(const uint8_t* bytes, size_t size, const std::vector<size_t>& line_starts,
-                                          std::vector<int64_t>& lines) const {
-    int64_t at = find_in_bytes(bytes, size, 0);
-    while (at >= 0) {
-        const int64_t line =
-            int64_t(std::upper_bound(line_starts.begin(), line_starts.end(), size_t(at)) - line_starts.begin()) - 1;
-        lines.push_back(line);
-        if (size_t(line + 1) >= line_starts.size()) break;
-        at = find_in_bytes(bytes, size, line_starts[size_t(line + 1)]);
-    }
 }
 
 int64_t search_prefilter::find_in_text(const std::u32string& text, size_t from) const {

@@ -27,13 +27,11 @@ public:
                        std::vector<int64_t>& lines) const;
     // Whether the text holds the required text at all.
     bool text_may_match(const std::u32string& text) const;
-    // The same as lines_holding for the bytes of a UTF-8 text, its line starts given in bytes.
-    void byte_lines_holding(const uint8_t* bytes, size_t size, const std::vector<size_t>& line_starts,
-                            std::vector<int64_t>& lines) const;
+    // The first place at or after from in the bytes of a UTF-8 text that holds the required text,
+    // or -1.
+    int64_t find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const;
 
 private:
-    // The first place at or after from in the bytes that holds the required text, or -1.
-    int64_t find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const;
     int64_t find_in_text(const std::u32string& text, size_t from) const;
 
     std::u32string required_;  // for ignore case: ASCII only, in the engine's folded form

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/path_pattern.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "vantrel/text/region.h"
 
 enum file_status : int32_t {
@@ -97,8 +98,7 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
 std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding);
 // Whether any code point is a control character other than ETX, tab, LF, FF and CR.
 bool looks_binary(const std::u32string& text);
-// The same for the bytes of a UTF-8 text.
-bool bytes_look_binary(const uint8_t* bytes, size_t size);
+// The same for the bytes of a UTF-8 text: bytes_look_binary in find_in_files_bytes.h.
 // Matches the compiled pattern of the request over text with normalised line endings and fills
 // the result (lines with context); returns whether it is to be reported.
 class search_matcher;

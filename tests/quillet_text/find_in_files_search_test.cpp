@@ -15,6 +15,7 @@
 #include "quillet_text/find_in_files_search.h"
 #include "support/temp_dir.h"
 #include "tests/core/test_ui_queue.h"
+#include "vantrel/text/util/utf32_regex.h"
 
 namespace {
 
@@ -240,6 +241,33 @@ TEST(FindInFilesSearchText, MatchesMapToLinesWithContext) {
     }
     file_results none;
     EXPECT_FALSE(search_text(U"", search_matcher(U"x", false, false, false), 0, none));
+}
+
+TEST(FindInFilesSearchText, MatchesAreTheEngineIteratorsMatches) {
+    // Empty matches, look-aheads and bounds that see the text before the range among them.
+    const char32_t* const patterns[] = {U"x*",  U"\\b", U"^",   U"$",  U"a|b",     U"(?=a)",
+                                        U"a*?", U"ab|", U"\\<", U"b+", U"(a)(b)?", U"\\Bb"};
+    const std::u32string texts[] = {U"", U"a", U"aaa bab\nba ab\n\nxx", U"babab abba\nb", U"\u00e9a b\u00e9"};
+    using iterator = boost::regex_iterator<const char32_t*, char32_t, utf32_regex_traits>;
+    for (const char32_t* pattern : patterns) {
+        const search_matcher matcher(pattern, true, true, false);
+        const std::u32string p = pattern;
+        const utf32_regex re(p.data(), p.data() + p.size(), boost::regex_constants::normal);
+        for (const std::u32string& text : texts) {
+            for (int64_t from : {0, 1, 3}) {
+                const int64_t to = int64_t(text.size());
+                if (from > to) continue;
+                SCOPED_TRACE(utf32_to_utf8(p) + " in " + utf32_to_utf8(text) + " from " + std::to_string(from));
+                std::vector<std::pair<int64_t, int64_t>> expected, found;
+                const auto flags =
+                    boost::match_not_dot_newline | (from > 0 ? boost::match_prev_avail : boost::match_default);
+                for (iterator it(text.data() + from, text.data() + to, re, flags), end; it != end; ++it)
+                    expected.emplace_back((*it)[0].first - text.data(), (*it)[0].second - text.data());
+                matcher.find_between(text, from, to, found);
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
 }
 
 TEST(FindInFilesSearchText, ControlCharactersOtherThanTheTextOnesMarkBinary) {

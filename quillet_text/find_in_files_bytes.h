@@ -1,0 +1,21 @@
+// Scans of a file's raw bytes for the search worker: the control characters that mark a binary
+// file, line ends, and the first place of a run of bytes; 32 bytes at a time where the processor
+// has AVX2, else 16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Whether the bytes of a UTF-8 text hold a control character other than ETX, tab, LF, FF and CR.
+bool bytes_look_binary(const uint8_t* bytes, size_t size);
+// The line ends (LF) in the bytes.
+size_t count_line_ends(const uint8_t* bytes, size_t size);
+// The first place of the run of bytes in the bytes, or null.
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size);
+
+// The same scans 16 bytes at a time whatever the processor has, for tests of that width.
+namespace narrow_byte_scans {
+bool bytes_look_binary(const uint8_t* bytes, size_t size);
+size_t count_line_ends(const uint8_t* bytes, size_t size);
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size);
+}  // namespace narrow_byte_scans
