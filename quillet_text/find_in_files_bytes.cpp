@@ -37,20 +37,40 @@ void add_binary_controls(const V& v, V& bad) {
     bad |= V((v <= 0x1F) & ~((v == 3) | (v == '\t') | (v == '\n') | (v == '\f') | (v == '\r')));
 }
 
+// The same, roughly and at half the cost: all control characters but the two every text is full of.
 template <class V>
-bool look_binary(const uint8_t* p, size_t n) {
+void add_rare_controls(const V& v, V& rare) {
+    rare |= V((v <= 0x1F) & ~((v == '\t') | (v == '\n')));
+}
+
+template <class V, void (*add)(const V&, V&)>
+bool any_of(const uint8_t* p, size_t n, bool (*is)(uint8_t)) {
     size_t i = 0;
-    V bad{};
+    V found{};
     for (; n - i >= sizeof(V); i += sizeof(V)) {
         V v;
         load(p + i, v);
-        add_binary_controls(v, bad);
-        // Checked now and then: a binary file shows it early, a text file has none.
-        if ((i & 4095) == 4096 - sizeof(V) && mask_of(bad)) return true;
+        add(v, found);
     }
-    if (mask_of(bad)) return true;
+    if (mask_of(found)) return true;
     for (; i < n; ++i)
-        if (is_binary_control(p[i])) return true;
+        if (is(p[i])) return true;
+    return false;
+}
+
+bool is_rare_control(uint8_t c) { return c <= 0x1F && c != '\t' && c != '\n'; }
+
+// A stretch at a time (a binary file shows it early), looked at closely only where it holds
+// control characters that texts seldom hold.
+template <class V>
+bool look_binary(const uint8_t* p, size_t n) {
+    constexpr size_t stretch = 4096;
+    for (size_t at = 0; at < n; at += stretch) {
+        const size_t size = std::min(stretch, n - at);
+        if (any_of<V, add_rare_controls<V>>(p + at, size, is_rare_control) &&
+            any_of<V, add_binary_controls<V>>(p + at, size, is_binary_control))
+            return true;
+    }
     return false;
 }
 

@@ -27,13 +27,13 @@ public:
                        std::vector<int64_t>& lines) const;
     // Whether the text holds the required text at all.
     bool text_may_match(const std::u32string& text) const;
+    // The first place at or after from in the text that holds the required text, or -1.
+    int64_t find_in_text(const std::u32string& text, size_t from) const;
     // The first place at or after from in the bytes of a UTF-8 text that holds the required text,
     // or -1.
     int64_t find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const;
 
 private:
-    int64_t find_in_text(const std::u32string& text, size_t from) const;
-
     std::u32string required_;  // for ignore case: ASCII only, in the engine's folded form
     std::string required_utf8_;
     bool ignore_case_ = false;

@@ -102,12 +102,14 @@ search_matcher::search_matcher(const std::u32string& find_text, bool regex, bool
 
 search_matcher::~search_matcher() = default;
 
-void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const {
-    find_between(text, 0, int64_t(text.size()), out);
+void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out,
+                              const search_prefilter* prefilter) const {
+    find_between(text, 0, int64_t(text.size()), out, prefilter);
 }
 
 void search_matcher::find_between(const std::u32string& text, int64_t from, int64_t to,
-                                  std::vector<std::pair<int64_t, int64_t>>& out) const {
+                                  std::vector<std::pair<int64_t, int64_t>>& out,
+                                  const search_prefilter* prefilter) const {
     const char32_t* begin = text.data();
     const char32_t* first = begin + from;
     const char32_t* last = begin + to;
@@ -117,9 +119,16 @@ void search_matcher::find_between(const std::u32string& text, int64_t from, int6
     // goes on from the last match's end, and after an empty match does not match empty there again.
     boost::match_results<const char32_t*> what;
     if (!boost::regex_search(first, last, what, compiled_->re, flags)) return;
+    // Every match holds the required text, so the rest of the range must hold it too.
+    auto rest_may_match = [&] {
+        if (!prefilter || !prefilter->active()) return true;
+        const int64_t at = prefilter->find_in_text(text, size_t(what[0].second - begin));
+        return at >= 0 && at + int64_t(prefilter->required().size()) <= to;
+    };
     do {
         out.emplace_back(what[0].first - begin, what[0].second - begin);
-    } while (boost::regex_search(what[0].second, last, what, compiled_->re,
+    } while (rest_may_match() &&
+             boost::regex_search(what[0].second, last, what, compiled_->re,
                                  what.length() ? flags : flags | boost::regex_constants::match_not_initial_null,
                                  first));
 }
@@ -252,10 +261,10 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
             prefilter->lines_holding(text, starts, lines);
             for (int64_t l : lines) {
                 const int64_t to = size_t(l + 1) < starts.size() ? starts[size_t(l + 1)] - 1 : int64_t(text.size());
-                matcher.find_between(text, starts[size_t(l)], to, matches);
+                matcher.find_between(text, starts[size_t(l)], to, matches, prefilter);
             }
         } else if (prefilter->text_may_match(text)) {
-            matcher.find_all(text, matches);
+            matcher.find_all(text, matches, prefilter);
         }
     } catch (const std::exception& e) {
         out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
@@ -355,7 +364,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
             line += int64_t(count_line_ends(bytes + counted, begin - counted));
             counted = begin;
             decode(begin, end, text);
-            matcher.find_all(text, matches);
+            matcher.find_all(text, matches, &prefilter);
             if (!matches.empty()) {
                 count += int32_t(matches.size());
                 matched.push_back({line, begin, end, text, matches});

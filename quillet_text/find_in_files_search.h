@@ -119,11 +119,13 @@ public:
     ~search_matcher();
     // The built pattern as UTF-8, for error messages.
     const std::string& pattern_text() const { return pattern_text_; }
-    // Appends [start, end) of every match; throws the engine's run-time errors.
-    void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const;
+    // Appends [start, end) of every match; throws the engine's run-time errors. With a prefilter
+    // of the same pattern, the engine is not asked again where the rest lacks the required text.
+    void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out,
+                  const search_prefilter* prefilter = nullptr) const;
     // The same for the matches in [from, to) of the text.
     void find_between(const std::u32string& text, int64_t from, int64_t to,
-                      std::vector<std::pair<int64_t, int64_t>>& out) const;
+                      std::vector<std::pair<int64_t, int64_t>>& out, const search_prefilter* prefilter = nullptr) const;
 
 private:
     struct compiled;
