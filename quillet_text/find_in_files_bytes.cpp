@@ -4,8 +4,10 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -97,23 +99,44 @@ size_t line_ends(const uint8_t* p, size_t n) {
     return count;
 }
 
-// Places are tried on the run's first and last bytes together, which common first bytes alone
-// would not thin out.
+// How common each byte is in source text and prose, from the most common up; bytes not named
+// (control characters, those above ASCII) are the rarest.
+constexpr std::array<uint8_t, 256> byte_commonness = [] {
+    const char* order =
+        " \n\tetaoinsrlcdu_pmfh(),;.gy=b*/-x\"v0w1k:>2<{}EST[]ARINOCLDMP3&'4UF8#5BHG!6\\9+7|WYVK%qXJjQZz?@$^~`";
+    std::array<uint8_t, 256> rank{};
+    uint8_t r = 255;
+    for (const char* c = order; *c; ++c) rank[static_cast<uint8_t>(*c)] = r--;
+    return rank;
+}();
+
+// Places are tried on the run's two rarest bytes together, which common bytes alone would not
+// thin out; only where both stand is the whole run compared. The scan leaves its loop to compare,
+// so that no call within the loop makes it keep its vectors in memory.
 template <class V>
-const uint8_t* find_run(const uint8_t* hay, size_t size, const uint8_t* run, size_t m) {
+const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
+    const auto* run = reinterpret_cast<const uint8_t*>(r.bytes.data());
+    const size_t m = r.bytes.size();
     if (m == 0) return hay;
     if (m > size) return nullptr;
     if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, run[0], size));
-    const V first = V{} + run[0], last = V{} + run[m - 1];
+    const size_t p1 = r.rarest, p2 = r.second_rarest;
+    const V b1 = V{} + run[p1], b2 = V{} + run[p2];
     size_t i = 0;
-    for (; size - i >= m - 1 + sizeof(V); i += sizeof(V)) {
-        V a, b;
-        load(hay + i, a);
-        load(hay + i + m - 1, b);
-        for (unsigned mask = mask_of(V((a == first) & (b == last))); mask; mask &= mask - 1) {
-            const size_t at = i + size_t(std::countr_zero(mask));
-            if (std::memcmp(hay + at + 1, run + 1, m - 2) == 0) return hay + at;
+    while (size - i >= m - 1 + sizeof(V)) {
+        unsigned mask = 0;
+        for (; size - i >= m - 1 + sizeof(V); i += sizeof(V)) {
+            V a, b;
+            load(hay + i + p1, a);
+            load(hay + i + p2, b);
+            mask = mask_of(V((a == b1) & (b == b2)));
+            if (mask) break;
         }
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + size_t(std::countr_zero(mask));
+            if (std::memcmp(hay + at, run, m) == 0) return hay + at;
+        }
+        if (size - i >= m - 1 + sizeof(V)) i += sizeof(V);
     }
     return static_cast<const uint8_t*>(memmem(hay + i, size - i, run, m));
 }
@@ -122,8 +145,8 @@ const uint8_t* find_run(const uint8_t* hay, size_t size, const uint8_t* run, siz
 #pragma GCC target("avx2")
 [[gnu::flatten]] bool wide_look_binary(const uint8_t* p, size_t n) { return look_binary<bytes32>(p, n); }
 [[gnu::flatten]] size_t wide_line_ends(const uint8_t* p, size_t n) { return line_ends<bytes32>(p, n); }
-[[gnu::flatten]] const uint8_t* wide_find_run(const uint8_t* hay, size_t size, const uint8_t* run, size_t m) {
-    return find_run<bytes32>(hay, size, run, m);
+[[gnu::flatten]] const uint8_t* wide_find_run(const uint8_t* hay, size_t size, const byte_run& run) {
+    return find_run<bytes32>(hay, size, run);
 }
 #pragma GCC pop_options
 
@@ -137,8 +160,8 @@ bool wide() {
 namespace narrow_byte_scans {
 [[gnu::flatten]] bool bytes_look_binary(const uint8_t* bytes, size_t size) { return look_binary<bytes16>(bytes, size); }
 [[gnu::flatten]] size_t count_line_ends(const uint8_t* bytes, size_t size) { return line_ends<bytes16>(bytes, size); }
-[[gnu::flatten]] const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size) {
-    return find_run<bytes16>(bytes, size, run, run_size);
+[[gnu::flatten]] const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
+    return find_run<bytes16>(bytes, size, run);
 }
 }  // namespace narrow_byte_scans
 
@@ -150,7 +173,16 @@ size_t count_line_ends(const uint8_t* bytes, size_t size) {
     return wide() ? wide_line_ends(bytes, size) : narrow_byte_scans::count_line_ends(bytes, size);
 }
 
-const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size) {
-    return wide() ? wide_find_run(bytes, size, run, run_size)
-                  : narrow_byte_scans::find_byte_run(bytes, size, run, run_size);
+byte_run::byte_run(std::string run) : bytes(std::move(run)) {
+    if (bytes.size() < 2) return;
+    auto commonness = [this](size_t k) { return byte_commonness[static_cast<uint8_t>(bytes[k])]; };
+    for (size_t k = 1; k < bytes.size(); ++k)
+        if (commonness(k) < commonness(rarest)) rarest = k;
+    second_rarest = rarest == 0 ? 1 : 0;
+    for (size_t k = 0; k < bytes.size(); ++k)
+        if (k != rarest && commonness(k) < commonness(second_rarest)) second_rarest = k;
+}
+
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
+    return wide() ? wide_find_run(bytes, size, run) : narrow_byte_scans::find_byte_run(bytes, size, run);
 }

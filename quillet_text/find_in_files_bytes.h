@@ -5,17 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// A run of bytes to find, with the two places whose bytes are rarest in text: a search tries
+// places on those first.
+struct byte_run {
+    explicit byte_run(std::string run = {});
+    std::string bytes;
+    size_t rarest = 0, second_rarest = 0;
+};
 
 // Whether the bytes of a UTF-8 text hold a control character other than ETX, tab, LF, FF and CR.
 bool bytes_look_binary(const uint8_t* bytes, size_t size);
 // The line ends (LF) in the bytes.
 size_t count_line_ends(const uint8_t* bytes, size_t size);
-// The first place of the run of bytes in the bytes, or null.
-const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size);
+// The first place of the run in the bytes, or null.
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
 
 // The same scans 16 bytes at a time whatever the processor has, for tests of that width.
 namespace narrow_byte_scans {
 bool bytes_look_binary(const uint8_t* bytes, size_t size);
 size_t count_line_ends(const uint8_t* bytes, size_t size);
-const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const uint8_t* run, size_t run_size);
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
 }  // namespace narrow_byte_scans

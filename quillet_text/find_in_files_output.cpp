@@ -1,5 +1,8 @@
 #include "quillet_text/find_in_files_output.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -95,9 +98,11 @@ void textual_results_handler::search_file_results(file_results* result) {
             append_ascii(gap_dots(result->lines[i - 1].line + 2));
             block += U'\n';
         }
-        char number[32];
-        std::snprintf(number, sizeof number, " %4d", line.line + 1);
-        append_ascii(number);
+        // " %4d": the number right-aligned in four places at least, after a space.
+        char number[16];
+        const char* end = std::to_chars(number, number + sizeof number, line.line + 1).ptr;
+        block.append(size_t(1 + std::max<ptrdiff_t>(0, 4 - (end - number))), U' ');
+        for (const char* d = number; d < end; ++d) block += char32_t(*d);
         append_ascii(line.regions.empty() ? "  " : ": ");
         const int64_t at = int64_t(block.size());
         block += line.text;

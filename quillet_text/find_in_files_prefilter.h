@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "quillet_text/find_in_files_bytes.h"
+
 class search_prefilter {
 public:
     // The same arguments as the search's matcher. A pattern whose required text cannot be told
@@ -18,6 +20,8 @@ public:
     // Every match lies within one line (never holds or crosses a line end).
     bool within_lines() const { return active() && within_lines_; }
     const std::u32string& required() const { return required_; }
+    // Every match starts with the required text: a match can start only where it stands.
+    bool matches_start_with_required() const { return active() && at_start_; }
     bool ignore_case() const { return ignore_case_; }
 
     // False when the bytes, which must be valid UTF-8, cannot hold a match.
@@ -36,8 +40,10 @@ public:
 private:
     std::u32string required_;  // for ignore case: ASCII only, in the engine's folded form
     std::string required_utf8_;
+    byte_run required_run_;
     bool ignore_case_ = false;
     bool within_lines_ = false;
+    bool at_start_ = false;
     int32_t anchor_ = -1;  // the character of required_ the text search looks for first, if any
 };
 

@@ -118,6 +118,22 @@ void search_matcher::find_between(const std::u32string& text, int64_t from, int6
     // Search after search as the library's match iterator goes, without its allocations: each
     // goes on from the last match's end, and after an empty match does not match empty there again.
     boost::match_results<const char32_t*> what;
+    if (prefilter && prefilter->matches_start_with_required()) {
+        // A match starts only where the required text stands: the engine tries those places alone,
+        // each as the search would reach it (the text before it seen, as the library does past
+        // the range's start).
+        const int64_t size = int64_t(prefilter->required().size());
+        for (int64_t at = prefilter->find_in_text(text, size_t(from)); at >= 0 && at + size <= to;) {
+            if (boost::regex_search(begin + at, last, what, compiled_->re,
+                                    flags | boost::regex_constants::match_continuous, first)) {
+                out.emplace_back(what[0].first - begin, what[0].second - begin);
+                at = prefilter->find_in_text(text, size_t(what[0].second - begin));
+            } else {
+                at = prefilter->find_in_text(text, size_t(at + 1));
+            }
+        }
+        return;
+    }
     if (!boost::regex_search(first, last, what, compiled_->re, flags)) return;
     // Every match holds the required text, so the rest of the range must hold it too.
     auto rest_may_match = [&] {

@@ -14,7 +14,7 @@ struct scans {
     const char* name;
     bool (*look_binary)(const uint8_t*, size_t);
     size_t (*line_ends)(const uint8_t*, size_t);
-    const uint8_t* (*find_run)(const uint8_t*, size_t, const uint8_t*, size_t);
+    const uint8_t* (*find_run)(const uint8_t*, size_t, const byte_run&);
 };
 
 const scans widths[] = {
@@ -77,14 +77,14 @@ TEST(FindInFilesBytes, RunsAreFoundWhereTheyFirstStand) {
                 for (size_t cut : {size_t(0), size_t(3), size_t(40)}) {
                     const std::string_view h = std::string_view(hay).substr(from, hay.size() - from - cut);
                     const size_t expected = h.find(run);
-                    const uint8_t* found = w.find_run(bytes_of(hay) + from, h.size(), bytes_of(run), run.size());
+                    const uint8_t* found = w.find_run(bytes_of(hay) + from, h.size(), byte_run(run));
                     if (expected == std::string_view::npos) EXPECT_EQ(found, nullptr) << run << " from " << from;
                     else EXPECT_EQ(found, bytes_of(hay) + from + expected) << run << " from " << from;
                 }
             }
         }
         const std::string short_hay = "abc";
-        EXPECT_EQ(w.find_run(bytes_of(short_hay), 3, bytes_of(std::string("abcd")), 4), nullptr);
+        EXPECT_EQ(w.find_run(bytes_of(short_hay), 3, byte_run("abcd")), nullptr);
     }
 }
 

@@ -64,6 +64,14 @@ const pattern_case patterns[] = {
      true, false, false},
     {"nee.le", true, true, false},
     {"[n]eedle", true, true, false},
+    // Matches start where the required text does, with bounds that see the text before it.
+    {"needle\\w*", true, true, false},
+    {"\\bneed[a-z]+", true, true, false},
+    {"^need", true, true, false},
+    {"need", true, true, true},
+    {"nee+", true, true, false},
+    {"needle$", true, false, false},
+    {"report_error\\(9[0-9]+\\)", true, false, false},
 };
 
 const char* const texts[] = {
@@ -166,19 +174,29 @@ TEST(FindInFilesPrefilter, ReadsOnlyWhatItKnowsForCertain) {
         pattern_case pattern;
         const char* required;  // empty: passes everything
         bool within_lines;
+        bool at_start = false;  // every match starts with it
     };
     const expectation cases[] = {
-        {{"needle", false, true, false}, "needle", true},
-        {{"a\nb", false, true, false}, "a", false},
+        {{"needle", false, true, false}, "needle", true, true},
+        {{"a\nb", false, true, false}, "a", false, true},
         {{"Kelvin", false, false, false}, "elvin", true},
-        {{"colou?r", true, true, false}, "colo", true},
+        {{"colou?r", true, true, false}, "colo", true, true},
         {{"ab|cd", true, true, false}, "", true},
         {{"(?i)abc", true, true, false}, "", true},
-        {{"x(abc)?y", true, true, false}, "x", true},
-        {{"report_error\\(9[0-9]+\\)", true, true, false}, "report_error(9", true},
-        {{"foo\\s+bar", true, true, false}, "foo", false},
-        {{"foo[^x]bar", true, true, false}, "foo", false},
-        {{"need", false, true, true}, "need", true},
+        {{"x(abc)?y", true, true, false}, "x", true, true},
+        {{"report_error\\(9[0-9]+\\)", true, true, false}, "report_error(9", true, true},
+        {{"report_error\\(9[0-9]+\\)", true, true, true}, "report_error(9", true},  // in a group
+        {{"^\\bneedle", true, true, false}, "needle", true, true},
+        {{".needle", true, true, false}, "needle", true},
+        {{"n?eedle", true, true, false}, "eedle", true},
+        {{"ab+cdef", true, true, false}, "cdef", true},
+        {{"abcd+ef", true, true, false}, "abcd", true, true},
+        {{"ab|abc", true, true, false}, "", true},
+        {{"(?:ab)cdef", true, true, false}, "cdef", true},
+        {{"a{2}bc", true, true, false}, "bc", true},
+        {{"foo\\s+bar", true, true, false}, "foo", false, true},
+        {{"foo[^x]bar", true, true, false}, "foo", false, true},
+        {{"need", false, true, true}, "need", true, true},
         {{"\\x41BC", true, true, false}, "", true},
         {{"(ab)+c", true, true, false}, "ab", true},
         {{"\\`needle", true, true, false}, "", true},
@@ -191,6 +209,7 @@ TEST(FindInFilesPrefilter, ReadsOnlyWhatItKnowsForCertain) {
         if (f.active()) {
             EXPECT_EQ(f.within_lines(), e.within_lines);
         }
+        EXPECT_EQ(f.matches_start_with_required(), e.at_start);
     }
 }
 

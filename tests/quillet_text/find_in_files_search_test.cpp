@@ -113,6 +113,26 @@ TEST_F(FindInFilesSearch, ContextLinesAndGapLinesFollowTheLineNumbers) {
                                            "2 matches in 1 file\n");
 }
 
+TEST_F(FindInFilesSearch, LineNumbersOfEveryWidthAndTheirGapDots) {
+    std::string text;
+    for (int i = 1; i <= 10002; ++i)
+        text += (i == 7 || i == 123 || i == 4567 || i == 10001 ? "hit" : "-") + std::string("\n");
+    write("long.txt", text);
+    auto request = request_for("hit", {dir / "long.txt"});
+    request->context_lines = 1;
+    EXPECT_EQ(run(std::move(request)), "Searching 1 file for \"hit\"\n\n" + dir / "long.txt" +
+                                           ":\n"
+                                           "    6  -\n    7: hit\n    8  -\n"
+                                           "    .\n"
+                                           "  122  -\n  123: hit\n  124  -\n"
+                                           "  ...\n"
+                                           " 4566  -\n 4567: hit\n 4568  -\n"
+                                           " ....\n"
+                                           " 10000  -\n 10001: hit\n 10002  -\n"
+                                           "\n"
+                                           "4 matches in 1 file\n");
+}
+
 TEST_F(FindInFilesSearch, MissingFilesBadPatternsAndNoFilesReportPlainly) {
     EXPECT_EQ(run(request_for("x", {dir / "gone.txt"})),
               "Searching 1 file for \"x\"\n\n" + dir / "gone.txt" + ":\n    ERROR: Unable to open file\n\n0 matches");
