@@ -17,10 +17,6 @@ namespace {
 using bytes16 = uint8_t __attribute__((vector_size(16)));
 using bytes32 = uint8_t __attribute__((vector_size(32)));
 
-constexpr uint32_t binary_controls = 0xFFFFC9F7u;  // bit c: control character c marks a binary file
-
-bool is_binary_control(uint8_t c) { return c <= 0x1F && ((binary_controls >> c) & 1); }
-
 unsigned mask_of(const bytes16& v) { return unsigned(_mm_movemask_epi8(reinterpret_cast<const __m128i&>(v))); }
 
 #pragma GCC push_options
@@ -46,7 +42,7 @@ void add_rare_controls(const V& v, V& rare) {
 }
 
 template <class V, void (*add)(const V&, V&)>
-bool any_of(const uint8_t* p, size_t n, bool (*is)(uint8_t)) {
+bool any_of(const uint8_t* p, size_t n, bool (*is)(uint32_t)) {
     size_t i = 0;
     V found{};
     for (; n - i >= sizeof(V); i += sizeof(V)) {
@@ -60,7 +56,7 @@ bool any_of(const uint8_t* p, size_t n, bool (*is)(uint8_t)) {
     return false;
 }
 
-bool is_rare_control(uint8_t c) { return c <= 0x1F && c != '\t' && c != '\n'; }
+bool is_rare_control(uint32_t c) { return c <= 0x1F && c != '\t' && c != '\n'; }
 
 // A stretch at a time (a binary file shows it early), looked at closely only where it holds
 // control characters that texts seldom hold.

@@ -15,7 +15,10 @@ struct byte_run {
     size_t rarest = 0, second_rarest = 0;
 };
 
-// Whether the bytes of a UTF-8 text hold a control character other than ETX, tab, LF, FF and CR.
+// Control characters other than ETX, tab, LF, FF and CR: a text holds none of them.
+constexpr bool is_binary_control(uint32_t c) { return c <= 0x1F && ((0xFFFFC9F7u >> c) & 1); }
+
+// Whether the bytes of a UTF-8 text hold such a control character.
 bool bytes_look_binary(const uint8_t* bytes, size_t size);
 // The line ends (LF) in the bytes.
 size_t count_line_ends(const uint8_t* bytes, size_t size);

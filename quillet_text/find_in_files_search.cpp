@@ -224,9 +224,6 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
 
 namespace {
 
-// Control characters other than ETX, tab, LF, FF and CR: a text holds none of them.
-bool is_binary_control(char32_t c) { return c <= 0x1F && ((0xFFFFC9F7u >> c) & 1); }
-
 // Appends the start of every line after the first: sixteen units at a time, lines being short.
 void line_starts(const std::u32string& text, std::vector<int64_t>& starts) {
     const char32_t* t = text.data();
