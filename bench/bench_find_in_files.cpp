@@ -5,7 +5,7 @@
 // the same files in the same run: like for like with one thread, no ignore files and no config
 // (--no-config -uuu -j1 -n), with and without two context lines, and ripgrep's default parallel
 // run. Both write their results: ours as the results text the output panel shows, ripgrep to
-// /dev/null. Before the timing, both sides must find the same number of matching lines. Rounds
+// /dev/null. Before a case's timing, both sides must find the same number of matching lines. Rounds
 // of ours and rg -j1 interleave; the ratio is the median of the rounds' ratios.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,7 +249,25 @@ std::vector<std::string> rg_args(const search_case& c, bool parallel) {
     return args;
 }
 
+// Whether both sides find the same number of matching lines, by case, checked the first time a
+// case runs, before its timing.
+std::map<std::string, bool> same_lines;
+
+void check_same_lines(const search_case& c) {
+    if (same_lines.count(c.name)) return;
+    const size_t ours = our_matching_lines(c.root(), c.pattern, c.regex);
+    std::vector<std::string> args = {"--no-config", "-uuu", "-j1", "-c", "--no-filename"};
+    if (!c.regex) args.push_back("-F");
+    args.push_back(c.pattern);
+    args.push_back(c.root());
+    const int64_t theirs = rg_count(args);
+    std::printf("matching lines of %s: ours %zu, rg %lld\n", c.name, ours, static_cast<long long>(theirs));
+    same_lines[c.name] = theirs >= 0 && size_t(theirs) == ours;
+}
+
 void BM_ours(benchmark::State& state, search_case c) {
+    // Like for like: the same lines found by both sides.
+    check_same_lines(c);
     size_t written = 0;
     for (auto _ : state) written = our_search(c.root(), c.pattern, c.regex, c.context);
     state.counters["output_chars"] = double(written);
@@ -286,18 +305,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Like for like: the same lines found by both sides.
-    std::vector<bool> same;
-    for (const search_case& c : cases) {
-        const size_t ours = our_matching_lines(c.root(), c.pattern, c.regex);
-        std::vector<std::string> args = {"--no-config", "-uuu", "-j1", "-c", "--no-filename"};
-        if (!c.regex) args.push_back("-F");
-        args.push_back(c.pattern);
-        args.push_back(c.root());
-        const int64_t theirs = rg_count(args);
-        std::printf("matching lines of %s: ours %zu, rg %lld\n", c.name, ours, static_cast<long long>(theirs));
-        same.push_back(theirs >= 0 && size_t(theirs) == ours);
-    }
     for (int round = 0; round < rounds; ++round) {
         for (const search_case& c : cases) {
             benchmark::RegisterBenchmark(round_name("ours", c, round).c_str(), BM_ours, c)
@@ -318,10 +325,11 @@ int main(int argc, char** argv) {
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     set_ui_poster(nullptr);
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        const search_case& c = cases[k];
+    for (const search_case& c : cases) {
         const std::string what = std::string("find in files ") + c.name + " vs rg -j1";
-        if (!same[k]) {
+        const auto checked = same_lines.find(c.name);
+        if (checked == same_lines.end()) continue;  // filtered out
+        if (!checked->second) {
             std::printf("goal: %s: the two sides find different numbers of matching lines: NOT MET\n", what.c_str());
             continue;
         }
