@@ -175,11 +175,41 @@ std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fall
 
 namespace {
 
+// The folder of the files last read, kept open: files come folder by folder, and a name found
+// in an open folder spares the walk of the whole path.
+class open_folder {
+public:
+    open_folder() = default;
+    open_folder(const open_folder&) = delete;
+    open_folder& operator=(const open_folder&) = delete;
+    ~open_folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Opens the file at path for reading, through the open folder where it can.
+    int open_file(const std::string& path, int flags) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return ::open(path.c_str(), flags);
+        if (fd_ < 0 || path.compare(0, slash, folder_) != 0 || folder_.size() != slash) {
+            if (fd_ >= 0) ::close(fd_);
+            folder_.assign(path, 0, slash);
+            fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd_ < 0) return ::open(path.c_str(), flags);
+        return ::openat(fd_, path.c_str() + slash + 1, flags);
+    }
+
+private:
+    std::string folder_;
+    int fd_ = -1;
+};
+
 // One open and one status call per file: a search reads thousands of them.
-int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                        open_folder* folder = nullptr) {
     size = 0;
     // Not blocking on a pipe's other end: only regular files are read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = folder ? folder->open_file(path, flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         // Unreadable: an empty or too large file still counts as such.
         file_info info;
@@ -470,6 +500,7 @@ void run_search(std::unique_ptr<search_request> owned) {
         pattern_text = matcher.pattern_text();
         const search_prefilter prefilter(request->find_text, request->regex, request->case_sensitive,
                                          request->whole_word);
+        open_folder folder;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
             auto result = std::make_unique<file_results>();
@@ -483,7 +514,7 @@ void run_search(std::unique_ptr<search_request> owned) {
             } else {
                 std::unique_ptr<uint8_t[]> bytes;
                 size_t size = 0;
-                if (int32_t status = load_file_bytes(path, bytes, size)) {
+                if (int32_t status = load_file_bytes(path, bytes, size, &folder)) {
                     result->status = status;
                     deliver_file_results(std::move(result), request);
                     continue;

@@ -113,6 +113,20 @@ TEST_F(FindInFilesSearch, ContextLinesAndGapLinesFollowTheLineNumbers) {
                                            "2 matches in 1 file\n");
 }
 
+TEST_F(FindInFilesSearch, FilesOfTheSameNameAreEachReadFromTheirOwnFolder) {
+    for (const char* folder : {"a", "ab", "a/b", "b"}) std::filesystem::create_directories(dir / folder);
+    for (const char* name : {"a/x.txt", "ab/x.txt", "a/b/x.txt", "b/x.txt", "x.txt", "a/y.txt"})
+        write(name, std::string("needle in ") + name + "\n");
+    auto request = request_for("needle", {dir / "a/x.txt", dir / "ab/x.txt", dir / "a/b/x.txt", dir / "a/y.txt",
+                                          dir / "x.txt", dir / "b/x.txt", dir / "a/gone.txt", dir / "a/x.txt"});
+    std::string expected = "Searching 8 files for \"needle\"\n\n";
+    for (const char* name : {"a/x.txt", "ab/x.txt", "a/b/x.txt", "a/y.txt", "x.txt", "b/x.txt"})
+        expected += dir / name + ":\n    1: needle in " + name + "\n\n";
+    expected += dir / "a/gone.txt" + ":\n    ERROR: Unable to open file\n\n";
+    expected += dir / "a/x.txt" + ":\n    1: needle in a/x.txt\n\n7 matches across 7 files\n";
+    EXPECT_EQ(run(std::move(request)), expected);
+}
+
 TEST_F(FindInFilesSearch, LineNumbersOfEveryWidthAndTheirGapDots) {
     std::string text;
     for (int i = 1; i <= 10002; ++i)
