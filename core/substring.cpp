@@ -16,6 +16,9 @@ template <class Fold>
 int32_t compare_bytes(substring a, substring b, Fold f) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        // Equal bytes fold alike: a common stretch (paths share long folders) goes a word at a time.
+        while (n - i >= 8 && std::memcmp(a.begin() + i, b.begin() + i, 8) == 0) i += 8;
+        if (i == n) break;
         int x = f(a[i]);
         int y = f(b[i]);
         if (x != y) return x - y;

@@ -1,5 +1,8 @@
 #include "quillet_text/find_in_files_output.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -111,15 +114,28 @@ void textual_results_handler::search_file_results(file_results* result) {
         return;
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
+    size_t length = block.size() + 1;
+    for (const result_line& line : result->lines) length += line.text.size() + 16;
+    block.reserve(length);
+    // ASCII straight into the text: there is a number and a separator on every line.
+    auto append_ascii = [&block](const char* s) {
+        for (; *s; ++s) block += char32_t(*s);
+    };
     std::vector<Region> regions;
     const int32_t context = request_ ? request_->context_lines : 0;
     for (size_t i = 0; i < result->lines.size(); ++i) {
         const result_line& line = result->lines[i];
-        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1)
-            block += utf8_to_utf32(std::string(" ") + gap_dots(result->lines[i - 1].line + 2) + "\n");
-        char number[32];
-        std::snprintf(number, sizeof number, " %4d", line.line + 1);
-        block += utf8_to_utf32(std::string(number) + (line.regions.empty() ? "  " : ": "));
+        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1) {
+            block += U' ';
+            append_ascii(gap_dots(result->lines[i - 1].line + 2));
+            block += U'\n';
+        }
+        // " %4d": the number right-aligned in four places at least, after a space.
+        char number[16];
+        const char* end = std::to_chars(number, number + sizeof number, line.line + 1).ptr;
+        block.append(size_t(1 + std::max<ptrdiff_t>(0, 4 - (end - number))), U' ');
+        for (const char* d = number; d < end; ++d) block += char32_t(*d);
+        append_ascii(line.regions.empty() ? "  " : ": ");
         const int64_t at = int64_t(block.size());
         block += line.text;
         block += U'\n';

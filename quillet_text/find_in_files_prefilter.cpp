@@ -2,13 +2,11 @@
 
 #include "core/unicode_tables.h"
 #include "core/utf.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "vantrel/ui/find_in_view.h"
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -43,16 +41,19 @@ class pattern_reader {
 public:
     pattern_reader(const std::u32string& p, bool ignore_case) : p_(p), ignore_case_(ignore_case) {}
 
-    // The longest required run, empty when there is none or the pattern is unknown.
-    std::u32string required(bool& within_lines) {
+    // The longest required run, empty when there is none or the pattern is unknown; at_start
+    // when every match starts with it.
+    std::u32string required(bool& within_lines, bool& at_start) {
         std::vector<std::u32string> runs;
         size_t i = 0;
         read_sequence(i, runs);
         within_lines = !crosses_lines_;
+        at_start = false;
         if (unknown_ || i != p_.size()) return {};
         std::u32string best;
         for (const std::u32string& r : runs)
             if (r.size() > best.size()) best = r;
+        at_start = !best.empty() && first_run_taken_ && !top_alternatives_ && best == first_run_;
         return best;
     }
 
@@ -62,8 +63,16 @@ private:
         std::vector<std::u32string> runs;
         std::u32string run;
         bool alternatives = false;
+        const bool top = depth_ == 0;
         auto end_run = [&] {
-            if (!run.empty()) runs.push_back(run);
+            if (!run.empty()) {
+                // The run that the pattern's first character to match began.
+                if (top && first_run_open_ && !first_run_taken_) {
+                    first_run_ = run;
+                    first_run_taken_ = true;
+                }
+                runs.push_back(run);
+            }
             run.clear();
         };
         while (i < p_.size() && !unknown_) {
@@ -71,6 +80,7 @@ private:
             if (c == U')') break;
             if (c == U'|') {
                 alternatives = true;
+                if (top) top_alternatives_ = true;
                 end_run();
                 ++i;
                 continue;
@@ -78,6 +88,7 @@ private:
             // One atom: a character it matches for certain (0 when none), and for a group its runs.
             char32_t literal = 0;
             bool literal_atom = false;
+            bool zero_width = false;  // matches no character: anchors and word bounds
             std::vector<std::u32string> inner;
             if (c == U'\\') {
                 if (i + 1 >= p_.size()) return fail();
@@ -85,12 +96,14 @@ private:
                 i += 2;
                 if (e == U'`' || e == U'\'') return fail();  // the whole text's ends
                 if (e == U'<' || e == U'>') {
-                    // word bounds: they match no character
+                    zero_width = true;  // word bounds
                 } else if (e < 0x80 && !is_ascii_alnum(e) && e != U' ') {
                     literal = e;
                     literal_atom = true;
                 } else if (!read_escape(e)) {
                     return fail();
+                } else {
+                    zero_width = e == U'b' || e == U'B';
                 }
             } else if (c == U'[') {
                 if (!read_class(i)) return fail();
@@ -100,10 +113,13 @@ private:
                     if (i + 1 < p_.size() && p_[i + 1] == U':') i += 2;
                     else return fail();  // look-arounds, options and the like
                 }
+                ++depth_;
                 read_sequence(i, inner);
+                --depth_;
                 if (unknown_ || i >= p_.size() || p_[i] != U')') return fail();
                 ++i;
             } else if (c == U'.' || c == U'^' || c == U'$') {
+                zero_width = c != U'.';
                 ++i;
             } else if (c == U'*' || c == U'+' || c == U'?' || c == U'{') {
                 return fail();  // a quantifier with nothing before it
@@ -118,6 +134,10 @@ private:
             if (!read_quantifier(i, min_count)) return fail();
             const bool usable = literal_atom && !is_line_end(literal) &&
                                 (!ignore_case_ || (literal < 0x80 && ascii_only_folds()[literal]));
+            if (top && !zero_width && !consumed_) {
+                consumed_ = true;
+                first_run_open_ = usable && min_count >= 1;
+            }
             if (min_count == 0) {
                 end_run();
             } else if (usable) {
@@ -235,6 +255,13 @@ private:
     bool unknown_ = false;
     bool crosses_lines_ = false;
     bool quantified_ = false;
+    int depth_ = 0;  // of groups
+    // The pattern's first atom that matches a character: whether it begins a run, and that run.
+    bool consumed_ = false;
+    bool first_run_open_ = false;
+    bool first_run_taken_ = false;
+    bool top_alternatives_ = false;
+    std::u32string first_run_;
 };
 
 // The first place at or after from where the ASCII needle (in folded form) occurs without regard
@@ -276,29 +303,6 @@ size_t find_ascii_ignoring_case(std::string_view hay, std::string_view needle, s
     }
 }
 
-// The first place of needle in the bytes, or null. Sixteen places at a time are tried on the
-// needle's first and last bytes, which common first bytes alone would not thin out.
-const uint8_t* find_bytes(const uint8_t* hay, size_t size, const std::string& needle) {
-    const size_t m = needle.size();
-    if (m > size) return nullptr;
-    const auto* n = reinterpret_cast<const uint8_t*>(needle.data());
-    if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, n[0], size));
-    const __m128i first = _mm_set1_epi8(static_cast<char>(n[0]));
-    const __m128i last = _mm_set1_epi8(static_cast<char>(n[m - 1]));
-    size_t i = 0;
-    for (; i + m - 1 + 16 <= size; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask) {
-            const size_t at = i + size_t(std::countr_zero(mask));
-            if (std::memcmp(hay + at + 1, n + 1, m - 2) == 0) return hay + at;
-            mask &= mask - 1;
-        }
-    }
-    return static_cast<const uint8_t*>(memmem(hay + i, size - i, n, m));
-}
-
 }  // namespace
 
 search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word) {
@@ -309,19 +313,25 @@ search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, 
         // The text itself; for ignore case its longest stretch of characters with ASCII matches only.
         within_lines_ = std::none_of(fp.expression.begin(), fp.expression.end(), is_line_end);
         std::u32string run;
+        bool first_run = true;  // the run being read begins the text
         for (char32_t c : fp.expression) {
             const bool usable = !is_line_end(c) && (!ignore_case_ || (c < 0x80 && ascii_only_folds()[c]));
             if (usable) {
                 run += ignore_case_ ? engine_fold(c) : c;
-                if (run.size() > required_.size()) required_ = run;
+                if (run.size() > required_.size()) {
+                    required_ = run;
+                    at_start_ = first_run;
+                }
             } else {
                 run.clear();
+                first_run = false;
             }
         }
     } else {
-        required_ = pattern_reader(fp.expression, ignore_case_).required(within_lines_);
+        required_ = pattern_reader(fp.expression, ignore_case_).required(within_lines_, at_start_);
     }
     required_utf8_ = utf32_to_utf8(required_);
+    required_run_ = byte_run(required_utf8_);
     // The text search looks for one character first: the last that is no letter or digit (rarer
     // in text), or else the last digit; ignoring case, one that has a single form.
     for (int pass = 0; pass < 2 && anchor_ < 0; ++pass) {
@@ -341,7 +351,7 @@ search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, 
 int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const {
     if (from >= size) return -1;
     if (!ignore_case_) {
-        const uint8_t* at = find_bytes(bytes + from, size - from, required_utf8_);
+        const uint8_t* at = find_byte_run(bytes + from, size - from, required_run_);
         return at ? int64_t(at - bytes) : -1;
     }
     const size_t at =
@@ -351,18 +361,6 @@ int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_
 
 bool search_prefilter::bytes_may_match(const uint8_t* bytes, size_t size) const {
     return !active() || find_in_bytes(bytes, size, 0) >= 0;
-}
-
-void search_prefilter::byte_lines_holding(const uint8_t* bytes, size_t size, const std::vector<size_t>& line_starts,
-                                          std::vector<int64_t>& lines) const {
-    int64_t at = find_in_bytes(bytes, size, 0);
-    while (at >= 0) {
-        const int64_t line =
-            int64_t(std::upper_bound(line_starts.begin(), line_starts.end(), size_t(at)) - line_starts.begin()) - 1;
-        lines.push_back(line);
-        if (size_t(line + 1) >= line_starts.size()) break;
-        at = find_in_bytes(bytes, size, line_starts[size_t(line + 1)]);
-    }
 }
 
 int64_t search_prefilter::find_in_text(const std::u32string& text, size_t from) const {

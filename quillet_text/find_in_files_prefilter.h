@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "quillet_text/find_in_files_bytes.h"
+
 class search_prefilter {
 public:
     // The same arguments as the search's matcher. A pattern whose required text cannot be told
@@ -18,6 +20,8 @@ public:
     // Every match lies within one line (never holds or crosses a line end).
     bool within_lines() const { return active() && within_lines_; }
     const std::u32string& required() const { return required_; }
+    // Every match starts with the required text: a match can start only where it stands.
+    bool matches_start_with_required() const { return active() && at_start_; }
     bool ignore_case() const { return ignore_case_; }
 
     // False when the bytes, which must be valid UTF-8, cannot hold a match.
@@ -27,19 +31,19 @@ public:
                        std::vector<int64_t>& lines) const;
     // Whether the text holds the required text at all.
     bool text_may_match(const std::u32string& text) const;
-    // The same as lines_holding for the bytes of a UTF-8 text, its line starts given in bytes.
-    void byte_lines_holding(const uint8_t* bytes, size_t size, const std::vector<size_t>& line_starts,
-                            std::vector<int64_t>& lines) const;
+    // The first place at or after from in the text that holds the required text, or -1.
+    int64_t find_in_text(const std::u32string& text, size_t from) const;
+    // The first place at or after from in the bytes of a UTF-8 text that holds the required text,
+    // or -1.
+    int64_t find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const;
 
 private:
-    // The first place at or after from in the bytes that holds the required text, or -1.
-    int64_t find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const;
-    int64_t find_in_text(const std::u32string& text, size_t from) const;
-
     std::u32string required_;  // for ignore case: ASCII only, in the engine's folded form
     std::string required_utf8_;
+    byte_run required_run_;
     bool ignore_case_ = false;
     bool within_lines_ = false;
+    bool at_start_ = false;
     int32_t anchor_ = -1;  // the character of required_ the text search looks for first, if any
 };
 

@@ -24,6 +24,7 @@
 #include "core/thread.h"
 #include "core/ui_post.h"
 #include "core/utf.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "quillet_text/find_in_files_prefilter.h"
 #include "vantrel/text/encodings.h"
 #include "vantrel/text/line_endings.h"
@@ -101,21 +102,51 @@ search_matcher::search_matcher(const std::u32string& find_text, bool regex, bool
 
 search_matcher::~search_matcher() = default;
 
-void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const {
-    find_between(text, 0, int64_t(text.size()), out);
+void search_matcher::find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out,
+                              const search_prefilter* prefilter) const {
+    find_between(text, 0, int64_t(text.size()), out, prefilter);
 }
 
 void search_matcher::find_between(const std::u32string& text, int64_t from, int64_t to,
-                                  std::vector<std::pair<int64_t, int64_t>>& out) const {
-    using iterator = boost::regex_iterator<const char32_t*, char32_t, utf32_regex_traits>;
+                                  std::vector<std::pair<int64_t, int64_t>>& out,
+                                  const search_prefilter* prefilter) const {
     const char32_t* begin = text.data();
+    const char32_t* first = begin + from;
+    const char32_t* last = begin + to;
     // What comes before from is text of the same file: word bounds and line starts see it.
     const auto flags = boost::match_not_dot_newline | (from > 0 ? boost::match_prev_avail : boost::match_default);
-    iterator it(begin + from, begin + to, compiled_->re, flags), end;
-    for (; it != end; ++it) {
-        const auto& m = (*it)[0];
-        out.emplace_back(m.first - begin, m.second - begin);
+    // Search after search as the library's match iterator goes, without its allocations: each
+    // goes on from the last match's end, and after an empty match does not match empty there again.
+    boost::match_results<const char32_t*> what;
+    if (prefilter && prefilter->matches_start_with_required()) {
+        // A match starts only where the required text stands: the engine tries those places alone,
+        // each as the search would reach it (the text before it seen, as the library does past
+        // the range's start).
+        const int64_t size = int64_t(prefilter->required().size());
+        for (int64_t at = prefilter->find_in_text(text, size_t(from)); at >= 0 && at + size <= to;) {
+            if (boost::regex_search(begin + at, last, what, compiled_->re,
+                                    flags | boost::regex_constants::match_continuous, first)) {
+                out.emplace_back(what[0].first - begin, what[0].second - begin);
+                at = prefilter->find_in_text(text, size_t(what[0].second - begin));
+            } else {
+                at = prefilter->find_in_text(text, size_t(at + 1));
+            }
+        }
+        return;
     }
+    if (!boost::regex_search(first, last, what, compiled_->re, flags)) return;
+    // Every match holds the required text, so the rest of the range must hold it too.
+    auto rest_may_match = [&] {
+        if (!prefilter || !prefilter->active()) return true;
+        const int64_t at = prefilter->find_in_text(text, size_t(what[0].second - begin));
+        return at >= 0 && at + int64_t(prefilter->required().size()) <= to;
+    };
+    do {
+        out.emplace_back(what[0].first - begin, what[0].second - begin);
+    } while (rest_may_match() &&
+             boost::regex_search(what[0].second, last, what, compiled_->re,
+                                 what.length() ? flags : flags | boost::regex_constants::match_not_initial_null,
+                                 first));
 }
 
 std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding) {
@@ -144,11 +175,41 @@ std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fall
 
 namespace {
 
+// The folder of the files last read, kept open: files come folder by folder, and a name found
+// in an open folder spares the walk of the whole path.
+class open_folder {
+public:
+    open_folder() = default;
+    open_folder(const open_folder&) = delete;
+    open_folder& operator=(const open_folder&) = delete;
+    ~open_folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Opens the file at path for reading, through the open folder where it can.
+    int open_file(const std::string& path, int flags) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0) return ::open(path.c_str(), flags);
+        if (fd_ < 0 || path.compare(0, slash, folder_) != 0 || folder_.size() != slash) {
+            if (fd_ >= 0) ::close(fd_);
+            folder_.assign(path, 0, slash);
+            fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        if (fd_ < 0) return ::open(path.c_str(), flags);
+        return ::openat(fd_, path.c_str() + slash + 1, flags);
+    }
+
+private:
+    std::string folder_;
+    int fd_ = -1;
+};
+
 // One open and one status call per file: a search reads thousands of them.
-int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
+                        open_folder* folder = nullptr) {
     size = 0;
     // Not blocking on a pipe's other end: only regular files are read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const int fd = folder ? folder->open_file(path, flags) : ::open(path.c_str(), flags);
     if (fd < 0) {
         // Unreadable: an empty or too large file still counts as such.
         file_info info;
@@ -216,31 +277,9 @@ void line_starts(const std::u32string& text, std::vector<int64_t>& starts) {
 
 }  // namespace
 
-bool bytes_look_binary(const uint8_t* p, size_t n) {
-    constexpr uint32_t binary_controls = 0xFFFFC9F7u;
-    size_t i = 0;
-    // Sixteen bytes at a time: a control character other than the five a text may hold.
-    const __m128i top = _mm_set1_epi8(0x1F);
-    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    __m128i bad = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(v, 3), is(v, '\t')), is(v, '\n')),
-                                             _mm_or_si128(is(v, '\f'), is(v, '\r')));
-        bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
-        // Checked now and then: a binary file shows it early, a text file has none.
-        if ((i & 4095) == 4080 && _mm_movemask_epi8(bad)) return true;
-    }
-    if (_mm_movemask_epi8(bad)) return true;
-    for (; i < n; ++i)
-        if (p[i] <= 0x1F && ((binary_controls >> p[i]) & 1)) return true;
-    return false;
-}
-
 bool looks_binary(const std::u32string& text) {
     for (char32_t c : text)
-        if (c <= 0x1F && ((0xFFFFC9F7u >> c) & 1)) return true;
+        if (is_binary_control(c)) return true;
     return false;
 }
 
@@ -265,10 +304,10 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
             prefilter->lines_holding(text, starts, lines);
             for (int64_t l : lines) {
                 const int64_t to = size_t(l + 1) < starts.size() ? starts[size_t(l + 1)] - 1 : int64_t(text.size());
-                matcher.find_between(text, starts[size_t(l)], to, matches);
+                matcher.find_between(text, starts[size_t(l)], to, matches, prefilter);
             }
         } else if (prefilter->text_may_match(text)) {
-            matcher.find_all(text, matches);
+            matcher.find_all(text, matches, prefilter);
         }
     } catch (const std::exception& e) {
         out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
@@ -332,96 +371,103 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
 
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
                        file_results& out, const search_prefilter& prefilter) {
-    // Line starts in bytes, sixteen bytes at a time (lines are short), and in the same pass the
-    // control characters that mark a binary file.
-    std::vector<size_t> starts{0};
-    const __m128i lf = _mm_set1_epi8('\n'), top = _mm_set1_epi8(0x1F);
-    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    __m128i bad = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i ends = _mm_cmpeq_epi8(v, lf);
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_or_si128(is(v, 3), is(v, '\t')), ends),
-                                             _mm_or_si128(is(v, '\f'), is(v, '\r')));
-        bad = _mm_or_si128(bad, _mm_andnot_si128(allowed, control));
-        unsigned mask = unsigned(_mm_movemask_epi8(ends));
-        while (mask) {
-            starts.push_back(i + size_t(std::countr_zero(mask)) + 1);
-            mask &= mask - 1;
-        }
-    }
-    bool binary = _mm_movemask_epi8(bad) != 0;
-    if (!binary && i < size) binary = bytes_look_binary(bytes + i, size - i);
-    if (binary) out.status = file_binary;
-    for (; i < size; ++i)
-        if (bytes[i] == '\n') starts.push_back(i + 1);
-    const int64_t line_count = int64_t(starts.size());
-    auto line_text = [&](int64_t l) {
-        const size_t begin = starts[size_t(l)];
-        const size_t end = l + 1 < line_count ? starts[size_t(l + 1)] - 1 : size;
-        return utf8_to_utf32(
-            substring(reinterpret_cast<const char*>(bytes) + begin, reinterpret_cast<const char*>(bytes) + end));
+    // A line as decoded text; the bytes are valid UTF-8, so it takes no more units than bytes.
+    auto decode = [bytes](size_t begin, size_t end, std::u32string& text) {
+        text.resize(end - begin);
+        const char* in = reinterpret_cast<const char*>(bytes) + begin;
+        char32_t* o = text.data();
+        utf8_decode_utf32(in, reinterpret_cast<const char*>(bytes) + end, o, o + text.size(), false);
+        text.resize(size_t(o - text.data()));
+    };
+    auto line_end = [bytes, size](size_t from) {
+        const void* lf = std::memchr(bytes + from, '\n', size - from);
+        return lf ? size_t(static_cast<const uint8_t*>(lf) - bytes) : size;
     };
 
-    std::vector<int64_t> candidates;
-    prefilter.byte_lines_holding(bytes, size, starts, candidates);
-    // The lines with matches, with their text and matches (offsets into the line), in order.
+    // The lines holding the required text, found on the bytes; only the lines before each are
+    // counted, and only the candidates are decoded and go to the matcher.
     struct matched_line {
         int64_t line;
+        size_t begin, end;  // in bytes, without the line end
         std::u32string text;
         std::vector<std::pair<int64_t, int64_t>> matches;
     };
     std::vector<matched_line> matched;
     int32_t count = 0;
     try {
-        for (int64_t l : candidates) {
-            matched_line m{l, line_text(l), {}};
-            matcher.find_all(m.text, m.matches);
-            if (m.matches.empty()) continue;
-            count += int32_t(m.matches.size());
-            matched.push_back(std::move(m));
+        std::u32string text;
+        std::vector<std::pair<int64_t, int64_t>> matches;
+        size_t from = 0, counted = 0;  // a line start: the search goes on from there; counted up to there
+        int64_t line = 0;
+        for (int64_t at = prefilter.find_in_bytes(bytes, size, 0); at >= 0;
+             at = prefilter.find_in_bytes(bytes, size, from)) {
+            const void* lf = memrchr(bytes + from, '\n', size_t(at) - from);
+            const size_t begin = lf ? size_t(static_cast<const uint8_t*>(lf) - bytes) + 1 : from;
+            const size_t end = line_end(size_t(at));
+            line += int64_t(count_line_ends(bytes + counted, begin - counted));
+            counted = begin;
+            decode(begin, end, text);
+            matcher.find_all(text, matches, &prefilter);
+            if (!matches.empty()) {
+                count += int32_t(matches.size());
+                matched.push_back({line, begin, end, text, matches});
+                matches.clear();
+            }
+            if (end >= size) break;
+            from = end + 1;
         }
     } catch (const std::exception& e) {
         out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
         return true;
     }
+    if (bytes_look_binary(bytes, size)) out.status = file_binary;
     if (matched.empty()) return false;
     out.match_count = count;
 
-    std::vector<int64_t> context;
-    if (context_lines > 0) {
-        std::vector<int64_t> match_lines;
-        for (const matched_line& m : matched) match_lines.push_back(m.line);
-        auto is_match_line = [&](int64_t l) { return std::binary_search(match_lines.begin(), match_lines.end(), l); };
-        for (const matched_line& m : matched)
-            for (int64_t k = -context_lines; k <= context_lines; ++k) {
-                const int64_t l = m.line + k;
-                if (k != 0 && l >= 0 && l < line_count && !is_match_line(l)) context.push_back(l);
-            }
-        std::sort(context.begin(), context.end());
-        context.erase(std::unique(context.begin(), context.end()), context.end());
-    }
-    auto c = context.begin();
-    auto add_context_before = [&](int64_t limit) {
-        for (; c != context.end() && *c < limit; ++c) {
-            result_line line;
-            line.line = int32_t(*c);
-            line.text = line_text(*c);
-            out.lines.push_back(std::move(line));
-        }
+    // Context lines are found from the matched lines' bytes, walking back and on by line ends.
+    int64_t written = -1;  // the last line written
+    auto add_context = [&](int64_t line, size_t begin, size_t end) {
+        result_line r;
+        r.line = int32_t(line);
+        decode(begin, end, r.text);
+        out.lines.push_back(std::move(r));
+        written = line;
     };
-    for (matched_line& m : matched) {
-        add_context_before(m.line);
-        result_line line;
-        line.line = int32_t(m.line);
-        line.text = std::move(m.text);
+    struct line_span {
+        size_t begin, end;
+    };
+    std::vector<line_span> before;
+    for (size_t k = 0; k < matched.size(); ++k) {
+        matched_line& m = matched[k];
+        // The lines before it not yet written, nearest first.
+        before.clear();
+        for (size_t begin = m.begin;
+             int64_t(before.size()) < context_lines && m.line - int64_t(before.size()) - 1 > written && begin > 0;) {
+            const size_t end = begin - 1;
+            const void* lf = memrchr(bytes, '\n', end);
+            begin = lf ? size_t(static_cast<const uint8_t*>(lf) - bytes) + 1 : 0;
+            before.push_back({begin, end});
+        }
+        for (size_t b = before.size(); b-- > 0;) add_context(m.line - int64_t(b) - 1, before[b].begin, before[b].end);
+
+        result_line r;
+        r.line = int32_t(m.line);
+        r.text = std::move(m.text);
         for (const auto& [first, second] : m.matches)
-            if (first != second) line.regions.emplace_back(first, second, -1.0);
-        out.lines.push_back(std::move(line));
+            if (first != second) r.regions.emplace_back(first, second, -1.0);
+        out.lines.push_back(std::move(r));
+        written = m.line;
+
+        // The lines after it, up to the next matched line; a text ending in a line end has an
+        // empty last line.
+        const int64_t last =
+            k + 1 < matched.size() ? std::min(m.line + context_lines, matched[k + 1].line - 1) : m.line + context_lines;
+        for (size_t end = m.end; written < last && end < size;) {
+            const size_t begin = end + 1;
+            end = line_end(begin);
+            add_context(written + 1, begin, end);
+        }
     }
-    add_context_before(line_count);
     return true;
 }
 
@@ -454,6 +500,7 @@ void run_search(std::unique_ptr<search_request> owned) {
         pattern_text = matcher.pattern_text();
         const search_prefilter prefilter(request->find_text, request->regex, request->case_sensitive,
                                          request->whole_word);
+        open_folder folder;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
             auto result = std::make_unique<file_results>();
@@ -467,7 +514,7 @@ void run_search(std::unique_ptr<search_request> owned) {
             } else {
                 std::unique_ptr<uint8_t[]> bytes;
                 size_t size = 0;
-                if (int32_t status = load_file_bytes(path, bytes, size)) {
+                if (int32_t status = load_file_bytes(path, bytes, size, &folder)) {
                     result->status = status;
                     deliver_file_results(std::move(result), request);
                     continue;

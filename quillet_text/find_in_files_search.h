@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/path_pattern.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "vantrel/text/region.h"
 
 enum file_status : int32_t {
@@ -97,8 +98,7 @@ int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::
 std::u32string decode_file_bytes(const uint8_t* bytes, size_t size, int32_t fallback_encoding);
 // Whether any code point is a control character other than ETX, tab, LF, FF and CR.
 bool looks_binary(const std::u32string& text);
-// The same for the bytes of a UTF-8 text.
-bool bytes_look_binary(const uint8_t* bytes, size_t size);
+// The same for the bytes of a UTF-8 text: bytes_look_binary in find_in_files_bytes.h.
 // Matches the compiled pattern of the request over text with normalised line endings and fills
 // the result (lines with context); returns whether it is to be reported.
 class search_matcher;
@@ -119,11 +119,13 @@ public:
     ~search_matcher();
     // The built pattern as UTF-8, for error messages.
     const std::string& pattern_text() const { return pattern_text_; }
-    // Appends [start, end) of every match; throws the engine's run-time errors.
-    void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out) const;
+    // Appends [start, end) of every match; throws the engine's run-time errors. With a prefilter
+    // of the same pattern, the engine is not asked again where the rest lacks the required text.
+    void find_all(const std::u32string& text, std::vector<std::pair<int64_t, int64_t>>& out,
+                  const search_prefilter* prefilter = nullptr) const;
     // The same for the matches in [from, to) of the text.
     void find_between(const std::u32string& text, int64_t from, int64_t to,
-                      std::vector<std::pair<int64_t, int64_t>>& out) const;
+                      std::vector<std::pair<int64_t, int64_t>>& out, const search_prefilter* prefilter = nullptr) const;
 
 private:
     struct compiled;

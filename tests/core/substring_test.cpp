@@ -23,10 +23,21 @@ struct compare_case {
 TEST(Substring, CompareTreatsBytesAsSignedAndShorterPrefixAsSmaller) {
     const compare_case cases[] = {
         {"\xC3\xA9", "z", -1, -1},  // 0xC3 is negative as a signed byte
-        {"\x7F", "\x80", 1, 1},     {"abc", "abcd", -1, -1}, {"abcd", "abc", 1, 1},
-        {"abc", "abc", 0, 0},       {"", "", 0, 0},          {"b", "a", 1, 1},
-        {"ABC", "abc", -1, 0},      {"A", "[", -1, 1},  // folding applies to both sides before comparing
+        {"\x7F", "\x80", 1, 1},
+        {"abc", "abcd", -1, -1},
+        {"abcd", "abc", 1, 1},
+        {"abc", "abc", 0, 0},
+        {"", "", 0, 0},
+        {"b", "a", 1, 1},
+        {"ABC", "abc", -1, 0},
+        {"A", "[", -1, 1},  // folding applies to both sides before comparing
         {"a\0b"s, "a\0c"s, -1, -1},
+        // Long common stretches, with the difference before, on and after a word's bounds.
+        {"/home/user/project/Src/a.c", "/home/user/project/src/a.c", -1, 0},
+        {"/home/user/project/src/a.c", "/home/user/project/src/b.c", -1, -1},
+        {"/home/user/Z", "/home/user/a", -1, 1},
+        {"/home/user/project/src/UNIT.c", "/home/user/project/src/unit.cc", -1, -1},
+        {"0123456789abcdef\xC3", "0123456789abcdefz", -1, -1},
     };
     for (const auto& c : cases) {
         substring a(c.a), b(c.b);

@@ -64,6 +64,14 @@ const pattern_case patterns[] = {
      true, false, false},
     {"nee.le", true, true, false},
     {"[n]eedle", true, true, false},
+    // Matches start where the required text does, with bounds that see the text before it.
+    {"needle\\w*", true, true, false},
+    {"\\bneed[a-z]+", true, true, false},
+    {"^need", true, true, false},
+    {"need", true, true, true},
+    {"nee+", true, true, false},
+    {"needle$", true, false, false},
+    {"report_error\\(9[0-9]+\\)", true, false, false},
 };
 
 const char* const texts[] = {
@@ -88,6 +96,25 @@ const char* const texts[] = {
     "E\nfoo\tbar\nneedful\n",
 };
 
+// Long texts besides: line ends dense enough for the line count's counters to be summed more than
+// once, lines longer than a vector, matches with context that overlaps, meets and reaches both ends,
+// and lines that hold the required text without a match between lines that match.
+std::vector<std::string> all_texts() {
+    std::vector<std::string> out(std::begin(texts), std::end(texts));
+    out.push_back(std::string(9000, '\n') + "needle\n" + std::string(300, '\n') + "needle");
+    out.push_back("needle\nneedle\nx\nx\nx\nneedle\nx\nneedle\n");
+    std::string lines;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 37 == 5) lines += "a line long enough to span more than one vector before the needle at its end\n";
+        else if (i % 37 == 7 || i % 37 == 9) lines += "nee dle needless need\xC3\xA9 noodle needle foo bar nee\n";
+        else if (i % 11 == 0) lines += "report_error(9) REPORT_ERROR(95) needful colour\n";
+        else lines += "plain " + std::to_string(i) + "\n";
+    }
+    out.push_back(lines);
+    out.push_back(lines + "needle");
+    return out;
+}
+
 std::vector<std::string> describe(const file_results& r) {
     std::vector<std::string> out{"status " + std::to_string(r.status), "matches " + std::to_string(r.match_count)};
     for (const result_line& l : r.lines) {
@@ -110,9 +137,9 @@ TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
         const std::u32string find = utf8_to_utf32(p.find);
         const search_matcher matcher(find, p.regex, p.case_sensitive, p.whole_word);
         const search_prefilter prefilter(find, p.regex, p.case_sensitive, p.whole_word);
-        for (const char* t : texts) {
+        for (const std::string& t : all_texts()) {
             SCOPED_TRACE(std::string(p.find) + (p.case_sensitive ? "" : " (any case)") +
-                         (p.whole_word ? " (words)" : "") + " in: " + t);
+                         (p.whole_word ? " (words)" : "") + " in: " + t.substr(0, 200));
             const std::u32string text = decoded(t);
             for (int32_t context : {0, 1}) {
                 file_results plain, filtered;
@@ -125,7 +152,7 @@ TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
             const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
             // Searched line by line from the bytes, decoding only what may match and its context.
             if (prefilter.within_lines() && utf8_text_offset(b, bytes.size()) == 0) {
-                for (int32_t context : {0, 1, 2}) {
+                for (int32_t context : {0, 1, 2, 3}) {
                     file_results plain, from_bytes;
                     // The worker marks binary text before its search.
                     if (looks_binary(text)) plain.status = file_binary;
@@ -147,19 +174,29 @@ TEST(FindInFilesPrefilter, ReadsOnlyWhatItKnowsForCertain) {
         pattern_case pattern;
         const char* required;  // empty: passes everything
         bool within_lines;
+        bool at_start = false;  // every match starts with it
     };
     const expectation cases[] = {
-        {{"needle", false, true, false}, "needle", true},
-        {{"a\nb", false, true, false}, "a", false},
+        {{"needle", false, true, false}, "needle", true, true},
+        {{"a\nb", false, true, false}, "a", false, true},
         {{"Kelvin", false, false, false}, "elvin", true},
-        {{"colou?r", true, true, false}, "colo", true},
+        {{"colou?r", true, true, false}, "colo", true, true},
         {{"ab|cd", true, true, false}, "", true},
         {{"(?i)abc", true, true, false}, "", true},
-        {{"x(abc)?y", true, true, false}, "x", true},
-        {{"report_error\\(9[0-9]+\\)", true, true, false}, "report_error(9", true},
-        {{"foo\\s+bar", true, true, false}, "foo", false},
-        {{"foo[^x]bar", true, true, false}, "foo", false},
-        {{"need", false, true, true}, "need", true},
+        {{"x(abc)?y", true, true, false}, "x", true, true},
+        {{"report_error\\(9[0-9]+\\)", true, true, false}, "report_error(9", true, true},
+        {{"report_error\\(9[0-9]+\\)", true, true, true}, "report_error(9", true},  // in a group
+        {{"^\\bneedle", true, true, false}, "needle", true, true},
+        {{".needle", true, true, false}, "needle", true},
+        {{"n?eedle", true, true, false}, "eedle", true},
+        {{"ab+cdef", true, true, false}, "cdef", true},
+        {{"abcd+ef", true, true, false}, "abcd", true, true},
+        {{"ab|abc", true, true, false}, "", true},
+        {{"(?:ab)cdef", true, true, false}, "cdef", true},
+        {{"a{2}bc", true, true, false}, "bc", true},
+        {{"foo\\s+bar", true, true, false}, "foo", false, true},
+        {{"foo[^x]bar", true, true, false}, "foo", false, true},
+        {{"need", false, true, true}, "need", true, true},
         {{"\\x41BC", true, true, false}, "", true},
         {{"(ab)+c", true, true, false}, "ab", true},
         {{"\\`needle", true, true, false}, "", true},
@@ -172,6 +209,7 @@ TEST(FindInFilesPrefilter, ReadsOnlyWhatItKnowsForCertain) {
         if (f.active()) {
             EXPECT_EQ(f.within_lines(), e.within_lines);
         }
+        EXPECT_EQ(f.matches_start_with_required(), e.at_start);
     }
 }
 

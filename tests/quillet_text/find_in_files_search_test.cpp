@@ -15,6 +15,7 @@
 #include "quillet_text/find_in_files_search.h"
 #include "support/temp_dir.h"
 #include "tests/core/test_ui_queue.h"
+#include "vantrel/text/util/utf32_regex.h"
 
 namespace {
 
@@ -110,6 +111,40 @@ TEST_F(FindInFilesSearch, ContextLinesAndGapLinesFollowTheLineNumbers) {
                                            "   11  line 11\n"
                                            "\n"
                                            "2 matches in 1 file\n");
+}
+
+TEST_F(FindInFilesSearch, FilesOfTheSameNameAreEachReadFromTheirOwnFolder) {
+    for (const char* folder : {"a", "ab", "a/b", "b"}) std::filesystem::create_directories(dir / folder);
+    for (const char* name : {"a/x.txt", "ab/x.txt", "a/b/x.txt", "b/x.txt", "x.txt", "a/y.txt"})
+        write(name, std::string("needle in ") + name + "\n");
+    auto request = request_for("needle", {dir / "a/x.txt", dir / "ab/x.txt", dir / "a/b/x.txt", dir / "a/y.txt",
+                                          dir / "x.txt", dir / "b/x.txt", dir / "a/gone.txt", dir / "a/x.txt"});
+    std::string expected = "Searching 8 files for \"needle\"\n\n";
+    for (const char* name : {"a/x.txt", "ab/x.txt", "a/b/x.txt", "a/y.txt", "x.txt", "b/x.txt"})
+        expected += dir / name + ":\n    1: needle in " + name + "\n\n";
+    expected += dir / "a/gone.txt" + ":\n    ERROR: Unable to open file\n\n";
+    expected += dir / "a/x.txt" + ":\n    1: needle in a/x.txt\n\n7 matches across 7 files\n";
+    EXPECT_EQ(run(std::move(request)), expected);
+}
+
+TEST_F(FindInFilesSearch, LineNumbersOfEveryWidthAndTheirGapDots) {
+    std::string text;
+    for (int i = 1; i <= 10002; ++i)
+        text += (i == 7 || i == 123 || i == 4567 || i == 10001 ? "hit" : "-") + std::string("\n");
+    write("long.txt", text);
+    auto request = request_for("hit", {dir / "long.txt"});
+    request->context_lines = 1;
+    EXPECT_EQ(run(std::move(request)), "Searching 1 file for \"hit\"\n\n" + dir / "long.txt" +
+                                           ":\n"
+                                           "    6  -\n    7: hit\n    8  -\n"
+                                           "    .\n"
+                                           "  122  -\n  123: hit\n  124  -\n"
+                                           "  ...\n"
+                                           " 4566  -\n 4567: hit\n 4568  -\n"
+                                           " ....\n"
+                                           " 10000  -\n 10001: hit\n 10002  -\n"
+                                           "\n"
+                                           "4 matches in 1 file\n");
 }
 
 TEST_F(FindInFilesSearch, MissingFilesBadPatternsAndNoFilesReportPlainly) {
@@ -240,6 +275,33 @@ TEST(FindInFilesSearchText, MatchesMapToLinesWithContext) {
     }
     file_results none;
     EXPECT_FALSE(search_text(U"", search_matcher(U"x", false, false, false), 0, none));
+}
+
+TEST(FindInFilesSearchText, MatchesAreTheEngineIteratorsMatches) {
+    // Empty matches, look-aheads and bounds that see the text before the range among them.
+    const char32_t* const patterns[] = {U"x*",  U"\\b", U"^",   U"$",  U"a|b",     U"(?=a)",
+                                        U"a*?", U"ab|", U"\\<", U"b+", U"(a)(b)?", U"\\Bb"};
+    const std::u32string texts[] = {U"", U"a", U"aaa bab\nba ab\n\nxx", U"babab abba\nb", U"\u00e9a b\u00e9"};
+    using iterator = boost::regex_iterator<const char32_t*, char32_t, utf32_regex_traits>;
+    for (const char32_t* pattern : patterns) {
+        const search_matcher matcher(pattern, true, true, false);
+        const std::u32string p = pattern;
+        const utf32_regex re(p.data(), p.data() + p.size(), boost::regex_constants::normal);
+        for (const std::u32string& text : texts) {
+            for (int64_t from : {0, 1, 3}) {
+                const int64_t to = int64_t(text.size());
+                if (from > to) continue;
+                SCOPED_TRACE(utf32_to_utf8(p) + " in " + utf32_to_utf8(text) + " from " + std::to_string(from));
+                std::vector<std::pair<int64_t, int64_t>> expected, found;
+                const auto flags =
+                    boost::match_not_dot_newline | (from > 0 ? boost::match_prev_avail : boost::match_default);
+                for (iterator it(text.data() + from, text.data() + to, re, flags), end; it != end; ++it)
+                    expected.emplace_back((*it)[0].first - text.data(), (*it)[0].second - text.data());
+                matcher.find_between(text, from, to, found);
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
 }
 
 TEST(FindInFilesSearchText, ControlCharactersOtherThanTheTextOnesMarkBinary) {

@@ -1,0 +1,184 @@
+#include "quillet_text/find_in_files_bytes.h"
+
+#include <immintrin.h>
+#include <string.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Each scan is written once over a vector of V bytes, and made for both widths by the entry
+// points below, which take in everything they call (flatten): the wide one in code for AVX2.
+// Vectors go by reference, never by value, so that no call's convention depends on the width.
+using bytes16 = uint8_t __attribute__((vector_size(16)));
+using bytes32 = uint8_t __attribute__((vector_size(32)));
+
+unsigned mask_of(const bytes16& v) { return unsigned(_mm_movemask_epi8(reinterpret_cast<const __m128i&>(v))); }
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+unsigned mask_of(const bytes32& v) { return unsigned(_mm256_movemask_epi8(reinterpret_cast<const __m256i&>(v))); }
+#pragma GCC pop_options
+
+template <class V>
+void load(const uint8_t* p, V& v) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+// Marks in bad (as 0xFF) the bytes of v that are control characters marking a binary file.
+template <class V>
+void add_binary_controls(const V& v, V& bad) {
+    bad |= V((v <= 0x1F) & ~((v == 3) | (v == '\t') | (v == '\n') | (v == '\f') | (v == '\r')));
+}
+
+// The same, roughly and at half the cost: all control characters but the two every text is full of.
+template <class V>
+void add_rare_controls(const V& v, V& rare) {
+    rare |= V((v <= 0x1F) & ~((v == '\t') | (v == '\n')));
+}
+
+template <class V, void (*add)(const V&, V&)>
+bool any_of(const uint8_t* p, size_t n, bool (*is)(uint32_t)) {
+    size_t i = 0;
+    V found{};
+    for (; n - i >= sizeof(V); i += sizeof(V)) {
+        V v;
+        load(p + i, v);
+        add(v, found);
+    }
+    if (mask_of(found)) return true;
+    for (; i < n; ++i)
+        if (is(p[i])) return true;
+    return false;
+}
+
+bool is_rare_control(uint32_t c) { return c <= 0x1F && c != '\t' && c != '\n'; }
+
+// A stretch at a time (a binary file shows it early), looked at closely only where it holds
+// control characters that texts seldom hold.
+template <class V>
+bool look_binary(const uint8_t* p, size_t n) {
+    constexpr size_t stretch = 4096;
+    for (size_t at = 0; at < n; at += stretch) {
+        const size_t size = std::min(stretch, n - at);
+        if (any_of<V, add_rare_controls<V>>(p + at, size, is_rare_control) &&
+            any_of<V, add_binary_controls<V>>(p + at, size, is_binary_control))
+            return true;
+    }
+    return false;
+}
+
+// Line ends into byte counters, summed before they could overflow.
+template <class V>
+size_t line_ends(const uint8_t* p, size_t n) {
+    size_t count = 0, i = 0;
+    while (n - i >= sizeof(V)) {
+        const size_t stop = i + std::min((n - i) / sizeof(V), size_t(255)) * sizeof(V);
+        V counters{};
+        for (; i < stop; i += sizeof(V)) {
+            V v;
+            load(p + i, v);
+            counters -= V(v == '\n');
+        }
+        uint64_t lanes[sizeof(V) / 8];
+        std::memcpy(lanes, &counters, sizeof lanes);
+        for (uint64_t x : lanes) {
+            x = (x & 0x00FF00FF00FF00FFull) + ((x >> 8) & 0x00FF00FF00FF00FFull);
+            count += size_t((x * 0x0001000100010001ull) >> 48);
+        }
+    }
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
+// How common each byte is in source text and prose, from the most common up; bytes not named
+// (control characters, those above ASCII) are the rarest.
+constexpr std::array<uint8_t, 256> byte_commonness = [] {
+    const char* order =
+        " \n\tetaoinsrlcdu_pmfh(),;.gy=b*/-x\"v0w1k:>2<{}EST[]ARINOCLDMP3&'4UF8#5BHG!6\\9+7|WYVK%qXJjQZz?@$^~`";
+    std::array<uint8_t, 256> rank{};
+    uint8_t r = 255;
+    for (const char* c = order; *c; ++c) rank[static_cast<uint8_t>(*c)] = r--;
+    return rank;
+}();
+
+// Places are tried on the run's two rarest bytes together, which common bytes alone would not
+// thin out; only where both stand is the whole run compared. The scan leaves its loop to compare,
+// so that no call within the loop makes it keep its vectors in memory.
+template <class V>
+const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
+    const auto* run = reinterpret_cast<const uint8_t*>(r.bytes.data());
+    const size_t m = r.bytes.size();
+    if (m == 0) return hay;
+    if (m > size) return nullptr;
+    if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, run[0], size));
+    const size_t p1 = r.rarest, p2 = r.second_rarest;
+    const V b1 = V{} + run[p1], b2 = V{} + run[p2];
+    size_t i = 0;
+    while (size - i >= m - 1 + sizeof(V)) {
+        unsigned mask = 0;
+        for (; size - i >= m - 1 + sizeof(V); i += sizeof(V)) {
+            V a, b;
+            load(hay + i + p1, a);
+            load(hay + i + p2, b);
+            mask = mask_of(V((a == b1) & (b == b2)));
+            if (mask) break;
+        }
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + size_t(std::countr_zero(mask));
+            if (std::memcmp(hay + at, run, m) == 0) return hay + at;
+        }
+        if (size - i >= m - 1 + sizeof(V)) i += sizeof(V);
+    }
+    return static_cast<const uint8_t*>(memmem(hay + i, size - i, run, m));
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+[[gnu::flatten]] bool wide_look_binary(const uint8_t* p, size_t n) { return look_binary<bytes32>(p, n); }
+[[gnu::flatten]] size_t wide_line_ends(const uint8_t* p, size_t n) { return line_ends<bytes32>(p, n); }
+[[gnu::flatten]] const uint8_t* wide_find_run(const uint8_t* hay, size_t size, const byte_run& run) {
+    return find_run<bytes32>(hay, size, run);
+}
+#pragma GCC pop_options
+
+bool wide() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+}  // namespace
+
+namespace narrow_byte_scans {
+[[gnu::flatten]] bool bytes_look_binary(const uint8_t* bytes, size_t size) { return look_binary<bytes16>(bytes, size); }
+[[gnu::flatten]] size_t count_line_ends(const uint8_t* bytes, size_t size) { return line_ends<bytes16>(bytes, size); }
+[[gnu::flatten]] const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
+    return find_run<bytes16>(bytes, size, run);
+}
+}  // namespace narrow_byte_scans
+
+bool bytes_look_binary(const uint8_t* bytes, size_t size) {
+    return wide() ? wide_look_binary(bytes, size) : narrow_byte_scans::bytes_look_binary(bytes, size);
+}
+
+size_t count_line_ends(const uint8_t* bytes, size_t size) {
+    return wide() ? wide_line_ends(bytes, size) : narrow_byte_scans::count_line_ends(bytes, size);
+}
+
+byte_run::byte_run(std::string run) : bytes(std::move(run)) {
+    if (bytes.size() < 2) return;
+    auto commonness = [this](size_t k) { return byte_commonness[static_cast<uint8_t>(bytes[k])]; };
+    for (size_t k = 1; k < bytes.size(); ++k)
+        if (commonness(k) < commonness(rarest)) rarest = k;
+    second_rarest = rarest == 0 ? 1 : 0;
+    for (size_t k = 0; k < bytes.size(); ++k)
+        if (k != rarest && commonness(k) < commonness(second_rarest)) second_rarest = k;
+}
+
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
+    return wide() ? wide_find_run(bytes, size, run) : narrow_byte_scans::find_byte_run(bytes, size, run);
+}

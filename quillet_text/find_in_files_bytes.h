@@ -1,0 +1,33 @@
+// Scans of a file's raw bytes for the search worker: the control characters that mark a binary
+// file, line ends, and the first place of a run of bytes; 32 bytes at a time where the processor
+// has AVX2, else 16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A run of bytes to find, with the two places whose bytes are rarest in text: a search tries
+// places on those first.
+struct byte_run {
+    explicit byte_run(std::string run = {});
+    std::string bytes;
+    size_t rarest = 0, second_rarest = 0;
+};
+
+// Control characters other than ETX, tab, LF, FF and CR: a text holds none of them.
+constexpr bool is_binary_control(uint32_t c) { return c <= 0x1F && ((0xFFFFC9F7u >> c) & 1); }
+
+// Whether the bytes of a UTF-8 text hold such a control character.
+bool bytes_look_binary(const uint8_t* bytes, size_t size);
+// The line ends (LF) in the bytes.
+size_t count_line_ends(const uint8_t* bytes, size_t size);
+// The first place of the run in the bytes, or null.
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
+
+// The same scans 16 bytes at a time whatever the processor has, for tests of that width.
+namespace narrow_byte_scans {
+bool bytes_look_binary(const uint8_t* bytes, size_t size);
+size_t count_line_ends(const uint8_t* bytes, size_t size);
+const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
+}  // namespace narrow_byte_scans
