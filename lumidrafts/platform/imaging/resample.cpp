@@ -103,6 +103,7 @@ Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi) {
 // What one band of rows works in.
 struct Workspace {
     std::vector<uint32_t> straight;  // a source or target row as stored values
+    std::vector<uint32_t> under;     // the target's row before drawing, once it is needed
     std::vector<Px> in;              // a source row, premultiplied, padded by a kernel's width
     std::vector<Px> ring;            // horizontally resampled source rows
     std::vector<int> ringRow;        // the source row each ring slot holds, -1 for none
@@ -214,10 +215,8 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
 // Target rows [begin, end). Built for the wider vector unit too where the processor has it; no
 // fused multiply-adds, so that every sum rounds as on any processor.
 __attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
-    const Frame& source = *p.job.source;
     Frame& target = *p.job.target;
     const int outW = p.outW;
-    const bool opaqueSource = !IsAlphaPixelFormat(source.format) && !IsIndexedPixelFormat(source.format);
     const Px* rows[64];
     for (int i = begin; i < end; ++i) {
         int first = p.ty.first[size_t(i)], span = p.ty.span[size_t(i)];
@@ -234,33 +233,32 @@ __attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Wo
             if (j < span) a0 += rows[j][x] * w[j];
             return a0 + a1;
         };
-        // An opaque source covers the target wholly, so the target's row need not be read
-        // (nor its fresh pages faulted in twice), unless a pixel came out not quite opaque.
-        bool covered = opaqueSource;
-        if (covered) {
-            int x = 0;
-            for (; x + 1 < outW && covered; x += 2) {
-                Px2 a0 = {}, a1 = a0;
-                int j = 0;
-                for (; j + 2 <= span; j += 2) {
-                    a0 += Load2(rows[j] + x) * w[j];
-                    a1 += Load2(rows[j + 1] + x) * w[j + 1];
-                }
-                if (j < span) a0 += Load2(rows[j] + x) * w[j];
-                const Px2 sum = a0 + a1;
-                s.straight[size_t(x)] = Over(Low(sum), 0);
-                s.straight[size_t(x + 1)] = Over(High(sum), 0);
-                covered = (s.straight[size_t(x)] & s.straight[size_t(x + 1)]) >> 24 == 255;
+        // A pixel drawn opaque hides what was under it, so the target's row is read (and its fresh
+        // pages faulted in twice) only once a drawn pixel lets it show through.
+        const uint32_t* under = nullptr;
+        auto put = [&](int x, Px v) __attribute__((always_inline)) {
+            uint32_t c = Over(v, under ? under[x] : 0);
+            if (!under && c >> 24 != 255) {
+                RowToArgb(target, y, p.job.x0, outW, s.under.data());
+                under = s.under.data();
+                c = Over(v, under[x]);
             }
-            for (; x < outW && covered; ++x) {
-                s.straight[size_t(x)] = Over(down(x), 0);
-                covered = s.straight[size_t(x)] >> 24 == 255;
+            s.straight[size_t(x)] = c;
+        };
+        int x = 0;
+        for (; x + 1 < outW; x += 2) {
+            Px2 a0 = {}, a1 = a0;
+            int j = 0;
+            for (; j + 2 <= span; j += 2) {
+                a0 += Load2(rows[j] + x) * w[j];
+                a1 += Load2(rows[j + 1] + x) * w[j + 1];
             }
+            if (j < span) a0 += Load2(rows[j] + x) * w[j];
+            const Px2 sum = a0 + a1;
+            put(x, Low(sum));
+            put(x + 1, High(sum));
         }
-        if (!covered) {
-            RowToArgb(target, y, p.job.x0, outW, s.straight.data());
-            for (int x = 0; x < outW; ++x) s.straight[size_t(x)] = Over(down(x), s.straight[size_t(x)]);
-        }
+        for (; x < outW; ++x) put(x, down(x));
         RowFromArgb(target, y, p.job.x0, outW, s.straight.data());
     }
 }
@@ -287,6 +285,7 @@ bool ResampleOver(const ResampleJob& job) {
         spaces.resize(size_t(bands));
         for (auto& s : spaces) {
             s.straight.resize(size_t(std::max(srcW, outW)));
+            s.under.resize(size_t(outW));
             s.in.assign(size_t(srcW + tx.width), Px{0, 0, 0, 0});
             s.ring.resize(size_t(ty.width) * size_t(outW));
             s.ringRow.assign(size_t(ty.width), -1);
