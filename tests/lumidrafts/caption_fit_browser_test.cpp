@@ -4,6 +4,7 @@
 #include "lumidrafts/lumidrafts_dlg.h"
 
 #include "lumidrafts/app/file_associate_dlg.h"
+#include "lumidrafts/app/start_up.h"
 #include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/photo_add_dlg.h"
 #include "lumidrafts/browser/photo_list_dlg.h"
@@ -14,6 +15,7 @@
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/file_dialog.h"
+#include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/win_app.h"
 
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
@@ -110,8 +112,11 @@ protected:
                                       {"Exif.Photo.DateTimeOriginal", "2026:05:01 10:20:30"}});
         options->viewerPath = photos.string();
         options->singlePath = photos.string();
+        // The program's button pictures, as its start-up gives them.
+        AfxSetBitmapResourceLoader(LoadProgramBitmap);
     }
     void TearDown() override {
+        AfxSetBitmapResourceLoader(nullptr);
         if (main && main->GetSafeHwnd() != nullptr) main->DestroyWindow();
         main.reset();
         CaptionFitWindowTest::TearDown();
