@@ -14,6 +14,7 @@
 #include "lumidrafts/browser/viewer_dlg.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/file_dialog.h"
 #include "lumidrafts/platform/published_buttons.h"
 #include "lumidrafts/platform/win_app.h"
@@ -63,6 +64,12 @@ void CheckThumbnailNames(CWnd* top, std::vector<std::string>& out) {
         const ThumbGrid& grid = list->GetGrid();
         CRect client;
         list->GetClientRect(&client);
+        // The names draw in the face the templates name, as the controls do.
+        LOGFONT font{};
+        list->GetCaptionFont().GetLogFont(&font);
+        if (std::string(font.lfFaceName) != kDialogFontFace)
+            out.push_back("font " + Describe(list) + ": names in \"" + font.lfFaceName + "\", not \"" +
+                          kDialogFontFace + "\"");
         CClientDC dc(list);
         CFont* old = dc.SelectObject(&list->GetCaptionFont());
         for (int i = 0; i < list->GetModel()->GetCount(); ++i) {
@@ -143,7 +150,7 @@ protected:
         CheckThumbnailNames(window, found);
         for (const std::string& line : found) {
             std::printf("%s: %s\n", name.c_str(), line.c_str());
-            ++counts["cut"];
+            ++counts[line.substr(0, line.find(' '))];
         }
         faults.insert(faults.end(), found.begin(), found.end());
     }
