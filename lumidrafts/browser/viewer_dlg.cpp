@@ -83,7 +83,9 @@ ViewerLayout ComputeViewerLayout(int w, int h, bool expanded, int columnWidth, i
     const int top = std::max((h - 100) / 2, 0);
     l.shrink = Box(c, top, 10, 100);
     l.expand = Box(0, top, 10, 100);
-    l.widthSplitter = Box(c, 0, 10, h);
+    // Collapsed, the splitter lies at the left edge: it stops above the row, whose first button
+    // it would hide.
+    l.widthSplitter = Box(c, 0, 10, c < 66 ? y : h);
     return l;
 }
 

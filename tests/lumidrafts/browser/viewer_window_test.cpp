@@ -40,6 +40,14 @@ TEST(ViewerLayoutTest, PiecesFollowTheColumnAndPreview) {
     EXPECT_EQ(c.widthSplitter.left, 0);
     // A column wider than the window leaves 10 pixels.
     EXPECT_EQ(ComputeViewerLayout(300, 600, true, 500, 200).widthSplitter.left, 290);
+    // The width splitter, at the column's edge or at the left when collapsed, leaves the row of
+    // buttons and labels free.
+    for (bool expanded : {true, false}) {
+        const ViewerLayout v = ComputeViewerLayout(1000, 600, expanded, 252, 200);
+        CRect both;
+        for (const CRect& r : {v.favorites, v.refresh, v.explorer, v.pixelLabel, v.fileLabel, v.actions[0], v.slider})
+            EXPECT_FALSE(both.IntersectRect(v.widthSplitter, r)) << expanded << " " << r.left << "," << r.top;
+    }
     // Too narrow for the slider: it has no width.
     EXPECT_EQ(ComputeViewerLayout(400, 600, true, 252, 200).slider.Width(), 0);
 }
