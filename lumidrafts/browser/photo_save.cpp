@@ -359,8 +359,8 @@ void CSaveModeDlg::CreateControls() {
     m_folderComment.Create("", kShown | SS_LEFT, CRect(textLeft, y, right, y + row), this, kSaveInFolderCommentId);
     m_outputFolder.Create("", kShown | SS_LEFT, CRect(textLeft, y + row, right - 56, y + 2 * row), this,
                           kOutputFolderId);
-    m_browse.Create("...", kShown | WS_TABSTOP, CRect(right - 50, y + row - 2, right, y + 2 * row + 2), this,
-                    kBrowseId);
+    // Within the folder's row: the comment above and the name below reach the right edge.
+    m_browse.Create("...", kShown | WS_TABSTOP, CRect(right - 50, y + row, right, y + 2 * row), this, kBrowseId);
     m_folderNameLabel.Create("", kShown | SS_LEFT, CRect(textLeft, y + 2 * row, textLeft + labelWidth, y + 3 * row),
                              this, kFolderNameLabelId);
     m_outputName.Create("", kShown | SS_LEFT, CRect(textLeft + labelWidth, y + 2 * row, right, y + 3 * row), this,

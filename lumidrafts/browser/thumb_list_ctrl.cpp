@@ -8,8 +8,10 @@
 #include "lumidrafts/controls/double_buffer.h"
 #include "lumidrafts/controls/popup_menu.h"
 #include "lumidrafts/platform/dialog.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/drop_files.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
+#include "lumidrafts/platform/imaging/program_fonts.h"
 #include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/win_app.h"
 
@@ -141,7 +143,9 @@ void CThumbListCtrl::Layout() {
         LOGFONT lf;
         lf.lfHeight = 13;
         lf.lfWeight = 300;
-        std::strncpy(lf.lfFaceName, "Sans", sizeof(lf.lfFaceName) - 1);
+        // The templates' face, which the program brings along.
+        AddProgramFonts();
+        std::strncpy(lf.lfFaceName, kDialogFontFace, sizeof(lf.lfFaceName) - 1);
         if (m_captionFont.GetSafeHandle() == nullptr) m_captionFont.CreateFontIndirect(&lf);
         CClientDC dc(this);
         CFont* old = dc.SelectObject(&m_captionFont);

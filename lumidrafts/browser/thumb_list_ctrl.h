@@ -109,6 +109,8 @@ public:
     BOOL OnDrop(COleDataObject* data, DROPEFFECT dropEffect, CPoint point) override;
     void OnDragLeave() override {}
     const ThumbGrid& GetGrid() const { return m_grid; }
+    // The font the names under the thumbnails draw in.
+    CFont& GetCaptionFont() { return m_captionFont; }
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }
     bool HasScrollBar(int bar) const;

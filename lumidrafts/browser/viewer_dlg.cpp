@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kThumbMin = 35, kThumbMax = 90;
 constexpr int kPreviewMax = 800;
+constexpr int kPixelLabelWidth = 96, kFileLabelWidth = 72, kSizeLabelsWidth = kPixelLabelWidth + 2 + kFileLabelWidth;
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
 CRect Box(int x, int y, int w, int h) { return CRect(x, y, x + std::max(w, 0), y + std::max(h, 0)); }
@@ -66,10 +67,12 @@ ViewerLayout ComputeViewerLayout(int w, int h, bool expanded, int columnWidth, i
     int x;
     l.sizeLabels = !l.preview.IsRectEmpty();
     if (l.sizeLabels) {
-        const int x0 = std::max(c - 142, 66);
-        l.pixelLabel = Box(x0, y, 80, 20);
-        l.fileLabel = Box(x0 + 82, y, 60, 20);
-        x = x0 + 154;
+        // Wide enough in the dialog font for "11585 x 11585" and "1,023 Bytes" with room between
+        // them; the pair still ends at the column's edge.
+        const int x0 = std::max(c - kSizeLabelsWidth, 66);
+        l.pixelLabel = Box(x0, y, kPixelLabelWidth, 20);
+        l.fileLabel = Box(x0 + kPixelLabelWidth + 2, y, kFileLabelWidth, 20);
+        x = x0 + kSizeLabelsWidth + 12;
     } else {
         x = std::max(c + 12, 66);
     }
@@ -80,7 +83,9 @@ ViewerLayout ComputeViewerLayout(int w, int h, bool expanded, int columnWidth, i
     const int top = std::max((h - 100) / 2, 0);
     l.shrink = Box(c, top, 10, 100);
     l.expand = Box(0, top, 10, 100);
-    l.widthSplitter = Box(c, 0, 10, h);
+    // Collapsed, the splitter lies at the left edge: it stops above the row, whose first button
+    // it would hide.
+    l.widthSplitter = Box(c, 0, 10, c < 66 ? y : h);
     return l;
 }
 

@@ -73,11 +73,11 @@ TEST_F(ThumbListWindowTest, TheLoaderFillsTheGridThatScrollsAndTellsDoubleClicks
 }
 
 // A caption's underscore is drawn: its box is as high as the text, so the row below the baseline
-// holds ink for "IMG_001.bmp" and none for "IMG 001.bmp" (no letter of either goes below it).
+// holds ink for "IMG_001.BMP" and none for "IMG 001.BMP" (no letter of either goes below it).
 TEST_F(ThumbListWindowTest, CaptionsKeepTheirUnderscores) {
     TempFolder temp;
-    ASSERT_TRUE(WritePhoto(temp / "IMG_001.bmp", 60, 40));
-    ASSERT_TRUE(WritePhoto(temp / "IMG 001.bmp", 60, 40));
+    ASSERT_TRUE(WritePhoto(temp / "IMG_001.BMP", 60, 40));
+    ASSERT_TRUE(WritePhoto(temp / "IMG 001.BMP", 60, 40));
     CThumbListCtrl ctrl;
     ASSERT_TRUE(ctrl.Create(kVisible, CRect(0, 0, 430, 300), &top, 1));
     Realise(ctrl);
@@ -105,8 +105,8 @@ TEST_F(ThumbListWindowTest, CaptionsKeepTheirUnderscores) {
     }
     cairo_surface_destroy(surface);
     ASSERT_EQ(lowest.size(), 2u);
-    EXPECT_GT(lowest["IMG 001.bmp"], grid.thumbHeight) << "the caption is drawn";
-    EXPECT_GT(lowest["IMG_001.bmp"], lowest["IMG 001.bmp"]) << "the underscore lies below the letters";
+    EXPECT_GT(lowest["IMG 001.BMP"], grid.thumbHeight) << "the caption is drawn";
+    EXPECT_GT(lowest["IMG_001.BMP"], lowest["IMG 001.BMP"]) << "the underscore lies below the letters";
 }
 
 // A window whose posted message starts another load, as a page's handler would while a stop pumps.

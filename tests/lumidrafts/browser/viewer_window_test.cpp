@@ -4,6 +4,8 @@
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/window_util.h"
+#include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/ui_thread.h"
 
@@ -25,7 +27,8 @@ TEST(ViewerLayoutTest, PiecesFollowTheColumnAndPreview) {
     EXPECT_EQ(l.list, CRect(264, 22, 1000, 578));
     EXPECT_EQ(l.folderLabel, CRect(264, 0, 1000, 20));
     EXPECT_TRUE(l.sizeLabels);
-    EXPECT_EQ(l.pixelLabel, CRect(110, 580, 190, 600));
+    EXPECT_EQ(l.pixelLabel, CRect(82, 580, 178, 600));
+    EXPECT_EQ(l.fileLabel, CRect(180, 580, 252, 600));
     EXPECT_EQ(l.slider, CRect(920, 580, 1000, 600));
     EXPECT_EQ(l.actions[0].left, 264 + (1000 - 80 - 264 - 154) / 2);
     EXPECT_EQ(l.widthSplitter, CRect(252, 0, 262, 600));
@@ -37,6 +40,14 @@ TEST(ViewerLayoutTest, PiecesFollowTheColumnAndPreview) {
     EXPECT_EQ(c.widthSplitter.left, 0);
     // A column wider than the window leaves 10 pixels.
     EXPECT_EQ(ComputeViewerLayout(300, 600, true, 500, 200).widthSplitter.left, 290);
+    // The width splitter, at the column's edge or at the left when collapsed, leaves the row of
+    // buttons and labels free.
+    for (bool expanded : {true, false}) {
+        const ViewerLayout v = ComputeViewerLayout(1000, 600, expanded, 252, 200);
+        CRect both;
+        for (const CRect& r : {v.favorites, v.refresh, v.explorer, v.pixelLabel, v.fileLabel, v.actions[0], v.slider})
+            EXPECT_FALSE(both.IntersectRect(v.widthSplitter, r)) << expanded << " " << r.left << "," << r.top;
+    }
     // Too narrow for the slider: it has no width.
     EXPECT_EQ(ComputeViewerLayout(400, 600, true, 252, 200).slider.Width(), 0);
 }
@@ -82,6 +93,24 @@ protected:
     RecordingMainWindow main{{}};
     CViewerDlg viewer{nullptr};
 };
+
+// The widest sizes a photo can show, in the dialog font the labels draw with: each whole in its
+// label, a space's width at least between the two texts, at every column width.
+TEST_F(ViewerWindowTest, TheSizeLabelsHoldTheWidestSizesApart) {
+    CClientDC dc(&top);
+    AfxSelectDialogFont(dc);
+    const int space = dc.GetTextExtent(" ").cx;
+    for (int column : {120, 252, 400}) {
+        const ViewerLayout l = ComputeViewerLayout(1000, 600, true, column, 200);
+        SCOPED_TRACE(column);
+        for (const char* pixels : {"4000 x 3000", "12000 x 9000", "11585 x 11585", "134217 x 1000"})
+            EXPECT_LE(dc.GetTextExtent(pixels).cx + space, l.fileLabel.left - l.pixelLabel.left) << pixels;
+        for (const char* bytes : {"1,023 Bytes", "1,023.9 KB", "2,047.9 MB"})
+            EXPECT_LE(dc.GetTextExtent(bytes).cx, l.fileLabel.Width()) << bytes;
+        EXPECT_GE(l.pixelLabel.left, l.explorer.right);
+        EXPECT_GE(l.actions[0].left, l.fileLabel.right);
+    }
+}
 
 TEST_F(ViewerWindowTest, ThePreviewDecodesOnlyWhenTheFileChanged) {
     TempFolder temp;
