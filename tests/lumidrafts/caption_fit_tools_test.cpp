@@ -84,6 +84,16 @@ TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
         tool->ShowWindow(SW_HIDE);
     }
 
+    // The splitter with a photo of a camera's size: its size and the tile and grid sizes show.
+    const std::string photo = (folder / "camera.jpg").string();
+    ASSERT_TRUE(PatternPhoto(4000, 3000).Save(photo, false, 95, nullptr));
+    CSplitterDlg* splitter = ShowSplitterTool();
+    splitter->OnDropFiles(nullptr, {photo});
+    ASSERT_TRUE(splitter->GetPreview().HasPhoto());
+    Check("splitter-photo", splitter);
+    CheckTabs("splitter-photo", splitter);
+    splitter->ShowWindow(SW_HIDE);
+
     // The conversions' progress window, modeless over the tool that runs it, with a photo under way.
     CRawDlg* raw = ShowRawConverter();
     CBatchProgressDlg progress(raw);
