@@ -86,11 +86,12 @@ void CSplitterOutputDlg::CreateControls() {
     m_buttons[kOutputRadioId].Create(LangText("splitter.destinationoutput").c_str(),
                                      shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 30, 200, 50), this,
                                      kOutputRadioId);
-    m_labels[kOutputLabelId].Create("", shown | SS_LEFT, CRect(204, 32, 450, 50), this, kOutputLabelId);
+    // A folder deeper than its line is shortened in its middle, its ends shown.
+    m_labels[kOutputLabelId].Create("", shown | SS_PATHELLIPSIS, CRect(204, 32, 450, 50), this, kOutputLabelId);
     m_buttons[kFolderRadioId].Create(LangText("splitter.destinationfolder").c_str(),
                                      shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 54, 200, 74), this,
                                      kFolderRadioId);
-    m_labels[kFolderLabelId].Create("", shown | SS_LEFT, CRect(204, 56, 416, 74), this, kFolderLabelId);
+    m_labels[kFolderLabelId].Create("", shown | SS_PATHELLIPSIS, CRect(204, 56, 416, 74), this, kFolderLabelId);
     JoinRadioGroup({&m_buttons[kOutputRadioId], &m_buttons[kFolderRadioId]});
     m_buttons[kBrowseId].Create("...", shown | WS_TABSTOP | BS_PUSHBUTTON, CRect(420, 52, 450, 74), this, kBrowseId);
     m_labels[kFormatLabelId].Create(LangText("batch.format").c_str(), shown | SS_LEFT, CRect(10, 90, 120, 108), this,

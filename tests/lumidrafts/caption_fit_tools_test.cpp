@@ -20,12 +20,14 @@
 
 #include "tests/lumidrafts/caption_fit_fixture.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
+namespace fs = std::filesystem;
 using caption_fit::CaptionFitWindowTest;
 
 TEST_F(CaptionFitWindowTest, EveryToolPageOfTheMainWindowShowsItsControlsWhole) {
@@ -109,8 +111,13 @@ TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
 }
 
 TEST_F(CaptionFitWindowTest, EveryToolDialogShowsItsControlsWhole) {
-    const std::string photo = (folder / "camera.jpg").string();
+    // Photos and the chosen output folder deep in folders of long names, as a user's often are:
+    // the output dialogs show those paths.
+    const fs::path deep = folder / "Holidays 2026 at the seaside with the whole family" / "Second week, the islands";
+    fs::create_directories(deep);
+    const std::string photo = (deep / "camera.jpg").string();
     ASSERT_TRUE(PatternPhoto(400, 300).Save(photo, false, 95, nullptr));
+    options->splitterFolderLoc = options->batchFolderLoc = (deep / "Tiles and converted photos").string();
     const struct {
         const char* name;
         std::function<std::unique_ptr<CDialog>()> make;
