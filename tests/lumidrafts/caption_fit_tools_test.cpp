@@ -3,6 +3,7 @@
 // is kept in caption-shots/ beside the test's output.
 #include "lumidrafts/lumidrafts_dlg.h"
 
+#include "lumidrafts/platform/print_dialog.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/ani_gif_dlg.h"
 #include "lumidrafts/tools/batch_output_dlg.h"
@@ -85,6 +86,29 @@ TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
         CheckTabs(t.name, tool);
         tool->ShowWindow(SW_HIDE);
     }
+
+    // The paper tool after its print setup chose a printer of a long name on the paper whose
+    // name is the longest.
+    short longest = 1;
+    for (short code = 1; code <= 41; ++code)
+        if (PaperDisplayName(code, 0, 0).size() > PaperDisplayName(longest, 0, 0).size()) longest = code;
+    AfxSetDialogTestHook([&](CDialog& dialog) {
+        DEVMODE mode;
+        mode.dmPaperSize = longest;
+        mode.dmOrientation = DMORIENT_PORTRAIT;
+        if (auto* setup = dynamic_cast<CPrintDialog*>(&dialog)) {
+            setup->SetChosenPrinter("Colour laser in the office, second floor", "file", (folder / "paper.pdf").string(),
+                                    mode);
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    CPaperDlg* paper = ShowPaperTool();
+    paper->OnPrintSetup();
+    AfxSetDialogTestHook(nullptr);
+    ASSERT_EQ(paper->GetPrintInfo().GetPaperName(), PaperDisplayName(longest, 0, 0));
+    Check("paper-setup", paper);
+    paper->ShowWindow(SW_HIDE);
 
     // The splitter with a photo of a camera's size: its size and the tile and grid sizes show.
     const std::string photo = (folder / "camera.jpg").string();
