@@ -126,8 +126,17 @@ TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
     ASSERT_TRUE(progress.Create(CBatchProgressDlg::IDD, raw));
     progress.SetRanges(8, 3);
     progress.SetPositions(2, 1);
-    progress.SetInfo("camera.jpg", "camera_001.jpg", "2/3");
+    // A photo and its output file as the batch run and the raw converter name them, then a photo
+    // and the deep folder its tiles go to as the splitter does.
+    progress.SetInfo("IMG_20260712_143501_panorama of the harbour at dawn.jpg",
+                     "20270102-IMG_20260712_143501_panorama of the harbour at dawn-001.jpg", "2/3");
     Check("batch-progress", &progress);
+    progress.SetInfo(
+        "camera.jpg",
+        (folder / "Holidays 2026 at the seaside with the whole family" / "Second week, the islands" / "output")
+            .string(),
+        "2/3");
+    Check("batch-progress-folder", &progress);
     progress.DestroyWindow();
 
     Report();
