@@ -68,6 +68,8 @@ TEST_F(CaptionFitWindowTest, EveryToolPageOfTheMainWindowShowsItsControlsWhole) 
 
 TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
     // The tool windows stand alone, each shown by the call the home page and the tools menu make.
+    // The capture tool shows the region of an earlier capture on a large screen.
+    options->captureRect = RECT{1234, 567, 3839, 2159};
     const struct {
         const char* name;
         std::function<CDialog*()> show;
