@@ -78,14 +78,15 @@ void CBatchOutputDlg::CreateControls() {
     y += caption;
     m_folderFirst.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderFirstId);
     y += row;
-    m_firstPath.Create("", kShown | SS_LEFT, CRect(x + 24, y, xEnd, y + row), this, kFirstPathId);
+    // A folder deeper than its line is shortened in its middle, its ends shown.
+    m_firstPath.Create("", kShown | SS_PATHELLIPSIS, CRect(x + 24, y, xEnd, y + row), this, kFirstPathId);
     y += row;
     m_folderEach.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderEachId);
     y += row;
     m_folderChosen.Create("", kRadio, CRect(x, y, xEnd, y + row), this, kFolderChosenId);
     y += row;
     m_browse.Create("...", kTab, CRect(x + 24, y, x + 60, y + row - 2), this, kBrowseId);
-    m_chosenPath.Create("", kShown | SS_LEFT, CRect(x + 68, y + 2, xEnd, y + row), this, kChosenPathId);
+    m_chosenPath.Create("", kShown | SS_PATHELLIPSIS, CRect(x + 68, y + 2, xEnd, y + row), this, kChosenPathId);
     y += row + 8 + gap;
 
     // How they are named: the choice, the name parts, then what the rule takes.

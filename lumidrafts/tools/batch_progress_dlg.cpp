@@ -21,9 +21,10 @@ void CBatchProgressDlg::CreateControls() {
     const int w = size.cx, h = size.cy, gap = 10, row = 22;
     constexpr DWORD kShown = WS_VISIBLE;
     int y = gap;
-    m_from.Create("", kShown | SS_LEFT, CRect(gap, y, w - gap, y + row), this, kFromId);
+    // Names and folders longer than their line are shortened in their middle, their ends shown.
+    m_from.Create("", kShown | SS_PATHELLIPSIS, CRect(gap, y, w - gap, y + row), this, kFromId);
     y += row;
-    m_to.Create("", kShown | SS_LEFT, CRect(gap, y, w - gap, y + row), this, kToId);
+    m_to.Create("", kShown | SS_PATHELLIPSIS, CRect(gap, y, w - gap, y + row), this, kToId);
     y += row + 4;
     m_stepBar.Create(kShown, CRect(gap, y, w - gap, y + 16), this, kStepBarId);
     y += 16 + 6;

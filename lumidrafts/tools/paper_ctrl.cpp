@@ -414,17 +414,9 @@ bool CPaperCtrl::Print(CPhotoPrintInfo& printer, int copies) {
                       MB_OK | MB_ICONWARNING);
         return false;
     };
-    DOCINFO info;
-    info.lpszDocName = "Lumidrafts";
-    if (dc->StartDoc(&info) < 0) {
-        // A file question the user cancelled abandons the job without a word.
-        if (printer.WasDocumentCancelled()) {
-            dc->AbortDoc();
-            printer.FinishDocument(std::move(dc), false);
-            return false;
-        }
-        return failed();
-    }
+    const CPhotoPrintInfo::DocumentStart start = printer.StartDocument(dc);
+    if (start == CPhotoPrintInfo::DocumentStart::Cancelled) return false;
+    if (start == CPhotoPrintInfo::DocumentStart::Failed) return failed();
     for (int copy = 0; copy < std::max(1, copies); ++copy) {
         if (dc->StartPage() < 0) return failed();
         {

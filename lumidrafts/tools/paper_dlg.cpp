@@ -50,13 +50,15 @@ CPaperDlg::~CPaperDlg() {
 void CPaperDlg::CreateControls() {
     const DWORD shown = WS_CHILD | WS_VISIBLE;
     SetWindowTextString(this, LangText("paper.title"));
-    MoveWindow(0, 0, 900, 640);
+    // The side column holds the longest paper name ("Monarch Envelope, 3 7/8 x 7 1/2 inch") on
+    // its line.
+    const int x = 694, w = 222;
+    MoveWindow(0, 0, x + w + 16, 640);
 
     m_kindList.Create(shown | WS_TABSTOP | WS_BORDER, CRect(8, 8, 92, 624), this, kKindListId);
     m_preview.Create(CPaperCtrl::kClassName, "", shown | WS_TABSTOP | WS_BORDER, CRect(100, 8, 684, 624), this,
                      kPreviewId);
 
-    const int x = 694, w = 190;
     const struct {
         CStatic& label;
         int labelId;
@@ -68,7 +70,9 @@ void CPaperDlg::CreateControls() {
                 {m_printableLabel, kPrintableLabelId, m_printableValue, kPrintableId, 96}};
     for (const auto& row : rows) {
         row.label.Create("", shown | SS_LEFT, CRect(x, row.y, x + w, row.y + 18), this, UINT(row.labelId));
-        row.value.Create("", shown | SS_LEFT, CRect(x + 8, row.y + 20, x + w, row.y + 38), this, UINT(row.valueId));
+        // A printer's name is the user's own: one too long for its line is shortened in its middle.
+        row.value.Create("", shown | (row.valueId == kPrinterId ? SS_PATHELLIPSIS : SS_LEFT),
+                         CRect(x + 8, row.y + 20, x + w, row.y + 38), this, UINT(row.valueId));
     }
     m_printSetup.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, CRect(x, 144, x + w, 170), this, kPrintSetupId);
     m_print.Create("", shown | WS_TABSTOP | BS_PUSHBUTTON, CRect(x, 176, x + w, 202), this, kPrintId);

@@ -304,17 +304,9 @@ bool CPhotoPrintCtrl::Print(CPhotoPrintInfo& printer, int first, int last, int c
         AfxMessageBox(FormatString(format.c_str(), printer.GetDeviceName().c_str()), MB_OK | MB_ICONWARNING);
         return false;
     };
-    DOCINFO info;
-    info.lpszDocName = "Lumidrafts";
-    if (dc->StartDoc(&info) < 0) {
-        // A file question the user cancelled abandons the job without a word.
-        if (printer.WasDocumentCancelled()) {
-            dc->AbortDoc();
-            printer.FinishDocument(std::move(dc), false);
-            return false;
-        }
-        return failed();
-    }
+    const CPhotoPrintInfo::DocumentStart start = printer.StartDocument(dc);
+    if (start == CPhotoPrintInfo::DocumentStart::Cancelled) return false;
+    if (start == CPhotoPrintInfo::DocumentStart::Failed) return failed();
     for (int page = first; page <= last; ++page) {
         for (int copy = 0; copy < copies; ++copy) {
             if (dc->StartPage() < 0) return failed();

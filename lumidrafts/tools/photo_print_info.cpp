@@ -209,6 +209,17 @@ std::string CPhotoPrintInfo::StartFileDocument() {
     return device ? m_documentPath : m_partialPath;
 }
 
+CPhotoPrintInfo::DocumentStart CPhotoPrintInfo::StartDocument(std::unique_ptr<CDC>& dc) {
+    DOCINFO info;
+    info.lpszDocName = "Lumidrafts";
+    if (dc->StartDoc(&info) >= 0) return DocumentStart::Started;
+    if (!WasDocumentCancelled()) return DocumentStart::Failed;
+    // A file question the user cancelled abandons the job without a word.
+    dc->AbortDoc();
+    FinishDocument(std::move(dc), false);
+    return DocumentStart::Cancelled;
+}
+
 bool CPhotoPrintInfo::FinishDocument(std::unique_ptr<CDC> dc, bool complete) {
     if (!dc) return false;
     cairo_surface_t* surface = cairo_get_target(dc->GetCairo());

@@ -38,6 +38,11 @@ public:
     // its origin at the printable area's corner; null without a printer or when the printer
     // cannot be reached.
     virtual std::unique_ptr<CDC> CreatePrinterDC();
+    enum class DocumentStart { Started, Cancelled, Failed };
+    // Starts the document on a context CreatePrinterDC made. When the user cancelled the file
+    // question the job is abandoned here (the context is aborted and finished, dc null after);
+    // on a failure the context stays with the caller, who reports it.
+    DocumentStart StartDocument(std::unique_ptr<CDC>& dc);
     // Ends the document of a context CreatePrinterDC made (after EndDoc or AbortDoc): true when
     // the whole document reached the printer. A failed or abandoned document leaves no file.
     virtual bool FinishDocument(std::unique_ptr<CDC> dc, bool complete);

@@ -86,11 +86,12 @@ void CSplitterOutputDlg::CreateControls() {
     m_buttons[kOutputRadioId].Create(LangText("splitter.destinationoutput").c_str(),
                                      shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 30, 200, 50), this,
                                      kOutputRadioId);
-    m_labels[kOutputLabelId].Create("", shown | SS_LEFT, CRect(204, 32, 450, 50), this, kOutputLabelId);
+    // A folder deeper than its line is shortened in its middle, its ends shown.
+    m_labels[kOutputLabelId].Create("", shown | SS_PATHELLIPSIS, CRect(204, 32, 450, 50), this, kOutputLabelId);
     m_buttons[kFolderRadioId].Create(LangText("splitter.destinationfolder").c_str(),
                                      shown | WS_TABSTOP | BS_AUTORADIOBUTTON, CRect(10, 54, 200, 74), this,
                                      kFolderRadioId);
-    m_labels[kFolderLabelId].Create("", shown | SS_LEFT, CRect(204, 56, 416, 74), this, kFolderLabelId);
+    m_labels[kFolderLabelId].Create("", shown | SS_PATHELLIPSIS, CRect(204, 56, 416, 74), this, kFolderLabelId);
     JoinRadioGroup({&m_buttons[kOutputRadioId], &m_buttons[kFolderRadioId]});
     m_buttons[kBrowseId].Create("...", shown | WS_TABSTOP | BS_PUSHBUTTON, CRect(420, 52, 450, 74), this, kBrowseId);
     m_labels[kFormatLabelId].Create(LangText("batch.format").c_str(), shown | SS_LEFT, CRect(10, 90, 120, 108), this,
@@ -273,6 +274,7 @@ BOOL CSplitterDlg::OnInitDialog() {
     m_tabs.InsertItem(0, LangText("splitter.colrowmode").c_str());
     m_tabs.InsertItem(1, LangText("splitter.widthheightmode").c_str());
     m_tabs.SetCurSel(0);
+    FitSideColumnToTabs();
     const struct {
         int spin, edit, low, high;
     } spins[] = {{kColumnsSpinId, kColumnsId, 1, 100},
@@ -305,6 +307,18 @@ BOOL CSplitterDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CSplitterDlg::FitSideColumnToTabs() {
+    CRect last;
+    if (!m_tabs.GetItemRect(m_tabs.GetItemCount() - 1, &last)) return;
+    const int needed = last.right + 2 + kSideMargin;
+    if (needed <= m_sideWidth) return;
+    // The window grows by what the column gains, so the preview keeps its room.
+    CRect window;
+    GetWindowRect(&window);
+    MoveWindow(window.left, window.top, window.Width() + needed - m_sideWidth, window.Height());
+    m_sideWidth = needed;
+}
+
 BOOL CSplitterDlg::DestroyWindow() {
     if (IsRunning()) Stop();
     CloseThreadHandle();
@@ -326,7 +340,7 @@ void CSplitterDlg::LayoutControls() {
     auto place = [](CWnd* w, int x, int y, int cw, int ch) {
         if (w != nullptr && w->GetSafeHwnd() != nullptr) w->MoveWindow(x, y, std::max(cw, 1), std::max(ch, 1));
     };
-    const int listW = 220, sideX = W - 200;
+    const int listW = 220, sideX = W - m_sideWidth;
     place(&m_list, 8, 8, listW, H - 16 - 30);
     place(GetControl(kAddId), 8, H - 34, 70, 26);
     place(GetControl(kDeleteId), 82, H - 34, 70, 26);
@@ -337,8 +351,9 @@ void CSplitterDlg::LayoutControls() {
     place(GetControl(kOpenFolderId), sideX + 156, 12, 20, 20);
     place(GetControl(kHelpId), sideX + 178, 12, 20, 20);
     const int tabTop = 48, tabHeight = std::max(H - 22 - tabTop, 60);
-    place(&m_tabs, sideX, tabTop, 192, tabHeight);
-    CRect page(0, 0, 192, tabHeight);
+    const int tabWidth = m_sideWidth - kSideMargin;
+    place(&m_tabs, sideX, tabTop, tabWidth, tabHeight);
+    CRect page(0, 0, tabWidth, tabHeight);
     m_tabs.AdjustRect(FALSE, &page);
     page.OffsetRect(sideX, tabTop);
     place(GetControl(kTabBackingId), page.left, page.top, page.Width(), page.Height());

@@ -156,6 +156,8 @@ private:
         int step = 0, photo = 0;
     };
     void LayoutControls();
+    // Widens the side column (and the window) until the mode tabs' captions fit side by side.
+    void FitSideColumnToTabs();
     void OnListSelection();
     void OnSplitButton();
     void OnAdd();
@@ -191,6 +193,10 @@ private:
     bool m_settingText = false;
     int m_typingIn = 0;  // the edit whose typing is being handled
     bool m_bySize = false;
+    // The column right of the preview, with the split button and the mode tabs: at least 200
+    // pixels, wider when the tabs' captions need it.
+    static constexpr int kSideMargin = 8;
+    int m_sideWidth = 200;
     int m_columns = 3, m_rows = 3, m_tileWidth = 300, m_tileHeight = 300;
     CMainWindowStandIn m_standIn;
 
