@@ -7,6 +7,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/platform/win_app.h"
+#include "lumidrafts/tools/page_template.h"
 
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
 #include "tests/lumidrafts/caption_fit.h"
