@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,10 +35,12 @@ namespace fs = std::filesystem;
 // minimum for it, a misused widget), each a fault of the window it came with. GTK logs through
 // the structured log, which only the process's one writer sees: the tests install it once, and
 // it passes every message on to GLib's own writer.
-inline std::vector<std::string>* g_criticalSink = nullptr;
+// GLib may log from any thread.
+inline std::mutex criticalSinkLock;
+inline std::vector<std::string>* criticalSink = nullptr;
 
 inline GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-    if ((level & G_LOG_LEVEL_CRITICAL) != 0 && g_criticalSink != nullptr) {
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0) {
         std::string domain, message;
         for (gsize i = 0; i < count; ++i) {
             const std::string key = fields[i].key;
@@ -47,8 +50,10 @@ inline GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, 
                 fields[i].length < 0 ? std::string(value) : std::string(value, static_cast<size_t>(fields[i].length));
             (key == "GLIB_DOMAIN" ? domain : message) = text;
         }
+        const std::lock_guard<std::mutex> hold(criticalSinkLock);
         for (const char* watched : {"Gtk", "Gdk", "GLib-GObject"})
-            if (domain == watched) g_criticalSink->push_back("critical " + domain + ": " + message);
+            if (domain == watched && criticalSink != nullptr)
+                criticalSink->push_back("critical " + domain + ": " + message);
     }
     return g_log_writer_default(level, fields, count, data);
 }
@@ -59,7 +64,8 @@ inline void WatchCriticals(std::vector<std::string>* sink) {
         return true;
     }();
     (void)installed;
-    g_criticalSink = sink;
+    const std::lock_guard<std::mutex> hold(criticalSinkLock);
+    criticalSink = sink;
 }
 
 class CaptionFitWindowTest : public DialogWindowTest {
@@ -102,8 +108,11 @@ protected:
     void Check(const std::string& name, CWnd* window) {
         ASSERT_TRUE(ShowAndDraw(window)) << name;
         std::vector<std::string> found = caption_fit::CheckWindow(window);
-        found.insert(found.end(), criticals.begin(), criticals.end());
-        criticals.clear();
+        {
+            const std::lock_guard<std::mutex> hold(criticalSinkLock);
+            found.insert(found.end(), criticals.begin(), criticals.end());
+            criticals.clear();
+        }
         for (const std::string& line : found) {
             std::printf("%s: %s\n", name.c_str(), line.c_str());
             ++counts[line.substr(0, line.find(' '))];
