@@ -101,12 +101,16 @@ void AfxApplyDialogStyle(GtkWidget* toplevel) {
         AddProgramFonts();
         const std::string w = std::string("window.") + kStyleClass;
         // Fonts pass down to every control; the theme's paddings and minimum heights were drawn
-        // for its own wider font and would not fit the templates' rectangles.
+        // for its own wider font and would not fit the templates' rectangles. A check or radio
+        // button's caption follows its mark after the mark's own margin, as the templates place
+        // it: the theme's margins around the caption would ask more width than the rectangles
+        // give, and GTK could not lay the button out.
         const std::string rules =
             w + " { font-family: \"" + kDialogFontFace + "\"; font-size: " + std::to_string(AfxDialogFontPixels()) +
             "px; }\n" + w + " button { padding: 0 4px; min-height: 0; min-width: 0; }\n" + w + " checkbutton, " + w +
             " radiobutton { padding: 0; min-height: 0; }\n" + w + " check, " + w +
-            " radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }\n" + w +
+            " radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }\n" + w + " checkbutton > label, " + w +
+            " radiobutton > label { margin: 0; }\n" + w +
             " entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n" + w +
             " combobox button { padding: 0 4px; min-height: 0; }\n" + w + " frame > label { margin: 0 2px; }\n";
         GtkCssProvider* provider = gtk_css_provider_new();

@@ -377,8 +377,10 @@ void CPrintPhotoDlg::LayOut(int width, int height) {
     row(kPaperFull, half + kGap, half);
     y += kRow;
     row(kImageFull, 0, half);
-    row(kDpi, half + kGap, 50);
-    row(kDpiList, half + kGap + 52, half - 52);
+    // The radio button holds its three letters; the list beside it takes the rest of the
+    // column, which its "%d DPI" entries need.
+    row(kDpi, half + kGap, 40);
+    row(kDpiList, half + kGap + 42, half - 42);
     y += kRow + kGap;
     row(kAlignLabel, 0, half, 18);
     row(kAlign, half + kGap, half);

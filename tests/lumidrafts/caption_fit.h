@@ -4,15 +4,19 @@
 
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog_font.h"
+#include "lumidrafts/platform/list_controls.h"
 #include "lumidrafts/platform/list_view.h"
 #include "lumidrafts/platform/tab_ctrl.h"
 #include "lumidrafts/platform/wnd.h"
 
+#include "tests/lumidrafts/device_input.h"
 #include "tests/lumidrafts/window_walk.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,184 @@ inline void CheckGtkCaptions(CWnd* w, std::vector<std::string>& out) {
     }
 }
 
+// Every widget inside widget (the toolkit's own parts too) of the given type, in order.
+inline void CollectInside(GtkWidget* widget, GType type, std::vector<GtkWidget*>& out) {
+    if (!GTK_IS_CONTAINER(widget)) return;
+    struct Walk {
+        GType type;
+        std::vector<GtkWidget*>* out;
+    } walk{type, &out};
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        +[](GtkWidget* child, gpointer data) {
+            auto* w = static_cast<Walk*>(data);
+            if (G_TYPE_CHECK_INSTANCE_TYPE(child, w->type)) w->out->push_back(child);
+            CollectInside(child, w->type, *w->out);
+        },
+        &walk);
+}
+
+// A widget's allocation in another widget's coordinates (both in one top-level window).
+inline CRect AllocationIn(GtkWidget* widget, GtkWidget* in) {
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, in, 0, 0, &x, &y);
+    return CRect(x, y, x + gtk_widget_get_allocated_width(widget), y + gtk_widget_get_allocated_height(widget));
+}
+
+// A widget's allocation less its padding and border, in another widget's coordinates.
+inline CRect ContentIn(GtkWidget* widget, GtkWidget* in) {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    GtkBorder padding, border;
+    gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+    gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+    const CRect r = AllocationIn(widget, in);
+    return CRect(r.left + padding.left + border.left, r.top + padding.top + border.top,
+                 r.right - padding.right - border.right, r.bottom - padding.bottom - border.bottom);
+}
+
+// A text cell as the text renderer draws it in a cell view: ellipsized where its full width does
+// not fit the cell less the renderer's padding, its ink clipped to the cell and to room (both in
+// the coordinates of in).
+inline void CheckCellText(const std::string& what, GtkWidget* view, GtkCellRenderer* cell, const std::string& text,
+                          GtkWidget* in, const CRect& room, std::vector<std::string>& out) {
+    if (text.empty()) return;
+    const CRect area = AllocationIn(view, in);
+    int xpad = 0, ypad = 0;
+    gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
+    PangoLayout* layout = gtk_widget_create_pango_layout(view, text.c_str());
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    const int top = area.top + ypad + std::max(0, (area.Height() - 2 * ypad - logical.height) / 2);
+    const CRect drawn(area.left + xpad + ink.x, top + ink.y, area.left + xpad + ink.x + ink.width,
+                      top + ink.y + ink.height);
+    CRect inner;
+    inner.IntersectRect(area, room);
+    const bool ellipsized = logical.width > area.Width() - 2 * xpad;
+    if (ellipsized || drawn.left < inner.left || drawn.top < inner.top || drawn.right > inner.right ||
+        drawn.bottom > inner.bottom)
+        out.push_back("cut " + what + ": text \"" + text + "\" " + Box(drawn) + " in " + Box(inner) +
+                      (ellipsized ? " (ellipsized)" : ""));
+}
+
+// Serves the UI thread until done holds or a short deadline passes.
+inline bool PumpBriefly(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!AfxPumpMessage(false)) g_usleep(1000);
+    }
+    return true;
+}
+
+// The dropped list of a combo box, opened by a click on its arrow and closed with Escape: each
+// item's text in its row (the list is as wide as the box, or wider where its items need it).
+// Rows scrolled out of the list's view count at their place in it. A disabled box is enabled for
+// the while: its list drops once its window enables it.
+inline void CheckDroppedList(CWnd* w, CComboBox* combo, GtkWidget* arrow, GtkCellRenderer* cell,
+                             std::vector<std::string>& out) {
+    GtkWidget* box = w->GetWidget();
+    AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(box));
+    GtkWidget* menu = accessible != nullptr ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr;
+    if (menu == nullptr || !GTK_IS_MENU(menu) || combo->GetCount() == 0) return;
+    const bool disabled = !gtk_widget_get_sensitive(box);
+    if (disabled) gtk_widget_set_sensitive(box, TRUE);
+    std::vector<GtkWidget*> views;
+    const auto dropped = [&] {
+        if (!gtk_widget_get_mapped(menu)) return false;
+        views.clear();
+        CollectInside(menu, GTK_TYPE_CELL_VIEW, views);
+        return static_cast<int>(views.size()) == combo->GetCount() &&
+               std::all_of(views.begin(), views.end(), [](GtkWidget* v) {
+                   return gtk_widget_get_mapped(v) && gtk_widget_get_allocated_width(v) > 1;
+               });
+    };
+    // A box in a disabled window stays disabled.
+    if (gtk_widget_is_sensitive(box)) {
+        device_input::ClickMiddle(arrow);
+        if (PumpBriefly(dropped)) {
+            GtkWidget* toplevel = gtk_widget_get_toplevel(menu);
+            const CRect list = AllocationIn(menu, toplevel);
+            for (GtkWidget* view : views) {
+                GtkTreePath* path = gtk_cell_view_get_displayed_row(GTK_CELL_VIEW(view));
+                const int index = path != nullptr ? gtk_tree_path_get_indices(path)[0] : -1;
+                if (path != nullptr) gtk_tree_path_free(path);
+                std::string text;
+                if (combo->GetLBText(index, text) < 0) continue;
+                GtkWidget* item = gtk_widget_get_ancestor(view, GTK_TYPE_MENU_ITEM);
+                CRect room = item != nullptr ? ContentIn(item, toplevel) : AllocationIn(view, toplevel);
+                room.left = std::max(room.left, list.left);
+                room.right = std::min(room.right, list.right);
+                CheckCellText(Describe(w) + " list item " + std::to_string(index), view, cell, text, toplevel, room,
+                              out);
+            }
+            device_input::PressEscape(menu);
+            if (!PumpBriefly([&] { return !gtk_widget_get_mapped(menu); }))
+                out.push_back("unclosed " + Describe(w) + ": its list stays on Escape");
+        } else {
+            out.push_back("unopened " + Describe(w) + ": its list does not drop on a click");
+        }
+        if (gtk_widget_get_mapped(menu)) gtk_combo_box_popdown(GTK_COMBO_BOX(box));
+        // The pointer leaves the box, which would show hovered in the window's picture.
+        device_input::MovePointerAway(box);
+    }
+    if (disabled) gtk_widget_set_sensitive(box, FALSE);
+}
+
+// A combo box's shown text inside its shown box less the arrow button and the padding: the
+// entry's text, or the selected item's cell; then the items of its dropped list. Owner-drawn
+// boxes show their parent's pictures, which hold no text to measure.
+inline void CheckComboCaptions(CWnd* w, std::vector<std::string>& out) {
+    auto* combo = dynamic_cast<CComboBox*>(w);
+    GtkWidget* box = w->GetWidget();
+    if (combo == nullptr || box == nullptr || !GTK_IS_COMBO_BOX(box) || !gtk_widget_get_mapped(box) ||
+        combo->IsOwnerDraw())
+        return;
+    GtkCellRenderer* cell = nullptr;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(box));
+    for (GList* l = cells; l != nullptr && cell == nullptr; l = l->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(l->data)) cell = GTK_CELL_RENDERER(l->data);
+    g_list_free(cells);
+    CRect shown(0, 0, gtk_widget_get_allocated_width(box), gtk_widget_get_allocated_height(box));
+    std::vector<GtkWidget*> buttons;
+    CollectInside(box, GTK_TYPE_TOGGLE_BUTTON, buttons);
+    if (GtkWidget* entry = combo->GetEntryWidget(); entry != nullptr && gtk_widget_get_mapped(entry)) {
+        // The arrow button stands beside the entry.
+        if (!buttons.empty()) shown.right = std::min(shown.right, AllocationIn(buttons.front(), box).left);
+        const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+        if (!text.empty()) {
+            GdkRectangle area;
+            gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
+            const CRect at = AllocationIn(entry, box);
+            CRect inner(at.left + area.x, at.top + area.y, at.left + area.x + area.width,
+                        at.top + area.y + area.height);
+            inner.IntersectRect(inner, shown);
+            int lx = 0, ly = 0;
+            gtk_entry_get_layout_offsets(GTK_ENTRY(entry), &lx, &ly);
+            PangoRectangle ink, logical;
+            pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(entry)), &ink, &logical);
+            const CRect drawn(at.left + lx + ink.x, at.top + ly + ink.y, at.left + lx + ink.x + ink.width,
+                              at.top + ly + ink.y + ink.height);
+            if (drawn.left < inner.left || drawn.top < inner.top || drawn.right > inner.right ||
+                drawn.bottom > inner.bottom)
+                out.push_back("cut " + Describe(w) + ": text " + Box(drawn) + " in " + Box(inner));
+        }
+    } else if (cell != nullptr && !buttons.empty()) {
+        // The selected item's cell sits in the button beside the arrow.
+        CRect room = ContentIn(buttons.front(), box);
+        room.IntersectRect(room, shown);
+        std::vector<GtkWidget*> views, arrows;
+        CollectInside(buttons.front(), GTK_TYPE_CELL_VIEW, views);
+        CollectInside(buttons.front(), GTK_TYPE_IMAGE, arrows);
+        if (!arrows.empty() && gtk_widget_get_mapped(arrows.front()))
+            room.right = std::min(room.right, AllocationIn(arrows.front(), box).left);
+        std::string text;
+        if (!views.empty() && gtk_widget_get_mapped(views.front()) && combo->GetLBText(combo->GetCurSel(), text) > 0)
+            CheckCellText(Describe(w), views.front(), cell, text, box, room, out);
+    }
+    if (cell != nullptr && !buttons.empty()) CheckDroppedList(w, combo, buttons.front(), cell, out);
+}
+
 // Tabs and list headers the framework draws: each text's extent in the control's font.
 inline void CheckDrawnCaptions(CWnd* w, std::vector<std::string>& out) {
     CRect client;
@@ -169,6 +351,7 @@ inline std::vector<std::string> CheckWindow(CWnd* top) {
     std::vector<CWnd*> parents{top};
     ForEachShownWindow(top, [&](CWnd* w) {
         CheckGtkCaptions(w, out);
+        CheckComboCaptions(w, out);
         CheckDrawnCaptions(w, out);
         if (!w->GetChildren().empty()) parents.push_back(w);
     });

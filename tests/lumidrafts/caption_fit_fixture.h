@@ -7,6 +7,7 @@
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/shell_folders.h"
 #include "lumidrafts/platform/win_app.h"
+#include "lumidrafts/tools/page_template.h"
 
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
 #include "tests/lumidrafts/caption_fit.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -29,11 +31,49 @@ namespace caption_fit {
 
 namespace fs = std::filesystem;
 
+// The toolkit's critical warnings while the windows are shown (a control given less than GTK's
+// minimum for it, a misused widget), each a fault of the window it came with. GTK logs through
+// the structured log, which only the process's one writer sees: the tests install it once, and
+// it passes every message on to GLib's own writer.
+// GLib may log from any thread.
+inline std::mutex criticalSinkLock;
+inline std::vector<std::string>* criticalSink = nullptr;
+
+inline GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0) {
+        std::string domain, message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const char* value = static_cast<const char*>(fields[i].value);
+            if (value == nullptr || (key != "GLIB_DOMAIN" && key != "MESSAGE")) continue;
+            const std::string text =
+                fields[i].length < 0 ? std::string(value) : std::string(value, static_cast<size_t>(fields[i].length));
+            (key == "GLIB_DOMAIN" ? domain : message) = text;
+        }
+        const std::lock_guard<std::mutex> hold(criticalSinkLock);
+        for (const char* watched : {"Gtk", "Gdk", "GLib-GObject"})
+            if (domain == watched && criticalSink != nullptr)
+                criticalSink->push_back("critical " + domain + ": " + message);
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+inline void WatchCriticals(std::vector<std::string>* sink) {
+    static const bool installed = [] {
+        g_log_set_writer_func(WriteLog, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+    const std::lock_guard<std::mutex> hold(criticalSinkLock);
+    criticalSink = sink;
+}
+
 class CaptionFitWindowTest : public DialogWindowTest {
 protected:
     void SetUp() override {
         DialogWindowTest::SetUp();
         if (IsSkipped()) return;
+        WatchCriticals(&criticals);
         folder = fs::temp_directory_path() / ("lumidrafts-caption-fit-" + std::to_string(getpid()));
         fs::remove_all(folder);
         for (const char* sub : {"data", "frames", "pages", "cache"}) fs::create_directories(folder / sub);
@@ -53,6 +93,9 @@ protected:
         ASSERT_TRUE(canvas.LoadPhoto(request));
     }
     void TearDown() override {
+        WatchCriticals(nullptr);
+        for (const std::string& line : criticals) ADD_FAILURE() << line;
+        criticals.clear();
         unsetenv(kDataFolderEnv);
         unsetenv(kFrameFolderEnv);
         unsetenv(kPageFolderEnv);
@@ -64,7 +107,12 @@ protected:
     // Shows the window, lists its faults under its name and keeps its picture.
     void Check(const std::string& name, CWnd* window) {
         ASSERT_TRUE(ShowAndDraw(window)) << name;
-        const std::vector<std::string> found = caption_fit::CheckWindow(window);
+        std::vector<std::string> found = caption_fit::CheckWindow(window);
+        {
+            const std::lock_guard<std::mutex> hold(criticalSinkLock);
+            found.insert(found.end(), criticals.begin(), criticals.end());
+            criticals.clear();
+        }
         for (const std::string& line : found) {
             std::printf("%s: %s\n", name.c_str(), line.c_str());
             ++counts[line.substr(0, line.find(' '))];
@@ -109,11 +157,13 @@ protected:
         AfxSetDialogTestHook(nullptr);
     }
     void Report() {
-        std::printf("caption fit: %d windows, %d cut, %d overlapping, %d outside\n", windows, counts["cut"],
-                    counts["overlap"], counts["outside"]);
+        std::printf("caption fit: %d windows, %d cut, %d overlapping, %d outside, %d critical\n", windows,
+                    counts["cut"], counts["overlap"], counts["outside"], counts["critical"]);
     }
 
     fs::path folder, shots;
+    // Critical warnings not yet counted to a window; any left at the end fail the test.
+    std::vector<std::string> criticals;
     TestCanvas canvas;
     std::vector<std::string> faults;
     std::map<std::string, int> counts;
