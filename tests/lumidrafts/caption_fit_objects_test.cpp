@@ -3,7 +3,9 @@
 // and the combo boxes' texts whole. Each window's picture is kept in caption-shots/.
 #include "lumidrafts/canvas/box_obj.h"
 #include "lumidrafts/canvas/clipart_obj.h"
+#include "lumidrafts/canvas/pho_obj_options.h"
 #include "lumidrafts/canvas/photo_frame_list.h"
+#include "lumidrafts/canvas/text_obj.h"
 #include "lumidrafts/dialogs/balloon_obj_dlg.h"
 #include "lumidrafts/dialogs/box_obj_dlg.h"
 #include "lumidrafts/dialogs/clipart_obj_dlg.h"
@@ -44,19 +46,25 @@ namespace fs = std::filesystem;
 
 constexpr COLORREF kClipArtBackground = 0xC4C4C4;
 
-// The rightmost column of an item's picture that differs from its right edge, the background the
-// item was filled with; -1 for a picture of one colour.
-int RightmostInk(GdkPixbuf* picture) {
+// The drawn part of an owner-drawn item's picture: every pixel that differs from its row's right
+// end, the background the item was filled with. Empty for a picture of one colour.
+CRect InkOf(GdkPixbuf* picture) {
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
     const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-    for (int x = width - 2; x >= 0; --x)
-        for (int y = 0; y < height; ++y) {
+    CRect ink(width, height, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        const guchar* edge = pixels + y * stride + (width - 1) * channels;
+        for (int x = 0; x + 1 < width; ++x) {
             const guchar* p = pixels + y * stride + x * channels;
-            const guchar* edge = pixels + y * stride + (width - 1) * channels;
-            if (!std::equal(p, p + channels, edge)) return x;
+            if (std::equal(p, p + channels, edge)) continue;
+            ink.left = std::min<int>(ink.left, x);
+            ink.top = std::min<int>(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
         }
-    return -1;
+    }
+    return ink.IsRectEmpty() ? CRect() : ink;
 }
 
 // A combo box's shown text against the field its box shows beside the arrow: an entry's text in
@@ -67,7 +75,9 @@ void CheckComboTexts(CWnd* top, std::vector<std::string>& out) {
         GtkWidget* g = w->GetWidget();
         auto* combo = dynamic_cast<CComboBox*>(w);
         if (combo == nullptr || g == nullptr || !GTK_IS_COMBO_BOX(g) || !gtk_widget_get_mapped(g)) return;
-        int needs = 0, room = 0;
+        GtkWidget* field = gtk_bin_get_child(GTK_BIN(g));
+        if (field == nullptr) return;
+        CRect drawn, room;
         if (combo->IsOwnerDraw()) {
             // Pictures without text are as wide as the box by design; only drawn text counts.
             std::string text;
@@ -76,37 +86,42 @@ void CheckComboTexts(CWnd* top, std::vector<std::string>& out) {
             if (text.empty()) return;
             GdkPixbuf* picture = combo->RenderItem(combo->GetCurSel(), 0);
             if (picture == nullptr) return;
-            needs = RightmostInk(picture) + 1;
+            // Centred, but a picture taller than the field hangs from its top.
+            const int shift =
+                std::max(0, (gtk_widget_get_allocated_height(field) - gdk_pixbuf_get_height(picture)) / 2);
+            drawn = InkOf(picture);
+            drawn.OffsetRect(0, shift);
             g_object_unref(picture);
-            room = gtk_widget_get_allocated_width(gtk_bin_get_child(GTK_BIN(g)));
+            room = CRect(0, 0, gtk_widget_get_allocated_width(field), gtk_widget_get_allocated_height(field));
         } else {
             const std::string text = w->GetWindowText();
             if (text.empty()) return;
-            PangoLayout* layout = nullptr;
             if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(g))) {
-                GtkWidget* entry = gtk_bin_get_child(GTK_BIN(g));
                 GdkRectangle area;
-                gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
-                room = area.width;
-                layout = gtk_widget_create_pango_layout(entry, text.c_str());
+                gtk_entry_get_text_area(GTK_ENTRY(field), &area);
+                room = CRect(0, 0, area.width, area.height);
             } else {
-                GtkWidget* cells = gtk_bin_get_child(GTK_BIN(g));
                 GList* renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(g));
                 GtkCellRenderer* cell = renderers != nullptr ? GTK_CELL_RENDERER(renderers->data) : nullptr;
                 g_list_free(renderers);
-                if (cells == nullptr || cell == nullptr) return;
+                if (cell == nullptr) return;
                 int xpad = 0, ypad = 0;
                 gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
-                room = gtk_widget_get_allocated_width(cells) - 2 * xpad;
-                layout = gtk_widget_create_pango_layout(cells, text.c_str());
+                room = CRect(0, 0, gtk_widget_get_allocated_width(field) - 2 * xpad,
+                             gtk_widget_get_allocated_height(field) - 2 * ypad);
             }
-            int height = 0;
-            pango_layout_get_pixel_size(layout, &needs, &height);
+            // The text's ink, centred in the room as both fields show it.
+            PangoLayout* layout = gtk_widget_create_pango_layout(field, text.c_str());
+            PangoRectangle ink, logical;
+            pango_layout_get_pixel_extents(layout, &ink, &logical);
             g_object_unref(layout);
+            const int top = (room.Height() - logical.height) / 2;
+            drawn = CRect(ink.x, top + ink.y, ink.x + ink.width, top + ink.y + ink.height);
         }
-        if (needs > room)
-            out.push_back("cut " + caption_fit::Describe(w) + ": text needs " + std::to_string(needs) + " in " +
-                          std::to_string(room));
+        if (drawn.IsRectEmpty()) return;
+        if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right || drawn.bottom > room.bottom)
+            out.push_back("cut " + caption_fit::Describe(w) + ": text " + caption_fit::Box(drawn) + " in " +
+                          caption_fit::Box(room));
     });
 }
 
@@ -177,6 +192,15 @@ TEST_F(CaptionFitObjectsWindowTest, EveryObjectAndEditorDialogShowsItsControlsWh
     CPhoObj* lineBox =
         Add(new CBoxObj(CRect(20, 30, 120, 90), 0.0f, 1, RGB(0, 120, 0), 2, 1, 255, false, RGB(0, 0, 0), false, 12, 5));
     CPhoObj* picture = Add(new CClipartObj(false, pictureImage));
+    // Texts the user gave a face with descenders and a longer name: the font list shows them in
+    // their face.
+    CPhoObjOptions* defaults = CPhoObjOptions::GetInstance(true);
+    const std::string defaultFace = defaults->textFaceName;
+    defaults->textFaceName = "DejaVu Sans Mono";
+    CPhoObj* monoText = Add(CTextObj::FromRecord(MakeNewTextRecord(false), nullptr).release());
+    defaults->textFaceName = "NanumGothicCoding";
+    CPhoObj* longText = Add(CTextObj::FromRecord(MakeNewTextRecord(false), nullptr).release());
+    defaults->textFaceName = defaultFace;
     CPhotoFrameList* frames = CPhotoFrameList::GetInstance(true);
     ASSERT_NE(frames, nullptr);
     ASSERT_GT(frames->GetCount(), 1);
@@ -186,6 +210,8 @@ TEST_F(CaptionFitObjectsWindowTest, EveryObjectAndEditorDialogShowsItsControlsWh
         Make make;
     } dialogs[] = {
         {"text", [](CPhotoEditCtrl* c) { return std::make_unique<CTextDlg>(std::string(), c, 40, 40); }},
+        {"text-mono", [&](CPhotoEditCtrl* c) { return std::make_unique<CTextDlg>(SelectOnly(monoText), c, 40, 40); }},
+        {"text-long", [&](CPhotoEditCtrl* c) { return std::make_unique<CTextDlg>(SelectOnly(longText), c, 40, 40); }},
         {"balloon", [](CPhotoEditCtrl* c) { return std::make_unique<CBalloonDlg>(std::string(), c, 40, 40); }},
         {"box", [&](CPhotoEditCtrl* c) { return std::make_unique<CBoxDlg>(SelectOnly(filledBox), c, 40, 40); }},
         {"box-line", [&](CPhotoEditCtrl* c) { return std::make_unique<CBoxDlg>(SelectOnly(lineBox), c, 40, 40); }},
