@@ -39,6 +39,7 @@ void CWhiteBalanceDlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
     if (m_cancel.GetSafeHwnd() == nullptr) return;
     m_cancel.MoveWindow(kMargin, kMargin, kButtonWidth, kButtonHeight);
-    // The hint starts beside the button; a narrow panel clips it, it never gets a width below 1.
-    m_hint.MoveWindow(kHintLeft, kMargin, std::max(cx - 75, 1), std::max(cy - 2 * kMargin, 1));
+    // The hint fills the rest beside the button, inside the panel's margin on the right too; a
+    // narrow panel leaves it a width and height of 1.
+    m_hint.MoveWindow(kHintLeft, kMargin, std::max(cx - kHintLeft - kMargin, 1), std::max(cy - 2 * kMargin, 1));
 }

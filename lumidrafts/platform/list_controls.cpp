@@ -136,6 +136,19 @@ void CListControlBase::UserSelected(int index) {
                             reinterpret_cast<LPARAM>(m_hWnd));
 }
 
+int CListControlBase::MeasureField() {
+    MEASUREITEMSTRUCT measure;
+    measure.CtlType = ControlType();
+    measure.CtlID = m_id;
+    measure.itemID = static_cast<UINT>(-1);
+    measure.itemHeight = kDefaultItemHeight;
+    measure.itemWidth = static_cast<UINT>(std::max(m_rect.Width(), 0));
+    CWnd* parent = GetParent();
+    if (parent != nullptr) parent->SendMessage(WM_MEASUREITEM, m_id, reinterpret_cast<LPARAM>(&measure));
+    else MeasureItem(&measure);
+    return static_cast<int>(std::min<UINT>(measure.itemHeight, 255));
+}
+
 int CListControlBase::Measure(int index) {
     bool variable = (m_style & CBS_OWNERDRAWVARIABLE) != 0;
     if (!IsOwnerDraw()) return kDefaultItemHeight;
@@ -277,6 +290,9 @@ CComboBox::~CComboBox() {
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!CWnd::Create("ComboBox", "", style | WS_CHILD, rect, parent, id)) return FALSE;
+    // The owner of a drawn box measures its selection field (item -1) as it measures the items,
+    // before the dialog starts; the field is that tall, so that the item's picture shows whole.
+    if (IsOwnerDraw() && m_fieldHeight < 0) m_fieldHeight = MeasureField();
     // The field's height needs the theme, which the box knows once it sits in its window, and a
     // widget GTK shows (the box around it stays as the style says).
     gtk_widget_show_all(m_widget);

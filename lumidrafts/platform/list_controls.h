@@ -106,6 +106,8 @@ protected:
     // Called when the user picks a row: selects it and tells the parent.
     void UserSelected(int index);
     int Measure(int index);
+    // The owner's height of the selection field, asked as item -1.
+    int MeasureField();
     LRESULT ItemMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 
     std::vector<Item> m_items;

@@ -56,10 +56,12 @@ TEST_F(WhiteBalancePanelWindowTest, SizingPlacesTheButtonAndGivesTheHintTheRest)
         int width, height;
         CRect hint;
     } cases[] = {
-        {400, 60, CRect(90, 5, 90 + 325, 5 + 50)},
+        {400, 60, CRect(90, 5, 400 - 5, 5 + 50)},
         // Narrower than the button's room: the hint keeps a width and height of 1.
         {60, 8, CRect(90, 5, 91, 6)},
         {75, 10, CRect(90, 5, 91, 6)},
+        {95, 10, CRect(90, 5, 91, 6)},
+        {96, 11, CRect(90, 5, 91, 6)},
     };
     for (const Case& c : cases) {
         panel.MoveWindow(0, 0, c.width, c.height);

@@ -101,8 +101,9 @@ TEST_F(ListControlTest, AnOwnerDrawnComboIsMeasuredAndDrawnThroughItsParent) {
         g_object_unref(picture);
     }
     EXPECT_EQ(nullptr, combo.RenderItem(3, 0));
-    // The parent saw each item measured once (variable heights are kept) and each drawn with
-    // the control's id, type, index, data and state.
+    // The parent saw the selection field measured once when the box was made, each item
+    // measured once (variable heights are kept) and each drawn with the control's id, type,
+    // index, data and state.
     size_t measures = 0;
     std::vector<UINT> drawnIds;
     parent.onMessage = [&](UINT m, WPARAM, LPARAM l) {
@@ -116,10 +117,51 @@ TEST_F(ListControlTest, AnOwnerDrawnComboIsMeasuredAndDrawnThroughItsParent) {
         }
     };
     for (const Recorded& r : parent.got) measures += r.message == WM_MEASUREITEM;
-    EXPECT_EQ(3u, measures);
+    EXPECT_EQ(1u + 3u, measures);
     for (int i = 2; i >= 0; --i) g_object_unref(combo.RenderItem(i, ODS_SELECTED));
     EXPECT_EQ((std::vector<UINT>{2, 1, 0}), drawnIds);
     parent.onMessage = nullptr;
+}
+
+// The owner measures the selection field as item -1; a taller item than the theme's field keeps
+// its picture whole in it.
+class FieldCombo : public CComboBox {
+public:
+    void MeasureItem(LPMEASUREITEMSTRUCT item) override { item->itemHeight = item->itemID == UINT(-1) ? 23 : 15; }
+};
+
+TEST_F(ListControlTest, AnOwnerDrawnCombosSelectionFieldIsAsTallAsItsOwnerMeasuresIt) {
+    const struct {
+        DWORD style;
+        bool measured;
+        int field;  // the selection field's height
+    } cases[] = {
+        {CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, true, 23},
+        {CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, true, 23},
+        {CBS_DROPDOWNLIST, false, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<UINT> fieldMeasures;
+        parent.onMessage = [&](UINT m, WPARAM, LPARAM l) {
+            if (m == WM_MEASUREITEM && reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemID == UINT(-1))
+                fieldMeasures.push_back(reinterpret_cast<MEASUREITEMSTRUCT*>(l)->CtlID);
+        };
+        FieldCombo combo;
+        ASSERT_TRUE(combo.Create(c.style | WS_VISIBLE, CRect(10, 10, 200, 130), &parent, 35));
+        parent.onMessage = nullptr;
+        EXPECT_EQ(c.measured ? std::vector<UINT>{35} : std::vector<UINT>{}, fieldMeasures);
+        EXPECT_EQ(c.field, combo.GetItemHeight(-1));
+        // The box shows the field and its frame, not the dropped list's rectangle.
+        if (c.measured) {
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_height(gtk_widget_get_parent(combo.GetWidget()), &minimum, &natural);
+            EXPECT_EQ(23 + 6, minimum);
+        }
+        // A height the program sets wins.
+        EXPECT_EQ(0, combo.SetItemHeight(-1, 30));
+        EXPECT_EQ(30, combo.GetItemHeight(-1));
+    }
 }
 
 TEST_F(ListControlTest, AListBoxNotifiesOnlyWhenMadeTo) {
