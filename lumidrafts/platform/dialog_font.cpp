@@ -104,7 +104,8 @@ void AfxApplyDialogStyle(GtkWidget* toplevel) {
         // for its own wider font and would not fit the templates' rectangles. A check or radio
         // button's caption follows its mark after the mark's own margin, as the templates place
         // it: the theme's margins around the caption would ask more width than the rectangles
-        // give, and GTK could not lay the button out.
+        // give, and GTK could not lay the button out. A combo box's text keeps a small margin, so
+        // that the templates' narrow number boxes show their numbers whole.
         const std::string rules =
             w + " { font-family: \"" + kDialogFontFace + "\"; font-size: " + std::to_string(AfxDialogFontPixels()) +
             "px; }\n" + w + " button { padding: 0 4px; min-height: 0; min-width: 0; }\n" + w + " checkbutton, " + w +
@@ -112,7 +113,8 @@ void AfxApplyDialogStyle(GtkWidget* toplevel) {
             " radio { min-width: 13px; min-height: 13px; margin: 0 4px 0 0; }\n" + w + " checkbutton > label, " + w +
             " radiobutton > label { margin: 0; }\n" + w +
             " entry { min-height: 0; padding-top: 0; padding-bottom: 0; }\n" + w +
-            " combobox button { padding: 0 4px; min-height: 0; }\n" + w + " frame > label { margin: 0 2px; }\n";
+            " combobox button { padding: 0 2px; min-height: 0; }\n" + w +
+            " combobox entry { padding-left: 4px; padding-right: 4px; }\n" + w + " frame > label { margin: 0 2px; }\n";
         GtkCssProvider* provider = gtk_css_provider_new();
         gtk_css_provider_load_from_data(provider, rules.c_str(), -1, nullptr);
         gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
