@@ -236,15 +236,59 @@ inline void CheckDroppedList(CWnd* w, CComboBox* combo, GtkWidget* arrow, GtkCel
     if (disabled) gtk_widget_set_sensitive(box, FALSE);
 }
 
+// The drawn part of an owner-drawn item's picture: every pixel that differs from its row's right
+// end, the background the item was filled with. Empty for a picture of one colour.
+inline CRect InkOf(GdkPixbuf* picture) {
+    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
+    const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
+    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+    CRect ink(width, height, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        const guchar* edge = pixels + y * stride + (width - 1) * channels;
+        for (int x = 0; x + 1 < width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            if (std::equal(p, p + channels, edge)) continue;
+            ink.left = std::min<int>(ink.left, x);
+            ink.top = std::min<int>(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    return ink.IsRectEmpty() ? CRect() : ink;
+}
+
+// The text an owner-drawn combo box's parent draws in its selection field; pictures without text
+// are as wide as the box by design, so only a selected item with text counts.
+inline void CheckOwnerDrawnText(CComboBox* combo, GtkWidget* box, std::vector<std::string>& out) {
+    GtkWidget* field = gtk_bin_get_child(GTK_BIN(box));
+    if (field == nullptr || combo->GetCurSel() < 0) return;
+    std::string text;
+    combo->GetLBText(combo->GetCurSel(), text);
+    if (text.empty()) return;
+    GdkPixbuf* picture = combo->RenderItem(combo->GetCurSel(), 0);
+    if (picture == nullptr) return;
+    // Centred, but a picture taller than the field hangs from its top.
+    const int shift = std::max(0, (gtk_widget_get_allocated_height(field) - gdk_pixbuf_get_height(picture)) / 2);
+    CRect drawn = InkOf(picture);
+    drawn.OffsetRect(0, shift);
+    g_object_unref(picture);
+    const CRect room(0, 0, gtk_widget_get_allocated_width(field), gtk_widget_get_allocated_height(field));
+    if (drawn.IsRectEmpty()) return;
+    if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right || drawn.bottom > room.bottom)
+        out.push_back("cut " + Describe(combo) + ": text " + Box(drawn) + " in " + Box(room));
+}
+
 // A combo box's shown text inside its shown box less the arrow button and the padding: the
-// entry's text, or the selected item's cell; then the items of its dropped list. Owner-drawn
-// boxes show their parent's pictures, which hold no text to measure.
+// entry's text, or the selected item's cell; then the items of its dropped list. An owner-drawn
+// box shows its parent's picture of the item: the text drawn in it against the field.
 inline void CheckComboCaptions(CWnd* w, std::vector<std::string>& out) {
     auto* combo = dynamic_cast<CComboBox*>(w);
     GtkWidget* box = w->GetWidget();
-    if (combo == nullptr || box == nullptr || !GTK_IS_COMBO_BOX(box) || !gtk_widget_get_mapped(box) ||
-        combo->IsOwnerDraw())
+    if (combo == nullptr || box == nullptr || !GTK_IS_COMBO_BOX(box) || !gtk_widget_get_mapped(box)) return;
+    if (combo->IsOwnerDraw()) {
+        CheckOwnerDrawnText(combo, box, out);
         return;
+    }
     GtkCellRenderer* cell = nullptr;
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(box));
     for (GList* l = cells; l != nullptr && cell == nullptr; l = l->next)

@@ -130,14 +130,8 @@ protected:
     }
     // The main window as the program makes it, at its default size.
     void OpenMainWindow() {
-        main = std::make_unique<CLumidraftsDlg>();
-        char name[] = "Lumidrafts";
-        char* argv[] = {name};
-        app.SetCommandLine(1, argv);
-        app.ParseCommandLine(main->m_cmdInfo);
-        main->openUrl = [](const std::string&) { return true; };
-        main->restart = [](const std::string&) {};
-        ASSERT_TRUE(main->Create(CLumidraftsDlg::IDD, nullptr));
+        main = MakeMainWindow(app);
+        ASSERT_TRUE(main);
     }
     void ShowTab(const std::string& tab) {
         main->GetTabStrip().SelectTabByName(tab);

@@ -6,6 +6,7 @@
 #include "lumidrafts/canvas/photo_frame.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/shell_folders.h"
+#include "lumidrafts/lumidrafts_dlg.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/page_template.h"
 
@@ -145,6 +146,21 @@ protected:
         header.code = TCN_SELCHANGE;
         t->GetParent()->SendMessage(WM_NOTIFY, header.idFrom, LPARAM(&header));
     }
+    // The main window as the program makes it, at its default size, with the arguments after the
+    // program's name as its command line; it opens no browser and never restarts.
+    std::unique_ptr<CLumidraftsDlg> MakeMainWindow(CWinApp& app, const std::vector<std::string>& arguments = {}) {
+        auto main = std::make_unique<CLumidraftsDlg>();
+        commandLine = {"Lumidrafts"};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : commandLine) argv.push_back(word.data());
+        app.SetCommandLine(int(argv.size()), argv.data());
+        app.ParseCommandLine(main->m_cmdInfo);
+        main->openUrl = [](const std::string&) { return true; };
+        main->restart = [](const std::string&) {};
+        if (!main->Create(CLumidraftsDlg::IDD, nullptr)) return nullptr;
+        return main;
+    }
     // A modal dialog, checked while its test hook answers it.
     template <class Dialog>
     void CheckModal(const std::string& name, Dialog& dialog) {
@@ -162,6 +178,7 @@ protected:
     }
 
     fs::path folder, shots;
+    std::vector<std::string> commandLine;  // the main window's, kept while the program reads it
     // Critical warnings not yet counted to a window; any left at the end fail the test.
     std::vector<std::string> criticals;
     TestCanvas canvas;

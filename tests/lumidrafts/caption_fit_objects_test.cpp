@@ -46,85 +46,6 @@ namespace fs = std::filesystem;
 
 constexpr COLORREF kClipArtBackground = 0xC4C4C4;
 
-// The drawn part of an owner-drawn item's picture: every pixel that differs from its row's right
-// end, the background the item was filled with. Empty for a picture of one colour.
-CRect InkOf(GdkPixbuf* picture) {
-    const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
-    const int stride = gdk_pixbuf_get_rowstride(picture), channels = gdk_pixbuf_get_n_channels(picture);
-    const guchar* pixels = gdk_pixbuf_read_pixels(picture);
-    CRect ink(width, height, 0, 0);
-    for (int y = 0; y < height; ++y) {
-        const guchar* edge = pixels + y * stride + (width - 1) * channels;
-        for (int x = 0; x + 1 < width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            if (std::equal(p, p + channels, edge)) continue;
-            ink.left = std::min<int>(ink.left, x);
-            ink.top = std::min<int>(ink.top, y);
-            ink.right = std::max(ink.right, x + 1);
-            ink.bottom = std::max(ink.bottom, y + 1);
-        }
-    }
-    return ink.IsRectEmpty() ? CRect() : ink;
-}
-
-// A combo box's shown text against the field its box shows beside the arrow: an entry's text in
-// the entry's text area, a text cell's in the field less the cell's padding, an owner-drawn
-// item's drawn text in the field. One line each where it is cut.
-void CheckComboTexts(CWnd* top, std::vector<std::string>& out) {
-    ForEachShownWindow(top, [&](CWnd* w) {
-        GtkWidget* g = w->GetWidget();
-        auto* combo = dynamic_cast<CComboBox*>(w);
-        if (combo == nullptr || g == nullptr || !GTK_IS_COMBO_BOX(g) || !gtk_widget_get_mapped(g)) return;
-        GtkWidget* field = gtk_bin_get_child(GTK_BIN(g));
-        if (field == nullptr) return;
-        CRect drawn, room;
-        if (combo->IsOwnerDraw()) {
-            // Pictures without text are as wide as the box by design; only drawn text counts.
-            std::string text;
-            if (combo->GetCurSel() < 0) return;
-            combo->GetLBText(combo->GetCurSel(), text);
-            if (text.empty()) return;
-            GdkPixbuf* picture = combo->RenderItem(combo->GetCurSel(), 0);
-            if (picture == nullptr) return;
-            // Centred, but a picture taller than the field hangs from its top.
-            const int shift =
-                std::max(0, (gtk_widget_get_allocated_height(field) - gdk_pixbuf_get_height(picture)) / 2);
-            drawn = InkOf(picture);
-            drawn.OffsetRect(0, shift);
-            g_object_unref(picture);
-            room = CRect(0, 0, gtk_widget_get_allocated_width(field), gtk_widget_get_allocated_height(field));
-        } else {
-            const std::string text = w->GetWindowText();
-            if (text.empty()) return;
-            if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(g))) {
-                GdkRectangle area;
-                gtk_entry_get_text_area(GTK_ENTRY(field), &area);
-                room = CRect(0, 0, area.width, area.height);
-            } else {
-                GList* renderers = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(g));
-                GtkCellRenderer* cell = renderers != nullptr ? GTK_CELL_RENDERER(renderers->data) : nullptr;
-                g_list_free(renderers);
-                if (cell == nullptr) return;
-                int xpad = 0, ypad = 0;
-                gtk_cell_renderer_get_padding(cell, &xpad, &ypad);
-                room = CRect(0, 0, gtk_widget_get_allocated_width(field) - 2 * xpad,
-                             gtk_widget_get_allocated_height(field) - 2 * ypad);
-            }
-            // The text's ink, centred in the room as both fields show it.
-            PangoLayout* layout = gtk_widget_create_pango_layout(field, text.c_str());
-            PangoRectangle ink, logical;
-            pango_layout_get_pixel_extents(layout, &ink, &logical);
-            g_object_unref(layout);
-            const int top = (room.Height() - logical.height) / 2;
-            drawn = CRect(ink.x, top + ink.y, ink.x + ink.width, top + ink.y + ink.height);
-        }
-        if (drawn.IsRectEmpty()) return;
-        if (drawn.left < room.left || drawn.top < room.top || drawn.right > room.right || drawn.bottom > room.bottom)
-            out.push_back("cut " + caption_fit::Describe(w) + ": text " + caption_fit::Box(drawn) + " in " +
-                          caption_fit::Box(room));
-    });
-}
-
 class CaptionFitObjectsWindowTest : public CaptionFitWindowTest {
 protected:
     void SetUp() override {
@@ -147,27 +68,6 @@ protected:
         CClipartAddDlg::SetIconRoot("");
         CClipartAddDlg::ForgetRemembered();
         CaptionFitWindowTest::TearDown();
-    }
-    // The window's faults and its combo boxes' texts.
-    void CheckAll(const std::string& name, CWnd* window) {
-        Check(name, window);
-        std::vector<std::string> combos;
-        CheckComboTexts(window, combos);
-        for (const std::string& line : combos) {
-            std::printf("%s: %s\n", name.c_str(), line.c_str());
-            ++counts["cut"];
-        }
-        faults.insert(faults.end(), combos.begin(), combos.end());
-    }
-    template <class Dialog>
-    void CheckObjectModal(const std::string& name, Dialog& dialog) {
-        AfxSetDialogTestHook([&](CDialog& d) {
-            CheckAll(name, &d);
-            CheckTabs(name, &d);
-            return IDCANCEL;
-        });
-        dialog.DoModal();
-        AfxSetDialogTestHook(nullptr);
     }
     // The object on the canvas, as the editor's objects are: owned and listed.
     CPhoObj* Add(CPhoObj* object) {
@@ -248,7 +148,7 @@ TEST_F(CaptionFitObjectsWindowTest, EveryObjectAndEditorDialogShowsItsControlsWh
         // A new object's dialog opens with nothing selected; an object's own selects it.
         canvas.ClearSelection();
         std::unique_ptr<CDialog> dialog = d.make(&canvas);
-        CheckObjectModal(d.name, *dialog);
+        CheckModal(d.name, *dialog);
     }
     Report();
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults";
@@ -256,18 +156,16 @@ TEST_F(CaptionFitObjectsWindowTest, EveryObjectAndEditorDialogShowsItsControlsWh
 
 // The white-balance panel lies over the editor's tool tabs while the user picks a white point.
 TEST_F(CaptionFitObjectsWindowTest, TheWhiteBalancePanelShowsItsControlsWhole) {
-    auto main = std::make_unique<CLumidraftsDlg>();
     CWinApp app("caption-fit-objects-test");
-    main->openUrl = [](const std::string&) { return true; };
-    main->restart = [](const std::string&) {};
-    ASSERT_TRUE(main->Create(CLumidraftsDlg::IDD, nullptr));
+    std::unique_ptr<CLumidraftsDlg> main = MakeMainWindow(app);
+    ASSERT_TRUE(main);
     CSinglePhotoDlg& editor = main->GetEditorPage();
     BitmapEx photo = PatternPhoto(400, 300);
     ASSERT_TRUE(editor.OpenImage(photo, "pattern"));
     main->GetTabStrip().SelectTabByName(editor.GetTabName());
     main->OnAction(&main->GetTabStrip(), editor.GetTabName(), "");
     editor.ShowToolPage(CSinglePhotoDlg::kPageWhiteBalance);
-    CheckAll("main-single-white-balance", main.get());
+    Check("main-single-white-balance", main.get());
     EXPECT_TRUE(editor.GetWhiteBalancePanel().IsWindowVisible());
     main->DestroyWindow();
     Report();

@@ -67,15 +67,9 @@ TEST_F(CaptionFitWindowTest, EveryTabOfTheMainWindowShowsItsControlsWhole) {
     // bytes.
     const std::string photo = (folder / "camera.jpg").string();
     ASSERT_TRUE(PatternPhoto(4000, 3000).Save(photo, false, 95, nullptr));
-    auto main = std::make_unique<CLumidraftsDlg>();
     CWinApp app("caption-fit-test");
-    char name[] = "Lumidrafts";
-    char* argv[] = {name, const_cast<char*>(photo.c_str())};
-    app.SetCommandLine(2, argv);
-    app.ParseCommandLine(main->m_cmdInfo);
-    main->openUrl = [](const std::string&) { return true; };
-    main->restart = [](const std::string&) {};
-    ASSERT_TRUE(main->Create(CLumidraftsDlg::IDD, nullptr));
+    std::unique_ptr<CLumidraftsDlg> main = MakeMainWindow(app, {photo});
+    ASSERT_TRUE(main);
     ASSERT_TRUE(PumpWindowsUntil([&] { return main->GetEditorPage().HasPhoto(); }));
     for (CTabbedDialog* page : main->GetPages()) {
         main->GetTabStrip().SelectTabByName(page->GetTabName());

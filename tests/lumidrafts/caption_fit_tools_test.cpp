@@ -32,15 +32,9 @@ namespace fs = std::filesystem;
 using caption_fit::CaptionFitWindowTest;
 
 TEST_F(CaptionFitWindowTest, EveryToolPageOfTheMainWindowShowsItsControlsWhole) {
-    auto main = std::make_unique<CLumidraftsDlg>();
     CWinApp app("caption-fit-tools-test");
-    char name[] = "Lumidrafts";
-    char* argv[] = {name};
-    app.SetCommandLine(1, argv);
-    app.ParseCommandLine(main->m_cmdInfo);
-    main->openUrl = [](const std::string&) { return true; };
-    main->restart = [](const std::string&) {};
-    ASSERT_TRUE(main->Create(CLumidraftsDlg::IDD, nullptr));
+    std::unique_ptr<CLumidraftsDlg> main = MakeMainWindow(app);
+    ASSERT_TRUE(main);
     for (const char* tab : {"intro", "anigif"}) {
         main->GetTabStrip().SelectTabByName(tab);
         main->OnAction(&main->GetTabStrip(), tab, "");
