@@ -7,6 +7,7 @@
 #include "lumidrafts/platform/list_view.h"
 #include "lumidrafts/platform/menu.h"
 #include "lumidrafts/platform/slider_ctrl.h"
+#include "lumidrafts/platform/ui_thread.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -60,12 +61,19 @@ struct DialogReport {
     CDialog* dialog;
     std::vector<int> ids;
     std::function<bool(int id, CPoint& point)> locate = nullptr;
+    HWND handle = nullptr;  // the dialog's, to tell whether it still stands
 };
+// A dialog closed before it came on the screen (a quick run's progress) is not told.
 inline void ReportWhenShown(DialogReport* report) {
+    report->handle = report->dialog->GetSafeHwnd();
     g_timeout_add(
         50,
         +[](gpointer data) -> gboolean {
             auto* r = static_cast<DialogReport*>(data);
+            if (!::IsWindow(r->handle)) {
+                delete r;
+                return G_SOURCE_REMOVE;
+            }
             const unsigned long xid = XidOf(r->dialog);
             if (xid == 0) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
