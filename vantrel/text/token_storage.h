@@ -573,6 +573,10 @@ private:
     // from where they start: cuts runs again only from just before the edit until they meet the
     // old runs. False, having changed nothing, when the edit is not such a case.
     bool editLongLine(int64_t edit_begin, int64_t edit_end, usubstring text);
+    // An insert after the text's final line feed (its last line [start, total) starting at
+    // line): the new lines are lexed into the tree as they come, from the state the last line
+    // ends in. False, having changed nothing, when the text does not end so or lines are pending.
+    bool insertAfterLastLine(TokenPosition line, int64_t start, int64_t total, usubstring text);
     class InsertSink;
     class LineDiff;
     template <class Emit>

@@ -432,6 +432,27 @@ bool TokenStorage::editLongLine(int64_t edit_begin, int64_t edit_end, usubstring
     return true;
 }
 
+// Text put after a final line feed changes no line before it: neither the old lines nor the new
+// text need copying or setting against the old tokens, as relexLines does for any other edit.
+bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_t total, usubstring text) {
+    TokenPosition final_token = endPosition();
+    if (!pending_offsets_.empty() || start >= total || !prevPosition(final_token) ||
+        !tokenAt(final_token)->isLineBreak())
+        return false;
+    std::u32string last(static_cast<size_t>(total - start), U'\0');
+    copyText(line, 0, total - start, last.data());
+    LexerFrame* state;
+    {
+        critical_section_lock hold(syntax_->lock);
+        realiseLocked();
+        LexerScratch scratch;
+        std::vector<LexedToken> items;
+        state = lex_line(scratch, tokenAt(line)->line_state, last.data(), last.data() + last.size(), items);
+    }
+    insertAndLex(endPosition(), total, state, text);
+    return true;
+}
+
 TokenPosition TokenStorage::lastLineStart(int64_t total, int64_t& start) const {
     start = total;
     TokenPosition line = lineStartBefore(endPosition(), start);
@@ -516,6 +537,7 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
         }
         int64_t start = 0;
         TokenPosition line = lastLineStart(total, start);
+        if (insertAfterLastLine(line, start, total, text)) return;
         relexLines(line, start, endPosition(), total, it, total, total, text);
         return;
     }
