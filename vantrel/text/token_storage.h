@@ -455,8 +455,10 @@ public:
     void markPending(int64_t offset);
     void adjustPending(int64_t first, int64_t last);
     const std::vector<int64_t>& pendingOffsets() const { return pending_offsets_; }
-    // Returns the lexer state at the end of the text.
-    LexerFrame* insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text);
+    // Returns the lexer state at the end of the text. A long text goes in as bulk work unless
+    // bulk is off.
+    LexerFrame* insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text,
+                             bool bulk = true);
     bool lexFrom(int64_t pending, int64_t wanted, int64_t& reached);
     void ensureLexed(int64_t offset);
     void insert(int64_t offset, usubstring text);

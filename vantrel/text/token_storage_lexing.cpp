@@ -85,10 +85,11 @@ private:
     bool moved_ = false;
 };
 
-LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
+LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text,
+                                       bool bulk) {
     const int64_t n = static_cast<int64_t>(text.size());
-    std::optional<BulkTokens> bulk;
-    if (text.size() >= kBulkInsert) bulk.emplace(*this);
+    std::optional<BulkTokens> bulk_tokens;
+    if (bulk && text.size() >= kBulkInsert) bulk_tokens.emplace(*this);
     for (int64_t& p : pending_offsets_) {
         if (p > offset) p += n;
     }
@@ -449,7 +450,10 @@ bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_
         std::vector<LexedToken> items;
         state = lex_line(scratch, tokenAt(line)->line_state, last.data(), last.data() + last.size(), items);
     }
-    insertAndLex(endPosition(), total, state, text);
+    // Not as bulk work: text that keeps coming at the end (results, a log) would otherwise have
+    // the node pool give back the pages of its last block after every insert, only to fault
+    // them in again with the next.
+    insertAndLex(endPosition(), total, state, text, false);
     return true;
 }
 
