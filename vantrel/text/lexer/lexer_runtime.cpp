@@ -142,7 +142,7 @@ private:
                         const int32_t number = static_cast<int32_t>(next) + 1;
                         const InternedString stack = number > rule.capture_count
                                                          ? region_stack
-                                                         : append_scope(pool, region_stack, rule.capture_atoms[next]);
+                                                         : appended(pool, region_stack, rule.capture_atoms[next]);
                         // Inside its region even when a look-ahead group reaches further.
                         open[depth++] = region{std::min(group.second, region_end), stack};
                     }
@@ -158,6 +158,18 @@ private:
                 --depth;
             }
         }
+    }
+
+    // append_scope through the scratch's cache; the atom is never null or empty here.
+    InternedString appended(InternedStringPool& pool, InternedString stack, InternedString atom) {
+        const uintptr_t s = reinterpret_cast<uintptr_t>(stack.record()), a = reinterpret_cast<uintptr_t>(atom.record());
+        LexerScratch::appended_scope& e = scratch_.appended[((s >> 4) ^ (a >> 4) * 31) % LexerScratch::kAppendedScopes];
+        if (e.stack != stack.record() || e.atom != atom.record() || e.result.null()) {
+            e.stack = stack.record();
+            e.atom = atom.record();
+            e.result = append_scope(pool, stack, atom);
+        }
+        return e.result;
     }
 
     LexerScratch& scratch_;
