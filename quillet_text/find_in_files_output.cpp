@@ -113,15 +113,28 @@ void textual_results_handler::search_file_results(file_results* result) {
         return;
     }
     std::u32string block = utf8_to_utf32(p + ":\n");
+    // Room for every line, its number and a gap line before it, so the block is not moved as
+    // it grows.
+    size_t room = block.size() + 1;
+    for (const result_line& line : result->lines) room += line.text.size() + 24;
+    block.reserve(room);
+    // The numbers, separators and gap dots are ASCII.
+    const auto add_ascii = [&block](const char* text) {
+        for (; *text; ++text) block += static_cast<char32_t>(static_cast<unsigned char>(*text));
+    };
     std::vector<Region> regions;
     const int32_t context = request_ ? request_->context_lines : 0;
     for (size_t i = 0; i < result->lines.size(); ++i) {
         const result_line& line = result->lines[i];
-        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1)
-            block += utf8_to_utf32(std::string(" ") + gap_dots(result->lines[i - 1].line + 2) + "\n");
+        if (context > 0 && i > 0 && line.line != result->lines[i - 1].line + 1) {
+            add_ascii(" ");
+            add_ascii(gap_dots(result->lines[i - 1].line + 2));
+            add_ascii("\n");
+        }
         char number[32];
         std::snprintf(number, sizeof number, " %4d", line.line + 1);
-        block += utf8_to_utf32(std::string(number) + (line.regions.empty() ? "  " : ": "));
+        add_ascii(number);
+        add_ascii(line.regions.empty() ? "  " : ": ");
         const int64_t at = int64_t(block.size());
         block += line.text;
         block += U'\n';
