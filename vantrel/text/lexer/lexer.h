@@ -158,6 +158,13 @@ struct LexerScratch {
     };
     static constexpr size_t kAppendedScopes = 64;
     appended_scope appended[kAppendedScopes];
+    // The pieces of one match, kept from line to line for their memory.
+    struct piece {
+        const char32_t* begin;
+        const char32_t* end;
+        InternedString relative;  // null: the frame's base_scopes
+    };
+    std::vector<piece> pieces;
 };
 
 class Lexer {

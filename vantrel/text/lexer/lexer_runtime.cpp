@@ -44,11 +44,7 @@ constexpr std::array<uint8_t, 0x80> kRunClass = [] {
     return t;
 }();
 
-struct pending_token {
-    const char32_t* begin;
-    const char32_t* end;
-    InternedString relative;  // null: the frame's base_scopes
-};
+using pending_token = LexerScratch::piece;
 
 void emit(LexerScratch& scratch, const char32_t* begin, const char32_t* end, InternedString scopes,
           LexerFrame* line_state, std::vector<LexedToken>& tokens) {
@@ -274,7 +270,7 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
     const char32_t* empty_push = nullptr;  // where the last empty push or set happened
     const char32_t* empty_at = nullptr;    // where the last empty match happened
     int empty_count = 0;
-    std::vector<pending_token> pending;
+    std::vector<pending_token>& pending = scratch.pieces;
     while (true) {
         pending.clear();
         const next_token token = lexer.match(*frame->context, position, empty_push, pending);
