@@ -452,7 +452,16 @@ bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_
     }
     // Not as bulk work: text that keeps coming at the end (results, a log) would otherwise have
     // the node pool give back the pages of its last block after every insert, only to fault
-    // them in again with the next.
+    // them in again with the next. A long text still finds its tokens through the cache, which
+    // holds nothing freed: only tokens are added.
+    struct cache_use {
+        TokenStorage& storage;
+        const bool on;
+        ~cache_use() {
+            if (on && --storage.bulk_depth_ == 0) storage.token_cache_.clear();
+        }
+    } use{*this, text.size() >= kBulkInsert && bulk_depth_ == 0 && !appending_};
+    if (use.on) ++bulk_depth_;
     insertAndLex(endPosition(), total, state, text, false);
     return true;
 }
