@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/path.h"
 #include "core/settings.h"
@@ -199,8 +200,30 @@ void append_results(const std::u32string& text, const std::vector<Region>& regio
     }
     const bool locked = b->readOnly() || b->isLoading();
     if (locked) b->setReadOnly(false);
+    // The insertion's undo snapshot is dropped again at once, so the match regions of the
+    // results so far (which the insertion leaves where they are) stay out of it: copied for
+    // every batch, they made a long search's writing grow with the square of its matches.
+    NamedRegionMap& named = view->selection()->mutableNamedRegions();
+    const InternedString match_name = b->regionName("match");
+    std::optional<NamedRegions> held;
+    if (!b->editOpen()) {
+        const auto found = named.find(match_name);
+        if (found != named.end()) {
+            int64_t last_end = -1;
+            for (const Region& r : found->second.regions) last_end = std::max(last_end, r.end());
+            if (last_end < before) {
+                held = std::move(found->second);
+                named.erase(found);
+            }
+        }
+    }
     b->insertCharacters(before, text, true);
     if (!b->editOpen()) b->clearUndo();
+    if (held) {
+        const auto [at, added] = named.try_emplace(match_name, std::move(*held));
+        if (!added)
+            for (const Region& r : held->regions) at->second.regions.add(r);
+    }
     if (locked) b->setReadOnly(true);
     if (caret_at_start) {
         view->mutableSel().clear();

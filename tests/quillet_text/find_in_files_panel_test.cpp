@@ -194,6 +194,8 @@ TEST_F(FindInFilesPanelTest, FilesReportedWhileTheViewIsBusyGoInAsOneInsertion) 
     for (size_t i = 0; i < hits.size(); ++i)
         EXPECT_TRUE(got[i].a == hits[i].a && got[i].b == hits[i].b) << i << ": " << got[i].a << "-" << got[i].b;
     EXPECT_EQ(match->second.flags, 0x70);
+    // The summary went in after the regions were set, and nothing of the writing can be undone.
+    EXPECT_FALSE(b->canUndo());
 }
 
 TEST_F(FindInFilesPanelTest, UseBufferAppendsToOneFindResultsSheet) {

@@ -134,7 +134,10 @@ int64_t TextBuffer::insertCharacters(int64_t point, const std::u32string& text, 
     if (editBlocked() || text.empty()) return 0;
     point = std::clamp<int64_t>(point, 0, size());
     beginEdit("insertCharacters");
-    const std::u32string inserted = raw || !translate_tabs_to_spaces_ ? text : expandTabs(text, point);
+    // Text taken as it is goes in without a copy of its own.
+    std::u32string expanded;
+    if (!raw && translate_tabs_to_spaces_) expanded = expandTabs(text, point);
+    const std::u32string& inserted = raw || !translate_tabs_to_spaces_ ? text : expanded;
     const int64_t n = int64_t(inserted.size());
     markTransformations(Region(point, point));
     adjustSelections(point, n);

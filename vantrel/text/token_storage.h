@@ -455,8 +455,10 @@ public:
     void markPending(int64_t offset);
     void adjustPending(int64_t first, int64_t last);
     const std::vector<int64_t>& pendingOffsets() const { return pending_offsets_; }
-    // Returns the lexer state at the end of the text.
-    LexerFrame* insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text);
+    // Returns the lexer state at the end of the text. A long text goes in as bulk work unless
+    // bulk is off.
+    LexerFrame* insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text,
+                             bool bulk = true);
     bool lexFrom(int64_t pending, int64_t wanted, int64_t& reached);
     void ensureLexed(int64_t offset);
     void insert(int64_t offset, usubstring text);
@@ -573,6 +575,10 @@ private:
     // from where they start: cuts runs again only from just before the edit until they meet the
     // old runs. False, having changed nothing, when the edit is not such a case.
     bool editLongLine(int64_t edit_begin, int64_t edit_end, usubstring text);
+    // An insert after the text's final line feed (its last line [start, total) starting at
+    // line): the new lines are lexed into the tree as they come, from the state the last line
+    // ends in. False, having changed nothing, when the text does not end so or lines are pending.
+    bool insertAfterLastLine(TokenPosition line, int64_t start, int64_t total, usubstring text);
     class InsertSink;
     class LineDiff;
     template <class Emit>

@@ -85,10 +85,11 @@ private:
     bool moved_ = false;
 };
 
-LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text) {
+LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, LexerFrame* state, usubstring text,
+                                       bool bulk) {
     const int64_t n = static_cast<int64_t>(text.size());
-    std::optional<BulkTokens> bulk;
-    if (text.size() >= kBulkInsert) bulk.emplace(*this);
+    std::optional<BulkTokens> bulk_tokens;
+    if (bulk && text.size() >= kBulkInsert) bulk_tokens.emplace(*this);
     for (int64_t& p : pending_offsets_) {
         if (p > offset) p += n;
     }
@@ -432,6 +433,39 @@ bool TokenStorage::editLongLine(int64_t edit_begin, int64_t edit_end, usubstring
     return true;
 }
 
+// Text put after a final line feed changes no line before it: neither the old lines nor the new
+// text need copying or setting against the old tokens, as relexLines does for any other edit.
+bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_t total, usubstring text) {
+    TokenPosition final_token = endPosition();
+    if (!pending_offsets_.empty() || start >= total || !prevPosition(final_token) ||
+        !tokenAt(final_token)->isLineBreak())
+        return false;
+    std::u32string last(static_cast<size_t>(total - start), U'\0');
+    copyText(line, 0, total - start, last.data());
+    LexerFrame* state;
+    {
+        critical_section_lock hold(syntax_->lock);
+        realiseLocked();
+        LexerScratch scratch;
+        std::vector<LexedToken> items;
+        state = lex_line(scratch, tokenAt(line)->line_state, last.data(), last.data() + last.size(), items);
+    }
+    // Not as bulk work: text that keeps coming at the end (results, a log) would otherwise have
+    // the node pool give back the pages of its last block after every insert, only to fault
+    // them in again with the next. A long text still finds its tokens through the cache, which
+    // holds nothing freed: only tokens are added.
+    struct cache_use {
+        TokenStorage& storage;
+        const bool on;
+        ~cache_use() {
+            if (on && --storage.bulk_depth_ == 0) storage.token_cache_.clear();
+        }
+    } use{*this, text.size() >= kBulkInsert && bulk_depth_ == 0 && !appending_};
+    if (use.on) ++bulk_depth_;
+    insertAndLex(endPosition(), total, state, text, false);
+    return true;
+}
+
 TokenPosition TokenStorage::lastLineStart(int64_t total, int64_t& start) const {
     start = total;
     TokenPosition line = lineStartBefore(endPosition(), start);
@@ -516,6 +550,7 @@ void TokenStorage::insert(int64_t offset, usubstring text) {
         }
         int64_t start = 0;
         TokenPosition line = lastLineStart(total, start);
+        if (insertAfterLastLine(line, start, total, text)) return;
         relexLines(line, start, endPosition(), total, it, total, total, text);
         return;
     }

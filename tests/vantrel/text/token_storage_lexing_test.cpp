@@ -390,3 +390,51 @@ TEST(TokenStorageLexing, RandomEditsGiveTheTokensOfLexingTheNewText) {
         }
     }
 }
+
+// Text put after a final line feed is lexed from the state the last line ends in, without the
+// lines before it lexed again: the tokens of lexing the whole text at once, the old tokens left
+// where they are, also for a block large enough to be lexed as bulk work and across an open
+// comment.
+TEST(TokenStorageLexing, InsertsAfterAFinalLineFeedGiveTheTokensOfOneInsert) {
+    const std::u32string big = [] {
+        std::u32string t;
+        while (t.size() < (size_t(1) << 20) + 100) t += U"int x = 1; /* y */ z(\"s\");\n";
+        return t + U"tail /* open";
+    }();
+    struct Case {
+        const char* what;
+        std::u32string before;
+        std::vector<std::u32string> blocks;
+    };
+    const Case cases[] = {
+        {"lines after lines", U"a b\nc\n", {U"d e\n", U"f", U" g\n\n", U"h\n"}},
+        {"inside a comment", U"a /* b\n", {U"c\n", U"d */ e\n", U"f /*\n"}},
+        {"after a line too long to match", U"x\n" + std::u32string(20000, U'w') + U"\n", {U"a /* b\n", U"c */\n"}},
+        {"a blank last line", U"a\n\n", {U"\n", U"b\n"}},
+        {"a block lexed as bulk work", U"a /* b\n", {big, U"c */ d\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TokenStorage s(shared_syntax());
+        s.insert(0, c.before);
+        std::u32string model = c.before;
+        for (const std::u32string& block : c.blocks) {
+            const std::vector<token_record> old_tokens = tokens_of(s);
+            const int64_t old_size = s.size();
+            const bool after_feed = !model.empty() && model.back() == U'\n';
+            s.insert(s.size(), block);
+            model += block;
+            ASSERT_EQ(tree_checks::check(s), "");
+            ASSERT_TRUE(s.allText() == model);
+            EXPECT_TRUE(s.pendingOffsets().empty());
+            const std::vector<token_record> now = tokens_of(s);
+            ASSERT_EQ(now, lexed_at_once(model));
+            if (after_feed) {
+                // Nothing before the insert changed, token by token.
+                ASSERT_GE(now.size(), old_tokens.size());
+                EXPECT_TRUE(std::equal(old_tokens.begin(), old_tokens.end(), now.begin()));
+                EXPECT_EQ(s.size(), old_size + static_cast<int64_t>(block.size()));
+            }
+        }
+    }
+}

@@ -149,6 +149,22 @@ struct LexerScratch {
     // left at the end of a line stays in the vector.
     LexedTokenSink* sink = nullptr;
     size_t sink_batch = 2048;
+    // Stacks with a capture's scope appended (append_scope), by the stack and the scope: the
+    // same rules give the same few on line after line. The run's lexer owns both.
+    struct appended_scope {
+        const void* stack = nullptr;
+        const void* atom = nullptr;
+        InternedString result;
+    };
+    static constexpr size_t kAppendedScopes = 64;
+    appended_scope appended[kAppendedScopes];
+    // The pieces of one match, kept from line to line for their memory.
+    struct piece {
+        const char32_t* begin;
+        const char32_t* end;
+        InternedString relative;  // null: the frame's base_scopes
+    };
+    std::vector<piece> pieces;
 };
 
 class Lexer {

@@ -44,11 +44,7 @@ constexpr std::array<uint8_t, 0x80> kRunClass = [] {
     return t;
 }();
 
-struct pending_token {
-    const char32_t* begin;
-    const char32_t* end;
-    InternedString relative;  // null: the frame's base_scopes
-};
+using pending_token = LexerScratch::piece;
 
 void emit(LexerScratch& scratch, const char32_t* begin, const char32_t* end, InternedString scopes,
           LexerFrame* line_state, std::vector<LexedToken>& tokens) {
@@ -142,7 +138,7 @@ private:
                         const int32_t number = static_cast<int32_t>(next) + 1;
                         const InternedString stack = number > rule.capture_count
                                                          ? region_stack
-                                                         : append_scope(pool, region_stack, rule.capture_atoms[next]);
+                                                         : appended(pool, region_stack, rule.capture_atoms[next]);
                         // Inside its region even when a look-ahead group reaches further.
                         open[depth++] = region{std::min(group.second, region_end), stack};
                     }
@@ -158,6 +154,18 @@ private:
                 --depth;
             }
         }
+    }
+
+    // append_scope through the scratch's cache; the atom is never null or empty here.
+    InternedString appended(InternedStringPool& pool, InternedString stack, InternedString atom) {
+        const uintptr_t s = reinterpret_cast<uintptr_t>(stack.record()), a = reinterpret_cast<uintptr_t>(atom.record());
+        LexerScratch::appended_scope& e = scratch_.appended[((s >> 4) ^ (a >> 4) * 31) % LexerScratch::kAppendedScopes];
+        if (e.stack != stack.record() || e.atom != atom.record() || e.result.null()) {
+            e.stack = stack.record();
+            e.atom = atom.record();
+            e.result = append_scope(pool, stack, atom);
+        }
+        return e.result;
     }
 
     LexerScratch& scratch_;
@@ -262,7 +270,7 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
     const char32_t* empty_push = nullptr;  // where the last empty push or set happened
     const char32_t* empty_at = nullptr;    // where the last empty match happened
     int empty_count = 0;
-    std::vector<pending_token> pending;
+    std::vector<pending_token>& pending = scratch.pieces;
     while (true) {
         pending.clear();
         const next_token token = lexer.match(*frame->context, position, empty_push, pending);

@@ -93,6 +93,9 @@ struct RegexStartSkip {
     RegexCandidates atBegin;
     int32_t single = -1;  // the one code point of elsewhere, when it holds only one
     bool none = false;    // elsewhere is empty: only the text begin can start a match
+    // Every path from pc 0 asserts a line start before it consumes or matches: away from the
+    // text begin a thread started where the character before is not a newline dies at once.
+    bool lineStart = false;
     // Where a lone live thread runs ahead: per pc an index into loops, -1 for none (empty when
     // no pc has one). The thread's step on those ASCII characters (never a newline, never at
     // the range end) leaves it at its pc with its captures unchanged, every other branch dying.

@@ -111,7 +111,20 @@ struct Utf32Text {
                 return 0;
             ++p;
         }
-        if (!s.active) {
+        if (s.lineStart && !s.none) {
+            // Only right after a newline, and there only where a candidate stands.
+            for (;;) {
+                if (p[-1] != U'\n') {
+                    p = findChar(p, e, U'\n');
+                    if (p == e) break;
+                    ++p;
+                }
+                if (p == e || !s.active ||
+                    (s.elsewhere.contains(static_cast<uint32_t>(*p)) && holds(p - base, limit, s.prefix)))
+                    break;
+                ++p;
+            }
+        } else if (!s.active) {
             // Every position past the text begin is a candidate.
         } else if (s.none) {
             p = e;
@@ -131,53 +144,55 @@ struct Utf32Text {
     // The first position from p on whose character is a candidate of elsewhere, e when none is.
     __attribute__((always_inline)) static const char32_t* candidate(const char32_t* p, const char32_t* e,
                                                                     const RegexStartSkip& s) {
-        if (s.single >= 0) {
-            const uint32_t c = static_cast<uint32_t>(s.single);
-            // Eight characters at a time; the last eight of the range are looked at again when
-            // fewer are left and the range is long enough, since those before the rest hold no
-            // candidate. A mask of the hits gives the first one.
-            using Lanes = uint32_t __attribute__((vector_size(16)));
-            const Lanes wanted = {c, c, c, c};
-            auto hits = [&wanted](const char32_t* at) -> uint32_t {
-                Lanes x, y;
-                std::memcpy(&x, at, sizeof x);
-                std::memcpy(&y, at + 4, sizeof y);
-                const Lanes m = ((x == wanted) & Lanes{1, 2, 4, 8}) | ((y == wanted) & Lanes{16, 32, 64, 128});
-                return m[0] | m[1] | m[2] | m[3];
-            };
-            const char32_t* first = p;
-            // Sixteen at a time while none is found: the lanes are only or-ed together, and
-            // the mask is taken once a block holds a hit.
-            using Halves = uint64_t __attribute__((vector_size(16)));
-            while (e - p >= 16) {
-                Lanes x0, x1, x2, x3;
-                std::memcpy(&x0, p, sizeof x0);
-                std::memcpy(&x1, p + 4, sizeof x1);
-                std::memcpy(&x2, p + 8, sizeof x2);
-                std::memcpy(&x3, p + 12, sizeof x3);
-                const Halves any =
-                    reinterpret_cast<Halves>(((x0 == wanted) | (x1 == wanted)) | ((x2 == wanted) | (x3 == wanted)));
-                if (any[0] | any[1]) break;
-                p += 16;
-            }
-            for (;;) {
-                if (e - p >= 8) {
-                    if (const uint32_t m = hits(p)) {
-                        p += __builtin_ctz(m);
-                        break;
-                    }
-                    p += 8;
-                } else if (p != e && e - first >= 8) {
-                    const uint32_t m = hits(e - 8) >> (8 - (e - p));
-                    p = m ? p + __builtin_ctz(m) : e;
-                    break;
-                } else {
-                    while (p < e && static_cast<uint32_t>(*p) != c) ++p;
+        if (s.single >= 0) return findChar(p, e, static_cast<uint32_t>(s.single));
+        while (p < e && !s.elsewhere.contains(static_cast<uint32_t>(*p))) ++p;
+        return p;
+    }
+
+    // The first position from p on that holds c, e when none does.
+    __attribute__((always_inline)) static const char32_t* findChar(const char32_t* p, const char32_t* e, uint32_t c) {
+        // Eight characters at a time; the last eight of the range are looked at again when
+        // fewer are left and the range is long enough, since those before the rest hold no
+        // candidate. A mask of the hits gives the first one.
+        using Lanes = uint32_t __attribute__((vector_size(16)));
+        const Lanes wanted = {c, c, c, c};
+        auto hits = [&wanted](const char32_t* at) -> uint32_t {
+            Lanes x, y;
+            std::memcpy(&x, at, sizeof x);
+            std::memcpy(&y, at + 4, sizeof y);
+            const Lanes m = ((x == wanted) & Lanes{1, 2, 4, 8}) | ((y == wanted) & Lanes{16, 32, 64, 128});
+            return m[0] | m[1] | m[2] | m[3];
+        };
+        const char32_t* first = p;
+        // Sixteen at a time while none is found: the lanes are only or-ed together, and
+        // the mask is taken once a block holds a hit.
+        using Halves = uint64_t __attribute__((vector_size(16)));
+        while (e - p >= 16) {
+            Lanes x0, x1, x2, x3;
+            std::memcpy(&x0, p, sizeof x0);
+            std::memcpy(&x1, p + 4, sizeof x1);
+            std::memcpy(&x2, p + 8, sizeof x2);
+            std::memcpy(&x3, p + 12, sizeof x3);
+            const Halves any =
+                reinterpret_cast<Halves>(((x0 == wanted) | (x1 == wanted)) | ((x2 == wanted) | (x3 == wanted)));
+            if (any[0] | any[1]) break;
+            p += 16;
+        }
+        for (;;) {
+            if (e - p >= 8) {
+                if (const uint32_t m = hits(p)) {
+                    p += __builtin_ctz(m);
                     break;
                 }
+                p += 8;
+            } else if (p != e && e - first >= 8) {
+                const uint32_t m = hits(e - 8) >> (8 - (e - p));
+                p = m ? p + __builtin_ctz(m) : e;
+                break;
+            } else {
+                while (p < e && static_cast<uint32_t>(*p) != c) ++p;
+                break;
             }
-        } else {
-            while (p < e && !s.elsewhere.contains(static_cast<uint32_t>(*p))) ++p;
         }
         return p;
     }
@@ -242,10 +257,14 @@ struct Utf8Text {
             if (!s.beginActive || b >= 0x80 || (s.atBegin.contains(b) && holds(0, limit, s.beginPrefix8))) return 0;
             p = 1;
         }
-        if (s.active) {
+        const bool lineStart = s.lineStart && !s.none;
+        if (s.active || lineStart) {
             while (p < limit) {
                 unsigned char b = static_cast<unsigned char>(base[p]);
-                if (b >= 0x80 || (s.elsewhere.contains(b) && holds(p, limit, s.prefix8))) break;
+                if (b >= 0x80) break;
+                if ((!lineStart || base[p - 1] == '\n') &&
+                    (!s.active || (s.elsewhere.contains(b) && holds(p, limit, s.prefix8))))
+                    break;
                 ++p;
             }
         }
@@ -338,7 +357,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     int prevCategory = -1;
     // Only a top-level search starts threads at pc 0 everywhere, the case the skip describes.
     const RegexStartSkip& skip = program_.startSkip;
-    const bool skipping = (skip.active || skip.beginActive) && startPc == 0 && !anchored;
+    const bool skipping = (skip.active || skip.beginActive || skip.lineStart) && startPc == 0 && !anchored;
     // Threads die at the first character of a pattern without a prefix, so that checking before
     // starting one would gain little.
     const bool gating = skipping && (!skip.prefix.empty() || !skip.beginPrefix.empty());
@@ -608,10 +627,12 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
     // loop would decide it (see there); otherwise the machine starts at the first candidate,
     // where its own skip would have brought it, so the range is not scanned twice.
     int64_t from = start;
-    if (startSkip.active && !(flags & RegexSearchAnchored) && start < end) {
+    if ((startSkip.active || startSkip.lineStart) && !(flags & RegexSearchAnchored) && start < end) {
         uint32_t prev = 0;
         from = t.skip(start, end, startSkip, prev);
-        if (from == end) return -1;
+        // Away from the text begin an active skip's thread consumes before it matches; any other
+        // may still match empty at the range end.
+        if (from == end && startSkip.active) return -1;
         // A program of plain characters matches where they stand: the machine would find the
         // same, at more cost than the look.
         const std::u32string& literal = startSkip.literal;

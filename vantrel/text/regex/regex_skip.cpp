@@ -96,6 +96,53 @@ RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<
     return s;
 }
 
+// Whether every path from pc 0 meets an assert that wants a line start (or the text start)
+// before it consumes a character or matches. Look-aheads are passed over as if they held, so
+// only the pattern's own asserts count; anything the walk does not know says no.
+bool assertsLineStart(const std::vector<uint32_t>& code) {
+    const size_t n = code.size();
+    std::vector<bool> seen(n, false);
+    std::vector<uint32_t> work{0};
+    seen[0] = true;
+    auto go = [&](uint64_t pc) {
+        if (pc < n && !seen[pc]) {
+            seen[pc] = true;
+            work.push_back(static_cast<uint32_t>(pc));
+        }
+    };
+    while (!work.empty()) {
+        const uint32_t pc = work.back();
+        work.pop_back();
+        const uint32_t w = code[pc];
+        switch (regexOp(w)) {
+        case RegexOpAssert:
+            if (regexFirst(w) & regexSecond(w) & (RegexAtLineStart | RegexAtTextStart)) break;
+            go(uint64_t(pc) + 1);
+            break;
+        case RegexOpTable:
+        case RegexOpTableOr:
+            for (uint32_t k = 0; k < regexSecond(w); ++k) go(uint64_t(pc) + 1 + k);
+            if (regexOp(w) == RegexOpTableOr) go(uint64_t(pc) + 1 + regexSecond(w));
+            break;
+        case RegexOpLookAhead:
+        case RegexOpNegativeLookAhead:
+        case RegexOpJump: go(regexOperand(w)); break;
+        case RegexOpSplit:
+            go(uint64_t(pc) + 1);
+            go(regexOperand(w));
+            break;
+        case RegexOpTestChar:
+        case RegexOpTestNotNewline:
+        case RegexOpTestSet:
+        case RegexOpMarkEnd:
+        case RegexOpSave: go(uint64_t(pc) + 1); break;
+        case RegexOpFail: break;
+        default: return false;  // it consumes or matches first
+        }
+    }
+    return true;
+}
+
 // Programs up to this size get run-ahead sets; the derivation walks every resting pc once per
 // ASCII character.
 constexpr size_t kLoopCodeLimit = 4096;
@@ -537,6 +584,7 @@ void RegexProgram::deriveStartSkip() {
         }
     if (count != 1 || s.elsewhere.nonAscii) s.single = -1;
     s.none = s.elsewhere.empty();
+    s.lineStart = !s.none && assertsLineStart(code);
     // A prefix of one code point says no more than the candidates.
     if (!s.active || s.prefix.size() < 2) s.prefix.clear();
     if (!s.beginActive || s.beginPrefix.size() < 2) s.beginPrefix.clear();

@@ -374,6 +374,80 @@ TEST(RegexStartSkip, SearchesFindWhatTheUnskippedSearchFinds) {
     EXPECT_GT(looped, 100);
 }
 
+// Programs every match of which starts a line: found from the code, and searched from every
+// position of texts of many short lines, also over a range that ends right after a newline
+// (where a line start holds at the range end) and in UTF-8 with invalid sequences.
+TEST(RegexStartSkip, LineStartProgramsStartOnlyAfterANewline) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
+        {{"^x"}, true},
+        {{"^"}, true},
+        {{"^$"}, true},
+        {{"^\\n?"}, true},
+        {{"(?m)^\\s*1"}, true},
+        {{"^(?:a|b)+"}, true},
+        {{"(?:^a|^b)c"}, true},
+        {{"\\A|^x"}, true},
+        {{"^a", "^ +([0-9]+)(:) ", "^([^ \\t\\n].*)(:)\\n",
+          "^([0-9]+) (match(?:es)?)(?: (in|across) ([0-9]+) (files?))?\\n?$"},
+         true},
+        {{"^a", "b"}, false},
+        {{"^a|b"}, false},
+        {{"a^"}, false},
+        {{"(?=^a)b"}, false},
+        {{"x*^a"}, false},
+        {{"(?:^|b)a"}, false},
+        {{"\\Aa"}, false},  // only the text begin: nothing to look for elsewhere
+        {{"$"}, false},
+    };
+    std::mt19937 rng(31);
+    const std::vector<std::string> pieces = {"\n", "a", "b", "c", "x", " ", "  12: ", "1", ":", "\n\n", "ab"};
+    int skipped = 0;
+    for (int i = 0; i < 260; ++i) {
+        std::vector<RegexPatternSpec> list;
+        bool expected = true;
+        if (static_cast<size_t>(i) < cases.size()) {
+            for (const std::string& text : cases[static_cast<size_t>(i)].first) list.push_back({text, 0, -1});
+            expected = cases[static_cast<size_t>(i)].second;
+        } else {
+            for (int k = 0; k < 1 + i % 3; ++k) list.push_back({"^" + generatePattern(rng), 0, -1});
+            if (i % 5 == 0) list[0].flags = RegexPatternNonEmpty;
+        }
+        RegexProgram p;
+        if (p.compileList(list) == static_cast<int>(list.size())) continue;
+        if (static_cast<size_t>(i) < cases.size()) {
+            EXPECT_EQ(p.startSkip.lineStart, expected) << list[0].text;
+        }
+        skipped += p.startSkip.lineStart;
+        EXPECT_EQ(readBack(p).startSkip, p.startSkip) << list[0].text;
+        RegexProgram plain = p;
+        plain.startSkip = RegexStartSkip();
+        for (int k = 0; k < 6; ++k) {
+            std::string subject;
+            for (int n = static_cast<int>(rng() % 10); n > 0; --n) subject += pieces[rng() % pieces.size()];
+            if (k == 0) subject = "ab\n  12: x\n\nc 1\n";
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            std::vector<size_t> ends = {text.size(), text.size() / 2};
+            for (size_t at = 0; at < text.size(); ++at)
+                if (text[at] == U'\n') ends.push_back(at + 1);
+            for (size_t end : ends)
+                ASSERT_EQ(scan(p, text, end), scan(plain, text, end))
+                    << "pattern " << list[0].text << " on " << subject << " up to " << end;
+            RegexProgram single, singlePlain;
+            if (single.compile(substring(list[0].text), 0)) {
+                singlePlain = single;
+                singlePlain.startSkip = RegexStartSkip();
+                ASSERT_EQ(findAll(single, subject), findAll(singlePlain, subject)) << list[0].text << " on " << subject;
+                for (size_t cut : {subject.size() / 2, subject.size()}) {
+                    const std::string broken = subject.substr(0, cut) + "\xC3\n" + subject.substr(cut);
+                    ASSERT_EQ(findAll(single, broken), findAll(singlePlain, broken))
+                        << list[0].text << " on " << broken;
+                }
+            }
+        }
+    }
+    EXPECT_GT(skipped, 100);
+}
+
 // Prefix patterns over texts made of their own prefixes, near misses of them (one character
 // changed, the other case, cut short at the text or range end) and random characters.
 TEST(RegexStartSkip, PrefixSearchesFindWhatTheUnskippedSearchFinds) {
