@@ -37,14 +37,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 screen_tool() { python3 "$here/program_screen.py" "$@"; }
 base=${keep%.png}
 keep_as() { [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$1" 2>/dev/null; }
-# A window of another client that goes while xwd reads the screen fails the picture: try again.
-grab() {
-  for _ in 1 2 3 4 5; do
-    xwd -root -silent 2>/dev/null | xwdtopnm >"$scratch/shot.ppm" 2>/dev/null && [ -s "$scratch/shot.ppm" ] && return 0
-    sleep 0.2
-  done
-  die "no screenshot"
-}
 
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR LUMIDRAFTS_FRAME_DIR LUMIDRAFTS_BALLOON_DIR \

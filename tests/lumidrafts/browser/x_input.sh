@@ -30,6 +30,15 @@ die() {
   [ -s "$scratch/stderr" ] && sed "s/^/$demo_name: /" "$scratch/stderr"
   exit 1
 }
+# The whole screen into $scratch/shot.ppm. A window of another client that goes while xwd reads
+# the screen fails the picture: it is taken again.
+grab() {
+  for _ in 1 2 3 4 5; do
+    xwd -root -silent 2>/dev/null | xwdtopnm >"$scratch/shot.ppm" 2>/dev/null && [ -s "$scratch/shot.ppm" ] && return 0
+    sleep 0.2
+  done
+  die "no screenshot"
+}
 # Waits (at most a minute, only so that a hung demo cannot hang the test) for a line the window
 # tells that matches the pattern; the line goes to $reply.
 # Lines already matched are not matched again.
