@@ -1,5 +1,7 @@
 #include "lumidrafts/platform/imaging/pixel_store.h"
 
+#include "lumidrafts/platform/imaging/row_bands.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,6 +61,17 @@ void Advise(uint8_t* p, size_t size, int advice) {
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
     const uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1), to = (uintptr_t(p) + size) & ~(page - 1);
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+// Makes the pages of a fresh block in a few parts side by side: the system clears each page as it
+// makes it, and one thread alone takes about three times as long for a photo's pages.
+void Populate(uint8_t* p, size_t size) {
+    constexpr size_t kPart = size_t(4) << 20;
+    const int parts = int(std::min<size_t>(4, (size + kPart - 1) / kPart));
+    ForEachBand(parts, BandCount(parts, 1), [&](int, int begin, int end) {
+        const size_t from = size * size_t(begin) / size_t(parts), to = size * size_t(end) / size_t(parts);
+        Advise(p + from, to - from, MADV_POPULATE_WRITE);
+    });
 }
 
 KeptBlock& Kept() {
@@ -130,7 +143,7 @@ PixelMemory AllocatePixels(size_t size, bool zeroed) {
     // again); its pages are then made in one call rather than one fault at a time. Every page
     // would be written anyway.
     auto* p = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
-    if (p && size >= kReuseFrom) Advise(p, size, MADV_POPULATE_WRITE);
+    if (p && size >= kReuseFrom) Populate(p, size);
     return PixelMemory(p, FreePixels{size});
 }
 

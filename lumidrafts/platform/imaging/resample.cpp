@@ -111,6 +111,7 @@ struct Workspace {
 
 typedef uint8_t Bytes __attribute__((vector_size(4)));
 typedef int32_t Ints __attribute__((vector_size(16)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
 __attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
     Bytes b;
@@ -119,6 +120,18 @@ __attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
     float k = p[3] * (1.0f / 255);
     Px m = {k, k, k, 1};
     return p * m;
+}
+
+// Pixel k of three-byte pixels in v, with full alpha: each byte moved to the low byte of a lane of
+// its own, and the lanes made floats.
+template <int k>
+__attribute__((always_inline)) inline Px Spread(Bytes16 v) {
+    constexpr int z = 16, a = 17;  // a zero byte and 255, from the second vector
+    const Bytes16 fill = {0, 255};
+    Bytes16 r = __builtin_shufflevector(v, fill, 3 * k, z, z, z, 3 * k + 1, z, z, z, 3 * k + 2, z, z, z, a, z, z, z);
+    Ints q;
+    std::memcpy(&q, &r, 16);
+    return __builtin_convertvector(q, Px);
 }
 
 __attribute__((always_inline)) inline uint32_t Round8(float v) { return uint32_t(v + 0.5f); }
@@ -138,7 +151,13 @@ __attribute__((always_inline)) inline uint32_t Over(Px s, uint32_t d) {
         Ints q = __builtin_convertvector(v, Ints);
         Ints most = {255, 255, 255, 255};
         q = q < most ? q : most;
-        return uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+        // Each lane is 0..255 now, so its low byte is the whole value.
+        Bytes16 lanes;
+        std::memcpy(&lanes, &q, 16);
+        const Bytes packed = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12);
+        uint32_t out;
+        std::memcpy(&out, &packed, 4);
+        return out;
     }
     float rest = float(da) * (1 - a / 255);  // the target's alpha left showing
     float oa = a + rest, unit = 255.0f / oa;
@@ -150,38 +169,84 @@ __attribute__((always_inline)) inline uint32_t Over(Px s, uint32_t d) {
     return out;
 }
 
+// Output columns [x0, x1) of a band are made together, from source columns [lo, lo + n) of the
+// window: a strip's source pixels and resampled rows stay in the processor's nearest caches, where
+// whole rows of a large photo would not. Strips start on even columns, so that pixel pairs are
+// the same as across a whole row.
+struct Strip {
+    int x0, x1, lo, n;
+};
+
+constexpr int kStripWidth = 256;
+
 // What every band of one resampling shares.
 struct Pass {
     const ResampleJob& job;
     const Taps& tx;
     const Taps& ty;
     int outW, srcW;
+    std::vector<Strip> strips;
 };
 
-// A source row (from the window's top) resampled across into its ring slot.
-__attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace& s, int row) {
+std::vector<Strip> MakeStrips(const Taps& tx, int outW, int srcW) {
+    std::vector<Strip> strips;
+    for (int x0 = 0; x0 < outW; x0 += kStripWidth) {
+        const int x1 = std::min(outW, x0 + kStripWidth);
+        int lo = srcW, hi = 0;
+        for (int i = x0; i < x1; ++i) {
+            lo = std::min(lo, tx.first[size_t(i)]);
+            hi = std::max(hi, tx.first[size_t(i)] + tx.span[size_t(i)]);
+        }
+        strips.push_back({x0, x1, lo, std::max(0, std::min(hi, srcW) - lo)});
+    }
+    return strips;
+}
+
+// A source row (from the window's top) resampled across for a strip, into its ring slot. Taps
+// past a pixel's span have zero weight and read what lies there in the padded row, always finite.
+__attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace& s, const Strip& st, int row) {
     const Frame& source = *p.job.source;
-    const int wx = p.tx.width, ringSize = p.ty.width, outW = p.outW, srcW = p.srcW;
+    const int wx = p.tx.width, ringSize = p.ty.width, srcW = p.srcW;
     int slot = row % ringSize;
-    Px* out = &s.ring[size_t(slot) * size_t(outW)];
+    Px* out = &s.ring[size_t(slot) * size_t(kStripWidth)];
     if (s.ringRow[size_t(slot)] == row) return out;
     s.ringRow[size_t(slot)] = row;
-    const int y = p.job.srcY0 + row;
+    const int y = p.job.srcY0 + row, from = p.job.srcX0 + st.lo, n = st.n;
+    Px* in = s.in.data();
+    // The strip's part of the next row is fetched meanwhile: rows a photo's width apart are a
+    // pattern the processor does not foresee by itself.
+    if (y + 1 < p.job.srcY1) {
+        const size_t bits = GetPixelFormatSize(source.format), start = size_t(from) * bits / 8;
+        const uint8_t* next = source.Row(y + 1) + start;
+        for (size_t k = 0, length = (size_t(from + n) * bits + 7) / 8 - start; k < length; k += 64)
+            __builtin_prefetch(next + k);
+    }
     if (source.format == PixelFormat24bppRGB) {
-        // Opaque pixels premultiply to themselves.
-        const uint8_t* b = source.Row(y) + size_t(p.job.srcX0) * 3;
-        for (int i = 0; i < srcW; ++i, b += 3) s.in[size_t(i)] = Px{float(b[0]), float(b[1]), float(b[2]), 255.0f};
+        // Opaque pixels premultiply to themselves. Four pixels are read at a time as sixteen bytes,
+        // which reach into the two pixels after them; the last pixels, where the row may end, go
+        // one by one.
+        const uint8_t* b = source.Row(y) + size_t(from) * 3;
+        int i = 0;
+        for (; i + 4 <= n && st.lo + i + 6 <= srcW; i += 4, b += 12) {
+            Bytes16 v;
+            std::memcpy(&v, b, 16);
+            in[i] = Spread<0>(v);
+            in[i + 1] = Spread<1>(v);
+            in[i + 2] = Spread<2>(v);
+            in[i + 3] = Spread<3>(v);
+        }
+        for (; i < n; ++i, b += 3) in[i] = Px{float(b[0]), float(b[1]), float(b[2]), 255.0f};
     } else {
         const uint32_t* stored = s.straight.data();
-        if (source.format == PixelFormat32bppARGB)
-            stored = reinterpret_cast<const uint32_t*>(source.Row(y)) + p.job.srcX0;
-        else RowToArgb(source, y, p.job.srcX0, srcW, s.straight.data());
-        for (int i = 0; i < srcW; ++i) s.in[size_t(i)] = Premultiplied(stored[i]);
+        if (source.format == PixelFormat32bppARGB) stored = reinterpret_cast<const uint32_t*>(source.Row(y)) + from;
+        else RowToArgb(source, y, from, n, s.straight.data());
+        for (int i = 0; i < n; ++i) in[i] = Premultiplied(stored[i]);
     }
-    int i = 0;
-    for (const Px2* w = p.tx.pairs.data(); i + 1 < outW; i += 2, w += wx) {
-        const Px* px = &s.in[size_t(p.tx.first[size_t(i)])];
-        const Px* py = &s.in[size_t(p.tx.first[size_t(i + 1)])];
+    in -= st.lo;  // indexed by the window's columns from here
+    int i = st.x0;
+    for (const Px2* w = p.tx.pairs.data() + size_t(i / 2) * size_t(wx); i + 1 < st.x1; i += 2, w += wx) {
+        const Px* px = &in[p.tx.first[size_t(i)]];
+        const Px* py = &in[p.tx.first[size_t(i + 1)]];
         // Four sums side by side, so that the additions need not wait on each other.
         Px2 a0 = {}, a1 = a0, a2 = a0, a3 = a0;
         int j = 0;
@@ -193,11 +258,11 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         }
         for (; j < wx; ++j) a0 += Join(px[j], py[j]) * w[j];
         const Px2 sum = (a0 + a1) + (a2 + a3);
-        out[i] = Low(sum);
-        out[i + 1] = High(sum);
+        out[i - st.x0] = Low(sum);
+        out[i + 1 - st.x0] = High(sum);
     }
-    for (const float* w = p.tx.weights.data() + size_t(i) * size_t(wx); i < outW; ++i, w += wx) {
-        const Px* px = &s.in[size_t(p.tx.first[size_t(i)])];
+    for (const float* w = p.tx.weights.data() + size_t(i) * size_t(wx); i < st.x1; ++i, w += wx) {
+        const Px* px = &in[p.tx.first[size_t(i)]];
         Px a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
         int j = 0;
         for (; j + 4 <= wx; j += 4) {
@@ -207,21 +272,21 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
             a3 += px[j + 3] * w[j + 3];
         }
         for (; j < wx; ++j) a0 += px[j] * w[j];
-        out[i] = (a0 + a1) + (a2 + a3);
+        out[i - st.x0] = (a0 + a1) + (a2 + a3);
     }
     return out;
 }
 
-// Target rows [begin, end). Built for the wider vector unit too where the processor has it; no
-// fused multiply-adds, so that every sum rounds as on any processor.
-__attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
+// Target rows [begin, end) of one strip.
+__attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s, const Strip& st, int begin, int end) {
     Frame& target = *p.job.target;
-    const int outW = p.outW;
+    const int width = st.x1 - st.x0;
     const Px* rows[64];
+    std::fill(s.ringRow.begin(), s.ringRow.end(), -1);
     for (int i = begin; i < end; ++i) {
         int first = p.ty.first[size_t(i)], span = p.ty.span[size_t(i)];
         const float* w = &p.ty.weights[size_t(i) * size_t(p.ty.width)];
-        for (int j = 0; j < span; ++j) rows[j] = Across(p, s, first + j);
+        for (int j = 0; j < span; ++j) rows[j] = Across(p, s, st, first + j);
         int y = p.job.y0 + i;
         auto down = [&](int x) __attribute__((always_inline)) {
             Px a0 = {0, 0, 0, 0}, a1 = a0;
@@ -239,14 +304,14 @@ __attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Wo
         auto put = [&](int x, Px v) __attribute__((always_inline)) {
             uint32_t c = Over(v, under ? under[x] : 0);
             if (!under && c >> 24 != 255) {
-                RowToArgb(target, y, p.job.x0, outW, s.under.data());
+                RowToArgb(target, y, p.job.x0 + st.x0, width, s.under.data());
                 under = s.under.data();
                 c = Over(v, under[x]);
             }
             s.straight[size_t(x)] = c;
         };
         int x = 0;
-        for (; x + 1 < outW; x += 2) {
+        for (; x + 1 < width; x += 2) {
             Px2 a0 = {}, a1 = a0;
             int j = 0;
             for (; j + 2 <= span; j += 2) {
@@ -258,9 +323,15 @@ __attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Wo
             put(x, Low(sum));
             put(x + 1, High(sum));
         }
-        for (; x < outW; ++x) put(x, down(x));
-        RowFromArgb(target, y, p.job.x0, outW, s.straight.data());
+        for (; x < width; ++x) put(x, down(x));
+        RowFromArgb(target, y, p.job.x0 + st.x0, width, s.straight.data());
     }
+}
+
+// Target rows [begin, end), strip by strip. Built for the wider vector unit too where the
+// processor has it; no fused multiply-adds, so that every sum rounds as on any processor.
+__attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
+    for (const Strip& st : p.strips) RunStrip(p, s, st, begin, end);
 }
 
 }  // namespace
@@ -278,22 +349,26 @@ bool ResampleOver(const ResampleJob& job) {
     if (srcW <= 0 || srcH <= 0) return false;
     Taps tx, ty;
     std::vector<Workspace> spaces;
+    std::vector<Strip> strips;
     int bands = BandCount(outH, 16);
     try {
         tx = MakeTaps(job.x, job.x0, job.x1, job.srcX0, job.srcX1);
         ty = MakeTaps(job.y, job.y0, job.y1, job.srcY0, job.srcY1);
         spaces.resize(size_t(bands));
+        strips = MakeStrips(tx, outW, srcW);
+        int most = 0;
+        for (const Strip& st : strips) most = std::max(most, st.n);
         for (auto& s : spaces) {
-            s.straight.resize(size_t(std::max(srcW, outW)));
-            s.under.resize(size_t(outW));
-            s.in.assign(size_t(srcW + tx.width), Px{0, 0, 0, 0});
-            s.ring.resize(size_t(ty.width) * size_t(outW));
+            s.straight.resize(size_t(std::max(most, kStripWidth)));
+            s.under.resize(size_t(kStripWidth));
+            s.in.assign(size_t(most + tx.width), Px{0, 0, 0, 0});
+            s.ring.resize(size_t(ty.width) * size_t(kStripWidth));
             s.ringRow.assign(size_t(ty.width), -1);
         }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const Pass pass{job, tx, ty, outW, srcW};
+    const Pass pass{job, tx, ty, outW, srcW, std::move(strips)};
     ForEachBand(outH, bands, [&](int band, int begin, int end) { RunBand(pass, spaces[size_t(band)], begin, end); });
     return true;
 }

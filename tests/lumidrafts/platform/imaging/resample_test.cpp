@@ -218,6 +218,13 @@ TEST(Resample, FixtureKeepsItsExactBytes) {
          0x25841aaed7e6dfffull},
         {"indexed source", 90, 60, 41, 29, PixelFormat8bppIndexed, PixelFormat32bppARGB, false, 0x80FFFFFF,
          0xeb3ed66f48303b65ull},
+        // Wide enough that a row is made in several column strips.
+        {"wide halve three bands", 1203, 61, 601, 30, PixelFormat24bppRGB, PixelFormat24bppRGB, false, 0,
+         0x57ffd307181a5593ull},
+        {"wide shrink with alpha onto translucent", 1301, 50, 517, 21, PixelFormat32bppARGB, PixelFormat32bppARGB, true,
+         0x80336699, 0xdbb614ce2fb3b76aull},
+        {"wide enlarge with alpha", 300, 20, 777, 51, PixelFormat32bppARGB, PixelFormat32bppARGB, true, 0,
+         0x7a7ecfc397e57b5dull},
     };
     for (const auto& c : cases) {
         std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
