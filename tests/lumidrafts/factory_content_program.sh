@@ -268,9 +268,13 @@ keys "${downs[@]}" Return
 sleep 1.5
 xdotool mousemove $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) click 1
 windows_shown 1 || fail "the brightness dialog did not close"
-sleep 1
-grab
-after_bright=$(screen_mean $canvas_box)
+# A loaded machine may take a while to draw the brighter photo.
+for _ in $(seq 1 20); do
+  sleep 0.5
+  grab
+  after_bright=$(screen_mean $canvas_box)
+  [ "$after_bright" -gt $((before_bright + 5)) ] && break
+done
 [ "$after_bright" -gt $((before_bright + 5)) ] || fail "the brighter preset took the photo from $before_bright to $after_bright"
 
 # The curve dialog (Ctrl+M): its load button opens the curve folder, where the first run put the
