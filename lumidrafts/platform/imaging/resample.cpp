@@ -113,13 +113,17 @@ typedef uint8_t Bytes __attribute__((vector_size(4)));
 typedef int32_t Ints __attribute__((vector_size(16)));
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-__attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
-    Bytes b;
-    std::memcpy(&b, &c, 4);
-    Px p = __builtin_convertvector(b, Px);
+__attribute__((always_inline)) inline Px Premultiply(Px p) {
     float k = p[3] * (1.0f / 255);
     Px m = {k, k, k, 1};
     return p * m;
+}
+
+// Through whole numbers, which the compiler widens in one step where bytes to floats go one by one.
+__attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
+    Bytes b;
+    std::memcpy(&b, &c, 4);
+    return Premultiply(__builtin_convertvector(__builtin_convertvector(b, Ints), Px));
 }
 
 // Pixel k of three-byte pixels in v, with full alpha: each byte moved to the low byte of a lane of
@@ -129,6 +133,18 @@ __attribute__((always_inline)) inline Px Spread(Bytes16 v) {
     constexpr int z = 16, a = 17;  // a zero byte and 255, from the second vector
     const Bytes16 fill = {0, 255};
     Bytes16 r = __builtin_shufflevector(v, fill, 3 * k, z, z, z, 3 * k + 1, z, z, z, 3 * k + 2, z, z, z, a, z, z, z);
+    Ints q;
+    std::memcpy(&q, &r, 16);
+    return __builtin_convertvector(q, Px);
+}
+
+// Stored value k of four in v, its bytes moved to the low bytes of lanes of their own and made floats.
+template <int k>
+__attribute__((always_inline)) inline Px Widen(Bytes16 v) {
+    constexpr int z = 16;
+    const Bytes16 zero = {};
+    Bytes16 r =
+        __builtin_shufflevector(v, zero, 4 * k, z, z, z, 4 * k + 1, z, z, z, 4 * k + 2, z, z, z, 4 * k + 3, z, z, z);
     Ints q;
     std::memcpy(&q, &r, 16);
     return __builtin_convertvector(q, Px);
@@ -240,7 +256,16 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         const uint32_t* stored = s.straight.data();
         if (source.format == PixelFormat32bppARGB) stored = reinterpret_cast<const uint32_t*>(source.Row(y)) + from;
         else RowToArgb(source, y, from, n, s.straight.data());
-        for (int i = 0; i < n; ++i) in[i] = Premultiplied(stored[i]);
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Bytes16 v;
+            std::memcpy(&v, stored + i, 16);
+            in[i] = Premultiply(Widen<0>(v));
+            in[i + 1] = Premultiply(Widen<1>(v));
+            in[i + 2] = Premultiply(Widen<2>(v));
+            in[i + 3] = Premultiply(Widen<3>(v));
+        }
+        for (; i < n; ++i) in[i] = Premultiplied(stored[i]);
     }
     in -= st.lo;  // indexed by the window's columns from here
     int i = st.x0;
