@@ -25,29 +25,41 @@ void addSet(RegexCandidates& s, const RegexCharSet& set) {
     if (set.categoryMask != 0 || !set.ranges.empty()) s.nonAscii = true;
 }
 
+// Visits each instruction reachable from pc 0 once, the last found first: visit(pc, go) calls
+// go(target) for each instruction the one at pc leads to, and returns false to end the walk.
+// Returns whether the walk came to its end. A target outside the code is a thread that dies
+// (read() refuses such programs anyway).
+template <class Visit>
+bool walkFromStart(const std::vector<uint32_t>& code, Visit visit) {
+    const size_t n = code.size();
+    std::vector<bool> seen(n, false);
+    std::vector<uint32_t> work{0};
+    seen[0] = true;
+    auto go = [&](uint64_t pc) {
+        if (pc < n && !seen[pc]) {
+            seen[pc] = true;
+            work.push_back(static_cast<uint32_t>(pc));
+        }
+    };
+    while (!work.empty()) {
+        const uint32_t pc = work.back();
+        work.pop_back();
+        if (!visit(pc, go)) return false;
+    }
+    return true;
+}
+
 // The characters a thread started at pc 0 can get past. A superset of the real paths: tests and
 // look-aheads are assumed to hold, and an instruction reached again in the same step (where the
 // thread would die) is not walked again. Away from the text begin a \A kills the thread.
 RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<RegexCharSet>& sets, bool atBegin) {
     const size_t n = code.size();
     RegexCandidates s;
-    std::vector<bool> seen(n, false);
-    std::vector<uint32_t> work{0};
-    seen[0] = true;
-    auto go = [&](uint64_t pc) {
-        // A target outside the code is a thread that dies (read() refuses such programs anyway).
-        if (pc < n && !seen[pc]) {
-            seen[pc] = true;
-            work.push_back(static_cast<uint32_t>(pc));
-        }
-    };
     auto everything = [&s] {
         addRange(s, 0, 0x110000);
-        return s;
+        return false;
     };
-    while (!work.empty()) {
-        const uint32_t pc = work.back();
-        work.pop_back();
+    walkFromStart(code, [&](uint32_t pc, auto& go) {
         const uint32_t w = code[pc];
         switch (regexOp(w)) {
         case RegexOpChar: addRange(s, regexOperand(w), regexOperand(w) + 1); break;
@@ -92,7 +104,8 @@ RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<
         case RegexOpSave: go(uint64_t(pc) + 1); break;
         default: return everything();
         }
-    }
+        return true;
+    });
     return s;
 }
 
@@ -100,19 +113,7 @@ RegexCandidates candidates(const std::vector<uint32_t>& code, const std::vector<
 // before it consumes a character or matches. Look-aheads are passed over as if they held, so
 // only the pattern's own asserts count; anything the walk does not know says no.
 bool assertsLineStart(const std::vector<uint32_t>& code) {
-    const size_t n = code.size();
-    std::vector<bool> seen(n, false);
-    std::vector<uint32_t> work{0};
-    seen[0] = true;
-    auto go = [&](uint64_t pc) {
-        if (pc < n && !seen[pc]) {
-            seen[pc] = true;
-            work.push_back(static_cast<uint32_t>(pc));
-        }
-    };
-    while (!work.empty()) {
-        const uint32_t pc = work.back();
-        work.pop_back();
+    return walkFromStart(code, [&](uint32_t pc, auto& go) {
         const uint32_t w = code[pc];
         switch (regexOp(w)) {
         case RegexOpAssert:
@@ -139,8 +140,8 @@ bool assertsLineStart(const std::vector<uint32_t>& code) {
         case RegexOpFail: break;
         default: return false;  // it consumes or matches first
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 // Programs up to this size get run-ahead sets; the derivation walks every resting pc once per
