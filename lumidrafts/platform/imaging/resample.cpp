@@ -126,25 +126,14 @@ __attribute__((always_inline)) inline Px Premultiplied(uint32_t c) {
     return Premultiply(__builtin_convertvector(__builtin_convertvector(b, Ints), Px));
 }
 
-// Pixel k of three-byte pixels in v, with full alpha: each byte moved to the low byte of a lane of
-// its own, and the lanes made floats.
-template <int k>
-__attribute__((always_inline)) inline Px Spread(Bytes16 v) {
-    constexpr int z = 16, a = 17;  // a zero byte and 255, from the second vector
-    const Bytes16 fill = {0, 255};
-    Bytes16 r = __builtin_shufflevector(v, fill, 3 * k, z, z, z, 3 * k + 1, z, z, z, 3 * k + 2, z, z, z, a, z, z, z);
-    Ints q;
-    std::memcpy(&q, &r, 16);
-    return __builtin_convertvector(q, Px);
-}
-
-// Stored value k of four in v, its bytes moved to the low bytes of lanes of their own and made floats.
-template <int k>
+// Pixel k of the pixels of size bytes (three or four) in v, each byte moved to the low byte of a
+// lane of its own and the lanes made floats; three-byte pixels get full alpha.
+template <int k, int size>
 __attribute__((always_inline)) inline Px Widen(Bytes16 v) {
-    constexpr int z = 16;
-    const Bytes16 zero = {};
+    constexpr int z = 16, a = size == 3 ? 17 : size * k + 3;  // 16 and 17: zero and 255 from fill
+    const Bytes16 fill = {0, 255};
     Bytes16 r =
-        __builtin_shufflevector(v, zero, 4 * k, z, z, z, 4 * k + 1, z, z, z, 4 * k + 2, z, z, z, 4 * k + 3, z, z, z);
+        __builtin_shufflevector(v, fill, size * k, z, z, z, size * k + 1, z, z, z, size * k + 2, z, z, z, a, z, z, z);
     Ints q;
     std::memcpy(&q, &r, 16);
     return __builtin_convertvector(q, Px);
@@ -200,7 +189,7 @@ struct Pass {
     const ResampleJob& job;
     const Taps& tx;
     const Taps& ty;
-    int outW, srcW;
+    int srcW;
     std::vector<Strip> strips;
 };
 
@@ -246,10 +235,10 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         for (; i + 4 <= n && st.lo + i + 6 <= srcW; i += 4, b += 12) {
             Bytes16 v;
             std::memcpy(&v, b, 16);
-            in[i] = Spread<0>(v);
-            in[i + 1] = Spread<1>(v);
-            in[i + 2] = Spread<2>(v);
-            in[i + 3] = Spread<3>(v);
+            in[i] = Widen<0, 3>(v);
+            in[i + 1] = Widen<1, 3>(v);
+            in[i + 2] = Widen<2, 3>(v);
+            in[i + 3] = Widen<3, 3>(v);
         }
         for (; i < n; ++i, b += 3) in[i] = Px{float(b[0]), float(b[1]), float(b[2]), 255.0f};
     } else {
@@ -260,10 +249,10 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         for (; i + 4 <= n; i += 4) {
             Bytes16 v;
             std::memcpy(&v, stored + i, 16);
-            in[i] = Premultiply(Widen<0>(v));
-            in[i + 1] = Premultiply(Widen<1>(v));
-            in[i + 2] = Premultiply(Widen<2>(v));
-            in[i + 3] = Premultiply(Widen<3>(v));
+            in[i] = Premultiply(Widen<0, 4>(v));
+            in[i + 1] = Premultiply(Widen<1, 4>(v));
+            in[i + 2] = Premultiply(Widen<2, 4>(v));
+            in[i + 3] = Premultiply(Widen<3, 4>(v));
         }
         for (; i < n; ++i) in[i] = Premultiplied(stored[i]);
     }
@@ -393,7 +382,7 @@ bool ResampleOver(const ResampleJob& job) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const Pass pass{job, tx, ty, outW, srcW, std::move(strips)};
+    const Pass pass{job, tx, ty, srcW, std::move(strips)};
     ForEachBand(outH, bands, [&](int band, int begin, int end) { RunBand(pass, spaces[size_t(band)], begin, end); });
     return true;
 }
