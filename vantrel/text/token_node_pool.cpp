@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
 #include <sys/mman.h>
 
@@ -31,6 +32,21 @@ namespace {
 constexpr uint32_t kSlots = static_cast<uint32_t>(TokenNodePool::kBlockBytes / TokenNodePool::kNodeBytes);
 static_assert(sizeof(void*) <= TokenNodePool::kNodeBytes);
 
+// Maps twice the size and trims it to an aligned block, so that a node finds its block by
+// rounding its address down; null where the system has no room.
+void* map_block() {
+    constexpr size_t kBytes = TokenNodePool::kBlockBytes;
+    void* p = mmap(nullptr, 2 * kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kBytes - 1) & ~(uintptr_t(kBytes) - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    if (aligned + kBytes < start + 2 * kBytes)
+        munmap(reinterpret_cast<void*>(aligned + kBytes), start + 2 * kBytes - aligned - kBytes);
+    madvise(reinterpret_cast<void*>(aligned), kBytes, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
 }  // namespace
 
 void TokenNodePool::unlinkRoomy(Block* b) {
@@ -41,21 +57,38 @@ void TokenNodePool::unlinkRoomy(Block* b) {
     b->roomy = false;
 }
 
-// Maps twice the size and trims it to an aligned block, so that a node finds its block by
-// rounding its address down.
 TokenNodePool::Block* TokenNodePool::newBlock() {
-    const size_t span = 2 * kBlockBytes;
-    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t(kBlockBytes) - 1);
-    if (aligned > start) munmap(p, aligned - start);
-    if (aligned + kBlockBytes < start + span)
-        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), start + span - aligned - kBlockBytes);
-    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
-    auto* b = new (reinterpret_cast<void*>(aligned)) Block{nullptr, nullptr, nullptr, 0, 1, false};
+    void* p = nullptr;
+    if (ahead_maker_.joinable()) {
+        ahead_maker_.join();
+        p = ahead_;
+        ahead_ = nullptr;
+    }
+    if (!p) p = map_block();
+    if (!p) throw std::bad_alloc();
+    auto* b = new (p) Block{nullptr, nullptr, nullptr, 0, 1, false};
     ++block_count_;
+    if (block_count_ >= kAheadFrom) {
+        try {
+            ahead_maker_ = std::thread([this] {
+                auto* q = static_cast<volatile char*>(map_block());
+                // A write per page makes it: one huge page, or every small one without them.
+                if (q)
+                    for (size_t at = 0; at < kBlockBytes; at += 4096) q[at] = 0;
+                ahead_ = const_cast<char*>(q);
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: the next block is mapped when it is needed.
+        }
+    }
     return b;
+}
+
+void TokenNodePool::dropAhead() {
+    if (!ahead_maker_.joinable()) return;
+    ahead_maker_.join();
+    if (ahead_) munmap(ahead_, kBlockBytes);
+    ahead_ = nullptr;
 }
 
 void* TokenNodePool::allocate(size_t nodes_in_use, bool& pooled) {
@@ -122,6 +155,7 @@ void TokenNodePool::free(void* node, bool pooled) {
 }
 
 void TokenNodePool::release() {
+    dropAhead();
     if (!spare_) return;
     NODE_POOL_UNPOISON(spare_, kBlockBytes);
     munmap(spare_, kBlockBytes);
@@ -130,6 +164,7 @@ void TokenNodePool::release() {
 }
 
 void TokenNodePool::trim() {
+    dropAhead();
     for (Block* b = roomy_; b; b = b->next) {
         if (b->fresh >= kSlots) continue;
         // From the first whole page of the untouched slots to the block's end; they read as zeros
