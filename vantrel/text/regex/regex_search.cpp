@@ -361,6 +361,8 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     // Threads die at the first character of a pattern without a prefix, so that checking before
     // starting one would gain little.
     const bool gating = skipping && (!skip.prefix.empty() || !skip.beginPrefix.empty());
+    // Such a thread also dies at once where no line starts, though others are still alive.
+    const bool lineStartsOnly = skip.lineStart && startPc == 0;
 
     for (;;) {
         // With no thread alive, positions where a new thread would die at once are stepped over.
@@ -404,7 +406,9 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
                 cur = kNone;
             }
         }
-        bool startHere = !match.matched && (!anchored || pos == from);
+        // An empty text is a line of its own: its begin is a line start.
+        const bool lineStart = prev == 10 && (!final || searchEnd_ != text_.end || pos == 0);
+        bool startHere = !match.matched && (!anchored || pos == from) && (lineStart || !lineStartsOnly);
         // Beside live threads, a new one is started only where it can get past the prefix; where
         // none is alive the step still runs, as the skip stops short of some such positions.
         bool stepOver = false;
@@ -422,8 +426,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             flags = 0;
             if (pos == 0) flags |= RegexAtTextStart;
             if (final && pos == text_.end) flags |= RegexAtTextEnd;
-            // An empty text is a line of its own: its begin is a line start.
-            if (prev == 10 && (!final || searchEnd_ != text_.end || pos == 0)) flags |= RegexAtLineStart;
+            if (lineStart) flags |= RegexAtLineStart;
             if (final || cur == 10) flags |= RegexAtLineEnd;
             if (prevCategory < 0) prevCategory = prev >= 128 ? unicode_general_category(prev) : ucat_Cn;
             bool prevWord = word.contains(prev, prevCategory);
@@ -633,6 +636,10 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
         // Away from the text begin an active skip's thread consumes before it matches; any other
         // may still match empty at the range end.
         if (from == end && startSkip.active) return -1;
+        // A program that asserts a line start first can match at the range end only where a
+        // line starts there, which is not at the text end (unless the text is empty): the rest
+        // of a line after its last token is decided here.
+        if (from == end && startSkip.lineStart && !(t.before(end) == 10 && (end != t.end || end == 0))) return -1;
         // A program of plain characters matches where they stand: the machine would find the
         // same, at more cost than the look.
         const std::u32string& literal = startSkip.literal;
