@@ -45,9 +45,21 @@ void post_to_handler(search_request* request, std::function<void(search_result_h
         0);
 }
 
+// The request outlives the post, whose last copy goes back to the request's spent results.
 void deliver_file_results(std::unique_ptr<file_results> result, search_request* request) {
-    std::shared_ptr<file_results> shared(std::move(result));
+    std::shared_ptr<file_results> shared(result.release(), [request](file_results* done) {
+        std::unique_ptr<file_results> owned(done);
+        const std::lock_guard<std::mutex> hold(request->spent_lock);
+        if (!request->worker_done) request->spent.push_back(std::move(owned));
+    });
     post_to_handler(request, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
+}
+
+void free_spent_results(search_request* request, bool worker_done = false) {
+    std::vector<std::unique_ptr<file_results>> spent;
+    const std::lock_guard<std::mutex> hold(request->spent_lock);
+    spent.swap(request->spent);
+    request->worker_done = worker_done;
 }
 
 bool folder_accepted(const file_info& entry, void* context) {
@@ -503,6 +515,7 @@ void run_search(std::unique_ptr<search_request> owned) {
         open_folder folder;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
+            free_spent_results(request);
             auto result = std::make_unique<file_results>();
             result->path = path;
             std::u32string text;
@@ -556,6 +569,7 @@ void run_search(std::unique_ptr<search_request> owned) {
         const std::string message = std::string(e.what()) + " in regular expression " + pattern_text + "\n";
         post_to_handler(request, [message](search_result_handler& h) { h.search_error(message); });
     }
+    free_spent_results(request, true);
     px_post_function(
         [request] {
             search_result_handler* handler = std::exchange(request->handler, nullptr);

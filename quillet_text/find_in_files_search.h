@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ struct search_request {
     int32_t fallback_encoding = 0;
     search_result_handler* handler = nullptr;  // not owned, see search_result_handler
     std::map<std::string, std::u32string> open_buffers;
+    // Results the handler is done with, handed back for the worker to free between files: they
+    // come from the worker's heap, and freed on the UI thread beside a worker still allocating,
+    // the two threads keep waiting on each other's heap lock. Once the worker is done with its
+    // files they are freed where they are heard.
+    std::mutex spent_lock;
+    std::vector<std::unique_ptr<file_results>> spent;
+    bool worker_done = false;  // under spent_lock
 
     bool cancelled() const { return cancel->cancelled.load(std::memory_order_relaxed); }
 };
