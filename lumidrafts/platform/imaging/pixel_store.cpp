@@ -63,15 +63,21 @@ void Advise(uint8_t* p, size_t size, int advice) {
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
 }
 
-// Makes the pages of a fresh block in a few parts side by side: the system clears each page as it
-// makes it, and one thread alone takes about three times as long for a photo's pages.
-void Populate(uint8_t* p, size_t size) {
+// Work on a large block in a few parts side by side: one thread alone takes about three times as
+// long to make or clear a photo's pages.
+template <class Work>
+void InParts(uint8_t* p, size_t size, const Work& work) {
     constexpr size_t kPart = size_t(4) << 20;
     const int parts = int(std::min<size_t>(4, (size + kPart - 1) / kPart));
     ForEachBand(parts, BandCount(parts, 1), [&](int, int begin, int end) {
         const size_t from = size * size_t(begin) / size_t(parts), to = size * size_t(end) / size_t(parts);
-        Advise(p + from, to - from, MADV_POPULATE_WRITE);
+        work(p + from, to - from);
     });
+}
+
+// Makes the pages of a fresh block; the system clears each page as it makes it.
+void Populate(uint8_t* p, size_t size) {
+    InParts(p, size, [](uint8_t* part, size_t n) { Advise(part, n, MADV_POPULATE_WRITE); });
 }
 
 KeptBlock& Kept() {
@@ -135,7 +141,7 @@ PixelMemory AllocatePixels(size_t size, bool zeroed) {
         }
         if (p) {
             PIXELS_UNPOISON(p, blockSize);
-            if (zeroed) std::memset(p, 0, size);
+            if (zeroed) InParts(p, size, [](uint8_t* part, size_t n) { std::memset(part, 0, n); });
             return PixelMemory(p, FreePixels{blockSize});
         }
     }

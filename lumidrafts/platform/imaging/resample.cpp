@@ -2,6 +2,8 @@
 
 #include "lumidrafts/platform/imaging/row_bands.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -30,6 +32,26 @@ __attribute__((always_inline)) inline Px2 Load2(const Px* p) {
     Px2 v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+// Four pixels side by side, for the widest vector unit.
+typedef float Px4 __attribute__((vector_size(64)));
+
+__attribute__((always_inline)) inline Px4 Join4(Px a, Px b, Px c, Px d) {
+    return __builtin_shufflevector(Join(a, b), Join(c, d), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+template <int k>
+__attribute__((always_inline)) inline Px Quarter(Px4 v) {
+    return __builtin_shufflevector(v, v, 4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3);
+}
+__attribute__((always_inline)) inline Px4 Load4(const Px* p) {
+    Px4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+__attribute__((always_inline)) inline void Store4(Px* p, Px4 v) { std::memcpy(p, &v, sizeof v); }
+// Pixels 0 and 2 of a, then 0 and 2 of b.
+__attribute__((always_inline)) inline Px4 Evens(Px4 a, Px4 b) {
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27);
 }
 
 // The cubic with B = 0, C = 1/2 (Catmull-Rom) stretched by r; below r = 1 it is the sum of two
@@ -64,9 +86,11 @@ struct Taps {
     std::vector<float> weights;
     // The weights of target pixels 2k and 2k + 1 side by side, each spread over a pixel's four values.
     std::vector<Px2> pairs;
+    // Those of 4k to 4k + 3 likewise, made only for the widest vector unit.
+    std::vector<Px4> quads;
 };
 
-Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi) {
+Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi, bool quads) {
     Taps t;
     double r = StretchFor(m.scale);
     t.width = std::clamp(int(std::ceil(r * 4 - 1e-9)), 2, 64);
@@ -97,6 +121,14 @@ Taps MakeTaps(const AxisMap& m, int out0, int out1, int lo, int hi) {
                         v = t.weights[size_t(k + 1) * size_t(w) + size_t(j)];
             t.pairs[size_t(k / 2) * size_t(w) + size_t(j)] = Px2{u, u, u, u, v, v, v, v};
         }
+    if (quads) {
+        t.quads.resize(size_t(n / 4) * size_t(w));
+        for (int k = 0; k + 3 < n; k += 4)
+            for (int j = 0; j < w; ++j) {
+                Px4& q = t.quads[size_t(k / 4) * size_t(w) + size_t(j)];
+                for (int e = 0; e < 16; ++e) q[e] = t.weights[size_t(k + e / 4) * size_t(w) + size_t(j)];
+            }
+    }
     return t;
 }
 
@@ -139,6 +171,32 @@ __attribute__((always_inline)) inline Px Widen(Bytes16 v) {
     return __builtin_convertvector(q, Px);
 }
 
+// The first n pixels (a multiple of four) of size bytes each (three or four) into in, every
+// value as Widen and Premultiply make it, four at a time: sixteen bytes are read for each four,
+// which reach two pixels past three-byte ones. Not inlined, as the compiler would widen the bytes
+// one by one without the wide unit's instruction.
+template <int size>
+__attribute__((target("avx512f"), noinline)) void WidenQuads(const uint8_t* bytes, int n, Px* in) {
+    const Bytes16 fill = {0, 255};
+    const Px4 one = {1};  // lane 16 below
+    for (int i = 0; i < n; i += 4, bytes += 4 * size) {
+        Bytes16 v;
+        std::memcpy(&v, bytes, 16);
+        if (size == 3) v = __builtin_shufflevector(v, fill, 0, 1, 2, 17, 3, 4, 5, 17, 6, 7, 8, 17, 9, 10, 11, 17);
+        __m128i b;
+        std::memcpy(&b, &v, 16);
+        const __m512 f = _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_maskz_cvtepu8_epi32(0xFFFF, b));
+        Px4 p;
+        std::memcpy(&p, &f, 64);
+        if (size == 4) {
+            // Opaque three-byte pixels premultiply to themselves.
+            const Px4 k = p * (1.0f / 255);
+            p *= __builtin_shufflevector(k, one, 3, 3, 3, 16, 7, 7, 7, 16, 11, 11, 11, 16, 15, 15, 15, 16);
+        }
+        std::memcpy(in + i, &p, 64);
+    }
+}
+
 __attribute__((always_inline)) inline uint32_t Round8(float v) { return uint32_t(v + 0.5f); }
 
 // Straight "source over" of a premultiplied pixel s on a stored value d.
@@ -172,6 +230,31 @@ __attribute__((always_inline)) inline uint32_t Over(Px s, uint32_t d) {
         out |= std::min(255u, Round8((c[k] + dc * rest / 255) * unit)) << (8 * k);
     }
     return out;
+}
+
+typedef int32_t Ints4 __attribute__((vector_size(64)));
+
+// Over on four pixels at once where all four come out opaque, which hides what was under them:
+// every value as Over makes it. False, with nothing written, where one does not.
+__attribute__((always_inline)) inline bool OpaqueOver4(Px4 s, uint32_t* out) {
+    const Px4 zero = {}, most = zero + 255.0f;
+    Px4 a = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    a = a < zero ? zero : a;
+    a = most < a ? most : a;
+    // Round8 gives 255 from 254.5 on.
+    const Ints4 opaque = a + 0.5f >= most;
+    for (int k = 0; k < 16; k += 4)
+        if (!opaque[k]) return false;
+    Px4 c = s > zero ? s : zero;
+    c = c < a ? c : a;
+    Px4 v = c * (most / a) + 0.5f;
+    v = __builtin_shufflevector(v, most, 0, 1, 2, 16, 4, 5, 6, 16, 8, 9, 10, 16, 12, 13, 14, 16);
+    Ints4 q = __builtin_convertvector(v, Ints4);
+    const Ints4 top = __builtin_convertvector(most, Ints4);
+    q = q < top ? q : top;
+    const Bytes16 packed = __builtin_convertvector(q, Bytes16);
+    std::memcpy(out, &packed, 16);
+    return true;
 }
 
 // Output columns [x0, x1) of a band are made together, from source columns [lo, lo + n) of the
@@ -209,6 +292,7 @@ std::vector<Strip> MakeStrips(const Taps& tx, int outW, int srcW) {
 
 // A source row (from the window's top) resampled across for a strip, into its ring slot. Taps
 // past a pixel's span have zero weight and read what lies there in the padded row, always finite.
+template <bool wide>
 __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace& s, const Strip& st, int row) {
     const Frame& source = *p.job.source;
     const int wx = p.tx.width, ringSize = p.ty.width, srcW = p.srcW;
@@ -232,6 +316,12 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         // one by one.
         const uint8_t* b = source.Row(y) + size_t(from) * 3;
         int i = 0;
+        if constexpr (wide) {
+            const int room = std::min(n, srcW - st.lo - 2);
+            i = room >= 4 ? room / 4 * 4 : 0;
+            WidenQuads<3>(b, i, in);
+            b += size_t(i) * 3;
+        }
         for (; i + 4 <= n && st.lo + i + 6 <= srcW; i += 4, b += 12) {
             Bytes16 v;
             std::memcpy(&v, b, 16);
@@ -246,6 +336,10 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         if (source.format == PixelFormat32bppARGB) stored = reinterpret_cast<const uint32_t*>(source.Row(y)) + from;
         else RowToArgb(source, y, from, n, s.straight.data());
         int i = 0;
+        if constexpr (wide) {
+            i = n / 4 * 4;
+            WidenQuads<4>(reinterpret_cast<const uint8_t*>(stored), i, in);
+        }
         for (; i + 4 <= n; i += 4) {
             Bytes16 v;
             std::memcpy(&v, stored + i, 16);
@@ -258,6 +352,41 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
     }
     in -= st.lo;  // indexed by the window's columns from here
     int i = st.x0;
+    // Strips start on columns divisible by four, where the quads of weights start.
+    if constexpr (wide) {
+        for (const Px4* w = p.tx.quads.data() + size_t(i / 4) * size_t(wx); i + 3 < st.x1; i += 4, w += wx) {
+            const int* first = &p.tx.first[size_t(i)];
+            const Px* p0 = &in[first[0]];
+            Px4 a0 = {}, a1 = a0, a2 = a0, a3 = a0;
+            int j = 0;
+            if (first[1] == first[0] + 2 && first[2] == first[0] + 4 && first[3] == first[0] + 6) {
+                // Halving: the four read every second pixel from where the first reads, two loads
+                // and one shuffle a tap.
+                auto tap = [p0](int k) __attribute__((always_inline)) {
+                    return Evens(Load4(p0 + k), Load4(p0 + k + 4));
+                };
+                for (; j + 4 <= wx; j += 4) {
+                    a0 += tap(j) * w[j];
+                    a1 += tap(j + 1) * w[j + 1];
+                    a2 += tap(j + 2) * w[j + 2];
+                    a3 += tap(j + 3) * w[j + 3];
+                }
+                for (; j < wx; ++j) a0 += tap(j) * w[j];
+            } else {
+                const Px* p1 = &in[first[1]];
+                const Px* p2 = &in[first[2]];
+                const Px* p3 = &in[first[3]];
+                for (; j + 4 <= wx; j += 4) {
+                    a0 += Join4(p0[j], p1[j], p2[j], p3[j]) * w[j];
+                    a1 += Join4(p0[j + 1], p1[j + 1], p2[j + 1], p3[j + 1]) * w[j + 1];
+                    a2 += Join4(p0[j + 2], p1[j + 2], p2[j + 2], p3[j + 2]) * w[j + 2];
+                    a3 += Join4(p0[j + 3], p1[j + 3], p2[j + 3], p3[j + 3]) * w[j + 3];
+                }
+                for (; j < wx; ++j) a0 += Join4(p0[j], p1[j], p2[j], p3[j]) * w[j];
+            }
+            Store4(out + (i - st.x0), (a0 + a1) + (a2 + a3));
+        }
+    }
     for (const Px2* w = p.tx.pairs.data() + size_t(i / 2) * size_t(wx); i + 1 < st.x1; i += 2, w += wx) {
         const Px* px = &in[p.tx.first[size_t(i)]];
         const Px* py = &in[p.tx.first[size_t(i + 1)]];
@@ -292,6 +421,7 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
 }
 
 // Target rows [begin, end) of one strip.
+template <bool wide>
 __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s, const Strip& st, int begin, int end) {
     Frame& target = *p.job.target;
     const int width = st.x1 - st.x0;
@@ -300,7 +430,7 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
     for (int i = begin; i < end; ++i) {
         int first = p.ty.first[size_t(i)], span = p.ty.span[size_t(i)];
         const float* w = &p.ty.weights[size_t(i) * size_t(p.ty.width)];
-        for (int j = 0; j < span; ++j) rows[j] = Across(p, s, st, first + j);
+        for (int j = 0; j < span; ++j) rows[j] = Across<wide>(p, s, st, first + j);
         int y = p.job.y0 + i;
         auto down = [&](int x) __attribute__((always_inline)) {
             Px a0 = {0, 0, 0, 0}, a1 = a0;
@@ -325,6 +455,23 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
             s.straight[size_t(x)] = c;
         };
         int x = 0;
+        if constexpr (wide) {
+            for (; x + 3 < width; x += 4) {
+                Px4 a0 = {}, a1 = a0;
+                int j = 0;
+                for (; j + 2 <= span; j += 2) {
+                    a0 += Load4(rows[j] + x) * w[j];
+                    a1 += Load4(rows[j + 1] + x) * w[j + 1];
+                }
+                if (j < span) a0 += Load4(rows[j] + x) * w[j];
+                const Px4 sum = a0 + a1;
+                if (OpaqueOver4(sum, &s.straight[size_t(x)])) continue;
+                put(x, Quarter<0>(sum));
+                put(x + 1, Quarter<1>(sum));
+                put(x + 2, Quarter<2>(sum));
+                put(x + 3, Quarter<3>(sum));
+            }
+        }
         for (; x + 1 < width; x += 2) {
             Px2 a0 = {}, a1 = a0;
             int j = 0;
@@ -345,7 +492,24 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
 // Target rows [begin, end), strip by strip. Built for the wider vector unit too where the
 // processor has it; no fused multiply-adds, so that every sum rounds as on any processor.
 __attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
-    for (const Strip& st : p.strips) RunStrip(p, s, st, begin, end);
+    for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
+}
+
+// Four pixels at once where the processor has 64-byte vectors; every value is still the same.
+__attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void RunBandWide(const Pass& p, Workspace& s, int begin,
+                                                                               int end) {
+    for (const Strip& st : p.strips) RunStrip<true>(p, s, st, begin, end);
+}
+
+bool& WideWanted() {
+    static bool wanted = true;
+    return wanted;
+}
+
+bool WideVectors() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+    return has && WideWanted();
 }
 
 }  // namespace
@@ -362,12 +526,13 @@ bool ResampleOver(const ResampleJob& job) {
     if (outW <= 0 || outH <= 0) return true;
     if (srcW <= 0 || srcH <= 0) return false;
     Taps tx, ty;
+    const bool wide = WideVectors();
     std::vector<Workspace> spaces;
     std::vector<Strip> strips;
     int bands = BandCount(outH, 16);
     try {
-        tx = MakeTaps(job.x, job.x0, job.x1, job.srcX0, job.srcX1);
-        ty = MakeTaps(job.y, job.y0, job.y1, job.srcY0, job.srcY1);
+        tx = MakeTaps(job.x, job.x0, job.x1, job.srcX0, job.srcX1, wide);
+        ty = MakeTaps(job.y, job.y0, job.y1, job.srcY0, job.srcY1, false);
         spaces.resize(size_t(bands));
         strips = MakeStrips(tx, outW, srcW);
         int most = 0;
@@ -375,7 +540,8 @@ bool ResampleOver(const ResampleJob& job) {
         for (auto& s : spaces) {
             s.straight.resize(size_t(std::max(most, kStripWidth)));
             s.under.resize(size_t(kStripWidth));
-            s.in.assign(size_t(most + tx.width), Px{0, 0, 0, 0});
+            // Four more for the halving taps' loads, which reach a pixel past the last they use.
+            s.in.assign(size_t(most + tx.width + 4), Px{0, 0, 0, 0});
             s.ring.resize(size_t(ty.width) * size_t(kStripWidth));
             s.ringRow.assign(size_t(ty.width), -1);
         }
@@ -383,8 +549,13 @@ bool ResampleOver(const ResampleJob& job) {
         return false;
     }
     const Pass pass{job, tx, ty, srcW, std::move(strips)};
-    ForEachBand(outH, bands, [&](int band, int begin, int end) { RunBand(pass, spaces[size_t(band)], begin, end); });
+    ForEachBand(outH, bands, [&](int band, int begin, int end) {
+        if (wide) RunBandWide(pass, spaces[size_t(band)], begin, end);
+        else RunBand(pass, spaces[size_t(band)], begin, end);
+    });
     return true;
 }
+
+void UseWideVectors(bool use) { WideWanted() = use; }
 
 }  // namespace Gdiplus::detail

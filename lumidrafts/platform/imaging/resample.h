@@ -29,4 +29,8 @@ bool ResamplerServes(double scale);
 // scale is not served.
 bool ResampleOver(const ResampleJob& job);
 
+// Whether the resampler works on four pixels at once where the processor can (the default); the
+// values are the same either way, which the tests check.
+void UseWideVectors(bool use);
+
 }  // namespace Gdiplus::detail

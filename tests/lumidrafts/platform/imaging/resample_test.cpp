@@ -2,6 +2,8 @@
 // of the same step onto a surface, and the resampler's edges.
 #include "imaging_test_util.h"
 
+#include "lumidrafts/platform/imaging/resample.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -190,8 +192,8 @@ TEST(Resample, TranslucentEdgesKeepTheirColour) {
     }
 }
 
-// The resampler's exact bytes on a fixture of steps: two pixels are worked on at once and an opaque
-// source skips reading the target, and neither may change a single value.
+// The resampler's exact bytes on a fixture of steps: pixels are worked on two or four at once and an
+// opaque source skips reading the target, and none of it may change a single value.
 TEST(Resample, FixtureKeepsItsExactBytes) {
     const struct {
         const char* name;
@@ -225,29 +227,38 @@ TEST(Resample, FixtureKeepsItsExactBytes) {
          0x80336699, 0xdbb614ce2fb3b76aull},
         {"wide enlarge with alpha", 300, 20, 777, 51, PixelFormat32bppARGB, PixelFormat32bppARGB, true, 0,
          0x7a7ecfc397e57b5dull},
+        // Four-byte halving, opaque and with alpha, over several strips.
+        {"wide halve four bytes", 1203, 41, 601, 20, PixelFormat32bppARGB, PixelFormat32bppARGB, false, 0,
+         0x65c740ce54c2cba8ull},
+        {"wide halve alpha onto translucent", 1202, 40, 601, 20, PixelFormat32bppARGB, PixelFormat32bppARGB, true,
+         0x80336699, 0x22fe0b66089189d0ull},
     };
-    for (const auto& c : cases) {
-        std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
-        std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
-        Bitmap out(c.dstW, c.dstH, c.target);
-        if (c.under != 0) {
-            Graphics fill(&out);
-            SolidBrush brush{Color(c.under)};
-            fill.FillRectangle(&brush, 0, 0, c.dstW, c.dstH);
-        }
-        {
-            Graphics g(&out);
-            g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-            ASSERT_EQ(g.DrawImage(source.get(), 0, 0, c.dstW, c.dstH), Ok) << c.name;
-        }
-        uint64_t digest = 1469598103934665603ull;  // FNV-1a over the stored values, row padding left out
-        for (int y = 0; y < c.dstH; ++y)
-            for (int x = 0; x < c.dstW; ++x) {
-                Color px;
-                out.GetPixel(x, y, &px);
-                const ARGB v = px.GetValue();
-                for (int k = 0; k < 4; ++k) digest = (digest ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+    for (const bool wide : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(wide ? "four pixels at once where the processor can" : "two at once");
+            detail::UseWideVectors(wide);
+            std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
+            std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
+            Bitmap out(c.dstW, c.dstH, c.target);
+            if (c.under != 0) {
+                Graphics fill(&out);
+                SolidBrush brush{Color(c.under)};
+                fill.FillRectangle(&brush, 0, 0, c.dstW, c.dstH);
             }
-        EXPECT_EQ(digest, c.digest) << c.name;
-    }
+            {
+                Graphics g(&out);
+                g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+                ASSERT_EQ(g.DrawImage(source.get(), 0, 0, c.dstW, c.dstH), Ok) << c.name;
+            }
+            uint64_t digest = 1469598103934665603ull;  // FNV-1a over the stored values, row padding left out
+            for (int y = 0; y < c.dstH; ++y)
+                for (int x = 0; x < c.dstW; ++x) {
+                    Color px;
+                    out.GetPixel(x, y, &px);
+                    const ARGB v = px.GetValue();
+                    for (int k = 0; k < 4; ++k) digest = (digest ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+                }
+            EXPECT_EQ(digest, c.digest) << c.name;
+        }
+    detail::UseWideVectors(true);
 }
