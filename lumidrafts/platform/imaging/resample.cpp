@@ -28,8 +28,10 @@ __attribute__((always_inline)) inline Px2 Join(Px a, Px b) {
 }
 __attribute__((always_inline)) inline Px Low(Px2 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
 __attribute__((always_inline)) inline Px High(Px2 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
-__attribute__((always_inline)) inline Px2 Load2(const Px* p) {
-    Px2 v;
+// One, two or four pixels from p on.
+template <class V>
+__attribute__((always_inline)) inline V Load(const Px* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
@@ -42,11 +44,6 @@ __attribute__((always_inline)) inline Px4 Join4(Px a, Px b, Px c, Px d) {
 template <int k>
 __attribute__((always_inline)) inline Px Quarter(Px4 v) {
     return __builtin_shufflevector(v, v, 4 * k, 4 * k + 1, 4 * k + 2, 4 * k + 3);
-}
-__attribute__((always_inline)) inline Px4 Load4(const Px* p) {
-    Px4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 __attribute__((always_inline)) inline void Store4(Px* p, Px4 v) { std::memcpy(p, &v, sizeof v); }
 // Pixels 0 and 2 of a, then 0 and 2 of b.
@@ -363,7 +360,7 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
                 // Halving: the four read every second pixel from where the first reads, two loads
                 // and one shuffle a tap.
                 auto tap = [p0](int k) __attribute__((always_inline)) {
-                    return Evens(Load4(p0 + k), Load4(p0 + k + 4));
+                    return Evens(Load<Px4>(p0 + k), Load<Px4>(p0 + k + 4));
                 };
                 for (; j + 4 <= wx; j += 4) {
                     a0 += tap(j) * w[j];
@@ -420,6 +417,20 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
     return out;
 }
 
+// One, two or four pixels of a target row from column x of the strip on, down from the span rows
+// of resampled source rows.
+template <class V>
+__attribute__((always_inline)) inline V Down(const Px* const* rows, const float* w, int span, int x) {
+    V a0 = {}, a1 = a0;
+    int j = 0;
+    for (; j + 2 <= span; j += 2) {
+        a0 += Load<V>(rows[j] + x) * w[j];
+        a1 += Load<V>(rows[j + 1] + x) * w[j + 1];
+    }
+    if (j < span) a0 += Load<V>(rows[j] + x) * w[j];
+    return a0 + a1;
+}
+
 // Target rows [begin, end) of one strip.
 template <bool wide>
 __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s, const Strip& st, int begin, int end) {
@@ -432,16 +443,6 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
         const float* w = &p.ty.weights[size_t(i) * size_t(p.ty.width)];
         for (int j = 0; j < span; ++j) rows[j] = Across<wide>(p, s, st, first + j);
         int y = p.job.y0 + i;
-        auto down = [&](int x) __attribute__((always_inline)) {
-            Px a0 = {0, 0, 0, 0}, a1 = a0;
-            int j = 0;
-            for (; j + 2 <= span; j += 2) {
-                a0 += rows[j][x] * w[j];
-                a1 += rows[j + 1][x] * w[j + 1];
-            }
-            if (j < span) a0 += rows[j][x] * w[j];
-            return a0 + a1;
-        };
         // A pixel drawn opaque hides what was under it, so the target's row is read (and its fresh
         // pages faulted in twice) only once a drawn pixel lets it show through.
         const uint32_t* under = nullptr;
@@ -457,14 +458,7 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
         int x = 0;
         if constexpr (wide) {
             for (; x + 3 < width; x += 4) {
-                Px4 a0 = {}, a1 = a0;
-                int j = 0;
-                for (; j + 2 <= span; j += 2) {
-                    a0 += Load4(rows[j] + x) * w[j];
-                    a1 += Load4(rows[j + 1] + x) * w[j + 1];
-                }
-                if (j < span) a0 += Load4(rows[j] + x) * w[j];
-                const Px4 sum = a0 + a1;
+                const Px4 sum = Down<Px4>(rows, w, span, x);
                 if (OpaqueOver4(sum, &s.straight[size_t(x)])) continue;
                 put(x, Quarter<0>(sum));
                 put(x + 1, Quarter<1>(sum));
@@ -473,18 +467,11 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
             }
         }
         for (; x + 1 < width; x += 2) {
-            Px2 a0 = {}, a1 = a0;
-            int j = 0;
-            for (; j + 2 <= span; j += 2) {
-                a0 += Load2(rows[j] + x) * w[j];
-                a1 += Load2(rows[j + 1] + x) * w[j + 1];
-            }
-            if (j < span) a0 += Load2(rows[j] + x) * w[j];
-            const Px2 sum = a0 + a1;
+            const Px2 sum = Down<Px2>(rows, w, span, x);
             put(x, Low(sum));
             put(x + 1, High(sum));
         }
-        for (; x < width; ++x) put(x, down(x));
+        for (; x < width; ++x) put(x, Down<Px>(rows, w, span, x));
         RowFromArgb(target, y, p.job.x0 + st.x0, width, s.straight.data());
     }
 }
