@@ -96,11 +96,12 @@ pixels_of() {
 import sys
 data = sys.stdin.buffer.read()
 fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
+while len(fields) < 4 and pos < len(data):
+    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
     end = pos
-    while not data[end:end + 1].isspace(): end += 1
+    while end < len(data) and not data[end:end + 1].isspace(): end += 1
     fields.append(data[pos:end]); pos = end
+if len(fields) < 4: sys.exit("not a picture: a grab that failed")
 pos += 1
 w, h = int(fields[1]), int(fields[2])
 l, t, r, b = map(int, sys.argv[1:5])
@@ -229,11 +230,12 @@ screen_mean() {
 import sys
 data = open(sys.argv[1], "rb").read()
 fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
+while len(fields) < 4 and pos < len(data):
+    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
     end = pos
-    while not data[end:end + 1].isspace(): end += 1
+    while end < len(data) and not data[end:end + 1].isspace(): end += 1
     fields.append(data[pos:end]); pos = end
+if len(fields) < 4: sys.exit("not a picture: a grab that failed")
 pos += 1
 w = int(fields[1])
 l, t, r, b = map(int, sys.argv[2:6])
@@ -284,11 +286,12 @@ screen_warmth() {
 import sys
 data = open(sys.argv[1], "rb").read()
 fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace(): pos += 1
+while len(fields) < 4 and pos < len(data):
+    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
     end = pos
-    while not data[end:end + 1].isspace(): end += 1
+    while end < len(data) and not data[end:end + 1].isspace(): end += 1
     fields.append(data[pos:end]); pos = end
+if len(fields) < 4: sys.exit("not a picture: a grab that failed")
 pos += 1
 w = int(fields[1])
 l, t, r, b = map(int, sys.argv[2:6])
