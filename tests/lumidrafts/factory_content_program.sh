@@ -92,30 +92,8 @@ keys() {
 # Mean red, green and blue of a rectangle (left top right bottom) of a PNG file, then the number
 # of its pixels that are near white (the balloon) and near the bomb's yellow spark (the picture).
 pixels_of() {
-  pngtopnm "$1" 2>/dev/null | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-fields, pos = [], 0
-while len(fields) < 4 and pos < len(data):
-    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
-    end = pos
-    while end < len(data) and not data[end:end + 1].isspace(): end += 1
-    fields.append(data[pos:end]); pos = end
-if len(fields) < 4: sys.exit("not a picture: a grab that failed")
-pos += 1
-w, h = int(fields[1]), int(fields[2])
-l, t, r, b = map(int, sys.argv[1:5])
-px = data[pos:]
-sums, white, spark = [0, 0, 0], 0, 0
-for y in range(t, b):
-    for x in range(l, r):
-        i = (y * w + x) * 3
-        p = px[i:i + 3]
-        for c in range(3): sums[c] += p[c]
-        white += min(p) > 240
-        spark += p[0] > 200 and 140 < p[1] < 230 and p[2] < 110
-n = (r - l) * (b - t)
-print(" ".join(str(s // n) for s in sums), white, spark)' "${@:2}"
+  pngtopnm "$1" >"$scratch/pixels.ppm" 2>/dev/null || die "could not read $1"
+  screen_tool measure "$scratch/pixels.ppm" "${@:2}" | cut -d' ' -f1-5
 }
 
 for folder in frame balloon paper/texture scratch icon/heart curve/preset; do
@@ -225,23 +203,7 @@ sleep 0.5
 
 # The brightness dialog's saved settings: the arrow of its load button lists the first run's
 # presets; "brighter" loads and OK applies it.
-screen_mean() {
-  python3 -c '
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4 and pos < len(data):
-    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
-    end = pos
-    while end < len(data) and not data[end:end + 1].isspace(): end += 1
-    fields.append(data[pos:end]); pos = end
-if len(fields) < 4: sys.exit("not a picture: a grab that failed")
-pos += 1
-w = int(fields[1])
-l, t, r, b = map(int, sys.argv[2:6])
-total = sum(data[pos + (y * w + x) * 3 + c] for y in range(t, b) for x in range(l, r) for c in range(3))
-print(total // ((r - l) * (b - t) * 3))' "$scratch/shot.ppm" "$@"
-}
+screen_mean() { screen_tool measure "$scratch/shot.ppm" "$@" | cut -d' ' -f6; }
 grab
 geometry
 canvas_box="$((wx + 380)) $((wy + 360)) $((wx + 560)) $((wy + 470))"
@@ -281,23 +243,7 @@ done
 
 # The curve dialog (Ctrl+M): its load button opens the curve folder, where the first run put the
 # curve files; "warm" loads and OK applies it: more red than blue on the grey photo.
-screen_warmth() {
-  python3 -c '
-import sys
-data = open(sys.argv[1], "rb").read()
-fields, pos = [], 0
-while len(fields) < 4 and pos < len(data):
-    while pos < len(data) and data[pos:pos + 1].isspace(): pos += 1
-    end = pos
-    while end < len(data) and not data[end:end + 1].isspace(): end += 1
-    fields.append(data[pos:end]); pos = end
-if len(fields) < 4: sys.exit("not a picture: a grab that failed")
-pos += 1
-w = int(fields[1])
-l, t, r, b = map(int, sys.argv[2:6])
-warmth = sum(data[pos + (y * w + x) * 3] - data[pos + (y * w + x) * 3 + 2] for y in range(t, b) for x in range(l, r))
-print(warmth // ((r - l) * (b - t)))' "$scratch/shot.ppm" "$@"
-}
+screen_warmth() { screen_tool measure "$scratch/shot.ppm" "$@" | cut -d' ' -f7; }
 before_warmth=$(screen_warmth $canvas_box)
 xdotool windowfocus --sync "$window" key ctrl+m
 windows_shown 2 || die "Ctrl+M opened no curve dialog"
