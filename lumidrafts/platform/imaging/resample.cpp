@@ -185,8 +185,8 @@ __attribute__((target("avx512f"), noinline)) void WidenQuads(const uint8_t* byte
         const __m512 f = _mm512_maskz_cvtepi32_ps(0xFFFF, _mm512_maskz_cvtepu8_epi32(0xFFFF, b));
         Px4 p;
         std::memcpy(&p, &f, 64);
+        // Opaque three-byte pixels premultiply to themselves.
         if (size == 4) {
-            // Opaque three-byte pixels premultiply to themselves.
             const Px4 k = p * (1.0f / 255);
             p *= __builtin_shufflevector(k, one, 3, 3, 3, 16, 7, 7, 7, 16, 11, 11, 11, 16, 15, 15, 15, 16);
         }
