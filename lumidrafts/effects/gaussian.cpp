@@ -152,9 +152,21 @@ namespace {
 
 // acc[i] += src[i] * k: one tap over a stretch of bytes. Each value's sum is still taken tap by
 // tap in the kernel's order, as BlurLine takes it, so the bytes come out the same.
-__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint8_t* src, size_t n,
-                                                                     double k) {
+void AccumulateTapPlain(double* acc, const uint8_t* src, size_t n, double k) {
     for (size_t i = 0; i < n; ++i) acc[i] += double(src[i]) * k;
+}
+
+// The same on the wider vector unit, without fused multiply-adds, so that each sum rounds alike.
+__attribute__((target("avx2"))) void AccumulateTapAvx2(double* acc, const uint8_t* src, size_t n, double k) {
+    for (size_t i = 0; i < n; ++i) acc[i] += double(src[i]) * k;
+}
+
+// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
+// run time is set up.
+void AccumulateTap(double* acc, const uint8_t* src, size_t n, double k) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) AccumulateTapAvx2(acc, src, n, k);
+    else AccumulateTapPlain(acc, src, n, k);
 }
 
 // The bytes of the sums, alpha only or all four.
