@@ -52,7 +52,11 @@ def read_ppm(path):
     if fields[0] != b"P6" or fields[3] != b"255":
         raise SystemExit("not an 8-bit binary PPM: " + path)
     width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    # A grab cut short would read as a picture with its lower part missing.
+    if len(pixels) != width * height * 3:
+        raise SystemExit("a cut picture (%d of %d bytes): %s" % (len(pixels), width * height * 3, path))
+    return width, height, pixels
 
 
 def pixel(shot, x, y):
