@@ -458,10 +458,12 @@ bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_
         TokenStorage& storage;
         const bool on;
         ~cache_use() {
-            if (on && --storage.bulk_depth_ == 0) storage.token_cache_.clear();
+            if (!on) return;
+            storage.long_insert_ = false;
+            storage.token_cache_.clear();
         }
-    } use{*this, text.size() >= kBulkInsert && bulk_depth_ == 0 && !appending_};
-    if (use.on) ++bulk_depth_;
+    } use{*this, text.size() >= kBulkInsert && !cachingTokens()};
+    if (use.on) long_insert_ = true;
     insertAndLex(endPosition(), total, state, text, false);
     return true;
 }
