@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/fzf_peer.h"
@@ -69,11 +70,12 @@ void ours_first_keystroke(benchmark::State& state) {
     const std::vector<std::string> queries = keystrokes();
     int64_t rows = 0;
     for (auto _ : state) {
-        const std::vector<std::string> lines = fzf_peer::read_lines(paths().fzf.file);
+        const fzf_peer::list_text list = fzf_peer::read_lines(paths().fzf.file);
         arena storage(1 << 20);
         std::vector<fuzzy_candidate> items;
-        items.reserve(lines.size());
-        for (const std::string& p : lines) items.push_back(fuzzy_prepare_candidate(p, storage, true));
+        items.reserve(list.lines.size());
+        for (std::string_view p : list.lines)
+            items.push_back(fuzzy_prepare_candidate(substring(p.data(), p.data() + p.size()), storage, true));
         filter_source source(std::move(items), "bench");
         source.set_filter(queries.front());
         rows += source.row_count();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/fzf_peer.h"
@@ -67,12 +68,15 @@ void remove_list() { paths().fzf.remove(); }
 std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
 
 // The rows goto anything makes of the labels, their texts in the arena.
-SP<filter_source> file_rows(const std::vector<std::string>& labels, arena& texts) {
+template <class Labels>
+SP<filter_source> file_rows(const Labels& labels, arena& texts) {
     std::vector<file_row> rows;
     rows.reserve(labels.size());
-    for (const std::string& label : labels) {
-        const std::string path = "/usr/" + label;
-        rows.push_back({substring(label).copy(texts), substring(path).copy(texts), nullptr});
+    std::string path;
+    for (std::string_view label : labels) {
+        path.assign("/usr/").append(label);
+        rows.push_back(
+            {substring(label.data(), label.data() + label.size()).copy(texts), substring(path).copy(texts), nullptr});
     }
     return make_file_row_source(rows);
 }
@@ -96,10 +100,10 @@ void goto_first_keystroke(benchmark::State& state) {
     const std::vector<std::string> queries = keystrokes();
     int64_t chosen = 0;
     for (auto _ : state) {
-        const std::vector<std::string> labels = fzf_peer::read_lines(paths().fzf.file);
+        const fzf_peer::list_text list = fzf_peer::read_lines(paths().fzf.file);
         arena texts(16384);
         texts.set_block_sizes(16384, 65536);
-        SP<filter_source> files = file_rows(labels, texts);
+        SP<filter_source> files = file_rows(list.lines, texts);
         chosen += type(*files, history, queries.front());
     }
     benchmark::DoNotOptimize(chosen);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/goals.h"
@@ -148,22 +149,28 @@ inline std::vector<std::string> keystrokes(const std::string& query) {
     return out;
 }
 
-// The list's lines as the file holds them, read afresh: where ours starts from, as fzf does.
-inline std::vector<std::string> read_lines(const std::string& file) {
-    std::vector<std::string> lines;
-    FILE* in = std::fopen(file.c_str(), "r");
-    if (!in) return lines;
+// The list as the file holds it, read afresh: where ours starts from, as fzf does. The lines
+// are views into the text.
+struct list_text {
     std::string text;
+    std::vector<std::string_view> lines;
+};
+
+inline list_text read_lines(const std::string& file) {
+    list_text list;
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return list;
     char buffer[1 << 16];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) list.text.append(buffer, n);
     std::fclose(in);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.emplace_back(text, at, end - at);
+    const std::string_view all = list.text;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        list.lines.push_back(all.substr(at, end - at));
         at = end + 1;
     }
-    return lines;
+    return list;
 }
 
 // Runs ours (the first keystroke from the list's text, one iteration each; narrowing, one
