@@ -6,10 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +17,8 @@
 #include <vector>
 
 #include "bench/goals.h"
+#include "bench/run_process.h"
 #include "bench/run_times.h"
-
-extern char** environ;
 
 namespace fzf_peer {
 
@@ -49,28 +45,9 @@ struct list_file {
 
 // Runs fzf --filter=query over the file, output discarded; false when it could not run.
 inline bool run(const std::string& list, const std::string& query, bool one_thread) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, list.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "GOMAXPROCS=", 11) != 0) env_text.emplace_back(*e);
-    if (one_thread) env_text.emplace_back("GOMAXPROCS=1");
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::string filter = "--filter=" + query;
-    char fzf[] = "fzf";
-    char* argv[] = {fzf, filter.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "fzf", &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
-    // 1: no match, which is an answer too.
-    return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1;
+    const std::vector<std::string> env = one_thread ? Environment({"GOMAXPROCS=1"}) : Environment({}, {"GOMAXPROCS="});
+    const int status = WaitExit(SpawnProcess({"fzf", "--filter=" + query}, env, list, "/dev/null"));
+    return status == 0 || status == 1;  // 1: no match, which is an answer too
 }
 
 // fzf's runs over the list: "fzf/first_keystroke" (the first query, a whole process as the user
