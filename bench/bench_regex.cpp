@@ -415,17 +415,17 @@ constexpr double kSingleGoal = 1.5;
 // starts where the last match ended (one further on after an empty one).
 using Found = std::vector<std::array<size_t, 3>>;
 
-size_t ownPass(const RegexProgram& program, RegexScratch& scratch, Found* found) {
+size_t ownPass(const RegexProgram& program, RegexScratch& scratch, Found* found,
+               const LineBuffer<std::u32string>& md = markdown32(), uint32_t searchFlags = 0) {
     std::vector<RegexSpan> groups;
     size_t matches = 0;
-    const LineBuffer<std::u32string>& md = markdown32();
     for (size_t i = 0; i < md.lines.size(); ++i) {
         const char32_t* b = md.text.data() + md.lines[i].first;
         const char32_t* e = md.text.data() + md.lines[i].second;
         const char32_t* pos = b;
         while (pos <= e) {
             RegexSpan m;
-            if (program.search({pos, e}, {b, e}, 0, m, groups, scratch) < 0) break;
+            if (program.search({pos, e}, {b, e}, searchFlags, m, groups, scratch) < 0) break;
             ++matches;
             if (found) found->push_back({i, size_t(m.first - b), size_t(m.second - b)});
             pos = m.second == m.first ? m.second + 1 : m.second;
@@ -527,13 +527,123 @@ bool singlePatternRatios() {
     return same;
 }
 
+// JSON-like lines of about 1 MB, the same on every run: objects with strings, numbers, literals
+// and arrays, indented, some with comments.
+const LineBuffer<std::u32string>& json32() {
+    static const LineBuffer<std::u32string> buffer = [] {
+        std::mt19937 rng(11);
+        const char* words[] = {"name", "value", "caf\\u00e9", "editor", "id", "items", "kind", "path", "size"};
+        LineBuffer<std::u32string> b;
+        auto add = [&b](const std::string& l) {
+            const std::u32string l32 = utf8_to_u32string(substring(l));
+            b.lines.push_back({b.text.size(), b.text.size() + l32.size()});
+            b.text += l32;
+        };
+        add("{\n");
+        while (b.text.size() < 1u << 20) {
+            const std::string indent(2 * (1 + rng() % 4), ' ');
+            const std::string key = std::string("\"") + words[rng() % std::size(words)] + "\": ";
+            switch (rng() % 6) {
+            case 0:
+                add(indent + key + "\"" + words[rng() % std::size(words)] + " " + words[rng() % 9] + "\",\n");
+                break;
+            case 1:
+                add(indent + key + std::to_string(rng() % 100000) + "." + std::to_string(rng() % 100) + ",\n");
+                break;
+            case 2: add(indent + key + (rng() % 2 ? "true" : "null") + ",\n"); break;
+            case 3: add(indent + key + "[1, 2e3, -4, \"x\", false],\n"); break;
+            case 4: add(indent + key + "{\n"); break;
+            default: add(indent + "}, // " + std::string(words[rng() % 9]) + "\n"); break;
+            }
+        }
+        add("}\n");
+        return b;
+    }();
+    return buffer;
+}
+
+// The JSON grammar's value patterns (none asserts a line start).
+const std::vector<RegexPatternSpec>& jsonList() {
+    static const std::vector<RegexPatternSpec> list = {
+        {"\\{", 0, -1},
+        {"\\[", 0, -1},
+        {"\"", 0, -1},
+        {"-?(?:0|[1-9][0-9]*)(?:\\.[0-9]+)?(?:[eE][-+]?[0-9]+)?", 0, -1},
+        {"\\b(?:true|false|null)\\b", 0, -1},
+        {"[^\\s,\\]\\}:]", 0, -1},
+        {"/\\*", 0, -1},
+        {"//", 0, -1},
+    };
+    return list;
+}
+
+// The line-start gate (no thread starts where no line starts, for programs whose every pattern
+// asserts one first) against the same searches with the gate off, for programs without such a
+// pattern: interleaved rounds, median ratio gated / not gated; goal: no slower, within the
+// rounds' noise.
+bool lineStartGateRatios() {
+    struct GateCase {
+        const char* name;
+        std::vector<RegexPatternSpec> list;
+        const LineBuffer<std::u32string>* text;
+    };
+    const GateCase cases[] = {
+        {"JSON list", jsonList(), &json32()},
+        {"[^,\\s]", {{"[^,\\s]", 0, -1}}, &markdown32()},
+    };
+    std::printf("\nline-start gate on / off, programs without a line-start pattern (thread CPU time), median of "
+                "interleaved rounds [min, max]:\n");
+    bool same = true;
+    constexpr int kRounds = 15;
+    constexpr double kGateGoal = 1.02;
+    for (const GateCase& c : cases) {
+        RegexProgram program;
+        if (program.compileList(c.list) != 0) {
+            std::printf("  %-10s refused by the own engine\n", c.name);
+            same = false;
+            continue;
+        }
+        RegexScratch scratch;
+        Found gated, open;
+        ownPass(program, scratch, &gated, *c.text);
+        ownPass(program, scratch, &open, *c.text, RegexSearchNoLineStartGate);
+        std::vector<double> ratios;
+        double onBest = 1e300, offBest = 1e300;
+        for (int round = 0; round < kRounds; ++round) {
+            double on = 0, off = 0;
+            for (int side = 0; side < 2; ++side) {
+                const bool onSide = side == round % 2;
+                const double t0 = threadSeconds();
+                const size_t n = ownPass(program, scratch, nullptr, *c.text, onSide ? 0 : RegexSearchNoLineStartGate);
+                const double seconds = threadSeconds() - t0;
+                benchmark::DoNotOptimize(n);
+                (onSide ? on : off) = seconds;
+            }
+            onBest = std::min(onBest, on);
+            offBest = std::min(offBest, off);
+            ratios.push_back(on / off);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const double median = ratios[ratios.size() / 2];
+        std::printf("  %-10s gate %6.2f ms  no gate %6.2f ms  ratio %5.3fx [%5.3f, %5.3f]  %zu matches\n", c.name,
+                    onBest * 1e3, offBest * 1e3, median, ratios.front(), ratios.back(), gated.size());
+        print_ratio_goal(std::string("line-start gate, ") + c.name, onBest * 1e3, "no gate", offBest * 1e3, "ms",
+                         kGateGoal, median);
+        if (gated != open) {
+            std::printf("  %-10s the gate changed the matches\n", c.name);
+            same = false;
+        }
+    }
+    return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const bool singleSame = singlePatternRatios();
+    const bool singleSame = singlePatternRatios() && lineStartGateRatios();
     if (bestSeconds().empty()) return singleSame ? 0 : 1;
     double fastest = 1e300;
     for (auto& [name, s] : bestSeconds()) fastest = std::min(fastest, s);
