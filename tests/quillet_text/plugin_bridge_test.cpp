@@ -390,6 +390,23 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
     EXPECT_NE(wait_for_process(pid, 10000), process_running);
     ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
     EXPECT_FALSE(string_callback("again"));
+    // The host was ended for its silence, not found gone: the user is told which, once.
+    loop.drain();
+    EXPECT_EQ(exits, std::vector<std::string>{plugin_bridge::no_answer_message(300)});
+    EXPECT_EQ(exits[0], "plugin_host did not answer within the time limit of 0.3 seconds and has been ended, plugin "
+                        "functionality won't be available until Quillet Text has been restarted");
+}
+
+TEST(plugin_bridge, the_time_limit_is_told_in_seconds) {
+    const std::pair<int32_t, const char*> cases[] = {{120000, "120 seconds"},
+                                                     {1000, "1 second"},
+                                                     {1500, "1.5 seconds"},
+                                                     {300, "0.3 seconds"},
+                                                     {25, "0.025 seconds"}};
+    for (const auto& [ms, text] : cases)
+        EXPECT_NE(plugin_bridge::no_answer_message(ms).find(std::string("within the time limit of ") + text + " and"),
+                  std::string::npos)
+            << ms;
 }
 
 // An editor killed outright says nothing on the channels; its host must still go.
