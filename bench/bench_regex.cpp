@@ -465,6 +465,38 @@ size_t pcre2Pass(pcre2_code* code, pcre2_match_data* md, Found* found) {
     return matches;
 }
 
+// Rounds of two sides (pass(true) the first), each timed in thread CPU time; the order alternates,
+// so that neither always meets the other's cache. Best times, and the median and range of the
+// rounds' ratios first / second.
+struct PairedRounds {
+    double firstBest = 1e300, secondBest = 1e300, median = 0, low = 0, high = 0;
+};
+
+template <class Pass>
+PairedRounds pairedRounds(int rounds, Pass pass) {
+    PairedRounds r;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double first = 0, second = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool firstSide = side == round % 2;
+            const double t0 = threadSeconds();
+            const size_t n = pass(firstSide);
+            const double seconds = threadSeconds() - t0;
+            benchmark::DoNotOptimize(n);
+            (firstSide ? first : second) = seconds;
+        }
+        r.firstBest = std::min(r.firstBest, first);
+        r.secondBest = std::min(r.secondBest, second);
+        ratios.push_back(first / second);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    r.median = ratios[ratios.size() / 2];
+    r.low = ratios.front();
+    r.high = ratios.back();
+    return r;
+}
+
 // Interleaved rounds of both sides on each case; false when they find different matches.
 bool singlePatternRatios() {
     std::printf("\nsingle patterns over %zu Markdown-like lines, own / pcre2-jit (thread CPU time), "
@@ -493,29 +525,12 @@ bool singlePatternRatios() {
         Found ownFound, peerFound;
         ownPass(program, scratch, &ownFound);
         pcre2Pass(code, md, &peerFound);
-        std::vector<double> ratios;
-        double ownBest = 1e300, peerBest = 1e300;
-        for (int round = 0; round < kRounds; ++round) {
-            double own = 0, peer = 0;
-            // Alternate which side runs first, so that neither always meets the other's cache.
-            for (int side = 0; side < 2; ++side) {
-                const bool ownSide = side == round % 2;
-                double t0 = threadSeconds();
-                size_t n = ownSide ? ownPass(program, scratch, nullptr) : pcre2Pass(code, md, nullptr);
-                double s = threadSeconds() - t0;
-                benchmark::DoNotOptimize(n);
-                (ownSide ? own : peer) = s;
-            }
-            ownBest = std::min(ownBest, own);
-            peerBest = std::min(peerBest, peer);
-            ratios.push_back(own / peer);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        double median = ratios[ratios.size() / 2];
+        const PairedRounds r = pairedRounds(
+            kRounds, [&](bool own) { return own ? ownPass(program, scratch, nullptr) : pcre2Pass(code, md, nullptr); });
         std::printf("  %-16s own %6.2f ms  pcre2-jit %6.2f ms  ratio %5.2fx [%4.2f, %4.2f]  %zu matches\n", c.name,
-                    ownBest * 1e3, peerBest * 1e3, median, ratios.front(), ratios.back(), ownFound.size());
-        print_ratio_goal(std::string("single pattern ") + c.name, ownBest * 1e3, "pcre2-jit", peerBest * 1e3, "ms",
-                         kSingleGoal, median);
+                    r.firstBest * 1e3, r.secondBest * 1e3, r.median, r.low, r.high, ownFound.size());
+        print_ratio_goal(std::string("single pattern ") + c.name, r.firstBest * 1e3, "pcre2-jit", r.secondBest * 1e3,
+                         "ms", kSingleGoal, r.median);
         if (ownFound != peerFound) {
             std::printf("  %-16s the engines found different matches (%zu and %zu)\n", c.name, ownFound.size(),
                         peerFound.size());
@@ -607,28 +622,13 @@ bool lineStartGateRatios() {
         Found gated, open;
         ownPass(program, scratch, &gated, *c.text);
         ownPass(program, scratch, &open, *c.text, RegexSearchNoLineStartGate);
-        std::vector<double> ratios;
-        double onBest = 1e300, offBest = 1e300;
-        for (int round = 0; round < kRounds; ++round) {
-            double on = 0, off = 0;
-            for (int side = 0; side < 2; ++side) {
-                const bool onSide = side == round % 2;
-                const double t0 = threadSeconds();
-                const size_t n = ownPass(program, scratch, nullptr, *c.text, onSide ? 0 : RegexSearchNoLineStartGate);
-                const double seconds = threadSeconds() - t0;
-                benchmark::DoNotOptimize(n);
-                (onSide ? on : off) = seconds;
-            }
-            onBest = std::min(onBest, on);
-            offBest = std::min(offBest, off);
-            ratios.push_back(on / off);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        const double median = ratios[ratios.size() / 2];
+        const PairedRounds r = pairedRounds(kRounds, [&](bool on) {
+            return ownPass(program, scratch, nullptr, *c.text, on ? 0 : RegexSearchNoLineStartGate);
+        });
         std::printf("  %-10s gate %6.2f ms  no gate %6.2f ms  ratio %5.3fx [%5.3f, %5.3f]  %zu matches\n", c.name,
-                    onBest * 1e3, offBest * 1e3, median, ratios.front(), ratios.back(), gated.size());
-        print_ratio_goal(std::string("line-start gate, ") + c.name, onBest * 1e3, "no gate", offBest * 1e3, "ms",
-                         kGateGoal, median);
+                    r.firstBest * 1e3, r.secondBest * 1e3, r.median, r.low, r.high, gated.size());
+        print_ratio_goal(std::string("line-start gate, ") + c.name, r.firstBest * 1e3, "no gate", r.secondBest * 1e3,
+                         "ms", kGateGoal, r.median);
         if (gated != open) {
             std::printf("  %-10s the gate changed the matches\n", c.name);
             same = false;
