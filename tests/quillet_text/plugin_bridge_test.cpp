@@ -574,12 +574,18 @@ TEST(plugin_bridge, control_messages_17_to_21_set_the_five_logging_switches) {
 }
 
 // A plugin that never ends loading: the user hears once which one, the other plugins stay off,
-// and the editor's callbacks return at once.
-TEST(plugin_bridge, a_plugin_that_never_ends_loading_is_named_once) {
+// and the editor's callbacks return at once; whether the loop sleeps or keeps the interpreter
+// busy.
+struct never_ending_load : ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(plugin_bridge, never_ending_load,
+                         ::testing::Values("import time\nwhile True:\n    time.sleep(0.01)\n", "while True: pass\n"));
+
+TEST_P(never_ending_load, a_plugin_that_never_ends_loading_is_named_once) {
     test_ui_loop loop;
     test_handler handler;
     handler.resources["Packages/Test/plugin.py"] = test_plugin;
-    handler.resources["Packages/Test/loop.py"] = "import time\nwhile True:\n    time.sleep(0.01)\n";
+    handler.resources["Packages/Test/loop.py"] = GetParam();
     plugin_bridge bridge(&handler);
     std::vector<std::string> told;
     bridge.set_exit_reporter([&](const std::string& text) { told.push_back(text); });
