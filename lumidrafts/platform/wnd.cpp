@@ -1085,6 +1085,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate();
         return TRUE;
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(m_text.size());
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        if (lParam != 0) Invalidate();
+        return 0;
+    case WM_GETFONT:
+        // The program's windows give their controls the dialog font (their style), as a dialog
+        // sends its controls its font.
+        return reinterpret_cast<LRESULT>(m_font != nullptr ? m_font : AfxGetDialogFont());
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0) return 0;
         size_t n = std::min<size_t>(wParam - 1, m_text.size());
