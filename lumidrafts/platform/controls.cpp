@@ -166,6 +166,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CButton::OnPaint() {
     if (!IsOwnerDraw()) return;
     CPaintDC dc(this);
+    // The owner draws with the button's font, which the button selects as a button control does.
+    dc.SelectObject(static_cast<HGDIOBJ>(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))));
     DRAWITEMSTRUCT item;
     item.CtlType = ODT_BUTTON;
     item.CtlID = m_id;
