@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/utf.h"
 #include "support/child_run.h"
 #include "support/temp_dir.h"
@@ -101,6 +102,29 @@ TEST_F(FileLoading, UTF16WithCRLFSplitAtTheBlockEdge) {
     EXPECT_EQ(source->fileState(), 2);
     EXPECT_EQ(source->fileInfo().size, static_cast<int64_t>(bytes.size()));
     EXPECT_TRUE(target.taken().empty());
+}
+
+// A file's own line ends stay when the settings are applied again (a preferences change); a
+// file without a line break takes the default, as a new buffer does.
+TEST_F(FileLoading, LineEndsFoundInTheFileOutliveTheDefaultSetting) {
+    struct Case {
+        const char* bytes;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", line_ending_windows},
+        {"one\rtwo\r", line_ending_cr},
+        {"one line", line_ending_unix},
+    };
+    SP<settings> unix_default(new settings(value(value::object_t{{"default_line_ending", value("Unix")}})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        temp_dir::write(dir / "ends.txt", c.bytes);
+        buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
+        load(dir / "ends.txt");
+        buffer->applySettings(*unix_default);
+        EXPECT_EQ(buffer->lineEnding(), static_cast<uint32_t>(c.after));
+    }
 }
 
 gate* g_first_read = nullptr;
