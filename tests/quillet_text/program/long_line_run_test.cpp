@@ -1,6 +1,7 @@
 // A minified JSON export of 13 MB, one line and a final line feed, opened in the real program as
 // a user opens it (its syntax by the file's extension, which does not wrap): once it is in, End,
-// a key and a save go through within a few seconds, and the window shows the line's end.
+// a key and a save go through within a few seconds, and the window shows the line's end; quit
+// with it open and started again, the window takes keys once the session has loaded it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +42,42 @@ int64_t file_size(const std::string& path) {
 
 struct long_line_run : program_fixture {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
+    Window start(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--debug"};
+        all.insert(all.end(), args.begin(), args.end());
+        ended = false;
+        pid = start_program(QUILLET_TEXT_PROGRAM, all, env(), home / "out", home / "err");
+        Window w = 0;
+        wait_for([&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); },
+                 60s);
+        return exited() ? 0 : w;
+    }
+    // Waits until the last two characters of the text can be copied and are these: keys typed
+    // while a file loads do not reach it. Each probe ends at the text's start, where the window
+    // stands when the file opens.
+    bool text_ends_with(Window w, const std::string& wanted) {
+        std::string last;
+        const bool ok = wait_for(
+            [&] {
+                key(w, "ctrl+End");
+                key(w, "shift+Left");
+                key(w, "shift+Left");
+                key(w, "ctrl+c");
+                last = x.clipboard();
+                key(w, "ctrl+Home");
+                return last == wanted || exited();
+            },
+            180s);
+        EXPECT_EQ(last, wanted);
+        return ok && !exited();
+    }
+    void close_cleanly(Window w) {
+        x.request_close(w);
+        ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
+            EXPECT_EQ(err().find(fault), std::string::npos) << err();
+    }
     // With LONG_LINE_SHOTS set, the screen as a PNG in that folder once the window has come to
     // rest (a move scrolls there smoothly; the caret's blinking alone does not count).
     void shot(const std::string& name) {
@@ -67,33 +104,9 @@ TEST_F(long_line_run, end_a_key_and_a_save_on_a_long_minified_json_line) {
     const std::string file = home / "export.json";
     const std::string line = minified_json(13u << 20);
     support::temp_dir::write(file, line + "\n");
-    pid = start_program(QUILLET_TEXT_PROGRAM, {"--debug", file}, env(), home / "out", home / "err");
-    ASSERT_GT(pid, 0);
-    Window w = 0;
-    ASSERT_TRUE(
-        wait_for([&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); },
-                 60s) &&
-        w)
-        << err();
-
-    // The text is in once the character before the final line feed can be copied: keys typed
-    // while the file loads do not reach it. (Each probe ends at the line's start, where the
-    // window stands when the file opens.)
-    std::string last;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+End");
-            key(w, "shift+Left");
-            key(w, "shift+Left");
-            key(w, "ctrl+c");
-            last = x.clipboard();
-            key(w, "ctrl+Home");
-            return last == "]\n" || exited();
-        },
-        180s))
-        << "the copied end: '" << last << "'\n"
-        << err();
-    ASSERT_FALSE(exited()) << err();
+    Window w = start({file});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(text_ends_with(w, "]\n")) << err();
 
     // End, a key, a save: the file holds the key at the line's end within a few seconds.
     const std::string saved = line + "x\n";
@@ -113,12 +126,14 @@ TEST_F(long_line_run, end_a_key_and_a_save_on_a_long_minified_json_line) {
     shot("after_end_a_key_and_a_save");
     ASSERT_TRUE(written) << "size " << file_size(file) << " of " << saved.size() << "\n" << err();
     EXPECT_EQ(support::temp_dir::read(file), saved);
+    ASSERT_NO_FATAL_FAILURE(close_cleanly(w));
 
-    x.request_close(w);
-    ASSERT_TRUE(wait_for([&] { return exited(); })) << err();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
-        EXPECT_EQ(err().find(fault), std::string::npos) << err();
+    // Quit with it open and start again: the session opens it, and the window takes keys.
+    w = start({});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(text_ends_with(w, "x\n")) << err();
+    shot("started_again");
+    ASSERT_NO_FATAL_FAILURE(close_cleanly(w));
 }
 
 }  // namespace
