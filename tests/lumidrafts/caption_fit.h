@@ -332,6 +332,12 @@ inline void CheckComboCaptions(CWnd* w, std::vector<std::string>& out) {
         std::string text;
         if (!views.empty() && gtk_widget_get_mapped(views.front()) && combo->GetLBText(combo->GetCurSel(), text) > 0)
             CheckCellText(Describe(w), views.front(), cell, text, box, room, out);
+        // Every item shows in the same cell when the user picks it.
+        if (!views.empty() && gtk_widget_get_mapped(views.front()))
+            for (int i = 0; i < combo->GetCount(); ++i)
+                if (i != combo->GetCurSel() && combo->GetLBText(i, text) > 0)
+                    CheckCellText(Describe(w) + " item " + std::to_string(i) + " picked", views.front(), cell, text,
+                                  box, room, out);
     }
     if (cell != nullptr && !buttons.empty()) CheckDroppedList(w, combo, buttons.front(), cell, out);
 }
