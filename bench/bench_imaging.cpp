@@ -291,7 +291,7 @@ void PrintRounds() {
     const auto oursPng = std::filesystem::file_size(Folder() + "/ours.png", ours);
     const auto vipsPng = std::filesystem::file_size(Folder() + "/vips.png", vips);
     if (!ours && !vips)
-        std::printf("png files, same filters and level: ours %.1f MB, vips %.1f MB\n", oursPng / 1e6, vipsPng / 1e6);
+        std::printf("png files, same filters and level: ours %.0f kB, vips %.0f kB\n", oursPng / 1e3, vipsPng / 1e3);
     for (Pair& p : pairs) print_ratio_goal(p.name, Median(p.oursMs), "vips", Median(p.peerMs), "ms", p.goal);
 }
 

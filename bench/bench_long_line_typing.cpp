@@ -5,9 +5,10 @@
 // surfaces, no X server). Goal: within 50 ms at 20 MB.
 // Then a 13 MB minified JSON document (one line and a final line feed) in the shipped JSON syntax,
 // driven as the program drives it: the file read through the editor's file source, the scroll
-// position the window's layout sets when the load ends, the first paint; End, then a key at the
-// line's end, then Up and Down between the last line and the long one, each painted. Goals: the
-// first paint within 2 s, each key within 50 ms.
+// position the window's layout sets when the load ends, the first paint; End (with the frames of
+// the smooth scroll to the line's end), then a key at the line's end, then Up and Down between
+// the last line and the long one, each painted. Goals: the first paint within 2 s, each key
+// within 50 ms.
 #include "bench/generated_texts.h"
 #include "bench/goals.h"
 #include "bench/run_times.h"
@@ -109,6 +110,19 @@ struct typing_window {
     bool command(const char* name, value::object_t args) {
         return control->try_run_command(name, value(std::move(args)));
     }
+    // The window's scroll area following the view to where a move put it, as its smooth scroll
+    // does: a frame at a time, each setting the control's scroll position and viewport, painted.
+    void follow(int frames) {
+        const vec2 from = control->view()->displayedPosition(), to = control->view()->viewportPosition();
+        const rect target{to.x, to.y, to.x + kWidth, to.y + kHeight};
+        for (int i = 1; i <= frames; ++i) {
+            const double f = double(i) / frames;
+            const vec2 p{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+            control->set_scroll_position(p);
+            control->viewport_changed(rect{p.x, p.y, p.x + kWidth, p.y + kHeight}, target);
+            paint();
+        }
+    }
     ~typing_window() {
         cairo_surface_destroy(surface);
         control = nullptr;
@@ -190,16 +204,19 @@ typing_window& json_window() {
     return *opened_json_window;
 }
 
-// Each iteration from the line's start (Home, untimed): End, painted.
+// The frames of a smooth scroll over a line this long.
+constexpr int kScrollFrames = 8;
+
+// Each iteration from the line's start (Home, untimed): End, the window scrolled there, painted.
 void BM_json_line_end(benchmark::State& state) {
     typing_window& window = json_window();
     for (auto _ : state) {
         state.PauseTiming();
         window.command("move_to", {{"to", value("bol")}});
-        window.paint();
+        window.follow(1);
         state.ResumeTiming();
         if (!window.command("move_to", {{"to", value("eol")}})) state.SkipWithError("End did not run");
-        window.paint();
+        window.follow(kScrollFrames);
     }
 }
 BENCHMARK(BM_json_line_end)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -208,10 +225,10 @@ BENCHMARK(BM_json_line_end)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_json_line_key_at_end(benchmark::State& state) {
     typing_window& window = json_window();
     window.command("move_to", {{"to", value("eol")}});
-    window.paint();
+    window.follow(kScrollFrames);
     for (auto _ : state) {
         if (!window.type(U' ')) state.SkipWithError("the control did not take the character");
-        window.paint();
+        window.follow(1);
     }
 }
 BENCHMARK(BM_json_line_key_at_end)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -220,13 +237,13 @@ BENCHMARK(BM_json_line_key_at_end)->Iterations(5)->Unit(benchmark::kMillisecond)
 void BM_json_line_up_down(benchmark::State& state) {
     typing_window& window = json_window();
     window.command("move_to", {{"to", value("eof")}});
-    window.paint();
+    window.follow(kScrollFrames);
     for (auto _ : state) {
         if (!window.command("move", {{"by", value("lines")}, {"forward", value(false)}}))
             state.SkipWithError("Up did not run");
-        window.paint();
+        window.follow(1);
         window.command("move", {{"by", value("lines")}, {"forward", value(true)}});
-        window.paint();
+        window.follow(1);
     }
 }
 BENCHMARK(BM_json_line_up_down)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -85,7 +85,8 @@ inline std::string make_log(size_t bytes, bool unique) {
 }
 
 // A JSON export written on one line, as a minifier leaves it: an array of records with numbers,
-// strings, nested arrays and literals, about the given size in bytes, without a final line feed.
+// strings, nested arrays and literals and no white space, about the given size in bytes, without a
+// final line feed.
 inline std::string make_minified_json(size_t bytes) {
     static const char* const words[] = {"alpha", "beta", "gamma", "delta", "north", "south", "ready", "queued"};
     std::mt19937 rng(17);
@@ -98,7 +99,7 @@ inline std::string make_minified_json(size_t bytes) {
         text += std::to_string(id);
         text += ",\"name\":\"";
         text += words[rng() % std::size(words)];
-        text += ' ';
+        text += '_';
         text += words[rng() % std::size(words)];
         text += "\",\"price\":";
         std::snprintf(number, sizeof number, "%u.%02u", unsigned(rng() % 1000), unsigned(rng() % 100));

@@ -166,3 +166,13 @@ const later = async x => x;
 run(a,
 // <- variable.function.js - entity
     b);
+class Patterns {
+//    ^^^^^^^^ entity.name.class.js
+    closing = /[)}]+/g;
+//            ^ string.regexp.js punctuation.definition.string.begin.js
+//               ^ string.regexp.js
+    test(s) {
+//  ^^^^ entity.name.function.method.js
+        return this.closing.test(s);
+    }
+}

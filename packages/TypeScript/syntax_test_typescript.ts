@@ -104,3 +104,13 @@ m.set(a, b);
 //^^^ variable.function.js - storage
 let get = 2;
 //  ^^^ - storage
+class Patterns {
+//    ^^^^^^^^ entity.name.class.js
+    closing = /[)}]+/g;
+//            ^ string.regexp.js punctuation.definition.string.begin.js
+//               ^ string.regexp.js
+    test(s) {
+//  ^^^^ entity.name.function.method.js
+        return this.closing.test(s);
+    }
+}

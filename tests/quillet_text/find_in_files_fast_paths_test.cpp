@@ -4,11 +4,15 @@
 // starts and ends and for patterns the engine may refuse on its work limit.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/utf.h"
 #include "quillet_text/find_in_files_output.h"
+#include "quillet_text/find_in_files_prefilter.h"
 #include "quillet_text/find_in_files_search.h"
 #include "support/temp_dir.h"
 #include "tests/core/test_ui_queue.h"
@@ -170,6 +174,83 @@ TEST(FindInFilesFastPaths, BoundsSeeTheLineEndsAndLimitsFollowTheWholeText) {
     EXPECT_EQ(worker_text({"ab.*c"}, 0, {dir / "long.txt"}, nullptr, queue),
               "Searching 1 file for \"ab.*c\" (regex, case sensitive)\n\n" + dir / "long.txt" +
                   ":\n    ERROR: Regex complexity too high searching file\n\n0 matches");
+}
+
+std::string described(bool reported, const file_results& r) {
+    if (!reported) return "not reported";
+    std::string out = "status " + std::to_string(r.status) + ", matches " + std::to_string(r.match_count) + "\n";
+    for (const result_line& l : r.lines) {
+        out += std::to_string(l.line) + ": " + utf32_to_utf8(l.text);
+        for (const Region& g : l.regions) out += " [" + std::to_string(g.a) + "," + std::to_string(g.b) + ")";
+        out += "\n";
+    }
+    return out;
+}
+
+// Patterns of repeats, groups, classes and bounds over texts with long lines of few letters,
+// where tries cost the most: each shortcut the prefilter allows gives the whole text's results
+// (its errors included).
+TEST(FindInFilesFastPaths, RandomPatternsOverLongLinesGiveTheWholeTextsResults) {
+    std::mt19937 rng(2027);
+    auto pick = [&](size_t n) { return size_t(rng() % n); };
+    const char* const atoms[] = {"a", "b", "x", "-", "[ab]", "[0-9]", ".", "\\w", "\\b", "\\B", "^", "$", "\\<", "\\>"};
+    const char* const quantifiers[] = {"", "", "", "+", "*", "?", "{1,3}", "+?"};
+    std::function<std::string(int)> atom = [&](int depth) {
+        std::string a;
+        if (depth < 2 && pick(5) == 0) {
+            a = "(";
+            for (size_t i = 0, n = 1 + pick(3); i < n; ++i) {
+                if (i) a += "|";
+                for (size_t j = 0, m = 1 + pick(3); j < m; ++j) a += atom(depth + 1);
+            }
+            a += ")";
+        } else {
+            a = atoms[pick(std::size(atoms))];
+        }
+        return a + quantifiers[pick(std::size(quantifiers))];
+    };
+    int shortcuts = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string pattern = pick(2) ? "ab" : "";
+        for (size_t k = 0, n = 1 + pick(4); k < n; ++k) pattern += atom(0);
+        const std::u32string find = utf8_to_utf32(pattern);
+        std::unique_ptr<search_matcher> matcher;
+        try {
+            matcher = std::make_unique<search_matcher>(find, true, true, false);
+        } catch (const std::exception&) {
+            continue;
+        }
+        const search_prefilter prefilter(find, true, true, false);
+        for (int t = 0; t < 4; ++t) {
+            std::string bytes;
+            for (size_t l = 0, lines = 1 + pick(12); l < lines; ++l) {
+                const size_t length = pick(4) == 0 ? 100 + pick(500) : pick(40);
+                const size_t mode = pick(4);
+                for (size_t c = 0; c < length; ++c)
+                    bytes += mode == 0 ? 'a' : mode == 1 ? "ab"[c % 2] : "abx-0 "[pick(6)];
+                if (l + 1 < lines || pick(2)) bytes += '\n';
+            }
+            const std::u32string text = utf8_to_utf32(bytes);
+            SCOPED_TRACE(pattern + " over " + bytes.substr(0, 120));
+            for (int32_t context : {0, 2}) {
+                file_results plain, fast;
+                const std::string expected = described(search_text(text, *matcher, context, plain, nullptr), plain);
+                EXPECT_EQ(described(search_text(text, *matcher, context, fast, &prefilter), fast), expected);
+                if (prefilter.within_lines()) {
+                    file_results lines;
+                    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+                    EXPECT_EQ(described(search_utf8_lines(b, bytes.size(), *matcher, context, lines, prefilter), lines),
+                              expected);
+                }
+                if (prefilter.active() && prefilter.exact_for(bytes.size()) &&
+                    !prefilter.bytes_may_match(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+                    EXPECT_EQ(expected, "not reported") << "passed by";
+                    ++shortcuts;
+                }
+            }
+        }
+    }
+    EXPECT_GT(shortcuts, 50);
 }
 
 }  // namespace

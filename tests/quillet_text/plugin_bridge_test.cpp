@@ -442,7 +442,7 @@ TEST(plugin_host, ends_when_its_editor_ends_without_a_word) {
 
 // Plugin threads that send in a loop while plugin_host ends: none of them may still be inside a
 // channel when it goes, so the host ends cleanly (a sanitizer build reports any use of a channel
-// after it went, and exits with a failure).
+// after it went, and exits with a failure), and a thread that is no daemon still gets to end.
 TEST(plugin_host, ends_cleanly_while_plugin_threads_send) {
     test_ui_loop loop;
     test_handler handler;
@@ -453,8 +453,17 @@ def flood():
     while True:
         api.log_message("x")
 
+def ask():
+    # Not a daemon: the interpreter waits for it at the end, and it ends once its question fails.
+    while True:
+        try:
+            api.load_resource("Packages/Test/flood.py")
+        except RuntimeError:
+            return
+
 for i in range(4):
     threading.Thread(target=flood, daemon=True).start()
+threading.Thread(target=ask).start()
 )py";
     plugin_bridge bridge(&handler);
     ASSERT_TRUE(bridge.create_channels());

@@ -128,11 +128,22 @@ bool without_interpreter_lock(F wait) {
     return result;
 }
 
-// Called by the main thread, holding the interpreter lock, once the channels are closed: every
-// plugin thread gets the chance to reach its next wait and park there before the interpreter
-// goes. A thread that keeps computing past the bound is left to the interpreter's own end.
+// Called by the main thread, holding the interpreter lock, once the channels are closed. The
+// threads that are no daemons are waited for first, as the interpreter's end would (their calls
+// fail now, so they may end). Then every other plugin thread gets the chance to reach its next
+// wait and park there before the interpreter goes; a thread that keeps computing past the bound
+// is left to the interpreter's own end.
 void park_plugin_threads() {
     constexpr auto bound = std::chrono::milliseconds(250);
+    PyObject* name = PyUnicode_FromString("threading");
+    PyObject* threading = name ? PyImport_GetModule(name) : nullptr;  // only when a plugin imported it
+    Py_XDECREF(name);
+    if (threading) {
+        PyObject* done = PyObject_CallMethod(threading, "_shutdown", nullptr);
+        Py_XDECREF(done);
+        Py_DECREF(threading);
+    }
+    PyErr_Clear();
     {
         std::lock_guard<std::mutex> lock(returns.mutex);
         returns.ending = true;

@@ -145,9 +145,9 @@ PixelMemory AllocatePixels(size_t size, bool zeroed) {
             return PixelMemory(p, FreePixels{blockSize});
         }
     }
-    // calloc clears the block: fresh pages from the system come zeroed, memory it had been given
-    // back before (after a large block was freed) it clears itself. A large block's pages are then
-    // made in one call rather than one fault at a time, where any are not yet; every page would be
+    // calloc hands out zeroed memory: fresh pages from the system come zeroed, and memory glibc
+    // reuses (after a large block was freed) it clears itself. A large block's pages are then made
+    // in one call rather than one fault at a time where any are not made yet; every page would be
     // written anyway.
     auto* p = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
     if (p && size >= kReuseFrom) Populate(p, size);
