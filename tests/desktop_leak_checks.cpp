@@ -5,9 +5,27 @@
 
 #include <cstdlib>
 
-// Full stacks on every allocation: fontconfig is built without frame pointers, so the fast
-// unwinder stops inside it and no suppression below could see the fontconfig call that allocated.
+#if defined(__SANITIZE_ADDRESS__)
+#define DESKTOP_LEAK_CHECKS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DESKTOP_LEAK_CHECKS_ASAN 1
+#endif
+#endif
+#if defined(DESKTOP_LEAK_CHECKS_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Stacks unwound from the tables on every allocation: fontconfig and GLib are built without frame
+// pointers, so the fast unwinder stops inside them and no suppression below could see the call
+// that allocated. That unwinding is most of a desktop test's time, so test programs record twelve
+// frames, which hold every suppressed call; fontconfig's configuration, made far deeper, is loaded
+// below instead. A fuzz target keeps whole stacks.
+#if defined(DESKTOP_LEAK_CHECKS_FUZZ)
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#else
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=12"; }
+#endif
 
 // Fontconfig loads its configuration and font cache once and keeps them for the life of the
 // process; its patterns hold their elements by offset, not by pointer, so the leak check cannot
@@ -25,6 +43,21 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
+
+#if defined(DESKTOP_LEAK_CHECKS_ASAN)
+// Fontconfig's configuration (what FcInitLoadConfigAndFonts makes) is loaded here, before anything
+// else asks for it, with the leak check looking away; later callers are handed this one. Looked up
+// at run time so that a program that never loads fontconfig need not link it.
+[[maybe_unused]] const bool fontconfig_loaded = [] {
+    using Init = int (*)();
+    if (void* symbol = dlsym(RTLD_DEFAULT, "FcInit")) {
+        __lsan_disable();
+        reinterpret_cast<Init>(symbol)();
+        __lsan_enable();
+    }
+    return true;
+}();
+#endif
 
 // Pango's default font map caches font patterns for the life of the thread that made it; the
 // main thread's map is released before the leak check runs (handlers registered later run
