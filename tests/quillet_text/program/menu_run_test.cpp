@@ -2,11 +2,9 @@
 // them and View > Line Endings ticks the file's own, its rows found by resting the pointer on one
 // after another.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <csignal>
-#include <map>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,36 +14,12 @@
 #include "support/temp_dir.h"
 #include "x_server.h"
 // After the test headers: Xlib defines names they use.
-#include <X11/Xutil.h>
+#include "window_pixels.h"
 
 namespace program_tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-int luminance(unsigned long p) {
-    return int((((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114) / 1000);
-}
-
-struct window_pixels {
-    int width = 0, height = 0;
-    std::vector<unsigned long> pixels;
-    unsigned long at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-window_pixels pixels_of(Display* display, Window w) {
-    window_pixels out;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, w, &a)) return out;
-    XImage* image = XGetImage(display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    out.width = a.width;
-    out.height = a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) out.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-    XDestroyImage(image);
-    return out;
-}
 
 // A menu row under the pointer: the band of rows painted in the highlight colour, which is the
 // most saturated colour along the menu's middle column.
@@ -83,15 +57,6 @@ int ink_right_of(const window_pixels& p, const band& b, int left) {
 struct menu_run : program_fixture {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
 
-    Window start(const std::string& file, const std::string& program = QUILLET_TEXT_PROGRAM) {
-        pid = start_program(program, {"--debug", file}, env(), home / "out", home / "err");
-        Window w = 0;
-        wait_for(
-            [&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); });
-        if (exited()) return 0;
-        wait_for([&] { return x.title(w) == file + " - Quillet Text"; });
-        return w;
-    }
     // Opens a menu of the bar by a click on its caption (a point of the window) and waits for it.
     Window open_menu(Window w, int caption_x, int caption_y) {
         xdotool({"mousemove", "--window", std::to_string(w), std::to_string(caption_x), std::to_string(caption_y)});
@@ -167,16 +132,6 @@ struct menu_run : program_fixture {
         if (first >= 0) centres.push_back((first + last) / 2);
         return centres;
     }
-    void close_and_check(Window w) {
-        x.request_close(w);
-        const bool done = wait_for([&] { return exited(); });
-        if (!done) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        ASSERT_TRUE(done) << "still running after the close request\n" << err();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
-    }
 };
 
 // The File menu ends with Close File, Revert File, Close All Files, a separator and Exit. Close
@@ -184,7 +139,7 @@ struct menu_run : program_fixture {
 TEST_F(menu_run, close_file_shows_its_key_in_the_file_menu) {
     const std::string file = home / "notes.txt";
     support::temp_dir::write(file, "notes\n");
-    Window w = start(file);
+    Window w = open_window(QUILLET_TEXT_PROGRAM, {file});
     ASSERT_NE(w, 0u) << err();
     const Window menu = open_menu(w, 18, 12);
     ASSERT_NE(menu, 0u) << "the File menu did not open\n" << err();
@@ -202,7 +157,7 @@ TEST_F(menu_run, close_file_shows_its_key_in_the_file_menu) {
     EXPECT_GT(ink_right_of(pixels_of(x.display(), menu), close_file_row, keys_left), 20) << "Close File shows no key";
     xdotool({"key", "Escape"});
     ASSERT_TRUE(wait_for([&] { return x.pop_ups().empty(); }, 20s));
-    close_and_check(w);
+    close_and_check_exit(w);
 }
 
 // The dark pixels at the left end of each third of a menu of three rows, where a tick stands.
@@ -223,16 +178,9 @@ TEST_F(menu_run, the_line_endings_tick_follows_the_file_shown_after_the_preferen
     ASSERT_EQ(layout.error, "");
     const std::string file = home / "windows.txt";
     support::temp_dir::write(file, "one\r\ntwo\r\n");
-    Window w = start(file, layout.program);
+    Window w = open_window(layout.program, {file});
     ASSERT_NE(w, 0u) << err();
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+a");
-            key(w, "ctrl+c");
-            return x.clipboard() == "one\ntwo\n";
-        },
-        60s))
-        << err();
+    ASSERT_TRUE(shows_whole_text(w, "one\ntwo\n")) << err();
     key(w, "ctrl+Home");
 
     // View > Line Endings with the pointer (the menu's eleventh entry), its ticks read off the
@@ -319,7 +267,7 @@ TEST_F(menu_run, the_line_endings_tick_follows_the_file_shown_after_the_preferen
     key(w, "ctrl+s");
     EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(file) == "one\r\ntwo\r\nthree"; }, 30s))
         << "the file holds '" << support::temp_dir::read(file) << "'";
-    close_and_check(w);
+    close_and_check_exit(w);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The real program's pop-ups as a user sees them: the auto-complete list under the caret and a
 // tab's tool tip are windows of their own, painted with a background and readable text.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "support/temp_dir.h"
 #include "x_server.h"
 // After the test headers: Xlib defines names they use.
-#include <X11/Xutil.h>
+#include "window_pixels.h"
 
 namespace program_tests {
 namespace {
@@ -28,27 +28,18 @@ struct pop_up_look {
     int ink = 0;
 };
 
-int luminance(unsigned long p) {
-    return int((((p >> 16) & 255) * 299 + ((p >> 8) & 255) * 587 + (p & 255) * 114) / 1000);
-}
-
 pop_up_look look_of(Display* display, Window w) {
     pop_up_look out;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, w, &a)) return out;
-    XImage* image = XGetImage(display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    out.width = a.width;
-    out.height = a.height;
+    const window_pixels p = pixels_of(display, w);
+    out.width = p.width;
+    out.height = p.height;
     std::map<unsigned long, int> counts;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) ++counts[XGetPixel(image, x, y) & 0xFFFFFF];
+    for (unsigned long colour : p.pixels) ++counts[colour];
     int most = 0;
     for (const auto& [colour, n] : counts)
         if (n > most) most = n, out.background = colour;
     for (const auto& [colour, n] : counts)
         if (std::abs(luminance(colour) - luminance(out.background)) >= 80) out.ink += n;
-    XDestroyImage(image);
     return out;
 }
 
@@ -64,19 +55,6 @@ bool black(unsigned long p) { return ((p >> 16) & 255) < 16 && ((p >> 8) & 255) 
 struct pop_up_paint_run : program_fixture {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
 
-    Window start(const std::string& file) {
-        pid = start_program(QUILLET_TEXT_PROGRAM, {"--debug", file}, env(), home / "out", home / "err");
-        Window w = 0;
-        wait_for(
-            [&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); });
-        if (exited()) return 0;
-        wait_for([&] { return x.title(w) == file + " - Quillet Text"; });
-        return w;
-    }
-    void type(Window w, const std::string& text) {
-        xdotool({"windowfocus", "--sync", std::to_string(w)});
-        xdotool({"type", "--delay", "30", text});
-    }
     // The one pop-up shown, once it has been painted (its pixels stop changing); 0 when none came.
     Window painted_pop_up(std::chrono::seconds limit) {
         Window shown = 0;
@@ -99,18 +77,6 @@ struct pop_up_paint_run : program_fixture {
             10s);
         return shown;
     }
-    void close_and_check(Window w) {
-        x.request_close(w);
-        const bool done = wait_for([&] { return exited(); });
-        if (!done) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        ASSERT_TRUE(done) << "still running after the close request\n" << err();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
-        for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
-            EXPECT_EQ(err().find(fault), std::string::npos) << err();
-    }
 };
 
 // "ma" typed in a C file that declares main_alpha: the list under the caret shows the word on a
@@ -120,16 +86,9 @@ TEST_F(pop_up_paint_run, the_completion_list_and_a_tab_tool_tip_show_their_text)
     const std::string file = home / "alpha.c";
     const std::string text = "int main_alpha(void);\n\n";
     support::temp_dir::write(file, text);
-    Window w = start(file);
+    Window w = open_window(QUILLET_TEXT_PROGRAM, {file});
     ASSERT_NE(w, 0u) << err();
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+a");
-            key(w, "ctrl+c");
-            return x.clipboard() == text;
-        },
-        60s))
-        << err();
+    ASSERT_TRUE(shows_whole_text(w, text)) << err();
     key(w, "ctrl+End");
 
     const bool listed = wait_for(
@@ -164,7 +123,7 @@ TEST_F(pop_up_paint_run, the_completion_list_and_a_tab_tool_tip_show_their_text)
     EXPECT_FALSE(black(tip_look.background)) << describe(tip_look);
     // The file's path, some thirty characters.
     EXPECT_GT(tip_look.ink, 100) << describe(tip_look);
-    close_and_check(w);
+    close_and_check_exit(w);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // A user's snippet in the real program: typed through its tab trigger, its fields stepped with
 // Tab and left with Escape through the key map's field bindings, as a user does it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "x_server.h"
 // After the test headers: Xlib defines names they use.
-#include <X11/Xutil.h>
+#include "window_pixels.h"
 
 namespace program_tests {
 namespace {
@@ -32,59 +30,23 @@ struct snippet_run : program_fixture {
         user_package = layout.user_package;
     }
 
-    Window start(const std::string& file) {
-        pid = start_program(program, {"--debug", file}, env(), home / "out", home / "err");
-        Window w = 0;
-        wait_for(
-            [&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); });
-        if (exited()) return 0;
-        wait_for([&] { return x.title(w) == file + " - Quillet Text"; });
-        return w;
-    }
-    void type(Window w, const std::string& text) {
-        xdotool({"windowfocus", "--sync", std::to_string(w)});
-        xdotool({"type", "--delay", "30", text});
-    }
-
     // How far right the status text reaches, in pixels from the window's left edge: the right-most
     // light pixel of the dark status bar along the window's bottom, left of the element buttons
     // (which start past 60 % of the width); -1 when no status bar row is found.
     int status_text_right(Window w) {
-        const std::vector<int> g = x.geometry(w);
-        if (g.size() != 4) return -1;
-        const int width = g[2], top = std::max(0, g[3] - 40), rows = g[3] - top;
-        XImage* image = XGetImage(x.display(), w, 0, top, unsigned(width), unsigned(rows), AllPlanes, ZPixmap);
-        if (!image) return -1;
-        auto channels = [&](int px, int py, int(&c)[3]) {
-            const unsigned long p = XGetPixel(image, px, py);
-            c[0] = int(p >> 16) & 255, c[1] = int(p >> 8) & 255, c[2] = int(p) & 255;
+        const window_pixels p = pixels_of(x.display(), w);
+        const int limit = p.width * 6 / 10;
+        auto above = [&](int px, int py, int level) {
+            const unsigned long c = p.at(px, py);
+            return int(c >> 16 & 255) > level && int(c >> 8 & 255) > level && int(c & 255) > level;
         };
-        const int limit = width * 6 / 10;
         int right = -1;
-        for (int y = 0; y < rows; ++y) {
-            int c[3];
-            channels(limit, y, c);
-            if (c[0] > 90 || c[1] > 90 || c[2] > 90) continue;  // not the bar's dark background
-            for (int x = 30; x < limit; ++x) {
-                channels(x, y, c);
-                if (c[0] > 150 && c[1] > 150 && c[2] > 150) right = std::max(right, x);
-            }
+        for (int y = std::max(0, p.height - 40); y < p.height; ++y) {
+            if (above(limit, y, 90)) continue;  // not the bar's dark background
+            for (int x = 30; x < limit; ++x)
+                if (above(x, y, 150)) right = std::max(right, x);
         }
-        XDestroyImage(image);
         return right;
-    }
-
-    void close_and_check(Window w) {
-        x.request_close(w);
-        const bool done = wait_for([&] { return exited(); });
-        if (!done) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        ASSERT_TRUE(done) << "still running after the close request\n" << err();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
-        for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
-            EXPECT_EQ(err().find(fault), std::string::npos) << err();
     }
 };
 
@@ -100,17 +62,9 @@ TEST_F(snippet_run, tab_steps_through_the_fields_of_a_user_snippet_and_escape_le
                              "</snippet>\n");
     const std::string file = home / "loop.c";
     support::temp_dir::write(file, "// loop\n");
-    Window w = start(file);
+    Window w = open_window(program, {file});
     ASSERT_NE(w, 0u) << err();
-    // Keys before the file has loaded reach nothing: wait until a copy of all of it holds it.
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+a");
-            key(w, "ctrl+c");
-            return x.clipboard() == "// loop\n";
-        },
-        60s))
-        << err();
+    ASSERT_TRUE(shows_whole_text(w, "// loop\n")) << err();
     key(w, "ctrl+End");
     // The status text without fields, once the copy's message has gone (4 s after it came).
     int plain = -1, first = -1;
@@ -152,7 +106,7 @@ TEST_F(snippet_run, tab_steps_through_the_fields_of_a_user_snippet_and_escape_le
     const std::string wanted = "// loop\nfor (int k = 0; k < n; ++k)";
     EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(file) == wanted; }, 30s))
         << "the file holds '" << support::temp_dir::read(file) << "'";
-    close_and_check(w);
+    close_and_check_exit(w);
 }
 
 }  // namespace
