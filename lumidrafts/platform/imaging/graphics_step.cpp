@@ -17,12 +17,21 @@ using detail::ImageAccess;
 
 namespace {
 
-void SetCairoMatrix(cairo_t* cr, const Matrix& m) {
-    const double* r = m.Raw();
+cairo_matrix_t CairoMatrix(const double* r) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, r[0], r[1], r[2], r[3], r[4], r[5]);
-    cairo_set_matrix(cr, &cm);
+    return cm;
 }
+
+// The step's matrix (world to device), then device to the surface's space.
+void SetCairoMatrix(cairo_t* cr, const Matrix& m, const double* surface) {
+    const cairo_matrix_t step = CairoMatrix(m.Raw()), device = CairoMatrix(surface);
+    cairo_matrix_t both;
+    cairo_matrix_multiply(&both, &step, &device);
+    cairo_set_matrix(cr, &both);
+}
+
+constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
 
 // cairo rounds colours its own way; a value this close to the brush colour is the brush colour.
 bool NearlyEqual(uint32_t a, uint32_t b) {
@@ -88,7 +97,8 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
     } else {
         double cx0, cy0, cx1, cy1;
         cairo_save(external_);
-        cairo_identity_matrix(external_);
+        const cairo_matrix_t device = CairoMatrix(surfaceMatrix_);
+        cairo_set_matrix(external_, &device);
         cairo_clip_extents(external_, &cx0, &cy0, &cx1, &cy1);
         cairo_restore(external_);
         x0 = std::max(x0, std::floor(cx0));
@@ -124,8 +134,11 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
         cr = cairo_create(scratch);
     }
 
+    // Clip and mask are in device pixels.
+    const double* surface = image_ ? kIdentity : surfaceMatrix_;
+    const cairo_matrix_t device = CairoMatrix(surface);
     cairo_save(cr);
-    cairo_identity_matrix(cr);  // clip and mask are in device pixels
+    cairo_set_matrix(cr, &device);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_surface_t* mask = nullptr;
     RectF clipRect;
@@ -147,7 +160,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
     bool copy = compositing_ == CompositingModeSourceCopy;
     auto step = [&](cairo_operator_t op) {
         cairo_save(cr);
-        SetCairoMatrix(cr, dm);
+        SetCairoMatrix(cr, dm, surface);
         cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, op);
         draw(cr);
