@@ -15,6 +15,13 @@ namespace Gdiplus::detail {
 
 void EmitPathTo(cairo_t* cr, const GraphicsPath& path);
 
+// A cairo matrix of six values in the order Matrix::Raw gives them.
+inline cairo_matrix_t CairoMatrixOf(const double* r) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, r[0], r[1], r[2], r[3], r[4], r[5]);
+    return cm;
+}
+
 inline void ToCairo(const Matrix& m, cairo_matrix_t* cm) {
     const double* r = m.Raw();
     cairo_matrix_init(cm, r[0], r[1], r[2], r[3], r[4], r[5]);

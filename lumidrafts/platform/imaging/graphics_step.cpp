@@ -17,15 +17,9 @@ using detail::ImageAccess;
 
 namespace {
 
-cairo_matrix_t CairoMatrix(const double* r) {
-    cairo_matrix_t cm;
-    cairo_matrix_init(&cm, r[0], r[1], r[2], r[3], r[4], r[5]);
-    return cm;
-}
-
 // The step's matrix (world to device), then device to the surface's space.
 void SetCairoMatrix(cairo_t* cr, const Matrix& m, const double* surface) {
-    const cairo_matrix_t step = CairoMatrix(m.Raw()), device = CairoMatrix(surface);
+    const cairo_matrix_t step = detail::CairoMatrixOf(m.Raw()), device = detail::CairoMatrixOf(surface);
     cairo_matrix_t both;
     cairo_matrix_multiply(&both, &step, &device);
     cairo_set_matrix(cr, &both);
@@ -97,7 +91,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
     } else {
         double cx0, cy0, cx1, cy1;
         cairo_save(external_);
-        const cairo_matrix_t device = CairoMatrix(surfaceMatrix_);
+        const cairo_matrix_t device = detail::CairoMatrixOf(surfaceMatrix_);
         cairo_set_matrix(external_, &device);
         cairo_clip_extents(external_, &cx0, &cy0, &cx1, &cy1);
         cairo_restore(external_);
@@ -136,7 +130,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
 
     // Clip and mask are in device pixels.
     const double* surface = image_ ? kIdentity : surfaceMatrix_;
-    const cairo_matrix_t device = CairoMatrix(surface);
+    const cairo_matrix_t device = detail::CairoMatrixOf(surface);
     cairo_save(cr);
     cairo_set_matrix(cr, &device);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
