@@ -37,50 +37,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
 echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 config=$XDG_CONFIG_HOME/Lumidrafts/lumidrafts.cfg
 
-start() {
-  GDK_GL=disable NO_AT_BRIDGE=1 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
-  demo_pid=$!
-  windows_shown 1 || die "the main window never showed"
-  window=$(xdotool search --onlyvisible --pid "$demo_pid" | head -n 1)
-  xdotool windowfocus --sync "$window"
-}
-close_and_wait() {
-  screen_tool close "$window" || die "could not send WM_DELETE_WINDOW"
-  for _ in $(seq 1 300); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$demo_pid" 2>/dev/null && die "the program did not end after WM_DELETE_WINDOW"
-  wait "$demo_pid"
-  demo_pid=
-}
-until_shown() {
-  for _ in $(seq 1 120); do
-    grab
-    "$@" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
-    sleep 0.5
-  done
-  return 1
-}
-shown_windows() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | sort; }
-# Waits (at most a minute) for a window of the program that was not among the given ones; its
-# place and size go to $px, $py, $pw, $ph once its size has settled.
-new_window() {
-  local i w info last=
-  for ((i = 0; i < 600; i++)); do
-    w=$(comm -13 <(sort <<<"$1") <(shown_windows) | tail -n 1)
-    if [ -n "$w" ]; then
-      info=$(xwininfo -id "$w")
-      px=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-      py=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-      pw=$(sed -n 's/^ *Width: *//p' <<<"$info")
-      ph=$(sed -n 's/^ *Height: *//p' <<<"$info")
-      [ "$last" = "$px $py $pw $ph" ] && return 0
-      last="$px $py $pw $ph"
-    fi
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended (waiting for a pop-up)"
-    sleep 0.2
-  done
-  return 1
-}
+. "$here/program_windows.sh"
 closed_to() {
   local i
   for ((i = 0; i < 300; i++)); do
@@ -88,13 +45,6 @@ closed_to() {
     sleep 0.1
   done
   fail "a pop-up stayed open"
-}
-keys() {
-  local k
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
-  done
 }
 
 # The rows of a menu of swatches: each spec's band, below the one before it, is at least 18
@@ -185,9 +135,7 @@ sleep 0.8
 check_list "dash list" $((rx - 60)) $((ry - 2)) "$base-dashes.png"
 check_list "line end list" $((rx - 60)) $((ry + 24)) "$base-ends.png"
 # The line changed the photo: closing would ask whether to save it.
-kill "$demo_pid"
-wait "$demo_pid"
-demo_pid=
+stop
 
 # 3. A slide show over a folder, its picture stretched to fill the screen (key 3), so that the
 # background colour can be chosen: the context menu's sub-menu, fourth from the end.
@@ -199,15 +147,7 @@ else
   echo "viewer.path = $photos" >>"$config"
 fi
 start
-geometry_of() {
-  local info
-  info=$(xwininfo -id "$window")
-  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
-geometry_of
+geometry "$window"
 nine_tabs() {
   read -r -a tab_at <<<"$(screen_tool tabs "$scratch/shot.ppm" $((wx + 1)) $((wy + 3)) $((ww - 2)))"
   [ "${#tab_at[@]}" -eq 9 ]
@@ -241,7 +181,7 @@ keys Escape Escape
 sleep 0.3
 keys Escape
 windows_shown 1 || fail "Escape did not close the slide show"
-close_and_wait
+stop
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$me: passed"

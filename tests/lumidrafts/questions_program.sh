@@ -34,48 +34,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
 echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 config=$XDG_CONFIG_HOME/Lumidrafts/lumidrafts.cfg
 
-start() {
-  GDK_GL=disable NO_AT_BRIDGE=1 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
-  demo_pid=$!
-  windows_shown 1 || die "the main window never showed"
-  window=$(xdotool search --onlyvisible --pid "$demo_pid" | head -n 1)
-  xdotool windowfocus --sync "$window"
-}
-stop() {
-  kill "$demo_pid" 2>/dev/null
-  wait "$demo_pid" 2>/dev/null
-  demo_pid=
-}
-until_shown() {
-  for _ in $(seq 1 120); do
-    grab
-    "$@" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
-    sleep 0.5
-  done
-  return 1
-}
-shown_windows() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | sort; }
-# Waits (at most a minute) for a window of the program that was not among the given ones: $new.
-new_window() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    new=$(comm -13 <(sort <<<"$1") <(shown_windows) | tail -n 1)
-    [ -n "$new" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended (waiting for a window)"
-    sleep 0.1
-  done
-  return 1
-}
-# The window's client area on the screen: $wx, $wy, $ww, $wh.
-geometry() {
-  local info
-  info=$(xwininfo -id "$1")
-  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
+. "$here/program_windows.sh"
 # The place of a window in the manager's stacking order, bottom first; -1 when it is not listed.
 stacked_at() {
   local ids i=0 id
@@ -96,13 +55,6 @@ check_above() {
     other=$1 name=$2
     shift 2
     [ "$at" -gt "$(stacked_at "$other")" ] || fail "$what stands below $name ($(xprop -root _NET_CLIENT_LIST_STACKING))"
-  done
-}
-keys() {
-  local k
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
   done
 }
 # The tools menu, from a right click on the tab strip; its entries in order: Splitter, Screen

@@ -107,11 +107,7 @@ Status Graphics::DrawImageOnto(Image* image, const PointF* dst, const RectF& src
         const double* m = toDevice.Raw();
         // Only the source pixels that land inside the clip and the context's own clip.
         double vx0, vy0, vx1, vy1;
-        cairo_save(external_);
-        const cairo_matrix_t device = detail::CairoMatrixOf(surfaceMatrix_);
-        cairo_set_matrix(external_, &device);
-        cairo_clip_extents(external_, &vx0, &vy0, &vx1, &vy1);
-        cairo_restore(external_);
+        detail::ClipExtentsIn(external_, surfaceMatrix_, &vx0, &vy0, &vx1, &vy1);
         if (!clip_.IsInfinite()) {
             RectF c;
             clip_.GetBounds(&c);

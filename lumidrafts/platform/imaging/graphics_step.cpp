@@ -90,11 +90,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
         y1 = std::min<double>(y1, height_);
     } else {
         double cx0, cy0, cx1, cy1;
-        cairo_save(external_);
-        const cairo_matrix_t device = detail::CairoMatrixOf(surfaceMatrix_);
-        cairo_set_matrix(external_, &device);
-        cairo_clip_extents(external_, &cx0, &cy0, &cx1, &cy1);
-        cairo_restore(external_);
+        detail::ClipExtentsIn(external_, surfaceMatrix_, &cx0, &cy0, &cx1, &cy1);
         x0 = std::max(x0, std::floor(cx0));
         y0 = std::max(y0, std::floor(cy0));
         x1 = std::min(x1, std::ceil(cx1));

@@ -80,13 +80,17 @@ protected:
         if (viewer.GetSafeHwnd() != nullptr) viewer.DestroyWindow();
         WindowFixture::TearDown();
     }
-    void Open(const std::string& folder) {
+    // The page on show in the main window, as at start.
+    void Show() {
         ASSERT_TRUE(viewer.CreatePage(&top, CRect(0, 0, 600, 500)));
         main.AddPage(&viewer);
         SetMainWindow(&main);
         main.selected = "viewer";
         main.ShowSelectedTab();
         viewer.ShowWindow(SW_SHOW);
+    }
+    void Open(const std::string& folder) {
+        Show();
         viewer.OpenFolder({{"Here", folder}});
         viewer.GetModel().Stop(false);
         AfxPumpPending();
@@ -169,12 +173,7 @@ TEST_F(ViewerWindowTest, TheFolderLabelShowsNamesWithSlashesAndTheRememberedFold
     }
     COptions::GetInstance(true)->viewerPath = remembered;
 
-    ASSERT_TRUE(viewer.CreatePage(&top, CRect(0, 0, 600, 500)));
-    main.AddPage(&viewer);
-    SetMainWindow(&main);
-    main.selected = "viewer";
-    main.ShowSelectedTab();
-    viewer.ShowWindow(SW_SHOW);
+    Show();
     viewer.GetModel().Stop(false);
     AfxPumpPending();
     EXPECT_EQ(viewer.GetDisplayPath(), remembered);
