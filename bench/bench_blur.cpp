@@ -1,10 +1,12 @@
 // links: lumidrafts_effects vips
 // A Gaussian blur and an unsharp mask of a 24-megapixel photo with the photo editor's engines,
 // beside vips_gaussblur and vips_sharpen on the same in-memory pixels in this process, both
-// sides on the same thread count and with the result written into memory. Our kernel's standard
-// deviation is the radius + 1 and reaches two of them, so vips gets that sigma and the matching
-// minimum amplitude. vips_sharpen works on the lightness of a Lab form only (and converts there
-// and back), ours on all four bytes, so that pair compares like work, not like results.
+// sides on the same thread count and each round's result written into a fresh block of memory
+// (page faults included on both sides). Our kernel's standard deviation is the radius + 1 and
+// reaches two of them, so vips gets that sigma and the matching minimum amplitude. After the
+// table, interleaved rounds (alternating which side goes first) give the ratio's median and
+// spread. vips_sharpen works on the lightness of a Lab form only (and converts there and back),
+// ours on all four bytes: that pair is different work, so its ratio is printed without a goal.
 #include "bench/goals.h"
 #include "bench/run_times.h"
 #include "lumidrafts/common/system_info.h"
@@ -13,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,15 +56,17 @@ void Fail(const char* what) {
     std::exit(1);
 }
 
+// Into a fresh block each round, as vips_image_write_to_memory gives its result.
 void Ours(bool sharpen) {
-    static std::vector<uint8_t> target(Photo().size());
+    auto* target = static_cast<uint8_t*>(std::malloc(Photo().size()));
+    if (!target) Fail("malloc");
     BlurFilter f;
     f.processors = Threads();
-    const bool ok = sharpen
-                        ? f.UnsharpMask(Photo().data(), target.data(), kWidth, kHeight, kWidth * 4, kRadius, kAmount, 0)
-                        : f.GaussianBlur(Photo().data(), target.data(), kWidth, kHeight, kWidth * 4, kRadius);
+    const bool ok = sharpen ? f.UnsharpMask(Photo().data(), target, kWidth, kHeight, kWidth * 4, kRadius, kAmount, 0)
+                            : f.GaussianBlur(Photo().data(), target, kWidth, kHeight, kWidth * 4, kRadius);
     if (!ok) Fail("BlurFilter");
-    benchmark::DoNotOptimize(target.data());
+    benchmark::DoNotOptimize(target);
+    std::free(target);
 }
 
 void Vips(bool sharpen) {
@@ -101,10 +107,24 @@ BENCHMARK(BM_GaussianBlurVips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnsharpMaskOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnsharpMaskVips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double Seconds(bool ours, bool sharpen) {
+    const auto start = std::chrono::steady_clock::now();
+    if (ours) Ours(sharpen);
+    else Vips(sharpen);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
 // Ours at most level with vips on the same pixels and threads.
 constexpr double kGoal = 1.0;
+constexpr int kRounds = 7;
 
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0])) Fail("VIPS_INIT");
@@ -114,11 +134,31 @@ int main(int argc, char** argv) {
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("threads on both sides: %d\n", Threads());
-    for (const char* name : {"GaussianBlur", "UnsharpMask"}) {
-        const std::string ours = std::string("BM_") + name + "Ours/real_time";
-        const std::string vips = std::string("BM_") + name + "Vips/real_time";
-        if (reporter.times.count(ours) && reporter.times.count(vips) && reporter.times[vips] > 0)
-            print_ratio_goal(name, reporter.times[ours], "vips", reporter.times[vips], "ms", kGoal);
+    std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
+    for (const bool sharpen : {false, true}) {
+        std::vector<double> ours, vips, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = Seconds(true, sharpen);
+                b = Seconds(false, sharpen);
+            } else {
+                b = Seconds(false, sharpen);
+                a = Seconds(true, sharpen);
+            }
+            ours.push_back(a * 1e3);
+            vips.push_back(b * 1e3);
+            ratios.push_back(a / b);
+        }
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        const char* name = sharpen ? "UnsharpMask" : "GaussianBlur";
+        std::printf("%s: ours / vips = %.2f (%.2f-%.2f); ours %.1f ms, vips %.1f ms\n", name, Median(ratios), *lo, *hi,
+                    Median(ours), Median(vips));
+        if (sharpen)
+            std::printf("UnsharpMask, no goal (vips_sharpen works on L of Lab, ours on all four bytes): ours %.3g ms, "
+                        "vips %.3g ms, ratio %.2f\n",
+                        Median(ours), Median(vips), Median(ratios));
+        else print_ratio_goal(name, Median(ours), "vips", Median(vips), "ms", kGoal, Median(ratios));
     }
     vips_shutdown();
     return 0;

@@ -14,15 +14,8 @@
 // Shift+End, Ctrl+C) and reads the clipboard until it is the summary; the time the summary
 // arrives is the end. Needs a display with a window manager (scripts/bench runs it under
 // xvfb-run with openbox when there is none).
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +36,8 @@
 
 #include "bench/find_in_files_tree.h"
 #include "bench/goals.h"
-
-extern char** environ;
+#include "bench/run_process.h"
+#include "bench/x_display.h"
 
 namespace {
 
@@ -74,154 +67,6 @@ std::string read_file(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out,
-            const std::string& err) {
-    std::vector<std::string> a = args, e = env;
-    std::vector<char*> argv, envp;
-    for (std::string& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (std::string& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return started == 0 ? pid : -1;
-}
-
-int wait_exit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Whether the process has a thread of this name.
-bool has_thread(pid_t pid, const char* name) {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        char comm[64] = {};
-        const std::string path = tasks + "/" + e->d_name + "/comm";
-        const int fd = open(path.c_str(), O_RDONLY);
-        if (fd < 0) continue;
-        const ssize_t n = read(fd, comm, sizeof comm - 1);
-        close(fd);
-        if (n > 0 && std::strncmp(comm, name, std::strlen(name)) == 0 && comm[std::strlen(name)] == '\n') {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-// The bench's own connection to the display: finds the program's window, presses keys through
-// XTest and reads the clipboard.
-class display_link {
-public:
-    display_link() : display_(XOpenDisplay(nullptr)) {
-        if (display_) XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~display_link() {
-        if (display_) XCloseDisplay(display_);
-    }
-    bool ok() const { return display_ != nullptr; }
-
-    // The viewable top-level window whose _NET_WM_PID is pid, or 0.
-    Window window_of(pid_t pid) { return find_window(pid, DefaultRootWindow(display_), 2); }
-
-    void focus(Window w) {
-        XRaiseWindow(display_, w);
-        XSetInputFocus(display_, w, RevertToParent, CurrentTime);
-        XSync(display_, False);
-    }
-
-    // Presses the keys together (modifiers first) and lets them go in reverse order.
-    void keys(std::initializer_list<KeySym> syms) {
-        std::vector<KeyCode> codes;
-        for (KeySym s : syms) codes.push_back(XKeysymToKeycode(display_, s));
-        for (KeyCode c : codes) XTestFakeKeyEvent(display_, c, True, CurrentTime);
-        for (auto it = codes.rbegin(); it != codes.rend(); ++it) XTestFakeKeyEvent(display_, *it, False, CurrentTime);
-        XFlush(display_);
-    }
-
-    // The clipboard's text; empty when no owner answers within the limit.
-    std::string clipboard(double limit_seconds = 10) {
-        const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        const Atom target = XInternAtom(display_, "BENCH_CLIPBOARD", False);
-        if (!window_) window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        XConvertSelection(display_, clipboard, utf8, target, window_, CurrentTime);
-        XFlush(display_);
-        std::string text;
-        const auto start = clock_type::now();
-        while (seconds_since(start) < limit_seconds) {
-            XEvent e;
-            if (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &e)) {
-                if (e.xselection.property == None) return text;
-                Atom type = 0;
-                int format = 0;
-                unsigned long items = 0, after = 0;
-                unsigned char* data = nullptr;
-                if (XGetWindowProperty(display_, window_, target, 0, 1 << 20, True, AnyPropertyType, &type, &format,
-                                       &items, &after, &data) == Success &&
-                    data)
-                    text.assign(reinterpret_cast<char*>(data), items);
-                if (data) XFree(data);
-                return text;
-            }
-            pollfd p{ConnectionNumber(display_), POLLIN, 0};
-            poll(&p, 1, 5);
-        }
-        return text;
-    }
-
-private:
-    Window find_window(pid_t pid, Window parent_window, int depth) {
-        Window root = 0, parent = 0, *children = nullptr, found = 0;
-        unsigned count = 0;
-        if (!XQueryTree(display_, parent_window, &root, &parent, &children, &count)) return 0;
-        const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable ||
-                attributes.override_redirect)
-                continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && format == 32 && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid)
-                found = children[i];
-            else if (depth > 1) found = find_window(pid, children[i], depth - 1);
-            if (data) XFree(data);
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
-    Display* display_;
-    Window window_ = 0;
-};
-
-// Runs a command through xdotool on the bench's display; false when it fails.
-bool xdotool(const fs::path& folder, std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    const pid_t pid = spawn(args, env, "/dev/null", (folder / "xdotool.err").string());
-    return pid > 0 && wait_exit(pid) == 0;
-}
-
 struct search_case {
     const char* name;
     const char* pattern;
@@ -246,26 +91,22 @@ std::vector<std::string> rg_args(const search_case& c, std::vector<std::string> 
     return args;
 }
 
-std::vector<std::string> environment() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    return env;
-}
-
 // ripgrep's run: its matches and context lines with line numbers into a file in the folder; the
 // seconds it took.
 double rg_once(const fs::path& folder, const search_case& c) {
     const auto start = clock_type::now();
-    const pid_t pid = spawn(rg_args(c, {"-n", "-C2"}), environment(), (folder / "rg.out").string(), "/dev/null");
-    if (pid <= 0 || wait_exit(pid) != 0) return -1;
+    const pid_t pid =
+        SpawnProcess(rg_args(c, {"-n", "-C2"}), Environment(), "/dev/null", (folder / "rg.out").string(), "/dev/null");
+    if (WaitExit(pid) != 0) return -1;
     return seconds_since(start);
 }
 
 // The summary the program is to end with, from ripgrep's count of matches per file
 // ("path:count" lines); empty when ripgrep fails.
 std::string expected_summary(const fs::path& folder, const search_case& c) {
-    const pid_t pid = spawn(rg_args(c, {"--count-matches"}), environment(), (folder / "counts").string(), "/dev/null");
-    if (pid <= 0 || wait_exit(pid) != 0) return "";
+    const pid_t pid = SpawnProcess(rg_args(c, {"--count-matches"}), Environment(), "/dev/null",
+                                   (folder / "counts").string(), "/dev/null");
+    if (WaitExit(pid) != 0) return "";
     std::ifstream in(folder / "counts");
     std::string line;
     long matches = 0, files = 0;
@@ -286,20 +127,14 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
     const fs::path home = folder / (std::string(c.name) + std::to_string(round));
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_", 0) && entry.rfind("QUILLET_TEXT_DATA=", 0))
-            env.push_back(entry);
-    }
-    env.push_back("HOME=" + home.string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    env.push_back("XDG_CACHE_HOME=" + (home / ".cache").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-    env.push_back("QUILLET_TEXT_DATA=" + (home / "data").string());
-    env.push_back("NO_AT_BRIDGE=1");
+    const std::vector<std::string> env =
+        Environment({"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                     "XDG_CACHE_HOME=" + (home / ".cache").string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                     "QUILLET_TEXT_DATA=" + (home / "data").string(), "NO_AT_BRIDGE=1"},
+                    {"HOME=", "XDG_", "QUILLET_TEXT_DATA="});
     const fs::path err = home / "err";
-    const pid_t pid = spawn({QUILLET_TEXT_PROGRAM, "--debug"}, env, (home / "out").string(), err.string());
+    const pid_t pid =
+        SpawnProcess({QUILLET_TEXT_PROGRAM, "--debug"}, env, "/dev/null", (home / "out").string(), err.string());
     if (pid <= 0) {
         error = "the program did not start";
         return -1;
@@ -321,17 +156,18 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
     else {
         const std::string where = find_in_files_tree::root();
         const std::string wid = std::to_string(w);
+        const std::string xdotool_err = (folder / "xdotool.err").string();
         x.focus(w);
-        xdotool(folder, {"windowfocus", "--sync", wid});
-        xdotool(folder, {"key", "ctrl+shift+f"});
-        if (c.regex) xdotool(folder, {"key", "alt+r"});
-        xdotool(folder, {"type", "--delay", "10", c.pattern});
-        xdotool(folder, {"key", "Tab"});
-        xdotool(folder, {"type", "--delay", "2", where});
+        xdotool({"windowfocus", "--sync", wid}, xdotool_err);
+        xdotool({"key", "ctrl+shift+f"}, xdotool_err);
+        if (c.regex) xdotool({"key", "alt+r"}, xdotool_err);
+        xdotool({"type", "--delay", "10", c.pattern}, xdotool_err);
+        xdotool({"key", "Tab"}, xdotool_err);
+        xdotool({"type", "--delay", "2", where}, xdotool_err);
         // Every key typed has reached the panel once the Where field's copy is the path.
         bool typed = false;
         for (int i = 0; i < 200 && !typed; ++i) {
-            xdotool(folder, {"key", "ctrl+a", "ctrl+c"});
+            xdotool({"key", "ctrl+a", "ctrl+c"}, xdotool_err);
             typed = x.clipboard() == where;
         }
         if (!typed) error = "the Where field did not take the path";
@@ -341,8 +177,8 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
             const auto start = clock_type::now();
             x.keys({XK_Return});
             // The worker's thread shows up and goes; the summary is then read from the view.
-            wait_for([&] { return has_thread(pid, "grep"); }, 5, 200);
-            wait_for([&] { return !has_thread(pid, "grep") || exited(); }, 600, 200);
+            wait_for([&] { return HasThread(pid, "grep"); }, 5, 200);
+            wait_for([&] { return !HasThread(pid, "grep") || exited(); }, 600, 200);
             for (int probe = 0; probe < 100000 && seconds < 0 && seconds_since(start) < 600; ++probe) {
                 x.keys({XK_Control_L, XK_End});
                 x.keys({XK_Up});

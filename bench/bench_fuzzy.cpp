@@ -1,10 +1,12 @@
 // links: ui
 // Fuzzy filtering of 100,000 paths listed from the machine (find /usr) as a query is typed one
-// character at a time: a filter_source refiltering and narrowing per keystroke, beside fzf's
-// non-interactive filter (fzf --filter) on the same list and the same queries. fzf runs as one
-// process per query, so its start-up (one process over an empty list) is printed and taken off
-// its time per query before the ratio. Both match on every core; fzf with GOMAXPROCS=1 is
-// printed for reference. Only time is compared: the two rank differently.
+// character at a time, beside fzf's non-interactive filter (fzf --filter) on the same list and
+// the same queries, one fzf process per query. Two rows, each with the goal of level with fzf:
+// the first keystroke, ours from the list's text (the file read, the candidates made, the
+// first rows) against fzf's whole run; and narrowing, ours per later keystroke against fzf's
+// matching alone (its run less its list reading: a run whose query no line holds). Both match on every
+// core; fzf with GOMAXPROCS=1 is printed for reference. Only time is compared: the two rank
+// differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/fzf_peer.h"
@@ -61,7 +64,27 @@ void remove_list() { paths().fzf.remove(); }
 
 std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
 
-void ours_per_keystroke(benchmark::State& state) {
+// Ours from the list's text, as fzf starts: the file read, the candidates made, the first
+// keystroke's rows.
+void ours_first_keystroke(benchmark::State& state) {
+    const std::vector<std::string> queries = keystrokes();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        const fzf_peer::list_text list = fzf_peer::read_lines(paths().fzf.file);
+        arena storage(1 << 20);
+        std::vector<fuzzy_candidate> items;
+        items.reserve(list.lines.size());
+        for (std::string_view p : list.lines)
+            items.push_back(fuzzy_prepare_candidate(substring(p.data(), p.data() + p.size()), storage, true));
+        filter_source source(std::move(items), "bench");
+        source.set_filter(queries.front());
+        rows += source.row_count();
+    }
+    benchmark::DoNotOptimize(rows);
+}
+
+// Ours narrowing: every later keystroke from the one before.
+void ours_narrowing(benchmark::State& state) {
     arena storage(1 << 20);
     std::vector<fuzzy_candidate> items;
     items.reserve(paths().paths.size());
@@ -72,9 +95,10 @@ void ours_per_keystroke(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         source.set_filter("");
+        source.set_filter(queries.front());
         state.ResumeTiming();
-        for (const std::string& q : queries) {
-            source.set_filter(q);
+        for (size_t i = 1; i < queries.size(); ++i) {
+            source.set_filter(queries[i]);
             rows += source.row_count();
         }
     }
@@ -97,6 +121,6 @@ int main(int argc, char** argv) {
     std::printf("%zu paths from find /usr, query \"%s\" typed in %zu keystrokes\n", paths().paths.size(), typed_query,
                 strokes);
     static const std::vector<std::string> queries = keystrokes();
-    return fzf_peer::run_beside("ours/keystrokes", ours_per_keystroke, paths().fzf, queries,
-                                "fuzzy filter per keystroke", kGoal);
+    return fzf_peer::run_beside("ours/first_keystroke", ours_first_keystroke, "ours/narrowing", ours_narrowing,
+                                paths().fzf, queries, "fuzzy filter", kGoal);
 }

@@ -3,9 +3,12 @@
 // as goto anything shows a folder's files (relative to the folder), as a file name is typed one
 // character at a time: each keystroke splits the typed text at its trigger, refilters the rows
 // and picks the remembered choice's row, beside fzf's non-interactive filter (fzf --filter) on
-// the same list and queries. fzf runs one process per query, so its start-up is taken off its
-// time per query. Both match on every core; fzf with GOMAXPROCS=1 is printed for reference.
-// Only time is compared: the two rank differently.
+// the same list and queries, one fzf process per query. Two rows, each with the goal of level
+// with fzf: the first keystroke, ours from the list's text (the file read, the rows made, the
+// first keystroke) against fzf's whole run; and narrowing, ours per later keystroke against
+// fzf's matching alone (its run less its list reading: a run whose query no line holds). Both match on
+// every core; fzf with GOMAXPROCS=1 is printed for reference. Only time is compared: the two
+// rank differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/fzf_peer.h"
@@ -63,29 +67,62 @@ void remove_list() { paths().fzf.remove(); }
 
 std::vector<std::string> keystrokes() { return fzf_peer::keystrokes(typed_query); }
 
-void goto_per_keystroke(benchmark::State& state) {
-    arena texts(16384);
-    texts.set_block_sizes(16384, 65536);
+// The rows goto anything makes of the labels, their texts in the arena.
+template <class Labels>
+SP<filter_source> file_rows(const Labels& labels, arena& texts) {
     std::vector<file_row> rows;
-    rows.reserve(paths().labels.size());
-    for (const std::string& label : paths().labels) {
-        const std::string path = "/usr/" + label;
-        rows.push_back({substring(label).copy(texts), substring(path).copy(texts), nullptr});
+    rows.reserve(labels.size());
+    std::string path;
+    for (std::string_view label : labels) {
+        path.assign("/usr/").append(label);
+        rows.push_back(
+            {substring(label.data(), label.data() + label.size()).copy(texts), substring(path).copy(texts), nullptr});
     }
-    SP<filter_source> files = make_file_row_source(rows);
+    return make_file_row_source(rows);
+}
+
+// One keystroke: the typed text split at its trigger, the rows filtered, the remembered choice.
+int64_t type(filter_source& files, const selection_history& history, const std::string& typed) {
+    const goto_query q = split_goto_query(typed);
+    files.set_filter(substring(q.file_part));
+    return files.row_count() > 0 ? files.row_at(files.preferred_row(history)).item : 0;
+}
+
+selection_history remembered() {
     selection_history history(128);
     history.remember("pyth", paths().labels[size_t(path_count / 2)]);
+    return history;
+}
+
+// Ours from the list's text, as fzf starts: the file read, the rows made, the first keystroke.
+void goto_first_keystroke(benchmark::State& state) {
+    const selection_history history = remembered();
+    const std::vector<std::string> queries = keystrokes();
+    int64_t chosen = 0;
+    for (auto _ : state) {
+        const fzf_peer::list_text list = fzf_peer::read_lines(paths().fzf.file);
+        arena texts(16384);
+        texts.set_block_sizes(16384, 65536);
+        SP<filter_source> files = file_rows(list.lines, texts);
+        chosen += type(*files, history, queries.front());
+    }
+    benchmark::DoNotOptimize(chosen);
+}
+
+// Ours narrowing: every later keystroke from the one before.
+void goto_narrowing(benchmark::State& state) {
+    arena texts(16384);
+    texts.set_block_sizes(16384, 65536);
+    SP<filter_source> files = file_rows(paths().labels, texts);
+    const selection_history history = remembered();
     const std::vector<std::string> queries = keystrokes();
     int64_t chosen = 0;
     for (auto _ : state) {
         state.PauseTiming();
         files->set_filter("");
+        type(*files, history, queries.front());
         state.ResumeTiming();
-        for (const std::string& typed : queries) {
-            const goto_query q = split_goto_query(typed);
-            files->set_filter(substring(q.file_part));
-            if (files->row_count() > 0) chosen += files->row_at(files->preferred_row(history)).item;
-        }
+        for (size_t i = 1; i < queries.size(); ++i) chosen += type(*files, history, queries[i]);
     }
     benchmark::DoNotOptimize(chosen);
     state.counters["rows_at_end"] = double(files->row_count());
@@ -106,6 +143,6 @@ int main(int argc, char** argv) {
     std::printf("%zu files below /usr, query \"%s\" typed in %zu keystrokes\n", paths().labels.size(), typed_query,
                 strokes);
     static const std::vector<std::string> queries = keystrokes();
-    return fzf_peer::run_beside("goto/keystrokes", goto_per_keystroke, paths().fzf, queries,
-                                "goto filter per keystroke", kGoal);
+    return fzf_peer::run_beside("goto/first_keystroke", goto_first_keystroke, "goto/narrowing", goto_narrowing,
+                                paths().fzf, queries, "goto filter", kGoal);
 }

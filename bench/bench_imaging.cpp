@@ -4,9 +4,10 @@
 // steps done in this process by libvips. Halving starts from the same three-band pixels in memory
 // and ends with the half-size pixels in memory on both sides; the round trip reads a JPEG file
 // and writes one at quality 75 (4:2:0) on both sides; the PNG step writes the photo, opaque (ours
-// as the editor holds it, in 32-bit ARGB), to a file at zlib's default level on both sides. Each
-// file is written as ours writes every file: into a temporary beside it, put on disk, renamed
-// over the old one and the folder put on disk (vips writes the temporary itself). After the
+// as the editor holds it, in 32-bit ARGB), to a file at zlib's default level with adaptive row
+// filters on both sides (the two files' sizes are printed). Each file is written as ours writes
+// every file: into a temporary beside it, put on disk, renamed over the old one and the folder
+// put on disk (vips writes the temporary itself). After the
 // table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and a
 // round of its own each side's peak memory.
 #include "bench/goals.h"
@@ -170,14 +171,17 @@ void PngSaveOurs() {
     if (ArgbPhoto().Save(out.c_str(), &png) != Ok) Fail("PNG save");
 }
 
-// vips's PNG writer on the same three bands, at zlib's default level as ours.
+// vips's PNG writer on the same three bands, at zlib's default level and with the adaptive row
+// filters (each row's filter chosen among all five) as ours writes with.
 void PngSaveVips() {
     const PhotoPixels& p = Pixels();
     VipsImage* in = vips_image_new_from_memory(p.bytes.data(), p.bytes.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
     if (!in) Fail("vips_image_new_from_memory");
     in->Type = VIPS_INTERPRETATION_sRGB;
     std::string out = Folder() + "/vips.png";
-    SaveDurably(out, [&](const char* temp) { return vips_pngsave(in, temp, "compression", 6, nullptr); });
+    SaveDurably(out, [&](const char* temp) {
+        return vips_pngsave(in, temp, "compression", 6, "filter", VIPS_FOREIGN_PNG_FILTER_ALL, nullptr);
+    });
     g_object_unref(in);
 }
 
@@ -283,6 +287,11 @@ void PrintRounds() {
             std::printf("  peak memory above the start: ours %.0f MB, vips %.0f MB\n", Median(p.oursMb),
                         Median(p.peerMb));
     }
+    std::error_code ours, vips;
+    const auto oursPng = std::filesystem::file_size(Folder() + "/ours.png", ours);
+    const auto vipsPng = std::filesystem::file_size(Folder() + "/vips.png", vips);
+    if (!ours && !vips)
+        std::printf("png files, same filters and level: ours %.0f kB, vips %.0f kB\n", oursPng / 1e3, vipsPng / 1e3);
     for (Pair& p : pairs) print_ratio_goal(p.name, Median(p.oursMs), "vips", Median(p.peerMs), "ms", p.goal);
 }
 

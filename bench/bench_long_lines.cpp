@@ -1,17 +1,23 @@
-// links: vantrel_text
+// links: vantrel_text vantrel_text_lexer
 // Files of one long line in the token storage with a C-like grammar: loading 1, 4 and 16 MB in
 // decoded blocks of 32,768 characters through the append step (time per MB stays flat when
 // loading is linear), beside the same blocks inserted at the end one by one through the generic
 // insert for 1, 4 and 16 MB, a keystroke in the middle of a line of 1, 8 and 32 MB, and the
 // queries of a caret move near the end of a line of 1 and 20 MB (row and column, the column with
-// tabs expanded, the caret's point in a layout, the hit test of that point). Prints each goal at
-// the end: the inserts at the end as linear as the append, the keystroke in a line of 32 MB and a
-// caret move in a line of 20 MB each within 16 ms.
+// tabs expanded, the caret's point in a layout, the hit test of that point). Then a 13 MB minified
+// JSON document (one line and a final line feed) in the shipped JSON syntax: the hit tests the
+// editor makes on it (the scroll position at the line's start when the load ends, End, Up from
+// the last line at x 0 and in the middle) and a key at its end. Prints each goal at the end: the
+// inserts at the end as linear as the append, the keystroke in a line of 32 MB, a caret move in a
+// line of 20 MB and the hit tests and key on the JSON line each within 16 ms.
 #include "vantrel/text/token_storage.h"
 
 #include "bench/fixed_font.h"
+#include "bench/generated_texts.h"
 #include "bench/goals.h"
 #include "bench/run_times.h"
+#include "bench/shipped_syntax.h"
+#include "core/utf.h"
 #include "tests/support/demo_grammar.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -41,8 +48,8 @@ SP<Syntax> demo_syntax() {
 
 constexpr size_t kBlock = 32768;
 
-std::unique_ptr<TokenStorage> load(const std::u32string& text, bool append) {
-    auto storage = std::make_unique<TokenStorage>(demo_syntax());
+std::unique_ptr<TokenStorage> load(const std::u32string& text, bool append, SP<Syntax> syntax = demo_syntax()) {
+    auto storage = std::make_unique<TokenStorage>(std::move(syntax));
     for (size_t at = 0; at < text.size(); at += kBlock) {
         const usubstring block(text.data() + at, text.data() + std::min(text.size(), at + kBlock));
         if (append) storage->append(block);
@@ -116,6 +123,72 @@ void BM_caret_move_near_end_of_long_line(benchmark::State& state) {
 }
 BENCHMARK(BM_caret_move_near_end_of_long_line)->Arg(1)->Arg(20)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// Measures as the platform font does, character by character through the width cache, so that
+// a query pays for every character it measures (the fixed font answers in one step).
+class summing_font : public FixedFont {
+public:
+    float measure(usubstring text) override {
+        float width = 0.0f;
+        for (char32_t c : text) width += charWidth(c);
+        return width;
+    }
+};
+
+// The minified JSON line with its final line feed, in the JSON syntax, laid out without wrapping.
+struct json_line {
+    json_line() {
+        std::string bytes = make_minified_json(13u << 20);
+        bytes += '\n';
+        storage = load(utf8_to_utf32(bytes), true, shipped_syntax("JavaScript/JSON.quillet-syntax", "JSON"));
+        settings.font = &font;
+        settings.tab_width = 30.0f;
+        layout = storage->addLayout(settings);
+        storage->bringUpToDate();
+        line_end = storage->size() - 1;
+        end_point = storage->layoutPosition(layout.index(), line_end);
+    }
+    ~json_line() { layout.reset(); }
+    int64_t hit(double x, double y) { return storage->hitTest(layout.index(), vec2{x, y}); }
+
+    std::unique_ptr<TokenStorage> storage;
+    summing_font font;
+    LayoutSettings settings;
+    LayoutHandle layout;
+    int64_t line_end = 0;
+    vec2 end_point;
+};
+
+// The points the editor asks for on the line: its start (the scroll position at the end of the
+// load, Up from the last line at x 0), past its end (End) and its middle (Up at that x).
+void BM_json_line_hit_tests(benchmark::State& state) {
+    json_line line;
+    const double y = line.end_point.y + 1.0;
+    const int64_t middle = line.line_end / 2;
+    const double middle_x = line.storage->layoutPosition(line.layout.index(), middle).x + 1.0;
+    for (auto _ : state) {
+        const int64_t start = line.hit(0.0, y);
+        const int64_t end = line.hit(std::numeric_limits<double>::max(), y);
+        const int64_t inside = line.hit(middle_x, y);
+        if (start != 0 || end != line.line_end || inside != middle) state.SkipWithError("hit tests disagree");
+    }
+}
+BENCHMARK(BM_json_line_hit_tests)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A key at the line's end: the edit, then the caret's point and the hit test of the window's
+// scroll position beside it.
+void BM_json_line_key_at_end(benchmark::State& state) {
+    json_line line;
+    const std::u32string key = U" ";
+    int64_t at = line.line_end;
+    for (auto _ : state) {
+        line.storage->insert(at, key);
+        ++at;
+        const vec2 p = line.storage->layoutPositionNear(line.layout.index(), at, -1.0);
+        if (line.hit(p.x - 600.0, p.y + 1.0) >= at) state.SkipWithError("the scroll position is not left of the caret");
+    }
+}
+BENCHMARK(BM_json_line_key_at_end)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // Linear when a megabyte costs about as much at 16 MB as at 1 MB.
 constexpr double kLinearGoal = 1.5;
 constexpr double kKeystrokeGoalMs = 16;
@@ -140,5 +213,11 @@ int main(int argc, char** argv) {
     if (keystroke > 0) print_limit_goal("keystroke in the middle of a 32 MB line", keystroke, "ms", kKeystrokeGoalMs);
     const double caret = reporter.time_of("BM_caret_move_near_end_of_long_line/20/");
     if (caret > 0) print_limit_goal("caret move near the end of a 20 MB line", caret, "ms", kKeystrokeGoalMs);
+    const double hits = reporter.time_of("BM_json_line_hit_tests");
+    if (hits > 0)
+        print_limit_goal("hit test on a 13 MB minified JSON line (start, end, middle)", hits / 3, "ms",
+                         kKeystrokeGoalMs);
+    const double key = reporter.time_of("BM_json_line_key_at_end");
+    if (key > 0) print_limit_goal("key at the end of a 13 MB minified JSON line", key, "ms", kKeystrokeGoalMs);
     return 0;
 }

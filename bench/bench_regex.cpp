@@ -415,17 +415,17 @@ constexpr double kSingleGoal = 1.5;
 // starts where the last match ended (one further on after an empty one).
 using Found = std::vector<std::array<size_t, 3>>;
 
-size_t ownPass(const RegexProgram& program, RegexScratch& scratch, Found* found) {
+size_t ownPass(const RegexProgram& program, RegexScratch& scratch, Found* found,
+               const LineBuffer<std::u32string>& md = markdown32(), uint32_t searchFlags = 0) {
     std::vector<RegexSpan> groups;
     size_t matches = 0;
-    const LineBuffer<std::u32string>& md = markdown32();
     for (size_t i = 0; i < md.lines.size(); ++i) {
         const char32_t* b = md.text.data() + md.lines[i].first;
         const char32_t* e = md.text.data() + md.lines[i].second;
         const char32_t* pos = b;
         while (pos <= e) {
             RegexSpan m;
-            if (program.search({pos, e}, {b, e}, 0, m, groups, scratch) < 0) break;
+            if (program.search({pos, e}, {b, e}, searchFlags, m, groups, scratch) < 0) break;
             ++matches;
             if (found) found->push_back({i, size_t(m.first - b), size_t(m.second - b)});
             pos = m.second == m.first ? m.second + 1 : m.second;
@@ -465,6 +465,38 @@ size_t pcre2Pass(pcre2_code* code, pcre2_match_data* md, Found* found) {
     return matches;
 }
 
+// Rounds of two sides (pass(true) the first), each timed in thread CPU time; the order alternates,
+// so that neither always meets the other's cache. Best times, and the median and range of the
+// rounds' ratios first / second.
+struct PairedRounds {
+    double firstBest = 1e300, secondBest = 1e300, median = 0, low = 0, high = 0;
+};
+
+template <class Pass>
+PairedRounds pairedRounds(int rounds, Pass pass) {
+    PairedRounds r;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double first = 0, second = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool firstSide = side == round % 2;
+            const double t0 = threadSeconds();
+            const size_t n = pass(firstSide);
+            const double seconds = threadSeconds() - t0;
+            benchmark::DoNotOptimize(n);
+            (firstSide ? first : second) = seconds;
+        }
+        r.firstBest = std::min(r.firstBest, first);
+        r.secondBest = std::min(r.secondBest, second);
+        ratios.push_back(first / second);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    r.median = ratios[ratios.size() / 2];
+    r.low = ratios.front();
+    r.high = ratios.back();
+    return r;
+}
+
 // Interleaved rounds of both sides on each case; false when they find different matches.
 bool singlePatternRatios() {
     std::printf("\nsingle patterns over %zu Markdown-like lines, own / pcre2-jit (thread CPU time), "
@@ -493,29 +525,12 @@ bool singlePatternRatios() {
         Found ownFound, peerFound;
         ownPass(program, scratch, &ownFound);
         pcre2Pass(code, md, &peerFound);
-        std::vector<double> ratios;
-        double ownBest = 1e300, peerBest = 1e300;
-        for (int round = 0; round < kRounds; ++round) {
-            double own = 0, peer = 0;
-            // Alternate which side runs first, so that neither always meets the other's cache.
-            for (int side = 0; side < 2; ++side) {
-                const bool ownSide = side == round % 2;
-                double t0 = threadSeconds();
-                size_t n = ownSide ? ownPass(program, scratch, nullptr) : pcre2Pass(code, md, nullptr);
-                double s = threadSeconds() - t0;
-                benchmark::DoNotOptimize(n);
-                (ownSide ? own : peer) = s;
-            }
-            ownBest = std::min(ownBest, own);
-            peerBest = std::min(peerBest, peer);
-            ratios.push_back(own / peer);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        double median = ratios[ratios.size() / 2];
+        const PairedRounds r = pairedRounds(
+            kRounds, [&](bool own) { return own ? ownPass(program, scratch, nullptr) : pcre2Pass(code, md, nullptr); });
         std::printf("  %-16s own %6.2f ms  pcre2-jit %6.2f ms  ratio %5.2fx [%4.2f, %4.2f]  %zu matches\n", c.name,
-                    ownBest * 1e3, peerBest * 1e3, median, ratios.front(), ratios.back(), ownFound.size());
-        print_ratio_goal(std::string("single pattern ") + c.name, ownBest * 1e3, "pcre2-jit", peerBest * 1e3, "ms",
-                         kSingleGoal, median);
+                    r.firstBest * 1e3, r.secondBest * 1e3, r.median, r.low, r.high, ownFound.size());
+        print_ratio_goal(std::string("single pattern ") + c.name, r.firstBest * 1e3, "pcre2-jit", r.secondBest * 1e3,
+                         "ms", kSingleGoal, r.median);
         if (ownFound != peerFound) {
             std::printf("  %-16s the engines found different matches (%zu and %zu)\n", c.name, ownFound.size(),
                         peerFound.size());
@@ -527,13 +542,108 @@ bool singlePatternRatios() {
     return same;
 }
 
+// JSON-like lines of about 1 MB, the same on every run: objects with strings, numbers, literals
+// and arrays, indented, some with comments.
+const LineBuffer<std::u32string>& json32() {
+    static const LineBuffer<std::u32string> buffer = [] {
+        std::mt19937 rng(11);
+        const char* words[] = {"name", "value", "caf\\u00e9", "editor", "id", "items", "kind", "path", "size"};
+        LineBuffer<std::u32string> b;
+        auto add = [&b](const std::string& l) {
+            const std::u32string l32 = utf8_to_u32string(substring(l));
+            b.lines.push_back({b.text.size(), b.text.size() + l32.size()});
+            b.text += l32;
+        };
+        add("{\n");
+        while (b.text.size() < 1u << 20) {
+            const std::string indent(2 * (1 + rng() % 4), ' ');
+            const std::string key = std::string("\"") + words[rng() % std::size(words)] + "\": ";
+            switch (rng() % 6) {
+            case 0:
+                add(indent + key + "\"" + words[rng() % std::size(words)] + " " + words[rng() % 9] + "\",\n");
+                break;
+            case 1:
+                add(indent + key + std::to_string(rng() % 100000) + "." + std::to_string(rng() % 100) + ",\n");
+                break;
+            case 2: add(indent + key + (rng() % 2 ? "true" : "null") + ",\n"); break;
+            case 3: add(indent + key + "[1, 2e3, -4, \"x\", false],\n"); break;
+            case 4: add(indent + key + "{\n"); break;
+            default: add(indent + "}, // " + std::string(words[rng() % 9]) + "\n"); break;
+            }
+        }
+        add("}\n");
+        return b;
+    }();
+    return buffer;
+}
+
+// The JSON grammar's value patterns (none asserts a line start).
+const std::vector<RegexPatternSpec>& jsonList() {
+    static const std::vector<RegexPatternSpec> list = {
+        {"\\{", 0, -1},
+        {"\\[", 0, -1},
+        {"\"", 0, -1},
+        {"-?(?:0|[1-9][0-9]*)(?:\\.[0-9]+)?(?:[eE][-+]?[0-9]+)?", 0, -1},
+        {"\\b(?:true|false|null)\\b", 0, -1},
+        {"[^\\s,\\]\\}:]", 0, -1},
+        {"/\\*", 0, -1},
+        {"//", 0, -1},
+    };
+    return list;
+}
+
+// The line-start gate (no thread starts where no line starts, for programs whose every pattern
+// asserts one first) against the same searches with the gate off, for programs without such a
+// pattern: interleaved rounds, median ratio gated / not gated; goal: no slower, within the
+// rounds' noise.
+bool lineStartGateRatios() {
+    struct GateCase {
+        const char* name;
+        std::vector<RegexPatternSpec> list;
+        const LineBuffer<std::u32string>* text;
+    };
+    const GateCase cases[] = {
+        {"JSON list", jsonList(), &json32()},
+        {"[^,\\s]", {{"[^,\\s]", 0, -1}}, &markdown32()},
+    };
+    std::printf("\nline-start gate on / off, programs without a line-start pattern (thread CPU time), median of "
+                "interleaved rounds [min, max]:\n");
+    bool same = true;
+    constexpr int kRounds = 15;
+    constexpr double kGateGoal = 1.02;
+    for (const GateCase& c : cases) {
+        RegexProgram program;
+        if (program.compileList(c.list) != 0) {
+            std::printf("  %-10s refused by the own engine\n", c.name);
+            same = false;
+            continue;
+        }
+        RegexScratch scratch;
+        Found gated, open;
+        ownPass(program, scratch, &gated, *c.text);
+        ownPass(program, scratch, &open, *c.text, RegexSearchNoLineStartGate);
+        const PairedRounds r = pairedRounds(kRounds, [&](bool on) {
+            return ownPass(program, scratch, nullptr, *c.text, on ? 0 : RegexSearchNoLineStartGate);
+        });
+        std::printf("  %-10s gate %6.2f ms  no gate %6.2f ms  ratio %5.3fx [%5.3f, %5.3f]  %zu matches\n", c.name,
+                    r.firstBest * 1e3, r.secondBest * 1e3, r.median, r.low, r.high, gated.size());
+        print_ratio_goal(std::string("line-start gate, ") + c.name, r.firstBest * 1e3, "no gate", r.secondBest * 1e3,
+                         "ms", kGateGoal, r.median);
+        if (gated != open) {
+            std::printf("  %-10s the gate changed the matches\n", c.name);
+            same = false;
+        }
+    }
+    return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const bool singleSame = singlePatternRatios();
+    const bool singleSame = singlePatternRatios() && lineStartGateRatios();
     if (bestSeconds().empty()) return singleSame ? 0 : 1;
     double fastest = 1e300;
     for (auto& [name, s] : bestSeconds()) fastest = std::min(fastest, s);

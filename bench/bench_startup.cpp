@@ -1,38 +1,42 @@
-// links: core
-// The text editor started on a file with 20 packages in its data folder, to its first paint:
-// the program's own "startup time" and "first paint time" lines under --debug (seconds since
-// the process began), over several starts after one that fills the caches. Needs a display
-// (scripts/bench runs it under xvfb-run when there is none). Goal: first paint within 120 ms.
+// links: core x11 xtst
+// The text editor started on a file with 20 packages in its data folder, until a frame of its
+// window shows the file's text: the window's pixels are read from the spawn on, and the first
+// frame that shows what the settled window shows is the figure (the first paint comes before
+// the file is loaded, with an empty text). The program's own "startup time" and "first paint
+// time" lines under --debug are printed beside it. The median of several starts after one that
+// fills the caches. Needs a display with a window manager (scripts/bench runs it under xvfb-run
+// with openbox when there is none). Goal: the file's text within 120 ms.
 #include "bench/goals.h"
+#include "bench/run_process.h"
+#include "bench/x_display.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
 
 constexpr int kPackages = 20;
 constexpr int kStarts = 7;
 constexpr double kGoalMs = 120;
 
 struct start_times {
-    double startup = -1, first_paint = -1;
+    double startup = -1, first_paint = -1, text_shown = -1;
 };
 
 // A data folder of packages, each with a grammar, settings and commands, and a source file.
@@ -65,52 +69,77 @@ double seconds_after(const std::string& log, const char* label) {
     return at == std::string::npos ? -1 : std::atof(log.c_str() + at + std::strlen(label));
 }
 
-// One start: reads the program's log until its first paint, then ends it.
-start_times start_once(const fs::path& folder) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) && entry.rfind("XDG_", 0) && entry.rfind("QUILLET_TEXT_DATA=", 0))
-            env.push_back(entry);
-    }
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// One picture of the window, and when the bench had it.
+struct frame {
+    double seconds;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Whether a frame shows the text the settled window shows: the same size, and at most 5 % of its
+// pixels otherwise. The file's text and its map cover about a fifth of the window; the caret's
+// blink and the file's tab sliding in meanwhile, about 2 %.
+bool shows(const frame& f, const frame& settled) {
+    if (f.width != settled.width || f.height != settled.height || f.pixels.empty()) return false;
+    size_t differ = 0;
+    for (size_t i = 0; i < f.pixels.size(); ++i) differ += f.pixels[i] != settled.pixels[i];
+    return differ * 20 <= f.pixels.size();
+}
+
+// One start: the window's pixels read over and over from the spawn on, each change kept with
+// its time, until the program has logged its start-up and its window has stood for a while;
+// then it is ended. The figure is the first frame that shows the settled window's text. Its own "startup time" and
+// "first paint time" lines are read from its log.
+start_times start_once(const fs::path& folder, display_link& x) {
     const std::string home = (folder / "home").string();
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-    env.push_back("XDG_CACHE_HOME=" + home + "/.cache");
-    env.push_back("QUILLET_TEXT_DATA=" + (folder / "data").string());
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = QUILLET_TEXT_PROGRAM, debug = "--debug", file = (folder / "file.cpp").string();
-    char* argv[] = {program.data(), debug.data(), file.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string log;
-    char buffer[4096];
-    if (spawned == 0) {
-        for (ssize_t n;
-             log.find("first paint time:") == std::string::npos && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            log.append(buffer, size_t(n));
-        // The rest of the line holds the figure.
-        while (log.find('\n', log.find("first paint time:")) == std::string::npos) {
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            log.append(buffer, size_t(n));
+    const std::vector<std::string> env =
+        Environment({"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_CACHE_HOME=" + home + "/.cache",
+                     "QUILLET_TEXT_DATA=" + (folder / "data").string()},
+                    {"HOME=", "XDG_", "QUILLET_TEXT_DATA="});
+    const fs::path out = folder / "out", err = folder / "err";
+    const auto start = clock_type::now();
+    const pid_t child = SpawnProcess({QUILLET_TEXT_PROGRAM, "--debug", (folder / "file.cpp").string()}, env,
+                                     "/dev/null", out.string(), err.string());
+    if (child <= 0) return {};
+    std::vector<frame> frames;
+    Window w = 0;
+    double shown_since = -1;
+    auto logged = [&] { return (read_file(out) + read_file(err)).find("first paint time:") != std::string::npos; };
+    while (seconds_since(start) < 30 && waitpid(child, nullptr, WNOHANG) == 0) {
+        if (!w) w = x.window_of(child);
+        if (w) {
+            frame f;
+            f.pixels = x.pixels(w, f.width, f.height);
+            f.seconds = seconds_since(start);
+            if (!f.pixels.empty() && (frames.empty() || f.width != frames.back().width ||
+                                      f.height != frames.back().height || f.pixels != frames.back().pixels))
+                frames.push_back(std::move(f));
+            if (!frames.empty() && shown_since < 0) shown_since = frames.front().seconds;
+            // Settled: a second after the first frame, the start-up logged.
+            if (shown_since >= 0 && seconds_since(start) > shown_since + 1 && logged()) break;
         }
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    close(fds[0]);
-    return {seconds_after(log, "startup time:"), seconds_after(log, "first paint time:")};
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    const std::string log = read_file(out) + read_file(err);
+    start_times t{seconds_after(log, "startup time:"), seconds_after(log, "first paint time:"), -1};
+    if (!frames.empty())
+        for (const frame& f : frames)
+            if (shows(f, frames.back())) {
+                t.text_shown = f.seconds;
+                break;
+            }
+    return t;
 }
 
 double median(std::vector<double> v) {
@@ -128,43 +157,53 @@ start_times& first_start() {
     return s;
 }
 
-void BM_start_to_first_paint(benchmark::State& state) {
+void BM_start_to_text_shown(benchmark::State& state) {
+    display_link x;
+    if (!x.ok()) {
+        state.SkipWithError("no display");
+        return;
+    }
     const fs::path folder = make_folder();
-    first_start() = start_once(folder);  // fills the startup cache, as any start after the first finds it
+    first_start() = start_once(folder, x);  // fills the startup cache, as any start after the first finds it
     for (auto _ : state) {
-        const start_times t = start_once(folder);
-        if (t.first_paint < 0) {
-            state.SkipWithError("the program printed no first paint time");
+        const start_times t = start_once(folder, x);
+        if (t.text_shown < 0) {
+            state.SkipWithError("no frame of the window showed the file's text");
             break;
         }
         starts().push_back(t);
-        state.SetIterationTime(t.first_paint);
+        state.SetIterationTime(t.text_shown);
     }
     fs::remove_all(folder);
 }
-BENCHMARK(BM_start_to_first_paint)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_start_to_text_shown)->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!std::getenv("DISPLAY")) {
         std::printf("bench_startup: no display, the start-up is not measured\n");
         return 0;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (starts().empty()) return 0;
-    std::vector<double> startup, paint;
+    std::vector<double> startup, paint, shown;
     for (const start_times& t : starts()) {
         startup.push_back(t.startup * 1000);
         paint.push_back(t.first_paint * 1000);
+        shown.push_back(t.text_shown * 1000);
     }
-    std::printf("\n%zu starts with %d packages, median: startup time %.1f ms, first paint time %.1f ms\n",
-                starts().size(), kPackages, median(startup), median(paint));
-    std::printf("the first start, with empty caches: startup time %.1f ms, first paint time %.1f ms\n",
-                first_start().startup * 1000, first_start().first_paint * 1000);
-    print_limit_goal("quillet_text FILE to first paint with 20 packages", median(paint), "ms", kGoalMs);
+    std::printf("\n%zu starts with %d packages, median: startup time %.1f ms, first paint time %.1f ms (the "
+                "program's own lines), a frame with the file's text %.1f ms (range %.1f-%.1f)\n",
+                starts().size(), kPackages, median(startup), median(paint), median(shown),
+                *std::min_element(shown.begin(), shown.end()), *std::max_element(shown.begin(), shown.end()));
+    std::printf("the first start, with empty caches: startup time %.1f ms, first paint time %.1f ms, the file's text "
+                "%.1f ms\n",
+                first_start().startup * 1000, first_start().first_paint * 1000, first_start().text_shown * 1000);
+    print_limit_goal("quillet_text FILE until a frame shows the file's text, with 20 packages", median(shown), "ms",
+                     kGoalMs);
     return 0;
 }

@@ -1,26 +1,24 @@
 // fzf as the peer of a fuzzy filter: a list written where fzf reads it, fzf --filter run once
-// per query (at its default and with GOMAXPROCS=1), its start-up over an empty list, and the
-// ratio lines of a filter's time per keystroke against fzf's per query without its start-up.
+// per query (at its default and with GOMAXPROCS=1), its list reading alone (a query no line holds),
+// and the two ratio lines: ours from the list's text through the first keystroke against fzf's
+// whole run, and ours narrowing per later keystroke against fzf's matching alone.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/goals.h"
+#include "bench/run_process.h"
 #include "bench/run_times.h"
-
-extern char** environ;
 
 namespace fzf_peer {
 
@@ -45,84 +43,80 @@ struct list_file {
     }
 };
 
-// Runs fzf --filter=query over the file (or over nothing: its start-up alone), output discarded;
-// false when it could not run.
-inline bool run(const std::string& list, const std::string& query, bool one_thread, bool over_list = true) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, over_list ? list.c_str() : "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env_text;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "GOMAXPROCS=", 11) != 0) env_text.emplace_back(*e);
-    if (one_thread) env_text.emplace_back("GOMAXPROCS=1");
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::string filter = "--filter=" + query;
-    char fzf[] = "fzf";
-    char* argv[] = {fzf, filter.data(), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "fzf", &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
-    // 1: no match, which is an answer too.
-    return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1;
+// Runs fzf --filter=query over the file, output discarded; false when it could not run.
+inline bool run(const std::string& list, const std::string& query, bool one_thread) {
+    const std::vector<std::string> env = one_thread ? Environment({"GOMAXPROCS=1"}) : Environment({}, {"GOMAXPROCS="});
+    const int status = WaitExit(SpawnProcess({"fzf", "--filter=" + query}, env, list, "/dev/null"));
+    return status == 0 || status == 1;  // 1: no match, which is an answer too
 }
 
-// "fzf/keystrokes", "fzf/keystrokes_gomaxprocs_1" and "fzf/start_up"; both pointers outlive the run.
+// fzf's runs over the list: "fzf/first_keystroke" (the first query, a whole process as the user
+// waits for it), "fzf/later_keystrokes" (every later query, each a process of its own, at its
+// default and with GOMAXPROCS=1) and "fzf/list_reading" (a query of one character that is not
+// ASCII, which fzf rejects every line of a plain ASCII list for at once: its start-up, reading and
+// parsing the list, likewise at both). Both pointers outlive the run.
 inline void register_benchmarks(const std::string* list, const std::vector<std::string>* queries) {
-    auto per_keystroke = [list, queries](benchmark::State& state, bool one_thread) {
+    auto over = [list](benchmark::State& state, const std::vector<std::string>& these, bool one_thread) {
         for (auto _ : state)
-            for (const std::string& q : *queries)
+            for (const std::string& q : these)
                 if (!run(*list, q, one_thread)) {
                     state.SkipWithError("fzf did not run");
                     return;
                 }
     };
-    benchmark::RegisterBenchmark("fzf/keystrokes", per_keystroke, false)->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("fzf/keystrokes_gomaxprocs_1", per_keystroke, true)
+    static std::vector<std::string> first, later, none = {"\u2603"};
+    first.assign(queries->begin(), queries->begin() + 1);
+    later.assign(queries->begin() + 1, queries->end());
+    benchmark::RegisterBenchmark("fzf/first_keystroke", over, first, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark("fzf/later_keystrokes/", over, later, false)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RegisterBenchmark("fzf/start_up",
-                                 [list](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         if (!run(*list, "x", false, false)) {
-                                             state.SkipWithError("fzf did not run");
-                                             return;
-                                         }
-                                 })
+    benchmark::RegisterBenchmark("fzf/later_keystrokes_gomaxprocs_1", over, later, true)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("fzf/list_reading/", over, none, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+    benchmark::RegisterBenchmark("fzf/list_reading_gomaxprocs_1", over, none, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
 }
 
-// Prints the times per keystroke and the ratio goal of ours (the benchmark of that name, one
-// iteration typing every keystroke) against fzf at its default; both score on every core, so the
-// ratio against fzf on one thread is printed for reference only.
-inline void print_ratios(const run_time_reporter& reporter, const char* ours_name, size_t strokes,
-                         const std::string& what, double goal) {
-    auto per_stroke = [&](const char* name) {
-        const double t = reporter.time_of(name);
-        return t < 0 ? -1.0 : t / double(strokes);
-    };
-    const double ours = per_stroke(ours_name);
-    const double fzf = per_stroke("fzf/keystrokes/");
-    const double fzf_one = per_stroke("fzf/keystrokes_gomaxprocs_1");
-    const double start_up = reporter.time_of("fzf/start_up");
-    if (ours < 0 || fzf < 0 || fzf_one < 0 || start_up < 0) {
+// The two goal lines of a filter beside fzf. The first keystroke: ours from the list's text
+// (read from the same file, the candidates made, the first query's rows) against fzf's whole run
+// of that query. Narrowing: ours per later keystroke against fzf's matching alone per later
+// query, its list reading (the run that rejects every line) taken off. Both score on every core; the
+// narrowing ratio against fzf on one thread is printed without a goal.
+inline void print_ratios(const run_time_reporter& reporter, const char* first_name, const char* narrow_name,
+                         size_t strokes, const std::string& what, double goal) {
+    const double later_strokes = double(strokes - 1);
+    const double ours_first = reporter.time_of(first_name);
+    const double ours_narrow = reporter.time_of(narrow_name);
+    const double fzf_first = reporter.time_of("fzf/first_keystroke");
+    const double fzf_later = reporter.time_of("fzf/later_keystrokes/");
+    const double fzf_later_one = reporter.time_of("fzf/later_keystrokes_gomaxprocs_1");
+    const double reading = reporter.time_of("fzf/list_reading/");
+    const double reading_one = reporter.time_of("fzf/list_reading_gomaxprocs_1");
+    if (ours_first < 0 || ours_narrow < 0 || fzf_first < 0 || fzf_later < 0 || fzf_later_one < 0 || reading < 0 ||
+        reading_one < 0) {
         std::printf("not every benchmark ran\n");
         return;
     }
-    std::printf("\nper keystroke: ours %.3f ms, fzf %.3f ms, fzf with GOMAXPROCS=1 %.3f ms\n", ours, fzf, fzf_one);
-    std::printf("fzf start-up (one process over an empty list): %.3f ms\n", start_up);
-    // fzf starts a process per query; what a query costs it is that process less its start-up.
-    const double fzf_query = std::max(fzf - start_up, 1e-6), fzf_one_query = std::max(fzf_one - start_up, 1e-6);
-    std::printf("fzf per query without its start-up: %.3f ms, with GOMAXPROCS=1 %.3f ms\n", fzf_query, fzf_one_query);
-    print_ratio_goal(what, ours, "fzf per query", fzf_query, "ms", goal);
-    std::printf("%s against fzf with GOMAXPROCS=1 (no goal): ours %.3g ms, fzf %.3g ms, ratio %.2f\n", what.c_str(),
-                ours, fzf_one_query, ours / fzf_one_query);
+    const double ours_stroke = ours_narrow / later_strokes;
+    const double fzf_query = fzf_later / later_strokes, fzf_one_query = fzf_later_one / later_strokes;
+    std::printf("\nfirst keystroke: ours from the list's text %.3f ms, fzf's whole run %.3f ms\n", ours_first,
+                fzf_first);
+    std::printf("later keystrokes, per keystroke: ours narrowing %.3f ms; fzf %.3f ms a query, of which its list "
+                "reading %.3f ms (GOMAXPROCS=1: %.3f ms, reading %.3f ms)\n",
+                ours_stroke, fzf_query, reading, fzf_one_query, reading_one);
+    print_ratio_goal(what + ", list text to the first keystroke's rows", ours_first, "fzf whole run", fzf_first, "ms",
+                     goal);
+    const double matching = std::max(fzf_query - reading, 1e-6),
+                 matching_one = std::max(fzf_one_query - reading_one, 1e-6);
+    print_ratio_goal(what + ", narrowing per later keystroke", ours_stroke, "fzf matching alone", matching, "ms", goal);
+    std::printf("%s, narrowing against fzf's matching with GOMAXPROCS=1 (no goal): ours %.3g ms, fzf %.3g ms, ratio "
+                "%.2f\n",
+                what.c_str(), ours_stroke, matching_one, ours_stroke / matching_one);
 }
 
 // Every prefix of the query, one per keystroke.
@@ -132,19 +126,44 @@ inline std::vector<std::string> keystrokes(const std::string& query) {
     return out;
 }
 
-// Runs ours (one iteration types every keystroke) beside fzf over the list with the same
-// queries, removes the list and prints the ratios.
-template <class Ours>
-int run_beside(const char* ours_name, Ours ours, list_file& list, const std::vector<std::string>& queries,
-               const std::string& what, double goal) {
-    benchmark::RegisterBenchmark(ours_name, ours)->Unit(benchmark::kMillisecond);
+// The list as the file holds it, read afresh: where ours starts from, as fzf does. The lines
+// are views into the text.
+struct list_text {
+    std::string text;
+    std::vector<std::string_view> lines;
+};
+
+inline list_text read_lines(const std::string& file) {
+    list_text list;
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return list;
+    char buffer[1 << 16];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) list.text.append(buffer, n);
+    std::fclose(in);
+    const std::string_view all = list.text;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        list.lines.push_back(all.substr(at, end - at));
+        at = end + 1;
+    }
+    return list;
+}
+
+// Runs ours (the first keystroke from the list's text, one iteration each; narrowing, one
+// iteration typing every later keystroke) beside fzf over the list with the same queries,
+// removes the list and prints the ratios.
+template <class First, class Narrow>
+int run_beside(const char* first_name, First first, const char* narrow_name, Narrow narrow, list_file& list,
+               const std::vector<std::string>& queries, const std::string& what, double goal) {
+    benchmark::RegisterBenchmark(first_name, first)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(narrow_name, narrow)->Unit(benchmark::kMillisecond);
     register_benchmarks(&list.file, &queries);
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     list.remove();
-    // The reported times are per iteration in milliseconds; an iteration types every keystroke.
-    print_ratios(reporter, ours_name, queries.size(), what, goal);
+    print_ratios(reporter, first_name, narrow_name, queries.size(), what, goal);
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// Generated texts shared by the token storage benchmarks: a C-like source text and log lines.
+// Generated texts shared by the token storage benchmarks: a C-like source text, log lines and a
+// minified JSON document.
 #pragma once
 
 #include <cstdint>
@@ -80,5 +81,37 @@ inline std::string make_log(size_t bytes, bool unique) {
         }
         text += "done\n";
     }
+    return text;
+}
+
+// A JSON export written on one line, as a minifier leaves it: an array of records with numbers,
+// strings, nested arrays and literals and no white space, about the given size in bytes, without a
+// final line feed.
+inline std::string make_minified_json(size_t bytes) {
+    static const char* const words[] = {"alpha", "beta", "gamma", "delta", "north", "south", "ready", "queued"};
+    std::mt19937 rng(17);
+    std::string text = "[";
+    text.reserve(bytes + 256);
+    char number[32];
+    for (uint64_t id = 0; text.size() < bytes; ++id) {
+        if (id) text += ',';
+        text += "{\"id\":";
+        text += std::to_string(id);
+        text += ",\"name\":\"";
+        text += words[rng() % std::size(words)];
+        text += '_';
+        text += words[rng() % std::size(words)];
+        text += "\",\"price\":";
+        std::snprintf(number, sizeof number, "%u.%02u", unsigned(rng() % 1000), unsigned(rng() % 100));
+        text += number;
+        text += ",\"tags\":[\"";
+        text += words[rng() % std::size(words)];
+        text += "\",\"";
+        text += words[rng() % std::size(words)];
+        text += "\"],\"active\":";
+        text += rng() % 2 ? "true" : "false";
+        text += ",\"note\":null}";
+    }
+    text += "]";
     return text;
 }

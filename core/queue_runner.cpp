@@ -21,6 +21,9 @@ thread_queue_runner::thread_queue_runner(work_queue* queue) : basic_queue_runner
 }
 
 thread_queue_runner::~thread_queue_runner() {
+    // Off the queue before this part of the object goes: a post on another thread calls wake
+    // through it.
+    queue_->set_runner(nullptr);
     if (running_.load()) stop();
 }
 

@@ -9,9 +9,9 @@ bool utf8_wide_count_available() {
     return available;
 }
 
-// Everything below runs only where AVX2 was found.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Everything marked so runs only where AVX2 was found; the attribute (not a pragma) is one both
+// compilers take.
+#define UTF8_AVX2 __attribute__((target("avx2")))
 
 namespace {
 
@@ -48,24 +48,24 @@ struct wide_checker {
     size_t count = 0;
 
     // Written out: an implicit constructor would not be compiled for AVX2.
-    wide_checker()
+    UTF8_AVX2 wide_checker()
         : previous(_mm256_setzero_si256()), previous_incomplete(_mm256_setzero_si256()), error(_mm256_setzero_si256()) {
     }
 
     // The 32 bytes that end n bytes before the end of the block (n of them from the block before).
     template <int n>
-    static __m256i earlier(__m256i block, __m256i before) {
+    UTF8_AVX2 static __m256i earlier(__m256i block, __m256i before) {
         return _mm256_alignr_epi8(block, _mm256_permute2x128_si256(before, block, 0x21), 16 - n);
     }
 
-    void ascii(__m256i block) {
+    UTF8_AVX2 void ascii(__m256i block) {
         // A sequence left open by the block before cannot be finished by ASCII.
         error = _mm256_or_si256(error, previous_incomplete);
         previous_incomplete = _mm256_setzero_si256();
         previous = block;
     }
 
-    void check(__m256i block) {
+    UTF8_AVX2 void check(__m256i block) {
         const __m256i nibble = _mm256_set1_epi8(0x0F);
         const __m256i prev1 = earlier<1>(block, previous);
         const __m256i byte_1_high = _mm256_shuffle_epi8(
@@ -113,7 +113,7 @@ struct wide_checker {
 
 }  // namespace
 
-size_t utf8_wide_count(const uint8_t* in, size_t size, size_t& count) {
+UTF8_AVX2 size_t utf8_wide_count(const uint8_t* in, size_t size, size_t& count) {
     if (size < 32) return 0;
     wide_checker c;
     const uint8_t* p = in;
@@ -145,5 +145,3 @@ size_t utf8_wide_count(const uint8_t* in, size_t size, size_t& count) {
     count += c.count - (resume < checked ? 1 : 0);
     return resume;
 }
-
-#pragma GCC pop_options

@@ -15,7 +15,18 @@ void work_queue::post(work_item* item, int32_t delay_ms) {
             std::upper_bound(list_.begin(), list_.end(), due, [](int64_t t, const entry& e) { return t < e.first; });
         list_.insert(at, entry(due, item));
     }
-    if (work_queue_runner* r = runner_.load()) r->wake();
+    critical_section_lock hold(runner_lock_);
+    if (runner_) runner_->wake();
+}
+
+void work_queue::set_runner(work_queue_runner* runner) {
+    critical_section_lock hold(runner_lock_);
+    runner_ = runner;
+}
+
+work_queue_runner* work_queue::runner() const {
+    critical_section_lock hold(runner_lock_);
+    return runner_;
 }
 
 void work_queue::post_function(std::function<void()> fn, int32_t delay_ms) {

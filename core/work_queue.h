@@ -1,7 +1,6 @@
 // A queue of work items due at given times, woken through its runner.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -46,12 +45,16 @@ public:
 
     int64_t now() const { return clock_(); }
 
-    // Set by a runner while it drives this queue.
-    void set_runner(work_queue_runner* runner) { runner_.store(runner); }
-    work_queue_runner* runner() const { return runner_.load(); }
+    // Set by a runner while it drives this queue. Returns once no post is inside the old
+    // runner's wake any more, so that a runner that has left may be deleted at once.
+    void set_runner(work_queue_runner* runner);
+    work_queue_runner* runner() const;
 
 private:
-    std::atomic<work_queue_runner*> runner_{nullptr};
+    // Held by a post across its runner's wake, apart from the list's lock so that a wake never
+    // keeps the runner from taking the items it was woken for.
+    mutable critical_section runner_lock_;
+    work_queue_runner* runner_ = nullptr;
     critical_section lock_;
     std::vector<entry> list_;
     clock_function clock_;

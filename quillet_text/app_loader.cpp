@@ -12,10 +12,12 @@
 #include "core/log_message_router.h"
 #include "core/path_pattern.h"
 #include "core/ui_post.h"
+#include "px/dialogs.h"
 #include "quillet_text/api_channels.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/state_file.h"
+#include "ui/error_reporter.h"
 #include "ui/settings_loader.h"
 #include "ui/startup_cache.h"
 #include "vantrel/ui/file_buffer_source.h"
@@ -73,6 +75,30 @@ struct session_read : read_file_callback {
     std::string failure;
 };
 
+// The editor's reporter for the resource side (settings, key maps, menus): the process's
+// notification manager. Before the loader has made it, the message waits on the UI queue,
+// behind the step that makes it.
+class notification_errors : public error_reporter {
+public:
+    void error_message(const std::string& text) override {
+        if (NotificationManager* n = NotificationManager::instance()) {
+            n->errorMessage(text);
+            return;
+        }
+        px_post_function(
+            [text] {
+                if (NotificationManager* n = NotificationManager::instance()) n->errorMessage(text);
+                else px_show_error_message(nullptr, text.c_str());
+            },
+            0);
+    }
+};
+
+error_reporter* process_notification_errors() {
+    static notification_errors reporter;
+    return &reporter;
+}
+
 struct settings_done : load_settings_callback {
     explicit settings_done(std::function<void()> fn) : fn(std::move(fn)) {}
     void settings_loaded(SP<settings>) override { fn(); }
@@ -90,7 +116,7 @@ std::string auto_save_session_path(const std::string& state_folder) {
 app_loader::app_loader(const loader_paths& paths, const std::string& state_folder, const command_line_options* options,
                        std::vector<pending_command_line>* pending, log_message_router* router,
                        std::unique_ptr<app_extensions> extensions, error_reporter* errors)
-    : base_app_loader(paths, errors), state_folder_(state_folder),
+    : base_app_loader(paths, errors ? errors : process_notification_errors()), state_folder_(state_folder),
       watcher_(std::make_unique<file_watcher>(&file_system())), session_settings_(new settings),
       window_factory_(std::make_unique<default_window_factory>()), menus_(&main_menu()),
       extensions_(extensions ? std::move(extensions) : std::make_unique<app_extensions>()), options_(options),

@@ -33,7 +33,9 @@ constexpr uint64_t session_size_limit = 1ull << 30;
 // UI thread.
 class app_loader : public base_app_loader {
 public:
-    // options, pending and router are main's and outlive the loader; extensions null: the defaults.
+    // options, pending and router are main's and outlive the loader; extensions null: the defaults;
+    // errors null: the errors of settings, key maps and menus go to the process's notification
+    // manager.
     app_loader(const loader_paths& paths, const std::string& state_folder, const command_line_options* options,
                std::vector<pending_command_line>* pending, log_message_router* router,
                std::unique_ptr<app_extensions> extensions = nullptr, error_reporter* errors = nullptr);

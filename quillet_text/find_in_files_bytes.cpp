@@ -19,10 +19,9 @@ using bytes32 = uint8_t __attribute__((vector_size(32)));
 
 unsigned mask_of(const bytes16& v) { return unsigned(_mm_movemask_epi8(reinterpret_cast<const __m128i&>(v))); }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-unsigned mask_of(const bytes32& v) { return unsigned(_mm256_movemask_epi8(reinterpret_cast<const __m256i&>(v))); }
-#pragma GCC pop_options
+[[gnu::target("avx2")]] unsigned mask_of(const bytes32& v) {
+    return unsigned(_mm256_movemask_epi8(reinterpret_cast<const __m256i&>(v)));
+}
 
 template <class V>
 void load(const uint8_t* p, V& v) {
@@ -137,14 +136,16 @@ const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
     return static_cast<const uint8_t*>(memmem(hay + i, size - i, run, m));
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
-[[gnu::flatten]] bool wide_look_binary(const uint8_t* p, size_t n) { return look_binary<bytes32>(p, n); }
-[[gnu::flatten]] size_t wide_line_ends(const uint8_t* p, size_t n) { return line_ends<bytes32>(p, n); }
-[[gnu::flatten]] const uint8_t* wide_find_run(const uint8_t* hay, size_t size, const byte_run& run) {
+[[gnu::target("avx2"), gnu::flatten]] bool wide_look_binary(const uint8_t* p, size_t n) {
+    return look_binary<bytes32>(p, n);
+}
+[[gnu::target("avx2"), gnu::flatten]] size_t wide_line_ends(const uint8_t* p, size_t n) {
+    return line_ends<bytes32>(p, n);
+}
+[[gnu::target("avx2"), gnu::flatten]] const uint8_t* wide_find_run(const uint8_t* hay, size_t size,
+                                                                   const byte_run& run) {
     return find_run<bytes32>(hay, size, run);
 }
-#pragma GCC pop_options
 
 bool wide() {
     static const bool available = __builtin_cpu_supports("avx2");

@@ -297,6 +297,9 @@ bool looks_binary(const std::u32string& text) {
 
 bool search_text(const std::u32string& text, const search_matcher& matcher, int32_t context_lines, file_results& out,
                  const search_prefilter* prefilter) {
+    // A pattern that might pass the engine's limits on this text is searched over the whole text,
+    // whose search could give up where the lines alone do not, or the reverse.
+    if (prefilter && (!prefilter->active() || !prefilter->exact_for(text.size()))) prefilter = nullptr;
     // The line starts, found only once they are needed: most files searched hold no match.
     std::vector<int64_t> starts;
     auto find_starts = [&] {
@@ -314,14 +317,22 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
             find_starts();
             std::vector<int64_t> lines;
             prefilter->lines_holding(text, starts, lines);
+            search_budget budget(*prefilter);
             for (int64_t l : lines) {
-                const int64_t to = size_t(l + 1) < starts.size() ? starts[size_t(l + 1)] - 1 : int64_t(text.size());
-                matcher.find_between(text, starts[size_t(l)], to, matches, prefilter);
+                const bool last = size_t(l + 1) >= starts.size();
+                const int64_t end = last ? int64_t(text.size()) : starts[size_t(l + 1)] - 1;
+                if (!budget.add_line(text, size_t(starts[size_t(l)]), size_t(end)))
+                    return search_text(text, matcher, context_lines, out, nullptr);
+                // The range takes the line end in, so that bounds beside it see it as the whole
+                // text's search does; no match takes it.
+                matcher.find_between(text, starts[size_t(l)], last ? end : end + 1, matches, prefilter);
             }
         } else if (prefilter->text_may_match(text)) {
             matcher.find_all(text, matches, prefilter);
         }
     } catch (const std::exception& e) {
+        // Limits met on a part of the text: the whole text's search tells whether they hold there.
+        if (prefilter) return search_text(text, matcher, context_lines, out, nullptr);
         out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
         return true;
     }
@@ -404,11 +415,21 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
         std::u32string text;
         std::vector<std::pair<int64_t, int64_t>> matches;
     };
+    // Where the lines alone might not give the whole text's answer (the engine's limits), the
+    // whole text is decoded and searched.
+    auto search_whole = [&] {
+        if (bytes_look_binary(bytes, size)) out.status = file_binary;
+        std::u32string all;
+        decode(0, size, all);
+        return search_text(all, matcher, context_lines, out, nullptr);
+    };
+    if (!prefilter.exact_for(size)) return search_whole();
     std::vector<matched_line> matched;
     int32_t count = 0;
     try {
         std::u32string text;
         std::vector<std::pair<int64_t, int64_t>> matches;
+        search_budget budget(prefilter);
         size_t from = 0, counted = 0;  // a line start: the search goes on from there; counted up to there
         int64_t line = 0;
         for (int64_t at = prefilter.find_in_bytes(bytes, size, 0); at >= 0;
@@ -418,19 +439,26 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
             const size_t end = line_end(size_t(at));
             line += int64_t(count_line_ends(bytes + counted, begin - counted));
             counted = begin;
-            decode(begin, end, text);
-            matcher.find_all(text, matches, &prefilter);
+            // The line with the line ends beside it, which bounds at its ends see in the whole text.
+            const size_t before = begin > 0 ? 1 : 0, after = end < size ? 1 : 0;
+            decode(begin - before, end + after, text);
+            const size_t length = text.size() - before - after;
+            if (!budget.add_line(text, before, before + length)) return search_whole();
+            matcher.find_between(text, int64_t(before), int64_t(text.size()), matches, &prefilter);
             if (!matches.empty()) {
                 count += int32_t(matches.size());
-                matched.push_back({line, begin, end, text, matches});
+                for (auto& m : matches) {
+                    m.first -= int64_t(before);
+                    m.second -= int64_t(before);
+                }
+                matched.push_back({line, begin, end, text.substr(before, length), matches});
                 matches.clear();
             }
             if (end >= size) break;
             from = end + 1;
         }
-    } catch (const std::exception& e) {
-        out.status = std::strstr(e.what(), "Ran out of stack space") ? file_regex_stack : file_regex_complexity;
-        return true;
+    } catch (const std::exception&) {
+        return search_whole();
     }
     if (bytes_look_binary(bytes, size)) out.status = file_binary;
     if (matched.empty()) return false;
@@ -534,8 +562,9 @@ void run_search(std::unique_ptr<search_request> owned) {
                 }
                 const bool may_match = prefilter.bytes_may_match(bytes.get(), size);
                 utf8_offset = utf8_text_offset(bytes.get(), size);
-                // A file read as UTF-8 that lacks the required text has no match: it is not decoded.
-                if (!may_match && utf8_offset >= 0) continue;
+                // A file read as UTF-8 that lacks the required text has no match: it is not decoded,
+                // unless the engine might give up on it.
+                if (!may_match && utf8_offset >= 0 && prefilter.exact_for(size)) continue;
                 if (utf8_offset >= 0) {
                     // The text's control characters are the bytes' own: checked there, four to a unit.
                     const uint8_t* t = bytes.get() + utf8_offset;

@@ -28,8 +28,13 @@ public:
         : list_(list), prefix_(std::move(prefix)), quiet_(quiet) {
         list_->scan_started();
     }
+    // A scan dropped with its folder ends as well, so that the others' loading still ends.
+    ~mount_point_loaded_callback() override {
+        if (!told_) list_->scan_finished();
+    }
 
     void loaded(catalogue* c) override {
+        told_ = true;
         // A list held by nobody else belongs to a window that has gone: no status for it.
         if (!quiet_ && list_->ref_count() > 1)
             show_status(prefix_ + to_native_path(c->root()->path) + " (" + std::to_string(c->file_count()) + " files)");
@@ -44,6 +49,7 @@ private:
     SP<folder_list> list_;
     std::string prefix_;
     bool quiet_;
+    bool told_ = false;
 };
 
 // folder_list_data_source
@@ -209,25 +215,34 @@ void folder_list::refresh() {
         e.source_catalogue->rescan_all(new mount_point_loaded_callback(this, "Refreshed folder ", false));
 }
 
+// A scan still running would keep the catalogue, and through its callback this list, until
+// its listings are delivered, which never happens once the loop that delivers them goes.
+void folder_list::let_go(folder_entry& e) {
+    e.source_catalogue->remove_listener(this);
+    e.source_catalogue->cancel_rescans();
+}
+
 void folder_list::remove_folder(substring path) {
+    const SP<folder_list> hold(this);  // a cancelled scan lets its hold on the list go
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [path](const folder_entry& e) { return e.source_catalogue->root()->path == path; });
     if (it != entries_.end()) {
         folder_entry e = std::move(*it);
         entries_.erase(it);
         data_source_->remove_source(e.source.get(), true);
-        e.source_catalogue->remove_listener(this);
+        let_go(e);
     }
     if (on_folders_changed) on_folders_changed();
     if (on_contents_changed) on_contents_changed();
 }
 
 void folder_list::remove_all_folders() {
+    const SP<folder_list> hold(this);  // a cancelled scan lets its hold on the list go
     table_data_source::subscriber* s = data_source_->subscriber();
     if (s) s->begin_update();
     for (folder_entry& e : entries_) {
         data_source_->remove_source(e.source.get(), true);
-        e.source_catalogue->remove_listener(this);
+        let_go(e);
     }
     if (s) s->end_update();
     entries_.clear();

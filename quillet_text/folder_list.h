@@ -118,6 +118,7 @@ private:
     static std::string label_of(const folder_entry& e);
     void scan_started() { ++pending_loads_; }
     void scan_finished();
+    void let_go(folder_entry& e);
     int32_t offset_of(size_t index) const;
 
     file_icon_services icon_services_;

@@ -54,6 +54,19 @@ const char* plugin_bridge::exit_message() {
            "restarted";
 }
 
+std::string plugin_bridge::no_answer_message(int32_t limit_ms) {
+    // Seconds in the "C" form whatever the locale: 120, 1.5, 0.025.
+    std::string seconds = std::to_string(limit_ms / 1000);
+    if (int32_t rest = limit_ms % 1000; rest != 0) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        seconds += "." + fraction;
+    }
+    return "plugin_host did not answer within the time limit of " + seconds +
+           (limit_ms == 1000 ? " second" : " seconds") +
+           " and has been ended, plugin functionality won't be available until Quillet Text has been restarted";
+}
+
 std::string plugin_bridge::still_loading_message(const std::string& module_path) {
     return "Plugins are unavailable: " + (module_path.empty() ? std::string("a plugin") : module_path) +
            " is still loading";
@@ -147,16 +160,17 @@ void plugin_bridge::send(shm_channel* channel, const byte_writer& message) {
     if (channel) channel->send(message.data(), static_cast<uint32_t>(message.size()));
 }
 
-void plugin_bridge::mark_dead(bool report) {
+void plugin_bridge::mark_dead(bool report, std::string text) {
     plugins_ready_ = false;
     dead_ = true;
     disconnect_all();
     if (!report || stopping_ || exit_reported_.exchange(true)) return;
+    if (text.empty()) text = exit_message();
     std::weak_ptr<plugin_bridge*> self = self_;
     px_post_function(
-        [self] {
+        [self, text = std::move(text)] {
             auto alive = self.lock();
-            if (alive && *alive && !(*alive)->stopping_) (*alive)->report_exit_(exit_message());
+            if (alive && *alive && !(*alive)->stopping_) (*alive)->report_exit_(text);
         },
         0);
 }
@@ -206,11 +220,13 @@ void plugin_bridge::watchdog_loop() {
         if (watchdog_quit_) return;
         if (moved) continue;
         // Nothing came in time: a late reply could no longer be told from the next one.
-        LOG << "plugin_host did not answer within " << reply_timeout_ms_.load() << " ms; ending it";
+        const int32_t limit_ms = reply_timeout_ms_.load();
+        LOG << "plugin_host did not answer within " << limit_ms << " ms; ending it";
         waiting_ = false;
         lock.unlock();
+        // Told before the host is ended, so that its watcher, which sees it go, says no more.
+        mark_dead(true, no_answer_message(limit_ms));
         if (host_pid_ != 0) terminate_process(host_pid_);
-        mark_dead(true);
         lock.lock();
     }
 }

@@ -83,6 +83,8 @@ public:
     void set_exit_reporter(std::function<void(const std::string&)> report) { report_exit_ = std::move(report); }
 
     static const char* exit_message();
+    // plugin_host was ended because a reply took longer than the limit.
+    static std::string no_answer_message(int32_t limit_ms);
     // The plugin file whose loading has not ended.
     static std::string still_loading_message(const std::string& module_path);
 
@@ -100,7 +102,8 @@ private:
     void dispatch(const char* data, size_t size);
     void plugins_loaded_message();
     void check_loading();
-    void mark_dead(bool report);
+    // text: what the user is told; empty for the exit message.
+    void mark_dead(bool report, std::string text = {});
     void disconnect_all();
     void send(shm_channel* channel, const byte_writer& message);
 

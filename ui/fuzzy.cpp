@@ -267,7 +267,9 @@ std::vector<int32_t> score_items(const std::u32string& query, size_t count, int3
     auto work = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) scores[i] = item_score(query, item(i), flags, nullptr);
     };
-    constexpr size_t per_thread = 4096;  // below this a thread costs more than it saves
+    // Below this a thread costs more than it saves; a longer query costs more per item (each swap
+    // of neighbours is searched too), so fewer items are worth one.
+    const size_t per_thread = std::max<size_t>(256, 4096 / std::max<size_t>(1, query.size()));
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t parts = std::clamp<size_t>(count / per_thread, 1, cores);
     if (parts == 1) {
@@ -305,38 +307,57 @@ std::vector<int32_t> score_items(const std::u32string& query, size_t count, int3
 }  // namespace
 
 std::u32string fuzzy_code_points(substring text) {
-    std::u32string out;
-    out.reserve(text.size());
+    std::u32string out(text.size(), U'\0');  // never more code points than bytes
+    size_t n = 0;
     const char* p = text.begin();
     while (p < text.end()) {
+        // A byte below 0x80 is its own code point; only the others go through the decoder.
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            out[n++] = char32_t(static_cast<unsigned char>(*p++));
+            continue;
+        }
         char32_t buf[1];
         char32_t* o = buf;
         const int r = utf8_decode_utf32(p, text.end(), o, buf + 1, false);
         if (o == buf + 1) {
-            out.push_back(buf[0]);
+            out[n++] = buf[0];
         } else if (r != utf_done) {
-            out.push_back(U'\uFFFD');
+            out[n++] = U'\uFFFD';
             ++p;
         }
     }
+    out.resize(n);
     return out;
 }
 
-std::u32string fuzzy_fold_text(substring text, bool fold_case, bool drop_blanks) {
-    std::u32string out;
-    for (char32_t c : fuzzy_code_points(text)) {
+namespace {
+
+// fuzzy_fold_text on code points, in place.
+void fold_code_points(std::u32string& t, bool fold_case, bool drop_blanks) {
+    size_t n = 0;
+    for (char32_t c : t) {
         if (c == '\\') c = '/';
         if (is_blank(c)) {
             if (drop_blanks) continue;
             c = ' ';
         }
-        out.push_back(fold_case ? lower(c) : c);
+        t[n++] = fold_case ? lower(c) : c;
     }
+    t.resize(n);
+}
+
+}  // namespace
+
+std::u32string fuzzy_fold_text(substring text, bool fold_case, bool drop_blanks) {
+    std::u32string out = fuzzy_code_points(text);
+    fold_code_points(out, fold_case, drop_blanks);
     return out;
 }
 
-std::vector<int8_t> fuzzy_char_weights(substring text) {
-    const std::u32string t = fuzzy_code_points(text);
+namespace {
+
+// fuzzy_char_weights on code points.
+std::vector<int8_t> char_weights(const std::u32string& t) {
     const size_t n = t.size();
     int32_t slashes = 0;
     size_t name_start = 0;
@@ -382,11 +403,17 @@ std::vector<int8_t> fuzzy_char_weights(substring text) {
     return out;
 }
 
+}  // namespace
+
+std::vector<int8_t> fuzzy_char_weights(substring text) { return char_weights(fuzzy_code_points(text)); }
+
+// The text decoded once: its weights from the code points, then the same code points folded.
 fuzzy_candidate fuzzy_prepare_candidate(substring text, arena& storage, bool fold_case) {
     fuzzy_candidate c;
     c.text = text.copy(storage);
-    c.folded = fuzzy_fold_text(c.text, fold_case, false);
-    c.weights = fuzzy_char_weights(c.text);
+    c.folded = fuzzy_code_points(c.text);
+    c.weights = char_weights(c.folded);
+    fold_code_points(c.folded, fold_case, false);
     return c;
 }
 

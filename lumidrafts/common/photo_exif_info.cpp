@@ -1,42 +1,26 @@
 #include "lumidrafts/common/photo_exif_info.h"
 
 #include "lumidrafts/common/message_pool.h"
+#include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/string_util.h"
 
 #include <algorithm>
 #include <climits>
-#include <clocale>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <locale.h>
 
 namespace {
-
-// printf in the "C" locale for this thread: a comma-decimal process locale never shows here.
-std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string FormatC(const char* format, ...) {
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    locale_t previous = uselocale(c);
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    uselocale(previous);
-    return n < 0 ? std::string() : std::string(buffer, std::min<size_t>(size_t(n), sizeof buffer - 1));
-}
 
 std::string ExposureText(float seconds) {
     if (seconds <= 0.5f) {
         // Held to the integer range: a nonsense time from a file must not overflow the cast.
         double denominator = std::clamp(1.0 / double(seconds) + 0.5, double(INT_MIN), double(INT_MAX));
-        return FormatC("1/%d", int(denominator));
+        return FormatString("1/%d", int(denominator));
     }
-    return FormatC("%5.3f", double(seconds));
+    return FormatString("%5.3f", double(seconds));
 }
 
 struct DateParts {
@@ -215,19 +199,19 @@ std::string PhotoExifInfo::ExpandToken(const std::string& token) const {
         if (name != d) continue;
         DateParts p{};
         if (!GetDateParts(*this, p)) return std::string();
-        if (name == "D") return FormatC("%04d-%02d-%02d", p.year, p.month, p.day);
-        if (name == "D1") return FormatC("%04d %02d %02d", p.year, p.month, p.day);
-        if (name == "T") return FormatC("%02d:%02d:%02d", p.hour, p.minute, p.second);
+        if (name == "D") return FormatString("%04d-%02d-%02d", p.year, p.month, p.day);
+        if (name == "D1") return FormatString("%04d %02d %02d", p.year, p.month, p.day);
+        if (name == "T") return FormatString("%02d:%02d:%02d", p.hour, p.minute, p.second);
         if (name == "T1") {
             int hour = p.hour == 0 ? 12 : p.hour > 12 ? p.hour - 12 : p.hour;
-            return FormatC("%02d:%02d:%02d %s", hour, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
+            return FormatString("%02d:%02d:%02d %s", hour, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
         }
-        if (name == "Y") return FormatC("%04d", p.year);
-        if (name == "M") return FormatC("%02d", p.month);
-        if (name == "M1") return FormatC("%d", p.month);
+        if (name == "Y") return FormatString("%04d", p.year);
+        if (name == "M") return FormatString("%02d", p.month);
+        if (name == "M1") return FormatString("%d", p.month);
         if (name == "M2") return p.month >= 1 && p.month <= 12 ? kMonthNames[p.month - 1] : "";
-        if (name == "DAY") return FormatC("%02d", p.day);
-        return FormatC("%d", p.day);
+        if (name == "DAY") return FormatString("%02d", p.day);
+        return FormatString("%d", p.day);
     }
     if (name == "MODEL") return c.model;
     if (name == "MODEL1") return ToUpper(c.model);
@@ -244,19 +228,19 @@ std::string PhotoExifInfo::ExpandToken(const std::string& token) const {
     }
     if (name == "F" || name == "F1") {
         if (c.aperture == 0) return std::string();
-        return FormatC(name == "F" ? "F%3.1f" : "%3.1f", double(c.aperture));
+        return FormatString(name == "F" ? "F%3.1f" : "%3.1f", double(c.aperture));
     }
     if (name == "I" || name == "ISO" || name == "I1" || name == "ISO1") {
         if (c.iso == 0) return std::string();
-        return name == "I" || name == "ISO" ? FormatC("ISO %d", c.iso) : FormatC("%2d", c.iso);
+        return name == "I" || name == "ISO" ? FormatString("ISO %d", c.iso) : FormatString("%2d", c.iso);
     }
     if (name == "FL" || name == "FL1" || name == "FL2" || name == "FL3") {
         if (c.focalLength == 0) return std::string();
         double f = c.focalLength;
-        if (name == "FL") return FormatC("%3.1fmm", f);
-        if (name == "FL1") return FormatC("%3.1f", f);
-        if (name == "FL2") return FormatC("%1.0fmm", f);
-        return FormatC("%1.0f", f);
+        if (name == "FL") return FormatString("%3.1fmm", f);
+        if (name == "FL1") return FormatString("%3.1f", f);
+        if (name == "FL2") return FormatString("%1.0fmm", f);
+        return FormatString("%1.0f", f);
     }
     if (name == "FLASH" || name == "FLASH1" || name == "FLASH2") {
         if ((c.flash & 1) == 0) return std::string();
@@ -264,7 +248,7 @@ std::string PhotoExifInfo::ExpandToken(const std::string& token) const {
     }
     if (name == "EV" || name == "EV1") {
         if (c.exposureBias == 0 && c.exposureTime == 0 && c.aperture == 0) return std::string();
-        return FormatC(name == "EV" ? "%3.2f EV" : "%3.2f", double(c.exposureBias));
+        return FormatString(name == "EV" ? "%3.2f EV" : "%3.2f", double(c.exposureBias));
     }
     return token;
 }
@@ -294,26 +278,26 @@ void PhotoExifInfo::GetListing(std::vector<std::string>& labels, std::vector<std
     if (!artist.empty()) row(label("exif.artist"), artist);
     if (!photographerCopyright.empty()) row(label("exif.copyright"), photographerCopyright);
     if (!editorCopyright.empty()) row(label("exif.editor"), editorCopyright);
-    if (c.width > 0 && c.height > 0) row(label("exif.resolution"), FormatC("%d x %d", c.width, c.height));
+    if (c.width > 0 && c.height > 0) row(label("exif.resolution"), FormatString("%d x %d", c.width, c.height));
     if (c.orientation > 1) row(label("exif.orientation"), OrientationName(c.orientation));
     if (c.flashPresent && c.flash >= 0) {
         // The details of odd values belong to a fired flash, those of even ones to one that did not.
         row(label("exif.flash"), std::string((c.flash & 1) ? "fired" : "did not fire") + FlashDetail(c.flash));
     }
     if (c.focalLength != 0) {
-        std::string text = FormatC("%3.1fmm", double(c.focalLength));
-        if (c.focalLength35 != 0) text += FormatC(" (35mm equivalent: %dmm)", c.focalLength35);
+        std::string text = FormatString("%3.1fmm", double(c.focalLength));
+        if (c.focalLength35 != 0) text += FormatString(" (35mm equivalent: %dmm)", c.focalLength35);
         row(label("exif.focallength"), text);
     }
-    if (c.digitalZoom > 1) row(label("exif.digitalzoom"), FormatC("%1.3fx", double(c.digitalZoom)));
-    if (c.ccdWidth != 0) row(label("exif.ccdwidth"), FormatC("%4.2fmm", double(c.ccdWidth)));
+    if (c.digitalZoom > 1) row(label("exif.digitalzoom"), FormatString("%1.3fx", double(c.digitalZoom)));
+    if (c.ccdWidth != 0) row(label("exif.ccdwidth"), FormatString("%4.2fmm", double(c.ccdWidth)));
     if (c.exposureTime != 0) row(label("exif.exposuretime"), ExposureText(c.exposureTime) + "s");
-    if (c.aperture != 0) row(label("exif.aperturefnumber"), FormatC("F%3.1f", double(c.aperture)));
+    if (c.aperture != 0) row(label("exif.aperturefnumber"), FormatString("F%3.1f", double(c.aperture)));
     if (c.subjectDistance != 0)
-        row("Focus dist.", c.subjectDistance < 0 ? "Infinite" : FormatC("%3.2fm", double(c.subjectDistance)));
-    if (c.iso != 0) row(label("exif.isoequiv"), FormatC("%2d", c.iso));
+        row("Focus dist.", c.subjectDistance < 0 ? "Infinite" : FormatString("%3.2fm", double(c.subjectDistance)));
+    if (c.iso != 0) row(label("exif.isoequiv"), FormatString("%2d", c.iso));
     if (c.exposureBias != 0 || c.exposureTime != 0 || c.aperture != 0)
-        row(label("exif.exposurebias"), FormatC("%3.2f EV", double(c.exposureBias)));
+        row(label("exif.exposurebias"), FormatString("%3.2f EV", double(c.exposureBias)));
     if (c.whiteBalancePresent && (c.whiteBalance == 0 || c.whiteBalance == 1))
         row(label("exif.whitebalance"), c.whiteBalance == 0 ? "Auto" : "Manual");
     if (const char* name = LightSourceName(c.lightSource)) row(label("exif.lightsource"), name);

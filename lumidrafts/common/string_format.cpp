@@ -11,11 +11,16 @@
 
 std::string FormatString(const char* format, ...) {
     if (!format) return std::string();
+    // GTK sets the process locale from the environment: numbers are written in the "C" locale
+    // for this thread, as every box and file reads them back.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = c ? uselocale(c) : locale_t(0);
     char buffer[2048];
     va_list args;
     va_start(args, format);
     int n = vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    if (c) uselocale(previous);
     if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::string();
     return std::string(buffer, static_cast<size_t>(n));
 }

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// printf-style formatting into a 2,048-byte buffer. Output of 2,048 bytes or more, an encoding
-// error or empty output give the empty string. Never pass a text read from a file as the format.
+// printf-style formatting into a 2,048-byte buffer, numbers as the "C" locale writes them whatever
+// the process locale. Output of 2,048 bytes or more, an encoding error or empty output give the
+// empty string. Never pass a text read from a file as the format.
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The text when its conversions are the built-in format's: the same number, in the same order,

@@ -107,7 +107,10 @@ void CLinearGradientDlg::UpdatePreview() {
     }
     const auto [side, range, margin, colour] = CurrentValues();
     const Gdiplus::ARGB argb = GetColourArgb();
-    PreviewOnUiThread([&](BitmapEx& image) { image.FadeEdge(side, argb, range, margin); });
+    // Captured by copy: structured bindings are named in a lambda only through an init-capture.
+    PreviewOnUiThread([side = side, range = range, margin = margin, argb](BitmapEx& image) {
+        image.FadeEdge(side, argb, range, margin);
+    });
     m_previewed.Mark({side, range, margin, colour});
 }
 
@@ -238,7 +241,9 @@ void CPerspectiveDlg::UpdatePreview() {
     if (m_canvas == nullptr) return;
     const auto [axis, amount, colour] = CurrentValues();
     const Gdiplus::ARGB argb = GetColourArgb();
-    PreviewOnUiThread([&](BitmapEx& image) { image.PerspectiveTurn(axis, float(amount) / 100.0f, argb); });
+    PreviewOnUiThread([axis = axis, amount = amount, argb](BitmapEx& image) {
+        image.PerspectiveTurn(axis, float(amount) / 100.0f, argb);
+    });
     m_previewed.Mark({axis, amount, colour});
 }
 

@@ -4,6 +4,7 @@
 #include "lumidrafts/effects/parallel_slices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -150,20 +151,73 @@ void IntegerGaussianBlur(const uint8_t* source, uint8_t* target, int width, int 
 
 namespace {
 
-// acc[i] += src[i] * k: one tap over a stretch of bytes. Each value's sum is still taken tap by
-// tap in the kernel's order, as BlurLine takes it, so the bytes come out the same.
-__attribute__((target_clones("avx2", "default"))) void AccumulateTap(double* acc, const uint8_t* src, size_t n,
-                                                                     double k) {
-    for (size_t i = 0; i < n; ++i) acc[i] += double(src[i]) * k;
+// Eight values side by side. The helpers on them are always inlined into each processor's copy,
+// so their vector values never cross a call and the ABI note on them does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef double Doubles8 __attribute__((vector_size(64)));
+
+__attribute__((always_inline)) inline Doubles8 Load8(const double* p) {
+    Doubles8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// The bytes of the sums, alpha only or all four.
-void StoreSums(const double* acc, uint8_t* out, size_t n, bool alphaOnly) {
-    if (alphaOnly) {
-        for (size_t i = 3; i < n; i += 4) out[i] = ToByte(acc[i] + 0.5);
-    } else {
-        for (size_t i = 0; i < n; ++i) out[i] = ToByte(acc[i] + 0.5);
+// out[i] = the sum over j of at[j][i] * kernel[j] as a byte, for i in [0, n) (only every fourth
+// from the fourth with alphaOnly). Each value's sum is taken tap by tap in the kernel's order from
+// zero, as BlurLine takes it, without fused multiply-adds, so the bytes come out the same on any
+// processor; the sums of 32 values are kept in registers over all the taps.
+__attribute__((always_inline)) inline void SumTapsBody(const double* const* at, const double* kernel, int taps,
+                                                       size_t n, uint8_t* out, bool alphaOnly) {
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        Doubles8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (int j = 0; j < taps; ++j) {
+            const double* p = at[j] + i;
+            const Doubles8 k = Doubles8{} + kernel[j];
+            a0 += Load8(p) * k;
+            a1 += Load8(p + 8) * k;
+            a2 += Load8(p + 16) * k;
+            a3 += Load8(p + 24) * k;
+        }
+        const Doubles8 sums[4] = {a0, a1, a2, a3};
+        for (int e = alphaOnly ? 3 : 0; e < 32; e += alphaOnly ? 4 : 1)
+            out[i + size_t(e)] = ToByte(sums[e / 8][e % 8] + 0.5);
     }
+    for (; i < n; ++i) {
+        if (alphaOnly && i % 4 != 3) continue;
+        double sum = 0;
+        for (int j = 0; j < taps; ++j) sum += at[j][i] * kernel[j];
+        out[i] = ToByte(sum + 0.5);
+    }
+}
+
+void SumTapsPlain(const double* const* at, const double* kernel, int taps, size_t n, uint8_t* out, bool alphaOnly) {
+    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+}
+
+__attribute__((target("avx2"))) void SumTapsAvx2(const double* const* at, const double* kernel, int taps, size_t n,
+                                                 uint8_t* out, bool alphaOnly) {
+    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+}
+
+__attribute__((target("avx512f"))) void SumTapsAvx512(const double* const* at, const double* kernel, int taps, size_t n,
+                                                      uint8_t* out, bool alphaOnly) {
+    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+}
+
+std::atomic<bool>& WidestWanted() {
+    static std::atomic<bool> wanted{true};
+    return wanted;
+}
+
+// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
+// run time is set up.
+void SumTaps(const double* const* at, const double* kernel, int taps, size_t n, uint8_t* out, bool alphaOnly) {
+    static const int widest = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
+    const int unit = WidestWanted().load(std::memory_order_relaxed) ? widest : 0;
+    if (unit == 2) SumTapsAvx512(at, kernel, taps, n, out, alphaOnly);
+    else if (unit == 1) SumTapsAvx2(at, kernel, taps, n, out, alphaOnly);
+    else SumTapsPlain(at, kernel, taps, n, out, alphaOnly);
 }
 
 // A value near an end: the taps that land inside, renormalised by their kernel sum, as BlurLine.
@@ -176,49 +230,53 @@ uint8_t EdgeValue(const double* kernel, int j0, int j1, At at) {
     return ToByte(sum / scale + 0.5);
 }
 
-// One row of width pixels from in to out (taps <= width); acc holds width x 4 values.
-void BlurRow(const double* kernel, int taps, const uint8_t* in, uint8_t* out, int width, bool alphaOnly, double* acc) {
+// One row of width pixels from in to out (taps <= width); values holds width x 4 doubles, at
+// holds taps pointers.
+void BlurRow(const double* kernel, int taps, const uint8_t* in, uint8_t* out, int width, bool alphaOnly, double* values,
+             const double** at) {
     const int c = taps / 2;
     const int firstChannel = alphaOnly ? 3 : 0;
-    const size_t first = size_t(c) * 4, count = size_t(width - 2 * c) * 4;
-    std::fill(acc + first, acc + first + count, 0.0);
-    for (int j = 0; j < taps; ++j) AccumulateTap(acc + first, in + size_t(j) * 4, count, kernel[j]);
-    StoreSums(acc + first, out + first, count, alphaOnly);
+    const size_t all = size_t(width) * 4, first = size_t(c) * 4, count = size_t(width - 2 * c) * 4;
+    for (size_t i = 0; i < all; ++i) values[i] = in[i];  // each byte made a double once
+    for (int j = 0; j < taps; ++j) at[j] = values + size_t(j) * 4;
+    SumTaps(at, kernel, taps, count, out + first, alphaOnly);
     auto edge = [&](int p) {
         const int j0 = std::max(0, c - p), j1 = std::min(taps, width + c - p);
         for (int ch = firstChannel; ch < 4; ++ch)
             out[size_t(p) * 4 + size_t(ch)] =
-                EdgeValue(kernel, j0, j1, [&](int j) { return double(in[size_t(p - c + j) * 4 + size_t(ch)]); });
+                EdgeValue(kernel, j0, j1, [&](int j) { return values[size_t(p - c + j) * 4 + size_t(ch)]; });
     };
     for (int p = 0; p < c; ++p) edge(p);
     for (int p = width - c; p < width; ++p) edge(p);
 }
 
 // The columns [x0, x1) of the picture in place, going down the rows with the last taps rows of the
-// strip kept aside, so that every row is read once and in order (taps <= height).
+// strip kept aside as doubles, so that every row is read once and in order (taps <= height).
 void BlurColumns(const double* kernel, int taps, uint8_t* picture, int height, size_t stride, int x0, int x1,
-                 bool alphaOnly, std::vector<uint8_t>& ring, std::vector<double>& acc) {
+                 bool alphaOnly, std::vector<double>& ring, std::vector<const double*>& at) {
     const int c = taps / 2;
     const int firstChannel = alphaOnly ? 3 : 0;
     const size_t n = size_t(x1 - x0) * 4, offset = size_t(x0) * 4;
     ring.resize(n * size_t(taps));
-    acc.resize(n);
+    at.resize(size_t(taps));
     auto kept = [&](int y) { return ring.data() + size_t(y % taps) * n; };
     int loaded = 0;
     for (int y = 0; y < height; ++y) {
-        for (; loaded <= std::min(height - 1, y + c); ++loaded)
-            std::memcpy(kept(loaded), picture + size_t(loaded) * stride + offset, n);
+        for (; loaded <= std::min(height - 1, y + c); ++loaded) {
+            const uint8_t* from = picture + size_t(loaded) * stride + offset;
+            double* to = kept(loaded);
+            for (size_t i = 0; i < n; ++i) to[i] = from[i];
+        }
         uint8_t* out = picture + size_t(y) * stride + offset;
         if (y >= c && y < height - c) {
-            std::fill(acc.begin(), acc.end(), 0.0);
-            for (int j = 0; j < taps; ++j) AccumulateTap(acc.data(), kept(y - c + j), n, kernel[j]);
-            StoreSums(acc.data(), out, n, alphaOnly);
+            for (int j = 0; j < taps; ++j) at[size_t(j)] = kept(y - c + j);
+            SumTaps(at.data(), kernel, taps, n, out, alphaOnly);
             continue;
         }
         const int j0 = std::max(0, c - y), j1 = std::min(taps, height + c - y);
         for (size_t i = 0; i < n; ++i) {
             if (int(i % 4) < firstChannel) continue;
-            out[i] = EdgeValue(kernel, j0, j1, [&](int j) { return double(kept(y - c + j)[i]); });
+            out[i] = EdgeValue(kernel, j0, j1, [&](int j) { return kept(y - c + j)[i]; });
         }
     }
 }
@@ -256,6 +314,8 @@ void BlurByLines(BlurFilter* self, const double* lookup, const double* kernel, i
 
 }  // namespace
 
+void UseWidestBlurUnit(bool use) { WidestWanted() = use; }
+
 // ---- the engine --------------------------------------------------------------------------------
 
 bool BlurFilter::Run(bool sharpen, const uint8_t* source, uint8_t* target, int width, int height, int stride,
@@ -287,24 +347,25 @@ bool BlurFilter::Run(bool sharpen, const uint8_t* source, uint8_t* target, int w
     if (taps <= W && taps <= H) {
         // Rows from the source into the target, then the target's columns in strips, in place.
         RunSlices(H, n, [&](int first, int end, bool onCaller) {
-            std::vector<double> acc(size_t(W) * 4);
+            std::vector<double> values(size_t(W) * 4);
+            std::vector<const double*> at(static_cast<size_t>(taps));
             for (int y = first, k = 0; y < end; ++y, ++k) {
                 if (onCaller && progress && k % everyRow == 0) progressListener->OnProgress(this, H * passes, k * n);
                 const uint8_t* in = row(const_cast<uint8_t*>(source), y);
                 if (alphaOnly) std::memcpy(row(target, y), in, size_t(W) * 4);
-                BlurRow(kernel.data(), taps, in, row(target, y), W, alphaOnly, acc.data());
+                BlurRow(kernel.data(), taps, in, row(target, y), W, alphaOnly, values.data(), at.data());
             }
         });
         const int strips = (W + kStripPixels - 1) / kStripPixels;
         RunSlices(strips, n, [&](int first, int end, bool onCaller) {
-            std::vector<uint8_t> ring;
-            std::vector<double> acc;
+            std::vector<double> ring;
+            std::vector<const double*> at;
             for (int s = first; s < end; ++s) {
                 const int x0 = s * kStripPixels, x1 = std::min(W, x0 + kStripPixels);
                 const int k = x0 - first * kStripPixels;
                 if (onCaller && progress && (k / kStripPixels) % std::max(1, everyColumn / kStripPixels) == 0)
                     progressListener->OnProgress(this, W * passes, W + k * n);
-                BlurColumns(kernel.data(), taps, target, H, size_t(stride), x0, x1, alphaOnly, ring, acc);
+                BlurColumns(kernel.data(), taps, target, H, size_t(stride), x0, x1, alphaOnly, ring, at);
             }
         });
     } else {

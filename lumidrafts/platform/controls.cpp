@@ -166,6 +166,8 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CButton::OnPaint() {
     if (!IsOwnerDraw()) return;
     CPaintDC dc(this);
+    // The owner draws with the button's font, which the button selects as a button control does.
+    dc.SelectObject(static_cast<HGDIOBJ>(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))));
     DRAWITEMSTRUCT item;
     item.CtlType = ODT_BUTTON;
     item.CtlID = m_id;
@@ -205,14 +207,24 @@ void CButton::OnLButtonUp(UINT, CPoint point) {
 
 namespace {
 
-// A range or number in parentheses ("(0 - 100)") stays on one line when the text wraps.
+// A range or number in parentheses ("(0 - 100)") and a size ("4000 x 3000") stay on one line
+// when the text wraps.
 std::string KeepRangesWhole(const std::string& text) {
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    const auto inSize = [&](size_t i) {
+        // The blank before or after the "x" of digits, blank, "x", blank, digits.
+        const bool before =
+            i >= 1 && digit(i - 1) && i + 3 < text.size() && text[i + 1] == 'x' && text[i + 2] == ' ' && digit(i + 3);
+        const bool after = i >= 3 && text[i - 1] == 'x' && text[i - 2] == ' ' && digit(i - 3) && digit(i + 1);
+        return before || after;
+    };
     std::string shown;
     int depth = 0;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '(') ++depth;
         else if (c == ')' && depth > 0) --depth;
-        if (c == ' ' && depth > 0) shown += "\u00A0";
+        if (c == ' ' && (depth > 0 || inSize(i))) shown += "\u00A0";
         else shown += c;
     }
     return shown;

@@ -138,6 +138,29 @@ PangoFontDescription* describe(const LOGFONT& lf) {
     return d;
 }
 
+std::function<void(const DrawnText&)>& textDrawnHook() {
+    static std::function<void(const DrawnText&)> hook;
+    return hook;
+}
+
+// Tells the hook where the layout's ink lands when drawn at (x, y).
+void tellDrawn(HDC dc, PangoLayout* layout, int x, int y, const CRect& clip) {
+    const auto& hook = textDrawnHook();
+    if (!hook) return;
+    DrawnText drawn;
+    drawn.text = pango_layout_get_text(layout);
+    if (dc->font != nullptr) {
+        drawn.font = dc->font->logFont;
+        drawn.stockFont = dc->font->stock;
+    }
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    drawn.ink = CRect(x + ink.x, y + ink.y, x + ink.x + ink.width, y + ink.y + ink.height);
+    drawn.clip = clip;
+    drawn.ellipsized = pango_layout_is_ellipsized(layout) != FALSE;
+    hook(drawn);
+}
+
 PangoLayout* makeLayout(HDC dc, const std::string& text) {
     PangoLayout* layout = pango_cairo_create_layout(dc->cr);
     LOGFONT lf = dc->font != nullptr ? dc->font->logFont : LOGFONT{};
@@ -662,6 +685,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text) {
     setColour(cr, m_hDC->text);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
+    tellDrawn(m_hDC, layout, x, y, CRect());
     g_object_unref(layout);
     return TRUE;
 }
@@ -716,9 +740,12 @@ int CDC::DrawText(const std::string& input, RECT* rect, UINT format) {
     cairo_move_to(cr, wrapped ? r.left : x, y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+    tellDrawn(m_hDC, layout, wrapped ? r.left : x, y, (format & DT_NOCLIP) ? CRect() : r);
     g_object_unref(layout);
     return h;
 }
+
+void AfxSetTextDrawnHook(std::function<void(const DrawnText&)> hook) { textDrawnHook() = std::move(hook); }
 
 CSize CDC::GetTextExtent(const std::string& text) const {
     if (m_hDC == nullptr) return CSize();

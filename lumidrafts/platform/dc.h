@@ -17,6 +17,20 @@ class CWnd;
 // not shown, "&&" is a plain "&".
 std::string StripTextPrefixes(const std::string& text);
 
+// A text DrawText or TextOut drew: what it shows, the font it was drawn in (stock: one of the
+// stock objects), its ink and the rectangle it was clipped to (empty when not clipped), in the
+// device context's coordinates, and whether it was shortened with an ellipsis.
+struct DrawnText {
+    std::string text;
+    LOGFONT font;
+    bool stockFont = false;
+    CRect ink;
+    CRect clip;
+    bool ellipsized = false;
+};
+// Hears every text drawn on the UI thread while set (the tests that check texts fit); null stops.
+void AfxSetTextDrawnHook(std::function<void(const DrawnText&)> hook);
+
 // Raster operations of BitBlt, StretchBlt and PatBlt.
 enum : DWORD {
     SRCCOPY = 0x00CC0020,

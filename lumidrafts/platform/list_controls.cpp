@@ -195,6 +195,8 @@ GdkPixbuf* CListControlBase::RenderItem(int index, UINT state) {
     cairo_t* cr = cairo_create(surface);
     {
         CDC dc(cr);
+        // Items are drawn with the control's font, as a list control selects it for its owner.
+        dc.SelectObject(static_cast<HGDIOBJ>(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT))));
         DRAWITEMSTRUCT draw;
         draw.CtlType = ControlType();
         draw.CtlID = m_id;

@@ -22,8 +22,11 @@ void DrawCaption(CDC* dc, const std::string& text, CRect r, UINT format, COLORRE
     CFont font;
     CFont* old = nullptr;
     if (underline) {
+        // The button's own font (the one in the context), underlined.
         LOGFONT lf;
-        GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+        HGDIOBJ current = dc->SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+        dc->SelectObject(current);
+        GetObject(current, sizeof lf, &lf);
         lf.lfUnderline = 1;
         font.CreateFontIndirect(&lf);
         old = dc->SelectObject(&font);

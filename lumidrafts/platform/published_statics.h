@@ -36,7 +36,7 @@ private:
     bool m_bevel = false;
 };
 
-// A one-line label of a file specification shortened to fit: with the path-ellipsis flag the
+// A one-line label of a path shortened to fit: with the path-ellipsis flag the
 // middle of the path gives way to "...", keeping the file name; without it the end does.
 class CStaticFilespec : public CPaintedStatic {
 public:

@@ -124,6 +124,35 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return FALSE;  // the container goes on to draw the children
 }
 
+// The keyboard focus to a widget. An entry keeps its caret and selection, as an edit control
+// given the focus does; GTK would select its whole text, and the next key typed would replace it.
+void grabFocus(GtkWidget* widget) {
+    if (GTK_IS_ENTRY(widget)) gtk_entry_grab_focus_without_selecting(GTK_ENTRY(widget));
+    else gtk_widget_grab_focus(widget);
+}
+
+// GTK clears the selection of an entry made insensitive; an edit control keeps it while
+// disabled. The anchor and the caret are kept on the widget until it is enabled again.
+constexpr const char* kKeptSelection = "afx-kept-selection";
+struct KeptSelection {
+    int anchor = 0, caret = 0;
+};
+
+void keepSelection(GtkWidget* widget) {
+    if (!GTK_IS_ENTRY(widget)) return;
+    auto* kept = new KeptSelection;
+    g_object_get(widget, "selection-bound", &kept->anchor, "cursor-position", &kept->caret, nullptr);
+    g_object_set_data_full(
+        G_OBJECT(widget), kKeptSelection, kept, +[](gpointer data) { delete static_cast<KeptSelection*>(data); });
+}
+
+void restoreSelection(GtkWidget* widget) {
+    if (!GTK_IS_ENTRY(widget)) return;
+    if (auto* kept = static_cast<KeptSelection*>(g_object_get_data(G_OBJECT(widget), kKeptSelection)))
+        gtk_editable_select_region(GTK_EDITABLE(widget), kept->anchor, kept->caret);
+    g_object_set_data(G_OBJECT(widget), kKeptSelection, nullptr);
+}
+
 }  // namespace
 
 struct WndAccess {
@@ -390,7 +419,9 @@ BOOL CWnd::EnableWindow(BOOL enable) {
         m_enabled = want;
         if (want) m_style &= ~WS_DISABLED;
         else m_style |= WS_DISABLED;
+        if (!want) keepSelection(m_widget);
         gtk_widget_set_sensitive(m_widget, want ? TRUE : FALSE);
+        if (want) restoreSelection(m_widget);
         SendMessage(WM_ENABLE, want ? TRUE : FALSE, 0);
     }
     return wasDisabled;
@@ -551,13 +582,13 @@ CWnd* CWnd::SetFocus() {
     if (old == this) {
         // The toplevel may have moved its own focus meanwhile (a modal window came and went).
         if (m_widget != nullptr && gtk_widget_get_can_focus(m_widget) && !gtk_widget_has_focus(m_widget))
-            gtk_widget_grab_focus(m_widget);
+            grabFocus(m_widget);
         return old;
     }
     s_focus = this;
     if (old != nullptr) old->SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
     if (s_focus == this) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old != nullptr ? old->m_hWnd : nullptr), 0);
-    if (m_widget != nullptr && gtk_widget_get_can_focus(m_widget)) gtk_widget_grab_focus(m_widget);
+    if (m_widget != nullptr && gtk_widget_get_can_focus(m_widget)) grabFocus(m_widget);
     return old;
 }
 
@@ -1054,6 +1085,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Invalidate();
         return TRUE;
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(m_text.size());
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        if (lParam != 0) Invalidate();
+        return 0;
+    case WM_GETFONT:
+        // The program's windows give their controls the dialog font (their style), as a dialog
+        // sends its controls its font.
+        return reinterpret_cast<LRESULT>(m_font != nullptr ? m_font : AfxGetDialogFont());
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0) return 0;
         size_t n = std::min<size_t>(wParam - 1, m_text.size());

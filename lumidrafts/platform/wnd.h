@@ -20,6 +20,7 @@ struct HDROP__;
 typedef HDROP__* HDROP;
 struct DRAWITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
+struct GdiFont;  // HFONT
 
 // A cursor: a named cursor of the desktop's theme.
 struct HCURSOR__;
@@ -285,6 +286,8 @@ private:
     bool m_redrawOff = false;
     bool m_invalidWhileLocked = false;
     bool m_trackLeave = false;
+    // The font WM_SETFONT gave; null draws with the dialog font, as the window's controls do.
+    GdiFont* m_font = nullptr;
     HCURSOR m_classCursor = nullptr;
     SCROLLINFO m_scroll[2];
     bool m_scrollShown[2] = {false, false};

@@ -447,9 +447,22 @@ void CBatchPhotoDlg::LayoutControls() {
     Place(GetControl(kInterpolationLabel), x, y + 106, S(230), 22);
     Place(GetControl(kInterpolation), x, y + 128, S(230), row);
     const int sx = x + S(246);
-    Place(GetControl(kResizeLabel), sx, y + 4, S(64), 22);
-    Place(GetControl(kResize), sx + S(66), y, S(200), row);
-    Place(GetControl(kSizePreset), sx + S(270), y, S(36), row);
+    // A list as wide as its longest entry needs, with the arrow and the field's paddings beside
+    // it, however narrow the page.
+    const auto listWidth = [&](int id, int least) {
+        auto* box = dynamic_cast<CComboBox*>(GetControl(id));
+        int widest = 0;
+        std::string text;
+        for (int k = 0; box != nullptr && k < box->GetCount(); ++k)
+            if (box->GetLBText(k, text) > 0) widest = std::max(widest, int(dc.GetTextExtent(text).cx));
+        return std::max(least, widest + 28);
+    };
+    const int resizeW = listWidth(kResize, S(200)), portraitW = listWidth(kPortraitResize, S(200));
+    // The list follows its label closely, so that the margin column keeps room for its caption.
+    const int resizeX = sx + std::min(S(66), captionWidth(kResizeLabel) - 8);
+    Place(GetControl(kResizeLabel), sx, y + 4, resizeX - sx - 2, 22);
+    Place(GetControl(kResize), resizeX, y, resizeW, row);
+    Place(GetControl(kSizePreset), resizeX + resizeW + 4, y, S(36), row);
     Place(GetControl(kWidthLabel), sx, y + 38, S(54), 22);
     Place(GetControl(kHeightLabel), sx + S(128), y + 38, S(54), 22);
     Place(GetControl(kLongLabel), sx, y + 38, S(54), 22);
@@ -458,28 +471,47 @@ void CBatchPhotoDlg::LayoutControls() {
     for (int id : {kHeight, kShort}) Place(GetControl(id), sx + S(184), y + 34, S(66), row);
     Place(GetControl(kRatio), sx + S(256), y + 34, S(50), row);
     Place(GetControl(kPortrait), sx, y + 70, S(300), 26);
-    Place(GetControl(kPortraitResize), sx, y + 98, S(200), row);
-    Place(GetControl(kPortraitPreset), sx + S(204), y + 98, S(36), row);
+    Place(GetControl(kPortraitResize), sx, y + 98, portraitW, row);
+    Place(GetControl(kPortraitPreset), sx + portraitW + 4, y + 98, S(36), row);
     for (int id : {kPortraitWidth, kPortraitLong}) Place(GetControl(id), sx + S(56), y + 132, S(66), row);
     for (int id : {kPortraitHeight, kPortraitShort}) Place(GetControl(id), sx + S(184), y + 132, S(66), row);
     Place(GetControl(kPortraitRatio), sx + S(256), y + 132, S(50), row);
-    const int mx = sx + S(322);
-    Place(GetControl(kMarginOn), mx, y, S(240), 26);
+    const int mx = std::max(sx + S(322), resizeX + resizeW + 4 + S(36) + 4);
+    const int marginW = std::max(page.right - mx - 2, S(90));
+    Place(GetControl(kMarginOn), mx, y, std::min(S(240), marginW), 26);
     Place(GetControl(kMarginModify), mx, y + 30, S(90), row);
-    Place(GetControl(kMarginText), mx, y + 66, S(260), 22);
-    Place(GetControl(kRoundText), mx, y + 90, S(260), 22);
+    Place(GetControl(kMarginText), mx, y + 66, std::min(S(260), marginW), 22);
+    Place(GetControl(kRoundText), mx, y + 90, std::min(S(260), marginW), 22);
 
     // Filter: the switch and the one-step check boxes in a row, then three columns of labelled
     // lists.
     Place(GetControl(kFilterOn), x, y, S(100), 24);
     const int checks[] = {kSepia, kGrayscale, kBlur, kNegative, kDilate, kErode};
     for (int k = 0; k < 6; ++k) Place(GetControl(checks[k]), x + S(104 + k * 112), y, S(110), 24);
+    // Each column as wide as its longest label and widest list need, where the page has room.
+    int labelWidths[3] = {}, listWidths[3] = {};
     int i = 0;
     for (const FilterList& f : kFilterLists) {
-        const int col = i / 5, line = i % 5;
-        const int fx = x + S(col * 272), fy = y + 28 + line * 32, listW = S(130) * 9 / 10;
-        Place(GetControl(f.id + kFilterLabelOffset), fx, fy + 4, S(270) - listW - 2, 22);
-        Place(GetControl(f.id), fx + S(270) - listW, fy, listW, row);
+        const int col = std::min(i++ / 5, 2);
+        labelWidths[col] = std::max(labelWidths[col], captionWidth(f.id + kFilterLabelOffset) - 10);
+        listWidths[col] = std::max({listWidths[col], listWidth(f.id, 0), S(130) * 9 / 10});
+    }
+    // The room the three columns leave on the page goes to them in equal shares.
+    int needed = 0;
+    for (int col = 0; col < 3; ++col) needed += labelWidths[col] + 2 + listWidths[col] + 4;
+    const int share = std::max(0, page.right - 2 - x - needed) / 3;
+    int columnX[3], columnW[3];
+    for (int col = 0, end = x; col < 3; ++col) {
+        columnX[col] = end;
+        columnW[col] = labelWidths[col] + 2 + listWidths[col] + share;
+        end = columnX[col] + columnW[col] + 4;
+    }
+    i = 0;
+    for (const FilterList& f : kFilterLists) {
+        const int col = std::min(i / 5, 2), line = i % 5;
+        const int fy = y + 28 + line * 32, listX = columnX[col] + columnW[col] - listWidths[col];
+        Place(GetControl(f.id + kFilterLabelOffset), columnX[col], fy + 4, listX - columnX[col] - 2, 22);
+        Place(GetControl(f.id), listX, fy, listWidths[col], row);
         ++i;
     }
 

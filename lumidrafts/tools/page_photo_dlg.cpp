@@ -7,6 +7,8 @@
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/controls/bkg_images_popup.h"
+#include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/sys_metrics.h"
 #include "lumidrafts/platform/win_app.h"
 #include "lumidrafts/tools/page_template.h"
 
@@ -284,11 +286,27 @@ void CPagePhotoDlg::FillTemplateList() {
         m_templateModel.AddFile(pageTemplate->GetTitle(), &thumbnail, false);
         if (m_matchedTemplate < 0 && !chosen.empty() && pageTemplate->GetName() == chosen) m_matchedTemplate = i;
     }
+    FitTemplateNames();
     m_templateList.Invalidate();
     if (list->GetCount() > 0) {
         m_templateList.SelectOnly(0);
         SelectTemplate(0);
     }
+}
+
+void CPagePhotoDlg::FitTemplateNames() {
+    // The names show whole under their thumbnails: the cells are as wide as the longest name,
+    // as far as the column leaves room beside the list's scroll bar and the cells' gaps.
+    CClientDC dc(&m_templateList);
+    CFont* old = dc.SelectObject(&m_templateList.GetCaptionFont());
+    int widest = kTemplateThumb;
+    for (int i = 0; i < m_templateModel.GetCount(); ++i)
+        widest = std::max(widest, int(dc.GetTextExtent(m_templateModel.GetCaption(i)).cx) + 2);
+    dc.SelectObject(old);
+    const int room = kColumn - 4 - GetSystemMetrics(SM_CXVSCROLL);
+    int width = widest;
+    while (width > kTemplateThumb && width + 2 * ThumbGrid::Gap(width) > room) --width;
+    m_templateList.SetThumbSize(width, kTemplateThumb);
 }
 
 void CPagePhotoDlg::OnTabShow() {

@@ -136,6 +136,8 @@ protected:
 private:
     void SetUpControls();
     void FillTemplateList();
+    // The template cells as wide as the longest name the column has room for.
+    void FitTemplateNames();
     void OnSizeComboChosen(int id);
     void OnSizeComboTyped(int id);
     void OnNumberEditChange(int id);

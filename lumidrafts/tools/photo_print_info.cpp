@@ -4,6 +4,7 @@
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/common/window_util.h"
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/print_dialog.h"
 
 #include <gtk/gtk.h>
@@ -11,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -182,7 +182,7 @@ std::unique_ptr<CDC> CPhotoPrintInfo::CreatePrinterDC() {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_portName.substr(0, slash);
     struct stat folderInfo;
     if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return nullptr;
-    m_partialPath.clear();
+    m_replacement.reset();
     m_documentPath.clear();
     m_documentCancelled = false;
     const double points = 72.0 / kDeviceDpi;
@@ -205,8 +205,15 @@ std::string CPhotoPrintInfo::StartFileDocument() {
     // A file (new or to be replaced) is written beside itself first; a device is written directly.
     struct stat info;
     const bool device = stat(m_documentPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-    m_partialPath = device ? std::string() : m_documentPath + ".partial";
-    return device ? m_documentPath : m_partialPath;
+    if (device) return m_documentPath;
+    m_replacement = std::make_unique<CFileReplacement>(m_documentPath);
+    // The PDF writer opens the temporary file by its name.
+    if (!m_replacement->IsOpen() || !m_replacement->CloseFile()) {
+        m_replacement.reset();
+        m_documentPath.clear();
+        return std::string();
+    }
+    return m_replacement->TempPath();
 }
 
 CPhotoPrintInfo::DocumentStart CPhotoPrintInfo::StartDocument(std::unique_ptr<CDC>& dc) {
@@ -227,12 +234,11 @@ bool CPhotoPrintInfo::FinishDocument(std::unique_ptr<CDC> dc, bool complete) {
     cairo_surface_finish(surface);
     complete = complete && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !m_documentPath.empty();
     dc.reset();
-    const std::string partial = std::exchange(m_partialPath, std::string());
-    const std::string target = std::exchange(m_documentPath, std::string());
-    if (partial.empty()) return complete;
-    if (complete && std::rename(partial.c_str(), target.c_str()) == 0) return true;
-    std::remove(partial.c_str());
-    return false;
+    m_documentPath.clear();
+    // Unless committed, the replacement removes what was written and leaves the old file.
+    const std::unique_ptr<CFileReplacement> replacement = std::move(m_replacement);
+    if (!replacement) return complete;
+    return complete && replacement->Commit();
 }
 
 std::string CPhotoPrintInfo::GetPrintableSizeText() const {

@@ -12,6 +12,7 @@
 #include <string>
 
 class CDC;
+class CFileReplacement;
 struct DEVMODE;
 
 // The display name of a DEVMODE's paper: the name of its paper code, "%d x %d mm, Unknown
@@ -82,8 +83,9 @@ private:
     // when cancelled.
     std::string StartFileDocument();
 
-    // The document in progress is written beside its file and put in its place when complete.
-    std::string m_partialPath;
+    // The document in progress is written beside its file and put in its place when complete
+    // (none for a device, which is written directly).
+    std::unique_ptr<CFileReplacement> m_replacement;
     std::string m_documentPath;
     bool m_documentCancelled = false;
 };

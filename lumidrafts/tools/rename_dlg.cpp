@@ -92,10 +92,11 @@ void CRenameDlg::CreateControls() {
 
     m_buttons[kNamingGroupId].Create(LangText("rename.naming").c_str(), shown | BS_GROUPBOX, CRect(8, 298, 372, 352),
                                      this, kNamingGroupId);
-    m_edits[kPrefixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(14, 316, 94, 342), this, kPrefixId);
-    m_combos[kRuleId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(98, 314, 282, 514), this,
+    // The rule list holds its longest rule ("Original File Name - Date - Time") whole.
+    m_edits[kPrefixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(14, 316, 86, 342), this, kPrefixId);
+    m_combos[kRuleId].Create(shown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, CRect(90, 314, 290, 514), this,
                              kRuleId);
-    m_edits[kPostfixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(286, 316, 366, 342), this, kPostfixId);
+    m_edits[kPostfixId].Create(shown | WS_TABSTOP | WS_BORDER, CRect(294, 316, 366, 342), this, kPostfixId);
 
     m_buttons[kSeparatorGroupId].Create(LangText("rename.separator").c_str(), shown | BS_GROUPBOX,
                                         CRect(384, 176, 544, 226), this, kSeparatorGroupId);

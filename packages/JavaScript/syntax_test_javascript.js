@@ -104,3 +104,75 @@ const open = "unclosed
 //           ^^^^^^^^^ string.quoted.double.js
 let after;
 // <- storage.type.js
+
+// Methods whose parameters hold calls or go on over lines, fields, and the modifier words as names.
+class Loader extends Base {
+//    ^^^^^^ entity.name.class.js
+//           ^^^^^^^ storage.modifier.js
+    run(cb = f()) {
+//  ^^^ entity.name.function.method.js
+//           ^ variable.function.js - entity
+        return cb(this.items.get(0));
+//             ^^ variable.function.js
+//                           ^^^ variable.function.js - storage
+    }
+    open(path,
+//  ^^^^ entity.name.function.method.js
+         mode = defaults()) {
+//       ^^^^ - entity
+//              ^^^^^^^^ variable.function.js - entity
+        if (mode) {
+//      ^^ keyword.control.js
+            this.set(path);
+//               ^^^ variable.function.js - storage
+        }
+    }
+    static count = start(1);
+//  ^^^^^^ storage.modifier.js
+//                 ^^^^^ variable.function.js - entity
+    handle = (event) => {
+//  ^^^^^^ - entity
+//                   ^^ storage.type.function.arrow.js
+        this.close(event);
+//           ^^^^^ variable.function.js - entity
+    };
+    #reset() {}
+//  ^^^^^^ entity.name.function.method.js
+    *items() {
+//   ^^^^^ entity.name.function.method.js
+        yield 1;
+    }
+    fetch(url) {
+//  ^^^^^ entity.name.function.method.js
+    }
+}
+m.set(a, b);
+//^^^ variable.function.js - storage
+obj.get(x);
+//  ^^^ variable.function.js - storage
+get = 2;
+// <- - storage
+let set = static_ + async;
+//  ^^^ - storage
+//                  ^^^^^ - storage
+x.static = y.async;
+//^^^^^^ - storage
+//           ^^^^^ - storage
+const go = async () => 1;
+//    ^^ entity.name.function.js
+//         ^^^^^ storage.modifier.js
+const later = async x => x;
+//            ^^^^^ storage.modifier.js
+run(a,
+// <- variable.function.js - entity
+    b);
+class Patterns {
+//    ^^^^^^^^ entity.name.class.js
+    closing = /[)}]+/g;
+//            ^ string.regexp.js punctuation.definition.string.begin.js
+//               ^ string.regexp.js
+    test(s) {
+//  ^^^^ entity.name.function.method.js
+        return this.closing.test(s);
+    }
+}

@@ -49,3 +49,68 @@ function area(s: Shape): number {
 }
 let typed: stringy = other;
 //         ^^^^^^^ - support.type
+
+// Methods with return types, calls in default values and parameters over two lines.
+abstract class Store<T> extends Base<T> {
+// <- storage.modifier.ts
+//       ^^^^^ storage.type.class.js
+//             ^^^^^ entity.name.class.js
+//                      ^^^^^^^ storage.modifier.js
+    async load(): Promise<number> {
+//  ^^^^^ storage.modifier.js
+//        ^^^^ entity.name.function.method.js
+//                ^^^^^^^ support.class.builtin.js
+//                        ^^^^^^ support.type.primitive.ts
+        const n: number = await this.read();
+//               ^^^^^^ support.type.primitive.ts
+//                                   ^^^^ variable.function.js - entity
+        return n;
+//      ^^^^^^ keyword.control.js
+    }
+    run(cb = f()): void {
+//  ^^^ entity.name.function.method.js
+//           ^ variable.function.js - entity
+    }
+    private open(path: string,
+//  ^^^^^^^ storage.modifier.ts
+//          ^^^^ entity.name.function.method.js
+//                     ^^^^^^ support.type.primitive.ts
+                 mode: number): boolean {
+//               ^^^^ - entity
+//                     ^^^^^^ support.type.primitive.ts
+//                              ^^^^^^^ support.type.primitive.ts
+        return this.map.has(path);
+//                      ^^^ variable.function.js - entity
+    }
+    get(key: string) { return this.map.get(key); }
+//  ^^^ entity.name.function.method.js - storage
+//                                     ^^^ variable.function.js - storage
+    abstract area(): number;
+//  ^^^^^^^^ storage.modifier.ts
+//           ^^^^ entity.name.function.method.js
+    readonly limit: number = max(2);
+//  ^^^^^^^^ storage.modifier.ts
+//           ^^^^^ - entity
+//                  ^^^^^^ support.type.primitive.ts
+//                           ^^^ variable.function.js - entity
+    static create<K>(key: K): Store<K> {
+//  ^^^^^^ storage.modifier.js
+//         ^^^^^^ entity.name.function.method.js
+        return new Box(key);
+//             ^^^ keyword.operator.word.js
+    }
+}
+m.set(a, b);
+//^^^ variable.function.js - storage
+let get = 2;
+//  ^^^ - storage
+class Patterns {
+//    ^^^^^^^^ entity.name.class.js
+    closing = /[)}]+/g;
+//            ^ string.regexp.js punctuation.definition.string.begin.js
+//               ^ string.regexp.js
+    test(s) {
+//  ^^^^ entity.name.function.method.js
+        return this.closing.test(s);
+    }
+}

@@ -176,9 +176,11 @@ bool decode_dib(const uint8_t* dib, size_t size, size_t pixel_offset, bool icon,
         // An icon's fourth byte is alpha; a plain bitmap's is padding.
         if (h.bpp == 32 && icon) h.masks[3] = 0xFF000000u;
     }
+    // Only 16 and 32 bits have room for alpha, whatever masks a header names.
+    if (h.bpp != 16 && h.bpp != 32) h.masks[3] = 0;
     // Alpha all zero means the channel is unused: the image is opaque (an icon's mask then cuts).
     bool any_alpha = false;
-    if (h.masks[3] && h.bpp >= 16)
+    if (h.masks[3])
         for (uint64_t r = 0; r < height && !any_alpha; ++r)
             for (uint64_t x = 0; x < width && !any_alpha; ++x) {
                 const uint8_t* row = pixels + r * row_bytes;

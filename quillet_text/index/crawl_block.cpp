@@ -123,8 +123,9 @@ void crawl_worker_loop(crawl_block& b, uint32_t pid, int32_t slot,
             // in every batch. The file is kept with its size and time and no symbols.
             LOG << "indexing: the symbols of " << std::string(path.data(), path.size())
                 << " do not fit a crawl block, no symbols recorded";
-            record.resize(index_record_header_size);
-            memset(&record[index_record_header_size - 4], 0, 4);
+            const index_record_header header = read_index_record(record, nullptr);
+            record.clear();
+            append_index_record(record, header, {});
             room = reserve(b, record.size(), place);
         }
         if (!room) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_clock.h"
@@ -85,6 +89,44 @@ TEST_F(WorkQueue, WrapsFunctionsAndCallbacks) {
     queue.post_callback([](void* p) { *static_cast<int*>(p) += 10; }, &calls);
     pump();
     EXPECT_EQ(calls, 11);
+}
+
+// A runner whose wake works on memory of its own, as every real runner's does.
+struct locked_runner : work_queue_runner {
+    explicit locked_runner(work_queue& queue) : queue(queue) { queue.set_runner(this); }
+    ~locked_runner() override { queue.set_runner(nullptr); }
+    void wake() override {
+        std::lock_guard<std::mutex> hold(lock);
+        ++wakes;
+    }
+    work_queue& queue;
+    std::mutex lock;
+    int wakes = 0;
+};
+
+// Runners come and go (a back end installed and removed) while another thread posts: once a
+// runner has left the queue no post is still inside its wake, so it may go at once.
+TEST(WorkQueueRunner, ARunnerThatLeftIsNotWokenWhileAnotherThreadPosts) {
+    work_queue queue;
+    std::atomic<bool> done{false};
+    std::atomic<int> posts{0};
+    std::thread poster([&] {
+        while (!done.load()) {
+            queue.post_function([] {});
+            posts.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 20000; ++round) {
+        const int before = posts.load();
+        auto runner = std::make_unique<locked_runner>(queue);
+        // The runner stays until the poster has posted while it was there.
+        for (int spins = 0; posts.load() < before + 2 && spins < 1000000; ++spins) {}
+        runner.reset();
+        if (round % 64 == 0) queue.clear();
+    }
+    done.store(true);
+    poster.join();
+    queue.clear();
 }
 
 }  // namespace

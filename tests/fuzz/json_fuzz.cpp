@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(size_t(column) <= end - at);
         return 0;
     }
-    check_round_trip(v, write_json);
-    check_round_trip(v, write_json_pretty);
+    check_round_trip(v, [](const value& w, inline_buffer& out) { write_json(w, out); });
+    check_round_trip(v, [](const value& w, inline_buffer& out) { write_json_pretty(w, out); });
     return 0;
 }

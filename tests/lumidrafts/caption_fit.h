@@ -2,6 +2,7 @@
 // their siblings and controls lying outside their parent, one line each.
 #pragma once
 
+#include "lumidrafts/controls/buttons.h"
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/list_controls.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -330,8 +332,79 @@ inline void CheckComboCaptions(CWnd* w, std::vector<std::string>& out) {
         std::string text;
         if (!views.empty() && gtk_widget_get_mapped(views.front()) && combo->GetLBText(combo->GetCurSel(), text) > 0)
             CheckCellText(Describe(w), views.front(), cell, text, box, room, out);
+        // Every item shows in the same cell when the user picks it.
+        if (!views.empty() && gtk_widget_get_mapped(views.front()))
+            for (int i = 0; i < combo->GetCount(); ++i)
+                if (i != combo->GetCurSel() && combo->GetLBText(i, text) > 0)
+                    CheckCellText(Describe(w) + " item " + std::to_string(i) + " picked", views.front(), cell, text,
+                                  box, room, out);
     }
     if (cell != nullptr && !buttons.empty()) CheckDroppedList(w, combo, buttons.front(), cell, out);
+}
+
+// Every text drawn while draw runs, in the face it was drawn with.
+inline std::vector<DrawnText> TextsDrawn(const std::function<void()>& draw) {
+    std::vector<DrawnText> texts;
+    AfxSetTextDrawnHook([&](const DrawnText& t) { texts.push_back(t); });
+    draw();
+    AfxSetTextDrawnHook(nullptr);
+    return texts;
+}
+
+// Each text an owner drew for a control: its ink, measured in the face it was drawn with, inside
+// room and inside the rectangle it was clipped to, not shortened; and in the control's font, as
+// the standard controls beside it are, unless the owner chose a font of its own (a stock font is
+// none: it is the toolkit's).
+inline void CheckTextsDrawn(const std::string& what, CWnd* control, const std::vector<DrawnText>& texts,
+                            const CRect& room, std::vector<std::string>& out) {
+    LOGFONT own;
+    GetObject(reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)), sizeof own, &own);
+    for (const DrawnText& t : texts) {
+        if (t.text.empty() || t.ink.IsRectEmpty()) continue;
+        const std::string face = t.font.lfFaceName;
+        if (t.stockFont && (face != own.lfFaceName || std::abs(t.font.lfHeight) != std::abs(own.lfHeight)))
+            out.push_back("face " + what + ": \"" + t.text + "\" drawn in " + face + " " +
+                          std::to_string(std::abs(t.font.lfHeight)) + " px, the control's font is " + own.lfFaceName +
+                          " " + std::to_string(std::abs(own.lfHeight)) + " px");
+        CRect inner = room;
+        if (!t.clip.IsRectEmpty()) inner.IntersectRect(inner, t.clip);
+        if (t.ellipsized || t.ink.left < inner.left || t.ink.top < inner.top || t.ink.right > inner.right ||
+            t.ink.bottom > inner.bottom)
+            out.push_back("cut " + what + ": text \"" + t.text + "\" " + Box(t.ink) + " in " + Box(inner) +
+                          (t.ellipsized ? " (ellipsized)" : ""));
+    }
+}
+
+// Owner-drawn buttons as they paint, and every item of an owner-drawn list as its owner draws it
+// (not only the selected one).
+inline void CheckOwnerDrawnTexts(CWnd* w, std::vector<std::string>& out) {
+    GtkWidget* g = w->GetWidget();
+    if (g == nullptr || !gtk_widget_get_mapped(g)) return;
+    if (auto* button = dynamic_cast<CButton*>(w); button != nullptr && button->IsOwnerDraw()) {
+        CRect client;
+        w->GetClientRect(&client);
+        if (client.IsRectEmpty()) return;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.Width(), client.Height());
+        cairo_t* cr = cairo_create(surface);
+        const std::vector<DrawnText> texts = TextsDrawn([&] { w->PaintInto(cr); });
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        // Inside the button's edges, and left of a split button's drop-down part.
+        CRect room = client;
+        room.DeflateRect(2, 2);
+        if (dynamic_cast<CCoolButton*>(w) != nullptr) room.right -= CCoolButton::kDropDownWidth;
+        CheckTextsDrawn(Describe(w), w, texts, room, out);
+    }
+    if (auto* list = dynamic_cast<CListControlBase*>(w); list != nullptr && list->IsOwnerDraw()) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            GdkPixbuf* picture = nullptr;
+            const std::vector<DrawnText> texts = TextsDrawn([&] { picture = list->RenderItem(i, 0); });
+            if (picture == nullptr) continue;
+            const CRect room(0, 0, gdk_pixbuf_get_width(picture), gdk_pixbuf_get_height(picture));
+            g_object_unref(picture);
+            CheckTextsDrawn(Describe(w) + " item " + std::to_string(i), w, texts, room, out);
+        }
+    }
 }
 
 // Tabs and list headers the framework draws: each text's extent in the control's font.
@@ -396,6 +469,7 @@ inline std::vector<std::string> CheckWindow(CWnd* top) {
     ForEachShownWindow(top, [&](CWnd* w) {
         CheckGtkCaptions(w, out);
         CheckComboCaptions(w, out);
+        CheckOwnerDrawnTexts(w, out);
         CheckDrawnCaptions(w, out);
         if (!w->GetChildren().empty()) parents.push_back(w);
     });

@@ -36,6 +36,8 @@
 #include "lumidrafts/dialogs/vignetting_dlg.h"
 #include "lumidrafts/dialogs/window_panes_dlg.h"
 #include "lumidrafts/platform/win_app.h"
+#include "lumidrafts/tools/batch_photo_dlg.h"
+#include "lumidrafts/tools/page_photo_dlg.h"
 #include "lumidrafts/tools/photo_print_layout.h"
 
 #include "tests/lumidrafts/canvas/canvas_fixture.h"
@@ -61,12 +63,33 @@ using caption_fit::Alone;
 using caption_fit::CaptionFitWindowTest;
 using caption_fit::Make;
 using caption_fit::OverCanvas;
+namespace fs = std::filesystem;
+
+// The names of a thumbnail list whose names must show whole (the page templates'): each in the
+// list's caption font, as wide as its strip under the thumbnail at most.
+void CheckWholeThumbnailNames(const std::string& what, CThumbListCtrl& list, std::vector<std::string>& out) {
+    if (list.GetModel() == nullptr) return;
+    CClientDC dc(&list);
+    CFont* old = dc.SelectObject(&list.GetCaptionFont());
+    for (int i = 0; i < list.GetModel()->GetCount(); ++i) {
+        const CRect cell = list.GetGrid().ItemRect(i, list.GetScrollX(), list.GetScrollY());
+        const std::string name = list.GetModel()->GetCaption(i);
+        const CSize extent = dc.GetTextExtent(name);
+        if (extent.cx > cell.Width())
+            out.push_back("cut " + what + ": name \"" + name + "\" needs " + std::to_string(extent.cx) + " in " +
+                          std::to_string(cell.Width()));
+    }
+    dc.SelectObject(old);
+}
 
 TEST_F(CaptionFitWindowTest, EveryTabOfTheMainWindowShowsItsControlsWhole) {
     // A photo of a camera's size on the command line: the editor's status row shows its size and
     // bytes.
     const std::string photo = (folder / "camera.jpg").string();
     ASSERT_TRUE(PatternPhoto(4000, 3000).Save(photo, false, 95, nullptr));
+    // The shipped page templates, whose names the page tab lists.
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMIDRAFTS_SOURCE_ROOT) / "lumidrafts/program/page"))
+        fs::copy(entry.path(), folder / "pages" / entry.path().filename(), fs::copy_options::recursive);
     CWinApp app("caption-fit-test");
     std::unique_ptr<CLumidraftsDlg> main = MakeMainWindow(app, {photo});
     ASSERT_TRUE(main);
@@ -76,6 +99,23 @@ TEST_F(CaptionFitWindowTest, EveryTabOfTheMainWindowShowsItsControlsWhole) {
         main->OnAction(&main->GetTabStrip(), page->GetTabName(), "");
         Check("main-" + page->GetTabName(), main.get());
         CheckTabs("main-" + page->GetTabName(), main.get());
+        if (auto* pages = dynamic_cast<CPagePhotoDlg*>(page)) {
+            EXPECT_GT(pages->GetTemplateModel().GetCount(), 0);
+            std::vector<std::string> found;
+            CheckWholeThumbnailNames("templates", pages->GetTemplateList(), found);
+            for (const std::string& line : found) std::printf("main-page: %s\n", line.c_str());
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+        // The batch tab with a camera's photo previewed: its original and converted sizes show.
+        if (auto* batch = dynamic_cast<CBatchPhotoDlg*>(page)) {
+            batch->AddPhotos({photo});
+            batch->LoadPreviewPhoto();
+            ASSERT_TRUE(PumpWindowsUntil([&] { return !batch->IsPreviewBusy(); }));
+            batch->StopPreview(false);
+            AfxPumpPending();
+            batch->UpdateControls();
+            Check("main-batch-photo", main.get());
+        }
     }
     main->DestroyWindow();
     Report();

@@ -47,31 +47,26 @@ echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 data=$XDG_CONFIG_HOME/Lumidrafts
 beside=$(dirname "$program")
 
-# Grabs the screen until the command succeeds; at most a minute, only so that a hung program
-# cannot hang the test.
-until_shown() {
-  for _ in $(seq 1 120); do
-    grab
-    "$@" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
-    sleep 0.5
-  done
-  return 1
-}
-geometry() {
-  local info
-  info=$(xwininfo -id "${1:-$window}")
-  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-}
 # Waits (at most a minute) until the program shows more than the given number of windows; an
 # open menu is a window of its own.
 windows_above() {
   local i
-  for ((i = 0; i < 600; i++)); do
+  for ((i = 0; i < ${2:-600}; i++)); do
     [ "$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l)" -gt "$1" ] && return 0
     kill -0 "$demo_pid" 2>/dev/null || die "the program ended (waiting for more than $1 windows)"
     sleep 0.1
+  done
+  return 1
+}
+# Clicks at the point until a menu opens over the given number of windows: a menu that pops up
+# while the manager or the toolkit still holds the pointer (a dialog just shown) fails its grab
+# and does not show, as a person would see and click again. At most five clicks, five seconds
+# apart.
+click_for_menu() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove "$1" "$2" click 1
+    windows_above "$3" 50 && return 0
   done
   return 1
 }
@@ -82,13 +77,7 @@ close_and_wait() {
   wait "$demo_pid"
   demo_pid=
 }
-keys() {
-  local k
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
-  done
-}
+keys() { xdotool key "$@"; }
 # Mean red, green and blue of a rectangle (left top right bottom) of a PNG file, then the number
 # of its pixels that are near white (the balloon) and near the bomb's yellow spark (the picture).
 pixels_of() {
@@ -129,16 +118,16 @@ filter_x=$((rx + 132)) filter_y=$((ry + 51))
 open_menu() {
   xdotool mousemove "$1" "$2" click 1
   windows_above 1 || die "no menu opened at $1,$2"
-  sleep 0.4
+  drawn "$(other_window "$window")"
 }
 # Keys for the open menu; the keys of the last sub-menu opened (Right) wait for it to show.
 menu_keys() {
   local shown
-  shown=$(xdotool search --onlyvisible --pid "$demo_pid" | wc -l)
+  shown=($(xdotool search --onlyvisible --pid "$demo_pid"))
   keys "$@"
   if [ "${*: -1}" = Right ]; then
-    windows_above "$shown" || die "no sub-menu opened"
-    sleep 0.4
+    windows_above "${#shown[@]}" || die "no sub-menu opened"
+    drawn "$(other_window "${shown[@]}")"
   fi
 }
 menu_closed() { windows_shown 1 || die "the menu stayed open"; }
@@ -168,12 +157,12 @@ menu_closed
 
 # The object page: a balloon in the default shape, through its dialog.
 xdotool mousemove $((rx - 211)) $((ry - 56)) click 1
-sleep 0.8
+settled
 xdotool mousemove $((rx - 278)) $((ry - 1)) click 1
 windows_shown 2 || die "the balloon button opened no dialog"
-sleep 1
+drawn "$(other_window "$window")"
 # Its shape list, open, shows the shapes by title around the chosen "hand_01"; Escape closes it.
-dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
@@ -181,45 +170,59 @@ dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$
 # its pictures (about 50 pixels, whatever the dialog font): it is clicked 26 pixels into it.
 xdotool mousemove $((dx + 112 * dw / 223)) $((dy + 139 * dh / 292 + 26)) click 1
 windows_above 2 || die "the shape list did not open"
-sleep 0.4
+drawn "$(other_window "$window" "$dialog")"
 grab
 keep_as "$base-balloon.png"
 keys Escape
 windows_shown 2 || die "the shape list stayed open"
 keys Return
 windows_shown 1 || fail "the balloon dialog did not close"
-sleep 0.5
+settled
 # The clip-art collection: its first category's first picture, the bomb, double-clicked.
 xdotool mousemove $((rx - 252)) $((ry - 27)) click 1
 windows_shown 2 || die "the clip-art button opened no dialog"
-sleep 1.5
-grab
-keep_as "$base-icons.png"
-dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+dialog=$(other_window "$window")
 geometry "$dialog"
+# The first picture, the bomb, is drawn once its spark shows where it is double-clicked.
+first_picture() {
+  local spark
+  spark=$(screen_tool measure "$scratch/shot.ppm" $((wx + 175)) $((wy + 25)) $((wx + 265)) $((wy + 115)) | cut -d' ' -f5)
+  [ "${spark:-0}" -gt 5 ]
+}
+until_shown first_picture || die "the clip-art dialog shows no first picture"
+keep_as "$base-icons.png"
 xdotool mousemove $((wx + 219)) $((wy + 70)) click --repeat 2 --delay 80 1
 windows_shown 1 || fail "the clip-art dialog did not close"
-sleep 0.5
+settled
 
 # The brightness dialog's saved settings: the arrow of its load button lists the first run's
 # presets; "brighter" loads and OK applies it.
 screen_mean() { screen_tool measure "$scratch/shot.ppm" "$@" | cut -d' ' -f6; }
+# A filter dialog takes no clicks while its preview is being made: its controls are disabled,
+# their captions grey. Waits until the caption around the point is black again.
+enabled_at() {
+  local dark
+  dark=$(screen_tool measure "$scratch/shot.ppm" $(($1 - 12)) $(($2 - 5)) $(($1 + 12)) $(($2 + 5)) | cut -d' ' -f8)
+  [ "${dark:-0}" -gt 3 ]
+}
 grab
 geometry
 canvas_box="$((wx + 380)) $((wy + 360)) $((wx + 560)) $((wy + 470))"
 before_bright=$(screen_mean $canvas_box)
 xdotool mousemove $((rx - 268)) $((ry - 56)) click 1
-sleep 0.8
+settled
 xdotool mousemove $((rx - 20)) $((ry + 51)) click 1
 windows_shown 2 || die "the brightness button opened no dialog"
-sleep 1
-dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+drawn "$(other_window "$window")"
+dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-# The dialog is 359 x 247 dialog units; the load button spans 283-352 across and 91-105 down.
-xdotool mousemove $((dx + 352 * dw / 359 - 6)) $((dy + 98 * dh / 247)) click 1
-sleep 1
+# The dialog is 359 x 247 dialog units; the load button spans 283-352 across and 91-105 down,
+# OK is at 317, 14.
+until_shown enabled_at $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) || die "the brightness dialog stayed disabled"
+click_for_menu $((dx + 352 * dw / 359 - 6)) $((dy + 98 * dh / 247)) 2 || die "the load arrow opened no menu"
+drawn "$(other_window "$window" "$dialog")"
 grab
 keep_as "$base-brightness.png"
 # The menu lists the folder in the order the folder is read: "brighter" is the line ls -U puts it on.
@@ -229,17 +232,17 @@ line=$(ls -U "$data/brightness" | grep -n '^brighter\.brightness$' | cut -d: -f1
 downs=()
 for _ in $(seq 1 "$line"); do downs+=(Down); done
 keys "${downs[@]}" Return
-sleep 1.5
+windows_shown 2 || die "the preset menu stayed open"
+settled
+until_shown enabled_at $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) || die "the brightness dialog stayed disabled"
 xdotool mousemove $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) click 1
 windows_shown 1 || fail "the brightness dialog did not close"
 # A loaded machine may take a while to draw the brighter photo.
-for _ in $(seq 1 20); do
-  sleep 0.5
-  grab
+brighter() {
   after_bright=$(screen_mean $canvas_box)
-  [ "$after_bright" -gt $((before_bright + 5)) ] && break
-done
-[ "$after_bright" -gt $((before_bright + 5)) ] || fail "the brighter preset took the photo from $before_bright to $after_bright"
+  [ "$after_bright" -gt $((before_bright + 5)) ]
+}
+until_shown brighter || fail "the brighter preset took the photo from $before_bright to $after_bright"
 
 # The curve dialog (Ctrl+M): its load button opens the curve folder, where the first run put the
 # curve files; "warm" loads and OK applies it: more red than blue on the grey photo.
@@ -247,40 +250,45 @@ screen_warmth() { screen_tool measure "$scratch/shot.ppm" "$@" | cut -d' ' -f7; 
 before_warmth=$(screen_warmth $canvas_box)
 xdotool windowfocus --sync "$window" key ctrl+m
 windows_shown 2 || die "Ctrl+M opened no curve dialog"
-sleep 1
-dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+drawn "$(other_window "$window")"
+dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-# The dialog is 218 x 179 dialog units; the load button spans 149-211 across and 109-123 down.
+# The dialog is 218 x 179 dialog units; the load button spans 149-211 across and 109-123 down,
+# OK is at 180, 14.
+until_shown enabled_at $((dx + 180 * dw / 218)) $((dy + 14 * dh / 179)) || die "the curve dialog stayed disabled"
 xdotool mousemove $((dx + 170 * dw / 218)) $((dy + 116 * dh / 179)) click 1
 windows_shown 3 || die "the curve dialog's load button opened no file dialog"
-sleep 1.5
+drawn "$(other_window "$window" "$dialog")"
 grab
 keep_as "$base-curves.png"
 xdotool key ctrl+l
-sleep 0.5
+settled
 xdotool type --delay 20 "$data/curve/warm.curves"
 xdotool key Return
 windows_shown 2 || die "the file dialog did not close"
-sleep 1
+settled
+until_shown enabled_at $((dx + 180 * dw / 218)) $((dy + 14 * dh / 179)) || die "the curve dialog stayed disabled"
 xdotool mousemove $((dx + 180 * dw / 218)) $((dy + 14 * dh / 179)) click 1
 windows_shown 1 || fail "the curve dialog did not close"
-sleep 1
-grab
-after_warmth=$(screen_warmth $canvas_box)
-[ "$after_warmth" -gt $((before_warmth + 5)) ] || fail "the warm curves took red minus blue from $before_warmth to $after_warmth"
+# As with the brightness, a loaded machine may take a while to draw the warmer photo.
+warmer() {
+  after_warmth=$(screen_warmth $canvas_box)
+  [ "$after_warmth" -gt $((before_warmth + 5)) ]
+}
+until_shown warmer || fail "the warm curves took red minus blue from $before_warmth to $after_warmth"
 
 # 3. Saved over its file.
 before=$(stat -c %Y.%s "$photo")
 xdotool windowfocus --sync "$window" key ctrl+s
 windows_shown 2 || die "the save did not ask how to save"
-dialog=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+dialog=$(other_window "$window")
 geometry "$dialog"
 xdotool mousemove $((wx + 85)) $((wy + 46)) click 1
 windows_shown 1 || fail "the save dialog did not close"
 for _ in $(seq 1 100); do [ "$(stat -c %Y.%s "$photo")" != "$before" ] && break; sleep 0.1; done
-sleep 0.5
+settled
 grab
 keep_as "$base-done.png"
 size=$(screen_tool size "$photo")

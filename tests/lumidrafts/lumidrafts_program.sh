@@ -49,27 +49,6 @@ start() {
   geometry
   xdotool windowfocus --sync "$window"
 }
-# Grabs the screen until the command (given the shot) succeeds; at most a minute, only so that a
-# hung program cannot hang the test.
-until_shown() {
-  for _ in $(seq 1 120); do
-    grab
-    "$@" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
-    sleep 0.5
-  done
-  return 1
-}
-# The main window's client area on the screen: $wx, $wy, $ww, $wh (xdotool's own geometry counts
-# the manager's frame in under openbox).
-geometry() {
-  local info
-  info=$(xwininfo -id "${1:-$window}")
-  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
 # Closes the window as a window manager does and waits for the program to end by itself.
 close_and_wait() {
   screen_tool close "$window" || die "could not send WM_DELETE_WINDOW"
@@ -117,11 +96,11 @@ XDG_DATA_DIRS=$scratch/no-handlers start
 find_tabs
 click_tab 8
 windows_shown 2 || fail "Help without a browser showed no message"
-box=$(xdotool search --onlyvisible --pid "$demo_pid" | grep -v "^$window\$" | head -n 1)
+box=$(other_window "$window")
 if [ -n "$box" ]; then
   [ "$(xdotool getwindowname "$box")" = "Lumidrafts" ] ||
     fail "the message box is titled '$(xdotool getwindowname "$box")', not Lumidrafts"
-  sleep 0.5
+  settled
   grab
   keep_as "$base-nobrowser.png"
   xdotool windowfocus --sync "$box" key Return

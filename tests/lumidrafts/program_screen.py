@@ -8,7 +8,7 @@
   program_screen.py strip SHOT X Y RIGHT       how many tabs of the strip hold a picture's colours
   program_screen.py halves W H                 a binary PPM photo, its left half warm, the right cold
   program_screen.py find SHOT BITMAP           the centre "x y" of a keyed (magenta) bitmap on the shot
-  program_screen.py measure SHOT L T R B       "R G B WHITE SPARK GREY WARMTH" of the rectangle (below)
+  program_screen.py measure SHOT L T R B       "R G B WHITE SPARK GREY WARMTH DARK" of the rectangle (below)
   program_screen.py size FILE                  a JPEG's or PNG's "WIDTHxHEIGHT"
   program_screen.py swatches SHOT L T R B SPEC...  "TOP,HEIGHT" of each swatch's band, in order (below)
   program_screen.py pattern BITMAP             the colours of a pattern bitmap as a SPEC
@@ -55,7 +55,11 @@ def read_ppm(path):
     if fields[0] != b"P6" or fields[3] != b"255":
         raise SystemExit("not an 8-bit binary PPM: " + path)
     width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    # A grab cut short would read as a picture with its lower part missing.
+    if len(pixels) != width * height * 3:
+        raise SystemExit("a cut picture (%d of %d bytes): %s" % (len(pixels), width * height * 3, path))
+    return width, height, pixels
 
 
 def pixel(shot, x, y):
@@ -121,8 +125,9 @@ def strip(shot, x0, y0, right):
 
 def measure(shot, l, t, r, b):
     # The mean red, green and blue; the pixels near white (a balloon) and near the bomb's yellow
-    # spark (a picture); the mean of all three channels; the mean of red less blue.
-    sums, white, spark, warmth = [0, 0, 0], 0, 0, 0
+    # spark (a picture); the mean of all three channels; the mean of red less blue; the pixels
+    # near black (a caption of an enabled control: a disabled one draws it grey).
+    sums, white, spark, warmth, dark = [0, 0, 0], 0, 0, 0, 0
     for y in range(t, b):
         for x in range(l, r):
             p = pixel(shot, x, y)
@@ -131,8 +136,10 @@ def measure(shot, l, t, r, b):
             white += min(p) > 240
             spark += p[0] > 200 and 140 < p[1] < 230 and p[2] < 110
             warmth += p[0] - p[2]
+            dark += max(p) < 60
     n = (r - l) * (b - t)
-    return [str(s // n) for s in sums] + [str(white), str(spark), str(sum(sums) // (3 * n)), str(warmth // n)]
+    return [str(s // n) for s in sums] + [str(white), str(spark), str(sum(sums) // (3 * n)), str(warmth // n),
+                                         str(dark)]
 
 
 def swatch_rows(shot, l, t, r, b, colours):

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "core/log_message_router.h"
+#include "px/dialogs.h"
 #include "px/platform.h"
 #include "quillet_text/app_paths.h"
 #include "quillet_text/command_line_options.h"
@@ -324,6 +325,38 @@ TEST_F(AppLoader, WithoutSessionsOpensANewWindowAndWarnsOfOldPackages) {
     EXPECT_EQ(std::find(events.begin(), events.end(), "start_update_check"), events.end());
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0].rfind("It appears core Quillet Text 3 packages are being overriden", 0), 0u);
+}
+
+// The editor's entry makes the loader with no reporter of its own: a settings file that does not
+// parse still reaches the user, once, through the process's notification manager, with the file,
+// line and column.
+TEST_F(AppLoader, ASettingsFileThatDoesNotParseIsShownThroughTheNotificationManager) {
+    file(packages() + "/User/Preferences.quillet-settings", "{\n\t\"font_size\": 12,,\n}\n");
+    std::vector<px_dialog_request> shown;
+    px_set_dialog_hook([&](const px_dialog_request& r) {
+        shown.push_back(r);
+        return px_dialog_answer{};
+    });
+    struct hook_reset {
+        ~hook_reset() { px_set_dialog_hook(nullptr); }
+    } reset;
+    loader = std::make_unique<app_loader>(paths, state(), &options, &pending, &router,
+                                          std::make_unique<recording_extensions>(&events));
+    ASSERT_TRUE(loader->init());
+    ASSERT_TRUE(loop.run_until([&] { return !loader->loading() && !shown.empty(); }));
+    run_due_items(*loop.queue());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, px_dialog_error);
+    const std::string& text = shown[0].text;
+    EXPECT_EQ(text.rfind("Error trying to parse settings: ", 0), 0u) << text;
+    const std::string place = "Packages/User/Preferences.quillet-settings:2:";
+    const size_t at = text.find(place);
+    ASSERT_NE(at, std::string::npos) << text;
+    // The column follows the line, and nothing else.
+    const std::string column = text.substr(at + place.size());
+    EXPECT_FALSE(column.empty());
+    EXPECT_EQ(column.find_first_not_of("0123456789"), std::string::npos) << text;
+    EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(AppLoader, MakesTheMeasuringCanvasAndTheNotificationManagerForItsLifetime) {

@@ -121,6 +121,8 @@ const std::set<std::string> internal_commands = {
     "set_encoding",
     // what OPEN FILES, closing the last window and plugins run
     "close_by_indices",
+    // what "close" (Close File, Ctrl+W) runs unless only a clean untitled sheet is left
+    "close_file",
     "hot_exit",
     "resize_window",
     "open_url",

@@ -207,6 +207,32 @@ TEST_F(FolderList, AListThatOnlyItsScanStillHoldsShowsNoStatus) {
     EXPECT_EQ(status, (strings{"Adding folder " + dir / "proj" + "..."}));
 }
 
+// A window that closes lets its folders go at once: a scan still listing keeps neither the list
+// nor its catalogues, which would never go if the listings were not delivered any more.
+TEST_F(FolderList, FoldersLetGoDuringTheirScansGoAtOnce) {
+    ASSERT_TRUE(add(dir / "proj"));
+    ASSERT_TRUE(add(dir / "other"));
+    weak_ref<folder_list> weak(list);
+    weak_ref<catalogue> proj(list->folders()[0].source_catalogue), other(list->folders()[1].source_catalogue);
+    int all_loaded = 0;
+    list->on_all_loaded = [&all_loaded] { ++all_loaded; };
+
+    // One folder of two removed while both scan: the other's scan still ends the loading.
+    list->remove_folder(dir / "proj");
+    EXPECT_EQ(proj.get(), nullptr);
+    EXPECT_EQ(list->pending_loads(), 1);
+    wait_loaded();
+    EXPECT_EQ(all_loaded, 1);
+
+    list->refresh();
+    ASSERT_EQ(list->pending_loads(), 1);
+    list->remove_all_folders();
+    EXPECT_EQ(other.get(), nullptr);
+    EXPECT_EQ(list->pending_loads(), 0);
+    list = nullptr;
+    EXPECT_EQ(weak.get(), nullptr);
+}
+
 TEST_F(FolderList, SettingsPatternsComeFirstAndAChangeRescans) {
     window_settings->set("file_exclude_patterns", patterns({"*.log"}));
     window_settings->set("folder_exclude_patterns", "not an array");

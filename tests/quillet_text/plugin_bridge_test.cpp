@@ -1,7 +1,13 @@
 #include "quillet_text/plugin_bridge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +20,7 @@
 #include "plugin_fake_host.h"
 #include "quillet_text/build_system.h"
 #include "quillet_text/plugin_protocol.h"
+#include "support/temp_dir.h"
 #include "support/ui_loop.h"
 #include "ui/input_automaton.h"
 #include "ui/window_event_handler.h"
@@ -390,6 +397,23 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
     EXPECT_NE(wait_for_process(pid, 10000), process_running);
     ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
     EXPECT_FALSE(string_callback("again"));
+    // The host was ended for its silence, not found gone: the user is told which, once.
+    loop.drain();
+    EXPECT_EQ(exits, std::vector<std::string>{plugin_bridge::no_answer_message(300)});
+    EXPECT_EQ(exits[0], "plugin_host did not answer within the time limit of 0.3 seconds and has been ended, plugin "
+                        "functionality won't be available until Quillet Text has been restarted");
+}
+
+TEST(plugin_bridge, the_time_limit_is_told_in_seconds) {
+    const std::pair<int32_t, const char*> cases[] = {{120000, "120 seconds"},
+                                                     {1000, "1 second"},
+                                                     {1500, "1.5 seconds"},
+                                                     {300, "0.3 seconds"},
+                                                     {25, "0.025 seconds"}};
+    for (const auto& [ms, text] : cases)
+        EXPECT_NE(plugin_bridge::no_answer_message(ms).find(std::string("within the time limit of ") + text + " and"),
+                  std::string::npos)
+            << ms;
 }
 
 // An editor killed outright says nothing on the channels; its host must still go.
@@ -414,6 +438,71 @@ TEST(plugin_host, ends_when_its_editor_ends_without_a_word) {
     EXPECT_TRUE(ended);
     if (!ended) terminate_process(host);
     for (shm_channel* c : channels) shm_channel::destroy(c);
+}
+
+// Plugin threads that send in a loop while plugin_host ends: none of them may still be inside a
+// channel when it goes, so the host ends cleanly (a sanitizer build reports any use of a channel
+// after it went, and exits with a failure), and a thread that is no daemon still gets to end.
+TEST(plugin_host, ends_cleanly_while_plugin_threads_send) {
+    test_ui_loop loop;
+    test_handler handler;
+    handler.resources["Packages/Test/flood.py"] = R"py(import threading
+import quillet_api as api
+
+def flood():
+    while True:
+        api.log_message("x")
+
+def ask():
+    # Not a daemon: the interpreter waits for it at the end, and it ends once its question fails.
+    while True:
+        try:
+            api.load_resource("Packages/Test/flood.py")
+        except RuntimeError:
+            return
+
+for i in range(4):
+    threading.Thread(target=flood, daemon=True).start()
+threading.Thread(target=ask).start()
+)py";
+    plugin_bridge bridge(&handler);
+    ASSERT_TRUE(bridge.create_channels());
+    bridge.start_reader();
+    // Started here rather than by the bridge, so that its exit status can be read.
+    const std::string editor = std::to_string(current_process_id());
+    char* const host_args[] = {const_cast<char*>(PLUGIN_HOST), const_cast<char*>(editor.c_str()),
+                               const_cast<char*>(bridge.channel_suffix().c_str()), nullptr};
+    // Its error output too: a sanitizer's report of a thread at the end need not change the status.
+    support::temp_dir dir;
+    const std::string errors = dir / "host_errors.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t host = 0;
+    const int spawned = posix_spawn(&host, PLUGIN_HOST, &actions, nullptr, host_args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    ASSERT_TRUE(loop.run_until([&] { return handler.ready == 1; }));
+    byte_writer name;
+    write_str(name, "Test.flood");
+    bridge.notify(api_note_module_load, name);
+    bridge.notify(api_note_modules_sent, byte_writer());
+    ASSERT_TRUE(loop.run_until([&] { return handler.console.size() > 10000; }, 30000)) << handler.console.size();
+    bridge.stop();
+    int status = 0;
+    pid_t ended = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ended = waitpid(host, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        loop.run_until([] { return false; }, 10);
+    if (ended != host) {
+        kill(host, SIGKILL);
+        waitpid(host, &status, 0);
+        FAIL() << "plugin_host did not end";
+    }
+    const std::string reported = support::temp_dir::read(errors);
+    EXPECT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << reported;
+    EXPECT_EQ(reported.find("Sanitizer"), std::string::npos) << reported;
 }
 
 TEST_F(bridge_fixture, stopping_shows_no_exit_message) {
@@ -494,12 +583,18 @@ TEST(plugin_bridge, control_messages_17_to_21_set_the_five_logging_switches) {
 }
 
 // A plugin that never ends loading: the user hears once which one, the other plugins stay off,
-// and the editor's callbacks return at once.
-TEST(plugin_bridge, a_plugin_that_never_ends_loading_is_named_once) {
+// and the editor's callbacks return at once; whether the loop sleeps or keeps the interpreter
+// busy.
+struct never_ending_load : ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(plugin_bridge, never_ending_load,
+                         ::testing::Values("import time\nwhile True:\n    time.sleep(0.01)\n", "while True: pass\n"));
+
+TEST_P(never_ending_load, a_plugin_that_never_ends_loading_is_named_once) {
     test_ui_loop loop;
     test_handler handler;
     handler.resources["Packages/Test/plugin.py"] = test_plugin;
-    handler.resources["Packages/Test/loop.py"] = "import time\nwhile True:\n    time.sleep(0.01)\n";
+    handler.resources["Packages/Test/loop.py"] = GetParam();
     plugin_bridge bridge(&handler);
     std::vector<std::string> told;
     bridge.set_exit_reporter([&](const std::string& text) { told.push_back(text); });

@@ -77,8 +77,9 @@ TEST_F(default_theme_load, parses_cleanly_and_every_texture_decodes) {
     // the fill of the progress bar, its gauge and the dialog, the quick panel container's frame and the
     // filter window strip's fill in both its looks; a modified tab's dot and its cross under the pointer,
     // the side bar rows' fill, the bottom panels' fill, close cross and drop-down arrow, and the find in
-    // files panel's context and use buffer icons, and an empty group's fill.
-    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u + 2u + 1u + 3u + 2u + 1u);
+    // files panel's context and use buffer icons, an empty group's fill, and the auto-complete
+    // pop-up's frame, fill and chosen row and the tool tip's frame.
+    EXPECT_EQ(t->textures.size(), 14u + 4u + 3u + 12u + 1u + 2u + 3u + 1u + 1u + 3u + 3u + 2u + 1u + 3u + 2u + 1u + 4u);
     for (int32_t id : t->textures) EXPECT_GT(px_texture_size(id).x, 0) << id;
 
     // Icon buttons take their icon from the container's class and the row's piece from its place.

@@ -43,6 +43,33 @@ TEST(fuzzy_prepare, folding_and_weights_line_up) {
     EXPECT_EQ(bad.weights.size(), bad.folded.size());
 }
 
+// Candidates are decoded once, ASCII bytes without the decoder: the same code points, folding
+// and weights as the text's own functions give, at the edges of the two kinds of bytes.
+TEST(fuzzy_prepare, one_decoding_gives_what_the_text_functions_give) {
+    const struct {
+        const char* text;
+        std::u32string points;
+    } cases[] = {
+        {"", U""},
+        {"\x7f\x80", U"\u007f\uFFFD"},
+        {"a\xC3\x89Z", U"a\u00c9Z"},
+        {"\xE2\x82", U"\uFFFD\uFFFD"},
+        {"src/\xF0\x9F\x98\x80 x_Y.c", U"src/\U0001F600 x_Y.c"},
+        {"\xFF"
+         "Ab\\C",
+         U"\uFFFDAb\\C"},
+    };
+    arena storage(4096);
+    for (const auto& c : cases) {
+        EXPECT_EQ(fuzzy_code_points(c.text), c.points) << c.text;
+        for (const bool fold : {true, false}) {
+            const fuzzy_candidate made = fuzzy_prepare_candidate(c.text, storage, fold);
+            EXPECT_EQ(made.folded, fuzzy_fold_text(c.text, fold, false)) << c.text;
+            EXPECT_EQ(made.weights, fuzzy_char_weights(c.text)) << c.text;
+        }
+    }
+}
+
 TEST(fuzzy_score, rankings_on_paths) {
     items it({"src/main.cc", "domain/x.cc", "main.cc"});
     const int32_t in_name = fuzzy_item_score(q("main"), it.list[0], 0);

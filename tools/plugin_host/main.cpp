@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,46 @@ struct host_channels {
 };
 
 host_channels channels;
+
+// Every use of a channel passes this gate, so that the channels go only once no thread is inside
+// one: plugin threads may still be sending (without the interpreter lock) when the host ends.
+class channel_gate {
+public:
+    // False once the gate has closed: the channel must not be touched.
+    bool enter() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) return false;
+        ++inside_;
+        return true;
+    }
+    void leave() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--inside_ == 0) left_.notify_all();
+    }
+    // Closes the gate and waits until every thread inside has left; the caller has disconnected
+    // the channels, so that none of them stays blocked.
+    void close() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        closed_ = true;
+        left_.wait(lock, [this] { return inside_ == 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    int inside_ = 0;
+    bool closed_ = false;
+};
+
+channel_gate gate;
+
+template <class F>
+bool through_gate(F use) {
+    if (!gate.enter()) return false;
+    const bool result = use();
+    gate.leave();
+    return result;
+}
 int callback_depth = 0;  // callbacks the main thread is handling, nested
 std::atomic<bool> shutting_down{false};
 std::atomic<uint32_t> next_request_id{1};
@@ -45,6 +86,26 @@ std::thread::id main_thread;
 
 bool on_main_thread() { return std::this_thread::get_id() == main_thread; }
 
+// Plugin threads at the host's end. The interpreter ends a thread that asks for its lock once it
+// is finalising, unwinding through whatever C++ frames are on its stack; so a plugin thread that
+// comes back from a wait after the end has begun parks instead, and the main thread lets those
+// already on their way back through first.
+struct thread_returns {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ending = false;
+    int returning = 0;  // plugin threads between a wait and retaking the interpreter lock
+    int parked = 0;
+};
+thread_returns returns;
+
+[[noreturn]] void park_thread(std::unique_lock<std::mutex>& lock) {
+    ++returns.parked;
+    returns.changed.notify_all();
+    lock.unlock();
+    for (;;) pause();
+}
+
 // Every wait on a channel lets the plugins' own threads run meanwhile. The caller holds the
 // interpreter lock (or Python is not running yet).
 template <class F>
@@ -52,12 +113,64 @@ bool without_interpreter_lock(F wait) {
     if (!Py_IsInitialized() || !PyGILState_Check()) return wait();
     PyThreadState* state = PyEval_SaveThread();
     const bool result = wait();
+    const bool plugin_thread = !on_main_thread();
+    if (plugin_thread) {
+        std::unique_lock<std::mutex> lock(returns.mutex);
+        if (returns.ending) park_thread(lock);
+        ++returns.returning;
+    }
     PyEval_RestoreThread(state);
+    if (plugin_thread) {
+        std::lock_guard<std::mutex> lock(returns.mutex);
+        --returns.returning;
+        returns.changed.notify_all();
+    }
     return result;
 }
 
+// Called by the main thread, holding the interpreter lock, once the channels are closed. The
+// threads that are no daemons are waited for first, as the interpreter's end would (their calls
+// fail now, so they may end). Then every other plugin thread gets the chance to reach its next
+// wait and park there before the interpreter goes; a thread that keeps computing past the bound
+// is left to the interpreter's own end.
+void park_plugin_threads() {
+    constexpr auto bound = std::chrono::milliseconds(250);
+    PyObject* name = PyUnicode_FromString("threading");
+    PyObject* threading = name ? PyImport_GetModule(name) : nullptr;  // only when a plugin imported it
+    Py_XDECREF(name);
+    if (threading) {
+        PyObject* done = PyObject_CallMethod(threading, "_shutdown", nullptr);
+        Py_XDECREF(done);
+        Py_DECREF(threading);
+    }
+    PyErr_Clear();
+    {
+        std::lock_guard<std::mutex> lock(returns.mutex);
+        returns.ending = true;
+    }
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        int others = 0;
+        for (PyThreadState* t = PyInterpreterState_ThreadHead(PyInterpreterState_Main()); t; t = PyThreadState_Next(t))
+            if (t != PyThreadState_Get()) ++others;
+        PyThreadState* state = PyEval_SaveThread();
+        std::unique_lock<std::mutex> lock(returns.mutex);
+        const bool settled = returns.returning == 0 && returns.parked >= others;
+        if (!settled && std::chrono::steady_clock::now() < end)
+            returns.changed.wait_for(lock, std::chrono::milliseconds(5));
+        lock.unlock();
+        PyEval_RestoreThread(state);
+        if (settled || std::chrono::steady_clock::now() >= end) return;
+    }
+}
+
 bool send_on(shm_channel* c, const byte_writer& w) {
-    return without_interpreter_lock([&] { return c->send(w.data(), static_cast<uint32_t>(w.size())); });
+    return without_interpreter_lock(
+        [&] { return through_gate([&] { return c->send(w.data(), static_cast<uint32_t>(w.size())); }); });
+}
+
+bool receive_on(shm_channel* c, inline_buffer& message) {
+    return without_interpreter_lock([&] { return through_gate([&] { return c->receive(message, 100); }); });
 }
 
 // A request of a plugin thread always goes on arecv: only the main thread handles callbacks, so
@@ -359,7 +472,7 @@ std::deque<std::string> queued_notifications;
 // on the way (the editor waits for them, and its waits nest). False when the channel went away.
 bool wait_for_reply(inline_buffer& reply) {
     for (;;) {
-        if (!without_interpreter_lock([&] { return channels.from_editor->receive(reply, 100); })) {
+        if (!receive_on(channels.from_editor, reply)) {
             shutting_down = true;
             fail_thread_waits();
             return false;
@@ -1089,13 +1202,16 @@ int main(int argc, char** argv) {
             continue;
         }
         inline_buffer message;
-        if (!without_interpreter_lock([&] { return channels.from_editor->receive(message, 100); })) break;
+        if (!receive_on(channels.from_editor, message)) break;
         handle_message(message.data(), message.size());
     }
     shutting_down = true;
     fail_thread_waits();
-    // A plugin thread still sending returns at once; the channels go only after the interpreter.
+    // A plugin thread still sending returns at once; once every one has left the channels, no
+    // other may enter them, and they go after the interpreter.
     for (shm_channel* c : {channels.from_editor, channels.replies, channels.requests}) c->disconnect();
+    gate.close();
+    park_plugin_threads();
 
     for (auto& [op, list] : handlers)
         for (auto& [module, fn] : list) Py_DECREF(fn);

@@ -264,6 +264,38 @@ size_t first_index(size_t n, Shifted&& below) {
     return lo;
 }
 
+// first_index found from a guess outward, in steps that double: the same answer, in a few steps
+// where it lies near the guess.
+template <typename Shifted>
+size_t first_index_from(size_t n, size_t guess, Shifted&& below) {
+    guess = std::min(guess, n);
+    size_t lo = 0, hi = guess;
+    if (guess < n && below(guess)) {
+        // Past the guess: every index up to it is below.
+        lo = hi = guess + 1;
+        for (size_t step = 1; hi < n && below(hi); step *= 2) {
+            lo = hi + 1;
+            hi = std::min(n, hi + step);
+        }
+    } else {
+        // At or before the guess: hi is not below (or the end).
+        for (size_t step = 1; hi > 0; step *= 2) {
+            const size_t probe = hi > step ? hi - step : 0;
+            if (below(probe)) {
+                lo = probe + 1;
+                break;
+            }
+            hi = probe;
+        }
+    }
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (below(mid)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 void insert_shift(Region& r, int64_t point, int64_t count, bool caretStays) {
     if (r.empty()) {
         if (caretStays ? r.a > point : r.a >= point) r.a = r.b = r.a + count;
@@ -286,9 +318,12 @@ void RegionSet::shiftForInsert(int64_t point, int64_t count, bool caretStays, bo
         for (Region& r : regions_) insert_shift(r, point, count, caretStays);
         return;
     }
-    // Regions ending before the point stay; those starting after it all move by count.
-    const size_t first = first_index(n, [&](size_t k) { return shifted(k).end() < point; });
-    const size_t last = first_index(n, [&](size_t k) { return shifted(k).begin() <= point; });
+    // Regions ending before the point stay; those starting after it all move by count. Edits at
+    // many carets go from one to the next, so the pending run's start is where to look first.
+    const size_t first = shift_ != 0
+                             ? first_index_from(n, shift_from_, [&](size_t k) { return shifted(k).end() < point; })
+                             : first_index(n, [&](size_t k) { return shifted(k).end() < point; });
+    const size_t last = first_index_from(n, first, [&](size_t k) { return shifted(k).begin() <= point; });
     settleBelow(last);
     for (size_t k = first; k < last; ++k) insert_shift(regions_[k], point, count, caretStays);
     shiftFrom(last, count);
@@ -315,8 +350,9 @@ void RegionSet::shiftForErase(const Region& range, bool resetX) {
     size_t first = 0, last = n;
     if (sorted()) {
         // Regions ending before the erased span stay; those starting after it all move back.
-        first = first_index(n, [&](size_t k) { return shifted(k).end() < lo; });
-        last = first_index(n, [&](size_t k) { return shifted(k).begin() <= hi; });
+        first = shift_ != 0 ? first_index_from(n, shift_from_, [&](size_t k) { return shifted(k).end() < lo; })
+                            : first_index(n, [&](size_t k) { return shifted(k).end() < lo; });
+        last = first_index_from(n, first, [&](size_t k) { return shifted(k).begin() <= hi; });
     }
     settleBelow(last);
     size_t kept = first;

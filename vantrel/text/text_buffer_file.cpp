@@ -325,7 +325,10 @@ void TextBuffer::applySettings(const settings& in) {
         v = in.get("default_line_ending");
         int32_t ending = line_ending_native;
         if (!(v && v->is_string() && parse_line_ending(v->as_string(), ending))) ending = line_ending_native;
+        const bool changed = storage_->lineEnding() != static_cast<uint32_t>(ending);
         storage_->setLineEnding(static_cast<uint32_t>(ending));
+        // The status bar shows the line ends.
+        if (changed) notifyStatus();
     }
     v = in.get("default_encoding");
     storage_->setDefaultEncoding(v && v->is_string() ? static_cast<uint32_t>(encoding_index(v->as_string())) : 0);

@@ -122,7 +122,7 @@ void TokenStorage::makeTokens(const LexedToken* items, uint32_t n, uint32_t* out
     constexpr uint32_t kNoSlot = ~0u;
     uint32_t hashes[kTokensPerNode], missed[kTokensPerNode], slots[kTokensPerNode];
     TokenCache::Key keys[kTokensPerNode];
-    const bool cached = (bulk_depth_ > 0 || appending_) && token_set_.used() >= TokenCache::kEntries;
+    const bool cached = cachingTokens() && token_set_.used() >= TokenCache::kEntries;
     for (uint32_t i = 0; i < n; ++i) {
         const LexedToken& item = items[i];
         slots[i] = kNoSlot;

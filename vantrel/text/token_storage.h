@@ -624,6 +624,9 @@ private:
     class BulkTokens;
     void endBulk();
     int bulk_depth_ = 0;
+    // A long insert after the last line, which uses the cache without being bulk work.
+    bool long_insert_ = false;
+    bool cachingTokens() const { return bulk_depth_ > 0 || appending_ || long_insert_; }
     // The append in progress: the held start of the last line and the state it starts in.
     bool appending_ = false;
     std::u32string append_tail_;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/critical_section.h"
+#include "core/unicode_tables.h"
 #include "vantrel/text/layout_walk.h"
 #include "vantrel/text/token_storage.h"
 
@@ -310,7 +311,20 @@ TokenNode* TokenStorage::nodeAtY(int32_t layout, double target, double& before, 
 
 namespace {
 
-// Keeps the nearest row to a point and, within it, the nearest character boundary.
+// Whether every character of the run is a cluster of its own, so that every boundary in it is one
+// between whole clusters.
+bool single_character_clusters(const char32_t* begin, const char32_t* end) {
+    for (const char32_t* c = begin + 1; c < end; ++c)
+        if (*c >= 0x300 && is_combining_mark(uint32_t(*c))) return false;
+    return true;
+}
+
+// Keeps the nearest row to a point and, within it, the nearest character boundary (the later of
+// two as near). Widths are never negative and a run of whole clusters is never narrower than one
+// it begins with, so along a row x never falls. That lets a run pass without measuring each of
+// its boundaries: one that ends left of the point offers nothing nearer than its end, and once a
+// boundary stands right of the point and further than the best, nothing after it on the row is
+// nearer.
 struct HitAction : NullLayoutAction {
     HitAction(UnicodeFont& font_, vec2 target_, double row_height_)
         : font(font_), target(target_), row_height(row_height_) {}
@@ -330,7 +344,11 @@ struct HitAction : NullLayoutAction {
         }
     }
 
+    // Nothing from x on along the row is nearer than the best.
+    bool rowPassed(double row_y, double x) const { return row_y == best_row && x - target.x > best_dx; }
+
     void piece(const LayoutPiece& p) {
+        const int64_t end = p.offset + (p.end - p.begin);
         switch (p.kind) {
         case layout_piece_kind::placeholder:
             consider(p.y, p.x, p.offset);
@@ -340,14 +358,25 @@ struct HitAction : NullLayoutAction {
             consider(p.y, p.x, p.offset);
             consider(p.y + row_height, 0.0, p.offset + 1);
             return;
-        case layout_piece_kind::text:
+        case layout_piece_kind::text: {
             consider(p.y, p.x, p.offset);
-            if (best_row != p.y) return;
-            for (const char32_t* c = p.begin + 1; c < p.end; ++c)
-                consider(p.y, p.x + font.measure(usubstring(p.begin, c)), p.offset + (c - p.begin));
-            consider(p.y, p.x_end, p.offset + (p.end - p.begin));
+            if (best_row != p.y || rowPassed(p.y, p.x)) return;
+            // Inside a cluster a boundary is measured as a cluster cut short, which may stand
+            // anywhere: such a run has each of its boundaries measured.
+            const bool whole_clusters = single_character_clusters(p.begin, p.end);
+            if (whole_clusters && p.x_end <= target.x) {
+                consider(p.y, p.x_end, end);
+                return;
+            }
+            for (const char32_t* c = p.begin + 1; c < p.end; ++c) {
+                const double x = p.x + font.measure(usubstring(p.begin, c));
+                consider(p.y, x, p.offset + (c - p.begin));
+                if (whole_clusters && rowPassed(p.y, x)) return;
+            }
+            consider(p.y, p.x_end, end);
             return;
-        default: consider(p.y, p.x, p.offset); consider(p.y, p.x_end, p.offset + (p.end - p.begin));
+        }
+        default: consider(p.y, p.x, p.offset); consider(p.y, p.x_end, end);
         }
     }
 
@@ -380,20 +409,27 @@ int64_t TokenStorage::hitTest(int32_t layout, vec2 point) {
     HitAction action(*settings.font, point, row);
     const bool may_skip = !anyFolds();
     for (; n && y <= point.y + row; n = n->next) {
+        const NodeLayout& laid = n->layouts[li];
+        const bool one_row = laid.height == 0.0 && n->newlines == 0;
         // A node that stays in one row, followed by one that starts left of the point, holds no
         // boundary nearer than where the next one starts: within a row x only grows. So a long
         // line is passed node by node without laying out its tokens. (A fold's placeholder may
         // stand in a node whose text a fold then hides from the next.)
         const TokenNode* next = n->next;
-        if (may_skip && next && n->layouts[li].height == 0.0 && n->newlines == 0 && next->layouts[li].start.x >= 0.0 &&
-            next->layouts[li].start.x <= point.x) {
+        if (may_skip && one_row && next && next->layouts[li].start.x >= 0.0 && next->layouts[li].start.x <= point.x) {
             chars += n->chars;
             continue;
         }
-        LayoutCursor<HitAction> cursor(settings, n->layouts[li].start, y, chars, *code_selector_,
+        // Nor does a node on the nearest row so far that starts right of the point, further than
+        // the nearest boundary found: the rest of a long line is passed the same way.
+        if (one_row && action.rowPassed(y, laid.start.x)) {
+            chars += n->chars;
+            continue;
+        }
+        LayoutCursor<HitAction> cursor(settings, laid.start, y, chars, *code_selector_,
                                        settings.font == measuring_font_, action);
         for (uint32_t i = 0; i < n->count; ++i) cursor.token(n->token(i));
-        y += n->layouts[li].height;
+        y += laid.height;
         chars += n->chars;
     }
     if (action.best >= 0) return std::min(action.best, total);

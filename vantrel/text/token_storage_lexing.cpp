@@ -209,7 +209,7 @@ public:
     LineDiff(TokenStorage& storage, TokenPosition line_start, int64_t old_length, const char32_t* text, int64_t edit_at,
              int64_t removed, int64_t inserted)
         : storage_(storage), node_(line_start.node), index_(line_start.index), old_length_(old_length), text_(text),
-          edit_at_(edit_at), removed_(removed), inserted_(inserted) {}
+          edit_at_(edit_at), removed_(removed), inserted_(inserted), matched_at_(line_start) {}
 
     void take(std::vector<LexedToken>& items) override {
         for (const LexedToken& item : items) {
@@ -220,10 +220,12 @@ public:
 
     void finish() { closeRun(old_length_); }
 
-    // Replaces the runs, the last first, so that the offsets of the earlier ones still hold.
+    // Replaces the runs, the last first, so that the offsets of the earlier ones still hold. The
+    // last run's start is where the walk over the old tokens saw it, the tree being untouched
+    // until then; the others are found again once the tree has changed after them.
     void apply(int64_t line_offset) {
         for (auto r = runs_.rbegin(); r != runs_.rend(); ++r) {
-            TokenPosition at = storage_.positionAt(line_offset + r->old_begin);
+            TokenPosition at = r == runs_.rbegin() ? r->begin_at : storage_.positionAt(line_offset + r->old_begin);
             if (r->old_end > r->old_begin)
                 at = storage_.eraseTokens(at, runEnd(at, line_offset + r->old_begin, line_offset + r->old_end));
             storage_.insertTokens(at, kept_.data() + r->first_item, r->last_item - r->first_item);
@@ -234,6 +236,7 @@ private:
     struct run {
         int64_t old_begin, old_end;  // the old tokens it replaces
         size_t first_item, last_item;
+        TokenPosition begin_at;  // the old token at old_begin, before the tree changes
     };
 
     bool matchOld(const LexedToken& item) {
@@ -253,6 +256,7 @@ private:
         old_at_ += t->length;
         step();
         matched_end_ = old_at_;
+        matched_at_ = TokenPosition{node_, index_};
         first_item_ = kept_.size();
         return true;
     }
@@ -278,7 +282,7 @@ private:
 
     void closeRun(int64_t old_end) {
         if (old_end > matched_end_ || kept_.size() > first_item_)
-            runs_.push_back(run{matched_end_, old_end, first_item_, kept_.size()});
+            runs_.push_back(run{matched_end_, old_end, first_item_, kept_.size(), matched_at_});
     }
 
     TokenStorage& storage_;
@@ -288,8 +292,9 @@ private:
     const int64_t old_length_;
     const char32_t* const text_;
     const int64_t edit_at_, removed_, inserted_;
-    int64_t matched_end_ = 0;  // the end of the last old token kept
-    size_t first_item_ = 0;    // the first item after it
+    int64_t matched_end_ = 0;   // the end of the last old token kept
+    TokenPosition matched_at_;  // the old token there
+    size_t first_item_ = 0;     // the first item after it
     std::vector<LexedToken> kept_;
     std::vector<run> runs_;
 };
@@ -458,10 +463,12 @@ bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_
         TokenStorage& storage;
         const bool on;
         ~cache_use() {
-            if (on && --storage.bulk_depth_ == 0) storage.token_cache_.clear();
+            if (!on) return;
+            storage.long_insert_ = false;
+            storage.token_cache_.clear();
         }
-    } use{*this, text.size() >= kBulkInsert && bulk_depth_ == 0 && !appending_};
-    if (use.on) ++bulk_depth_;
+    } use{*this, text.size() >= kBulkInsert && !cachingTokens()};
+    if (use.on) long_insert_ = true;
     insertAndLex(endPosition(), total, state, text, false);
     return true;
 }

@@ -127,6 +127,9 @@ void process_read_data(file_load_job* job) {
         if (!has_break && !final) return;
         storage.setLineEnding(
             static_cast<uint32_t>(detect_line_ending(sample, static_cast<int32_t>(storage.lineEnding()))));
+        // Line ends found in the file are the file's own: a later change of the settings'
+        // default_line_ending (any settings change re-applies it) must not rewrite them on save.
+        if (has_break) storage.setLineEndingFollowsDefault(false);
         detecting = false;
     };
     bool final_block = false;

@@ -12,6 +12,7 @@
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/text/util/utf32_regex.h"
 #include "vantrel/ui/auto_complete.h"
+#include "vantrel/ui/caret_moves.h"
 #include "vantrel/ui/vantrel_text_control.h"
 
 namespace {
@@ -115,8 +116,8 @@ bool evaluate(vantrel_text_control& c, const context_key& key, const entry& quer
         return compare(query, value(c.isAutoCompleteVisible() && c.auto_complete()->primed()));
     case key_id::auto_complete_visible: return compare(query, value(c.isAutoCompleteVisible()));
     case key_id::popup_visible: return compare(query, value(c.isPopupVisible()));
-    case key_id::has_next_field:
-    case key_id::has_prev_field: return compare(query, value(false));
+    case key_id::has_next_field: return compare(query, value(has_next_field(c.view().get())));
+    case key_id::has_prev_field: return compare(query, value(has_prev_field(c.view().get())));
     case key_id::is_recording_macro: return compare(query, value(b->isRecordingMacro()));
     case key_id::num_selections: return compare(query, value(int64_t(sel.size())));
     case key_id::last_command: return compare(query, value(command_name(b->lastCommand())));

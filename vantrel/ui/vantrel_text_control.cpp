@@ -201,8 +201,17 @@ void vantrel_text_control::selection_changed() {
         bool some_selected = false;
         for (const Region& r : sel)
             if (!r.empty()) some_selected = true;
-        if (some_selected) {
-            TextBufferSelection* selection = view_->selection();
+        // Only a selection the user makes takes the primary selection: an edit that merely moves
+        // the selected text (a paste before it, another program's primary pasted) does not.
+        TextBufferSelection* selection = view_->selection();
+        NamedRegions& seen = selection->mutableNamedRegions()[buffer()->regionName("selection_seen")];
+        const bool edited = buffer()->editCount() != seen_edit_count_;
+        bool moved_only = edited && seen.regions.size() == sel.size();
+        for (size_t i = 0; moved_only && i < sel.size(); ++i)
+            moved_only = seen.regions[i].a == sel[i].a && seen.regions[i].b == sel[i].b;
+        seen.regions = sel;
+        seen_edit_count_ = buffer()->editCount();
+        if (some_selected && !moved_only) {
             NamedRegions& primary = selection->mutableNamedRegions()[buffer()->regionName("primary")];
             primary.regions = sel;
             retaking_primary_ = true;

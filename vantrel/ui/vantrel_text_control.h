@@ -319,6 +319,9 @@ private:
     bool drop_hovering_ = false;
     int32_t drop_effects_ = 0;  // allowed by the drag over the control
     bool retaking_primary_ = false;
+    // The buffer's edit count when the selection was last looked at, kept beside the region set
+    // "selection_seen" (the selection then, moved by the edits since).
+    int32_t seen_edit_count_ = 0;
     // The control as the primary selection's owner; each reference the platform holds on it is
     // one on the control.
     class primary_owner : public px_selection_callback {

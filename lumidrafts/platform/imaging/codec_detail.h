@@ -46,6 +46,10 @@ Status DecodeTiff(const uint8_t* data, size_t size, Decoded& out);
 Status Encode(const CLSID& encoder, const EncodeRequest& request, Bytes& out);
 Status EncodeBmp(const EncodeRequest& request, Bytes& out);
 Status EncodePng(const EncodeRequest& request, Bytes& out);
+// Whether the PNG encoder chooses each row's filter ahead, on several threads, as libpng's
+// adaptive choice would (the default), or leaves libpng to choose as it writes; the bytes are
+// the same either way, which the tests check.
+void ChoosePngFiltersAhead(bool use);
 Status EncodeJpeg(const EncodeRequest& request, Bytes& out);
 Status EncodeGif(const EncodeRequest& request, Bytes& out);
 Status EncodeTiff(const EncodeRequest& request, Bytes& out);

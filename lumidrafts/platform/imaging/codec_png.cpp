@@ -2,10 +2,15 @@
 // 8-bit BGRA or BGR, with gAMA, cHRM, sRGB and iCCP ignored (a load without colour management);
 // encoding writes 8-bit RGB, or RGBA when any pixel is not opaque, with an sRGB chunk.
 #include "lumidrafts/platform/imaging/codec_detail.h"
+#include "lumidrafts/platform/imaging/row_bands.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
+#include <new>
+#include <utility>
 
 namespace Gdiplus::detail {
 
@@ -109,8 +114,66 @@ bool HasTranslucentPixel(const Frame& f) {
     return false;
 }
 
-// One pass of the compressor over the rows; no C++ object lives across the long jump.
-bool WriteRows(png_structp png, png_infop info, const Frame& f, bool inRgb, bool storeAlpha, png_bytepp rows) {
+// What libpng's adaptive choice sums for a filtered byte: its distance from zero as a signed byte.
+inline unsigned Cost(unsigned v) { return v < 128 ? v : 256 - v; }
+
+// The row filter libpng's adaptive choice picks for row y (y > 0) of pixels of step bytes whose
+// first channels bytes are stored (in any order: the filters work channel by channel): the least
+// sum of the five, the earlier filter on a tie. The same sums as libpng's, made ahead on several
+// threads so that the compressor then applies one filter a row.
+template <int step, int channels>
+int ChooseFilter(const uint8_t* row, const uint8_t* up, int width) {
+    size_t none = 0, sub = 0, above = 0, average = 0, paeth = 0;
+    for (int x = 0; x < width; ++x) {
+        const uint8_t* p = row + size_t(x) * step;
+        const uint8_t* u = up + size_t(x) * step;
+        for (int k = 0; k < channels; ++k) {
+            const int v = p[k], b = u[k], a = x > 0 ? p[k - step] : 0, c = x > 0 ? u[k - step] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            none += Cost(unsigned(v));
+            sub += Cost(unsigned(v - a) & 0xFF);
+            above += Cost(unsigned(v - b) & 0xFF);
+            average += Cost(unsigned(v - (a + b) / 2) & 0xFF);
+            paeth += Cost(unsigned(v - predicted) & 0xFF);
+        }
+    }
+    int best = PNG_FILTER_NONE;
+    size_t least = none;
+    const std::pair<size_t, int> others[] = {
+        {sub, PNG_FILTER_SUB}, {above, PNG_FILTER_UP}, {average, PNG_FILTER_AVG}, {paeth, PNG_FILTER_PAETH}};
+    for (const auto& [sum, filter] : others)
+        if (sum < least) least = sum, best = filter;
+    return best;
+}
+
+bool& ChooseAheadWanted() {
+    static bool wanted = true;
+    return wanted;
+}
+
+// The filter of every row after the first, or nothing where libpng is left to choose: a picture
+// one pixel wide or high, where it leaves some filters out.
+std::vector<uint8_t> ChooseFilters(const Frame& f, bool inRgb, bool storeAlpha) {
+    std::vector<uint8_t> filters;
+    if (!ChooseAheadWanted() || f.width < 2 || f.height < 2) return filters;
+    filters.resize(size_t(f.height));
+    ForEachBand(f.height, BandCount(f.height, 64), [&](int, int begin, int end) {
+        for (int y = std::max(begin, 1); y < end; ++y) {
+            const uint8_t *row = f.Row(y), *up = f.Row(y - 1);
+            filters[size_t(y)] = uint8_t(inRgb        ? ChooseFilter<3, 3>(row, up, f.width)
+                                         : storeAlpha ? ChooseFilter<4, 4>(row, up, f.width)
+                                                      : ChooseFilter<4, 3>(row, up, f.width));
+        }
+    });
+    return filters;
+}
+
+// One pass of the compressor over the rows; no C++ object lives across the long jump. With
+// filters chosen ahead, the first row is left to libpng's own choice among all five (it keeps
+// the previous row from then on), and each later row is given its one filter.
+bool WriteRows(png_structp png, png_infop info, const Frame& f, bool inRgb, bool storeAlpha, png_bytepp rows,
+               const uint8_t* filters) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, png_uint_32(f.width), png_uint_32(f.height), 8,
                  storeAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -119,7 +182,16 @@ bool WriteRows(png_structp png, png_infop info, const Frame& f, bool inRgb, bool
     png_write_info(png, info);
     png_set_bgr(png);
     if (!inRgb && !storeAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // the alpha byte is left out
-    png_write_image(png, rows);
+    if (!filters) {
+        png_write_image(png, rows);
+    } else {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_write_row(png, rows[0]);
+        for (int y = 1; y < f.height; ++y) {
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, filters[y]);
+            png_write_row(png, rows[y]);
+        }
+    }
     png_write_end(png, nullptr);
     return true;
 }
@@ -143,13 +215,21 @@ Status EncodePng(const EncodeRequest& req, Bytes& out) {
         png_destroy_write_struct(&png, nullptr);
         return OutOfMemory;
     }
+    std::vector<uint8_t> filters;
+    try {
+        filters = ChooseFilters(f, inRgb, storeAlpha);
+    } catch (const std::bad_alloc&) {
+        filters.clear();  // libpng chooses as it goes
+    }
     Bytes written;
     png_set_write_fn(png, &written, WriteToBytes, FlushNothing);
-    const bool ok = WriteRows(png, info, f, inRgb, storeAlpha, rows.data());
+    const bool ok = WriteRows(png, info, f, inRgb, storeAlpha, rows.data(), filters.empty() ? nullptr : filters.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) return GenericError;
     out = std::move(written);
     return Ok;
 }
+
+void ChoosePngFiltersAhead(bool use) { ChooseAheadWanted() = use; }
 
 }  // namespace Gdiplus::detail

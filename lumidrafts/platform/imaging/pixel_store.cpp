@@ -145,9 +145,10 @@ PixelMemory AllocatePixels(size_t size, bool zeroed) {
             return PixelMemory(p, FreePixels{blockSize});
         }
     }
-    // A block this large comes from the system zeroed and untouched (calloc does not clear it
-    // again); its pages are then made in one call rather than one fault at a time. Every page
-    // would be written anyway.
+    // calloc hands out zeroed memory: fresh pages from the system come zeroed, and memory glibc
+    // reuses (after a large block was freed) it clears itself. A large block's pages are then made
+    // in one call rather than one fault at a time where any are not made yet; every page would be
+    // written anyway.
     auto* p = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
     if (p && size >= kReuseFrom) Populate(p, size);
     return PixelMemory(p, FreePixels{size});

@@ -256,13 +256,14 @@ __attribute__((always_inline)) inline bool OpaqueOver4(Px4 s, uint32_t* out) {
 
 // Output columns [x0, x1) of a band are made together, from source columns [lo, lo + n) of the
 // window: a strip's source pixels and resampled rows stay in the processor's nearest caches, where
-// whole rows of a large photo would not. Strips start on even columns, so that pixel pairs are
-// the same as across a whole row.
+// whole rows of a large photo would not. Strips start on multiples of kStripWidth, so that the
+// weights of pixel pairs and quads, laid out from column 0, start at a strip's first column.
 struct Strip {
     int x0, x1, lo, n;
 };
 
 constexpr int kStripWidth = 256;
+static_assert(kStripWidth % 4 == 0);
 
 // What every band of one resampling shares.
 struct Pass {
@@ -347,13 +348,14 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         }
         for (; i < n; ++i) in[i] = Premultiplied(stored[i]);
     }
-    in -= st.lo;  // indexed by the window's columns from here
+    // in holds the window's columns from st.lo on.
+    const int lo = st.lo;
     int i = st.x0;
-    // Strips start on columns divisible by four, where the quads of weights start.
+    // A strip's first column is a multiple of four, where a quad of weights starts.
     if constexpr (wide) {
         for (const Px4* w = p.tx.quads.data() + size_t(i / 4) * size_t(wx); i + 3 < st.x1; i += 4, w += wx) {
             const int* first = &p.tx.first[size_t(i)];
-            const Px* p0 = &in[first[0]];
+            const Px* p0 = &in[first[0] - lo];
             Px4 a0 = {}, a1 = a0, a2 = a0, a3 = a0;
             int j = 0;
             if (first[1] == first[0] + 2 && first[2] == first[0] + 4 && first[3] == first[0] + 6) {
@@ -370,9 +372,9 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
                 }
                 for (; j < wx; ++j) a0 += tap(j) * w[j];
             } else {
-                const Px* p1 = &in[first[1]];
-                const Px* p2 = &in[first[2]];
-                const Px* p3 = &in[first[3]];
+                const Px* p1 = &in[first[1] - lo];
+                const Px* p2 = &in[first[2] - lo];
+                const Px* p3 = &in[first[3] - lo];
                 for (; j + 4 <= wx; j += 4) {
                     a0 += Join4(p0[j], p1[j], p2[j], p3[j]) * w[j];
                     a1 += Join4(p0[j + 1], p1[j + 1], p2[j + 1], p3[j + 1]) * w[j + 1];
@@ -385,8 +387,8 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         }
     }
     for (const Px2* w = p.tx.pairs.data() + size_t(i / 2) * size_t(wx); i + 1 < st.x1; i += 2, w += wx) {
-        const Px* px = &in[p.tx.first[size_t(i)]];
-        const Px* py = &in[p.tx.first[size_t(i + 1)]];
+        const Px* px = &in[p.tx.first[size_t(i)] - lo];
+        const Px* py = &in[p.tx.first[size_t(i + 1)] - lo];
         // Four sums side by side, so that the additions need not wait on each other.
         Px2 a0 = {}, a1 = a0, a2 = a0, a3 = a0;
         int j = 0;
@@ -402,7 +404,7 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
         out[i + 1 - st.x0] = High(sum);
     }
     for (const float* w = p.tx.weights.data() + size_t(i) * size_t(wx); i < st.x1; ++i, w += wx) {
-        const Px* px = &in[p.tx.first[size_t(i)]];
+        const Px* px = &in[p.tx.first[size_t(i)] - lo];
         Px a0 = {0, 0, 0, 0}, a1 = a0, a2 = a0, a3 = a0;
         int j = 0;
         for (; j + 4 <= wx; j += 4) {
@@ -476,10 +478,23 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
     }
 }
 
-// Target rows [begin, end), strip by strip. Built for the wider vector unit too where the
-// processor has it; no fused multiply-adds, so that every sum rounds as on any processor.
-__attribute__((target_clones("avx2", "default"))) void RunBand(const Pass& p, Workspace& s, int begin, int end) {
+// Target rows [begin, end), strip by strip, for any processor.
+void RunBandPlain(const Pass& p, Workspace& s, int begin, int end) {
     for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
+}
+
+// The same for the wider vector unit; no fused multiply-adds, so that every sum rounds as on any
+// processor.
+__attribute__((target("avx2"))) void RunBandAvx2(const Pass& p, Workspace& s, int begin, int end) {
+    for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
+}
+
+// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
+// run time is set up.
+void RunBand(const Pass& p, Workspace& s, int begin, int end) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) RunBandAvx2(p, s, begin, end);
+    else RunBandPlain(p, s, begin, end);
 }
 
 // Four pixels at once where the processor has 64-byte vectors; every value is still the same.
@@ -493,11 +508,17 @@ bool& WideWanted() {
     return wanted;
 }
 
-bool WideVectors() {
+}  // namespace
+
+bool WideVectorsAvailable() {
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-    return has && WideWanted();
+    return has;
 }
+
+namespace {
+
+bool WideVectors() { return WideVectorsAvailable() && WideWanted(); }
 
 }  // namespace
 

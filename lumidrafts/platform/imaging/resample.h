@@ -30,7 +30,11 @@ bool ResamplerServes(double scale);
 bool ResampleOver(const ResampleJob& job);
 
 // Whether the resampler works on four pixels at once where the processor can (the default); the
-// values are the same either way, which the tests check.
+// values are the same either way, which the tests check where the processor has the instructions
+// (they skip the four-at-once case elsewhere).
 void UseWideVectors(bool use);
+
+// Whether this processor has the instructions of the four-pixels-at-once path.
+bool WideVectorsAvailable();
 
 }  // namespace Gdiplus::detail

@@ -7,6 +7,12 @@
 #   told PATTERN       waits for a line the demo writes to $scratch/stdout; the line in $reply
 #   windows_shown N    waits until the demo ($demo_pid) shows N windows; false when it never does
 #   shot FILE          a picture of the whole screen
+#   grab               the whole screen into $scratch/shot.ppm
+#   until_shown CMD... grabs the screen until the command (given the shot) succeeds
+#   settled [WINDOW]   waits until the screen (or the window) stays as it is between two pictures
+#   drawn WINDOW       waits until a window just shown has been painted
+#   other_window ID... a shown window of the demo that is none of the given ones
+#   geometry [WINDOW]  the client area of the window ($window by default): $wx, $wy, $ww, $wh
 #   start_window_manager   openbox, when installed, once it runs
 command -v xdotool >/dev/null || { echo "$me: xdotool is missing (scripts/install-deps)"; exit 1; }
 
@@ -66,6 +72,72 @@ windows_shown() {
   done
   return 1
 }
+# Grabs the screen until the command (given the shot) succeeds; at most a minute, only so that a
+# hung program cannot hang the test.
+until_shown() {
+  local i
+  for ((i = 0; i < 120; i++)); do
+    grab
+    "$@" && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
+    sleep 0.5
+  done
+  return 1
+}
+# Waits (at most a minute) until two pictures of the screen, or of the window, taken a fifth of a
+# second apart are the same: what the last step made has been drawn. A window started with
+# XDG_CONFIG_HOME=$scratch/config has carets that do not blink (below), so that at rest it stays
+# the same.
+settled() {
+  local i last= now
+  for ((i = 0; i < 300; i++)); do
+    if [ -n "${1:-}" ]; then now=$(xwd -silent -id "$1" 2>/dev/null | md5sum); else now=$(xwd -silent -root 2>/dev/null | md5sum); fi
+    [ -n "$last" ] && [ "$now" = "$last" ] && return 0
+    last=$now
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for the screen to settle)"
+    sleep 0.2
+  done
+  die "the screen never settled"
+}
+# Waits (at most a minute) until a window just shown has been drawn: more than one colour in
+# it, and the same picture in the same place twice a fifth of a second apart. A window the toolkit has mapped but
+# not painted yet shows one colour, and takes no clicks yet either.
+drawn() {
+  local i last= now
+  for ((i = 0; i < 300; i++)); do
+    # Where it stands and its size too: the manager may move a window after it was first drawn.
+    now=$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | tee "$scratch/window.ppm" | md5sum)$(
+      xwininfo -id "$1" 2>/dev/null | grep -E 'Absolute|Width|Height' | tr -d ' \n')
+    if [ "$now" = "$last" ] && [ "$(ppmhist -noheader "$scratch/window.ppm" 2>/dev/null | wc -l)" -gt 1 ]; then
+      return 0
+    fi
+    last=$now
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to be drawn)"
+    sleep 0.2
+  done
+  die "window $1 was never drawn"
+}
+# A window of the demo that is shown, can be drawn on and is none of the given ones (empty when
+# there is none).
+other_window() {
+  local w id mine
+  for w in $(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null); do
+    mine=
+    for id in "$@"; do [ "$w" = "$id" ] && mine=1; done
+    # The toolkit's input-only windows (the one that holds a menu's grab) show nothing.
+    [ -z "$mine" ] && xwininfo -id "$w" 2>/dev/null | grep -q 'Class: InputOutput' && { echo "$w"; return 0; }
+  done
+}
+# The window's client area on the screen: $wx, $wy, $ww, $wh (xdotool's own geometry counts the
+# manager's frame in under openbox).
+geometry() {
+  local info
+  info=$(xwininfo -id "${1:-$window}")
+  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
 shot() {
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null || import -window root "$1" 2>/dev/null || true
 }
@@ -82,3 +154,7 @@ start_window_manager() {
 }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Carets that do not blink, so that a screen at rest stays the same (settled): the toolkit's
+# settings for a window started with XDG_CONFIG_HOME=$scratch/config.
+mkdir -p "$scratch/config/gtk-3.0"
+printf '[Settings]\ngtk-cursor-blink = false\n' >"$scratch/config/gtk-3.0/settings.ini"

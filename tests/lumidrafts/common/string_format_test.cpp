@@ -1,5 +1,7 @@
 #include "lumidrafts/common/string_format.h"
 
+#include "tests/lumidrafts/common/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +13,24 @@ TEST(FormatString, KeepsOutputUpTo2047BytesAndRefusesLonger) {
     EXPECT_EQ(FormatString("%s", s2047.c_str()), s2047);
     std::string s2048(2048, 'x');
     EXPECT_EQ(FormatString("%s", s2048.c_str()), "");
+}
+
+// The texts the dialogs show in their boxes are read back in the "C" locale: a decimal-comma
+// process locale never changes them, and the locale is in force again afterwards.
+TEST(FormatString, WritesNumbersInTheCLocaleUnderADecimalComma) {
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active());
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {FormatString("%1.2f", 1.2), "1.20"},     {FormatString("%1.1f", 2.5), "2.5"},
+        {FormatString("%f", -0.75), "-0.750000"}, {FormatString("%3.2f EV", 0.5), "0.50 EV"},
+        {FormatString("%d %%", 50), "50 %"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%.1f", 2.5);
+    EXPECT_STREQ(plain, "2,5");
 }
 
 TEST(NumberText, IntAndFloat) {

@@ -147,8 +147,9 @@ TEST(BlurFilterEngine, ThreadedResultEqualsSingleThread) {
 }
 
 // The bytes of the sampled-kernel blur for pictures wider and narrower than the kernel, with
-// every channel or alpha only, blurred or sharpened, on one thread and several: fixed sums that
-// any faster arrangement of the per-tap sums must give byte for byte.
+// every channel or alpha only, blurred or sharpened, on one thread and several, on the widest
+// vector unit and the plain one: fixed sums that any faster arrangement of the per-tap sums must
+// give byte for byte.
 TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
     struct blur_case {
         int w, h;
@@ -169,23 +170,27 @@ TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
         {9, 700, 2.5, false, false, 1, 15173597151789948577uLL},
         {620, 450, 1.5, true, true, 8, 17702409405782743507uLL},
     };
-    for (const blur_case& c : cases) {
-        const int stride = c.w * 4 + 12;
-        std::vector<uint8_t> src(size_t(stride) * size_t(c.h), 0x5A), out(src.size(), 0xA5);
-        const std::vector<uint8_t> packed = Pattern(c.w, c.h);
-        for (int y = 0; y < c.h; ++y)
-            std::copy_n(&packed[size_t(y) * size_t(c.w) * 4], c.w * 4, &src[size_t(y) * size_t(stride)]);
-        BlurFilter f;
-        f.processors = c.processors;
-        f.alphaOnly = c.alpha_only;
-        ASSERT_TRUE(f.Run(c.sharpen, src.data(), out.data(), c.w, c.h, stride, c.radius, 0.8, 3));
-        uint64_t digest = 1469598103934665603ull;  // FNV-1a over the pictures' bytes, row padding left out
-        for (int y = 0; y < c.h; ++y)
-            for (int i = 0; i < c.w * 4; ++i)
-                digest = (digest ^ out[size_t(y) * size_t(stride) + size_t(i)]) * 1099511628211ull;
-        EXPECT_EQ(digest, c.digest) << c.w << "x" << c.h << " radius " << c.radius << (c.sharpen ? " sharpen" : "")
-                                    << (c.alpha_only ? " alpha" : "") << " threads " << c.processors;
-    }
+    for (const bool widest : {true, false})
+        for (const blur_case& c : cases) {
+            SCOPED_TRACE(widest ? "the widest vector unit" : "the plain one");
+            UseWidestBlurUnit(widest);
+            const int stride = c.w * 4 + 12;
+            std::vector<uint8_t> src(size_t(stride) * size_t(c.h), 0x5A), out(src.size(), 0xA5);
+            const std::vector<uint8_t> packed = Pattern(c.w, c.h);
+            for (int y = 0; y < c.h; ++y)
+                std::copy_n(&packed[size_t(y) * size_t(c.w) * 4], c.w * 4, &src[size_t(y) * size_t(stride)]);
+            BlurFilter f;
+            f.processors = c.processors;
+            f.alphaOnly = c.alpha_only;
+            ASSERT_TRUE(f.Run(c.sharpen, src.data(), out.data(), c.w, c.h, stride, c.radius, 0.8, 3));
+            uint64_t digest = 1469598103934665603ull;  // FNV-1a over the pictures' bytes, row padding left out
+            for (int y = 0; y < c.h; ++y)
+                for (int i = 0; i < c.w * 4; ++i)
+                    digest = (digest ^ out[size_t(y) * size_t(stride) + size_t(i)]) * 1099511628211ull;
+            EXPECT_EQ(digest, c.digest) << c.w << "x" << c.h << " radius " << c.radius << (c.sharpen ? " sharpen" : "")
+                                        << (c.alpha_only ? " alpha" : "") << " threads " << c.processors;
+        }
+    UseWidestBlurUnit(true);
 }
 
 TEST(BlurFilterEngine, ThreadCountIsBoundedByBothSides) {

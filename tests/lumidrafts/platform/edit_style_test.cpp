@@ -87,4 +87,52 @@ TEST_F(EditStyleTest, AReadOnlyEditTakesNoTypingButTheProgramsText) {
     EXPECT_EQ(edit.GetWindowText(), "427");
 }
 
+// The focus given to an edit, also after the edit was disabled and enabled again, keeps its caret
+// and selection where they were, as an edit control's do: a key typed then goes where the caret
+// was, or replaces only what was selected.
+TEST_F(EditStyleTest, FocusGivenBackKeepsTheCaretAndTheSelection) {
+    struct Case {
+        const char* name;
+        int anchor, caret;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"caret at the end", 2, 2, "5", "2.5"},
+        {"caret inside", 1, 1, "0", "20."},
+        {"selected backwards", 2, 1, "7", "27"},
+        {"all selected", 0, 2, "9", "9"},
+    };
+    CEdit edit, other;
+    ASSERT_TRUE(edit.Create(DWORD{WS_VISIBLE}, CRect(10, 10, 110, 34), &parent, 1852));
+    ASSERT_TRUE(other.Create(DWORD{WS_VISIBLE}, CRect(10, 40, 110, 64), &parent, 1853));
+    Watch(edit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit.SetWindowText("2.");
+        edit.SetFocus();
+        gtk_editable_select_region(GTK_EDITABLE(edit.GetWidget()), c.anchor, c.caret);
+        Settle();
+        for (bool disable : {false, true}) {
+            SCOPED_TRACE(disable ? "disabled meanwhile" : "focus elsewhere meanwhile");
+            other.SetFocus();
+            if (disable) edit.EnableWindow(FALSE);
+            Settle();
+            if (disable) edit.EnableWindow(TRUE);
+            edit.SetFocus();
+            Settle();
+            int anchor = -1, caret = -1;
+            g_object_get(edit.GetWidget(), "selection-bound", &anchor, "cursor-position", &caret, nullptr);
+            EXPECT_EQ(anchor, c.anchor);
+            EXPECT_EQ(caret, c.caret);
+        }
+        MoveTo(edit, CPoint(3, 3));
+        Settle();
+        Key(static_cast<guint>(c.typed[0]));
+        Key(GDK_KEY_End);
+        ASSERT_TRUE(PumpUntil([&] { return ends > endsBefore; }));
+        endsBefore = ends;
+        EXPECT_EQ(edit.GetWindowText(), c.after);
+    }
+}
+
 }  // namespace

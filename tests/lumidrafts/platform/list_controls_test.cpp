@@ -1,6 +1,7 @@
 #include "fw_test_util.h"
 
 #include "lumidrafts/platform/dc.h"
+#include "lumidrafts/platform/dialog_font.h"
 #include "lumidrafts/platform/font_families.h"
 #include "lumidrafts/platform/list_controls.h"
 
@@ -8,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,56 @@ TEST_F(ListControlTest, AnOwnerDrawnComboIsMeasuredAndDrawnThroughItsParent) {
     for (int i = 2; i >= 0; --i) g_object_unref(combo.RenderItem(i, ODS_SELECTED));
     EXPECT_EQ((std::vector<UINT>{2, 1, 0}), drawnIds);
     parent.onMessage = nullptr;
+}
+
+// The font selected in the device context an owner gets with WM_DRAWITEM.
+std::string FontOf(HDC hdc) {
+    CDC* dc = CDC::FromHandle(hdc);
+    HGDIOBJ font = dc->SelectObject(GetStockObject(SYSTEM_FONT));
+    dc->SelectObject(font);
+    LOGFONT lf;
+    GetObject(font, sizeof lf, &lf);
+    return std::string(lf.lfFaceName) + " " + std::to_string(std::abs(lf.lfHeight));
+}
+
+// An owner draws an item or a button with the control's font, as the controls beside it show
+// their texts: the dialog font of the program's windows, or the font WM_SETFONT gave.
+TEST_F(ListControlTest, OwnersDrawItemsAndButtonsInTheControlsFont) {
+    parent.ShowWindow(SW_SHOW);
+    SwatchCombo combo;
+    ASSERT_TRUE(
+        combo.Create(CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, CRect(10, 10, 130, 34), &parent, 33));
+    combo.AddString("Brightness");
+    CButton button;
+    ASSERT_TRUE(button.Create("Brightness", DWORD(BS_OWNERDRAW) | WS_VISIBLE, CRect(10, 50, 130, 74), &parent, 34));
+    LOGFONT serif;
+    serif.lfHeight = -20;
+    std::strncpy(serif.lfFaceName, "DejaVu Serif", sizeof serif.lfFaceName - 1);
+    CFont given;
+    ASSERT_TRUE(given.CreateFontIndirect(&serif));
+    const std::string dialogFont = std::string(kDialogFontFace) + " " + std::to_string(AfxDialogFontPixels());
+    for (CFont* font : {static_cast<CFont*>(nullptr), &given}) {
+        const std::string want = font == nullptr ? dialogFont : "DejaVu Serif 20";
+        SCOPED_TRACE(want);
+        if (font != nullptr) {
+            combo.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*font)), FALSE);
+            button.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*font)), FALSE);
+        }
+        std::vector<std::string> drawnIn;
+        parent.onMessage = [&](UINT m, WPARAM, LPARAM l) {
+            if (m == WM_DRAWITEM) drawnIn.push_back(FontOf(reinterpret_cast<DRAWITEMSTRUCT*>(l)->hDC));
+        };
+        g_object_unref(combo.RenderItem(0, 0));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 24);
+        cairo_t* cr = cairo_create(surface);
+        button.PaintInto(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        parent.onMessage = nullptr;
+        EXPECT_EQ((std::vector<std::string>{want, want}), drawnIn);
+    }
+    combo.SendMessage(WM_SETFONT, 0, FALSE);
+    button.SendMessage(WM_SETFONT, 0, FALSE);
 }
 
 // The owner measures the selection field as item -1; a taller item than the theme's field keeps

@@ -29,7 +29,17 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
 demo_pid=$!
 
 told '^ready '
-read -r _ _ region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y <<<"$reply"
+read -r _ _ region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y tool <<<"$reply"
+# The capture tool leaves the screen while the user picks and comes back after: a click before
+# it is back would miss its buttons.
+tool_back() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    xwininfo -id "$tool" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+    sleep 0.1
+  done
+  die "the capture tool never came back"
+}
 sleep 0.5
 keep_shot "$base-tools.png"
 
@@ -48,8 +58,10 @@ mark() {  # X1 Y1 X2 Y2 [SHOT]
 }
 mark 720 440 880 490 "$base-marking.png"
 expect '^captured ' "^captured $name 160x50 720 440 880 490 ffff0000 ff0000ff\$"
+tool_back
 mark 980 500 820 430
 expect '^captured ' "^captured $name 160x70 820 430 980 500 ffff0000 ff0000ff\$"
+tool_back
 
 # Escape with a region half marked: nothing is captured and clicks reach the windows again.
 click "$region_x" "$region_y"
@@ -58,6 +70,7 @@ xdotool mousemove 750 450 click 1
 sleep 0.3
 xdotool key Escape
 told '^released$'
+tool_back
 click "$clip_x" "$clip_y"
 expect '^(output|captured) ' '^output 0$'
 click "$edit_x" "$edit_y"

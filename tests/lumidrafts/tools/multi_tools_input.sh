@@ -27,14 +27,17 @@ me=multi_tools_input
 demo_name=multi_tools_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
-# Waits until a message box has the focus (another window than the given one and than the box
-# answered before) and answers it with Return, its first button.
+# Waits until a message box has the focus (another window than the given one, than the box
+# answered before and than the last dialog, which may still hold the focus while it closes) and
+# answers it with Return, its first button.
 last_box=
+dialog_line=
 answer_box() {
-  local i active
+  local i active closing
+  closing=$(awk '{print $3}' <<<"$dialog_line")
   for ((i = 0; i < 600; i++)); do
     active=$(xdotool getactivewindow 2>/dev/null)
-    if [ -n "$active" ] && [ "$active" != "$1" ] && [ "$active" != "$last_box" ]; then
+    if [ -n "$active" ] && [ "$active" != "$1" ] && [ "$active" != "$last_box" ] && [ "$active" != "$closing" ]; then
       last_box=$active
       sleep 0.3
       xdotool key Return

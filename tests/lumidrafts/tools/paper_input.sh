@@ -26,7 +26,8 @@ demo_name=paper_demo
 mkdir -p "$scratch/data" "$scratch/cache"
 pdf="$scratch/paper.pdf"
 start_window_manager
-LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disable NO_AT_BRIDGE=1 \
+LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_HOME="$scratch/config" GDK_GL=disable \
+  NO_AT_BRIDGE=1 \
   "$demo" "$pdf" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
@@ -36,7 +37,7 @@ expect '^state ' '^state kind=0 year=hidden month=hidden style=on spacing=on col
 [[ "$reply" =~ scroll=(-?[0-9]+),(-?[0-9]+) ]] || die "no scroll position in '$reply'"
 scroll_x=${BASH_REMATCH[1]}
 scroll_y=${BASH_REMATCH[2]}
-sleep 0.5
+settled
 keep_shot "$keep"
 
 # A drag up the page moves it up: the view scrolls down, and across the page stays centred.
@@ -52,7 +53,7 @@ click "$month_x" "$month_y"
 expect '^state kind=6 ' '^state kind=6 year=on month=on style=off spacing=off colour=off '
 [[ "$reply" =~ scroll=-?[0-9]+,(-?[0-9]+) ]]
 before=${BASH_REMATCH[1]}
-sleep 0.5
+settled
 keep_shot "$base-month.png"
 
 # One wheel notch up over the page (the drag took it to its foot): a 10 mm line.
@@ -62,13 +63,24 @@ expect '^state kind=6 ' "^state kind=6 .* scroll=-?[0-9]+,$((before - 10)) shown
 # Print: the options dialog comes up over the tool; Enter takes its one copy. The file printer
 # then asks for the file in the toolkit's chooser, on the printer's file while it does not exist
 # yet; Enter saves there.
-chooser() { xdotool search --onlyvisible --pid "$demo_pid" --name '^Print to File$' 2>/dev/null | head -n 1; }
+chooser() { xdotool search --all --onlyvisible --pid "$demo_pid" --name '^Print to File$' 2>/dev/null | head -n 1; }
+# Waits until the window has the keyboard (the manager made it the active window).
+focused() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  die "window $1 never took the focus"
+}
 # Prints with the options confirmed and waits for the file question: $asked is its window.
 print_and_ask() {
-  local i
+  local i options
   click "$print_x" "$print_y"
   windows_shown 2 || die "no print options dialog came up"
-  sleep 0.5
+  options=$(other_window "$window")
+  drawn "$options"
+  focused "$options"
   xdotool key Return
   asked=
   for ((i = 0; i < 600; i++)); do
@@ -77,8 +89,8 @@ print_and_ask() {
     sleep 0.1
   done
   [ -n "$asked" ] || die "the file printer did not ask for the file"
-  sleep 1
-  xdotool windowfocus --sync "$asked" 2>/dev/null || true
+  drawn "$asked"
+  focused "$asked"
 }
 print_and_ask
 keep_shot "$base-chooser.png"
@@ -111,7 +123,7 @@ windows_shown 1 || die "the file question stayed"
 print_and_ask
 xdotool key Escape
 windows_shown 1 || fail "cancelling the file question left a window (a message?)"
-sleep 1
+settled
 windows_shown 1 || fail "a message came up after the cancelled file question"
 made=$(find "$scratch" -maxdepth 1 -name '*.pdf*' | wc -l)
 [ "$made" -eq 2 ] || fail "the cancelled job left files: $(ls "$scratch")"

@@ -4,6 +4,10 @@
 #include "print_test_util.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,6 +111,40 @@ TEST_F(PrintInfoTest, OnlyAReachablePrinterGivesADeviceContext) {
     EXPECT_TRUE(info.FinishDocument(std::move(dc), true));
     EXPECT_EQ(PdfPageCount(folder / "out.pdf"), 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf.partial"));
+}
+
+// A printed file takes the place of the one it replaces as every file the photo editor rewrites
+// does: through a link the file it names is replaced and the link stays, the old file's mode
+// stays, and no file of the user's is taken for a temporary one.
+TEST_F(PrintInfoTest, APrintedFileReplacesTheOldOneInItsPlace) {
+    const std::string real = folder / "kept/real.pdf";
+    const std::string link = folder / "link.pdf";
+    std::filesystem::create_directory(folder / "kept");
+    std::ofstream(real) << "old";
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink(real, link);
+    std::ofstream(link + ".partial") << "a user's file";
+
+    CPhotoPrintInfo info;
+    ASSERT_TRUE(ChoosePdfPrinter(info, link));
+    std::unique_ptr<CDC> dc = info.CreatePrinterDC();
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(dc->StartDoc(nullptr), 0);
+    ASSERT_GT(dc->StartPage(), 0);
+    ASSERT_GT(dc->EndPage(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    EXPECT_TRUE(info.FinishDocument(std::move(dc), true));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(PdfPageCount(real), 1);
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::ifstream user(link + ".partial");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(user), {}), "a user's file");
+    // Nothing else is left beside either file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "kept"), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
 }
 
 }  // namespace

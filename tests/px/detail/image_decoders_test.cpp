@@ -463,6 +463,13 @@ TEST_F(image_decoders, icons_show_their_largest_then_deepest_image) {
         icon_dib(2, 1, 32, "", std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8), std::string("\x40\x00\x00\x00", 4));
     // A mask left out: opaque.
     const std::string no_mask = icon_dib(1, 1, 24, "", std::string("\x00\xFF\x00\x00", 4), "");
+    // 24-bit red, blue under a header that names an alpha mask, which 24 bits do not have: the
+    // transparency mask still decides.
+    std::string masked_header_24 = support::bmp_info_header(2, 2, 24);
+    masked_header_24[0] = 56;
+    for (uint32_t m : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) put32(masked_header_24, m);
+    const std::string alpha_mask_24 =
+        masked_header_24 + std::string("\x00\x00\xFF\xFF\x00\x00\x00\x00", 8) + std::string("\x80\x00\x00\x00", 4);
     struct ico_case {
         const char* what;
         std::string file;
@@ -480,6 +487,7 @@ TEST_F(image_decoders, icons_show_their_largest_then_deepest_image) {
         {"deeper wins, before", support::ico_file({{2, 1, 24, masked}, {2, 1, 4, four}}), {0, 0xFF00FF00}, 2},
         {"alpha unused", support::ico_file({{2, 1, 32, no_alpha}}), {0xFFFF0000, 0}, 2},
         {"no mask", support::ico_file({{1, 1, 24, no_mask}}), {0xFF00FF00}, 1},
+        {"alpha mask named for 24 bits", support::ico_file({{2, 1, 24, alpha_mask_24}}), {0, 0xFF0000FF}, 2},
     };
     for (const ico_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -258,11 +258,18 @@ TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_en
             // owner's has been handled (or dropped) before it.
             xtest_button(gdk(), 50, 60, 1, true);
             xtest_button(gdk(), 50, 60, 1, false);
+            // The manager may still move the dialog it has just mapped, so that a click aimed at it
+            // misses: it is clicked again until one arrives.
             GdkWindow* dialog_gdk = gtk_widget_get_window(dialog_area);
-            xtest_move(dialog_gdk, 20, 20);
-            xtest_button(dialog_gdk, 20, 20, 1, true);
-            xtest_button(dialog_gdk, 20, 20, 1, false);
-            clicks_seen = clicks_seen && run_until([&] { return of_type(dialog_events, px_event_button).size() >= 2; });
+            bool dialog_clicked = false;
+            for (int attempt = 0; attempt < 10 && clicks_seen && !dialog_clicked; ++attempt) {
+                xtest_move(dialog_gdk, 20, 20);
+                xtest_button(dialog_gdk, 20, 20, 1, true);
+                xtest_button(dialog_gdk, 20, 20, 1, false);
+                dialog_clicked = run_until([&] { return of_type(dialog_events, px_event_button).size() >= 2; },
+                                           std::chrono::milliseconds(3000));
+            }
+            clicks_seen = clicks_seen && dialog_clicked;
             px_end_modal(dialog, 5);
         },
         0);

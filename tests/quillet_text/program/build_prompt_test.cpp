@@ -19,20 +19,16 @@
 namespace program_tests {
 namespace {
 
-struct build_run : program_fixture {
-    std::string program, project;
+struct build_run : development_fixture {
+    std::string project;
 
     // The program runs from a folder of its own beside a marker naming a copy of the packages
     // (the development layout), so that the test may add to the User package.
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(false));
-        const development_layout layout = make_development_layout(home.path());
-        ASSERT_EQ(layout.error, "");
-        program = layout.program;
+        ASSERT_NO_FATAL_FAILURE(start_development(false));
         project = home / "project";
         ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
     }
-    std::string user_package() const { return home / "root/packages/User"; }
 
     // Starts the program on the file and waits for its window, its loaded plugins and the file.
     Window start(const std::string& file) {
@@ -95,7 +91,7 @@ TEST_F(build_run, ctrl_b_compiles_a_c_file_alone_and_f4_goes_to_the_compilers_er
 
 TEST_F(build_run, with_two_relevant_build_files_ctrl_b_asks_builds_the_choice_and_keeps_it) {
     // A second build file for C sources beside the shipped one: each run adds a line to a log.
-    support::temp_dir::write(user_package() + "/Count Lines.quillet-build",
+    support::temp_dir::write(user_package + "/Count Lines.quillet-build",
                              R"({"shell_cmd": "wc -l main.c >> counted", "working_dir": "$file_path",
                                  "selector": "source.c"})");
     const std::string file = project + "/main.c";

@@ -54,6 +54,7 @@ public:
 
     bool owned() const { return owned_; }
     int requests() const { return requests_; }
+    Window window() const { return window_; }
 
 private:
     void serve() {
@@ -262,6 +263,59 @@ TEST_F(clicks_run, the_middle_button_pastes_the_primary_selection_at_the_pointer
     key(w, "ctrl+shift+Right");
     click(w, 0.5, 0.75, 2);
     ASSERT_TRUE(buffer_becomes(w, text + "from elsewherealpha")) << err();
+    close_cleanly(w);
+}
+
+// Another program's selection pasted twice with the middle button, while a word of this program
+// is still selected after it: each paste brings the other program's text, and none of them takes
+// the primary selection back (the paste moves the selected word, which is no new selection).
+TEST_F(clicks_run, a_middle_button_paste_leaves_the_primary_selection_with_its_owner) {
+    const std::string file = home / "words.txt";
+    const std::string text = "first line\nalpha beta\n";
+    support::temp_dir::write(file, text);
+    Window w = start({file});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(buffer_becomes(w, text));
+    // "beta" selected: this program holds the primary selection.
+    key(w, "ctrl+Home");
+    key(w, "Down");
+    key(w, "End");
+    key(w, "ctrl+shift+Left");
+
+    primary_owner other(x.name(), "from elsewhere");
+    ASSERT_TRUE(other.owned());
+    const Atom primary = XInternAtom(x.display(), "PRIMARY", False);
+    // The file as saved, read without selecting anything (a selection would take the primary).
+    auto saved_becomes = [&](const std::string& wanted) {
+        return wait_for(
+            [&] {
+                key(w, "ctrl+s");
+                return support::temp_dir::read(file) == wanted;
+            },
+            60s);
+    };
+    // Right of the first line's text, which is short: the paste goes to the line's end.
+    const std::vector<int> g = x.geometry(w);
+    ASSERT_EQ(g.size(), 4u);
+    const std::string line_y = "68";
+    for (int paste = 1; paste <= 2; ++paste) {
+        SCOPED_TRACE(paste);
+        // Apart from the first click, so that the second is no double click.
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(g[2] * (paste == 1 ? 7 : 5) / 10), line_y});
+        xdotool({"click", "2"});
+        std::string wanted = "first line";
+        for (int i = 0; i < paste; ++i) wanted += "from elsewhere";
+        wanted += "\nalpha beta\n";
+        EXPECT_TRUE(saved_becomes(wanted)) << "the file holds '" << support::temp_dir::read(file) << "'\n" << err();
+        EXPECT_EQ(XGetSelectionOwner(x.display(), primary), other.window());
+    }
+    shot("middle_paste_twice");
+    // The same word selected again by the user takes it back.
+    key(w, "ctrl+Home");
+    key(w, "Down");
+    key(w, "End");
+    key(w, "ctrl+shift+Left");
+    EXPECT_TRUE(wait_for([&] { return XGetSelectionOwner(x.display(), primary) != other.window(); }, 30s));
     close_cleanly(w);
 }
 

@@ -1,6 +1,7 @@
 // The real program in a development layout of a test's own: links of the program and of its plugin
 // host (which it starts from its own folder) beside a marker naming a copy of the source tree's
-// packages, so that a test may add to the User package without touching the source tree.
+// packages, so that a test may add to the User package without touching the source tree; and the
+// fixture of the tests that start it.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "program_fixture.h"
 #include "support/temp_dir.h"
 
 namespace program_tests {
@@ -50,5 +52,19 @@ inline development_layout make_development_layout(const std::string& folder) {
     }
     return made;
 }
+
+// A program test whose program runs in a development layout made in its home.
+struct development_fixture : program_fixture {
+    std::string program, user_package;
+
+    // Call it under ASSERT_NO_FATAL_FAILURE.
+    void start_development(bool window_manager) {
+        ASSERT_NO_FATAL_FAILURE(start_display(window_manager));
+        const development_layout layout = make_development_layout(home.path());
+        ASSERT_EQ(layout.error, "");
+        program = layout.program;
+        user_package = layout.user_package;
+    }
+};
 
 }  // namespace program_tests

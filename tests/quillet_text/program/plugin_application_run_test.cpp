@@ -101,15 +101,12 @@ api.on_plain_callback(plain)
 api.on_string_callback(text)
 )";
 
-struct plugin_application_run : program_fixture {
-    std::string program, root;
+struct plugin_application_run : development_fixture {
+    std::string root;
 
     // The plugin goes into the User package of the program's own copy of the packages.
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(true));
-        const development_layout layout = make_development_layout(home.path());
-        ASSERT_EQ(layout.error, "");
-        program = layout.program;
+        ASSERT_NO_FATAL_FAILURE(start_development(true));
         root = home / "root";
     }
     void shot(const std::string& name) { program_fixture::shot("PLUGIN_APPLICATION_SHOTS", name); }

@@ -130,24 +130,16 @@ folded [(17, 30)]
 visible_from 0
 )";
 
-struct plugin_text_run : program_fixture {
-    std::string program, user;
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(false));
-        const development_layout copy = make_development_layout(home.path());
-        ASSERT_EQ(copy.error, "");
-        program = copy.program;
-        user = copy.user_package;
-    }
+struct plugin_text_run : development_fixture {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_development(false)); }
 };
 
 TEST_F(plugin_text_run, a_text_command_of_a_plugin_reads_edits_marks_and_folds_the_text) {
     std::string plugin = probe_plugin;
     const std::string answers = home / "answers";
     for (size_t at; (at = plugin.find("ANSWERS")) != std::string::npos;) plugin.replace(at, 7, "\"" + answers + "\"");
-    support::temp_dir::write(user + "/probe_text.py", plugin);
-    support::temp_dir::write(user + "/Default (Linux).quillet-keymap",
+    support::temp_dir::write(user_package + "/probe_text.py", plugin);
+    support::temp_dir::write(user_package + "/Default (Linux).quillet-keymap",
                              R"([{"keys": ["ctrl+alt+p"], "command": "probe_text"}])");
     const std::string file = home / "notes.txt";
     support::temp_dir::write(file, "hello world\nsecond line\n    indented\n");

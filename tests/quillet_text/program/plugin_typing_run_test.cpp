@@ -21,16 +21,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* plugin_exit_text = "plugin_host has exited unexpectedly";
 
-struct plugin_typing_run : program_fixture {
-    std::string program, user_package;
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(true));
-        const development_layout layout = make_development_layout(home.path());
-        ASSERT_EQ(layout.error, "");
-        program = layout.program;
-        user_package = layout.user_package;
-    }
+struct plugin_typing_run : development_fixture {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_development(true)); }
     void shot(const std::string& name) { program_fixture::shot("PLUGIN_TYPING_SHOTS", name); }
 
     // Starts the program on the files and waits for its plugins and for the last file's tab.

@@ -67,16 +67,8 @@ api.on_command_is_enabled(lambda command_id, args: command_id in views)
 api.on_command_run(lambda command_id, token, args: probe(command_id, token, args))
 )";
 
-struct plugin_view_run : program_fixture {
-    std::string program, user_package;
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(true));
-        const development_layout layout = make_development_layout(home.path());
-        ASSERT_EQ(layout.error, "");
-        program = layout.program;
-        user_package = layout.user_package;
-    }
+struct plugin_view_run : development_fixture {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_development(true)); }
     void shot(const std::string& name) { program_fixture::shot("PLUGIN_VIEW_SHOTS", name); }
 };
 

@@ -86,16 +86,13 @@ api.on_command_is_enabled(_mine(True))
 api.on_command_run(lambda command_id, token, args: _probe(_windows[command_id]) if command_id in _windows else None)
 )";
 
-struct plugin_window_run : program_fixture {
-    std::string program, project;
+struct plugin_window_run : development_fixture {
+    std::string project;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start_display(true));
-        const development_layout layout = make_development_layout(home.path());
-        ASSERT_EQ(layout.error, "");
-        program = layout.program;
-        support::temp_dir::write(layout.user_package + "/probe_window.py", probe_plugin);
-        support::temp_dir::write(layout.user_package + "/Default (Linux).quillet-keymap",
+        ASSERT_NO_FATAL_FAILURE(start_development(true));
+        support::temp_dir::write(user_package + "/probe_window.py", probe_plugin);
+        support::temp_dir::write(user_package + "/Default (Linux).quillet-keymap",
                                  R"([{"keys": ["ctrl+alt+p"], "command": "probe_window"}])");
         project = home / "project";
         ASSERT_EQ(mkdir(project.c_str(), 0700), 0);

@@ -62,6 +62,47 @@ struct program_fixture : ::testing::Test {
         xdotool({"windowfocus", "--sync", std::to_string(w)});
         xdotool({"key", keys});
     }
+    // Starts the program on the files and waits for its window, managed, with the last file's
+    // title; 0 when it ended first.
+    Window open_window(const std::string& program, const std::vector<std::string>& files) {
+        std::vector<std::string> args{"--debug"};
+        args.insert(args.end(), files.begin(), files.end());
+        pid = start_program(program, args, env(), home / "out", home / "err");
+        Window w = 0;
+        wait_for(
+            [&] { return ((w = x.window_of(pid)) != 0 && log_has("startup time: ") && x.managed(w)) || exited(); });
+        if (exited()) return 0;
+        if (!files.empty()) wait_for([&] { return x.title(w) == files.back() + " - Quillet Text"; });
+        return w;
+    }
+    void type(Window w, const std::string& text) {
+        xdotool({"windowfocus", "--sync", std::to_string(w)});
+        xdotool({"type", "--delay", "30", text});
+    }
+    // Keys that come before a file has loaded reach nothing: waits until a copy of the whole
+    // buffer holds the text (as another program reads it, lines end in LF). The selection stays.
+    bool shows_whole_text(Window w, const std::string& text) {
+        return wait_for(
+            [&] {
+                key(w, "ctrl+a");
+                key(w, "ctrl+c");
+                return x.clipboard() == text;
+            },
+            std::chrono::seconds(60));
+    }
+    // Closes the window as a window manager does; the program ends cleanly.
+    void close_and_check_exit(Window w) {
+        x.request_close(w);
+        const bool done = wait_for([&] { return exited(); });
+        if (!done) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        ASSERT_TRUE(done) << "still running after the close request\n" << err();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
+        for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
+            EXPECT_EQ(err().find(fault), std::string::npos) << err();
+    }
     // With the environment variable set, the screen as a PNG in the folder it names, for a person
     // to look at.
     void shot(const char* variable, const std::string& name) {

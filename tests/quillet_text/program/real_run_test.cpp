@@ -472,13 +472,17 @@ TEST_F(real_run, a_failed_save_and_an_encoding_fallback_are_shown_in_error_boxes
     // xdotool types a character outside the keyboard's map by remapping a key for a moment, which
     // a loaded machine can lose: typed again until the buffer holds it.
     const std::string typed = "\u03b1caf\u00e9\n";
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // The copy that reads the buffer may answer before the keys before it are handled, so a
+    // reading is taken again for a while before the character counts as lost.
+    bool typed_in = false;
+    for (int attempt = 0; attempt < 3 && !typed_in; ++attempt) {
         type(w, "\u03b1");
-        if (buffer_text(w) == typed) break;
+        typed_in = wait_for([&] { return buffer_text(w) == typed; }, 5s);
+        if (typed_in) break;
         key(w, "ctrl+z");
         key(w, "ctrl+Home");
     }
-    ASSERT_EQ(buffer_text(w), typed);
+    ASSERT_TRUE(typed_in) << "the buffer holds '" << buffer_text(w) << "'";
     key(w, "ctrl+s");
     box = error_box(r, w, "Not all characters are representable in Western (Windows 1252), falling back to UTF-8");
     ASSERT_NE(box, 0u);

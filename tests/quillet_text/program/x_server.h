@@ -103,6 +103,24 @@ public:
         return found;
     }
 
+    // Every viewable window that the window manager does not manage (menus, tool tips, lists
+    // under the caret), bottom to top; each test has the server to itself, so they are its
+    // program's.
+    std::vector<Window> pop_ups() const {
+        std::vector<Window> found;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                attributes.override_redirect && attributes.width > 1 && attributes.height > 1)
+                found.push_back(children[i]);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
     std::string title(Window w) const {
         Atom type = 0;
         int format = 0;

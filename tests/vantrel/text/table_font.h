@@ -2,6 +2,7 @@
 // it (10 by default), and the calls that reach the "platform" are counted.
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include "vantrel/text/unicode_font.h"
@@ -19,6 +20,7 @@ public:
     }
     float measure(usubstring text) override {
         ++measures;
+        measured += int64_t(text.size());
         float w = 0.0f;
         for (char32_t c : text) w += charWidth(c);
         return w;
@@ -27,6 +29,7 @@ public:
 
     int advances = 0;
     int measures = 0;
+    int64_t measured = 0;  // characters
 
 private:
     std::map<char32_t, float> widths_;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -132,6 +133,52 @@ TEST(TokenNodePool, BigTreeEditsKeepTextAndGiveBlocksBack) {
     EXPECT_LE(s.tree().nodePool().blockCount(), 2u);
     s.reset();
     EXPECT_EQ(s.tree().nodePool().blockCount(), 0u);
+}
+
+// Bytes of address space the process has mapped.
+size_t mapped_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Both ways of giving memory back unmap the block made ahead for the next one: kept, it would hold
+// a whole block beyond the pool's nodes that no count shows.
+TEST(TokenNodePool, TrimAndReleaseUnmapTheBlockMadeAhead) {
+    struct Way {
+        const char* name;
+        void (*give_back)(TokenNodePool& pool, std::vector<void*>& nodes);
+        size_t blocks_left;
+    };
+    const Way ways[] = {
+        {"trim", [](TokenNodePool& pool, std::vector<void*>&) { pool.trim(); }, TokenNodePool::kAheadFrom},
+        {"release",
+         [](TokenNodePool& pool, std::vector<void*>& nodes) {
+             for (void* n : nodes) pool.free(n, true);
+             nodes.clear();
+             pool.release();
+         },
+         0},
+    };
+    for (const Way& way : ways) {
+        // The first round leaves mapped what the thread that makes the block keeps for the next
+        // thread (its stack); the second is measured.
+        for (int round = 0; round < 2; ++round) {
+            TokenNodePool pool;
+            const size_t before = mapped_bytes();
+            std::vector<void*> nodes = take_pooled(pool, (TokenNodePool::kAheadFrom - 1) * kPerBlock + 1);
+            ASSERT_EQ(pool.blockCount(), TokenNodePool::kAheadFrom);
+            way.give_back(pool, nodes);
+            const size_t after = mapped_bytes();
+            EXPECT_EQ(pool.blockCount(), way.blocks_left) << way.name;
+            if (round == 1) {
+                EXPECT_LT(after, before + way.blocks_left * TokenNodePool::kBlockBytes + TokenNodePool::kBlockBytes / 2)
+                    << way.name << ": " << (after - before) / 1024 << " KiB more mapped";
+            }
+            for (void* n : nodes) pool.free(n, true);
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/utf.h"
 #include "support/child_run.h"
 #include "support/temp_dir.h"
@@ -101,6 +102,40 @@ TEST_F(FileLoading, UTF16WithCRLFSplitAtTheBlockEdge) {
     EXPECT_EQ(source->fileState(), 2);
     EXPECT_EQ(source->fileInfo().size, static_cast<int64_t>(bytes.size()));
     EXPECT_TRUE(target.taken().empty());
+}
+
+// A file's own line ends stay when the settings are applied again (a preferences change); a
+// file without a line break takes the default, as a new buffer does, and says so.
+TEST_F(FileLoading, LineEndsFoundInTheFileOutliveTheDefaultSetting) {
+    struct Case {
+        const char* bytes;
+        int32_t after_unix, after_cr;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", line_ending_windows, line_ending_windows},
+        {"one\rtwo\r", line_ending_cr, line_ending_cr},
+        {"one line", line_ending_unix, line_ending_cr},
+    };
+    auto defaults = [](const char* name) {
+        return SP<settings>(new settings(value(value::object_t{{"default_line_ending", value(name)}})));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        temp_dir::write(dir / "ends.txt", c.bytes);
+        buffer = new TextBuffer(nullptr, nullptr, nullptr, nullptr);
+        load(dir / "ends.txt");
+        int told = 0;
+        buffer->addStatusListener(this, [&] { ++told; });
+        for (const auto& [name, wanted] : {std::pair{"Unix", c.after_unix}, std::pair{"CR", c.after_cr}}) {
+            const uint32_t before = buffer->lineEnding();
+            told = 0;
+            buffer->applySettings(*defaults(name));
+            EXPECT_EQ(buffer->lineEnding(), static_cast<uint32_t>(wanted)) << name;
+            // The status bar shows the line ends: it hears of a change.
+            EXPECT_EQ(told > 0, buffer->lineEnding() != before) << name;
+        }
+        buffer->removeListener(this);
+    }
 }
 
 gate* g_first_read = nullptr;

@@ -53,6 +53,28 @@ TEST_F(snippet_insertion, FieldsOverThreeCarets) {
     EXPECT_FALSE(has_next_field(f.view().get()));
 }
 
+// The key map's field bindings (Tab, Shift+Tab, Escape) apply through these context keys.
+TEST_F(snippet_insertion, FieldContextKeysFollowTheCurrentField) {
+    auto holds = [&](const char* key) {
+        binding_context_entry query;
+        query.key = key;
+        query.op = binding_context_entry::equal;
+        query.operand = value(true);
+        return f.control->query_context(query);
+    };
+    f.set_text(U"");
+    EXPECT_FALSE(holds("has_next_field"));
+    insert(U"for (${1:i}; ${2:n})");
+    EXPECT_TRUE(holds("has_next_field"));
+    EXPECT_FALSE(holds("has_prev_field"));
+    next_field(f.view().get());
+    EXPECT_TRUE(holds("has_next_field"));
+    EXPECT_TRUE(holds("has_prev_field"));
+    next_field(f.view().get());  // field 0, the last: the fields are left
+    EXPECT_FALSE(holds("has_next_field"));
+    EXPECT_FALSE(holds("has_prev_field"));
+}
+
 TEST_F(snippet_insertion, MirrorFollowsTheField) {
     f.set_text(U"");
     insert(U"${1:one} $1 ${1/o/0/g}");

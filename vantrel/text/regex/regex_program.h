@@ -56,6 +56,10 @@ inline uint32_t regexSecond(uint32_t word) { return word >> 19; }
 enum RegexSearchFlag : uint32_t {
     RegexSearchAnchored = 1,         // used inside the engine only
     RegexSearchAfterEmptyMatch = 2,  // the previous match was empty, exactly at this search start
+    // Threads start wherever the skip leaves the search, also where a program whose every path
+    // asserts a line start first could not match (the same matches, without the line-start gate:
+    // for measuring it).
+    RegexSearchNoLineStartGate = 4,
 };
 
 // One entry of a pattern list.

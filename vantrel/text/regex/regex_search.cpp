@@ -299,6 +299,10 @@ public:
     const CaptureEntry* captures() const { return static_cast<const CaptureEntry*>(scratch_.captures); }
 
     // Runs from position from (prev the character before it) with a first thread at startPc.
+    // With lineStartGate (a top-level search of a program whose every path asserts a line start
+    // first) no thread starts where no line starts, also beside live threads; the machine
+    // without it holds no trace of that test, so that programs without such a start pay nothing.
+    template <bool lineStartGate>
     MatchRecord run(RegexScratch& listOwner, int64_t from, uint32_t prev, uint32_t startPc, bool anchored,
                     uint32_t startCaptures, int depth);
 
@@ -338,6 +342,7 @@ private:
 };
 
 template <class Text>
+template <bool lineStartGate>
 MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev, uint32_t startPc, bool anchored,
                                uint32_t startCaptures, int depth) {
     MatchRecord match;
@@ -361,8 +366,6 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
     // Threads die at the first character of a pattern without a prefix, so that checking before
     // starting one would gain little.
     const bool gating = skipping && (!skip.prefix.empty() || !skip.beginPrefix.empty());
-    // Such a thread also dies at once where no line starts, though others are still alive.
-    const bool lineStartsOnly = skip.lineStart && startPc == 0;
 
     for (;;) {
         // With no thread alive, positions where a new thread would die at once are stepped over.
@@ -407,8 +410,11 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             }
         }
         // An empty text is a line of its own: its begin is a line start.
-        const bool lineStart = prev == 10 && (!final || searchEnd_ != text_.end || pos == 0);
-        bool startHere = !match.matched && (!anchored || pos == from) && (lineStart || !lineStartsOnly);
+        auto atLineStart = [&] { return prev == 10 && (!final || searchEnd_ != text_.end || pos == 0); };
+        bool startHere = !match.matched && (!anchored || pos == from);
+        // Such a thread dies at once where no line starts, though others are still alive.
+        if constexpr (lineStartGate)
+            if (startHere && !atLineStart()) startHere = false;
         // Beside live threads, a new one is started only where it can get past the prefix; where
         // none is alive the step still runs, as the skip stops short of some such positions.
         bool stepOver = false;
@@ -426,7 +432,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             flags = 0;
             if (pos == 0) flags |= RegexAtTextStart;
             if (final && pos == text_.end) flags |= RegexAtTextEnd;
-            if (lineStart) flags |= RegexAtLineStart;
+            if (atLineStart()) flags |= RegexAtLineStart;
             if (final || cur == 10) flags |= RegexAtLineEnd;
             if (prevCategory < 0) prevCategory = prev >= 128 ? unicode_general_category(prev) : ucat_Cn;
             bool prevWord = word.contains(prev, prevCategory);
@@ -529,7 +535,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
         opLookAhead : {
             if (final || depth >= kMaxLookAheadDepth) goto dead;
             size_t saved = captureCount_;
-            MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures, depth + 1);
+            MatchRecord sub = run<false>(nestedLists(depth + 1), pos, prev, pc + 1, true, t.captures, depth + 1);
             if (aborted_) return MatchRecord();
             if (!sub.matched) {
                 captureCount_ = saved;
@@ -542,7 +548,7 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             if (!final) {
                 if (depth >= kMaxLookAheadDepth) goto dead;
                 size_t saved = captureCount_;
-                MatchRecord sub = run(nestedLists(depth + 1), pos, prev, pc + 1, true, kNone, depth + 1);
+                MatchRecord sub = run<false>(nestedLists(depth + 1), pos, prev, pc + 1, true, kNone, depth + 1);
                 if (aborted_) return MatchRecord();
                 captureCount_ = saved;
                 if (sub.matched) goto dead;
@@ -639,7 +645,9 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
         // A program that asserts a line start first can match at the range end only where a
         // line starts there, which is not at the text end (unless the text is empty): the rest
         // of a line after its last token is decided here.
-        if (from == end && startSkip.lineStart && !(t.before(end) == 10 && (end != t.end || end == 0))) return -1;
+        if (from == end && startSkip.lineStart && !(flags & RegexSearchNoLineStartGate) &&
+            !(t.before(end) == 10 && (end != t.end || end == 0)))
+            return -1;
         // A program of plain characters matches where they stand: the machine would find the
         // same, at more cost than the look.
         const std::u32string& literal = startSkip.literal;
@@ -659,7 +667,10 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
         }
     }
     Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);
-    MatchRecord r = m.run(scratch, from, t.before(from), 0, (flags & RegexSearchAnchored) != 0, kNone, 0);
+    const bool anchored = (flags & RegexSearchAnchored) != 0;
+    MatchRecord r = startSkip.lineStart && !(flags & RegexSearchNoLineStartGate)
+                        ? m.template run<true>(scratch, from, t.before(from), 0, anchored, kNone, 0)
+                        : m.template run<false>(scratch, from, t.before(from), 0, anchored, kNone, 0);
     if (!r.matched || m.aborted()) return -1;
     matchOut = {text.first + r.start, text.first + r.end};
     int index = static_cast<int>(r.number) - 1;
@@ -674,7 +685,8 @@ bool RegexProgram::find(substring text, RegexByteSpan& matchOut, std::vector<Reg
     RegexScratch scratch;
     Utf8Text t{text.begin(), static_cast<int64_t>(text.size())};
     Machine<Utf8Text> m(*this, t, 0, t.end, false, scratch);
-    MatchRecord r = m.run(scratch, 0, 10, 0, false, kNone, 0);
+    MatchRecord r = startSkip.lineStart ? m.template run<true>(scratch, 0, 10, 0, false, kNone, 0)
+                                        : m.template run<false>(scratch, 0, 10, 0, false, kNone, 0);
     if (!r.matched || m.aborted()) return false;
     matchOut = {text.begin() + r.start, text.begin() + r.end};
     collectCaptures(m.captures(), r.captures, slotCount, text.begin(), capturesOut);

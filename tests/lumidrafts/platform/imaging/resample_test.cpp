@@ -194,7 +194,7 @@ TEST(Resample, TranslucentEdgesKeepTheirColour) {
 
 // The resampler's exact bytes on a fixture of steps: pixels are worked on two or four at once and an
 // opaque source skips reading the target, and none of it may change a single value.
-TEST(Resample, FixtureKeepsItsExactBytes) {
+static void ExpectFixtureBytes(bool wide) {
     const struct {
         const char* name;
         int srcW, srcH, dstW, dstH;
@@ -233,32 +233,38 @@ TEST(Resample, FixtureKeepsItsExactBytes) {
         {"wide halve alpha onto translucent", 1202, 40, 601, 20, PixelFormat32bppARGB, PixelFormat32bppARGB, true,
          0x80336699, 0x22fe0b66089189d0ull},
     };
-    for (const bool wide : {true, false})
-        for (const auto& c : cases) {
-            SCOPED_TRACE(wide ? "four pixels at once where the processor can" : "two at once");
-            detail::UseWideVectors(wide);
-            std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
-            std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
-            Bitmap out(c.dstW, c.dstH, c.target);
-            if (c.under != 0) {
-                Graphics fill(&out);
-                SolidBrush brush{Color(c.under)};
-                fill.FillRectangle(&brush, 0, 0, c.dstW, c.dstH);
-            }
-            {
-                Graphics g(&out);
-                g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
-                ASSERT_EQ(g.DrawImage(source.get(), 0, 0, c.dstW, c.dstH), Ok) << c.name;
-            }
-            uint64_t digest = 1469598103934665603ull;  // FNV-1a over the stored values, row padding left out
-            for (int y = 0; y < c.dstH; ++y)
-                for (int x = 0; x < c.dstW; ++x) {
-                    Color px;
-                    out.GetPixel(x, y, &px);
-                    const ARGB v = px.GetValue();
-                    for (int k = 0; k < 4; ++k) digest = (digest ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
-                }
-            EXPECT_EQ(digest, c.digest) << c.name;
+    detail::UseWideVectors(wide);
+    for (const auto& c : cases) {
+        std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
+        std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
+        Bitmap out(c.dstW, c.dstH, c.target);
+        if (c.under != 0) {
+            Graphics fill(&out);
+            SolidBrush brush{Color(c.under)};
+            fill.FillRectangle(&brush, 0, 0, c.dstW, c.dstH);
         }
+        {
+            Graphics g(&out);
+            g.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+            ASSERT_EQ(g.DrawImage(source.get(), 0, 0, c.dstW, c.dstH), Ok) << c.name;
+        }
+        uint64_t digest = 1469598103934665603ull;  // FNV-1a over the stored values, row padding left out
+        for (int y = 0; y < c.dstH; ++y)
+            for (int x = 0; x < c.dstW; ++x) {
+                Color px;
+                out.GetPixel(x, y, &px);
+                const ARGB v = px.GetValue();
+                for (int k = 0; k < 4; ++k) digest = (digest ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+            }
+        EXPECT_EQ(digest, c.digest) << c.name;
+    }
     detail::UseWideVectors(true);
+}
+
+TEST(Resample, FixtureKeepsItsExactBytesTwoPixelsAtOnce) { ExpectFixtureBytes(false); }
+
+TEST(Resample, FixtureKeepsItsExactBytesFourPixelsAtOnce) {
+    if (!detail::WideVectorsAvailable())
+        GTEST_SKIP() << "this processor lacks the AVX-512 instructions of the four-pixels-at-once path";
+    ExpectFixtureBytes(true);
 }

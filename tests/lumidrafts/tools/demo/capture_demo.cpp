@@ -1,7 +1,8 @@
 // The screen capture tool and the colour picker in a test window, as the home page shows them:
 // a target of known colours (red left, blue right) beside the two tool windows. What the tools
 // do is told on the standard output (capture_input.sh drives them with real X input):
-//   "ready XID ..."          the aim points of the tools' buttons and the target
+//   "ready XID ... TOOL"     the aim points of the tools' buttons and the target, and the capture
+//                            tool's X window, once both tools stand where they were placed
 //   "picking"/"released"     the capture tool holds the screen, or let go of it
 //   "captured NAME WxH L T R B FIRST LAST"   a capture the editor tab received: its name, size,
 //                            rectangle and its first and last pixels
@@ -111,14 +112,23 @@ public:
         capture->MoveWindow(20, 20, 470, 200);
         CColorPickDlg* picker = ShowColorPickTool();
         picker->MoveWindow(20, 300, 400, 340);
-        WhenShown(picker, [capture, picker](unsigned long xid) {
+        // The aim points are told once the manager has moved both tools where they were asked to
+        // go: it maps them where it likes first.
+        Every(50, [capture, picker, told = false]() mutable {
+            if (told) return;
+            const unsigned long xid = XidOf(picker), toolXid = XidOf(capture);
+            if (xid == 0 || toolXid == 0 || capture->GetPlacementCorner() != CPoint(20, 20) ||
+                picker->GetPlacementCorner() != CPoint(20, 300))
+                return;
+            told = true;
             CPoint magnifier(90, 108), dropper(198, 66);
             picker->ClientToScreen(&magnifier);
             picker->ClientToScreen(&dropper);
             Tell(ReadyLine(xid, {capture->GetControl(CScreenCaptureDlg::kRegionId),
                                  capture->GetControl(CScreenCaptureDlg::kClipboardId),
                                  capture->GetControl(CScreenCaptureDlg::kEditorId)}) +
-                 FormatString(" %d %d %d %d", int(dropper.x), int(dropper.y), int(magnifier.x), int(magnifier.y)));
+                 FormatString(" %d %d %d %d %lu", int(dropper.x), int(dropper.y), int(magnifier.x), int(magnifier.y),
+                              toolXid));
             // What changed in the tools since the last look.
             Every(50, [capture, picker, picking = false, output = capture->GetOutput(),
                        colour = picker->GetCurrentColour(), first = picker->GetHistory(0)]() mutable {

@@ -136,11 +136,16 @@ std::string Point(CPoint p) { return " " + std::to_string(p.x) + " " + std::to_s
 void WatchDialogs() {
     Every(50, [] {
         static CWnd* reported = nullptr;
+        static unsigned long reportedXid = 0;
         CWnd* focus = CWnd::GetFocus();
         CWnd* top = focus != nullptr ? focus->GetTopLevelParent() : nullptr;
-        if (top == nullptr || top == reported) return;
-        // A later dialog may take the place of one that ended: watched again once the focus left.
-        if (dynamic_cast<CDialog*>(top) == nullptr || !static_cast<CDialog*>(top)->IsModal()) reported = nullptr;
+        if (top == nullptr) return;
+        // A later dialog may stand at the address of one that ended (the same local of the same
+        // caller) before this poll saw the focus anywhere else: its window tells them apart.
+        const unsigned long xid = XidOf(top);
+        if (xid == 0 || (top == reported && xid == reportedXid)) return;
+        reported = nullptr;
+        reportedXid = xid;
         if (auto* add = dynamic_cast<CPhotoAddDlg*>(top)) {
             reported = top;
             ReportWhenShown(new DialogReport{"add", add, {CPhotoAddDlg::kListId, IDOK}});

@@ -218,7 +218,7 @@ TEST(RegexStartSkip, RejectedReadLeavesNoSkip) {
 
 // Every match of a lexer-style scan: from each position after the last match, with the flag
 // for a preceding empty match, over the whole text and over a range that ends inside it.
-std::string scan(const RegexProgram& p, const std::u32string& text, size_t rangeEnd) {
+std::string scan(const RegexProgram& p, const std::u32string& text, size_t rangeEnd, uint32_t searchFlags = 0) {
     RegexScratch scratch;
     std::string out;
     const char32_t* b = text.data();
@@ -227,7 +227,7 @@ std::string scan(const RegexProgram& p, const std::u32string& text, size_t range
         for (uint32_t flags : {0u, uint32_t(RegexSearchAfterEmptyMatch)}) {
             RegexSpan m;
             std::vector<RegexSpan> groups;
-            int index = p.search({b + from, e}, {b, b + text.size()}, flags, m, groups, scratch);
+            int index = p.search({b + from, e}, {b, b + text.size()}, flags | searchFlags, m, groups, scratch);
             if (index < 0) {
                 out += "-";
                 continue;
@@ -429,9 +429,14 @@ TEST(RegexStartSkip, LineStartProgramsStartOnlyAfterANewline) {
             std::vector<size_t> ends = {text.size(), text.size() / 2};
             for (size_t at = 0; at < text.size(); ++at)
                 if (text[at] == U'\n') ends.push_back(at + 1);
-            for (size_t end : ends)
-                ASSERT_EQ(scan(p, text, end), scan(plain, text, end))
+            for (size_t end : ends) {
+                const std::string found = scan(p, text, end);
+                ASSERT_EQ(found, scan(plain, text, end))
                     << "pattern " << list[0].text << " on " << subject << " up to " << end;
+                // The skip without the gate that starts no thread where no line starts.
+                ASSERT_EQ(found, scan(p, text, end, RegexSearchNoLineStartGate))
+                    << "pattern " << list[0].text << " on " << subject << " up to " << end;
+            }
             RegexProgram single, singlePlain;
             if (single.compile(substring(list[0].text), 0)) {
                 singlePlain = single;
