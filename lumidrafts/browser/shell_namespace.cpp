@@ -154,6 +154,13 @@ std::vector<std::string> SplitDisplayPath(const std::string& displayPath) {
     return parts;
 }
 
+std::string DisplayPathLabel(const std::string& displayPath) {
+    const std::vector<std::string> names = SplitDisplayPath(displayPath);
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += (i > 0 ? "/" : "") + names[i];
+    return out;
+}
+
 ShellIdList ChildIdList(const ShellIdList& parent, const std::string& name) {
     ShellIdList out = parent;
     out.push_back({name, parent.empty() ? std::string() : Join(parent.back().path, name)});

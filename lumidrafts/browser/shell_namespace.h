@@ -47,6 +47,8 @@ std::string EscapeDisplayName(const std::string& name);
 std::string UnescapeDisplayName(const std::string& escaped);
 // The unescaped components of a display path, "\" trimmed from both ends first.
 std::vector<std::string> SplitDisplayPath(const std::string& displayPath);
+// The display path as a label shows it: its names with "/" between them.
+std::string DisplayPathLabel(const std::string& displayPath);
 
 // The list of a sub-folder of the list's item (a real folder: its name is shown as it is).
 ShellIdList ChildIdList(const ShellIdList& parent, const std::string& name);

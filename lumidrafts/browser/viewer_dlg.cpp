@@ -260,7 +260,7 @@ void CViewerDlg::OpenFolder(const ShellIdList& folder) {
     if (display.empty() || display == m_displayPath) return;
     m_displayPath = display;
     m_path = PathFromIdList(folder);
-    m_folder.SetWindowText(m_displayPath);
+    m_folder.SetWindowText(DisplayPathLabel(m_displayPath));
     COptions* o = COptions::GetInstance(true);
     m_model.LoadFolder(folder, o->thumbCacheOn);
     o->viewerPath = m_displayPath;

@@ -309,23 +309,23 @@ bool CBrightDlg::LoadSettingFile(const std::string& path) {
         if (key == "grayMaskOn") {
             if (value == "on" || value == "off") m_grayMask = value == "on";
         } else if (key == "screen") {
-            m_screen = std::atoi(value.c_str());
+            m_screen = StringToInt(value);
         } else if (key == "overlay") {
-            m_overlay = std::atoi(value.c_str());
+            m_overlay = StringToInt(value);
         } else if (key == "multiply") {
-            m_multiply = std::atoi(value.c_str());
+            m_multiply = StringToInt(value);
         } else if (key == "exposure") {
             m_exposure = StringToDouble(value.c_str());
         } else if (key == "gamma") {
             m_gamma = StringToDouble(value.c_str());
         } else if (key == "bright") {
-            m_bright = std::atoi(value.c_str());
+            m_bright = StringToInt(value);
         } else if (key == "contrast") {
-            m_contrast = std::atoi(value.c_str());
+            m_contrast = StringToInt(value);
         } else if (key == "hue") {
-            m_hue = std::atoi(value.c_str());
+            m_hue = StringToInt(value);
         } else if (key == "saturation") {
-            m_saturation = std::atoi(value.c_str());
+            m_saturation = StringToInt(value);
         }
     }
     m_screen = std::clamp(m_screen, 0, 100);

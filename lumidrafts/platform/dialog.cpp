@@ -16,6 +16,17 @@ namespace {
 std::function<int(CDialog&)> s_dialogHook;
 std::function<int(const std::string&, UINT)> s_messageBoxHook;
 
+// A question the program waits on stands above every window of the program, those kept on top
+// included: its window is transient for the program's whole window group (the root window as
+// its transient-for, which window managers read so), so that the manager keeps it above each of
+// them and a click on another window of the program does not bury it.
+void StandAboveTheProgram(GtkWidget* question) {
+    gtk_widget_realize(question);
+    GdkWindow* window = gtk_widget_get_window(question);
+    if (window != nullptr)
+        gdk_window_set_transient_for(window, gdk_screen_get_root_window(gtk_widget_get_screen(question)));
+}
+
 }  // namespace
 
 void AfxSetDialogTestHook(std::function<int(CDialog&)> hook) { s_dialogHook = std::move(hook); }
@@ -51,6 +62,7 @@ int AfxMessageBox(const std::string& text, UINT type) {
     case MB_RETRYCANCEL: add("Retry", IDRETRY), add("Cancel", IDCANCEL); break;
     default: add("OK", IDOK); break;
     }
+    StandAboveTheProgram(box);
     int answer = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     if (answer < 0) answer = (buttons == MB_OK) ? IDOK : (buttons == MB_YESNO ? IDNO : IDCANCEL);
@@ -189,7 +201,10 @@ INT_PTR CDialog::DoModal() {
         if (ownerWasEnabled) owner->EnableWindow(FALSE);
         // The program's main window has nothing to be modal over; a grab of its own would shut
         // out every tool window the program opens beside it.
-        if (this != AfxGetMainWnd()) gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+        if (this != AfxGetMainWnd()) {
+            gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+            StandAboveTheProgram(m_toplevel);
+        }
         ShowWindow(SW_SHOW);
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
         m_loop = loop;

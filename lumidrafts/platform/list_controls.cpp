@@ -30,6 +30,22 @@ void OwnerDrawCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel* model, G
     if (picture != nullptr) g_object_unref(picture);
 }
 
+// Shown, before GTK places it: the dropped list is as wide as the box and lies under it, or above
+// it when it fits there and not under it; a list that fits neither way is cut to the room under
+// the box and scrolls. It never slides over the box.
+void PlaceDroppedList(GtkWidget* list, gpointer data) {
+    GtkWidget* box = GTK_WIDGET(data);
+    GtkWidget* anchor = gtk_bin_get_child(GTK_BIN(box));
+    if (anchor == nullptr) return;
+    gtk_widget_set_size_request(list, gtk_widget_get_allocated_width(box), -1);
+    // GTK anchors the list to the part inside the box's frame; the list starts at the frame's edge.
+    GtkAllocation b, a;
+    gtk_widget_get_allocation(box, &b);
+    gtk_widget_get_allocation(anchor, &a);
+    g_object_set(list, "anchor-hints", GDK_ANCHOR_FLIP_Y | GDK_ANCHOR_SLIDE_X | GDK_ANCHOR_RESIZE_Y, "rect-anchor-dy",
+                 (b.y + b.height) - (a.y + a.height), nullptr);
+}
+
 }  // namespace
 
 bool CListControlBase::IsOwnerDraw() const { return (m_style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
@@ -335,6 +351,14 @@ GtkWidget* CComboBox::CreateWidget() {
         g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
         gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(combo), cell, "text", 1, nullptr);
+    }
+    if (!IsEditable()) {
+        // A list of one column drops from the box as a whole; GTK's own placement keeps the
+        // chosen row over the box and leaves the rows it slid away blank.
+        gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(combo), 1);
+        AtkObject* accessible = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+        if (GtkWidget* list = accessible != nullptr ? gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) : nullptr)
+            g_signal_connect(list, "show", G_CALLBACK(PlaceDroppedList), combo);
     }
     g_signal_connect(combo, "changed", G_CALLBACK(+[](GtkComboBox* c, gpointer data) {
                          auto* self = static_cast<CComboBox*>(data);

@@ -9,6 +9,7 @@
 #include "lumidrafts/canvas/photo_frame_list.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
+#include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/natural_sort.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
@@ -231,6 +232,20 @@ TEST_F(FactoryContentTest, PicturesFillTheSixteenCategories) {
         EXPECT_EQ(folders.count(entry.path().filename()), 1u) << entry.path();
 }
 
+// The clip-art dialog lists each category by its text in the language table, its folder name only
+// where the table has none: the English table names every shipped folder.
+TEST_F(FactoryContentTest, EveryClipArtCategoryHasItsEnglishText) {
+    CLangs* langs = CLangs::GetInstance(true);
+    ASSERT_NE(langs, nullptr);
+    for (const fs::directory_entry& entry : fs::directory_iterator(kProgram + "/icon")) {
+        const std::string folder = entry.path().filename();
+        const auto found = langs->GetTable().find("icons." + folder);
+        ASSERT_NE(found, langs->GetTable().end()) << folder;
+        EXPECT_FALSE(found->second.empty()) << folder;
+        EXPECT_NE(found->second, folder);
+    }
+}
+
 TEST_F(FactoryContentTest, OldPhotoOverlaysAreMostlyClearAndMarkThePhoto) {
     std::vector<std::string> textures;
     ASSERT_TRUE(ListScratchTextures(textures, kProgram + "/scratch"));
@@ -377,6 +392,121 @@ TEST_F(FactoryContentWindowTest, CurveFilesLoadAllThreeCurvesAndPreviewWhatTheir
             return IDCANCEL;
         });
         dialog.DoModal();
+    }
+}
+
+// Every shipped preset on white, mid grey and black: each tone moves the way the preset's name
+// says, the three keep their order and a preset that changes colours only keeps the greys grey.
+TEST_F(FactoryContentWindowTest, PresetsMoveWhiteGreyAndBlackTheWayTheirNamesSay) {
+    enum Move { Any, Up, Down, NotUp, NotDown };
+    struct Case {
+        const char* file;  // under the first-run folder
+        Move white, mid, black;
+        int spread;  // white less black: +1 wider, -1 narrower, 0 either
+        int warmth;  // red less blue of the mid grey: +1, -1, 0 for still grey, 2 unchecked
+    } cases[] = {
+        {"brightness/brighter.brightness", NotDown, Up, NotDown, 0, 0},
+        {"brightness/darker.brightness", NotUp, Down, NotUp, 0, 0},
+        {"brightness/more-contrast.brightness", NotDown, Any, NotUp, 0, 0},
+        {"brightness/less-contrast.brightness", NotUp, Any, NotDown, -1, 0},
+        // Raising the saturation gives a grey a colour of its own.
+        {"brightness/vivid.brightness", Any, Any, Any, 0, 2},
+        {"brightness/muted.brightness", Any, Any, Any, 0, 0},
+        {"brightness/black-and-white.brightness", Any, Any, Any, 0, 0},
+        {"curve/soft-contrast.curves", NotDown, Any, NotUp, 0, 0},
+        {"curve/strong-contrast.curves", NotDown, Any, NotUp, 0, 0},
+        {"curve/lift-shadows.curves", NotDown, Up, NotDown, 0, 0},
+        {"curve/tame-highlights.curves", Down, NotUp, NotUp, -1, 0},
+        {"curve/faded.curves", Down, Any, Up, -1, 0},
+        {"curve/warm.curves", Any, Any, Any, 0, 1},
+        {"curve/cool.curves", Any, Any, Any, 0, -1},
+        {"curve/rich-colour.curves", Any, Any, Any, 0, 0},
+    };
+    // Every shipped preset has its row.
+    std::set<std::string> listed, shipped;
+    for (const Case& c : cases) listed.insert(c.file);
+    for (const char* folder : {"brightness", "curve"})
+        for (const std::string& name : FilesOf(kShare + "/" + folder, folder[0] == 'b' ? ".brightness" : ".curves"))
+            shipped.insert(std::string(folder) + "/" + name);
+    EXPECT_EQ(listed, shipped);
+
+    // White, mid grey and black side by side, ten pixels each.
+    BitmapEx tones;
+    ASSERT_TRUE(tones.CreateAndFill(30, 10, 0xFF000000));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            tones.GetGdiplusBitmap(true)->SetPixel(x, y, Gdiplus::Color(x < 10 ? 0xFFFFFFFF : 0xFF808080));
+    const BitmapEx original = tones;  // the canvas takes the photo over
+    PhotoLoadRequest request;
+    request.image = &tones;
+    ASSERT_TRUE(canvas.LoadPhoto(request));
+    struct Tone {
+        double r, g, b;
+        double Lum() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
+    };
+    const auto toneAt = [](const BitmapEx& photo, int column) {
+        Tone t{0, 0, 0};
+        for (int y = 0; y < 10; ++y)
+            for (int x = column * 10; x < column * 10 + 10; ++x) {
+                const uint32_t p = photo.GetPixelArgb(x, y);
+                t.r += ((p >> 16) & 255) / 100.0;
+                t.g += ((p >> 8) & 255) / 100.0;
+                t.b += (p & 255) / 100.0;
+            }
+        return t;
+    };
+    const auto moved = [](Move move, double before, double after) {
+        switch (move) {
+        case Up: return after > before + 2;
+        case Down: return after < before - 2;
+        case NotUp: return after <= before + 1;
+        case NotDown: return after >= before - 1;
+        default: return true;
+        }
+    };
+    const char* const toneNames[] = {"white", "mid grey", "black"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = kShare + "/" + c.file;
+        BitmapEx after;
+        if (fs::path(path).extension() == ".brightness") {
+            CBrightDlg dialog(&canvas, 10, 10);
+            AfxSetDialogTestHook([&](CDialog& d) {
+                EXPECT_TRUE(static_cast<CBrightDlg&>(d).LoadSettingFile(path));
+                after = canvas.GetPhoto();
+                return IDCANCEL;
+            });
+            dialog.DoModal();
+        } else {
+            CCurveDlg dialog(CCurveDlg::kModeRgb, &canvas, 10, 10);
+            AfxSetDialogTestHook([&](CDialog& d) {
+                EXPECT_TRUE(static_cast<CCurveDlg&>(d).LoadCurves(path));
+                after = canvas.GetPhoto();
+                return IDCANCEL;
+            });
+            dialog.DoModal();
+        }
+        ASSERT_TRUE(after.IsValid());
+        Tone before[3], now[3];
+        for (int i = 0; i < 3; ++i) {
+            before[i] = toneAt(original, i);
+            now[i] = toneAt(after, i);
+        }
+        const Move moves[3] = {c.white, c.mid, c.black};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(moved(moves[i], before[i].Lum(), now[i].Lum()))
+                << toneNames[i] << " went from " << before[i].Lum() << " to " << now[i].Lum();
+        EXPECT_GT(now[0].Lum(), now[1].Lum());
+        EXPECT_GT(now[1].Lum(), now[2].Lum());
+        const double spread = now[0].Lum() - now[2].Lum();
+        if (c.spread < 0) EXPECT_LT(spread, 253.0);
+        const double warmth = now[1].r - now[1].b;
+        if (c.warmth == 1) EXPECT_GT(warmth, 3.0);
+        if (c.warmth == -1) EXPECT_LT(warmth, -3.0);
+        if (c.warmth == 0)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_LE(std::max({now[i].r, now[i].g, now[i].b}) - std::min({now[i].r, now[i].g, now[i].b}), 3.0)
+                    << toneNames[i] << " is no longer grey: " << now[i].r << " " << now[i].g << " " << now[i].b;
     }
 }
 

@@ -10,6 +10,9 @@
   program_screen.py find SHOT BITMAP           the centre "x y" of a keyed (magenta) bitmap on the shot
   program_screen.py measure SHOT L T R B       "R G B WHITE SPARK GREY WARMTH DARK" of the rectangle (below)
   program_screen.py size FILE                  a JPEG's or PNG's "WIDTHxHEIGHT"
+  program_screen.py swatches SHOT L T R B SPEC...  "TOP,HEIGHT" of each swatch's band, in order (below)
+  program_screen.py pattern BITMAP             the colours of a pattern bitmap as a SPEC
+  program_screen.py blank SHOT L T R B         the most rows in a row that are each one colour
   program_screen.py close WINDOW               sends the window WM_DELETE_WINDOW, as a manager does
 
 SHOT is a binary PPM (xwd | xwdtopnm). Exit status 1 when nothing is found.
@@ -139,6 +142,60 @@ def measure(shot, l, t, r, b):
                                          str(dark)]
 
 
+def swatch_rows(shot, l, t, r, b, colours):
+    # The rows holding a run of at least 12 pixels of the swatch's colours, every one of them
+    # among the run's pixels (a pattern's two colours, not the white around it), with other
+    # pixels on both ends inside the rectangle: a margin reaching the rectangle's edge is none.
+    rows = []
+    for y in range(t, b):
+        run, seen = 0, set()
+        for x in range(l, r):
+            p = pixel(shot, x, y)
+            if p in colours:
+                if run == 0:
+                    start = x
+                run += 1
+                seen.add(p)
+                continue
+            if run >= 12 and len(seen) == len(colours) and start > l:
+                rows.append(y)
+                break
+            run, seen = 0, set()
+    return rows
+
+
+def swatches(shot, l, t, r, b, specs):
+    # Each swatch's band, sought below the one before: the longest block of rows in a row that
+    # hold it, as "TOP,HEIGHT"; "none" when no row does. SPEC: RRGGBB, or colours joined by "+".
+    found = []
+    for spec in specs:
+        colours = {tuple(int(c[i:i + 2], 16) for i in (0, 2, 4)) for c in spec.split("+")}
+        best, top, last = (0, 0), None, None
+        for y in swatch_rows(shot, l, t, r, b, colours):
+            if last is None or y != last + 1:
+                top = y
+            last = y
+            if y - top + 1 > best[1]:
+                best = (top, y - top + 1)
+        found.append("%d,%d" % best if best[1] else "none")
+        if best[1]:
+            t = best[0] + best[1]
+    return found
+
+
+def blank(shot, l, t, r, b):
+    # The most rows in a row inside the rectangle that hold one colour each.
+    most, now = 0, 0
+    for y in range(t, b):
+        first = pixel(shot, l, y)
+        if all(pixel(shot, x, y) == first for x in range(l, r)):
+            now += 1
+            most = max(most, now)
+        else:
+            now = 0
+    return most
+
+
 def read_bmp(path):
     data = open(path, "rb").read()
     offset, = struct.unpack_from("<I", data, 10)
@@ -232,6 +289,10 @@ def main(argv):
     if command == "close":
         close(int(argv[2], 0))
         return 0
+    if command == "pattern":
+        _, _, rows = read_bmp(argv[2])
+        print("+".join(sorted("%02X%02X%02X" % c for c in {c for row in rows for c in row})))
+        return 0
     shot = read_ppm(argv[2])
     if command == "tabs":
         found = tabs(shot, *map(int, argv[3:6]))
@@ -244,6 +305,10 @@ def main(argv):
         found = [str(strip(shot, *map(int, argv[3:6])))]
     elif command == "measure":
         found = measure(shot, *map(int, argv[3:7]))
+    elif command == "swatches":
+        found = swatches(shot, *map(int, argv[3:7]), argv[7:])
+    elif command == "blank":
+        found = [str(blank(shot, *map(int, argv[3:7])))]
     elif command == "find":
         at = find(shot, read_bmp(argv[3]))
         found = ["%d %d" % at] if at else []

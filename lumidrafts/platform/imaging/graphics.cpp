@@ -32,8 +32,15 @@ Graphics::Graphics(Image* image) : image_(image) {
 }
 
 Graphics::Graphics(cairo_t* cr, REAL dpi) : external_(cr), dpi_(dpi > 0 ? dpi : 96) {
-    if (!cr) lastStatus_ = InvalidParameter;
-    else cairo_reference(cr);
+    if (!cr) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    cairo_reference(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double values[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    std::copy(values, values + 6, surfaceMatrix_);
 }
 
 Graphics::~Graphics() {

@@ -255,6 +255,10 @@ private:
 
     Image* image_ = nullptr;
     cairo_t* external_ = nullptr;
+    // The external context's matrix when the Graphics was made: its user space there is this
+    // Graphics' device space (a widget's context is moved to the widget's corner).
+    double surfaceMatrix_[6] = {1, 0, 0, 1, 0, 0};
+    bool fittingToPage_ = false;  // drawing the picture already resampled for a page
     REAL dpi_ = 96;
     int width_ = 0, height_ = 0;  // device size; 0 for an unbounded surface
     Matrix world_;

@@ -15,6 +15,22 @@ namespace Gdiplus::detail {
 
 void EmitPathTo(cairo_t* cr, const GraphicsPath& path);
 
+// A cairo matrix of six values in the order Matrix::Raw gives them.
+inline cairo_matrix_t CairoMatrixOf(const double* r) {
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, r[0], r[1], r[2], r[3], r[4], r[5]);
+    return cm;
+}
+
+// The context's clip extents in the space the surface matrix gives (a Graphics' device space).
+inline void ClipExtentsIn(cairo_t* cr, const double* surface, double* x0, double* y0, double* x1, double* y1) {
+    cairo_save(cr);
+    const cairo_matrix_t device = CairoMatrixOf(surface);
+    cairo_set_matrix(cr, &device);
+    cairo_clip_extents(cr, x0, y0, x1, y1);
+    cairo_restore(cr);
+}
+
 inline void ToCairo(const Matrix& m, cairo_matrix_t* cm) {
     const double* r = m.Raw();
     cairo_matrix_init(cm, r[0], r[1], r[2], r[3], r[4], r[5]);

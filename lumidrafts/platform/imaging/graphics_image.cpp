@@ -69,6 +69,16 @@ cairo_surface_t* AdjustedSurface(const detail::Frame& f, int sx, int sy, int sw,
     return s;
 }
 
+// A page description (a PDF, PostScript or SVG file) keeps every source pixel it is given.
+bool KeepsSourcePixels(cairo_t* cr) {
+    switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 Status Graphics::DrawImageOnto(Image* image, const PointF* dst, const RectF& src, const ImageAttributes* attrs) {
@@ -86,6 +96,60 @@ Status Graphics::DrawImageOnto(Image* image, const PointF* dst, const RectF& src
     if (!adj && image_ && BlitExact(image, dst, src)) return Ok;
     bool defaultAttributes = !adj && !(attrs && attrs->WrapSet());
     if (defaultAttributes && image_ && ResampleScaled(image, dst, src, cx0, cy0, cx1, cy1)) return Ok;
+    if (external_ && !fittingToPage_ && KeepsSourcePixels(external_)) {
+        // A picture drawn smaller than it is, or cut by the clip, goes onto the page as the device
+        // shows it: the visible part at the device's resolution, not the whole photo for the file
+        // to carry.
+        const Matrix toWorld(src, dst);
+        Matrix toDevice = toWorld;
+        Matrix dm = DeviceMatrix(false);
+        toDevice.Multiply(&dm, MatrixOrderAppend);
+        const double* m = toDevice.Raw();
+        // Only the source pixels that land inside the clip and the context's own clip.
+        double vx0, vy0, vx1, vy1;
+        detail::ClipExtentsIn(external_, surfaceMatrix_, &vx0, &vy0, &vx1, &vy1);
+        if (!clip_.IsInfinite()) {
+            RectF c;
+            clip_.GetBounds(&c);
+            vx0 = std::max<double>(vx0, c.X), vy0 = std::max<double>(vy0, c.Y);
+            vx1 = std::min<double>(vx1, c.GetRight()), vy1 = std::min<double>(vy1, c.GetBottom());
+        }
+        if (!(vx1 > vx0 && vy1 > vy0)) return Ok;
+        Matrix toSource = toDevice;
+        if (toSource.Invert() != Ok) return Ok;
+        PointF seen[4] = {PointF(REAL(vx0), REAL(vy0)), PointF(REAL(vx1), REAL(vy0)), PointF(REAL(vx0), REAL(vy1)),
+                          PointF(REAL(vx1), REAL(vy1))};
+        toSource.TransformPoints(seen, 4);
+        double sx0 = seen[0].X, sx1 = seen[0].X, sy0 = seen[0].Y, sy1 = seen[0].Y;
+        for (const PointF& p : seen) {
+            sx0 = std::min<double>(sx0, p.X), sx1 = std::max<double>(sx1, p.X);
+            sy0 = std::min<double>(sy0, p.Y), sy1 = std::max<double>(sy1, p.Y);
+        }
+        const int nx0 = std::max(cx0, int(std::floor(sx0))), nx1 = std::min(cx1, int(std::ceil(sx1)));
+        const int ny0 = std::max(cy0, int(std::floor(sy0))), ny1 = std::min(cy1, int(std::ceil(sy1)));
+        if (nx1 <= nx0 || ny1 <= ny0) return Ok;
+        const int sw = nx1 - nx0, sh = ny1 - ny0;
+        const int w = std::clamp(int(std::ceil(std::hypot(m[0], m[1]) * sw)), 1, sw);
+        const int h = std::clamp(int(std::ceil(std::hypot(m[2], m[3]) * sh)), 1, sh);
+        if (w < cx1 - cx0 || h < cy1 - cy0) {
+            Bitmap smaller(w, h, PixelFormat32bppARGB);
+            {
+                Graphics g(&smaller);
+                g.SetCompositingMode(CompositingModeSourceCopy);
+                g.SetInterpolationMode(interpolation_);
+                g.SetPixelOffsetMode(PixelOffsetModeHalf);
+                g.DrawImage(image, RectF(0, 0, REAL(w), REAL(h)), REAL(nx0), REAL(ny0), REAL(sw), REAL(sh), UnitPixel);
+            }
+            // Where the kept pixels lie in the world: their corners through the drawing's own map.
+            PointF corners[3] = {PointF(REAL(nx0), REAL(ny0)), PointF(REAL(nx1), REAL(ny0)),
+                                 PointF(REAL(nx0), REAL(ny1))};
+            toWorld.TransformPoints(corners, 3);
+            fittingToPage_ = true;
+            const Status drawn = DrawImageOnto(&smaller, corners, RectF(0, 0, REAL(w), REAL(h)), attrs);
+            fittingToPage_ = false;
+            return drawn;
+        }
+    }
     bool whole = cx0 == 0 && cy0 == 0 && cx1 == f->width && cy1 == f->height;
     cairo_surface_t* surface = nullptr;
     bool own = false;

@@ -17,12 +17,15 @@ using detail::ImageAccess;
 
 namespace {
 
-void SetCairoMatrix(cairo_t* cr, const Matrix& m) {
-    const double* r = m.Raw();
-    cairo_matrix_t cm;
-    cairo_matrix_init(&cm, r[0], r[1], r[2], r[3], r[4], r[5]);
-    cairo_set_matrix(cr, &cm);
+// The step's matrix (world to device), then device to the surface's space.
+void SetCairoMatrix(cairo_t* cr, const Matrix& m, const double* surface) {
+    const cairo_matrix_t step = detail::CairoMatrixOf(m.Raw()), device = detail::CairoMatrixOf(surface);
+    cairo_matrix_t both;
+    cairo_matrix_multiply(&both, &step, &device);
+    cairo_set_matrix(cr, &both);
 }
+
+constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
 
 // cairo rounds colours its own way; a value this close to the brush colour is the brush colour.
 bool NearlyEqual(uint32_t a, uint32_t b) {
@@ -87,10 +90,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
         y1 = std::min<double>(y1, height_);
     } else {
         double cx0, cy0, cx1, cy1;
-        cairo_save(external_);
-        cairo_identity_matrix(external_);
-        cairo_clip_extents(external_, &cx0, &cy0, &cx1, &cy1);
-        cairo_restore(external_);
+        detail::ClipExtentsIn(external_, surfaceMatrix_, &cx0, &cy0, &cx1, &cy1);
         x0 = std::max(x0, std::floor(cx0));
         y0 = std::max(y0, std::floor(cy0));
         x1 = std::min(x1, std::ceil(cx1));
@@ -124,8 +124,11 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
         cr = cairo_create(scratch);
     }
 
+    // Clip and mask are in device pixels.
+    const double* surface = image_ ? kIdentity : surfaceMatrix_;
+    const cairo_matrix_t device = detail::CairoMatrixOf(surface);
     cairo_save(cr);
-    cairo_identity_matrix(cr);  // clip and mask are in device pixels
+    cairo_set_matrix(cr, &device);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_surface_t* mask = nullptr;
     RectF clipRect;
@@ -147,7 +150,7 @@ Status Graphics::Run(const RectF& bounds, bool shapeOffset, ARGB known, bool has
     bool copy = compositing_ == CompositingModeSourceCopy;
     auto step = [&](cairo_operator_t op) {
         cairo_save(cr);
-        SetCairoMatrix(cr, dm);
+        SetCairoMatrix(cr, dm, surface);
         cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr, op);
         draw(cr);

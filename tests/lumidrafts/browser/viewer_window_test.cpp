@@ -1,5 +1,6 @@
 #include "lumidrafts/app/photo_registries.h"
 #include "lumidrafts/browser/file_dialogs.h"
+#include "lumidrafts/browser/shell_namespace.h"
 #include "lumidrafts/browser/viewer_dlg.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/options.h"
@@ -79,13 +80,17 @@ protected:
         if (viewer.GetSafeHwnd() != nullptr) viewer.DestroyWindow();
         WindowFixture::TearDown();
     }
-    void Open(const std::string& folder) {
+    // The page on show in the main window, as at start.
+    void Show() {
         ASSERT_TRUE(viewer.CreatePage(&top, CRect(0, 0, 600, 500)));
         main.AddPage(&viewer);
         SetMainWindow(&main);
         main.selected = "viewer";
         main.ShowSelectedTab();
         viewer.ShowWindow(SW_SHOW);
+    }
+    void Open(const std::string& folder) {
+        Show();
         viewer.OpenFolder({{"Here", folder}});
         viewer.GetModel().Stop(false);
         AfxPumpPending();
@@ -142,6 +147,45 @@ TEST_F(ViewerWindowTest, ThePreviewDecodesOnlyWhenTheFileChanged) {
 
 // Refresh, by F5 and by the refresh menu, reloads the folder tree with the thumbnails: a folder
 // made outside the program can be reached at once.
+// The folder above the thumbnails shows its names from the places down with "/" between them; the
+// setting keeps the display path as before, so a folder remembered before opens again at start.
+TEST_F(ViewerWindowTest, TheFolderLabelShowsNamesWithSlashesAndTheRememberedFolderOpens) {
+    TempFolder temp;
+    const fs::path folder = temp / "holiday";
+    fs::create_directory(folder);
+    ASSERT_TRUE(WritePhoto(folder / "a.png", 60, 40));
+    // The place that holds the folder, and the display path as the setting held it before.
+    const std::vector<ShellPlace> places = DefaultShellPlaces();
+    const ShellPlace* holder = nullptr;
+    for (const ShellPlace& p : places) {
+        const std::string root = fs::path(p.path).lexically_normal().string();
+        const std::string under = folder.lexically_normal().string();
+        if (under.compare(0, root.size(), root) == 0 && (holder == nullptr || root.size() > holder->path.size()))
+            holder = &p;
+    }
+    ASSERT_NE(holder, nullptr);
+    std::string remembered = ShellRootName() + "\\" + holder->displayName;
+    std::string shown = ShellRootName() + "/" + holder->displayName;
+    for (const auto& part : folder.lexically_relative(fs::path(holder->path).lexically_normal())) {
+        if (part == ".") continue;
+        remembered += "\\" + part.string();
+        shown += "/" + part.string();
+    }
+    COptions::GetInstance(true)->viewerPath = remembered;
+
+    Show();
+    viewer.GetModel().Stop(false);
+    AfxPumpPending();
+    EXPECT_EQ(viewer.GetDisplayPath(), remembered);
+    EXPECT_EQ(COptions::GetInstance(true)->viewerPath, remembered);
+    EXPECT_EQ(viewer.GetModel().GetCount(), 1);
+    CWnd* label = viewer.GetDlgItem(CViewerDlg::kFolderId);
+    ASSERT_NE(label, nullptr);
+    std::string text;
+    label->GetWindowText(text);
+    EXPECT_EQ(text, shown);
+}
+
 TEST_F(ViewerWindowTest, RefreshReloadsTheFolderTreeToo) {
     TempFolder temp;
     fs::create_directory(temp / "old");

@@ -261,4 +261,35 @@ TEST_F(BrightWindowTest, AnEmptyFolderGivesOneDisabledEntry) {
     EXPECT_TRUE(state & MF_GRAYED);
 }
 
+// Numbers past the int range in a preset read as the nearest end of it, then the dialog's range
+// holds them, as typed numbers do: they never wrap to the other end.
+TEST_F(BrightWindowTest, PresetNumbersPastTheIntRangeGoToTheNearEndOfTheirRange) {
+    const fs::path folder = CBrightDlg::SettingFolder();
+    const struct {
+        const char* line;
+        int CBrightDlg::*member;
+        int expected;
+    } cases[] = {
+        {"hue = 2147483648", &CBrightDlg::m_hue, 128},
+        {"saturation = -2147483649", &CBrightDlg::m_saturation, -255},
+        {"bright = 99999999999999999999", &CBrightDlg::m_bright, 100},
+        {"contrast = -99999999999999999999", &CBrightDlg::m_contrast, -100},
+        {"screen = 4294967296", &CBrightDlg::m_screen, 100},
+        {"multiply = -4294967295", &CBrightDlg::m_multiply, 0},
+        {"overlay = 2147483647", &CBrightDlg::m_overlay, 100},
+    };
+    CBrightDlg dialog(&canvas, 10, 10);
+    AfxSetDialogTestHook([&](CDialog& d) {
+        auto& b = static_cast<CBrightDlg&>(d);
+        for (const auto& c : cases) {
+            const std::string preset = (folder / "far.brightness").string();
+            std::ofstream(preset) << c.line << "\n";
+            EXPECT_TRUE(b.LoadSettingFile(preset)) << c.line;
+            EXPECT_EQ(b.*c.member, c.expected) << c.line;
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 }  // namespace

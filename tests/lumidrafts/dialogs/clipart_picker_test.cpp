@@ -68,7 +68,7 @@ TEST_F(ClipartPickerWindowTest, TheRunRemembersTheCategoryAndTheChosenItem) {
             dialog.GetCategoryList().GetText(0, text);
             EXPECT_EQ(text, "Cartoon") << "icons.cartoon";
             dialog.GetCategoryList().GetText(1, text);
-            EXPECT_EQ(text, "face") << "no text: the folder's name";
+            EXPECT_EQ(text, "Faces") << "icons.face";
             EXPECT_EQ(dialog.GetModel().GetCount(), 3);
             ChooseCategory(dialog, 3);
             EXPECT_EQ(dialog.GetModel().GetCount(), 4);

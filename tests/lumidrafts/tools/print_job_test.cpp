@@ -57,6 +57,41 @@ TEST_F(PrintJobTest, PagesTwoToThreeInTwoCopiesComeOutPageByPage) {
     EXPECT_FALSE(std::filesystem::exists(pdf + ".partial"));
 }
 
+// A photo larger than its cell goes into the PDF at the job's resolution: the embedded picture is
+// no larger than the cell's printer pixels, so the file holds what the paper shows.
+TEST_F(PrintJobTest, APhotoIsEmbeddedAtTheJobsResolution) {
+    CPhotoPrintInfo info;
+    const std::string pdf = folder / "job.pdf";
+    ASSERT_TRUE(ChoosePdfPrinter(info, pdf));
+    Lay(info);
+    ctrl->SetGrid(3, 3);
+    ctrl->SetTitleSize(0);
+    ASSERT_EQ(ctrl->AddFiles({"/p/noise-1800.png"}), 1);
+    const CPhotoPrintCtrl::CCell& cell = ctrl->GetCell(0);
+    ASSERT_LT(cell.right - cell.left, 1800);
+    ASSERT_TRUE(ctrl->Print(info, 0, 0, 1));
+    // pdfimages lists each picture: page, number, type, width, height, ...
+    int pictures = 0;
+    if (FILE* pipe = popen(("pdfimages -list '" + pdf + "' 2>/dev/null").c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, pipe) != nullptr) {
+            int page = 0, number = 0, width = 0, height = 0;
+            char type[32] = {};
+            if (std::sscanf(line, "%d %d %31s %d %d", &page, &number, type, &width, &height) != 5) continue;
+            if (std::string(type) != "image") continue;
+            ++pictures;
+            // The picture may lie turned on the page: its sides against the cell's, a pixel of
+            // each edge the cell cuts kept.
+            const int cellWidth = cell.right - cell.left, cellHeight = cell.bottom - cell.top;
+            EXPECT_LE(std::max(width, height), std::max(cellWidth, cellHeight) + 2) << line;
+            EXPECT_LE(std::min(width, height), std::min(cellWidth, cellHeight) + 2) << line;
+            EXPECT_GT(std::min(width, height), std::min(cellWidth, cellHeight) / 2) << line;
+        }
+        pclose(pipe);
+    }
+    EXPECT_EQ(pictures, 1);
+}
+
 TEST_F(PrintJobTest, NoReachablePrinterIsReportedAndStartsNoDocument) {
     CPhotoPrintInfo info;
     ASSERT_TRUE(ChoosePrinter(info, "Office", "gtk", "", 9));

@@ -253,6 +253,73 @@ TEST(Graphics, CompositingModesThroughRectangleAndEllipseClips) {
     }
 }
 
+// A context moved to a corner of its surface and clipped there, as a toolkit hands one to a part
+// of a window, is the device of a Graphics made on it: every step lands where it lands on a bitmap
+// of the part's size, shifted to the corner, and nothing outside the part changes.
+TEST(Graphics, AMovedContextIsTheDevice) {
+    enum Step { Fill, Image, ClippedCopy, Text };
+    const char* const names[] = {"fill", "image", "clipped copy", "text"};
+    const auto draw = [](Graphics& g, Step step) {
+        SolidBrush blue{Color(0xFF2040C0)}, grey{Color(0xFF808080)};
+        g.FillRectangle(&grey, 0, 0, 24, 16);
+        Bitmap picture(10, 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) picture.SetPixel(x, y, Color(x < 5 ? 0xFFE02020 : 0xFF20E020));
+        GraphicsPath round;
+        round.AddEllipse(4.0f, 2.0f, 14.0f, 12.0f);
+        switch (step) {
+        case Fill: g.FillRectangle(&blue, 3, 4, 9, 5); break;
+        case Image: g.DrawImage(&picture, 7, 5); break;
+        case ClippedCopy:
+            g.SetClip(&round);
+            g.SetCompositingMode(CompositingModeSourceCopy);
+            g.FillRectangle(&blue, 0, 0, 24, 16);
+            break;
+        case Text: {
+            FontFamily family(L"DejaVu Sans");
+            Font font(&family, 9, FontStyleRegular, UnitPixel);
+            g.DrawString(L"Ab", -1, &font, PointF(2, 1), &blue);
+            break;
+        }
+        }
+    };
+    const int dx = 9, dy = 6;
+    const ARGB kMark = 0xFF112233;
+    for (Step step : {Fill, Image, ClippedCopy, Text}) {
+        SCOPED_TRACE(names[step]);
+        Bitmap plain(24, 16);
+        {
+            Graphics g(&plain);
+            draw(g, step);
+        }
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0x11 / 255.0, 0x22 / 255.0, 0x33 / 255.0);
+        cairo_paint(cr);
+        cairo_translate(cr, dx, dy);
+        cairo_rectangle(cr, 0, 0, 24, 16);
+        cairo_clip(cr);
+        {
+            Graphics g(cr);
+            draw(g, step);
+        }
+        cairo_destroy(cr);
+        int differing = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool inside = x >= dx && x < dx + 24 && y >= dy && y < dy + 16;
+                const ARGB want = inside ? Pixel(plain, x - dx, y - dy) : kMark;
+                const ARGB got = SurfacePixel(surface, x, y);
+                bool near = true;
+                for (int s = 0; s < 32; s += 8)
+                    near = near && std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) <= 2;
+                differing += !near;
+            }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(surface);
+    }
+}
+
 TEST(Graphics, RegionCombinations) {
     struct Case {
         CombineMode mode;
