@@ -499,14 +499,21 @@ TEST_F(FactoryContentWindowTest, PresetsMoveWhiteGreyAndBlackTheWayTheirNamesSay
         EXPECT_GT(now[0].Lum(), now[1].Lum());
         EXPECT_GT(now[1].Lum(), now[2].Lum());
         const double spread = now[0].Lum() - now[2].Lum();
-        if (c.spread < 0) EXPECT_LT(spread, 253.0);
+        if (c.spread < 0) {
+            EXPECT_LT(spread, 253.0);
+        }
         const double warmth = now[1].r - now[1].b;
-        if (c.warmth == 1) EXPECT_GT(warmth, 3.0);
-        if (c.warmth == -1) EXPECT_LT(warmth, -3.0);
-        if (c.warmth == 0)
+        if (c.warmth == 1) {
+            EXPECT_GT(warmth, 3.0);
+        }
+        if (c.warmth == -1) {
+            EXPECT_LT(warmth, -3.0);
+        }
+        if (c.warmth == 0) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_LE(std::max({now[i].r, now[i].g, now[i].b}) - std::min({now[i].r, now[i].g, now[i].b}), 3.0)
                     << toneNames[i] << " is no longer grey: " << now[i].r << " " << now[i].g << " " << now[i].b;
+        }
     }
 }
 
