@@ -68,8 +68,10 @@ protected:
             ASSERT_TRUE(loop.run_until([&] { return !c->busy(); }));
             c = nullptr;
         }
-        watch_folders = true;
-        ignore_inodes = false;
+        // Written only when a test changed them: the io workers of a test that cancelled its
+        // rescans may still be reading them for listings nobody waits for.
+        if (!watch_folders) watch_folders = true;
+        if (ignore_inodes) ignore_inodes = false;
     }
 
     void open(std::string root = {}, path_filter folder_filter = {}, std::vector<path_pattern> binary = {}) {
