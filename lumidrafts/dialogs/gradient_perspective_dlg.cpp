@@ -107,7 +107,8 @@ void CLinearGradientDlg::UpdatePreview() {
     }
     const auto [side, range, margin, colour] = CurrentValues();
     const Gdiplus::ARGB argb = GetColourArgb();
-    // Captured by copy: structured bindings are named in a lambda only through an init-capture.
+    // Copied through init-captures: not every compiler we build with takes a structured binding
+    // in a lambda's capture list.
     PreviewOnUiThread([side = side, range = range, margin = margin, argb](BitmapEx& image) {
         image.FadeEdge(side, argb, range, margin);
     });
