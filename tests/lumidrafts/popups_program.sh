@@ -30,13 +30,6 @@ base=${keep%.png}
 keep_as() { [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$1" 2>/dev/null; }
 bitmaps=$here/../../lumidrafts/resources/bitmap
 
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR
-pictures=$scratch/pictures
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
-echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
-config=$XDG_CONFIG_HOME/Lumidrafts/lumidrafts.cfg
-
 . "$here/program_windows.sh"
 closed_to() {
   local i

@@ -1,13 +1,20 @@
 # The windows of the real program for the program tests that open its pop-ups and questions;
-# sourced after browser/x_input.sh, with $program set. It gives:
+# sourced after browser/x_input.sh (whose until_shown and geometry they use too), with $program set.
+# Sourcing it gives the program a fresh home, configuration and pictures folder in $scratch
+# ($pictures; its settings file is $config). It gives:
 #   start ARGS...      starts the program and waits for its main window: $window, focused
 #   stop               ends the program
-#   until_shown CMD    grabs the screen until CMD succeeds (at most a minute)
 #   shown_windows      the program's visible windows, sorted
 #   new_window BEFORE  waits for a window not among BEFORE: $new, placed at $px $py, $pw x $ph
 #                      once its place and size have settled
-#   geometry WINDOW    the window's client area on the screen: $wx $wy $ww $wh
 #   keys KEY...        types the keys, a moment apart
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
+unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR
+pictures=$scratch/pictures
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
+echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+config=$XDG_CONFIG_HOME/Lumidrafts/lumidrafts.cfg
+
 start() {
   GDK_GL=disable NO_AT_BRIDGE=1 "$program" "$@" >"$scratch/stdout" 2>"$scratch/stderr" &
   demo_pid=$!
@@ -19,15 +26,6 @@ stop() {
   kill "$demo_pid" 2>/dev/null
   wait "$demo_pid" 2>/dev/null
   demo_pid=
-}
-until_shown() {
-  for _ in $(seq 1 120); do
-    grab
-    "$@" && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended"
-    sleep 0.5
-  done
-  return 1
 }
 shown_windows() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | sort; }
 new_window() {
@@ -47,14 +45,6 @@ new_window() {
     sleep 0.2
   done
   return 1
-}
-geometry() {
-  local info
-  info=$(xwininfo -id "$1")
-  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-  ww=$(sed -n 's/^ *Width: *//p' <<<"$info")
-  wh=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
 keys() {
   local k

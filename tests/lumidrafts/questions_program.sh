@@ -27,13 +27,6 @@ screen_tool() { python3 "$here/program_screen.py" "$@"; }
 base=${keep%.png}
 bitmaps=$here/../../lumidrafts/resources/bitmap
 
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
-unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR
-pictures=$scratch/pictures
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$pictures"
-echo "XDG_PICTURES_DIR=\"$pictures\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
-config=$XDG_CONFIG_HOME/Lumidrafts/lumidrafts.cfg
-
 . "$here/program_windows.sh"
 # The place of a window in the manager's stacking order, bottom first; -1 when it is not listed.
 stacked_at() {
