@@ -5,7 +5,7 @@
 #include "lumidrafts/effects/draw_helpers.h"
 #include "lumidrafts/effects/image_io.h"
 #include "lumidrafts/effects/locked_rows.h"
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/wnd.h"
 
@@ -214,11 +214,11 @@ bool BitmapEx::RotateByAngle(float angle, int interpolation, int overflow, const
                              bool optimizeRightAngles, bool keepSize) {
     HBITMAP handle = CreateHBITMAP();
     if (!handle) return false;
-    CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
+    CDibImage picture(DIBIMAGE_FORMAT_UNKNOWN);
     bool ok = picture.CreateFromHBITMAP(handle);
     DeleteObject(handle);
-    if (!ok || !picture.Rotate2(angle, nullptr, CxImage::InterpolationMethod(interpolation),
-                                CxImage::OverflowMethod(overflow), fillColor, optimizeRightAngles, keepSize))
+    if (!ok || !picture.Rotate2(angle, nullptr, CDibImage::InterpolationMethod(interpolation),
+                                CDibImage::OverflowMethod(overflow), fillColor, optimizeRightAngles, keepSize))
         return false;
     HBITMAP turned = picture.MakeBitmap(nullptr);
     if (!turned) return false;

@@ -4,7 +4,7 @@
 #include "lumidrafts/common/image_metadata.h"
 #include "lumidrafts/common/path_util.h"
 #include "lumidrafts/effects/quantizer.h"
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 #include "lumidrafts/platform/imaging/file_replace.h"
 
 #include <fcntl.h>
@@ -138,7 +138,7 @@ bool SaveGifThroughPalette(Image* image, const std::string& path) {
     if (!bitmap) return false;
     HBITMAP handle = nullptr;
     if (bitmap->GetHBITMAP(Color(0xFFFFFFFF), &handle) != Ok || !handle) return false;
-    CxImage picture(CXIMAGE_FORMAT_UNKNOWN);
+    CDibImage picture(DIBIMAGE_FORMAT_UNKNOWN);
     bool ok = picture.CreateFromHBITMAP(handle);
     DeleteObject(handle);
     if (!ok || !picture.GetDIB()) return false;
@@ -151,7 +151,7 @@ bool SaveGifThroughPalette(Image* image, const std::string& path) {
     // the picture does not have.
     for (int i = filled; i < 256; ++i) palette[i] = palette[filled - 1];
     if (!picture.DecreaseBpp(8, true, palette, 0)) return false;
-    return picture.Save(path.c_str(), CXIMAGE_FORMAT_GIF);
+    return picture.Save(path.c_str(), DIBIMAGE_FORMAT_GIF);
 }
 
 // Fills the property list from the decoded bitmap and turns it upright (the full size with it);

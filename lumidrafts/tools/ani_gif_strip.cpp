@@ -90,19 +90,19 @@ bool CAniGifCtrl::AddFiles(const std::vector<std::string>& paths, bool append) {
     if (!append && !HasSelection()) return false;
     const bool keepFullSize = IsKeyHeld(VK_SHIFT) || IsKeyHeld(VK_CONTROL);
     std::vector<std::unique_ptr<AniGifFrame>> added;
-    auto take = [&](CxImage& image, const std::string& path) {
+    auto take = [&](CDibImage& image, const std::string& path) {
         auto frame = std::make_unique<AniGifFrame>(&m_settings);
         if (frame->SetImage(image, path, keepFullSize)) added.push_back(std::move(frame));
     };
     for (const std::string& path : paths) {
-        CxImage first;
-        if (!first.Load(path.c_str(), CXIMAGE_FORMAT_UNKNOWN)) continue;
+        CDibImage first;
+        if (!first.Load(path.c_str(), DIBIMAGE_FORMAT_UNKNOWN)) continue;
         const int count = first.GetNumFrames();
         take(first, path);
         for (int index = 1; index < count; ++index) {
-            CxImage more;
+            CDibImage more;
             more.SetFrame(index);
-            if (more.Load(path.c_str(), CXIMAGE_FORMAT_UNKNOWN)) take(more, path);
+            if (more.Load(path.c_str(), DIBIMAGE_FORMAT_UNKNOWN)) take(more, path);
         }
     }
     if (added.empty()) return false;
@@ -110,7 +110,7 @@ bool CAniGifCtrl::AddFiles(const std::vector<std::string>& paths, bool append) {
     return true;
 }
 
-bool CAniGifCtrl::AddImages(std::vector<CxImage>& images, const std::vector<std::string>& paths, bool append) {
+bool CAniGifCtrl::AddImages(std::vector<CDibImage>& images, const std::vector<std::string>& paths, bool append) {
     if (!append && !HasSelection()) return false;
     std::vector<std::unique_ptr<AniGifFrame>> added;
     for (size_t i = 0; i < images.size(); ++i) {
@@ -125,12 +125,12 @@ bool CAniGifCtrl::AddImages(std::vector<CxImage>& images, const std::vector<std:
 bool CAniGifCtrl::PasteClipboard(bool append) {
     if (!ClipboardHasImage() || (!append && !HasSelection())) return false;
     if (!OpenClipboard(GetSafeHwnd())) return false;
-    CxImage image;
+    CDibImage image;
     HGLOBAL dib = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
     const bool read = dib != nullptr && image.CreateFromHANDLE(dib);
     CloseClipboard();
     if (!read) return false;
-    std::vector<CxImage> images(1);
+    std::vector<CDibImage> images(1);
     images[0].Transfer(image);
     return AddImages(images, {std::string()}, append);
 }
@@ -925,7 +925,7 @@ void CAniGifCtrl::PaintFrameStep(CDC& dc, int x, int y, int w, int h, int index,
     dc.RestoreDC(saved);
 }
 
-bool CAniGifCtrl::RenderOutputFrame(int index, int step, CxImage& image) {
+bool CAniGifCtrl::RenderOutputFrame(int index, int step, CDibImage& image) {
     const int w = m_settings.GetWidth(), h = m_settings.GetHeight();
     DoubleBuffer buffer;
     if (!buffer.CreateForWindow(GetSafeHwnd(), w, h)) return false;
@@ -973,7 +973,7 @@ bool CAniGifCtrl::BuildAnimatedGif(const std::string& path) {
     CProgressDlgReport report(dialog);
     std::string error;
     const bool written = WriteAnimatedGif(
-        path, plan, [this](int frame, int step, CxImage& image) { return RenderOutputFrame(frame, step, image); },
+        path, plan, [this](int frame, int step, CDibImage& image) { return RenderOutputFrame(frame, step, image); },
         shown ? &report : nullptr, &error);
     if (main != nullptr && main->GetSafeHwnd() != nullptr) main->EnableWindow(TRUE);
     if (shown) dialog.DestroyWindow();

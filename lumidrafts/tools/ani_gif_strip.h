@@ -62,7 +62,7 @@ public:
     bool PasteClipboard(bool append);
     // Takes the images over as new frames (append, or before the first selected one); false when
     // none was taken.
-    bool AddImages(std::vector<CxImage>& images, const std::vector<std::string>& paths, bool append);
+    bool AddImages(std::vector<CDibImage>& images, const std::vector<std::string>& paths, bool append);
     void DeleteSelected();
     void ClearAll(bool silent);
     bool MoveSelectedLeft();
@@ -108,7 +108,7 @@ public:
     int GetFrameDelay(int i) const;
     int GetFrameEffect(int i) const;
     void PaintFrameStep(CDC& dc, int x, int y, int w, int h, int index, int step, int pattern);
-    bool RenderOutputFrame(int index, int step, CxImage& image);
+    bool RenderOutputFrame(int index, int step, CDibImage& image);
     bool BuildAnimatedGif(const std::string& path);
     bool ConfirmLargeCanvas();
 

@@ -6,7 +6,7 @@
 #include "lumidrafts/common/string_format.h"
 #include "lumidrafts/effects/bkg_images.h"
 #include "lumidrafts/effects/quantizer.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
@@ -121,11 +121,11 @@ int AniGifSettings::GetHeight() const { return canvasType == kUser ? height : st
 
 // ---- one frame
 
-bool AniGifFrame::SetImage(CxImage& picture, const std::string& fromPath) {
+bool AniGifFrame::SetImage(CDibImage& picture, const std::string& fromPath) {
     return SetImage(picture, fromPath, IsKeyHeld(VK_SHIFT) || IsKeyHeld(VK_CONTROL));
 }
 
-bool AniGifFrame::SetImage(CxImage& picture, const std::string& fromPath, bool keepFullSize) {
+bool AniGifFrame::SetImage(CDibImage& picture, const std::string& fromPath, bool keepFullSize) {
     if (!picture.IsValid() || picture.GetWidth() == 0 || picture.GetHeight() == 0) return false;
     const uint32_t ownDelay = picture.GetFrameDelay();
     const int w = int(picture.GetWidth()), h = int(picture.GetHeight());
@@ -133,7 +133,7 @@ bool AniGifFrame::SetImage(CxImage& picture, const std::string& fromPath, bool k
         const int longer = std::max(w, h);
         const int nw = w >= h ? kMaxSide : w * kMaxSide / longer;
         const int nh = h >= w ? kMaxSide : h * kMaxSide / longer;
-        if (!picture.Resample2(std::max(1, nw), std::max(1, nh), CxImage::IM_BICUBIC2, CxImage::OM_REPEAT))
+        if (!picture.Resample2(std::max(1, nw), std::max(1, nh), CDibImage::IM_BICUBIC2, CDibImage::OM_REPEAT))
             return false;
     }
     path = fromPath;
@@ -207,7 +207,7 @@ RECT AniGifFrame::Draw(CDC& dc, int x, int y, int w, int h, const AniGifDrawOpti
         if (m_cacheStale || cacheWidth != drawW || cacheHeight != drawH || !cache.IsValid()) {
             cache.Destroy();
             cacheWidth = cacheHeight = 0;
-            if (image.Resample2(int(drawW), int(drawH), CxImage::IM_BICUBIC2, CxImage::OM_REPEAT, &cache)) {
+            if (image.Resample2(int(drawW), int(drawH), CDibImage::IM_BICUBIC2, CDibImage::OM_REPEAT, &cache)) {
                 cacheWidth = int(drawW);
                 cacheHeight = int(drawH);
                 m_cacheStale = false;
@@ -276,7 +276,7 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
     };
     if (plan.empty()) return fail("no frames");
 
-    std::vector<CxImage> images(plan.size());
+    std::vector<CDibImage> images(plan.size());
     for (size_t i = 0; i < plan.size(); ++i) {
         if (cancelled()) return fail("cancelled");
         if (!render(plan[i].frame, plan[i].step, images[i]) || !images[i].IsValid())
@@ -285,7 +285,7 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
     }
 
     CQuantizer quantizer(256, 6);
-    for (CxImage& image : images) {
+    for (CDibImage& image : images) {
         if (cancelled()) return fail("cancelled");
         quantizer.ProcessImage(image.GetDIB(), image.GetSize());
         advance();
@@ -293,7 +293,7 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
 
     RGBQUAD palette[256]{};
     quantizer.GetColorTable(palette);
-    for (CxImage& image : images) {
+    for (CDibImage& image : images) {
         if (cancelled()) return fail("cancelled");
         bool mapped = true;
         if (image.GetBpp() < 8) {
@@ -315,9 +315,9 @@ bool WriteAnimatedGif(const std::string& path, const std::vector<AniGifOutputSte
     if (!replacement.IsOpen() || !replacement.CloseFile()) return fail(why(EIO));
     FILE* file = std::fopen(replacement.TempPath().c_str(), "w+b");
     if (file == nullptr) return fail(std::strerror(errno));
-    std::vector<CxImage*> list;
-    for (CxImage& image : images) list.push_back(&image);
-    CxImageGIF gif;
+    std::vector<CDibImage*> list;
+    for (CDibImage& image : images) list.push_back(&image);
+    CDibImageGIF gif;
     gif.SetComment("Lumidrafts");
     gif.SetLoops(0);
     gif.SetDisposalMethod(kAniGifDisposal);

@@ -3,7 +3,7 @@
 // image, puts them on one common palette and encodes them as one looping GIF.
 #pragma once
 
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 #include "lumidrafts/platform/dc.h"
 
 #include <functional>
@@ -45,7 +45,7 @@ struct AniGifSettings {
     int alignType = 4;  // 3 x 3 grid, row by row
     bool fillBackground = true;
     COLORREF bgColor = RGB(255, 255, 255);
-    CxImage timeIcon;  // the clock beside each frame's time in the strip
+    CDibImage timeIcon;  // the clock beside each frame's time in the strip
 
     void SetCanvasType(int type);
     void SetCanvasSize(int w, int h);  // the computed size; not kept
@@ -88,17 +88,17 @@ public:
 
     AniGifSettings* settings = nullptr;  // not owned
     std::string path;                    // empty for a clipboard image
-    CxImage image;
+    CDibImage image;
     int delay = 0;
     int effect = kAniGifEffectNone;
-    CxImage cache;  // the image at the size it was last drawn from the cache
+    CDibImage cache;  // the image at the size it was last drawn from the cache
     int cacheWidth = 0;
     int cacheHeight = 0;
 
     // Takes the image over (the source is left empty); false when it is invalid or has a zero side.
     // Photos with a side above kMaxSide are reduced unless Shift or Ctrl is held.
-    bool SetImage(CxImage& picture, const std::string& fromPath);
-    bool SetImage(CxImage& picture, const std::string& fromPath, bool keepFullSize);
+    bool SetImage(CDibImage& picture, const std::string& fromPath);
+    bool SetImage(CDibImage& picture, const std::string& fromPath, bool keepFullSize);
     // Draws into (x, y, w, h); the canvas rectangle inside it, empty when nothing was drawn.
     RECT Draw(CDC& dc, int x, int y, int w, int h, const AniGifDrawOptions& options);
     // The image on the clipboard as CF_DIB.
@@ -139,7 +139,7 @@ protected:
 };
 
 // Renders output image (frame, step) into image; false when it could not.
-using AniGifRenderer = std::function<bool(int frame, int step, CxImage& image)>;
+using AniGifRenderer = std::function<bool(int frame, int step, CDibImage& image)>;
 
 // Disposal method written in every graphic control extension.
 constexpr int kAniGifDisposal = 5;

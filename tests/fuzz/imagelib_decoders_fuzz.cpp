@@ -9,26 +9,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lumidrafts/imagelib/ximage.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 
 namespace {
 
-void Exercise(CxImage& im) {
+void Exercise(CDibImage& im) {
     if (!im.IsValid() || im.GetWidth() == 0 || im.GetHeight() == 0) std::abort();
     // Turns of long thin pictures grow to their square; keep each run short.
     if (im.GetWidth() > 128 || im.GetHeight() > 128) return;
-    CxImage turned;
-    if (!im.Rotate2(33.0f, &turned, CxImage::IM_BICUBIC, CxImage::OM_MIRROR)) std::abort();
-    CxImage small;
-    if (!im.Resample2(int32_t(im.GetWidth() / 2 + 1), int32_t(im.GetHeight() / 3 + 1), CxImage::IM_BICUBIC2,
-                      CxImage::OM_REPEAT, &small))
+    CDibImage turned;
+    if (!im.Rotate2(33.0f, &turned, CDibImage::IM_BICUBIC, CDibImage::OM_MIRROR)) std::abort();
+    CDibImage small;
+    if (!im.Resample2(int32_t(im.GetWidth() / 2 + 1), int32_t(im.GetHeight() / 3 + 1), CDibImage::IM_BICUBIC2,
+                      CDibImage::OM_REPEAT, &small))
         std::abort();
     if (!small.DecreaseBpp(8, true)) std::abort();
     FILE* sink = std::fopen("/dev/null", "wb");
     if (sink) {
-        CxImageGIF gif;
-        CxImage* list[2] = {&small, &turned};
+        CDibImageGIF gif;
+        CDibImage* list[2] = {&small, &turned};
         if (!gif.Encode(sink, list, 2)) std::abort();
         std::fclose(sink);
     }
@@ -38,7 +38,7 @@ void Exercise(CxImage& im) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    CxImage im;
+    CDibImage im;
     im.SetFrame(data[0] & 3);
     if (im.Decode(data + 1, size - 1)) {
         Exercise(im);
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (handle) {
         std::memcpy(GlobalLock(handle), data + 1, size - 1);
         GlobalUnlock(handle);
-        CxImage dib;
+        CDibImage dib;
         if (dib.CreateFromHANDLE(handle)) Exercise(dib);
         GlobalFree(handle);
     }

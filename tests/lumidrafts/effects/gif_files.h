@@ -1,7 +1,7 @@
 // GIF files the effects tests decode: written through the image library's encoder.
 #pragma once
 
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace effects_test {
 inline std::string WriteThreeFrameGif(const support::temp_dir& dir) {
     std::string path = dir / "three.gif";
     const RGBQUAD colours[3] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
-    CxImage frames[3];
-    CxImage* list[3];
+    CDibImage frames[3];
+    CDibImage* list[3];
     for (int i = 0; i < 3; ++i) {
         frames[i].Create(5, 4, 24);
         for (int y = 0; y < 4; ++y)
@@ -26,7 +26,7 @@ inline std::string WriteThreeFrameGif(const support::temp_dir& dir) {
     FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_TRUE(f);
     if (!f) return path;
-    CxImageGIF gif;
+    CDibImageGIF gif;
     EXPECT_TRUE(gif.Encode(f, list, 3, true));
     std::fclose(f);
     return path;

@@ -1,4 +1,4 @@
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include "test_images.h"
 
@@ -14,7 +14,7 @@ TEST(Container, PackedDibLayout) {
     } cases[] = {{5, 3, 24, 16, 0}, {5, 3, 8, 8, 256}, {9, 2, 4, 8, 16}, {33, 1, 1, 8, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bpp);
-        CxImage im;
+        CDibImage im;
         ASSERT_NE(im.Create(c.w, c.h, c.bpp), nullptr);
         const auto* head = static_cast<const BITMAPINFOHEADER*>(im.GetDIB());
         EXPECT_EQ(head->biSize, 40u);
@@ -27,7 +27,7 @@ TEST(Container, PackedDibLayout) {
         EXPECT_EQ(im.GetBits(0), static_cast<uint8_t*>(im.GetDIB()) + 40 + c.colours * 4);
     }
     // The bottom row is stored first.
-    CxImage im;
+    CDibImage im;
     im.Create(2, 2, 24);
     im.SetPixelColor(0, 1, test_images::Rgb(1, 2, 3));
     EXPECT_EQ(im.GetBits(0)[0], 3);
@@ -39,7 +39,7 @@ TEST(Container, RefusedSizesAndDepths) {
         uint32_t w, h, bpp;
     } cases[] = {{0, 5, 24}, {5, 0, 24}, {5, 5, 2}, {5, 5, 32}, {1u << 16, 1u << 12, 24}, {0x80000000u, 1, 8}};
     for (const Case& c : cases) {
-        CxImage im = Pattern(2, 2);
+        CDibImage im = Pattern(2, 2);
         EXPECT_EQ(im.Create(c.w, c.h, c.bpp), nullptr) << c.w << "x" << c.h << "x" << c.bpp;
         EXPECT_STRNE(im.GetLastError(), "");
         EXPECT_EQ(im.GetWidth(), 2u) << "a refused size leaves the image";
@@ -47,9 +47,9 @@ TEST(Container, RefusedSizesAndDepths) {
 }
 
 TEST(Container, TransferMovesAndEmptiesTheSource) {
-    CxImage src = Pattern(4, 3);
+    CDibImage src = Pattern(4, 3);
     src.SetFrameDelay(12);
-    CxImage copy(src), dst = Pattern(1, 1);
+    CDibImage copy(src), dst = Pattern(1, 1);
     ASSERT_TRUE(dst.Transfer(src));
     EXPECT_FALSE(src.IsValid());
     EXPECT_EQ(src.GetDIB(), nullptr);

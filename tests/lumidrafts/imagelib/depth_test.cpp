@@ -1,4 +1,4 @@
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include "test_images.h"
 
@@ -25,7 +25,7 @@ TEST(DecreaseBpp, EveryPixelTakesAnEntryOfTheGivenPalette) {
     const std::vector<RGBQUAD> pal = OddPalette();
     for (bool diffusion : {false, true}) {
         SCOPED_TRACE(diffusion);
-        CxImage im = Pattern(40, 30);
+        CDibImage im = Pattern(40, 30);
         ASSERT_TRUE(im.DecreaseBpp(8, diffusion, pal.data(), 0));
         ASSERT_EQ(im.GetBpp(), 8u);
         ASSERT_EQ(im.GetNumColors(), 256u);
@@ -37,7 +37,7 @@ TEST(DecreaseBpp, EveryPixelTakesAnEntryOfTheGivenPalette) {
 
 TEST(DecreaseBpp, WithoutDiffusionEachPixelTakesItsNearestEntry) {
     const std::vector<RGBQUAD> pal = OddPalette();
-    CxImage src = Pattern(16, 16), im(src);
+    CDibImage src = Pattern(16, 16), im(src);
     ASSERT_TRUE(im.DecreaseBpp(8, false, pal.data(), 0));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -57,7 +57,7 @@ TEST(DecreaseBpp, DiffusionKeepsTheAverageOfAFlatArea) {
     // Mid grey on a black and white palette: plain mapping gives one colour, diffusion about half white.
     RGBQUAD bw[2] = {Rgb(0, 0, 0), Rgb(255, 255, 255)};
     for (bool diffusion : {false, true}) {
-        CxImage im;
+        CDibImage im;
         im.Create(32, 32, 24);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) im.SetPixelColor(x, y, Rgb(128, 128, 128));
@@ -72,32 +72,32 @@ TEST(DecreaseBpp, DiffusionKeepsTheAverageOfAFlatArea) {
 }
 
 TEST(DecreaseBpp, StandardPalettesAndRefusedDepths) {
-    CxImage im = Pattern(8, 8);
+    CDibImage im = Pattern(8, 8);
     ASSERT_TRUE(im.DecreaseBpp(4, true));
     EXPECT_EQ(im.GetBpp(), 4u);
     EXPECT_EQ(im.GetNumColors(), 16u);
     for (uint32_t bits : {0u, 2u, 16u, 24u}) {
-        CxImage other = Pattern(4, 4);
+        CDibImage other = Pattern(4, 4);
         EXPECT_FALSE(other.DecreaseBpp(bits, false));
         EXPECT_EQ(other.GetBpp(), 24u);
         EXPECT_STRNE(other.GetLastError(), "");
     }
-    CxImage empty;
+    CDibImage empty;
     EXPECT_FALSE(empty.DecreaseBpp(8, false));
 }
 
 TEST(IncreaseBpp, RaisesDepthKeepingColours) {
     RGBQUAD bw[2] = {Rgb(0, 0, 0), Rgb(255, 255, 255)};
-    CxImage src = Pattern(9, 5);
+    CDibImage src = Pattern(9, 5);
     ASSERT_TRUE(src.DecreaseBpp(1, false, bw, 0));
     for (uint32_t bits : {4u, 8u, 24u}) {
         SCOPED_TRACE(bits);
-        CxImage im(src);
+        CDibImage im(src);
         ASSERT_TRUE(im.IncreaseBpp(bits));
         EXPECT_EQ(im.GetBpp(), bits);
         EXPECT_EQ(test_images::MaxDifference(im, src), 0);
     }
-    CxImage deep = Pattern(3, 3);
+    CDibImage deep = Pattern(3, 3);
     EXPECT_TRUE(deep.IncreaseBpp(24));
     EXPECT_FALSE(deep.IncreaseBpp(8));
     EXPECT_EQ(deep.GetBpp(), 24u);

@@ -1,4 +1,4 @@
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include "support/temp_dir.h"
 #include "test_images.h"
@@ -17,15 +17,15 @@ struct Format {
     const char* name;
     double tolerance;  // mean channel difference: JPEG is lossy
 };
-const Format kFormats[] = {{CXIMAGE_FORMAT_BMP, "a.bmp", 0},
-                           {CXIMAGE_FORMAT_GIF, "a.gif", 0},
-                           {CXIMAGE_FORMAT_JPG, "a.jpg", 4},
-                           {CXIMAGE_FORMAT_PNG, "a.png", 0},
-                           {CXIMAGE_FORMAT_TIF, "a.tif", 0}};
+const Format kFormats[] = {{DIBIMAGE_FORMAT_BMP, "a.bmp", 0},
+                           {DIBIMAGE_FORMAT_GIF, "a.gif", 0},
+                           {DIBIMAGE_FORMAT_JPG, "a.jpg", 4},
+                           {DIBIMAGE_FORMAT_PNG, "a.png", 0},
+                           {DIBIMAGE_FORMAT_TIF, "a.tif", 0}};
 
 // Blocks of 16 x 16 in few colours, so that a GIF holds them exactly and JPEG nearly so.
-CxImage Blocks() {
-    CxImage im;
+CDibImage Blocks() {
+    CDibImage im;
     im.Create(48, 32, 24);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
@@ -39,11 +39,11 @@ TEST(SaveLoad, EachFormatRoundTrips) {
     support::temp_dir dir;
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.name);
-        CxImage src = Blocks();
+        CDibImage src = Blocks();
         std::string path = dir / f.name;
         ASSERT_TRUE(src.Save(path.c_str(), f.id)) << src.GetLastError();
-        for (uint32_t asked : {f.id, uint32_t(CXIMAGE_FORMAT_UNKNOWN)}) {
-            CxImage back;
+        for (uint32_t asked : {f.id, uint32_t(DIBIMAGE_FORMAT_UNKNOWN)}) {
+            CDibImage back;
             ASSERT_TRUE(back.Load(path.c_str(), asked)) << back.GetLastError();
             EXPECT_EQ(back.GetType(), f.id);
             EXPECT_EQ(back.GetNumFrames(), 1);
@@ -59,12 +59,12 @@ TEST(SaveLoad, EachFormatRoundTrips) {
 
 TEST(SaveLoad, IndexedImagesSaveTheirColours) {
     support::temp_dir dir;
-    CxImage src = Pattern(9, 9);
+    CDibImage src = Pattern(9, 9);
     ASSERT_TRUE(src.DecreaseBpp(4, false));
-    for (uint32_t id : {uint32_t(CXIMAGE_FORMAT_PNG), uint32_t(CXIMAGE_FORMAT_GIF)}) {
+    for (uint32_t id : {uint32_t(DIBIMAGE_FORMAT_PNG), uint32_t(DIBIMAGE_FORMAT_GIF)}) {
         std::string path = dir / ("i" + std::to_string(id));
         ASSERT_TRUE(src.Save(path.c_str(), id));
-        CxImage back;
+        CDibImage back;
         ASSERT_TRUE(back.Load(path.c_str()));
         EXPECT_EQ(MaxDifference(back, src), 0) << id;
     }
@@ -72,25 +72,25 @@ TEST(SaveLoad, IndexedImagesSaveTheirColours) {
 
 TEST(SaveLoad, OtherFormatIdsFailWithTheLastErrorText) {
     support::temp_dir dir;
-    CxImage src = Blocks();
+    CDibImage src = Blocks();
     std::string bmp = dir / "a.bmp";
-    ASSERT_TRUE(src.Save(bmp.c_str(), CXIMAGE_FORMAT_BMP));
+    ASSERT_TRUE(src.Save(bmp.c_str(), DIBIMAGE_FORMAT_BMP));
     for (uint32_t id : {5u, 7u, 8u, 9u, 10u, 11u, 99u}) {
         SCOPED_TRACE(id);
-        CxImage im;
+        CDibImage im;
         std::string path = dir / ("x" + std::to_string(id));
         EXPECT_FALSE(src.Save(path.c_str(), id));
         EXPECT_STREQ(src.GetLastError(), "format not supported");
         EXPECT_FALSE(im.Load(bmp.c_str(), id));
         EXPECT_STREQ(im.GetLastError(), "format not supported");
     }
-    CxImage im;
-    EXPECT_FALSE(im.Load(bmp.c_str(), CXIMAGE_FORMAT_PNG)) << "a BMP is not a PNG";
+    CDibImage im;
+    EXPECT_FALSE(im.Load(bmp.c_str(), DIBIMAGE_FORMAT_PNG)) << "a BMP is not a PNG";
     EXPECT_STREQ(im.GetLastError(), "unknown or wrong format");
     EXPECT_FALSE(im.Load((dir / "missing.png").c_str()));
     EXPECT_STREQ(im.GetLastError(), "error opening file");
-    EXPECT_FALSE(src.Save((dir / "no/such/folder.bmp").c_str(), CXIMAGE_FORMAT_BMP));
-    EXPECT_FALSE(src.Save((dir / "no/such/folder.gif").c_str(), CXIMAGE_FORMAT_GIF));
+    EXPECT_FALSE(src.Save((dir / "no/such/folder.bmp").c_str(), DIBIMAGE_FORMAT_BMP));
+    EXPECT_FALSE(src.Save((dir / "no/such/folder.gif").c_str(), DIBIMAGE_FORMAT_GIF));
     EXPECT_STREQ(src.GetLastError(), "error opening file");
 }
 
@@ -98,7 +98,7 @@ TEST(SaveLoad, TruncatedAndCorruptFilesFailCleanly) {
     support::temp_dir dir;
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.name);
-        CxImage src = Pattern(40, 30);
+        CDibImage src = Pattern(40, 30);
         std::string path = dir / f.name;
         ASSERT_TRUE(src.Save(path.c_str(), f.id));
         const std::string bytes = support::temp_dir::read(path);
@@ -113,7 +113,7 @@ TEST(SaveLoad, TruncatedAndCorruptFilesFailCleanly) {
             }(),
         };
         for (size_t k = 0; k < std::size(damaged); ++k) {
-            CxImage im = Pattern(3, 3);
+            CDibImage im = Pattern(3, 3);
             bool ok = im.Decode(reinterpret_cast<const uint8_t*>(damaged[k].data()), damaged[k].size());
             if (!ok) {
                 EXPECT_STRNE(im.GetLastError(), "") << k;
@@ -124,18 +124,18 @@ TEST(SaveLoad, TruncatedAndCorruptFilesFailCleanly) {
             }
         }
     }
-    CxImage im;
+    CDibImage im;
     EXPECT_FALSE(im.Decode(nullptr, 0));
     EXPECT_FALSE(im.Decode(reinterpret_cast<const uint8_t*>("GIF89a"), 6));
 }
 
 TEST(LoadResource, TheClockBitmap) {
-    CxImage icon;
-    ASSERT_TRUE(icon.LoadResource(232, CXIMAGE_FORMAT_BMP)) << icon.GetLastError();
+    CDibImage icon;
+    ASSERT_TRUE(icon.LoadResource(232, DIBIMAGE_FORMAT_BMP)) << icon.GetLastError();
     EXPECT_EQ(icon.GetWidth(), 16u);
     EXPECT_EQ(icon.GetHeight(), 16u);
-    CxImage other;
-    EXPECT_FALSE(other.LoadResource(231, CXIMAGE_FORMAT_BMP));
+    CDibImage other;
+    EXPECT_FALSE(other.LoadResource(231, DIBIMAGE_FORMAT_BMP));
     EXPECT_STREQ(other.GetLastError(), "resource not found");
-    EXPECT_FALSE(other.LoadResource(232, CXIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(other.LoadResource(232, DIBIMAGE_FORMAT_PNG));
 }

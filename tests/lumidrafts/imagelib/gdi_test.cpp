@@ -1,4 +1,4 @@
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include "lumidrafts/platform/dc.h"
 #include "test_images.h"
@@ -14,7 +14,7 @@ using test_images::Rgb;
 using test_images::Same;
 
 TEST(BitmapHandle, RoundTripsThePixels) {
-    CxImage src = Pattern(13, 7);
+    CDibImage src = Pattern(13, 7);
     CDC screen;
     ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
     for (HDC dc : {HDC(nullptr), screen.GetSafeHdc()}) {
@@ -24,44 +24,44 @@ TEST(BitmapHandle, RoundTripsThePixels) {
         EXPECT_EQ(bitmap->width, 13);
         EXPECT_EQ(bitmap->height, 7);
         EXPECT_EQ(bitmap->bottomUp, dc == nullptr);
-        CxImage back;
+        CDibImage back;
         ASSERT_TRUE(back.CreateFromHBITMAP(bitmap, nullptr));
         EXPECT_EQ(back.GetBpp(), 24u);
         EXPECT_EQ(MaxDifference(back, src), 0);
         DeleteObject(bitmap);
     }
-    CxImage indexed = Pattern(5, 5);
+    CDibImage indexed = Pattern(5, 5);
     ASSERT_TRUE(indexed.DecreaseBpp(8, false));
     HBITMAP bitmap = indexed.MakeBitmap(nullptr);
-    CxImage back;
+    CDibImage back;
     ASSERT_TRUE(back.CreateFromHBITMAP(bitmap));
     EXPECT_EQ(MaxDifference(back, indexed), 0);
     DeleteObject(bitmap);
 }
 
 TEST(BitmapHandle, DeadHandlesFailWithTheirText) {
-    CxImage im = Pattern(2, 2);
+    CDibImage im = Pattern(2, 2);
     EXPECT_FALSE(im.CreateFromHBITMAP(nullptr));
     EXPECT_STREQ(im.GetLastError(), "GetDIBits failed");
     HBITMAP gone = im.MakeBitmap(nullptr);
     DeleteObject(gone);
     EXPECT_FALSE(im.CreateFromHBITMAP(gone));
     EXPECT_EQ(im.GetWidth(), 2u);
-    CxImage empty;
+    CDibImage empty;
     EXPECT_EQ(empty.MakeBitmap(nullptr), nullptr);
 }
 
 TEST(DibHandle, RoundTripsThePixelsAndPalette) {
     for (uint32_t bits : {24u, 8u, 4u, 1u}) {
         SCOPED_TRACE(bits);
-        CxImage src = Pattern(11, 6);
+        CDibImage src = Pattern(11, 6);
         if (bits < 24) {
             ASSERT_TRUE(src.DecreaseBpp(bits, true));
         }
         HGLOBAL h = src.CopyToHandle();
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(GlobalSize(h), src.GetSize());
-        CxImage back;
+        CDibImage back;
         ASSERT_TRUE(back.CreateFromHANDLE(h)) << back.GetLastError();
         EXPECT_EQ(back.GetBpp(), bits);
         EXPECT_EQ(MaxDifference(back, src), 0);
@@ -85,7 +85,7 @@ TEST(DibHandle, ReadsTopDownAnd32BitDibs) {
     HGLOBAL h = GlobalAlloc(GHND, dib.size());
     std::memcpy(GlobalLock(h), dib.data(), dib.size());
     GlobalUnlock(h);
-    CxImage im;
+    CDibImage im;
     ASSERT_TRUE(im.CreateFromHANDLE(h)) << im.GetLastError();
     EXPECT_TRUE(Same(im.GetPixelColor(0, 0), Rgb(255, 0, 0)));
     EXPECT_TRUE(Same(im.GetPixelColor(1, 0), Rgb(0, 255, 0)));
@@ -95,7 +95,7 @@ TEST(DibHandle, ReadsTopDownAnd32BitDibs) {
 }
 
 TEST(DibHandle, BrokenHandlesFail) {
-    CxImage src = Pattern(8, 8);
+    CDibImage src = Pattern(8, 8);
     HGLOBAL whole = src.CopyToHandle();
     const size_t size = GlobalSize(whole);
     auto withHeader = [&](size_t bytes, auto change) {
@@ -118,13 +118,13 @@ TEST(DibHandle, BrokenHandlesFail) {
         withHeader(size, [](BITMAPINFOHEADER& b) { b.biBitCount = 8, b.biClrUsed = 300; }),
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        CxImage im = Pattern(2, 2);
+        CDibImage im = Pattern(2, 2);
         EXPECT_FALSE(im.CreateFromHANDLE(cases[i])) << i;
         EXPECT_STRNE(im.GetLastError(), "") << i;
         EXPECT_EQ(im.GetWidth(), 2u) << i;
         GlobalFree(cases[i]);
     }
-    CxImage im;
+    CDibImage im;
     EXPECT_FALSE(im.CreateFromHANDLE(nullptr));
     GlobalFree(whole);
 }
@@ -136,7 +136,7 @@ TEST(Draw, ScalesIntoTheDeviceContext) {
     ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 20, 20));
     CBitmap* old = dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, 20, 20, RGB(0, 0, 0));
-    CxImage im;
+    CDibImage im;
     im.Create(2, 2, 24);
     im.SetPixelColor(0, 0, Rgb(255, 0, 0));
     im.SetPixelColor(1, 0, Rgb(0, 255, 0));
@@ -153,7 +153,7 @@ TEST(Draw, ScalesIntoTheDeviceContext) {
     EXPECT_TRUE(im.Draw(dc, 12, 12, -1, -1, &clip, true));
     EXPECT_EQ(dc.GetPixel(12, 12), RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(13, 12), RGB(0, 0, 0));
-    CxImage empty;
+    CDibImage empty;
     EXPECT_FALSE(empty.Draw(dc, 0, 0));
     dc.SelectObject(old);
 }

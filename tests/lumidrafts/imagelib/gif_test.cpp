@@ -1,4 +1,4 @@
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 
 #include "lumidrafts/platform/imaging/gif_memory.h"
 #include "support/temp_dir.h"
@@ -20,8 +20,8 @@ namespace {
 // Three 8-bit frames of 10 x 6 on one 256-entry palette, frame i holding index (x + y + i * 40) & 0xFF.
 struct ThreeFrames {
     std::vector<RGBQUAD> pal = std::vector<RGBQUAD>(256);
-    CxImage frames[3];
-    CxImage* list[3] = {&frames[0], &frames[1], &frames[2]};
+    CDibImage frames[3];
+    CDibImage* list[3] = {&frames[0], &frames[1], &frames[2]};
     ThreeFrames() {
         for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, 255 - i, (i * 3) & 0xFF);
         for (int f = 0; f < 3; ++f) {
@@ -34,7 +34,7 @@ struct ThreeFrames {
     }
 };
 
-std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullptr, bool localTables = false) {
+std::string Encode(CDibImageGIF& gif, CDibImage** list, int count, bool* ok = nullptr, bool localTables = false) {
     support::temp_dir dir;
     std::string path = dir / "out.gif";
     FILE* f = std::fopen(path.c_str(), "w+b");
@@ -48,7 +48,7 @@ std::string Encode(CxImageGIF& gif, CxImage** list, int count, bool* ok = nullpt
 
 TEST(GifEncode, ThreeFramesDecodeWithGiflibToTheSameFrames) {
     ThreeFrames t;
-    CxImageGIF gif;
+    CDibImageGIF gif;
     gif.SetComment("Lumidrafts");
     gif.SetLoops(0);
     gif.SetDisposalMethod(5);
@@ -108,7 +108,7 @@ TEST(GifEncode, ThreeFramesDecodeWithGiflibToTheSameFrames) {
 
 TEST(GifEncode, BytesFollowTheLayout) {
     ThreeFrames t;
-    CxImageGIF gif;
+    CDibImageGIF gif;
     gif.SetComment("hi");
     gif.SetLoops(3);
     gif.SetDisposalMethod(5);
@@ -153,7 +153,7 @@ TEST(GifEncode, OptionsChangeTheirBytesOnly) {
         bool commentExtension;
     } cases[] = {{1, "", false, false}, {0, "", true, false}, {1, "x", false, true}};
     for (const Case& c : cases) {
-        CxImageGIF gif;
+        CDibImageGIF gif;
         gif.SetLoops(c.loops);
         gif.SetComment(c.comment);
         std::string b = Encode(gif, t.list, 1);
@@ -161,7 +161,7 @@ TEST(GifEncode, OptionsChangeTheirBytesOnly) {
         EXPECT_EQ(b.find("\x21\xFE") != std::string::npos, c.commentExtension);
         EXPECT_EQ(uint8_t(b[13 + 768 + (c.loopExtension ? 19 : 0) + 3]), 0) << "disposal 0 by default";
     }
-    CxImageGIF gif;
+    CDibImageGIF gif;
     gif.SetComment(std::string(300, 'c').c_str());
     EXPECT_EQ(std::strlen(gif.GetComment()), 255u);
     gif.SetDisposalMethod(9);  // (9 x 4) & 0x1F = 4: disposal 1
@@ -173,7 +173,7 @@ TEST(GifEncode, OptionsChangeTheirBytesOnly) {
 
 TEST(GifEncode, RefusesMissingImagesWithItsTexts) {
     ThreeFrames t;
-    CxImageGIF gif;
+    CDibImageGIF gif;
     bool ok = true;
     EXPECT_EQ(Encode(gif, nullptr, 3, &ok), "");
     EXPECT_FALSE(ok);
@@ -181,12 +181,12 @@ TEST(GifEncode, RefusesMissingImagesWithItsTexts) {
     Encode(gif, t.list, 0, &ok);
     EXPECT_FALSE(ok);
     EXPECT_STREQ(gif.GetLastError(), "multipage GIF, no images!");
-    CxImage empty;
-    CxImage* withHole[3] = {&t.frames[0], nullptr, &t.frames[2]};
+    CDibImage empty;
+    CDibImage* withHole[3] = {&t.frames[0], nullptr, &t.frames[2]};
     EXPECT_EQ(Encode(gif, withHole, 3, &ok), "");
     EXPECT_FALSE(ok);
     EXPECT_STREQ(gif.GetLastError(), "Bad image pointer");
-    CxImage* withEmpty[1] = {&empty};
+    CDibImage* withEmpty[1] = {&empty};
     Encode(gif, withEmpty, 1, &ok);
     EXPECT_FALSE(ok);
     EXPECT_STREQ(gif.GetLastError(), "Bad image pointer");
@@ -194,22 +194,22 @@ TEST(GifEncode, RefusesMissingImagesWithItsTexts) {
 
 TEST(GifDecode, ChosenFrameDelayAndCount) {
     ThreeFrames t;
-    CxImageGIF gif;
+    CDibImageGIF gif;
     gif.SetDisposalMethod(1);
     support::temp_dir dir;
     std::string path = dir / "three.gif";
     support::temp_dir::write(path, Encode(gif, t.list, 3));
     for (int f = 0; f < 3; ++f) {
         SCOPED_TRACE(f);
-        CxImage im;
+        CDibImage im;
         im.SetFrame(f);
-        ASSERT_TRUE(im.Load(path.c_str(), CXIMAGE_FORMAT_GIF)) << im.GetLastError();
+        ASSERT_TRUE(im.Load(path.c_str(), DIBIMAGE_FORMAT_GIF)) << im.GetLastError();
         EXPECT_EQ(im.GetNumFrames(), 3);
         EXPECT_EQ(im.GetFrameDelay(), uint32_t(10 + f * 5));
-        EXPECT_EQ(im.GetType(), uint32_t(CXIMAGE_FORMAT_GIF));
+        EXPECT_EQ(im.GetType(), uint32_t(DIBIMAGE_FORMAT_GIF));
         EXPECT_EQ(test_images::MaxDifference(im, t.frames[f]), 0);
     }
-    CxImage beyond;
+    CDibImage beyond;
     beyond.SetFrame(3);
     EXPECT_FALSE(beyond.Load(path.c_str()));
     EXPECT_STREQ(beyond.GetLastError(), "frame not found");
@@ -219,10 +219,10 @@ TEST(GifDecode, ChosenFrameDelayAndCount) {
 TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
     // A 16 x 16 screen with three frames of 7000 x 7000 in one colour: each fits under the cap,
     // the first two and the screen do, all three do not.
-    CxImage big;
+    CDibImage big;
     ASSERT_TRUE(big.Create(7000, 7000, 1));
-    CxImage* one[1] = {&big};
-    CxImageGIF gif;
+    CDibImage* one[1] = {&big};
+    CDibImageGIF gif;
     gif.SetLoops(1);
     std::string single = Encode(gif, one, 1);
     ASSERT_FALSE(single.empty());
@@ -233,12 +233,12 @@ TEST(GifDecode, FramesThatTogetherPassThePixelCapFail) {
     file[6] = 16, file[7] = 0, file[8] = 16, file[9] = 0;
     file += frame + frame + frame + "\x3B";
     EXPECT_LT(file.size(), 300000u);
-    CxImage first;
+    CDibImage first;
     first.SetFrame(0);
     ASSERT_TRUE(first.Decode(reinterpret_cast<const uint8_t*>(file.data()), file.size())) << first.GetLastError();
     EXPECT_EQ(first.GetWidth(), 16u);
     EXPECT_EQ(first.GetNumFrames(), 3);
-    CxImage last;
+    CDibImage last;
     last.SetFrame(2);
     EXPECT_FALSE(last.Decode(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     EXPECT_STREQ(last.GetLastError(), "image too large");
@@ -255,8 +255,8 @@ TEST(GifEncode, FramesOfDifferentColoursReadBackAsWritten) {
     } cases[] = {{24, false}, {24, true}, {8, false}, {8, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bpp << " bits, local tables " << c.localTables);
-        CxImage frames[3];
-        CxImage* list[3] = {&frames[0], &frames[1], &frames[2]};
+        CDibImage frames[3];
+        CDibImage* list[3] = {&frames[0], &frames[1], &frames[2]};
         for (int f = 0; f < 3; ++f) {
             ASSERT_TRUE(frames[f].Create(8, 4, c.bpp));
             if (c.bpp == 8)
@@ -264,13 +264,13 @@ TEST(GifEncode, FramesOfDifferentColoursReadBackAsWritten) {
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 8; ++x) frames[f].SetPixelColor(x, y, colours[x == f ? f + 1 : f]);
         }
-        CxImageGIF gif;
+        CDibImageGIF gif;
         bool ok = false;
         std::string bytes = Encode(gif, list, 3, &ok, c.localTables);
         ASSERT_TRUE(ok) << gif.GetLastError();
         for (int f = 0; f < 3; ++f) {
             SCOPED_TRACE(f);
-            CxImage im;
+            CDibImage im;
             im.SetFrame(f);
             ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
             EXPECT_EQ(test_images::MaxDifference(im, frames[f]), 0);
@@ -284,23 +284,23 @@ TEST(GifEncode, FramesOfDifferentColoursReadBackAsWritten) {
 TEST(GifEncode, FramesOfMoreThan256ColoursTogetherShareTheStandardPalette) {
     // Two 16 x 16 frames of 256 colours each, none in common: together they do not fit in one
     // table, so both go on the standard palette, as the depth change puts them there.
-    CxImage frames[2];
-    CxImage* list[2] = {&frames[0], &frames[1]};
+    CDibImage frames[2];
+    CDibImage* list[2] = {&frames[0], &frames[1]};
     for (int f = 0; f < 2; ++f) {
         ASSERT_TRUE(frames[f].Create(16, 16, 24));
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) frames[f].SetPixelColor(x, y, Rgb(x * 16 + f * 8, y * 16, 128 + f * 64));
     }
-    CxImageGIF gif;
+    CDibImageGIF gif;
     bool ok = false;
     std::string bytes = Encode(gif, list, 2, &ok);
     ASSERT_TRUE(ok) << gif.GetLastError();
     for (int f = 0; f < 2; ++f) {
         SCOPED_TRACE(f);
-        CxImage im;
+        CDibImage im;
         im.SetFrame(f);
         ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
-        CxImage expected;
+        CDibImage expected;
         ASSERT_TRUE(expected.Copy(frames[f]));
         ASSERT_TRUE(expected.DecreaseBpp(8, true));
         EXPECT_EQ(test_images::MaxDifference(im, expected), 0);
@@ -312,13 +312,13 @@ TEST(GifDecode, TransparencyShowsWhiteWhateverTheBackgroundColour) {
     // index names a dark colour; the bytes are patched to make index 3 transparent.
     std::vector<RGBQUAD> pal(256);
     for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, 20, 40);
-    CxImage frame;
+    CDibImage frame;
     ASSERT_TRUE(frame.Create(6, 4, 8));
     std::memcpy(frame.GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) frame.SetPixelIndex(x, y, y == 0 ? 3 : 7);
-    CxImage* list[1] = {&frame};
-    CxImageGIF gif;
+    CDibImage* list[1] = {&frame};
+    CDibImageGIF gif;
     gif.SetLoops(1);
     std::string bytes = Encode(gif, list, 1);
     const size_t gce = 13 + 768;
@@ -327,7 +327,7 @@ TEST(GifDecode, TransparencyShowsWhiteWhateverTheBackgroundColour) {
     bytes[11] = 1;               // background index: a dark colour
     bytes[gce + 3] |= 1;         // transparency flag
     bytes[gce + 6] = 3;          // transparent index
-    CxImage im;
+    CDibImage im;
     ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
     ASSERT_EQ(im.GetWidth(), 8u);
     ASSERT_EQ(im.GetHeight(), 5u);
@@ -347,25 +347,25 @@ TEST(GifDecode, SmallerFramesAreComposedByTheDisposalOfTheOnesBefore) {
     // A 6 x 4 frame of index 7, then a 2 x 2 frame of index 9 at the top left.
     std::vector<RGBQUAD> pal(256);
     for (int i = 0; i < 256; ++i) pal[size_t(i)] = Rgb(i, i / 2, 255 - i);
-    CxImage big, small;
+    CDibImage big, small;
     big.Create(6, 4, 8);
     small.Create(2, 2, 8);
-    for (CxImage* im : {&big, &small}) std::memcpy(im->GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
+    for (CDibImage* im : {&big, &small}) std::memcpy(im->GetPalette(), pal.data(), 256 * sizeof(RGBQUAD));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) big.SetPixelIndex(x, y, 7);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) small.SetPixelIndex(x, y, 9);
-    CxImage* list[2] = {&big, &small};
+    CDibImage* list[2] = {&big, &small};
     struct Case {
         int disposal;
         RGBQUAD outside;                                 // what the second frame shows beside its own pixels
     } cases[] = {{1, pal[7]}, {2, Rgb(255, 255, 255)}};  // disposal 2 clears to transparent, shown white
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disposal);
-        CxImageGIF gif;
+        CDibImageGIF gif;
         gif.SetDisposalMethod(c.disposal);
         std::string bytes = Encode(gif, list, 2);
-        CxImage im;
+        CDibImage im;
         im.SetFrame(1);
         ASSERT_TRUE(im.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << im.GetLastError();
         ASSERT_EQ(im.GetWidth(), 6u);

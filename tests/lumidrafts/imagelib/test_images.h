@@ -1,7 +1,7 @@
 // Small pictures made by the tests, and pixel comparisons.
 #pragma once
 
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +15,8 @@ inline RGBQUAD Rgb(int r, int g, int b) {
 }
 
 // A 24-bit picture whose every pixel differs: red follows x, green y, blue both.
-inline CxImage Pattern(int w, int h) {
-    CxImage im;
+inline CDibImage Pattern(int w, int h) {
+    CDibImage im;
     im.Create(uint32_t(w), uint32_t(h), 24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -30,7 +30,7 @@ inline bool Same(RGBQUAD a, RGBQUAD b) {
 }
 
 // Largest channel difference over all pixels; -1 when the sizes differ.
-inline int MaxDifference(const CxImage& a, const CxImage& b) {
+inline int MaxDifference(const CDibImage& a, const CDibImage& b) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return -1;
     int worst = 0;
     for (int y = 0; y < int(a.GetHeight()); ++y)
@@ -43,7 +43,7 @@ inline int MaxDifference(const CxImage& a, const CxImage& b) {
 }
 
 // Mean channel difference over all pixels; -1 when the sizes differ.
-inline double MeanDifference(const CxImage& a, const CxImage& b) {
+inline double MeanDifference(const CDibImage& a, const CDibImage& b) {
     if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return -1;
     double sum = 0;
     for (int y = 0; y < int(a.GetHeight()); ++y)

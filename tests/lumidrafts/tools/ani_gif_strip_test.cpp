@@ -2,7 +2,7 @@
 
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/controls/double_buffer.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 
 #include "support/temp_dir.h"
 #include "tests/lumidrafts/controls/window_fixture.h"
@@ -16,8 +16,8 @@
 namespace {
 
 // Frame i is an image i + 10 pixels wide, so the order shows in the widths.
-CxImage Sized(int w, int h) {
-    CxImage image;
+CDibImage Sized(int w, int h) {
+    CDibImage image;
     image.Create(uint32_t(w), uint32_t(h), 24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) image.SetPixelColor(x, y, RGBQUAD{200, 100, 50, 0});
@@ -25,7 +25,7 @@ CxImage Sized(int w, int h) {
 }
 
 void Fill(CAniGifCtrl& strip, int count) {
-    std::vector<CxImage> images;
+    std::vector<CDibImage> images;
     for (int i = 0; i < count; ++i) images.push_back(Sized(10 + i, 20));
     ASSERT_TRUE(strip.AddImages(images, std::vector<std::string>(size_t(count)), true));
     strip.SetSelection({});
@@ -203,7 +203,7 @@ TEST_F(AniGifStripTest, HitsNeedTheFittedCanvasOrTheTimeLabel) {
 
 TEST_F(AniGifStripTest, CanvasSizeFollowsTheRuleOverAllFrames) {
     CAniGifCtrl strip;
-    std::vector<CxImage> images;
+    std::vector<CDibImage> images;
     images.push_back(Sized(30, 50));
     images.push_back(Sized(60, 20));
     images.push_back(Sized(40, 40));
@@ -288,15 +288,15 @@ TEST_F(AniGifStripTest, AFileOfThreeFramesInsertedBeforeFrameTwoGivesThreeSelect
     support::temp_dir dir;
     const std::string path = dir / "three.gif";
     {
-        CxImage frames[3];
-        CxImage* list[3];
+        CDibImage frames[3];
+        CDibImage* list[3];
         for (int i = 0; i < 3; ++i) {
             frames[i] = Sized(20 + i, 10);
             frames[i].DecreaseBpp(8, false);
             frames[i].SetFrameDelay(uint32_t(12 + i));
             list[i] = &frames[i];
         }
-        CxImageGIF gif;
+        CDibImageGIF gif;
         FILE* file = std::fopen(path.c_str(), "w+b");
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(gif.Encode(file, list, 3));
@@ -457,7 +457,7 @@ TEST_F(AniGifStripWindowTest, PaintingShowsSelectedCellsTimesAndTheDropBar) {
     DoubleBuffer buffer;
     ASSERT_TRUE(buffer.CreateForWindow(nullptr, 560, 140));
     strip.PaintStrip(buffer.GetDC(), 560, 140);
-    CxImage shot;
+    CDibImage shot;
     HBITMAP bitmap = static_cast<HBITMAP>(buffer.GetDC().GetCurrentObject(GdiObject::kBitmap));
     ASSERT_TRUE(shot.CreateFromHBITMAP(bitmap));
     auto colour = [&](int x, int y) {

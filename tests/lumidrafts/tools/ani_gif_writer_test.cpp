@@ -31,8 +31,8 @@ protected:
     COptionsFields saved;
 };
 
-CxImage Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint32_t delay = 0) {
-    CxImage image;
+CDibImage Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint32_t delay = 0) {
+    CDibImage image;
     image.Create(uint32_t(w), uint32_t(h), 24);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) image.SetPixelColor(x, y, RGBQUAD{b, g, r, 0});
@@ -105,7 +105,7 @@ private:
 };
 
 // Solid frames of a colour per frame index, a lighter one for transition steps.
-bool RenderSolid(int frame, int step, CxImage& image) {
+bool RenderSolid(int frame, int step, CDibImage& image) {
     image = Solid(16, 12, uint8_t(60 * frame), uint8_t(step * 2), 200, step != 0 ? 7 : uint32_t(20 + frame));
     return true;
 }
@@ -166,8 +166,8 @@ TEST(AniGifWriter, CancelInAnyPassKeepsTheOldFile) {
 TEST(AniGifWriter, AFrameThatFailsToRenderFailsTheBuildAndWritesNothing) {
     support::temp_dir dir;
     const std::string path = dir / "out.gif";
-    auto failSecond = [](int frame, int step, CxImage& image) { return frame != 1 && RenderSolid(frame, step, image); };
-    auto emptySecond = [](int frame, int step, CxImage& image) {
+    auto failSecond = [](int frame, int step, CDibImage& image) { return frame != 1 && RenderSolid(frame, step, image); };
+    auto emptySecond = [](int frame, int step, CDibImage& image) {
         return frame == 1 ? true : RenderSolid(frame, step, image);
     };
     std::string error;
@@ -248,7 +248,7 @@ TEST_F(AniGifModelTest, TakingAnImageLimitsItsSideAndSetsItsDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w * 10000 + c.h);
         AniGifFrame frame(&settings);
-        CxImage image = Solid(c.w, c.h, 10, 20, 30, c.ownDelay);
+        CDibImage image = Solid(c.w, c.h, 10, 20, 30, c.ownDelay);
         ASSERT_TRUE(frame.SetImage(image, "/p/a.png", c.keep));
         EXPECT_FALSE(image.IsValid()) << "taken over";
         EXPECT_EQ(int(frame.image.GetWidth()), c.wantW);
@@ -257,10 +257,10 @@ TEST_F(AniGifModelTest, TakingAnImageLimitsItsSideAndSetsItsDelay) {
         EXPECT_EQ(frame.path, "/p/a.png");
     }
     AniGifFrame orphan(nullptr);
-    CxImage image = Solid(4, 4, 0, 0, 0);
+    CDibImage image = Solid(4, 4, 0, 0, 0);
     ASSERT_TRUE(orphan.SetImage(image, "", false));
     EXPECT_EQ(orphan.delay, 200);
-    CxImage empty;
+    CDibImage empty;
     EXPECT_FALSE(orphan.SetImage(empty, "", false));
 }
 
@@ -270,7 +270,7 @@ protected:
     void SetUp() override {
         AniGifModelTest::SetUp();
         strip = std::make_unique<CAniGifCtrl>();
-        std::vector<CxImage> images;
+        std::vector<CDibImage> images;
         images.push_back(Solid(40, 20, 255, 0, 0));
         images.push_back(Solid(40, 20, 0, 0, 255));
         ASSERT_TRUE(strip->AddImages(images, {"a", "b"}, true));
@@ -284,7 +284,7 @@ protected:
     // The rendered output image's colour at (x, y) as 0xRRGGBB.
     uint32_t At(int effect, int step, int x, int y) {
         strip->GetFrame(0)->effect = effect;
-        CxImage image;
+        CDibImage image;
         EXPECT_TRUE(strip->RenderOutputFrame(0, step, image));
         const RGBQUAD c = image.GetPixelColor(x, y);
         return uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
@@ -328,7 +328,7 @@ TEST_F(AniGifDrawTest, TransitionStepsPlaceAndFadeTheTwoFrames) {
 
 TEST_F(AniGifDrawTest, ImagesFitTheCanvasByTheStretchRule) {
     // A 20 x 20 photo on the 40 x 20 canvas of the first frame, aligned left.
-    std::vector<CxImage> images;
+    std::vector<CDibImage> images;
     images.push_back(Solid(20, 20, 255, 255, 0));
     strip->SetSelection({});
     ASSERT_TRUE(strip->AddImages(images, {"c"}, true));
@@ -344,7 +344,7 @@ TEST_F(AniGifDrawTest, ImagesFitTheCanvasByTheStretchRule) {
     };
     for (const Case& c : cases) {
         strip->GetSettings().SetStretchType(c.stretch);
-        CxImage image;
+        CDibImage image;
         ASSERT_TRUE(strip->RenderOutputFrame(2, 0, image));
         EXPECT_EQ(image.GetWidth(), 40u);
         const RGBQUAD p = image.GetPixelColor(c.x, 10);
@@ -355,11 +355,11 @@ TEST_F(AniGifDrawTest, ImagesFitTheCanvasByTheStretchRule) {
 
 TEST_F(AniGifDrawTest, ATurnedFrameIsDrawnTurnedAtOnce) {
     // Left half red, right half blue on a square: after a right turn the top half is red.
-    CxImage halves = Solid(20, 20, 255, 0, 0);
+    CDibImage halves = Solid(20, 20, 255, 0, 0);
     for (int y = 0; y < 20; ++y)
         for (int x = 10; x < 20; ++x) halves.SetPixelColor(x, y, RGBQUAD{255, 0, 0, 0});
     strip->ClearAll(true);
-    std::vector<CxImage> images;
+    std::vector<CDibImage> images;
     images.push_back(std::move(halves));
     ASSERT_TRUE(strip->AddImages(images, {""}, true));
     EXPECT_TRUE(Near(At(0, 0, 15, 5), 0x0000FF));
@@ -374,7 +374,7 @@ class AniGifBuildWindowTest : public DialogWindowTest {};
 TEST_F(AniGifBuildWindowTest, ThreeFramesWithEffectsNoneRightNoneGiveTwelveImages) {
     support::temp_dir dir;
     CAniGifCtrl strip;
-    std::vector<CxImage> images;
+    std::vector<CDibImage> images;
     images.push_back(Solid(60, 40, 255, 0, 0, 30));
     images.push_back(Solid(60, 40, 0, 255, 0, 40));
     images.push_back(Solid(60, 40, 0, 0, 255));

@@ -34,10 +34,10 @@ public:
                       {"blue", 50, 80, 210, 120, 90},
                       {"gold", 220, 180, 40, 120, 90},
                       {"grey", 120, 120, 120, 120, 90}};
-        std::vector<CxImage> images;
+        std::vector<CDibImage> images;
         std::vector<std::string> names;
         for (const auto& f : frames) {
-            CxImage image;
+            CDibImage image;
             image.Create(uint32_t(f.w), uint32_t(f.h), 24);
             for (int y = 0; y < f.h; ++y)
                 for (int x = 0; x < f.w; ++x) {

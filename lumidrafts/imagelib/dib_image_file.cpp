@@ -1,8 +1,8 @@
 // Loading and saving by format id: GIF through the library's own codec, BMP, JPEG, PNG and TIFF
 // through the imaging layer's codecs; built-in bitmap resources.
 #include "lumidrafts/common/resources.h"
-#include "lumidrafts/imagelib/ximage.h"
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 
 #include <cstring>
@@ -16,10 +16,10 @@ constexpr long kMaxFileBytes = 1L << 30;
 
 const char* MimeOf(uint32_t type) {
     switch (type) {
-    case CXIMAGE_FORMAT_BMP: return "image/bmp";
-    case CXIMAGE_FORMAT_JPG: return "image/jpeg";
-    case CXIMAGE_FORMAT_PNG: return "image/png";
-    case CXIMAGE_FORMAT_TIF: return "image/tiff";
+    case DIBIMAGE_FORMAT_BMP: return "image/bmp";
+    case DIBIMAGE_FORMAT_JPG: return "image/jpeg";
+    case DIBIMAGE_FORMAT_PNG: return "image/png";
+    case DIBIMAGE_FORMAT_TIF: return "image/tiff";
     default: return nullptr;
     }
 }
@@ -39,8 +39,8 @@ bool EncoderFor(const char* mime, Gdiplus::CLSID& out) {
 }
 
 bool IsSupportedType(uint32_t type) {
-    return type == CXIMAGE_FORMAT_BMP || type == CXIMAGE_FORMAT_GIF || type == CXIMAGE_FORMAT_JPG ||
-           type == CXIMAGE_FORMAT_PNG || type == CXIMAGE_FORMAT_TIF;
+    return type == DIBIMAGE_FORMAT_BMP || type == DIBIMAGE_FORMAT_GIF || type == DIBIMAGE_FORMAT_JPG ||
+           type == DIBIMAGE_FORMAT_PNG || type == DIBIMAGE_FORMAT_TIF;
 }
 
 bool ReadFile(const char* path, std::vector<uint8_t>& out) {
@@ -55,7 +55,7 @@ bool ReadFile(const char* path, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-bool CxImage::Load(const char* path, uint32_t imageType) {
+bool CDibImage::Load(const char* path, uint32_t imageType) {
     std::vector<uint8_t> bytes;
     if (!path || !ReadFile(path, bytes)) {
         SetLastError("error opening file");
@@ -64,18 +64,18 @@ bool CxImage::Load(const char* path, uint32_t imageType) {
     return Decode(bytes.data(), bytes.size(), imageType);
 }
 
-bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t imageType) {
-    if (imageType != CXIMAGE_FORMAT_UNKNOWN && !IsSupportedType(imageType)) {
+bool CDibImage::Decode(const uint8_t* data, size_t size, uint32_t imageType) {
+    if (imageType != DIBIMAGE_FORMAT_UNKNOWN && !IsSupportedType(imageType)) {
         SetLastError("format not supported");
         return false;
     }
     uint32_t found = DetectImageFormat(data, size);
-    if (found == CXIMAGE_FORMAT_UNKNOWN || (imageType != CXIMAGE_FORMAT_UNKNOWN && found != imageType)) {
+    if (found == DIBIMAGE_FORMAT_UNKNOWN || (imageType != DIBIMAGE_FORMAT_UNKNOWN && found != imageType)) {
         SetLastError("unknown or wrong format");
         return false;
     }
-    if (found == CXIMAGE_FORMAT_GIF) {
-        CxImageGIF gif;
+    if (found == DIBIMAGE_FORMAT_GIF) {
+        CDibImageGIF gif;
         gif.SetFrame(frame_);
         bool ok = gif.Decode(data, size);
         numFrames_ = gif.GetNumFrames();
@@ -85,13 +85,13 @@ bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t imageType) {
         }
         TakePixels(gif);
         frameDelay_ = gif.GetFrameDelay();
-        type_ = CXIMAGE_FORMAT_GIF;
+        type_ = DIBIMAGE_FORMAT_GIF;
         return true;
     }
     return DecodeWithPlatform(data, size, found);
 }
 
-bool CxImage::DecodeWithPlatform(const uint8_t* data, size_t size, uint32_t type) {
+bool CDibImage::DecodeWithPlatform(const uint8_t* data, size_t size, uint32_t type) {
     Gdiplus::MemoryStream stream(data, size);
     Gdiplus::Bitmap bitmap(&stream);
     if (bitmap.GetLastStatus() != Gdiplus::Ok || bitmap.GetWidth() == 0 || bitmap.GetHeight() == 0) {
@@ -124,7 +124,7 @@ bool CxImage::DecodeWithPlatform(const uint8_t* data, size_t size, uint32_t type
     return true;
 }
 
-bool CxImage::Save(const char* path, uint32_t imageType) {
+bool CDibImage::Save(const char* path, uint32_t imageType) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -133,15 +133,15 @@ bool CxImage::Save(const char* path, uint32_t imageType) {
         SetLastError("error opening file");
         return false;
     }
-    if (imageType == CXIMAGE_FORMAT_GIF) {
+    if (imageType == DIBIMAGE_FORMAT_GIF) {
         std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path, "wb"), std::fclose);
         if (!f) {
             SetLastError("error opening file");
             return false;
         }
-        CxImageGIF gif;
+        CDibImageGIF gif;
         gif.SetLoops(1);  // a still picture: no loop extension
-        CxImage* list[] = {this};
+        CDibImage* list[] = {this};
         bool ok = gif.Encode(f.get(), list, 1);
         if (std::fflush(f.get()) != 0 || std::ferror(f.get())) ok = false;
         if (!ok) SetLastError(*gif.GetLastError() ? gif.GetLastError() : "error writing file");
@@ -182,8 +182,8 @@ bool CxImage::Save(const char* path, uint32_t imageType) {
     return true;
 }
 
-bool CxImage::LoadResource(uint32_t resource, uint32_t imageType, void* /*module*/) {
-    if (imageType != CXIMAGE_FORMAT_BMP) {
+bool CDibImage::LoadResource(uint32_t resource, uint32_t imageType, void* /*module*/) {
+    if (imageType != DIBIMAGE_FORMAT_BMP) {
         SetLastError("format not supported");
         return false;
     }
@@ -195,7 +195,7 @@ bool CxImage::LoadResource(uint32_t resource, uint32_t imageType, void* /*module
     }
     int32_t saved = frame_;
     frame_ = 0;
-    bool ok = Decode(data, size, CXIMAGE_FORMAT_BMP);
+    bool ok = Decode(data, size, DIBIMAGE_FORMAT_BMP);
     frame_ = saved;
     return ok;
 }

@@ -1,6 +1,6 @@
 // Pixel depth changes: raising an image to more bits with its colours kept, and reducing it to a
 // palette (given or standard) by nearest colour, optionally with Floyd-Steinberg error diffusion.
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +70,7 @@ private:
 
 }  // namespace
 
-bool CxImage::IncreaseBpp(uint32_t bits) {
+bool CDibImage::IncreaseBpp(uint32_t bits) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -84,7 +84,7 @@ bool CxImage::IncreaseBpp(uint32_t bits) {
         return false;
     }
     if (bits == GetBpp()) return true;
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!out.Create(GetWidth(), GetHeight(), bits)) {
         SetLastError(out.GetLastError());
         return false;
@@ -105,7 +105,7 @@ bool CxImage::IncreaseBpp(uint32_t bits) {
     return true;
 }
 
-bool CxImage::DecreaseBpp(uint32_t bits, bool errorDiffusion, const RGBQUAD* palette, uint32_t importantColours) {
+bool CDibImage::DecreaseBpp(uint32_t bits, bool errorDiffusion, const RGBQUAD* palette, uint32_t importantColours) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -115,7 +115,7 @@ bool CxImage::DecreaseBpp(uint32_t bits, bool errorDiffusion, const RGBQUAD* pal
         return false;
     }
     const int32_t w = int32_t(GetWidth()), h = int32_t(GetHeight());
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!out.Create(GetWidth(), GetHeight(), bits)) {
         SetLastError(out.GetLastError());
         return false;

@@ -1,5 +1,5 @@
 // The image container: creation, copies, hand-over and pixel access over the packed DIB.
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include <cstring>
 #include <new>
@@ -14,25 +14,25 @@ const BITMAPINFOHEADER& Header(const std::vector<uint8_t>& dib) {
 
 }  // namespace
 
-CxImage::CxImage(uint32_t imageType) : type_(imageType) {}
+CDibImage::CDibImage(uint32_t imageType) : type_(imageType) {}
 
-CxImage::~CxImage() = default;
+CDibImage::~CDibImage() = default;
 
-CxImage::CxImage(const CxImage& other) = default;
+CDibImage::CDibImage(const CDibImage& other) = default;
 
-CxImage& CxImage::operator=(const CxImage& other) = default;
+CDibImage& CDibImage::operator=(const CDibImage& other) = default;
 
-void* CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imageType) {
+void* CDibImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imageType) {
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
-        SetLastError("CxImage::Create : width and height must be above 0");
+        SetLastError("CDibImage::Create : width and height must be above 0");
         return nullptr;
     }
     if (uint64_t(width) * height > kMaxPixels) {
-        SetLastError("CxImage::Create : image too large");
+        SetLastError("CDibImage::Create : image too large");
         return nullptr;
     }
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24) {
-        SetLastError("CxImage::Create : 1, 4, 8 or 24 bits per pixel only");
+        SetLastError("CDibImage::Create : 1, 4, 8 or 24 bits per pixel only");
         return nullptr;
     }
     uint32_t colours = bpp <= 8 ? 1u << bpp : 0;
@@ -42,7 +42,7 @@ void* CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t im
     try {
         dib.assign(offset + stride * height, 0);
     } catch (const std::bad_alloc&) {
-        SetLastError("CxImage::Create : out of memory");
+        SetLastError("CDibImage::Create : out of memory");
         return nullptr;
     }
     BITMAPINFOHEADER head;
@@ -60,17 +60,17 @@ void* CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t im
     }
     dib_ = std::move(dib);
     bitsOffset_ = offset;
-    if (imageType != CXIMAGE_FORMAT_UNKNOWN) type_ = imageType;
+    if (imageType != DIBIMAGE_FORMAT_UNKNOWN) type_ = imageType;
     return dib_.data();
 }
 
-bool CxImage::Destroy() {
+bool CDibImage::Destroy() {
     std::vector<uint8_t>().swap(dib_);
     bitsOffset_ = 0;
     return true;
 }
 
-bool CxImage::Transfer(CxImage& from) {
+bool CDibImage::Transfer(CDibImage& from) {
     if (&from == this) return true;
     dib_ = std::move(from.dib_);
     bitsOffset_ = from.bitsOffset_;
@@ -86,42 +86,42 @@ bool CxImage::Transfer(CxImage& from) {
     return true;
 }
 
-bool CxImage::Copy(const CxImage& from) {
+bool CDibImage::Copy(const CDibImage& from) {
     if (&from != this) *this = from;
     return true;
 }
 
-void CxImage::TakePixels(CxImage& from) {
+void CDibImage::TakePixels(CDibImage& from) {
     dib_ = std::move(from.dib_);
     bitsOffset_ = from.bitsOffset_;
     from.dib_.clear();
     from.bitsOffset_ = 0;
 }
 
-uint32_t CxImage::GetWidth() const { return IsValid() ? uint32_t(Header(dib_).biWidth) : 0; }
-uint32_t CxImage::GetHeight() const { return IsValid() ? uint32_t(Header(dib_).biHeight) : 0; }
-uint32_t CxImage::GetBpp() const { return IsValid() ? Header(dib_).biBitCount : 0; }
-uint32_t CxImage::GetEffWidth() const { return IsValid() ? StrideOf(GetWidth(), GetBpp()) : 0; }
-uint32_t CxImage::GetNumColors() const { return IsValid() ? Header(dib_).biClrUsed : 0; }
+uint32_t CDibImage::GetWidth() const { return IsValid() ? uint32_t(Header(dib_).biWidth) : 0; }
+uint32_t CDibImage::GetHeight() const { return IsValid() ? uint32_t(Header(dib_).biHeight) : 0; }
+uint32_t CDibImage::GetBpp() const { return IsValid() ? Header(dib_).biBitCount : 0; }
+uint32_t CDibImage::GetEffWidth() const { return IsValid() ? StrideOf(GetWidth(), GetBpp()) : 0; }
+uint32_t CDibImage::GetNumColors() const { return IsValid() ? Header(dib_).biClrUsed : 0; }
 
-RGBQUAD* CxImage::GetPalette() {
+RGBQUAD* CDibImage::GetPalette() {
     return GetNumColors() ? reinterpret_cast<RGBQUAD*>(dib_.data() + sizeof(BITMAPINFOHEADER)) : nullptr;
 }
-const RGBQUAD* CxImage::GetPalette() const {
+const RGBQUAD* CDibImage::GetPalette() const {
     return GetNumColors() ? reinterpret_cast<const RGBQUAD*>(dib_.data() + sizeof(BITMAPINFOHEADER)) : nullptr;
 }
 
-uint8_t* CxImage::GetBits(uint32_t row) {
+uint8_t* CDibImage::GetBits(uint32_t row) {
     if (!IsValid() || row >= GetHeight()) return nullptr;
     return dib_.data() + bitsOffset_ + size_t(row) * GetEffWidth();
 }
 
-const uint8_t* CxImage::GetBits(uint32_t row) const {
+const uint8_t* CDibImage::GetBits(uint32_t row) const {
     if (!IsValid() || row >= GetHeight()) return nullptr;
     return dib_.data() + bitsOffset_ + size_t(row) * GetEffWidth();
 }
 
-uint8_t CxImage::GetPixelIndex(int32_t x, int32_t y) const {
+uint8_t CDibImage::GetPixelIndex(int32_t x, int32_t y) const {
     if (!IsValid() || GetBpp() > 8 || x < 0 || y < 0 || uint32_t(x) >= GetWidth() || uint32_t(y) >= GetHeight())
         return 0;
     const uint8_t* row = RowTop(y);
@@ -132,7 +132,7 @@ uint8_t CxImage::GetPixelIndex(int32_t x, int32_t y) const {
     }
 }
 
-void CxImage::SetPixelIndex(int32_t x, int32_t y, uint8_t index) {
+void CDibImage::SetPixelIndex(int32_t x, int32_t y, uint8_t index) {
     if (!IsValid() || GetBpp() > 8 || x < 0 || y < 0 || uint32_t(x) >= GetWidth() || uint32_t(y) >= GetHeight()) return;
     uint8_t* row = RowTop(y);
     switch (GetBpp()) {
@@ -151,7 +151,7 @@ void CxImage::SetPixelIndex(int32_t x, int32_t y, uint8_t index) {
     }
 }
 
-RGBQUAD CxImage::GetPixelColor(int32_t x, int32_t y) const {
+RGBQUAD CDibImage::GetPixelColor(int32_t x, int32_t y) const {
     RGBQUAD c;
     if (!IsValid() || x < 0 || y < 0 || uint32_t(x) >= GetWidth() || uint32_t(y) >= GetHeight()) return c;
     if (GetBpp() <= 8) {
@@ -167,7 +167,7 @@ RGBQUAD CxImage::GetPixelColor(int32_t x, int32_t y) const {
     return c;
 }
 
-void CxImage::SetPixelColor(int32_t x, int32_t y, RGBQUAD colour) {
+void CDibImage::SetPixelColor(int32_t x, int32_t y, RGBQUAD colour) {
     if (!IsValid() || x < 0 || y < 0 || uint32_t(x) >= GetWidth() || uint32_t(y) >= GetHeight()) return;
     if (GetBpp() <= 8) {
         // The nearest palette entry.
@@ -188,8 +188,8 @@ void CxImage::SetPixelColor(int32_t x, int32_t y, RGBQUAD colour) {
     p[2] = colour.rgbRed;
 }
 
-bool CxImage::TakeArgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t strideInPixels) {
-    CxImage out;
+bool CDibImage::TakeArgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t strideInPixels) {
+    CDibImage out;
     if (!out.Create(uint32_t(width), uint32_t(height), 24)) {
         SetLastError(out.GetLastError());
         return false;
@@ -211,10 +211,10 @@ bool CxImage::TakeArgb(const uint32_t* pixels, int32_t width, int32_t height, in
 }
 
 uint32_t DetectImageFormat(const uint8_t* d, size_t n) {
-    if (n >= 2 && d[0] == 'B' && d[1] == 'M') return CXIMAGE_FORMAT_BMP;
-    if (n >= 6 && std::memcmp(d, "GIF8", 4) == 0) return CXIMAGE_FORMAT_GIF;
-    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return CXIMAGE_FORMAT_JPG;
-    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return CXIMAGE_FORMAT_PNG;
-    if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return CXIMAGE_FORMAT_TIF;
-    return CXIMAGE_FORMAT_UNKNOWN;
+    if (n >= 2 && d[0] == 'B' && d[1] == 'M') return DIBIMAGE_FORMAT_BMP;
+    if (n >= 6 && std::memcmp(d, "GIF8", 4) == 0) return DIBIMAGE_FORMAT_GIF;
+    if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return DIBIMAGE_FORMAT_JPG;
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return DIBIMAGE_FORMAT_PNG;
+    if (n >= 4 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return DIBIMAGE_FORMAT_TIF;
+    return DIBIMAGE_FORMAT_UNKNOWN;
 }

@@ -1,7 +1,7 @@
 // Turns and resampling: exact quarter and half turns that keep the pixel depth, the free
 // rotation about the centre with its interpolation and overflow rules, and resampling by area
 // averaging or interpolation. Free rotation and resampling give 24-bit images.
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ struct Plane {
     const float* At(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
 };
 
-bool ToPlane(const CxImage& im, Plane& p) {
+bool ToPlane(const CDibImage& im, Plane& p) {
     p.w = int(im.GetWidth());
     p.h = int(im.GetHeight());
     try {
@@ -38,13 +38,13 @@ bool ToPlane(const CxImage& im, Plane& p) {
 int MapIndex(int i, int n, int overflow, bool backgroundOutside) {
     if (i >= 0 && i < n) return i;
     switch (overflow) {
-    case CxImage::OM_WRAP: return ((i % n) + n) % n;
-    case CxImage::OM_MIRROR: {
+    case CDibImage::OM_WRAP: return ((i % n) + n) % n;
+    case CDibImage::OM_MIRROR: {
         int period = 2 * n;
         int m = ((i % period) + period) % period;
         return m < n ? m : period - 1 - m;
     }
-    case CxImage::OM_REPEAT: return std::clamp(i, 0, n - 1);
+    case CDibImage::OM_REPEAT: return std::clamp(i, 0, n - 1);
     default: return backgroundOutside ? -1 : std::clamp(i, 0, n - 1);
     }
 }
@@ -58,8 +58,8 @@ float Cubic(float t) {
 }
 
 int KernelKind(int method) {
-    if (method == CxImage::IM_NEAREST_NEIGHBOUR) return 0;
-    if (method == CxImage::IM_BILINEAR) return 1;
+    if (method == CDibImage::IM_NEAREST_NEIGHBOUR) return 0;
+    if (method == CDibImage::IM_BILINEAR) return 1;
     return 2;
 }
 
@@ -67,7 +67,7 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // Sample at (u, v) in source pixel coordinates (pixel centres on integers).
 void Sample(const Plane& p, double u, double v, int kind, int overflow, const float bg[3], float out[3]) {
-    bool background = overflow != CxImage::OM_WRAP && overflow != CxImage::OM_MIRROR && overflow != CxImage::OM_REPEAT;
+    bool background = overflow != CDibImage::OM_WRAP && overflow != CDibImage::OM_MIRROR && overflow != CDibImage::OM_REPEAT;
     if (background && (u < -0.5 || v < -0.5 || u > p.w - 0.5 || v > p.h - 0.5)) {
         std::copy(bg, bg + 3, out);
         return;
@@ -147,10 +147,10 @@ std::vector<Taps> AxisTaps(int from, int to, int kind, bool average, int overflo
 
 }  // namespace
 
-bool CxImage::TurnExact(int quarters, CxImage& dst) const {
+bool CDibImage::TurnExact(int quarters, CDibImage& dst) const {
     const int32_t w = int32_t(GetWidth()), h = int32_t(GetHeight());
     bool quarter = quarters == 1 || quarters == 3;
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!out.Create(uint32_t(quarter ? h : w), uint32_t(quarter ? w : h), GetBpp())) {
         SetLastError(out.GetLastError());
         return false;
@@ -177,7 +177,7 @@ bool CxImage::TurnExact(int quarters, CxImage& dst) const {
     return true;
 }
 
-bool CxImage::RotateRight(CxImage* dst) {
+bool CDibImage::RotateRight(CDibImage* dst) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -185,7 +185,7 @@ bool CxImage::RotateRight(CxImage* dst) {
     return TurnExact(1, dst ? *dst : *this);
 }
 
-bool CxImage::RotateLeft(CxImage* dst) {
+bool CDibImage::RotateLeft(CDibImage* dst) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -193,13 +193,13 @@ bool CxImage::RotateLeft(CxImage* dst) {
     return TurnExact(3, dst ? *dst : *this);
 }
 
-bool CxImage::Rotate2(float angle, CxImage* dst, InterpolationMethod method, OverflowMethod overflow,
+bool CDibImage::Rotate2(float angle, CDibImage* dst, InterpolationMethod method, OverflowMethod overflow,
                       const RGBQUAD* replacement, bool optimizeRightAngles, bool keepOriginalSize) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
     }
-    CxImage& target = dst ? *dst : *this;
+    CDibImage& target = dst ? *dst : *this;
     const int w = int(GetWidth()), h = int(GetHeight());
     double degrees = std::fmod(double(angle), 360.0);
     if (!std::isfinite(degrees)) {
@@ -228,7 +228,7 @@ bool CxImage::Rotate2(float angle, CxImage* dst, InterpolationMethod method, Ove
         nh = std::max(1, int(std::ceil(bh - 1e-3)));
     }
     Plane plane;
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!ToPlane(*this, plane) || !out.Create(uint32_t(nw), uint32_t(nh), 24)) {
         SetLastError("Rotate2 : out of memory");
         return false;
@@ -258,8 +258,8 @@ bool CxImage::Rotate2(float angle, CxImage* dst, InterpolationMethod method, Ove
     return true;
 }
 
-bool CxImage::Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod method, OverflowMethod overflow,
-                        CxImage* dst, bool disableAveraging) {
+bool CDibImage::Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod method, OverflowMethod overflow,
+                        CDibImage* dst, bool disableAveraging) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -278,7 +278,7 @@ bool CxImage::Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod
         return false;
     }
     Plane plane;
-    CxImage out(type_);
+    CDibImage out(type_);
     std::vector<float> mid;
     try {
         mid.resize(size_t(newWidth) * size_t(h) * 3);
@@ -319,7 +319,7 @@ bool CxImage::Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod
             row[3 * x + 2] = ToByte(acc[0]);
         }
     }
-    CxImage& target = dst ? *dst : *this;
+    CDibImage& target = dst ? *dst : *this;
     target.type_ = type_;
     target.frame_ = frame_;
     target.numFrames_ = numFrames_;

@@ -1,6 +1,6 @@
 // The image and the framework's GDI: bitmap handles, CF_DIB global handles and drawing into a
 // device context.
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 #include "lumidrafts/platform/dc.h"
 
 #include <cairo.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-bool CxImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
+bool CDibImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
     // The framework's bitmaps are all 32 bits deep, so they round to 24 and need no palette.
     if (!IsGdiObject(bitmap) || bitmap->kind != GdiObject::kBitmap) {
         SetLastError("GetDIBits failed");
@@ -20,7 +20,7 @@ bool CxImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
         SetLastError("GetDIBits failed");
         return false;
     }
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!out.Create(uint32_t(info.bmiHeader.biWidth), uint32_t(info.bmiHeader.biHeight), 24)) {
         SetLastError(out.GetLastError());
         return false;
@@ -35,7 +35,7 @@ bool CxImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
     return true;
 }
 
-HBITMAP CxImage::MakeBitmap(HDC dc) const {
+HBITMAP CDibImage::MakeBitmap(HDC dc) const {
     if (!IsValid()) return nullptr;
     const int32_t w = int32_t(GetWidth()), h = int32_t(GetHeight());
     HBITMAP bitmap;
@@ -78,7 +78,7 @@ HBITMAP CxImage::MakeBitmap(HDC dc) const {
     return bitmap;
 }
 
-bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
+bool CDibImage::CreateFromHANDLE(HGLOBAL handle) {
     size_t size = handle ? GlobalSize(handle) : 0;
     const auto* bytes = static_cast<const uint8_t*>(handle ? GlobalLock(handle) : nullptr);
     if (!bytes) {
@@ -140,7 +140,7 @@ bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
         SetLastError(corrupt);
         return false;
     }
-    CxImage out(type_);
+    CDibImage out(type_);
     if (!out.Create(w, h, bpp <= 8 ? bpp : 24)) {
         SetLastError(out.GetLastError());
         return false;
@@ -164,7 +164,7 @@ bool CxImage::CreateFromHANDLE(HGLOBAL handle) {
     return true;
 }
 
-HGLOBAL CxImage::CopyToHandle() const {
+HGLOBAL CDibImage::CopyToHandle() const {
     if (!IsValid()) return nullptr;
     HGLOBAL handle = GlobalAlloc(GHND, dib_.size());
     if (!handle) return nullptr;
@@ -178,7 +178,7 @@ HGLOBAL CxImage::CopyToHandle() const {
     return handle;
 }
 
-long CxImage::Draw(HDC dc, long x, long y, long width, long height, const RECT* clip, bool smooth) const {
+long CDibImage::Draw(HDC dc, long x, long y, long width, long height, const RECT* clip, bool smooth) const {
     CDC* cdc = dc ? CDC::FromHandle(dc) : nullptr;
     cairo_t* cr = cdc ? cdc->GetCairo() : nullptr;
     if (!IsValid() || !cr) return 0;

@@ -1,6 +1,6 @@
 // The GIF codec: the multi-frame encoder with its LZW compressor, and the one-frame decoder over
 // giflib that composes the chosen frame over those before it.
-#include "lumidrafts/imagelib/ximage_gif.h"
+#include "lumidrafts/imagelib/dib_image_gif.h"
 
 #include "lumidrafts/platform/imaging/gif_memory.h"
 
@@ -69,7 +69,7 @@ private:
 
 // GIF LZW over the image's indexes, rows from the top; a clear code starts the data and follows
 // every time the table fills up.
-void WriteLzw(Writer& out, const CxImage& image, int minCodeSize) {
+void WriteLzw(Writer& out, const CDibImage& image, int minCodeSize) {
     out.Byte(uint8_t(minCodeSize));
     const uint32_t clear = 1u << minCodeSize, end = clear + 1;
     constexpr uint32_t kMaxCode = 4095;  // the last code is never assigned, as decoders expect
@@ -132,7 +132,7 @@ void WriteLzw(Writer& out, const CxImage& image, int minCodeSize) {
     packer.Finish();
 }
 
-void WriteColourTable(Writer& out, const CxImage& image, int bits) {
+void WriteColourTable(Writer& out, const CDibImage& image, int bits) {
     const RGBQUAD* pal = image.GetPalette();
     uint32_t n = image.GetNumColors();
     for (uint32_t i = 0; i < (1u << bits); ++i) {
@@ -145,7 +145,7 @@ void WriteColourTable(Writer& out, const CxImage& image, int bits) {
 uint32_t Key(RGBQUAD c) { return uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue; }
 
 // Adds the picture's colours to the palette being gathered; false past 256 colours.
-bool GatherColours(const CxImage& im, std::unordered_map<uint32_t, uint8_t>& colours) {
+bool GatherColours(const CDibImage& im, std::unordered_map<uint32_t, uint8_t>& colours) {
     const int32_t w = int32_t(im.GetWidth()), h = int32_t(im.GetHeight());
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -167,7 +167,7 @@ std::vector<RGBQUAD> PaletteOf(const std::unordered_map<uint32_t, uint8_t>& colo
 
 // A copy of `bits` bits per pixel on the given palette of 1 << bits entries: exact when every
 // colour is in it, else the nearest entries with error diffusion.
-bool MapOnto(const CxImage& im, const std::vector<RGBQUAD>& pal, int bits, CxImage& out) {
+bool MapOnto(const CDibImage& im, const std::vector<RGBQUAD>& pal, int bits, CDibImage& out) {
     const uint32_t n = 1u << bits;
     std::unordered_map<uint32_t, uint8_t> index;
     for (uint32_t i = n; i-- > 0;) index[Key(pal[i])] = uint8_t(i);  // the first entry of a colour wins
@@ -187,7 +187,7 @@ bool MapOnto(const CxImage& im, const std::vector<RGBQUAD>& pal, int bits, CxIma
 }
 
 // True when the indexed picture means the same colours under the table as under its own palette.
-bool DrawsWith(const CxImage& im, const std::vector<RGBQUAD>& table, int tableBits) {
+bool DrawsWith(const CDibImage& im, const std::vector<RGBQUAD>& table, int tableBits) {
     if (im.GetBpp() > 8 || int(im.GetBpp()) > tableBits) return false;
     const RGBQUAD* own = im.GetPalette();
     for (uint32_t i = 0; i < im.GetNumColors(); ++i)
@@ -197,9 +197,9 @@ bool DrawsWith(const CxImage& im, const std::vector<RGBQUAD>& table, int tableBi
 
 }  // namespace
 
-void CxImageGIF::SetComment(const char* text) { comment_ = text ? std::string(text).substr(0, 255) : std::string(); }
+void CDibImageGIF::SetComment(const char* text) { comment_ = text ? std::string(text).substr(0, 255) : std::string(); }
 
-bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColourTables) {
+bool CDibImageGIF::Encode(FILE* file, CDibImage** images, int count, bool localColourTables) {
     if (!images || count <= 0) {
         SetLastError("multipage GIF, no images!");
         return false;
@@ -218,8 +218,8 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
             SetLastError("image too large for GIF");
             return false;
         }
-    std::vector<CxImage> reduced(static_cast<size_t>(count));
-    std::vector<const CxImage*> list(images, images + count);
+    std::vector<CDibImage> reduced(static_cast<size_t>(count));
+    std::vector<const CDibImage*> list(images, images + count);
     auto keep = [&](int i, bool done) {
         if (!done) {
             SetLastError(reduced[size_t(i)].GetLastError());
@@ -256,7 +256,7 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
                 table = PaletteOf(colours);
             } else {
                 // A one-pixel picture taken to 8 bits carries the standard palette.
-                CxImage standard;
+                CDibImage standard;
                 if (!standard.Create(1, 1, 24) || !standard.DecreaseBpp(8, false)) {
                     SetLastError(standard.GetLastError());
                     return false;
@@ -269,9 +269,9 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
                 !keep(i, MapOnto(*images[i], table, tableBits, reduced[size_t(i)])))
                 return false;
     }
-    auto depthOf = [](const CxImage& im) { return int(im.GetBpp()); };
+    auto depthOf = [](const CDibImage& im) { return int(im.GetBpp()); };
     Writer out{file};
-    const CxImage& first = *list[0];
+    const CDibImage& first = *list[0];
     int globalBits = depthOf(first);
     out.Bytes("GIF89a", 6);
     out.Word(first.GetWidth());
@@ -289,7 +289,7 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
         out.Byte(0);
     }
     for (int i = 0; i < count && out.ok; ++i) {
-        const CxImage& im = *list[size_t(i)];
+        const CDibImage& im = *list[size_t(i)];
         int bits = depthOf(im);
         // Graphic control extension: disposal, delay, no transparent colour.
         uint8_t packed = uint8_t(((disposal_ * 4) & 0x1F) | 0);
@@ -325,7 +325,7 @@ bool CxImageGIF::Encode(FILE* file, CxImage** images, int count, bool localColou
     return true;
 }
 
-bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
+bool CDibImageGIF::Decode(const uint8_t* data, size_t size) {
     numFrames_ = 0;
     const char* corrupt = "corrupted GIF file";
     GifMemoryReader reader{data, size};
@@ -352,7 +352,7 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
         return false;
     }
     // The screen, composed frame by frame straight into the result's bits.
-    CxImage out;
+    CDibImage out;
     std::vector<uint8_t> saved;
     auto row = [&](int y) { return out.GetBits(uint32_t(H - 1 - y)); };
     // What no frame covers, transparent pixels and areas disposed to the background are all
@@ -488,6 +488,6 @@ bool CxImageGIF::Decode(const uint8_t* data, size_t size) {
     }
     TakePixels(out);
     frameDelay_ = delay;
-    type_ = CXIMAGE_FORMAT_GIF;
+    type_ = DIBIMAGE_FORMAT_GIF;
     return true;
 }

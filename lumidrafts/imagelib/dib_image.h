@@ -1,4 +1,4 @@
-// CxImage: the photo editor's image container. Pixels are a packed device-independent bitmap
+// CDibImage: the photo editor's image container. Pixels are a packed device-independent bitmap
 // (header, palette, bottom-up rows padded to four bytes) of 1, 4, 8 or 24 bits per pixel, with the
 // format-level operations the photo editor calls: loading and saving by format id, GDI bitmap and
 // CF_DIB handles, pixel depth changes, free and exact turns, resampling and drawing.
@@ -14,16 +14,16 @@
 
 // Format ids of the image library.
 enum : uint32_t {
-    CXIMAGE_FORMAT_UNKNOWN = 0,
-    CXIMAGE_FORMAT_BMP = 1,
-    CXIMAGE_FORMAT_GIF = 2,
-    CXIMAGE_FORMAT_JPG = 3,
-    CXIMAGE_FORMAT_PNG = 4,
-    CXIMAGE_FORMAT_ICO = 5,
-    CXIMAGE_FORMAT_TIF = 6,
+    DIBIMAGE_FORMAT_UNKNOWN = 0,
+    DIBIMAGE_FORMAT_BMP = 1,
+    DIBIMAGE_FORMAT_GIF = 2,
+    DIBIMAGE_FORMAT_JPG = 3,
+    DIBIMAGE_FORMAT_PNG = 4,
+    DIBIMAGE_FORMAT_ICO = 5,
+    DIBIMAGE_FORMAT_TIF = 6,
 };
 
-class CxImage {
+class CDibImage {
 public:
     // How a resampled or turned pixel is read from the source.
     enum InterpolationMethod {
@@ -45,17 +45,17 @@ public:
     // Largest image held (width x height); a multi-frame decode counts every frame against it.
     static constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
 
-    explicit CxImage(uint32_t imageType = CXIMAGE_FORMAT_UNKNOWN);
-    virtual ~CxImage();
-    CxImage(const CxImage& other);
-    CxImage& operator=(const CxImage& other);
+    explicit CDibImage(uint32_t imageType = DIBIMAGE_FORMAT_UNKNOWN);
+    virtual ~CDibImage();
+    CDibImage(const CDibImage& other);
+    CDibImage& operator=(const CDibImage& other);
 
     // A blank image (indexed images get a grey ramp); null pointer when the size or depth is refused.
-    void* Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imageType = CXIMAGE_FORMAT_UNKNOWN);
+    void* Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t imageType = DIBIMAGE_FORMAT_UNKNOWN);
     bool Destroy();
     // Moves the source's pixels and settings into this image, leaving the source empty.
-    bool Transfer(CxImage& from);
-    bool Copy(const CxImage& from);
+    bool Transfer(CDibImage& from);
+    bool Copy(const CDibImage& from);
 
     bool IsValid() const { return !dib_.empty(); }
     uint32_t GetWidth() const;
@@ -90,11 +90,11 @@ public:
     void SetFrameDelay(uint32_t delay) { frameDelay_ = delay; }
 
     // Decoding and encoding by format id (0 detects from the bytes when loading).
-    bool Load(const char* path, uint32_t imageType = CXIMAGE_FORMAT_UNKNOWN);
-    bool Decode(const uint8_t* data, size_t size, uint32_t imageType = CXIMAGE_FORMAT_UNKNOWN);
+    bool Load(const char* path, uint32_t imageType = DIBIMAGE_FORMAT_UNKNOWN);
+    bool Decode(const uint8_t* data, size_t size, uint32_t imageType = DIBIMAGE_FORMAT_UNKNOWN);
     bool Save(const char* path, uint32_t imageType);
     // A built-in bitmap resource by number (format 1 only); the module is not used.
-    bool LoadResource(uint32_t resource, uint32_t imageType = CXIMAGE_FORMAT_BMP, void* module = nullptr);
+    bool LoadResource(uint32_t resource, uint32_t imageType = DIBIMAGE_FORMAT_BMP, void* module = nullptr);
 
     // GDI bitmaps and CF_DIB global handles.
     bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
@@ -111,13 +111,13 @@ public:
                      uint32_t importantColours = 0);
 
     // Turns and resampling.
-    bool Rotate2(float angle, CxImage* dst = nullptr, InterpolationMethod method = IM_BILINEAR,
+    bool Rotate2(float angle, CDibImage* dst = nullptr, InterpolationMethod method = IM_BILINEAR,
                  OverflowMethod overflow = OM_BACKGROUND, const RGBQUAD* replacement = nullptr,
                  bool optimizeRightAngles = true, bool keepOriginalSize = false);
     bool Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod method = IM_BICUBIC2,
-                   OverflowMethod overflow = OM_REPEAT, CxImage* dst = nullptr, bool disableAveraging = false);
-    bool RotateLeft(CxImage* dst = nullptr);
-    bool RotateRight(CxImage* dst = nullptr);
+                   OverflowMethod overflow = OM_REPEAT, CDibImage* dst = nullptr, bool disableAveraging = false);
+    bool RotateLeft(CDibImage* dst = nullptr);
+    bool RotateRight(CDibImage* dst = nullptr);
 
     void SetLastError(const char* text) const { lastError_ = text; }
 
@@ -129,14 +129,14 @@ protected:
     // Takes over a decoded picture of straight 0xAARRGGBB pixels, composed over white.
     bool TakeArgb(const uint32_t* pixels, int32_t width, int32_t height, int32_t strideInPixels);
     // Replaces this image's pixels by another's (size, depth, palette), keeping frame settings.
-    void TakePixels(CxImage& from);
+    void TakePixels(CDibImage& from);
     bool DecodeWithPlatform(const uint8_t* data, size_t size, uint32_t imageType);
     // An exact quarter (1, 3) or half (2) turn clockwise into dst.
-    bool TurnExact(int quarters, CxImage& dst) const;
+    bool TurnExact(int quarters, CDibImage& dst) const;
 
     std::vector<uint8_t> dib_;
     size_t bitsOffset_ = 0;
-    uint32_t type_ = CXIMAGE_FORMAT_UNKNOWN;
+    uint32_t type_ = DIBIMAGE_FORMAT_UNKNOWN;
     int32_t frame_ = 0;
     int32_t numFrames_ = 0;
     uint32_t frameDelay_ = 0;

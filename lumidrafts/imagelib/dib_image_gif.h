@@ -1,16 +1,16 @@
-// CxImageGIF: the GIF codec of the image library. It writes one or many 8-bit (or fewer) images
+// CDibImageGIF: the GIF codec of the image library. It writes one or many 8-bit (or fewer) images
 // as one GIF89a file with a global colour table, loop, graphic control and comment extensions,
 // and decodes one chosen frame of a GIF composed over the frames before it.
 #pragma once
 
-#include "lumidrafts/imagelib/ximage.h"
+#include "lumidrafts/imagelib/dib_image.h"
 
 #include <cstdio>
 #include <string>
 
-class CxImageGIF : public CxImage {
+class CDibImageGIF : public CDibImage {
 public:
-    CxImageGIF() : CxImage(CXIMAGE_FORMAT_GIF) {}
+    CDibImageGIF() : CDibImage(DIBIMAGE_FORMAT_GIF) {}
 
     // Writes the images as one file; the file stays open. The global colour table is the first
     // image's palette. With local tables, images of more than 8 bits are written through an 8-bit
@@ -18,7 +18,7 @@ public:
     // error diffusion. Without them every image is put on the global table (the nearest entries
     // with error diffusion for colours it lacks); a first image of more than 8 bits then gets the
     // colours of all images as its table when they are at most 256, else the standard palette.
-    bool Encode(FILE* file, CxImage** images, int count, bool localColourTables = false);
+    bool Encode(FILE* file, CDibImage** images, int count, bool localColourTables = false);
     // Decodes frame GetFrame() of the bytes into this image; GetNumFrames() gives the file's count.
     bool Decode(const uint8_t* data, size_t size);
 
