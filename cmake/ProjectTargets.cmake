@@ -45,7 +45,8 @@ function(project_test_environment name out)
   # GLib and the single-instance socket insist on a runtime folder only its owner can enter.
   file(MAKE_DIRECTORY ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(${out} "G_SLICE=always-malloc;G_DEBUG=gc-friendly;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_RUNTIME_DIR=${home}/run" PARENT_SCOPE)
+  # The machine's printers stay out of the tests: the print server they ask is none.
+  set(${out} "G_SLICE=always-malloc;G_DEBUG=gc-friendly;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_RUNTIME_DIR=${home}/run;CUPS_SERVER=${home}/run/no-print-server" PARENT_SCOPE)
 endfunction()
 
 function(project_pkg_targets out)

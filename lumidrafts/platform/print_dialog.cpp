@@ -1,6 +1,7 @@
 #include "lumidrafts/platform/print_dialog.h"
 
 #include "lumidrafts/platform/file_dialog.h"
+#include "lumidrafts/platform/system_printers.h"
 
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -27,6 +28,8 @@ constexpr PaperCode kPapers[] = {
 // The printer GTK offers everywhere; its name is the one the file back end gives it.
 constexpr const char* kFilePrinter = "Print to File";
 constexpr const char* kFileDriver = "file";
+// The driver of the system's printers: the print server takes their jobs.
+constexpr const char* kSystemDriver = "cups";
 
 std::string defaultOutputPath() {
     const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
@@ -121,6 +124,19 @@ CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent)
 
 BOOL CPrintDialog::GetDefaults() {
     if (m_pd.hDevMode != nullptr || m_pd.hDevNames != nullptr) return FALSE;
+    // The system's default printer on its own default paper, when the print server has one.
+    const std::string printer = afx::printers::DefaultPrinter();
+    afx::printers::Paper printerPaper;
+    if (!printer.empty() && afx::printers::PrinterPaper(printer, 0, 0, &printerPaper)) {
+        DEVMODE mode;
+        std::strncpy(mode.dmDeviceName, printer.c_str(), sizeof mode.dmDeviceName - 1);
+        mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES;
+        mode.dmPaperSize = afx::detail::PaperCodeOfName(printerPaper.name);
+        mode.dmPaperWidth = tenthsOfMm(printerPaper.widthMm);
+        mode.dmPaperLength = tenthsOfMm(printerPaper.heightMm);
+        SetChosenPrinter(printer, kSystemDriver, std::string(), mode);
+        if (m_pd.hDevMode != nullptr && m_pd.hDevNames != nullptr) return TRUE;
+    }
     GtkPaperSize* paper = gtk_paper_size_new(nullptr);  // the locale's default paper
     DEVMODE mode = modeOfPaper(paper, GTK_PAGE_ORIENTATION_PORTRAIT, 1, kFilePrinter);
     gtk_paper_size_free(paper);
@@ -228,7 +244,10 @@ INT_PTR CPrintDialog::RunChooser(GtkWindow* owner) {
     if (!choice.chosen) return IDCANCEL;
     const char* printer = gtk_print_settings_get_printer(choice.settings);
     std::string chosenDevice = printer != nullptr ? printer : "";
-    std::string driver = chosenDevice == kFilePrinter ? kFileDriver : "gtk";
+    // A printer the print server knows prints through it; the toolkit's others have no device here.
+    std::string driver = chosenDevice == kFilePrinter                          ? kFileDriver
+                         : afx::printers::PrinterExists(chosenDevice, nullptr) ? kSystemDriver
+                                                                               : "gtk";
     std::string port;
     if (const char* uri = gtk_print_settings_get(choice.settings, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
         if (gchar* path = g_filename_from_uri(uri, nullptr, nullptr)) {

@@ -72,8 +72,9 @@ public:
 
     PRINTDLG m_pd;
 
-    // Fills m_pd with the default printer without showing anything: the desktop's print to
-    // file, on the paper of the user's locale. False when m_pd already holds a printer.
+    // Fills m_pd with the default printer without showing anything: the system's default printer
+    // on its default paper (driver "cups") when the print server has one, else the desktop's print
+    // to file on the paper of the user's locale. False when m_pd already holds a printer.
     BOOL GetDefaults();
     // The names of m_pd's printer; empty without one.
     std::string GetDeviceName() const;

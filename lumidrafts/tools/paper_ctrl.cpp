@@ -400,7 +400,7 @@ void CPaperCtrl::OnPaint() {
 bool CPaperCtrl::Print(CPhotoPrintInfo& printer, int copies) {
     std::unique_ptr<CDC> dc = printer.CreatePrinterDC();
     if (!dc) {
-        AfxMessageBox(LangText("print.accessfail"), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(printer.GetAccessFailText(), MB_OK | MB_ICONWARNING);
         return false;
     }
     // A job the printer did not take whole is abandoned and said so.
@@ -408,6 +408,11 @@ bool CPaperCtrl::Print(CPhotoPrintInfo& printer, int copies) {
         if (dc) {
             dc->AbortDoc();
             printer.FinishDocument(std::move(dc), false);
+        }
+        // A printer that refused the job says why.
+        if (!printer.GetFailureReason().empty()) {
+            AfxMessageBox(printer.GetAccessFailText(), MB_OK | MB_ICONWARNING);
+            return false;
         }
         AfxMessageBox(FormatString(LangFormat("print.fail", "Printing on %s did not finish.").c_str(),
                                    printer.GetDeviceName().c_str()),

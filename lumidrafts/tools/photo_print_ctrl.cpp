@@ -290,13 +290,18 @@ void CPhotoPrintCtrl::OnDropFiles(HDROP drop) { DeliverDroppedFiles(this, m_drop
 bool CPhotoPrintCtrl::Print(CPhotoPrintInfo& printer, int first, int last, int copies) {
     std::unique_ptr<CDC> dc = printer.CreatePrinterDC();
     if (!dc) {
-        AfxMessageBox(LangText("print.accessfail"), MB_OK | MB_ICONWARNING);
+        AfxMessageBox(printer.GetAccessFailText(), MB_OK | MB_ICONWARNING);
         return false;
     }
     auto failed = [&]() {
         if (dc) {
             dc->AbortDoc();
             printer.FinishDocument(std::move(dc), false);
+        }
+        // A printer that refused the job says why.
+        if (!printer.GetFailureReason().empty()) {
+            AfxMessageBox(printer.GetAccessFailText(), MB_OK | MB_ICONWARNING);
+            return false;
         }
         CLangs* langs = CLangs::GetInstance(true);
         const std::string format = langs ? langs->GetFormatText("print.fail", "Printing on %s did not finish.")

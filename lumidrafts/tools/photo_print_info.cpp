@@ -6,10 +6,13 @@
 #include "lumidrafts/platform/dc.h"
 #include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/print_dialog.h"
+#include "lumidrafts/platform/system_printers.h"
 
+#include <glib.h>
 #include <gtk/gtk.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,6 +24,8 @@ constexpr DWORD kShown = WS_VISIBLE;
 constexpr DWORD kSetupFlags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
 // The driver of the desktop's print to file: its port is the output file.
 constexpr const char* kFileDriver = "file";
+// The driver of the system's printers.
+constexpr const char* kSystemDriver = "cups";
 
 // Display names of the paper codes 1 to 41, in code order.
 constexpr const char* kPaperNames[] = {
@@ -145,16 +150,28 @@ void CPhotoPrintInfo::Refresh() {
     GlobalUnlock(m_devMode);
     m_paperName = PaperDisplayName(mode.dmPaperSize, mode.dmPaperWidth, mode.dmPaperLength);
     ResetMetrics();
-    GtkPaperSize* paper = paperOf(mode);
-    if (paper == nullptr) return;
-    // The paper's own default margins bound the printable area, as a printer's would.
-    double width = gtk_paper_size_get_width(paper, GTK_UNIT_MM);
-    double height = gtk_paper_size_get_height(paper, GTK_UNIT_MM);
-    double left = gtk_paper_size_get_default_left_margin(paper, GTK_UNIT_MM);
-    double right = gtk_paper_size_get_default_right_margin(paper, GTK_UNIT_MM);
-    double top = gtk_paper_size_get_default_top_margin(paper, GTK_UNIT_MM);
-    double bottom = gtk_paper_size_get_default_bottom_margin(paper, GTK_UNIT_MM);
-    gtk_paper_size_free(paper);
+    m_media.clear();
+    double width = 0, height = 0, left = 0, right = 0, top = 0, bottom = 0;
+    if (IsSystemPrinter()) {
+        // The printer tells its paper's printable area; one that cannot be asked has none known.
+        afx::printers::Paper paper;
+        if (!afx::printers::PrinterPaper(m_deviceName, mode.dmPaperWidth / 10.0, mode.dmPaperLength / 10.0, &paper))
+            return;
+        m_media = paper.media;
+        width = paper.widthMm, height = paper.heightMm;
+        left = paper.leftMm, right = paper.rightMm, top = paper.topMm, bottom = paper.bottomMm;
+    } else {
+        GtkPaperSize* paper = paperOf(mode);
+        if (paper == nullptr) return;
+        // The paper's own default margins bound the printable area, as a printer's would.
+        width = gtk_paper_size_get_width(paper, GTK_UNIT_MM);
+        height = gtk_paper_size_get_height(paper, GTK_UNIT_MM);
+        left = gtk_paper_size_get_default_left_margin(paper, GTK_UNIT_MM);
+        right = gtk_paper_size_get_default_right_margin(paper, GTK_UNIT_MM);
+        top = gtk_paper_size_get_default_top_margin(paper, GTK_UNIT_MM);
+        bottom = gtk_paper_size_get_default_bottom_margin(paper, GTK_UNIT_MM);
+        gtk_paper_size_free(paper);
+    }
     if (mode.dmOrientation == DMORIENT_LANDSCAPE) {
         std::swap(width, height);
         // Turned a quarter counter-clockwise: the paper's left edge comes to the bottom.
@@ -173,22 +190,44 @@ void CPhotoPrintInfo::Refresh() {
     m_physicalHeight = pixelsOfMm(height);
 }
 
+bool CPhotoPrintInfo::IsSystemPrinter() const { return m_driverName == kSystemDriver; }
+
+std::string CPhotoPrintInfo::GetAccessFailText() const {
+    std::string text = LangText("print.accessfail");
+    if (!m_failureReason.empty()) text += "\n" + m_failureReason;
+    return text;
+}
+
 std::unique_ptr<CDC> CPhotoPrintInfo::CreatePrinterDC() {
-    if (m_devMode == nullptr || m_physicalWidth <= 0 || m_physicalHeight <= 0) return nullptr;
-    // Printing goes to the print-to-file printer's PDF; other printers have no device here.
-    if (m_driverName != kFileDriver || m_portName.empty()) return nullptr;
-    // The file printer is out of reach when the folder of its file is gone.
-    const size_t slash = m_portName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_portName.substr(0, slash);
-    struct stat folderInfo;
-    if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return nullptr;
+    m_failureReason.clear();
+    if (m_devMode == nullptr) return nullptr;
+    const bool system = IsSystemPrinter();
+    if (system) {
+        // A printer that went away since it was chosen; one that came back is asked again.
+        if (!afx::printers::PrinterExists(m_deviceName, &m_failureReason)) return nullptr;
+        if (m_physicalWidth <= 0 || m_physicalHeight <= 0) Refresh();
+    }
+    if (m_physicalWidth <= 0 || m_physicalHeight <= 0) return nullptr;
+    // Printing goes to the print-to-file printer's PDF or through the print server; the
+    // toolkit's other printers have no device here.
+    if (!system) {
+        if (m_driverName != kFileDriver || m_portName.empty()) return nullptr;
+        // The file printer is out of reach when the folder of its file is gone.
+        const size_t slash = m_portName.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_portName.substr(0, slash);
+        struct stat folderInfo;
+        if (stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) return nullptr;
+    }
     m_replacement.reset();
     m_documentPath.clear();
+    m_spoolPath.clear();
     m_documentCancelled = false;
     const double points = 72.0 / kDeviceDpi;
-    // The file is asked for when the document starts; nothing is written before.
-    std::unique_ptr<CDC> dc(CreatePdfPrinterDC([this] { return StartFileDocument(); }, m_physicalWidth * points,
-                                               m_physicalHeight * points));
+    // The file is asked for (or the temporary document made) when the document starts; nothing
+    // is written before. A system printer's job is the same PDF the file printer writes.
+    std::unique_ptr<CDC> dc(
+        CreatePdfPrinterDC([this, system] { return system ? StartSpoolDocument() : StartFileDocument(); },
+                           m_physicalWidth * points, m_physicalHeight * points));
     if (!dc) return nullptr;
     cairo_surface_t* surface = cairo_get_target(dc->GetCairo());
     cairo_surface_set_device_scale(surface, points, points);
@@ -216,6 +255,16 @@ std::string CPhotoPrintInfo::StartFileDocument() {
     return m_replacement->TempPath();
 }
 
+std::string CPhotoPrintInfo::StartSpoolDocument() {
+    std::string path = std::string(g_get_tmp_dir()) + "/lumidrafts-print-XXXXXX.pdf";
+    const int fd = mkstemps(path.data(), 4);
+    if (fd < 0) return std::string();
+    close(fd);
+    m_spoolPath = path;
+    m_documentPath = path;
+    return path;
+}
+
 CPhotoPrintInfo::DocumentStart CPhotoPrintInfo::StartDocument(std::unique_ptr<CDC>& dc) {
     DOCINFO info;
     info.lpszDocName = "Lumidrafts";
@@ -235,6 +284,15 @@ bool CPhotoPrintInfo::FinishDocument(std::unique_ptr<CDC> dc, bool complete) {
     complete = complete && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && !m_documentPath.empty();
     dc.reset();
     m_documentPath.clear();
+    if (!m_spoolPath.empty()) {
+        // The whole document goes to the printer as one job; the temporary one goes either way.
+        const std::string spool = std::move(m_spoolPath);
+        m_spoolPath.clear();
+        if (complete)
+            complete = afx::printers::PrintDocument(m_deviceName, spool, "Lumidrafts", m_media, &m_failureReason);
+        unlink(spool.c_str());
+        return complete;
+    }
     // Unless committed, the replacement removes what was written and leaves the old file.
     const std::unique_ptr<CFileReplacement> replacement = std::move(m_replacement);
     if (!replacement) return complete;

@@ -49,6 +49,11 @@ public:
     virtual bool FinishDocument(std::unique_ptr<CDC> dc, bool complete);
     // Whether the last document's start failed because the user cancelled the file question.
     bool WasDocumentCancelled() const { return m_documentCancelled; }
+    // The printer's own word on why it could not be reached or refused the last job; empty when
+    // it gave none.
+    const std::string& GetFailureReason() const { return m_failureReason; }
+    // "print.accessfail", followed by the printer's reason on a line of its own when it gave one.
+    std::string GetAccessFailText() const;
 
     bool HasPrinter() const { return m_devMode != nullptr; }
     const std::string& GetDeviceName() const { return m_deviceName; }
@@ -82,12 +87,21 @@ private:
     // The file printer's start of a document: the file asked for; the path to write, empty
     // when cancelled.
     std::string StartFileDocument();
+    // A system printer's start of a document: the temporary document the job is drawn into;
+    // empty when none can be made.
+    std::string StartSpoolDocument();
+    bool IsSystemPrinter() const;
 
     // The document in progress is written beside its file and put in its place when complete
     // (none for a device, which is written directly).
     std::unique_ptr<CFileReplacement> m_replacement;
     std::string m_documentPath;
     bool m_documentCancelled = false;
+    // A system printer's temporary document, handed to the printer when complete and removed.
+    std::string m_spoolPath;
+    // The printer's paper name, given back with each job.
+    std::string m_media;
+    std::string m_failureReason;
 };
 
 // Asks which pages (all, the current one, a range) and how many copies of each to print.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,3 +137,62 @@ TEST_F(EditStyleTest, FocusGivenBackKeepsTheCaretAndTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focus notifications the parent heard from one edit, in order.
+std::vector<WORD> FocusCodes(const NotifyParent& parent, WORD id) {
+    std::vector<WORD> codes;
+    for (WORD code : parent.CommandCodes(id))
+        if (code == EN_SETFOCUS || code == EN_KILLFOCUS) codes.push_back(code);
+    return codes;
+}
+
+// Gives the X keyboard to a top-level window and waits until the toolkit knows it has it.
+bool GiveKeyboard(CWnd& window) {
+    GtkWidget* top = window.GetTopLevelWidget();
+    XSetInputFocus(XDisplay(), GDK_WINDOW_XID(gtk_widget_get_window(top)), RevertToParent, CurrentTime);
+    XFlush(XDisplay());
+    return PumpUntil([&] { return gtk_window_has_toplevel_focus(GTK_WINDOW(top)) != FALSE; });
+}
+
+}  // namespace
+
+// Dialogs check a number when its edit is left: the edit tells its parent when the toolkit moves
+// the keyboard in and out of it, by a key, by the toolkit's own focus call or by another window
+// taking the keyboard, and only once for each change.
+TEST_F(EditStyleTest, TheEditTellsItsParentWhenItTakesAndLosesTheFocus) {
+    CEdit first, second;
+    ASSERT_TRUE(first.Create(DWORD{WS_VISIBLE} | WS_TABSTOP, CRect(10, 10, 110, 34), &parent, 1852));
+    ASSERT_TRUE(second.Create(DWORD{WS_VISIBLE} | WS_TABSTOP, CRect(10, 40, 110, 64), &parent, 1853));
+    ASSERT_TRUE(GiveKeyboard(parent));
+    const std::vector<WORD> in{EN_SETFOCUS}, inOut{EN_SETFOCUS, EN_KILLFOCUS},
+        inOutIn{EN_SETFOCUS, EN_KILLFOCUS, EN_SETFOCUS};
+
+    gtk_widget_grab_focus(first.GetWidget());
+    ASSERT_TRUE(PumpUntil([&] { return FocusCodes(parent, 1852) == in; }));
+    EXPECT_TRUE(FocusCodes(parent, 1853).empty());
+
+    Key(GDK_KEY_Tab);
+    ASSERT_TRUE(PumpUntil([&] { return FocusCodes(parent, 1853) == in; })) << "Tab did not reach the second edit";
+    EXPECT_EQ(FocusCodes(parent, 1852), inOut);
+
+    // Another window takes the keyboard and gives it back: the edit that had it loses it and
+    // takes it again.
+    NotifyParent other;
+    ASSERT_TRUE(other.CreateTop(CRect(320, 60, 420, 120)));
+    other.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(Shown(other));
+    ASSERT_TRUE(GiveKeyboard(other));
+    ASSERT_TRUE(PumpUntil([&] { return FocusCodes(parent, 1853) == inOut; }));
+    ASSERT_TRUE(GiveKeyboard(parent));
+    ASSERT_TRUE(PumpUntil([&] { return FocusCodes(parent, 1853) == inOutIn; }));
+    other.DestroyWindow();
+
+    // The program's own move tells both sides too.
+    first.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return FocusCodes(parent, 1852) == inOutIn; }));
+    Settle();
+    EXPECT_EQ(FocusCodes(parent, 1853), (std::vector<WORD>{EN_SETFOCUS, EN_KILLFOCUS, EN_SETFOCUS, EN_KILLFOCUS}));
+    EXPECT_EQ(FocusCodes(parent, 1852), inOutIn);
+}

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Real X input into the animated GIF tab's test window (xdotool): the add menu and the add-photos
 # dialog put three photos (red, green, blue) into the strip; the first frame dragged behind the
-# last one reorders the strip; Save, with the proposed name confirmed in the file dialog, writes
-# a GIF whose images come in the strip's new order. The window tells what it heard on
-# its standard output.
+# last one reorders the strip; a ratio typed shows with its "%" once Tab or a click leaves the
+# edit, and the GIF takes it; Save, with the proposed name confirmed in the file dialog, writes a
+# GIF whose images come in the strip's new order. The window tells what it heard on its standard
+# output.
 #
 #   ani_gif_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the tab with
-# the three frames (SCREENSHOT), of the drag under way (-drag), after it (-moved) and of the file
-# dialog (-save).
+# the three frames (SCREENSHOT), of the drag under way (-drag), after it (-moved), of the ratio
+# edit left (-ratio) and of the file dialog (-save).
 set -uo pipefail
 
 demo=${1:?usage: ani_gif_input.sh DEMO [SCREENSHOT]}
@@ -92,6 +93,26 @@ xdotool mouseup 1
 expect '^frames ' "^frames 3 $second,$third,$first CELLS "
 sleep 0.5
 keep_shot "$base-moved.png"
+
+# The ratio edit checks its number when it is left: 60 typed sets the GIF's ratio at once, and
+# the edit shows "60%" once Tab leaves it; 80 typed and a click on the strip shows "80%".
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit='
+read -r _ ratio_x ratio_y _ <<<"$reply"
+click "$ratio_x" "$ratio_y"
+xdotool key End shift+Home
+xdotool type --delay 60 60
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=60 uses=60$'
+xdotool key Tab
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=60% uses=60$'
+click "$ratio_x" "$ratio_y"
+xdotool key End shift+Home
+xdotool type --delay 60 80
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=80 uses=80$'
+cell 1
+click "$x" "$y"
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=80% uses=80$'
+settled
+keep_shot "$base-ratio.png"
 
 # Save: the file dialog proposes anigif in the photos' folder; Return takes it.
 click "$save_x" "$save_y"

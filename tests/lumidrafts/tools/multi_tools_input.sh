@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real X input into the multi-photo tools' test windows (xdotool), one window after the other:
 # - the combine page: three photos added with its Add menu and dialog, the side-by-side and the
-#   tile layouts chosen on the layout tabs, Save writes a picture of the canvas size shown;
+#   tile layouts chosen on the layout tabs, Save writes a picture of the canvas size shown; a
+#   ratio typed shows with its "%" once Tab or a click leaves the edit, and the next picture has it;
 # - the rename tool: three photos added, a prefix typed; a name already taken in the folder is
 #   refused with nothing renamed; then Convert renames the three and Rollback gives the old names
 #   back;
@@ -13,7 +14,7 @@
 #   multi_tools_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the combine
-# page after the save (SCREENSHOT), of the rename tool before converting (-rename) and after
+# page after the save (SCREENSHOT), of its ratio edit left (-ratio), of the rename tool before converting (-rename) and after
 # (-renamed), of the splitter tool before splitting (-splitter) and of its overwrite question
 # (-overwrite).
 set -uo pipefail
@@ -108,8 +109,33 @@ click "$save_x" "$save_y"
 expect '^dialog file ' '^dialog file .+'
 # The file holds the canvas the page shows.
 expect '^saved ' "^saved $scratch/kept/combined\\.png ([0-9]+ x [0-9]+) canvas \\1\$"
+full_width=$(awk '{print $3}' <<<"$reply")
 sleep 0.3
 keep_shot "$keep"
+
+# The ratio edit checks its number when it is left: 50 typed sets the ratio at once, and the edit
+# shows "50%" once Tab leaves it; 75 typed and a click on the margin edit shows "75%". The picture
+# saved then is three quarters of the full one across.
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit='
+read -r _ ratio_x ratio_y _ <<<"$reply"
+becomes '^margin ' '^margin [0-9]+ [0-9]+ edit='
+read -r _ margin_x margin_y _ <<<"$reply"
+type_into "$ratio_x" "$ratio_y" 50
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=50 uses=50$'
+xdotool key Tab
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=50% uses=50$'
+type_into "$ratio_x" "$ratio_y" 75
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=75 uses=75$'
+click "$margin_x" "$margin_y"
+becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=75% uses=75$'
+settled
+keep_shot "$base-ratio.png"
+click "$save_x" "$save_y"
+expect '^dialog file ' '^dialog file .+'
+expect '^saved ' "^saved $scratch/kept/combined\\.png ([0-9]+ x [0-9]+) canvas \\1\$"
+width=$(awk '{print $3}' <<<"$reply")
+[ $((width * 4)) -ge $((full_width * 3 - 8)) ] && [ $((width * 4)) -le $((full_width * 3 + 8)) ] ||
+  fail "the picture at 75% is $width across, the full one $full_width"
 
 # ---- the rename tool
 mkdir -p "$scratch/renamed"

@@ -3,12 +3,15 @@
 # onto the right cell of the page shows in that cell, the other thumbnail dragged onto the left
 # cell fills it; a click on the zoom value opens the zoom menu, whose 50% item zooms the page out;
 # a click on Save writes the page, a second click writes it again and keeps the
-# first in "Originals" beside it. The window tells the cells and the files on its standard output.
+# first in "Originals" beside it; a margin and a roundness typed past their largest show the largest
+# once Tab or a click leaves their edits. The window tells the cells, the files and the edits on its
+# standard output.
 #
 #   page_tab_input.sh DEMO [SCREENSHOT]
 #
 # Without a display it runs itself under its own Xvfb. SCREENSHOT keeps pictures of the empty page
-# (SCREENSHOT), after the first drop (-dropped) and with both cells filled and saved (-saved).
+# (SCREENSHOT), after the first drop (-dropped), with both cells filled and saved (-saved) and after
+# the edits were left (-edits).
 set -uo pipefail
 
 demo=${1:?usage: page_tab_input.sh DEMO [SCREENSHOT]}
@@ -76,8 +79,31 @@ expect '^command 1313 ' '^command 1313 file=1 originals=1$'
 sleep 0.5
 keep_shot "$base-saved.png"
 
+# The margin and roundness edits check their number when they are left. 50 typed into the margin
+# sets the largest margin, 40, at once; the edit shows 40 once Tab leaves it. 300 typed into the
+# roundness sets 256; the edit shows it once a click on the margin edit leaves it.
+becomes '^margin ' '^margin [0-9]+ [0-9]+ edit=[0-9]+ uses='
+read -r _ margin_x margin_y _ <<<"$reply"
+becomes '^round ' '^round [0-9]+ [0-9]+ edit=[0-9]+ uses='
+read -r _ round_x round_y _ <<<"$reply"
+click "$margin_x" "$margin_y"
+xdotool key End shift+Home
+xdotool type --delay 60 50
+becomes '^margin ' '^margin [0-9]+ [0-9]+ edit=50 uses=40$'
+xdotool key Tab
+becomes '^margin ' '^margin [0-9]+ [0-9]+ edit=40 uses=40$'
+click "$round_x" "$round_y"
+xdotool key End shift+Home
+xdotool type --delay 60 300
+becomes '^round ' '^round [0-9]+ [0-9]+ edit=300 uses=256$'
+click "$margin_x" "$margin_y"
+becomes '^round ' '^round [0-9]+ [0-9]+ edit=256 uses=256$'
+becomes '^margin ' '^margin [0-9]+ [0-9]+ edit=40 uses=40$'
+settled
+keep_shot "$base-edits.png"
+
 if [ "$failures" -ne 0 ]; then
   sed 's/^/page_tab_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "$me: photos dragged from the panel show in the cells they were dropped on; the zoom menu zooms; the second save keeps the first in Originals"
+echo "$me: photos dragged from the panel show in the cells they were dropped on; the zoom menu zooms; the second save keeps the first in Originals; the margin and roundness edits show the page's numbers once left"

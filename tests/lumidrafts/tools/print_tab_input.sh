@@ -31,7 +31,7 @@ demo_pid=$!
 
 expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour selected=0,1,2,3 strip=4 printer=Print to File \(.*\.pdf\)$'
 told '^ready '
-read -r _ _ previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y <<<"$reply"
+read -r _ _ previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y _ <<<"$reply"
 sleep 0.5
 
 click "$previous_x" "$previous_y"

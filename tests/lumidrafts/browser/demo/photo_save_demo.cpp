@@ -74,29 +74,6 @@ private:
     int m_quality = 95;
 };
 
-// The shown dialog, found through its widgets.
-CDialog* FindShownDialog(GtkWidget* widget) {
-    if (auto handle = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "afx-hwnd")))
-        if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(handle))) return dialog;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    CDialog* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
-        found = FindShownDialog(static_cast<GtkWidget*>(c->data));
-    g_list_free(children);
-    return found;
-}
-
-CDialog* FindShownDialog() {
-    CDialog* found = nullptr;
-    GList* tops = gtk_window_list_toplevels();
-    for (GList* t = tops; t != nullptr && found == nullptr; t = t->next)
-        if (gtk_widget_get_visible(static_cast<GtkWidget*>(t->data)))
-            found = FindShownDialog(static_cast<GtkWidget*>(t->data));
-    g_list_free(tops);
-    return found;
-}
-
 DemoPhoto g_photo;
 CDialog* g_reported = nullptr;
 bool g_dpiReported = false;

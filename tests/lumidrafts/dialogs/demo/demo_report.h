@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,31 @@ inline void ReportWhenShown(DialogReport* report) {
         report);
 }
 
+// The shown dialog (of the given kind), found through its widgets.
+template <typename Kind = CDialog>
+Kind* FindShownDialog(GtkWidget* widget) {
+    if (auto handle = static_cast<HWND>(g_object_get_data(G_OBJECT(widget), "afx-hwnd")))
+        if (auto* dialog = dynamic_cast<Kind*>(CWnd::FromHandle(handle))) return dialog;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    Kind* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
+        found = FindShownDialog<Kind>(static_cast<GtkWidget*>(c->data));
+    g_list_free(children);
+    return found;
+}
+
+template <typename Kind = CDialog>
+Kind* FindShownDialog() {
+    Kind* found = nullptr;
+    GList* tops = gtk_window_list_toplevels();
+    for (GList* t = tops; t != nullptr && found == nullptr; t = t->next)
+        if (gtk_widget_get_visible(static_cast<GtkWidget*>(t->data)))
+            found = FindShownDialog<Kind>(static_cast<GtkWidget*>(t->data));
+    g_list_free(tops);
+    return found;
+}
+
 // "menu open X Y ...": the centre of every item of a popup menu on the screen, each time one
 // comes up.
 inline void WatchMenus() {
@@ -159,6 +185,20 @@ inline void Every(unsigned interval, std::function<void()> tick) {
             return G_SOURCE_CONTINUE;
         },
         new std::function<void()>(std::move(tick)));
+}
+
+// "NAME X Y edit=TEXT uses=N": the edit's centre on the screen, its text and the number its tool
+// uses, each time the text or the number changes.
+inline void WatchNumberEdit(const std::string& name, CWnd* edit, std::function<int()> uses) {
+    auto told = std::make_shared<std::string>();
+    Every(50, [name, edit, uses = std::move(uses), told] {
+        if (edit->GetSafeHwnd() == nullptr) return;
+        const CPoint p = CentreOnScreen(edit);
+        const std::string line = name + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                                 " edit=" + edit->GetWindowText() + " uses=" + std::to_string(uses());
+        if (line != *told) Tell(line);
+        *told = line;
+    });
 }
 
 // "ready XID X Y ...": the aim points of the window's controls, once it is on the screen.

@@ -6,6 +6,8 @@
 //   frames N NAMES CELLS X Y ...          the strip holds N frames, by their file titles in
 //                                         order, and the centres of their thumbnails
 //   menu open X Y ...                     a popup menu came: the centres of its items
+//   ratio X Y edit=TEXT uses=N            the ratio edit (centre, text, the ratio the GIF uses)
+//                                         changed
 //   dialog add XID ID X Y ...             the add-photos dialog took the focus
 //   message TEXT                          a message box (answered OK); its line breaks as "|"
 //
@@ -156,6 +158,8 @@ public:
         window.tab.OnTabShow();
         WatchMenus();
         WatchAddDialog();
+        WatchNumberEdit("ratio", window.tab.GetControl(kRatioEdit),
+                        [this] { return window.tab.GetStrip().GetSettings().ratio; });
         WhenShown(&window, [this](unsigned long xid) {
             Tell(ReadyLine(xid, {window.tab.GetControl(kAdd), window.tab.GetControl(kSave)}));
         });

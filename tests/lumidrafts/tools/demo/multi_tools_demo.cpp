@@ -8,6 +8,8 @@
 //                                       rollback; splitter: add, columns, rows, split)
 //   photos N                            the list holds N photos
 //   layout TYPE canvas TEXT             the combine layout and its canvas size changed
+//   ratio X Y edit=TEXT uses=N          the combine ratio edit (centre, text, the ratio the
+//                                       picture uses) changed; "margin ..." the same of the margin
 //   names A B ...                       the rename tool's new names changed
 //   tiles W H                           the splitter's tile size changed
 //   menu open X Y ...                   a popup menu came: the centres of its items
@@ -241,6 +243,10 @@ private:
         join.ShowWindow(SW_SHOW);
         join.tab.OnTabShow();
         WatchJoin(&join);
+        WatchNumberEdit("ratio", join.tab.GetControl(kRatioEdit),
+                        [this] { return join.tab.GetPreview().GetResizeRatio(); });
+        WatchNumberEdit("margin", join.tab.GetControl(kMarginEdit),
+                        [this] { return join.tab.GetPreview().GetMargin(); });
         WhenShown(&join, [this](unsigned long xid) {
             CJoinPhotoDlg& tab = join.tab;
             auto& tabs = *static_cast<CTabCtrl*>(tab.GetControl(kLayoutTabs));

@@ -13,6 +13,8 @@
 //   "menu open X Y ..." when a popup menu shows (its items' middles);
 //   "zoom N" whenever the preview's zoom changes;
 //   "thumbs N" once the panel lists N photos;
+//   "margin X Y edit=TEXT uses=N", "round X Y edit=TEXT uses=N": the margin and roundness edits
+//   (their centres, texts and the numbers the page uses) whenever they change;
 //   "cells A B" whenever the cells' photos change (file names, "-" for an empty cell);
 //   "command ID file=F originals=O" after a click on a button (F, O: 1 when SAVEAS and its copy
 //   in "Originals" beside it exist).
@@ -134,6 +136,10 @@ public:
         window.ShowWindow(SW_SHOW);
         window.tab.OnTabShow();
         WatchMenus();
+        WatchNumberEdit("margin", window.tab.GetControl(kMarginEdit),
+                        [this] { return window.tab.GetPreview().GetInner(); });
+        WatchNumberEdit("round", window.tab.GetControl(kRoundEdit),
+                        [this] { return window.tab.GetPreview().GetRound(); });
         WhenShown(&window, [this](unsigned long xid) {
             ToldTab& tab = window.tab;
             CThumbListCtrl& list = tab.GetPhotoList().GetList();

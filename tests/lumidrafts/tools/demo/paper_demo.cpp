@@ -4,6 +4,8 @@
 // whether the window shows.
 //
 //   paper_demo PDF     the tool printing to PDF; "ready XID ..." once it shows
+//   paper_demo --system-printer   the tool on the system's default printer, telling the print
+//                      options dialog and the job's messages (print_job_report.h)
 #include "lumidrafts/app/start_up.h"
 #include "lumidrafts/common/clean_up.h"
 #include "lumidrafts/common/framework_seams.h"
@@ -13,6 +15,7 @@
 #include "lumidrafts/tools/paper_dlg.h"
 
 #include "tests/lumidrafts/dialogs/demo/demo_report.h"
+#include "tests/lumidrafts/tools/demo/print_job_report.h"
 
 #include <cstdio>
 #include <string>
@@ -65,15 +68,19 @@ public:
         CPaperDlg* tool = ShowPaperTool();
         if (tool == nullptr || tool->GetSafeHwnd() == nullptr) return FALSE;
         m_pMainWnd = tool;
-        // The print setup answered as a person picking the print-to-file printer would.
-        DEVMODE mode;
-        mode.dmPaperSize = 9;
-        AfxSetDialogTestHook([this, mode](CDialog& dialog) {
-            static_cast<CPrintDialog&>(dialog).SetChosenPrinter("Print to File", "file", pdf, mode);
-            return IDOK;
-        });
-        tool->OnPrintSetup();
-        AfxSetDialogTestHook(nullptr);
+        if (pdf.empty()) {
+            ReportPrintJobs();
+        } else {
+            // The print setup answered as a person picking the print-to-file printer would.
+            DEVMODE mode;
+            mode.dmPaperSize = 9;
+            AfxSetDialogTestHook([this, mode](CDialog& dialog) {
+                static_cast<CPrintDialog&>(dialog).SetChosenPrinter("Print to File", "file", pdf, mode);
+                return IDOK;
+            });
+            tool->OnPrintSetup();
+            AfxSetDialogTestHook(nullptr);
+        }
 
         WhenShown(tool, [tool](unsigned long xid) {
             CThumbListCtrl& kinds = tool->GetKindList();
@@ -86,7 +93,8 @@ public:
                 const CPoint p = CentreOnScreen(control);
                 line += " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
-            Tell(line + " printer=" + tool->GetPrintInfo().GetDeviceName());
+            Tell(line + " printer=" + tool->GetPrintInfo().GetDeviceName() +
+                 (pdf.empty() ? " area=" + tool->GetPrintInfo().GetPrintableSizeText() : std::string()));
             Every(100, [tool]() {
                 static std::string told;
                 const std::string now = State(tool);
@@ -108,10 +116,10 @@ DemoApp theApp;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: paper_demo PDF\n");
+        std::fprintf(stderr, "usage: paper_demo PDF | --system-printer\n");
         return 2;
     }
-    theApp.pdf = argv[1];
+    if (std::string(argv[1]) != "--system-printer") theApp.pdf = argv[1];
     char* only[] = {argv[0], nullptr};
     return AfxWinMain(1, only);
 }

@@ -5,6 +5,8 @@
 // (print_tab_input.sh drives it with real X input).
 //
 //   print_tab_demo PHOTO...            the window; "ready XID ..." once it shows
+//   print_tab_demo --tell-jobs PHOTO...  the same, telling the print options dialog and the job's
+//                                      messages (print_job_report.h)
 //   print_tab_demo --make-photos DIR   writes the photos the script prints
 #include "lumidrafts/app/photo_registries.h"
 #include "lumidrafts/app/start_up.h"
@@ -19,6 +21,7 @@
 #include "lumidrafts/tools/print_photo_dlg.h"
 
 #include "tests/lumidrafts/dialogs/demo/demo_report.h"
+#include "tests/lumidrafts/tools/demo/print_job_report.h"
 
 #include <cstdio>
 #include <string>
@@ -59,7 +62,7 @@ public:
         for (int i : GetSelection()) selected += (selected.empty() ? "" : ",") + std::to_string(i);
         Tell(what + " page=" + GetWindowString(GetControl(kPageText)) + " cells=" + names + " selected=" + selected +
              " strip=" + std::to_string(GetStripModel().GetCount()) +
-             " printer=" + GetWindowString(GetControl(kPrinter)));
+             " printer=" + GetWindowString(GetControl(kPrinter)) + " area=" + GetWindowString(GetControl(kArea)));
     }
     void OnAction(CWnd* source, const std::string& event, const std::string& argument) override {
         CPrintPhotoDlg::OnAction(source, event, argument);
@@ -86,6 +89,7 @@ public:
     DemoApp() : CWinApp("print-tab-demo") {}
     DemoWindow window;
     std::vector<std::string> photos;
+    bool tellJobs = false;
 
     BOOL InitInstance() override {
         if (!AfxHasDisplay()) {
@@ -95,6 +99,7 @@ public:
         InstallFrameworkSeams();
         InstallStartUpServices();
         CLangs::GetInstance(true);
+        if (tellJobs) ReportPrintJobs();
         // Stored settings: a one-photo grid with the names printed under the photos.
         COptions* options = COptions::GetInstance(true);
         options->printMode = 1;
@@ -129,6 +134,8 @@ public:
                 CPoint aim = entry.CenterPoint();
                 strip.ClientToScreen(&aim);
                 line += " " + std::to_string(aim.x) + " " + std::to_string(aim.y);
+                const CPoint print = CentreOnScreen(tab.GetControl(kPrint));
+                line += " " + std::to_string(print.x) + " " + std::to_string(print.y);
                 Tell(line);
                 return G_SOURCE_REMOVE;
             },
@@ -151,7 +158,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: print_tab_demo PHOTO... | --make-photos DIR\n");
         return 2;
     }
-    theApp.photos.assign(argv + 1, argv + argc);
+    theApp.tellJobs = std::string(argv[1]) == "--tell-jobs";
+    theApp.photos.assign(argv + (theApp.tellJobs ? 2 : 1), argv + argc);
     char* only[] = {argv[0], nullptr};
     return AfxWinMain(1, only);
 }
