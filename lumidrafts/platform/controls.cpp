@@ -303,39 +303,27 @@ GtkWidget* CEdit::CreateWidget() {
                                                  reinterpret_cast<LPARAM>(self->m_hWnd));
                      }),
                      this);
-    // The window's own focus changes come through OnSetFocus and OnKillFocus; these are the
-    // toolkit's, also when the whole window takes or loses the keyboard.
-    g_signal_connect(entry, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         static_cast<CEdit*>(data)->NotifyFocus(true);
+    // The parent hears when the keyboard comes to the edit and when it leaves, also when the
+    // whole window takes or loses it; each change once.
+    static void (*const notifyFocus)(CEdit*, GtkWidget*, bool) = [](CEdit* self, GtkWidget* widget, bool in) {
+        if (self->m_hWnd == nullptr || GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "afx-focus-told")) == in)
+            return;
+        g_object_set_data(G_OBJECT(widget), "afx-focus-told", GINT_TO_POINTER(in ? 1 : 0));
+        if (CWnd* parent = self->GetParent())
+            parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(self->m_id), in ? EN_SETFOCUS : EN_KILLFOCUS),
+                                reinterpret_cast<LPARAM>(self->m_hWnd));
+    };
+    g_signal_connect(entry, "focus-in-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
+                         notifyFocus(static_cast<CEdit*>(data), widget, true);
                          return FALSE;
                      }),
                      this);
-    g_signal_connect(entry, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         static_cast<CEdit*>(data)->NotifyFocus(false);
+    g_signal_connect(entry, "focus-out-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
+                         notifyFocus(static_cast<CEdit*>(data), widget, false);
                          return FALSE;
                      }),
                      this);
     return entry;
-}
-
-void CEdit::OnSetFocus(CWnd* oldWindow) {
-    CWnd::OnSetFocus(oldWindow);
-    NotifyFocus(true);
-}
-
-void CEdit::OnKillFocus(CWnd* newWindow) {
-    CWnd::OnKillFocus(newWindow);
-    NotifyFocus(false);
-}
-
-void CEdit::NotifyFocus(bool in) {
-    // Each change is told once, whichever side saw it first.
-    if (m_focusTold == in || m_hWnd == nullptr) return;
-    m_focusTold = in;
-    CWnd* parent = GetParent();
-    if (parent != nullptr)
-        parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(m_id), in ? EN_SETFOCUS : EN_KILLFOCUS),
-                            reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -143,13 +143,7 @@ public:
 protected:
     GtkWidget* CreateWidget() override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void OnSetFocus(CWnd* oldWindow) override;
-    void OnKillFocus(CWnd* newWindow) override;
 
 private:
-    // Tells the parent EN_SETFOCUS or EN_KILLFOCUS when the edit's focus changes.
-    void NotifyFocus(bool in);
-
     bool m_settingText = false;
-    bool m_focusTold = false;
 };
