@@ -53,11 +53,20 @@ bool PrinterPaper(const std::string& printer, double widthMm, double heightMm, P
     const Info info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
     if (!info) return false;
     cups_size_t size{};
-    const bool found =
-        widthMm > 0 && heightMm > 0
-            ? cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(), static_cast<int>(widthMm * 100 + 0.5),
-                                     static_cast<int>(heightMm * 100 + 0.5), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0
-            : cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    bool found = false;
+    if (widthMm > 0 && heightMm > 0) {
+        found = cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info.get(), static_cast<int>(widthMm * 100 + 0.5),
+                                       static_cast<int>(heightMm * 100 + 0.5), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    } else {
+        // The printer's own default paper; the library's default answer is Letter when the job
+        // names none.
+        ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media");
+        const char* name = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
+        found = name != nullptr && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.get(), info.get(), name,
+                                                          CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (!found)
+            found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    }
     if (!found || size.width <= 0 || size.length <= 0) return false;
     paper->media = size.media;
     paper->name = shortName(paper->media);

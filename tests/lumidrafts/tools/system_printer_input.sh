@@ -26,7 +26,7 @@ demo_name=print_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
 
-for tool in cupsd lpadmin lpstat cupsreject pdfinfo pdfimages pdftotext; do
+for tool in cupsd lpadmin lpstat cupsreject cupsaccept pdfinfo pdfimages pdftotext convert; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] ||
     { echo "$me: $tool is missing (scripts/install-deps)"; exit 1; }
 done
@@ -35,7 +35,9 @@ PATH=$PATH:/usr/sbin
 # ---- the private print server
 server=$scratch/cups
 mkdir -p "$server"/{spool,tmp,cache,state,log} "$scratch/out" "$scratch/tmp"
-# The queue's file is written by the server's own user.
+# The server's filters run as its own user: they pass through to the spool, and write the
+# queue's file.
+chmod 0711 "$scratch" "$server"
 chmod 0777 "$scratch/out"
 cat >"$server/cupsd.conf" <<EOF
 Listen $server/cups.sock
@@ -141,7 +143,11 @@ job_printed() {
     [ "$(jobs_done)" -ge "$want" ] && [ -s "$output" ] && break
     sleep 0.1
   done
-  [ "$(jobs_done)" -eq "$want" ] || die "the server completed $(jobs_done) jobs, not $want"
+  if [ "$(jobs_done)" -ne "$want" ]; then
+    lpstat -o "$queue" 2>&1
+    grep -v '^D' "$server/log/error_log" 2>/dev/null | tail -n 20
+    die "the server completed $(jobs_done) jobs, not $want"
+  fi
   mv "$output" "$kept"
 }
 # The photo's pictures in the document: their pixels per inch across and down.
@@ -156,15 +162,19 @@ print_with_copies() {
   drawn "$(awk '{print $3}' <<<"$dialog_line")"
   keep_shot "$shot_name"
   coords 1582
-  xdotool mousemove "$x" "$y" click --repeat 3 1
-  xdotool key ctrl+a type "$copies"
+  click "$x" "$y"
+  xdotool key End shift+Home
+  xdotool type --delay 60 "$copies"
   coords 1
   click "$x" "$y"
 }
 
 # ---- the print tab
+# Photos of camera size, more pixels than the page takes: the job has them at its own resolution.
 mkdir -p "$scratch/photos" "$scratch/data" "$scratch/cache"
-"$tab_demo" --make-photos "$scratch/photos" || die "could not make the photos"
+convert -size 4500x3000 xc:'#c03030' -fill '#f0f0f0' -draw 'rectangle 0,700 4499,780' "$scratch/photos/pageone.png" &&
+  convert -size 3000x4500 xc:'#30a040' -fill '#f0f0f0' -draw 'rectangle 0,1100 2999,1180' "$scratch/photos/pagetwo.png" ||
+  die "could not make the photos"
 start_window_manager
 LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" TMPDIR="$scratch/tmp" GDK_GL=disable \
   NO_AT_BRIDGE=1 "$tab_demo" --tell-jobs "$scratch/photos/pageone.png" "$scratch/photos/pagetwo.png" \

@@ -82,7 +82,7 @@ public:
             AfxSetDialogTestHook(nullptr);
         }
 
-        WhenShown(tool, [tool](unsigned long xid) {
+        WhenShown(tool, [this, tool](unsigned long xid) {
             CThumbListCtrl& kinds = tool->GetKindList();
             std::string line = "ready " + std::to_string(xid);
             for (int place : {1, 6}) {
