@@ -104,7 +104,8 @@ xdotool type --delay 60 60
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=60 uses=60$'
 xdotool key Tab
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=60% uses=60$'
-click "$ratio_x" "$ratio_y"
+# Aside from the last click, so that it is no double click (which selects a word).
+click $((ratio_x - 12)) "$ratio_y"
 xdotool key End shift+Home
 xdotool type --delay 60 80
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=80 uses=80$'
@@ -129,4 +130,4 @@ if [ "$failures" -ne 0 ]; then
   sed 's/^/ani_gif_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "ani_gif_input: three photos added; the dragged frame moved to the end; the saved GIF is $second, $third, $first"
+echo "ani_gif_input: three photos added; the dragged frame moved to the end; the ratio edit shows its ratio once left; the saved GIF is $second, $third, $first"

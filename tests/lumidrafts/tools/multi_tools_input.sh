@@ -124,7 +124,8 @@ type_into "$ratio_x" "$ratio_y" 50
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=50 uses=50$'
 xdotool key Tab
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=50% uses=50$'
-type_into "$ratio_x" "$ratio_y" 75
+# Aside from the last click, so that it is no double click (which selects a word).
+type_into $((ratio_x - 12)) "$ratio_y" 75
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=75 uses=75$'
 click "$margin_x" "$margin_y"
 becomes '^ratio ' '^ratio [0-9]+ [0-9]+ edit=75% uses=75$'
@@ -226,4 +227,4 @@ if [ "$failures" -ne 0 ]; then
   sed 's/^/multi_tools_demo: /' "$scratch/stdout"
   exit 1
 fi
-echo "multi_tools_input: the combine page saves its layout, the rename tool refuses a taken name, renames and rolls back, the splitter writes six tiles and asks before replacing a file"
+echo "multi_tools_input: the combine page saves its layout and shows its ratio once the edit is left, the rename tool refuses a taken name, renames and rolls back, the splitter writes six tiles and asks before replacing a file"
