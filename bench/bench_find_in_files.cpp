@@ -41,13 +41,8 @@ namespace {
 
 constexpr int rounds = 5;
 
-std::string beside_program(const char* name) {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    return (exe.parent_path() / name).string();
-}
-
 std::string tree_root() { return find_in_files_tree::root(); }
-std::string headers_root() { return beside_program("find_in_files_headers"); }
+std::string headers_root() { return find_in_files_tree::beside_program("find_in_files_headers"); }
 
 // The system's headers, their folders and regular files (no links, which the two sides would
 // take differently); made once, a marker written last says the copy is whole.
