@@ -514,7 +514,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
 void collect_folder_files(const std::string& root, search_request& request, std::vector<std::string>& files) {
     std::vector<file_info> entries;
     arena text(4096);
-    list_directory(substring(root), substring(), true, folder_accepted, &request, entries, text);
+    list_directory_paths(substring(root), folder_accepted, &request, entries, text);
     for (const file_info& e : entries) {
         if (e.is_directory()) continue;
         const path_parts parts = split_path(e.path);
