@@ -215,9 +215,29 @@ private:
     int fd_ = -1;
 };
 
+// The memory a search reads its files into, kept from file to file: most are alike in size,
+// and a fresh block per file cost an allocation and its pages' first touch each time.
+struct read_buffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+    // Room for want bytes; false when it cannot be had.
+    bool reserve(size_t want) {
+        if (want <= capacity && bytes) return true;
+        bytes.reset(new (std::nothrow) uint8_t[want]);
+        capacity = bytes ? want : 0;
+        return bytes != nullptr;
+    }
+    // A very large file's block is not held on to for the files after it.
+    void trim() {
+        if (capacity <= kept_bytes) return;
+        bytes.reset();
+        capacity = 0;
+    }
+    static constexpr size_t kept_bytes = size_t(16) << 20;
+};
+
 // One open and one status call per file: a search reads thousands of them.
-int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
-                        open_folder* folder = nullptr) {
+int32_t load_file_bytes(const std::string& path, read_buffer& buffer, size_t& size, open_folder* folder = nullptr) {
     size = 0;
     // Not blocking on a pipe's other end: only regular files are read.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
@@ -238,15 +258,15 @@ int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& byt
     else if (!S_ISREG(st.st_mode)) status = file_unable_to_open;
     else {
         const size_t want = size_t(st.st_size);
-        bytes.reset(new (std::nothrow) uint8_t[want]);
+        const bool room = buffer.reserve(want);
         size_t got = 0;
-        while (bytes && got < want) {
-            const ssize_t n = ::read(fd, bytes.get() + got, want - got);
+        while (room && got < want) {
+            const ssize_t n = ::read(fd, buffer.bytes.get() + got, want - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += size_t(n);
         }
-        if (!bytes || got != want) status = file_unable_to_open;
+        if (!room || got != want) status = file_unable_to_open;
         else size = got;
     }
     ::close(fd);
@@ -257,10 +277,10 @@ int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& byt
 
 int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out) {
     out.clear();
-    std::unique_ptr<uint8_t[]> bytes;
+    read_buffer buffer;
     size_t size = 0;
-    if (int32_t status = load_file_bytes(path, bytes, size)) return status;
-    if (size > 0) out = decode_file_bytes(bytes.get(), size, fallback_encoding);
+    if (int32_t status = load_file_bytes(path, buffer, size)) return status;
+    if (size > 0) out = decode_file_bytes(buffer.bytes.get(), size, fallback_encoding);
     return file_ok;
 }
 
@@ -541,6 +561,7 @@ void run_search(std::unique_ptr<search_request> owned) {
         const search_prefilter prefilter(request->find_text, request->regex, request->case_sensitive,
                                          request->whole_word);
         open_folder folder;
+        read_buffer buffer;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
             free_spent_results(request);
@@ -553,21 +574,21 @@ void run_search(std::unique_ptr<search_request> owned) {
             if (open != request->open_buffers.end()) {
                 text = open->second;
             } else {
-                std::unique_ptr<uint8_t[]> bytes;
+                buffer.trim();
                 size_t size = 0;
-                if (int32_t status = load_file_bytes(path, bytes, size, &folder)) {
+                if (int32_t status = load_file_bytes(path, buffer, size, &folder)) {
                     result->status = status;
                     deliver_file_results(std::move(result), request);
                     continue;
                 }
-                const bool may_match = prefilter.bytes_may_match(bytes.get(), size);
-                utf8_offset = utf8_text_offset(bytes.get(), size);
+                const bool may_match = prefilter.bytes_may_match(buffer.bytes.get(), size);
+                utf8_offset = utf8_text_offset(buffer.bytes.get(), size);
                 // A file read as UTF-8 that lacks the required text has no match: it is not decoded,
                 // unless the engine might give up on it.
                 if (!may_match && utf8_offset >= 0 && prefilter.exact_for(size)) continue;
                 if (utf8_offset >= 0) {
                     // The text's control characters are the bytes' own: checked there, four to a unit.
-                    const uint8_t* t = bytes.get() + utf8_offset;
+                    const uint8_t* t = buffer.bytes.get() + utf8_offset;
                     const size_t n = size - size_t(utf8_offset);
                     carriage_returns = std::memchr(t, '\r', n) != nullptr;
                     if (!carriage_returns && prefilter.within_lines()) {
@@ -579,7 +600,7 @@ void run_search(std::unique_ptr<search_request> owned) {
                     }
                     binary = bytes_look_binary(t, n);
                 }
-                if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
+                if (size > 0) text = decode_file_bytes(buffer.bytes.get(), size, request->fallback_encoding);
             }
             if (utf8_offset >= 0 ? binary : looks_binary(text)) result->status = file_binary;
             if (carriage_returns) {
