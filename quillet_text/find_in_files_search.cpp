@@ -55,11 +55,15 @@ void deliver_file_results(std::unique_ptr<file_results> result, search_request* 
     post_to_handler(request, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
 }
 
-void free_spent_results(search_request* request, bool worker_done = false) {
+void free_spent_results(search_request* request, bool worker_done = false, result_line_pool* pool = nullptr) {
     std::vector<std::unique_ptr<file_results>> spent;
-    const std::lock_guard<std::mutex> hold(request->spent_lock);
-    spent.swap(request->spent);
-    request->worker_done = worker_done;
+    {
+        const std::lock_guard<std::mutex> hold(request->spent_lock);
+        spent.swap(request->spent);
+        request->worker_done = worker_done;
+    }
+    if (pool)
+        for (const std::unique_ptr<file_results>& done : spent) pool->give(done->lines);
 }
 
 bool folder_accepted(const file_info& entry, void* context) {
@@ -412,8 +416,30 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     return true;
 }
 
+result_line result_line_pool::take() {
+    if (lines.empty()) return result_line();
+    result_line line = std::move(lines.back());
+    lines.pop_back();
+    return line;
+}
+
+void result_line_pool::give(std::vector<result_line>& from) {
+    // About as many as a few batches of results hold: enough to serve the next files' lines; a
+    // long line's room is not kept.
+    constexpr size_t kept = 8192, longest = 4096;
+    for (result_line& line : from) {
+        if (lines.size() >= kept) break;
+        if (line.text.capacity() > longest) continue;
+        line.text.clear();
+        line.regions.clear();
+        lines.push_back(std::move(line));
+    }
+    from.clear();
+}
+
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
-                       file_results& out, const search_prefilter& prefilter) {
+                       file_results& out, const search_prefilter& prefilter, result_line_pool* pool) {
+    auto new_line = [pool] { return pool ? pool->take() : result_line(); };
     // A line as decoded text; the bytes are valid UTF-8, so it takes no more units than bytes.
     auto decode = [bytes](size_t begin, size_t end, std::u32string& text) {
         text.resize(end - begin);
@@ -432,8 +458,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
     struct matched_line {
         int64_t line;
         size_t begin, end;  // in bytes, without the line end
-        std::u32string text;
-        std::vector<std::pair<int64_t, int64_t>> matches;
+        result_line result;
     };
     // Where the lines alone might not give the whole text's answer (the engine's limits), the
     // whole text is decoded and searched.
@@ -467,11 +492,13 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
             matcher.find_between(text, int64_t(before), int64_t(text.size()), matches, &prefilter);
             if (!matches.empty()) {
                 count += int32_t(matches.size());
-                for (auto& m : matches) {
-                    m.first -= int64_t(before);
-                    m.second -= int64_t(before);
-                }
-                matched.push_back({line, begin, end, text.substr(before, length), matches});
+                result_line r = new_line();
+                r.line = int32_t(line);
+                r.text.assign(text, before, length);
+                for (const auto& [first, second] : matches)
+                    if (first != second)
+                        r.regions.emplace_back(first - int64_t(before), second - int64_t(before), -1.0);
+                matched.push_back({line, begin, end, std::move(r)});
                 matches.clear();
             }
             if (end >= size) break;
@@ -487,7 +514,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
     // Context lines are found from the matched lines' bytes, walking back and on by line ends.
     int64_t written = -1;  // the last line written
     auto add_context = [&](int64_t line, size_t begin, size_t end) {
-        result_line r;
+        result_line r = new_line();
         r.line = int32_t(line);
         decode(begin, end, r.text);
         out.lines.push_back(std::move(r));
@@ -510,12 +537,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
         }
         for (size_t b = before.size(); b-- > 0;) add_context(m.line - int64_t(b) - 1, before[b].begin, before[b].end);
 
-        result_line r;
-        r.line = int32_t(m.line);
-        r.text = std::move(m.text);
-        for (const auto& [first, second] : m.matches)
-            if (first != second) r.regions.emplace_back(first, second, -1.0);
-        out.lines.push_back(std::move(r));
+        out.lines.push_back(std::move(m.result));
         written = m.line;
 
         // The lines after it, up to the next matched line; a text ending in a line end has an
@@ -562,9 +584,10 @@ void run_search(std::unique_ptr<search_request> owned) {
                                          request->whole_word);
         open_folder folder;
         read_buffer buffer;
+        result_line_pool line_pool;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
-            free_spent_results(request);
+            free_spent_results(request, false, &line_pool);
             auto result = std::make_unique<file_results>();
             result->path = path;
             std::u32string text;
@@ -594,7 +617,7 @@ void run_search(std::unique_ptr<search_request> owned) {
                     if (!carriage_returns && prefilter.within_lines()) {
                         // Its lines are its lines as read: only those holding the required text
                         // and the context around matches are decoded.
-                        if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter))
+                        if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter, &line_pool))
                             deliver_file_results(std::move(result), request);
                         continue;
                     }
