@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -489,36 +490,16 @@ __attribute__((target("avx2"))) void RunBandAvx2(const Pass& p, Workspace& s, in
     for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
 }
 
-// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
-// run time is set up.
-void RunBand(const Pass& p, Workspace& s, int begin, int end) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) RunBandAvx2(p, s, begin, end);
-    else RunBandPlain(p, s, begin, end);
-}
-
 // Four pixels at once where the processor has 64-byte vectors; every value is still the same.
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void RunBandWide(const Pass& p, Workspace& s, int begin,
                                                                                int end) {
     for (const Strip& st : p.strips) RunStrip<true>(p, s, st, begin, end);
 }
 
-bool& WideWanted() {
-    static bool wanted = true;
+std::atomic<VectorUnit>& UnitWanted() {
+    static std::atomic<VectorUnit> wanted{WidestVectorUnit()};
     return wanted;
 }
-
-}  // namespace
-
-bool WideVectorsAvailable() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-    return has;
-}
-
-namespace {
-
-bool WideVectors() { return WideVectorsAvailable() && WideWanted(); }
 
 }  // namespace
 
@@ -534,7 +515,9 @@ bool ResampleOver(const ResampleJob& job) {
     if (outW <= 0 || outH <= 0) return true;
     if (srcW <= 0 || srcH <= 0) return false;
     Taps tx, ty;
-    const bool wide = WideVectors();
+    // Read once, so that the taps' layout and the bands' copy agree.
+    const VectorUnit unit = UnitWanted().load(std::memory_order_relaxed);
+    const bool wide = unit == VectorUnit::Avx512;
     std::vector<Workspace> spaces;
     std::vector<Strip> strips;
     int bands = BandCount(outH, 16);
@@ -558,12 +541,21 @@ bool ResampleOver(const ResampleJob& job) {
     }
     const Pass pass{job, tx, ty, srcW, std::move(strips)};
     ForEachBand(outH, bands, [&](int band, int begin, int end) {
-        if (wide) RunBandWide(pass, spaces[size_t(band)], begin, end);
-        else RunBand(pass, spaces[size_t(band)], begin, end);
+        // Chosen on each call through the switch rather than by a loader-time resolver, which runs
+        // before a sanitizer's run time is set up.
+        switch (unit) {
+        case VectorUnit::Avx512: RunBandWide(pass, spaces[size_t(band)], begin, end); break;
+        case VectorUnit::Avx2: RunBandAvx2(pass, spaces[size_t(band)], begin, end); break;
+        case VectorUnit::Plain: RunBandPlain(pass, spaces[size_t(band)], begin, end); break;
+        }
     });
     return true;
 }
 
-void UseWideVectors(bool use) { WideWanted() = use; }
+VectorUnit UseResampleVectorUnit(VectorUnit unit) {
+    unit = AvailableVectorUnitUpTo(unit);
+    UnitWanted() = unit;
+    return unit;
+}
 
 }  // namespace Gdiplus::detail
