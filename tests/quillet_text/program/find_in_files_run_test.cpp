@@ -42,13 +42,6 @@ struct find_in_files_run : program_fixture {
         });
         return exited() ? 0 : w;
     }
-    // The caret's line in the focused view, through the clipboard.
-    std::string caret_line(Window w) {
-        key(w, "Home");
-        key(w, "shift+End");
-        key(w, "ctrl+c");
-        return x.clipboard();
-    }
 };
 
 TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the_first_hit) {
@@ -110,17 +103,7 @@ TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control
     key(w, "ctrl+shift+f");
     xdotool({"type", "--delay", "20", "marmalade"});
     key(w, "Return");
-    std::string summary;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+End");
-            key(w, "Up");
-            summary = caret_line(w);
-            return summary.find(" match") != std::string::npos;
-        },
-        60s))
-        << err();
-    EXPECT_EQ(summary, "1 match in 1 file");
+    EXPECT_EQ(find_results_summary(w), "1 match in 1 file") << err();
     shot("QUILLET_SCREENSHOT_DIR", "find_in_files_without_git");
     close_and_check_exit(w);
 }

@@ -83,13 +83,6 @@ struct side_bar_run : program_fixture {
         xdotool({"key", "Return"});
         wait_for([&] { return x.pop_ups().empty(); }, 20s);
     }
-    // The caret's line in the focused view, through the clipboard.
-    std::string caret_line(Window w) {
-        key(w, "Home");
-        key(w, "shift+End");
-        key(w, "ctrl+c");
-        return x.clipboard();
-    }
 };
 
 TEST_F(side_bar_run, rename_new_file_and_find_in_folder_from_the_context_menu) {
@@ -181,17 +174,7 @@ TEST_F(side_bar_run, rename_new_file_and_find_in_folder_from_the_context_menu) {
     choose(6);
     type(w, "marmalade");
     key(w, "Return");
-    std::string summary;
-    ASSERT_TRUE(wait_for(
-        [&] {
-            key(w, "ctrl+End");
-            key(w, "Up");
-            summary = caret_line(w);
-            return summary.find(" match") != std::string::npos;
-        },
-        60s))
-        << err();
-    EXPECT_EQ(summary, "1 match in 1 file");
+    EXPECT_EQ(find_results_summary(w), "1 match in 1 file") << err();
     shot("side_bar_found_in_folder");
     x.request_close(w);
     // The new file is saved; the results view asks nothing.
