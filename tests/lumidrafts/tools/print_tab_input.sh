@@ -29,7 +29,7 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
   "$scratch/photos/pagefour.png" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
 
-expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour selected=0,1,2,3 strip=4 printer=Print to File \(.*\.pdf\)$'
+expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour selected=0,1,2,3 strip=4 printer=Print to File \(.*\.pdf\) area=197 x 276 mm$'
 told '^ready '
 read -r _ _ previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y _ <<<"$reply"
 sleep 0.5
