@@ -182,6 +182,18 @@ TEST_F(gtk_menu, every_menu_of_the_bar_gets_its_entries_after_the_first_frames_o
     g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
     EXPECT_EQ(shown(recent()), "_One; _Two");
+    // Filled as it opened, the menu has the size it has at any later opening.
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(recent()) > 1; }));
+    const int first_height = gtk_widget_get_allocated_height(recent());
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
+    ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(edit); }));
+    gtk_widget_mnemonic_activate(top_item(1), FALSE);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(edit); }));
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(edit), children(edit)[1]);
+    g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(recent()) > 1; }));
+    EXPECT_EQ(gtk_widget_get_allocated_height(recent()), first_height);
     gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
     ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(edit); }));
 
