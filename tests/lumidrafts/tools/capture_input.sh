@@ -29,7 +29,7 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
 demo_pid=$!
 
 told '^ready '
-read -r _ _ region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y tool <<<"$reply"
+read -r _ picker region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y tool <<<"$reply"
 # The capture tool leaves the screen while the user picks and comes back after: a click before
 # it is back would miss its buttons.
 tool_back() {
@@ -80,6 +80,13 @@ expect '^(output|captured) ' '^output 1$'
 # The eyedropper dragged over red onto blue, then a click on the magnifier picks the colour. Each
 # move waits until the eyedropper holds the screen and has looked at the last place: a move made
 # before it holds the screen reaches it never.
+# The picker is made the active window first, as a click on it would: the press then goes to the
+# picker alone, with no click of the manager's focusing it on the way.
+xdotool windowactivate --sync "$picker" >/dev/null 2>&1
+for ((i = 0; i < 600; i++)); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$picker" ] && break
+  sleep 0.1
+done
 xdotool mousemove "$dropper_x" "$dropper_y" mousedown 1
 told '^dragging$'
 xdotool mousemove 760 470

@@ -87,20 +87,6 @@ GtkWidget* ShowTarget() {
     return window;
 }
 
-// Whether the window's own record of where its client area stands (kept from the configure
-// events) is where the X server has it now: aim points worked out from it hit what they aim at.
-// The manager's moves reach that record a little after they reach the server.
-bool PlacedAsRecorded(CWnd* window) {
-    GtkWidget* top = window->GetTopLevelWidget();
-    GdkWindow* w = top != nullptr ? gtk_widget_get_window(top) : nullptr;
-    if (w == nullptr) return false;
-    int x = 0, y = 0;
-    gdk_window_get_origin(w, &x, &y);
-    CPoint origin(0, 0);
-    window->ClientToScreen(&origin);
-    return origin == CPoint(x, y);
-}
-
 class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("capture-demo") {}
