@@ -63,12 +63,16 @@ TEST_F(palette_run, settings_replace_wrap_and_comment_each_find_rows) {
     // A query that names nothing: the palette is its input field alone, in its frame.
     const int nothing = palette_height(palette_with(w, "qjxzv"));
     ASSERT_GT(nothing, 0);
-    for (const char* query : {"settings", "replace", "wrap", "comment"}) {
+    // "comment" also matches Tools: Command Palette by its letters; it must find the comment
+    // commands besides.
+    const std::vector<std::pair<const char*, int>> queries = {
+        {"settings", 1}, {"replace", 1}, {"wrap", 1}, {"comment", 2}};
+    for (const auto& [query, least] : queries) {
         SCOPED_TRACE(query);
         // A row is more than 20 pixels high.
         const int rows = palette_height(palette_with(w, query));
-        EXPECT_GT(rows, nothing + 20) << "no rows below the query: the palette is " << rows << " pixels high, "
-                                      << nothing << " without rows";
+        EXPECT_GT(rows, nothing + 20 * least) << "fewer than " << least << " rows below the query: the palette is "
+                                              << rows << " pixels high, " << nothing << " without rows";
     }
     close_and_check_exit(w);
 }
