@@ -7,6 +7,7 @@
 // table, interleaved rounds (alternating which side goes first) give the ratio's median and
 // spread. vips_sharpen works on the lightness of a Lab form only (and converts there and back),
 // ours on all four bytes: that pair is different work, so its ratio is printed without a goal.
+// The blur's rounds run once on each vector unit the processor has (plain without a goal).
 #include "bench/goals.h"
 #include "bench/run_times.h"
 #include "lumidrafts/common/system_info.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,7 +137,18 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("threads on both sides: %d\n", Threads());
     std::printf("\n%d interleaved rounds, ours / vips (median, spread min-max):\n", kRounds);
-    for (const bool sharpen : {false, true}) {
+    // The blur once on each vector unit this processor has, chosen through the switch the tests
+    // use; the unsharp mask on the widest.
+    struct row {
+        VectorUnit unit;
+        bool sharpen;
+    };
+    std::vector<row> rows;
+    for (VectorUnit unit : AvailableVectorUnits()) rows.push_back({unit, false});
+    rows.push_back({WidestVectorUnit(), true});
+    for (const row& r : rows) {
+        const bool sharpen = r.sharpen;
+        UseBlurVectorUnit(r.unit);
         std::vector<double> ours, vips, ratios;
         for (int round = 0; round < kRounds; ++round) {
             double a = 0, b = 0;
@@ -151,15 +164,20 @@ int main(int argc, char** argv) {
             ratios.push_back(a / b);
         }
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-        const char* name = sharpen ? "UnsharpMask" : "GaussianBlur";
-        std::printf("%s: ours / vips = %.2f (%.2f-%.2f); ours %.1f ms, vips %.1f ms\n", name, Median(ratios), *lo, *hi,
-                    Median(ours), Median(vips));
+        const std::string name =
+            std::string(sharpen ? "UnsharpMask" : "GaussianBlur") + " (" + VectorUnitName(r.unit) + ")";
+        std::printf("%s: ours / vips = %.2f (%.2f-%.2f); ours %.1f ms, vips %.1f ms\n", name.c_str(), Median(ratios),
+                    *lo, *hi, Median(ours), Median(vips));
         if (sharpen)
-            std::printf("UnsharpMask, no goal (vips_sharpen works on L of Lab, ours on all four bytes): ours %.3g ms, "
+            std::printf("%s, no goal (vips_sharpen works on L of Lab, ours on all four bytes): ours %.3g ms, "
                         "vips %.3g ms, ratio %.2f\n",
-                        Median(ours), Median(vips), Median(ratios));
+                        name.c_str(), Median(ours), Median(vips), Median(ratios));
+        else if (r.unit == VectorUnit::Plain)
+            std::printf("%s, no goal (the unit of processors without AVX2): ours %.3g ms, vips %.3g ms, ratio %.2f\n",
+                        name.c_str(), Median(ours), Median(vips), Median(ratios));
         else print_ratio_goal(name, Median(ours), "vips", Median(vips), "ms", kGoal, Median(ratios));
     }
+    UseBlurVectorUnit(WidestVectorUnit());
     vips_shutdown();
     return 0;
 }

@@ -6,7 +6,8 @@
 // (--no-config -uuu -j1 -n), with and without two context lines, and ripgrep's default parallel
 // run. Both write their results: ours as the results text the output panel shows, ripgrep to
 // /dev/null. Before a case's timing, both sides must find the same number of matching lines. Rounds
-// of ours and rg -j1 interleave; the ratio is the median of the rounds' ratios.
+// of ours and rg -j1 interleave; the ratio is the median of the rounds' ratios. The literals run
+// once more with the byte scans on the plain vector unit.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 #include "bench/goals.h"
 #include "bench/run_times.h"
 #include "core/ui_post.h"
+#include "quillet_text/find_in_files_bytes.h"
 #include "quillet_text/find_in_files_output.h"
 #include "quillet_text/find_in_files_search.h"
 
@@ -39,13 +41,8 @@ namespace {
 
 constexpr int rounds = 5;
 
-std::string beside_program(const char* name) {
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-    return (exe.parent_path() / name).string();
-}
-
 std::string tree_root() { return find_in_files_tree::root(); }
-std::string headers_root() { return beside_program("find_in_files_headers"); }
+std::string headers_root() { return find_in_files_tree::beside_program("find_in_files_headers"); }
 
 // The system's headers, their folders and regular files (no links, which the two sides would
 // take differently); made once, a marker written last says the copy is whole.
@@ -180,6 +177,8 @@ struct search_case {
     const char* pattern;
     bool regex;
     int32_t context;
+    // The byte scans' unit, chosen through their switch: the widest the processor has, or plain.
+    vector_unit unit = vector_unit::avx512;
 };
 
 // Patterns found on a small share of the lines, as searches go: in the generated tree on one line
@@ -194,6 +193,9 @@ const search_case cases[] = {
     {"headers_literal_context", headers_root, "nullptr", false, 2},
     {"headers_regex", headers_root, "u?int(8|16|32|64)_t", true, 0},
     {"headers_regex_context", headers_root, "u?int(8|16|32|64)_t", true, 2},
+    // The literals again on the plain unit (16 bytes at a time), printed without a goal.
+    {"literal_plain", tree_root, "marmalade_jar", false, 0, vector_unit::plain},
+    {"headers_literal_plain", headers_root, "nullptr", false, 0, vector_unit::plain},
 };
 
 std::vector<std::string> rg_args(const search_case& c, bool parallel) {
@@ -226,7 +228,9 @@ void BM_ours(benchmark::State& state, search_case c) {
     // Like for like: the same lines found by both sides.
     check_same_lines(c);
     size_t written = 0;
+    use_byte_scan_vector_unit(c.unit);
     for (auto _ : state) written = our_search(c.root(), c.pattern, c.regex, c.context);
+    use_byte_scan_vector_unit(vector_unit::avx512);
     state.counters["output_chars"] = double(written);
 }
 
@@ -307,7 +311,11 @@ int main(int argc, char** argv) {
         const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
         std::printf("find in files %s: ratios of %zu rounds from %.2f to %.2f\n", c.name, ratios.size(), *low, *high);
         // Like for like: one thread each, every file read, line numbers written.
-        print_ratio_goal(what, median(ours), "rg -j1", median(theirs), "ms", 1.5, median(ratios));
+        if (c.unit == vector_unit::plain)
+            std::printf("find in files %s vs rg -j1 (no goal: the unit of processors without AVX2): ours %.3g ms, "
+                        "rg %.3g ms, ratio %.2f\n",
+                        c.name, median(ours), median(theirs), median(ratios));
+        else print_ratio_goal(what, median(ours), "rg -j1", median(theirs), "ms", 1.5, median(ratios));
         // The worker uses one thread per search; ripgrep's default uses every core: for reference.
         const double parallel = reporter.time_of(round_name("rg_parallel", c, 0));
         std::printf("find in files %s vs rg parallel (no goal): ours %.3g ms, rg %.3g ms, ratio %.2f\n", c.name,

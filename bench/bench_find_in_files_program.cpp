@@ -3,11 +3,14 @@
 // Files opened (Ctrl+Shift+F), the pattern typed with the panel's defaults (case ignored, two
 // context lines; the regex toggle on for the regular expression), the generated tree typed into
 // the Where field, then Enter; timed from Enter until the results view ends with the search's
-// summary line. A literal with 400 results and a regular expression with about 500,000. Beside
-// it ripgrep with one thread and the same options (--no-config -uuu -j1 -i -n -C2), writing the
-// same matches and context lines with their line numbers into a file, on the same tree with the
-// page cache warm, in interleaved rounds (median and spread of the per-round ratio). Goal:
-// within 1.5 times ripgrep.
+// summary line. Three rows: over the tree of 20,000 C-like files a literal with 400 results and a
+// regular expression with about 500,000; over the C++ tree of long lines a literal on thousands
+// of lines in thousands of files, each shown with its two lines of context. Beside it ripgrep
+// with one thread and the same options (--no-config -uuu -j1 -i -n -C2), writing the same matches
+// and context lines with their line numbers into a file, on the same tree with the page cache
+// warm, in interleaved rounds (median and spread of the per-round ratio). Goal: within 1.5 times
+// ripgrep. Each row also prints the program's threads during the search and the processor time
+// of its UI thread and of the others (the search's worker) from Enter to the summary.
 //
 // The end is seen without disturbing the search: the bench waits until the program's "grep"
 // thread is gone, then copies the results view's next to last line (Ctrl+End, Up, Home,
@@ -67,17 +70,52 @@ std::string read_file(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Processor seconds of a process (its ended threads included) or of one of its threads, from
+// its stat file; -1 when it cannot be read.
+double cpu_seconds(const std::string& stat_path) {
+    const std::string stat = read_file(stat_path);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    // After the name: state is field 3, utime and stime fields 14 and 15.
+    const char* p = stat.c_str() + close + 2;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(p, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The number of threads the process has now.
+int thread_count(pid_t pid) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec), end; !ec && it != end;
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
+// What a round saw of the program's threads: the most at once while it searched, and the
+// processor seconds from Enter to the summary of the UI thread and of all the others.
+struct thread_use {
+    int most = 0;
+    double ui = 0, others = 0;
+};
+
 struct search_case {
     const char* name;
     const char* pattern;
     bool regex;
+    std::string (*root)();  // the tree searched
+    bool (*ensure)();       // makes it once
 };
 
 // A literal on 400 lines, and a regular expression on about 500,000: few results, and a results
-// view of about 50 MB.
+// view of about 50 MB. Then a literal on thousands of long lines spread over thousands of files:
+// a block per file, most matches with context lines of their own.
 const search_case cases[] = {
-    {"literal", find_in_files_tree::literal, false},
-    {"regex", "report_error\\(9[0-9]+\\)", true},
+    {"literal", find_in_files_tree::literal, false, find_in_files_tree::root, find_in_files_tree::ensure},
+    {"regex", "report_error\\(9[0-9]+\\)", true, find_in_files_tree::root, find_in_files_tree::ensure},
+    {"literal_many", find_in_files_tree::many::literal, false, find_in_files_tree::many::root,
+     find_in_files_tree::many::ensure},
 };
 
 // ripgrep like the panel's defaults (case ignored, two context lines), one thread, every file,
@@ -87,7 +125,7 @@ std::vector<std::string> rg_args(const search_case& c, std::vector<std::string> 
     args.insert(args.end(), output.begin(), output.end());
     if (!c.regex) args.push_back("-F");
     args.push_back(c.pattern);
-    args.push_back(find_in_files_tree::root());
+    args.push_back(c.root());
     return args;
 }
 
@@ -123,7 +161,7 @@ std::string expected_summary(const fs::path& folder, const search_case& c) {
 // One search in a freshly started program with a home of its own; the seconds from Enter to the
 // summary, or -1 with the reason in error.
 double ours_once(const fs::path& folder, const search_case& c, int round, const std::string& summary,
-                 std::string& error) {
+                 std::string& error, thread_use& threads) {
     const fs::path home = folder / (std::string(c.name) + std::to_string(round));
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
@@ -154,7 +192,7 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
              gone)
         error = "no window: " + read_file(err);
     else {
-        const std::string where = find_in_files_tree::root();
+        const std::string where = c.root();
         const std::string wid = std::to_string(w);
         const std::string xdotool_err = (folder / "xdotool.err").string();
         x.focus(w);
@@ -174,11 +212,19 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
         else {
             x.keys({XK_End});
             x.clipboard();  // a round trip: the key is in before the clock starts
+            const std::string process_stat = "/proc/" + std::to_string(pid) + "/stat";
+            const std::string ui_stat = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat";
+            const double process_before = cpu_seconds(process_stat), ui_before = cpu_seconds(ui_stat);
             const auto start = clock_type::now();
             x.keys({XK_Return});
             // The worker's thread shows up and goes; the summary is then read from the view.
             wait_for([&] { return HasThread(pid, "grep"); }, 5, 200);
-            wait_for([&] { return !HasThread(pid, "grep") || exited(); }, 600, 200);
+            wait_for(
+                [&] {
+                    threads.most = std::max(threads.most, thread_count(pid));
+                    return !HasThread(pid, "grep") || exited();
+                },
+                600, 200);
             for (int probe = 0; probe < 100000 && seconds < 0 && seconds_since(start) < 600; ++probe) {
                 x.keys({XK_Control_L, XK_End});
                 x.keys({XK_Up});
@@ -187,6 +233,9 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
                 x.keys({XK_Control_L, XK_c});
                 if (x.clipboard() == summary) seconds = seconds_since(start);
             }
+            const double ui = cpu_seconds(ui_stat) - ui_before;
+            threads.ui = ui;
+            threads.others = cpu_seconds(process_stat) - process_before - ui;
             if (seconds < 0) error = "the results view never ended with \"" + summary + "\"";
         }
     }
@@ -204,6 +253,7 @@ double median(std::vector<double> v) {
 struct case_rounds {
     std::string summary, error;
     std::vector<double> ours, theirs, ratios;
+    int threads = 0;
 };
 
 std::map<std::string, case_rounds>& rounds_of() {
@@ -214,18 +264,23 @@ std::map<std::string, case_rounds>& rounds_of() {
 // One iteration: the interleaved rounds of one case; its time is our median.
 void BM_program(benchmark::State& state, const search_case* c, const fs::path* folder) {
     case_rounds& r = rounds_of()[c->name];
-    r.summary = expected_summary(*folder, *c);
-    if (r.summary.empty()) r.error = "rg did not count the matches";
+    if (!c->ensure()) r.error = "cannot write the tree at " + c->root();
+    // Counting the matches takes every file through the page cache first.
+    else if ((r.summary = expected_summary(*folder, *c)).empty()) r.error = "rg did not count the matches";
     for (auto _ : state) {
         for (int round = 0; round < kRounds && r.error.empty(); ++round) {
             const double rg = rg_once(*folder, *c);
-            const double t = ours_once(*folder, *c, round, r.summary, r.error);
+            thread_use threads;
+            const double t = ours_once(*folder, *c, round, r.summary, r.error, threads);
             if (rg < 0 || t < 0) break;
             r.ours.push_back(t * 1000);
             r.theirs.push_back(rg * 1000);
             r.ratios.push_back(t / rg);
-            std::printf("%s round %d: ours %.1f ms, rg -j1 %.1f ms, ratio %.2f\n", c->name, round + 1, t * 1000,
-                        rg * 1000, t / rg);
+            r.threads = std::max(r.threads, threads.most);
+            std::printf(
+                "%s round %d: ours %.1f ms, rg -j1 %.1f ms, ratio %.2f; ours' processor time: UI thread %.0f ms, "
+                "other threads %.0f ms\n",
+                c->name, round + 1, t * 1000, rg * 1000, t / rg, threads.ui * 1000, threads.others * 1000);
             std::fflush(stdout);
         }
         if (r.ratios.empty()) {
@@ -245,19 +300,9 @@ int main(int argc, char** argv) {
         std::printf("bench_find_in_files_program: no display, the program is not measured\n");
         return 0;
     }
-    if (!find_in_files_tree::ensure()) {
-        std::fprintf(stderr, "cannot write the tree at %s\n", find_in_files_tree::root().c_str());
-        return 1;
-    }
     std::string name = (fs::temp_directory_path() / "bench_find_in_files_program.XXXXXX").string();
     if (!mkdtemp(name.data())) return 1;
     const fs::path folder = name;
-    // Every file once through the page cache.
-    if (rg_once(folder, cases[0]) < 0) {
-        std::fprintf(stderr, "rg did not run\n");
-        fs::remove_all(folder);
-        return 1;
-    }
     for (const search_case& c : cases)
         benchmark::RegisterBenchmark((std::string("program/") + c.name).c_str(), BM_program, &c, &folder)
             ->Iterations(1)
@@ -279,9 +324,11 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::printf("%s: %zu rounds, \"%s\": ratio median %.2f, spread %.2f to %.2f\n", c.name, r.ratios.size(),
-                    r.summary.c_str(), median(r.ratios), *std::min_element(r.ratios.begin(), r.ratios.end()),
-                    *std::max_element(r.ratios.begin(), r.ratios.end()));
+        std::printf("%s: %zu rounds, \"%s\": ratio median %.2f, spread %.2f to %.2f; ours had at most %d threads "
+                    "while it searched (one search thread, \"grep\"; the results written by the UI thread)\n",
+                    c.name, r.ratios.size(), r.summary.c_str(), median(r.ratios),
+                    *std::min_element(r.ratios.begin(), r.ratios.end()),
+                    *std::max_element(r.ratios.begin(), r.ratios.end()), r.threads);
         print_ratio_goal(what, median(r.ours), "rg -j1", median(r.theirs), "ms", kGoal, median(r.ratios));
     }
     return status;

@@ -1,18 +1,20 @@
 // links: ui
 // Fuzzy filtering of 100,000 paths listed from the machine (find /usr) as a query is typed one
 // character at a time, beside fzf's non-interactive filter (fzf --filter) on the same list and
-// the same queries, one fzf process per query. Two rows, each with the goal of level with fzf:
+// the same queries, one fzf process per query. Three rows, each with the goal of level with fzf:
 // the first keystroke, ours from the list's text (the file read, the candidates made, the
-// first rows) against fzf's whole run; and narrowing, ours per later keystroke against fzf's
-// matching alone (its run less its list reading: a run whose query no line holds). Both match on every
-// core; fzf with GOMAXPROCS=1 is printed for reference. Only time is compared: the two rank
-// differently.
+// first rows) against fzf's whole run; and each later keystroke's query scored against the whole
+// list, ours against fzf's matching alone (its run less its list reading: a run whose query no
+// line holds), once on every core and once with both sides pinned to one CPU. Ours narrowing (a
+// later keystroke re-scoring the rows of the one before, as the filter types) is printed on its
+// own, and fzf with GOMAXPROCS=1 for reference. Only time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -83,13 +85,21 @@ void ours_first_keystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
 }
 
+// The paths' candidates in a filter, made once.
+filter_source& listed() {
+    static arena storage(1 << 20);
+    static filter_source source = [] {
+        std::vector<fuzzy_candidate> items;
+        items.reserve(paths().paths.size());
+        for (const std::string& p : paths().paths) items.push_back(fuzzy_prepare_candidate(p, storage, true));
+        return filter_source(std::move(items), "bench");
+    }();
+    return source;
+}
+
 // Ours narrowing: every later keystroke from the one before.
 void ours_narrowing(benchmark::State& state) {
-    arena storage(1 << 20);
-    std::vector<fuzzy_candidate> items;
-    items.reserve(paths().paths.size());
-    for (const std::string& p : paths().paths) items.push_back(fuzzy_prepare_candidate(p, storage, true));
-    filter_source source(std::move(items), "bench");
+    filter_source& source = listed();
     const std::vector<std::string> queries = keystrokes();
     int64_t rows = 0;
     for (auto _ : state) {
@@ -104,6 +114,26 @@ void ours_narrowing(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(rows);
     state.counters["rows_at_end"] = double(source.row_count());
+}
+
+// Ours over the whole list: every later keystroke's query scored against every path, as fzf
+// scores each query (the rows of the keystroke before set aside first, untimed); the milliseconds.
+double ours_whole_list_ms() {
+    filter_source& source = listed();
+    const std::vector<std::string> queries = keystrokes();
+    double ms = 0;
+    for (size_t i = 1; i < queries.size(); ++i) {
+        source.set_filter("");
+        const auto start = std::chrono::steady_clock::now();
+        source.set_filter(queries[i]);
+        benchmark::DoNotOptimize(source.row_count());
+        ms += fzf_peer::ms_since(start);
+    }
+    return ms;
+}
+
+void ours_whole_list(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(ours_whole_list_ms() / 1e3);
 }
 
 }  // namespace
@@ -122,5 +152,6 @@ int main(int argc, char** argv) {
                 strokes);
     static const std::vector<std::string> queries = keystrokes();
     return fzf_peer::run_beside("ours/first_keystroke", ours_first_keystroke, "ours/narrowing", ours_narrowing,
-                                paths().fzf, queries, "fuzzy filter", kGoal);
+                                "ours/whole_list", ours_whole_list, ours_whole_list_ms, paths().fzf, queries,
+                                "fuzzy filter", kGoal);
 }

@@ -3,18 +3,20 @@
 // as goto anything shows a folder's files (relative to the folder), as a file name is typed one
 // character at a time: each keystroke splits the typed text at its trigger, refilters the rows
 // and picks the remembered choice's row, beside fzf's non-interactive filter (fzf --filter) on
-// the same list and queries, one fzf process per query. Two rows, each with the goal of level
+// the same list and queries, one fzf process per query. Three rows, each with the goal of level
 // with fzf: the first keystroke, ours from the list's text (the file read, the rows made, the
-// first keystroke) against fzf's whole run; and narrowing, ours per later keystroke against
-// fzf's matching alone (its run less its list reading: a run whose query no line holds). Both match on
-// every core; fzf with GOMAXPROCS=1 is printed for reference. Only time is compared: the two
-// rank differently.
+// first keystroke) against fzf's whole run; and each later keystroke's query over the whole list,
+// ours against fzf's matching alone (its run less its list reading: a run whose query no line
+// holds), once on every core and once with both sides pinned to one CPU. Ours narrowing (a later
+// keystroke re-scoring the rows of the one before, as goto anything types) is printed on its
+// own, and fzf with GOMAXPROCS=1 for reference. Only time is compared: the two rank differently.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -109,23 +111,51 @@ void goto_first_keystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(chosen);
 }
 
+// The rows of the labels, made once.
+filter_source& listed() {
+    static arena texts(16384);
+    static const SP<filter_source> files = [] {
+        texts.set_block_sizes(16384, 65536);
+        return file_rows(paths().labels, texts);
+    }();
+    return *files;
+}
+
 // Ours narrowing: every later keystroke from the one before.
 void goto_narrowing(benchmark::State& state) {
-    arena texts(16384);
-    texts.set_block_sizes(16384, 65536);
-    SP<filter_source> files = file_rows(paths().labels, texts);
+    filter_source& files = listed();
     const selection_history history = remembered();
     const std::vector<std::string> queries = keystrokes();
     int64_t chosen = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        files->set_filter("");
-        type(*files, history, queries.front());
+        files.set_filter("");
+        type(files, history, queries.front());
         state.ResumeTiming();
-        for (size_t i = 1; i < queries.size(); ++i) chosen += type(*files, history, queries[i]);
+        for (size_t i = 1; i < queries.size(); ++i) chosen += type(files, history, queries[i]);
     }
     benchmark::DoNotOptimize(chosen);
-    state.counters["rows_at_end"] = double(files->row_count());
+    state.counters["rows_at_end"] = double(files.row_count());
+}
+
+// Ours over the whole list: every later keystroke's query scored against every row, as fzf
+// scores each query (the rows of the keystroke before set aside first, untimed); the milliseconds.
+double goto_whole_list_ms() {
+    filter_source& files = listed();
+    static const selection_history history = remembered();
+    const std::vector<std::string> queries = keystrokes();
+    double ms = 0;
+    for (size_t i = 1; i < queries.size(); ++i) {
+        files.set_filter("");
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(type(files, history, queries[i]));
+        ms += fzf_peer::ms_since(start);
+    }
+    return ms;
+}
+
+void goto_whole_list(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(goto_whole_list_ms() / 1e3);
 }
 
 }  // namespace
@@ -144,5 +174,6 @@ int main(int argc, char** argv) {
                 strokes);
     static const std::vector<std::string> queries = keystrokes();
     return fzf_peer::run_beside("goto/first_keystroke", goto_first_keystroke, "goto/narrowing", goto_narrowing,
-                                paths().fzf, queries, "goto filter", kGoal);
+                                "goto/whole_list", goto_whole_list, goto_whole_list_ms, paths().fzf, queries,
+                                "goto filter", kGoal);
 }

@@ -9,11 +9,14 @@
 // every file: into a temporary beside it, put on disk, renamed over the old one and the folder
 // put on disk (vips writes the temporary itself). After the
 // table, interleaved rounds give each ratio (ours / vips) as a median with its spread, and a
-// round of its own each side's peak memory.
+// round of its own each side's peak memory. Halving runs once on each vector unit the processor
+// has.
 #include "bench/goals.h"
 #include "lumidrafts/platform/imaging/file_replace.h"
 #include "lumidrafts/platform/imaging/gdiplus.h"
 #include "lumidrafts/platform/imaging/pixel_store.h"
+#include "lumidrafts/platform/imaging/resample.h"
+#include "lumidrafts/platform/imaging/vector_unit.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -246,18 +249,31 @@ double Median(std::vector<double> v) {
 
 struct Pair {
     const char* name;
-    double goal;  // the most the ratio ours / vips may be
+    double goal;  // the most the ratio ours / vips may be; 0: printed without a goal
     std::function<void()> ours, peer;
     std::vector<double> ratios, oursMs, peerMs;
     std::vector<double> oursMb, peerMb;
 };
 
 void PrintRounds() {
-    Pair pairs[] = {
-        {"halve 24 MP of three bands, high-quality bicubic", 1.0, HalveOurs, HalveVips},
-        {"jpeg decode + encode 24 MP", 1.0, RoundTripOurs, RoundTripVips},
-        {"png encode of an opaque 24 MP photo", 1.0, PngSaveOurs, PngSaveVips},
-    };
+    // Halving once on each vector unit this processor has, chosen through the resampler's switch
+    // (the plain unit without a goal).
+    std::vector<std::string> names;
+    for (VectorUnit unit : AvailableVectorUnits())
+        names.push_back(std::string("halve 24 MP of three bands, high-quality bicubic (") + VectorUnitName(unit) + ")");
+    std::vector<Pair> pairs;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const VectorUnit unit = AvailableVectorUnits()[k];
+        pairs.push_back({names[k].c_str(), unit == VectorUnit::Plain ? 0.0 : 1.0,
+                         [unit] {
+                             detail::UseResampleVectorUnit(unit);
+                             HalveOurs();
+                             detail::UseResampleVectorUnit(WidestVectorUnit());
+                         },
+                         HalveVips});
+    }
+    pairs.push_back({"jpeg decode + encode 24 MP", 1.0, RoundTripOurs, RoundTripVips});
+    pairs.push_back({"png encode of an opaque 24 MP photo", 1.0, PngSaveOurs, PngSaveVips});
     for (int round = 0; round < kRounds; ++round)
         for (Pair& p : pairs) {
             // Alternate which side goes first, so that neither always meets a warm or a cold cache.
@@ -292,7 +308,11 @@ void PrintRounds() {
     const auto vipsPng = std::filesystem::file_size(Folder() + "/vips.png", vips);
     if (!ours && !vips)
         std::printf("png files, same filters and level: ours %.0f kB, vips %.0f kB\n", oursPng / 1e3, vipsPng / 1e3);
-    for (Pair& p : pairs) print_ratio_goal(p.name, Median(p.oursMs), "vips", Median(p.peerMs), "ms", p.goal);
+    for (Pair& p : pairs)
+        if (p.goal > 0) print_ratio_goal(p.name, Median(p.oursMs), "vips", Median(p.peerMs), "ms", p.goal);
+        else
+            std::printf("%s, no goal (the unit of processors without AVX2): ours %.3g ms, vips %.3g ms, ratio %.2f\n",
+                        p.name, Median(p.oursMs), Median(p.peerMs), Median(p.ratios));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // u_strFromUTF8 and its preflight for UTF-16 and validation) and simdjson's validator. Every
 // benchmark runs once per round, the rounds one after another in one process; the program
 // prints each ratio ours / peer as the median over the rounds, with its spread and its goal.
+// Validation runs once more on the plain vector unit, beside the widest.
 #include "core/inline_buffer.h"
 #include "core/utf.h"
+#include "core/utf8_wide_count.h"
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -204,6 +206,13 @@ void validate_ours(benchmark::State& state, const std::string* text) {
     set_bytes(state, *text);
 }
 
+// The same on the plain vector unit, chosen through the count's switch.
+void validate_ours_plain(benchmark::State& state, const std::string* text) {
+    use_utf8_vector_unit(vector_unit::plain);
+    validate_ours(state, text);
+    use_utf8_vector_unit(vector_unit::avx512);
+}
+
 void validate_icu_preflight(benchmark::State& state, const std::string* text) {
     for (auto _ : state) {
         UErrorCode err = U_ZERO_ERROR;
@@ -253,6 +262,12 @@ std::vector<comparison> register_benchmarks() {
         comparisons.push_back({o16, p16, "UTF-16 decoding, ours / u_strFromUTF8", 1.0});
         comparisons.push_back({ov, pv, "validation, ours / u_strFromUTF8 preflight", 1.0});
         comparisons.push_back({ov, sv, "validation, ours / simdjson", k.ascii_heavy ? 1.5 : 0.0});
+        if (utf8_wide_count_available()) {
+            // The plain unit beside the widest, without a goal.
+            std::string op = add("validate/ours-plain/" + kind, validate_ours_plain, t);
+            comparisons.push_back({op, pv, "validation (plain unit), ours / u_strFromUTF8 preflight", 0.0});
+            comparisons.push_back({op, sv, "validation (plain unit), ours / simdjson", 0.0});
+        }
     }
     return comparisons;
 }

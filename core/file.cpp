@@ -271,8 +271,12 @@ bool create_directories(const char* path, uint32_t mode) {
     return create_directory(p.c_str());
 }
 
-void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
-                    std::vector<file_info>& out, arena& text) {
+namespace {
+
+// The walk of list_directory; without stat_files, a member the folder's listing reports as a
+// regular file is taken as one without a status call.
+void walk_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
+                    std::vector<file_info>& out, arena& text, bool stat_files) {
     if (dir.size() > 1 && dir.end()[-1] == '/') dir = substring(dir.begin(), dir.end() - 1);
     // Each folder reached, with its identity and the folder it was reached from: a folder that
     // is already an ancestor on its own path (a link back up) is listed but not walked again.
@@ -310,7 +314,9 @@ void list_directory(substring dir, substring pattern, bool recursive, descend_fu
             if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
             bool matched = glob_match(pattern, substring(name));
             if (!matched && !recursive) continue;
-            entry_status s = status_at(fd, name, true);
+            entry_status s;
+            if (!stat_files && e->d_type == DT_REG) s.ok = true;
+            else s = status_at(fd, name, true);
             if (!s.ok) continue;  // vanished since the folder was read
             std::string path = child_path(folder, name);
             file_info entry = listed_entry(s, substring(name), substring(path));
@@ -327,6 +333,18 @@ void list_directory(substring dir, substring pattern, bool recursive, descend_fu
         closedir(d);
     }
     std::sort(out.begin(), out.end(), less_by_path);
+}
+
+}  // namespace
+
+void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
+                    std::vector<file_info>& out, arena& text) {
+    walk_directory(dir, pattern, recursive, descend, context, out, text, true);
+}
+
+void list_directory_paths(substring dir, descend_function descend, void* context, std::vector<file_info>& out,
+                          arena& text) {
+    walk_directory(dir, substring(), true, descend, context, out, text, false);
 }
 
 void list_single_directory(substring dir, std::vector<file_info>& out, arena& text) {

@@ -68,6 +68,11 @@ using descend_function = bool (*)(const file_info& entry, void* context);
 // ASCII case. Path text goes into the arena. Symbolic links to folders carry no_descend.
 void list_directory(substring dir, substring pattern, bool recursive, descend_function descend, void* context,
                     std::vector<file_info>& out, arena& text);
+// The same recursive listing of every member for a caller that needs only paths and kinds: a
+// member the folder reports as a regular file costs no status call, and its size and times stay
+// unknown (-1). Thousands of files in a search's folders each spared a call.
+void list_directory_paths(substring dir, descend_function descend, void* context, std::vector<file_info>& out,
+                          arena& text);
 
 // Appends one entry per member of dir with its bare name, unsorted; folders carry their identity
 // unless ignore_inodes is set.

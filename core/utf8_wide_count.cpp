@@ -2,11 +2,24 @@
 
 #include <immintrin.h>
 
+#include <atomic>
 #include <bit>
 
-bool utf8_wide_count_available() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+namespace {
+
+std::atomic<vector_unit>& unit_wanted() {
+    static std::atomic<vector_unit> wanted{available_vector_unit_up_to(vector_unit::avx2)};
+    return wanted;
+}
+
+}  // namespace
+
+bool utf8_wide_count_available() { return unit_wanted().load(std::memory_order_relaxed) == vector_unit::avx2; }
+
+vector_unit use_utf8_vector_unit(vector_unit unit) {
+    unit = available_vector_unit_up_to(unit == vector_unit::avx512 ? vector_unit::avx2 : unit);
+    unit_wanted() = unit;
+    return unit;
 }
 
 // Everything marked so runs only where AVX2 was found; the attribute (not a pragma) is one both

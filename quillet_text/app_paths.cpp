@@ -72,10 +72,10 @@ void create_app_folders(const app_folders& f) {
     // A new user's XDG folders may not exist yet: make them on the way.
     if (!f.data.empty()) create_directories(f.data.c_str(), 0700);
     if (!f.local.empty()) create_directories(f.local.c_str(), 0700);
-    if (!f.development) {
-        create_one(f.packages);
-        create_one(f.packages + "/User");
-    }
+    // The source tree of a development layout holds the packages folder already; its User package
+    // is kept out of version control and made here, so that user settings can be saved there too.
+    if (!f.development) create_one(f.packages);
+    if (is_directory(f.packages.c_str())) create_one(f.packages + "/User");
     create_one(f.state);
     create_one(f.data + "/Installed Packages");
     create_one(f.cache);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -147,27 +148,35 @@ const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
     return find_run<bytes32>(hay, size, run);
 }
 
-bool wide() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+[[gnu::flatten]] bool narrow_look_binary(const uint8_t* bytes, size_t size) {
+    return look_binary<bytes16>(bytes, size);
 }
+[[gnu::flatten]] size_t narrow_line_ends(const uint8_t* bytes, size_t size) { return line_ends<bytes16>(bytes, size); }
+[[gnu::flatten]] const uint8_t* narrow_find_run(const uint8_t* bytes, size_t size, const byte_run& run) {
+    return find_run<bytes16>(bytes, size, run);
+}
+
+std::atomic<vector_unit>& unit_wanted() {
+    static std::atomic<vector_unit> wanted{available_vector_unit_up_to(vector_unit::avx2)};
+    return wanted;
+}
+
+bool wide() { return unit_wanted().load(std::memory_order_relaxed) == vector_unit::avx2; }
 
 }  // namespace
 
-namespace narrow_byte_scans {
-[[gnu::flatten]] bool bytes_look_binary(const uint8_t* bytes, size_t size) { return look_binary<bytes16>(bytes, size); }
-[[gnu::flatten]] size_t count_line_ends(const uint8_t* bytes, size_t size) { return line_ends<bytes16>(bytes, size); }
-[[gnu::flatten]] const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
-    return find_run<bytes16>(bytes, size, run);
+vector_unit use_byte_scan_vector_unit(vector_unit unit) {
+    unit = available_vector_unit_up_to(unit == vector_unit::avx512 ? vector_unit::avx2 : unit);
+    unit_wanted() = unit;
+    return unit;
 }
-}  // namespace narrow_byte_scans
 
 bool bytes_look_binary(const uint8_t* bytes, size_t size) {
-    return wide() ? wide_look_binary(bytes, size) : narrow_byte_scans::bytes_look_binary(bytes, size);
+    return wide() ? wide_look_binary(bytes, size) : narrow_look_binary(bytes, size);
 }
 
 size_t count_line_ends(const uint8_t* bytes, size_t size) {
-    return wide() ? wide_line_ends(bytes, size) : narrow_byte_scans::count_line_ends(bytes, size);
+    return wide() ? wide_line_ends(bytes, size) : narrow_line_ends(bytes, size);
 }
 
 byte_run::byte_run(std::string run) : bytes(std::move(run)) {
@@ -181,5 +190,5 @@ byte_run::byte_run(std::string run) : bytes(std::move(run)) {
 }
 
 const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run) {
-    return wide() ? wide_find_run(bytes, size, run) : narrow_byte_scans::find_byte_run(bytes, size, run);
+    return wide() ? wide_find_run(bytes, size, run) : narrow_find_run(bytes, size, run);
 }

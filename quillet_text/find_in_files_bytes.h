@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/vector_unit.h"
+
 // A run of bytes to find, with the two places whose bytes are rarest in text: a search tries
 // places on those first.
 struct byte_run {
@@ -25,9 +27,8 @@ size_t count_line_ends(const uint8_t* bytes, size_t size);
 // The first place of the run in the bytes, or null.
 const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
 
-// The same scans 16 bytes at a time whatever the processor has, for tests of that width.
-namespace narrow_byte_scans {
-bool bytes_look_binary(const uint8_t* bytes, size_t size);
-size_t count_line_ends(const uint8_t* bytes, size_t size);
-const uint8_t* find_byte_run(const uint8_t* bytes, size_t size, const byte_run& run);
-}  // namespace narrow_byte_scans
+// The vector unit of the scans: AVX2 (32 bytes at a time) where the processor has it unless set
+// here, the plain unit 16 at a time (there is no wider copy: AVX-512 gives AVX2). A unit the
+// processor lacks gives the widest one below it; returns the unit taken. The results are the same
+// on every unit, which the tests check.
+vector_unit use_byte_scan_vector_unit(vector_unit unit);

@@ -114,15 +114,18 @@ void textual_results_handler::search_file_results(file_results* result) {
         status_block(":\n    <binary>\n\n");
         return;
     }
-    std::u32string block = utf8_to_utf32(p + ":\n");
+    // The block is written straight after the blocks still waiting, its regions with it.
+    pending_blocks& out = *pending_;
+    std::u32string& block = out.text;
+    block += utf8_to_utf32(substring(p));
+    block += U":\n";
     size_t length = block.size() + 1;
     for (const result_line& line : result->lines) length += line.text.size() + 16;
-    block.reserve(length);
+    if (block.capacity() < length) block.reserve(std::max(length, 2 * block.capacity()));
     // ASCII straight into the text: there is a number and a separator on every line.
     auto append_ascii = [&block](const char* s) {
         for (; *s; ++s) block += char32_t(*s);
     };
-    std::vector<Region> regions;
     const int32_t context = request_ ? request_->context_lines : 0;
     for (size_t i = 0; i < result->lines.size(); ++i) {
         const result_line& line = result->lines[i];
@@ -140,10 +143,10 @@ void textual_results_handler::search_file_results(file_results* result) {
         const int64_t at = int64_t(block.size());
         block += line.text;
         block += U'\n';
-        for (const Region& r : line.regions) regions.emplace_back(r.a + at, r.b + at, -1.0);
+        for (const Region& r : line.regions) out.regions.emplace_back(r.a + at, r.b + at, -1.0);
     }
     block += U'\n';
-    queue_block(std::move(block), std::move(regions));
+    block_added();
 }
 
 void textual_results_handler::queue_block(std::u32string block, std::vector<Region> regions) {
@@ -156,6 +159,11 @@ void textual_results_handler::queue_block(std::u32string block, std::vector<Regi
         p.text += block;
         for (const Region& r : regions) p.regions.emplace_back(r.a + at, r.b + at, r.x);
     }
+    block_added();
+}
+
+void textual_results_handler::block_added() {
+    pending_blocks& p = *pending_;
     // Bounded batches: the view's copies of a batch stay in memory already mapped and in cache.
     if (p.text.size() >= results_batch_chars) {
         p.flush();

@@ -46,6 +46,9 @@ private:
     // The header, an error or the summary: after the blocks waiting, at once.
     void write(const std::string& text);
     void queue_block(std::u32string block, std::vector<Region> regions);
+    // After a block was put into the waiting text: written at once when the batch is full, else
+    // by a flush posted behind it.
+    void block_added();
 
     std::shared_ptr<pending_blocks> pending_;  // the posted flush holds it weakly
     search_request* request_ = nullptr;

@@ -55,11 +55,15 @@ void deliver_file_results(std::unique_ptr<file_results> result, search_request* 
     post_to_handler(request, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
 }
 
-void free_spent_results(search_request* request, bool worker_done = false) {
+void free_spent_results(search_request* request, bool worker_done = false, result_line_pool* pool = nullptr) {
     std::vector<std::unique_ptr<file_results>> spent;
-    const std::lock_guard<std::mutex> hold(request->spent_lock);
-    spent.swap(request->spent);
-    request->worker_done = worker_done;
+    {
+        const std::lock_guard<std::mutex> hold(request->spent_lock);
+        spent.swap(request->spent);
+        request->worker_done = worker_done;
+    }
+    if (pool)
+        for (const std::unique_ptr<file_results>& done : spent) pool->give(done->lines);
 }
 
 bool folder_accepted(const file_info& entry, void* context) {
@@ -215,9 +219,29 @@ private:
     int fd_ = -1;
 };
 
+// The memory a search reads its files into, kept from file to file: most are alike in size,
+// and a fresh block per file cost an allocation and its pages' first touch each time.
+struct read_buffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+    // Room for want bytes; false when it cannot be had.
+    bool reserve(size_t want) {
+        if (want <= capacity && bytes) return true;
+        bytes.reset(new (std::nothrow) uint8_t[want]);
+        capacity = bytes ? want : 0;
+        return bytes != nullptr;
+    }
+    // A very large file's block is not held on to for the files after it.
+    void trim() {
+        if (capacity <= kept_bytes) return;
+        bytes.reset();
+        capacity = 0;
+    }
+    static constexpr size_t kept_bytes = size_t(16) << 20;
+};
+
 // One open and one status call per file: a search reads thousands of them.
-int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& bytes, size_t& size,
-                        open_folder* folder = nullptr) {
+int32_t load_file_bytes(const std::string& path, read_buffer& buffer, size_t& size, open_folder* folder = nullptr) {
     size = 0;
     // Not blocking on a pipe's other end: only regular files are read.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
@@ -238,15 +262,15 @@ int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& byt
     else if (!S_ISREG(st.st_mode)) status = file_unable_to_open;
     else {
         const size_t want = size_t(st.st_size);
-        bytes.reset(new (std::nothrow) uint8_t[want]);
+        const bool room = buffer.reserve(want);
         size_t got = 0;
-        while (bytes && got < want) {
-            const ssize_t n = ::read(fd, bytes.get() + got, want - got);
+        while (room && got < want) {
+            const ssize_t n = ::read(fd, buffer.bytes.get() + got, want - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += size_t(n);
         }
-        if (!bytes || got != want) status = file_unable_to_open;
+        if (!room || got != want) status = file_unable_to_open;
         else size = got;
     }
     ::close(fd);
@@ -257,10 +281,10 @@ int32_t load_file_bytes(const std::string& path, std::unique_ptr<uint8_t[]>& byt
 
 int32_t load_file_text(const std::string& path, int32_t fallback_encoding, std::u32string& out) {
     out.clear();
-    std::unique_ptr<uint8_t[]> bytes;
+    read_buffer buffer;
     size_t size = 0;
-    if (int32_t status = load_file_bytes(path, bytes, size)) return status;
-    if (size > 0) out = decode_file_bytes(bytes.get(), size, fallback_encoding);
+    if (int32_t status = load_file_bytes(path, buffer, size)) return status;
+    if (size > 0) out = decode_file_bytes(buffer.bytes.get(), size, fallback_encoding);
     return file_ok;
 }
 
@@ -392,8 +416,30 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
     return true;
 }
 
+result_line result_line_pool::take() {
+    if (lines.empty()) return result_line();
+    result_line line = std::move(lines.back());
+    lines.pop_back();
+    return line;
+}
+
+void result_line_pool::give(std::vector<result_line>& from) {
+    // About as many as a few batches of results hold: enough to serve the next files' lines; a
+    // long line's room is not kept.
+    constexpr size_t kept = 8192, longest = 4096;
+    for (result_line& line : from) {
+        if (lines.size() >= kept) break;
+        if (line.text.capacity() > longest) continue;
+        line.text.clear();
+        line.regions.clear();
+        lines.push_back(std::move(line));
+    }
+    from.clear();
+}
+
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
-                       file_results& out, const search_prefilter& prefilter) {
+                       file_results& out, const search_prefilter& prefilter, result_line_pool* pool) {
+    auto new_line = [pool] { return pool ? pool->take() : result_line(); };
     // A line as decoded text; the bytes are valid UTF-8, so it takes no more units than bytes.
     auto decode = [bytes](size_t begin, size_t end, std::u32string& text) {
         text.resize(end - begin);
@@ -412,8 +458,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
     struct matched_line {
         int64_t line;
         size_t begin, end;  // in bytes, without the line end
-        std::u32string text;
-        std::vector<std::pair<int64_t, int64_t>> matches;
+        result_line result;
     };
     // Where the lines alone might not give the whole text's answer (the engine's limits), the
     // whole text is decoded and searched.
@@ -447,11 +492,13 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
             matcher.find_between(text, int64_t(before), int64_t(text.size()), matches, &prefilter);
             if (!matches.empty()) {
                 count += int32_t(matches.size());
-                for (auto& m : matches) {
-                    m.first -= int64_t(before);
-                    m.second -= int64_t(before);
-                }
-                matched.push_back({line, begin, end, text.substr(before, length), matches});
+                result_line r = new_line();
+                r.line = int32_t(line);
+                r.text.assign(text, before, length);
+                for (const auto& [first, second] : matches)
+                    if (first != second)
+                        r.regions.emplace_back(first - int64_t(before), second - int64_t(before), -1.0);
+                matched.push_back({line, begin, end, std::move(r)});
                 matches.clear();
             }
             if (end >= size) break;
@@ -467,7 +514,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
     // Context lines are found from the matched lines' bytes, walking back and on by line ends.
     int64_t written = -1;  // the last line written
     auto add_context = [&](int64_t line, size_t begin, size_t end) {
-        result_line r;
+        result_line r = new_line();
         r.line = int32_t(line);
         decode(begin, end, r.text);
         out.lines.push_back(std::move(r));
@@ -490,12 +537,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
         }
         for (size_t b = before.size(); b-- > 0;) add_context(m.line - int64_t(b) - 1, before[b].begin, before[b].end);
 
-        result_line r;
-        r.line = int32_t(m.line);
-        r.text = std::move(m.text);
-        for (const auto& [first, second] : m.matches)
-            if (first != second) r.regions.emplace_back(first, second, -1.0);
-        out.lines.push_back(std::move(r));
+        out.lines.push_back(std::move(m.result));
         written = m.line;
 
         // The lines after it, up to the next matched line; a text ending in a line end has an
@@ -514,7 +556,7 @@ bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& 
 void collect_folder_files(const std::string& root, search_request& request, std::vector<std::string>& files) {
     std::vector<file_info> entries;
     arena text(4096);
-    list_directory(substring(root), substring(), true, folder_accepted, &request, entries, text);
+    list_directory_paths(substring(root), folder_accepted, &request, entries, text);
     for (const file_info& e : entries) {
         if (e.is_directory()) continue;
         const path_parts parts = split_path(e.path);
@@ -541,9 +583,11 @@ void run_search(std::unique_ptr<search_request> owned) {
         const search_prefilter prefilter(request->find_text, request->regex, request->case_sensitive,
                                          request->whole_word);
         open_folder folder;
+        read_buffer buffer;
+        result_line_pool line_pool;
         for (const std::string& path : request->files) {
             if (request->cancelled()) break;
-            free_spent_results(request);
+            free_spent_results(request, false, &line_pool);
             auto result = std::make_unique<file_results>();
             result->path = path;
             std::u32string text;
@@ -553,33 +597,33 @@ void run_search(std::unique_ptr<search_request> owned) {
             if (open != request->open_buffers.end()) {
                 text = open->second;
             } else {
-                std::unique_ptr<uint8_t[]> bytes;
+                buffer.trim();
                 size_t size = 0;
-                if (int32_t status = load_file_bytes(path, bytes, size, &folder)) {
+                if (int32_t status = load_file_bytes(path, buffer, size, &folder)) {
                     result->status = status;
                     deliver_file_results(std::move(result), request);
                     continue;
                 }
-                const bool may_match = prefilter.bytes_may_match(bytes.get(), size);
-                utf8_offset = utf8_text_offset(bytes.get(), size);
+                const bool may_match = prefilter.bytes_may_match(buffer.bytes.get(), size);
+                utf8_offset = utf8_text_offset(buffer.bytes.get(), size);
                 // A file read as UTF-8 that lacks the required text has no match: it is not decoded,
                 // unless the engine might give up on it.
                 if (!may_match && utf8_offset >= 0 && prefilter.exact_for(size)) continue;
                 if (utf8_offset >= 0) {
                     // The text's control characters are the bytes' own: checked there, four to a unit.
-                    const uint8_t* t = bytes.get() + utf8_offset;
+                    const uint8_t* t = buffer.bytes.get() + utf8_offset;
                     const size_t n = size - size_t(utf8_offset);
                     carriage_returns = std::memchr(t, '\r', n) != nullptr;
                     if (!carriage_returns && prefilter.within_lines()) {
                         // Its lines are its lines as read: only those holding the required text
                         // and the context around matches are decoded.
-                        if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter))
+                        if (search_utf8_lines(t, n, matcher, request->context_lines, *result, prefilter, &line_pool))
                             deliver_file_results(std::move(result), request);
                         continue;
                     }
                     binary = bytes_look_binary(t, n);
                 }
-                if (size > 0) text = decode_file_bytes(bytes.get(), size, request->fallback_encoding);
+                if (size > 0) text = decode_file_bytes(buffer.bytes.get(), size, request->fallback_encoding);
             }
             if (utf8_offset >= 0 ? binary : looks_binary(text)) result->status = file_binary;
             if (carriage_returns) {

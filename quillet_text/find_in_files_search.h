@@ -117,8 +117,18 @@ bool search_text(const std::u32string& text, const search_matcher& matcher, int3
 // The same for the bytes of a UTF-8 text without carriage returns, with a prefilter whose matches
 // stay within lines: only the lines that may match and their context are decoded. A file that
 // looks binary has the binary status.
+// Lines of results already handled, kept for their memory: a search that reports thousands of
+// lines takes each line's text room from here instead of the heap.
+struct result_line_pool {
+    std::vector<result_line> lines;
+    // A line with no text or regions, its room kept when it comes from the pool.
+    result_line take();
+    // Keeps the lines of a result the handler is done with, up to a bound.
+    void give(std::vector<result_line>& from);
+};
+
 bool search_utf8_lines(const uint8_t* bytes, size_t size, const search_matcher& matcher, int32_t context_lines,
-                       file_results& out, const search_prefilter& prefilter);
+                       file_results& out, const search_prefilter& prefilter, result_line_pool* pool = nullptr);
 
 // The request's pattern, compiled once per search; throws with the engine's message on a bad one.
 class search_matcher {

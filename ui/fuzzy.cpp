@@ -1,5 +1,7 @@
 #include "ui/fuzzy.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -104,6 +106,14 @@ public:
         return int32_t(w * 64 + size_t(std::countr_zero(m)));
     }
 
+    // The last place holding ch (a covered character), or -1.
+    int32_t last(char32_t ch) const {
+        const uint64_t* bits = bits_ + size_t(slot_[ch]) * words_;
+        for (size_t w = words_; w-- > 0;)
+            if (bits[w]) return int32_t(w * 64 + 63 - size_t(std::countl_zero(bits[w])));
+        return -1;
+    }
+
 private:
     static constexpr int max_slots = 16;
     int8_t slot_[128];
@@ -136,6 +146,15 @@ struct scorer {
             if (equal(c[i], ch)) return int32_t(i);
         return -1;
     }
+    // Nothing after the last occurrence of the last query character can be used: the places
+    // before it and that one.
+    size_t usable_end() const {
+        const char32_t last = q[q.size() - 1];
+        if (table && table->covers(last)) return size_t(table->last(last) + 1);
+        for (size_t i = c.size(); i-- > 0;)
+            if (equal(c[i], last)) return i + 1;
+        return 0;
+    }
     bool start_allowed(size_t i) const { return !(flags & fuzzy_word_start) || weight(i) <= -40; }
     int32_t start_cost(size_t i) const { return weight(i) + 250 + case_cost(c[i], q[0]); }
 
@@ -162,6 +181,79 @@ struct scorer {
 
     int32_t run(fuzzy_match_mask* best_mask) { return best_mask ? search<true>(best_mask) : search<false>(nullptr); }
 
+    // The least cost of any match (in the search's units, the score plus 250 a query character),
+    // over every increasing run of places holding the query's characters with an allowed start,
+    // which is every match search can reach, so that none of its scores lies below it: place by
+    // place, the least cost of each run length (0 to 3) with and without the run from the first
+    // place. INT64_MAX where nothing matches; INT64_MIN where a character has too many places to
+    // list (the search alone then tells).
+    int64_t least_cost() {
+        constexpr int most_places = 48;
+        constexpr int64_t none = INT64_MAX / 4;
+        const size_t qn = q.size();
+        n = usable_end();
+        if (n == 0) return INT64_MAX;
+        for (int32_t p = -1, j = 0; j < int32_t(qn); ++j)
+            if ((p = find(q[size_t(j)], size_t(p + 1))) < 0) return INT64_MAX;
+        int32_t places[2][most_places];
+        int64_t cost[2][most_places][4][2];  // [row][place][run][run from the first place]
+        int counts[2] = {0, 0};
+        auto list = [&](int row, size_t j) {
+            int k = 0;
+            for (int32_t p = find(q[j], 0); p >= 0; p = find(q[j], size_t(p) + 1)) {
+                if (j == 0 && !start_allowed(size_t(p))) continue;
+                if (k == most_places) return false;
+                places[row][k++] = p;
+            }
+            counts[row] = k;
+            return true;
+        };
+        if (!list(0, 0)) return INT64_MIN;
+        for (int k = 0; k < counts[0]; ++k) {
+            for (auto& r : cost[0][k]) r[0] = r[1] = none;
+            const size_t p = size_t(places[0][k]);
+            cost[0][k][0][p == 0] = start_cost(p);
+        }
+        const bool dot_rule = q[0] != '.';
+        for (size_t j = 1; j < qn; ++j) {
+            const int from = int(j - 1) & 1, to = int(j) & 1;
+            if (!list(to, j)) return INT64_MIN;
+            int64_t before = none;  // the least cost at places more than one before this one
+            int behind = 0;
+            for (int k = 0; k < counts[to]; ++k) {
+                const int32_t p = places[to][k];
+                for (auto& r : cost[to][k]) r[0] = r[1] = none;
+                const int32_t extra = weight(size_t(p)) + case_cost(c[size_t(p)], q[j]);
+                for (; behind < counts[from] && places[from][behind] < p - 1; ++behind)
+                    for (const auto& r : cost[from][behind]) before = std::min({before, r[0], r[1]});
+                int64_t gap = before;
+                if (behind < counts[from] && places[from][behind] == p - 1) {
+                    const auto& at = cost[from][behind];
+                    if (dot_rule && c[size_t(p - 1)] == '.') {
+                        for (const auto& r : at) gap = std::min({gap, r[0], r[1]});
+                    } else {
+                        for (int run = 0; run < 4; ++run)
+                            for (int first = 0; first < 2; ++first) {
+                                if (at[run][first] >= none) continue;
+                                const bool from_start = (flags & fuzzy_prefix_bonus) && first;
+                                const int32_t s = (from_start ? 160 - 20 * run : 190 - 15 * run) + extra;
+                                int64_t& next = cost[to][k][std::min(run + 1, 3)][first];
+                                next = std::min(next, at[run][first] + std::max(s, 0));
+                            }
+                    }
+                }
+                if (gap < none) cost[to][k][0][0] = std::min(cost[to][k][0][0], gap + std::max(250 + extra, 0));
+            }
+        }
+        int64_t least = INT64_MAX;
+        const int last = int(qn - 1) & 1;
+        for (int k = 0; k < counts[last]; ++k)
+            for (const auto& r : cost[last][k])
+                for (int64_t v : r)
+                    if (v < none) least = std::min(least, v);
+        return least;
+    }
+
     template <bool with_mask>
     int32_t search(fuzzy_match_mask* best_mask) {
         const size_t qn = q.size();
@@ -181,21 +273,17 @@ struct scorer {
             }
             return best == INT64_MAX ? fuzzy_no_match : int32_t(best - 250);
         }
-        // Nothing after the last occurrence of the last query character can be used.
-        n = 0;
-        for (size_t i = c.size(); i-- > 0;)
-            if (equal(c[i], q[qn - 1])) {
-                n = i + 1;
-                break;
-            }
+        n = usable_end();
         if (n == 0) return fuzzy_no_match;
         for (int32_t p = -1, j = 0; j < int32_t(qn); ++j)
             if ((p = find(q[size_t(j)], size_t(p + 1))) < 0) return fuzzy_no_match;
 
         using entry = partial<with_mask>;
         partial_stack<entry> stack;
-        for (size_t i = 0; i < n && int(stack.size()) < stack_size; ++i) {
-            if (!equal(c[i], q[0]) || !start_allowed(i)) continue;
+        // Each place holding the first query character, in order.
+        for (int32_t at = find(q[0], 0); at >= 0 && int(stack.size()) < stack_size; at = find(q[0], size_t(at) + 1)) {
+            const size_t i = size_t(at);
+            if (!start_allowed(i)) continue;
             entry e{1, -1, int32_t(i), start_cost(i), 0, int32_t(i), {}};
             if (i < 192) e.mask.set(i);
             stack.push_back(e);
@@ -241,14 +329,35 @@ int32_t item_score(const std::u32string& query, const fuzzy_candidate& item, int
     std::optional<occurrence_table> table;
     if (exact && query.size() >= 2) table.emplace(query, item.folded);
     const occurrence_table* t = table ? &*table : nullptr;
-    int64_t best = scorer{query, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr);
+    // The query's characters the candidate holds in order from the first on (all of them where
+    // it matches). A variant swaps two characters after the first `placed`, so its first `placed`
+    // + 1 are the query's, which the candidate does not hold in order: no match, found here once
+    // rather than by each variant's own search. The same holds for the query itself.
+    size_t placed = 0;
+    {
+        const scorer probe{query, item.folded, item.weights, flags, item.folded.size(), t};
+        for (int32_t p = -1; placed < query.size() && (p = probe.find(query[placed], size_t(p + 1))) >= 0;) ++placed;
+    }
+    // With three or more characters a score above 50 is no match, and a variant counts only where
+    // it comes out 50 below the best so far and at 0 or less: a search whose least cost (see
+    // least_cost) is above that cannot give a score that counts, and is left out. Whatever wins
+    // is the same either way.
+    const int64_t units = 250 * int64_t(query.size());
+    const bool long_query = query.size() >= 3;
+    int64_t best = fuzzy_no_match;
+    if (placed == query.size() &&
+        (!long_query || scorer{query, item.folded, item.weights, flags, 0, t}.least_cost() <= 50 + units))
+        best = scorer{query, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr);
     if (mask && best != fuzzy_no_match) *mask = m;
     std::u32string v;
-    for (size_t i = 1; i + 1 < query.size(); ++i) {
+    for (size_t i = 1; i + 1 < query.size() && i <= placed; ++i) {
         if (query[i] == query[i + 1]) continue;
         if (v.empty()) v = query;
         std::swap(v[i], v[i + 1]);
-        const int32_t s = scorer{v, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr);
+        const int64_t counts_below = std::min<int64_t>(best - 50, 1) + units;  // the cost must be below this
+        const bool may_count = scorer{v, item.folded, item.weights, flags, 0, t}.least_cost() < counts_below;
+        const int32_t s =
+            may_count ? scorer{v, item.folded, item.weights, flags, 0, t}.run(mask ? &m : nullptr) : fuzzy_no_match;
         std::swap(v[i], v[i + 1]);
         if (s != fuzzy_no_match && int64_t(s) + 50 < best) {
             best = int64_t(s) + 50;
@@ -257,6 +366,14 @@ int32_t item_score(const std::u32string& query, const fuzzy_candidate& item, int
     }
     if (best == fuzzy_no_match || (query.size() >= 3 && best > 50)) return fuzzy_no_match;
     return int32_t(best);
+}
+
+// The processors this thread may run on (fewer than the machine has where the process is
+// pinned): more threads than those only take turns. Asked on each call, as a pin can change.
+size_t usable_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return size_t(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // The scores of count items (item(i) is the i-th), on several threads when there are many: each
@@ -270,7 +387,7 @@ std::vector<int32_t> score_items(const std::u32string& query, size_t count, int3
     // Below this a thread costs more than it saves; a longer query costs more per item (each swap
     // of neighbours is searched too), so fewer items are worth one.
     const size_t per_thread = std::max<size_t>(256, 4096 / std::max<size_t>(1, query.size()));
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = usable_cores();
     const size_t parts = std::clamp<size_t>(count / per_thread, 1, cores);
     if (parts == 1) {
         work(0, count);

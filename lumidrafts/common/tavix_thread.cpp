@@ -32,26 +32,40 @@ constexpr int kStopWaitMs = 1000;
 CTavixThread::CTavixThread() = default;
 
 CTavixThread::~CTavixThread() {
-    if (m_run && !m_detachable) {
-        // The work runs on this object: it must have ended before the object goes. On the UI
-        // thread the work may be sending to it meanwhile, so the wait serves those sends.
-        std::shared_ptr<Run_> run = m_run;
-        if (AfxIsUiThread()) {
-            AfxWaitServing(
-                [&] {
-                    std::lock_guard<std::mutex> lock(run->mutex);
-                    return run->ended;
-                },
-                -1);
-        } else {
-            std::unique_lock<std::mutex> lock(run->mutex);
-            run->endedChanged.wait(lock, [&] { return run->ended; });
-        }
-    }
+    // The work runs on this object: it must have ended before the object goes. Workers whose work
+    // uses their members have waited already (StopAndWait); this covers the rest.
+    if (m_run && !m_detachable) WaitForEnd(m_run, -1);
     if (m_thread.joinable()) {
         if (m_detachable) m_thread.detach();
         else m_thread.join();
     }
+}
+
+bool CTavixThread::WaitForEnd(const std::shared_ptr<Run_>& run, int timeoutMs) {
+    auto ended = [&] {
+        std::lock_guard<std::mutex> lock(run->mutex);
+        return run->ended;
+    };
+    // On the UI thread the work may be sending to it meanwhile: the wait serves those sends.
+    if (AfxIsUiThread()) return AfxWaitServing(ended, timeoutMs);
+    std::unique_lock<std::mutex> lock(run->mutex);
+    if (timeoutMs < 0) {
+        run->endedChanged.wait(lock, [&] { return run->ended; });
+        return true;
+    }
+    return run->endedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return run->ended; });
+}
+
+void CTavixThread::StopAndWait() {
+    std::shared_ptr<Run_> run = m_run;
+    if (!run) return;
+    {
+        // As in Stop; a refused stop lets the run finish and post, but it is waited for all the same.
+        std::lock_guard<std::mutex> lock(run->mutex);
+        if (!run->ended && !run->stopped && RequestStop()) run->stopped = true;
+    }
+    WaitForEnd(run, -1);
+    if (m_thread.joinable()) m_thread.join();
 }
 
 bool CTavixThread::Start(HWND owner, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -118,20 +132,9 @@ bool CTavixThread::Stop() {
         if (!RequestStop()) return false;
         run->stopped = true;
     }
-    auto ended = [&] {
-        std::lock_guard<std::mutex> lock(run->mutex);
-        return run->ended;
-    };
-    bool done;
-    if (AfxIsUiThread()) {
-        // The work may be sending to the UI thread meanwhile: serve it while waiting.
-        done = AfxWaitServing(ended, kStopWaitMs);
-    } else {
-        std::unique_lock<std::mutex> lock(run->mutex);
-        done = run->endedChanged.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [&] { return run->ended; });
-    }
+    const bool done = WaitForEnd(run, kStopWaitMs);
     // A thread that did not end in time goes on alone: detachable work holds only its own block,
-    // and work on this object is waited for by the destructor.
+    // and work on this object is waited for when the object goes (StopAndWait).
     if (done) m_thread.join();
     else m_thread.detach();
     return true;

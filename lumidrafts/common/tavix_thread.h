@@ -37,6 +37,12 @@ protected:
     // not wait for the work: the work's notice waits for it.
     virtual bool RequestStop() = 0;
 
+    // For the destructor of a worker whose work uses its members: asks the work to end as Stop
+    // does, then waits until the run has ended however long that takes (past Stop's 1,000 ms),
+    // serving what the work sends to the UI thread meanwhile. Call it first, before the members
+    // go; the base's own destructor comes too late for them.
+    void StopAndWait();
+
     // Starts work that keeps everything it touches in a block of its own rather than in this
     // object, so that the thread may end on its own after Stop gave up waiting and the object is
     // gone. Start runs Run instead, and then the object waits for the thread before it goes.
@@ -46,6 +52,8 @@ private:
     struct Run_;
     bool Launch(std::function<void()> work, bool detachable);
     static void ThreadProc(std::shared_ptr<Run_> run, std::function<void()> work);
+    // Waits for the run to end, at most timeoutMs (-1: for as long as it takes); true when it did.
+    static bool WaitForEnd(const std::shared_ptr<Run_>& run, int timeoutMs);
 
     HWND m_owner = nullptr;
     UINT m_message = 0;

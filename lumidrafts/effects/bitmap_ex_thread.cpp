@@ -2,21 +2,9 @@
 
 #include "lumidrafts/common/registered_messages.h"
 #include "lumidrafts/effects/bitmap_ex.h"
-#include "lumidrafts/platform/ui_thread.h"
 
-#include <chrono>
-#include <thread>
-
-BitmapExThread::~BitmapExThread() {
-    Stop();
-    // Stop gives up after its bound; the run still works on this object and on the owner's
-    // image, so neither may go before it has ended.
-    if (AfxIsUiThread()) {
-        AfxWaitServing([this] { return !IsRunning(); }, -1);
-    } else {
-        while (IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+// The run works on this object and on the owner's image, so neither may go before it has ended.
+BitmapExThread::~BitmapExThread() { StopAndWait(); }
 
 bool BitmapExThread::StartFunction(HWND owner, BitmapExThreadFunc* work) {
     if (IsRunning()) return false;  // the run reads these fields

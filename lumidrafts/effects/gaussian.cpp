@@ -2,6 +2,7 @@
 
 #include "lumidrafts/common/system_info.h"
 #include "lumidrafts/effects/parallel_slices.h"
+#include "lumidrafts/platform/imaging/vector_unit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -151,37 +152,102 @@ void IntegerGaussianBlur(const uint8_t* source, uint8_t* target, int width, int 
 
 namespace {
 
-// Eight values side by side. The helpers on them are always inlined into each processor's copy,
-// so their vector values never cross a call and the ABI note on them does not apply.
+// Two, four or eight values side by side: the width of the plain unit's registers, AVX2's and
+// AVX-512's. Each unit's copy works on its own width only, so that its sums stay in its
+// registers; a vector wider than the unit's registers is split and passed through memory. The
+// helpers on them are always inlined into each unit's copy, so their vector values never cross a
+// call and the ABI note on them does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
+typedef double Doubles2 __attribute__((vector_size(16)));
+typedef double Doubles4 __attribute__((vector_size(32)));
 typedef double Doubles8 __attribute__((vector_size(64)));
 
-__attribute__((always_inline)) inline Doubles8 Load8(const double* p) {
-    Doubles8 v;
+template <class V>
+__attribute__((always_inline)) inline V Load(const double* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+// The whole numbers of as many lanes as V has, and their low bytes side by side.
+template <class V>
+struct LanesOf;
+template <>
+struct LanesOf<Doubles2> {
+    typedef int32_t Ints __attribute__((vector_size(8)));
+    typedef uint8_t Bytes __attribute__((vector_size(8)));
+    __attribute__((always_inline)) static uint16_t Low(Bytes b) {
+        const auto low = __builtin_shufflevector(b, b, 0, 4);
+        uint16_t v;
+        std::memcpy(&v, &low, 2);
+        return v;
+    }
+};
+template <>
+struct LanesOf<Doubles4> {
+    typedef int32_t Ints __attribute__((vector_size(16)));
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    __attribute__((always_inline)) static uint32_t Low(Bytes b) {
+        const auto low = __builtin_shufflevector(b, b, 0, 4, 8, 12);
+        uint32_t v;
+        std::memcpy(&v, &low, 4);
+        return v;
+    }
+};
+template <>
+struct LanesOf<Doubles8> {
+    typedef int32_t Ints __attribute__((vector_size(32)));
+    typedef uint8_t Bytes __attribute__((vector_size(32)));
+    __attribute__((always_inline)) static uint64_t Low(Bytes b) {
+        const auto low = __builtin_shufflevector(b, b, 0, 4, 8, 12, 16, 20, 24, 28);
+        uint64_t v;
+        std::memcpy(&v, &low, 8);
+        return v;
+    }
+};
+
+// ToByte(v + 0.5) of each value, in the registers (the values are finite), lane k in byte k.
+template <class V>
+__attribute__((always_inline)) inline auto ToBytes(V v) {
+    typedef LanesOf<V> Lanes;
+    const V zero = {}, most = zero + 255.0;
+    v += 0.5;
+    v = v < zero ? zero : v;
+    v = most < v ? most : v;
+    // Each lane is 0..255 now, so its low byte is the whole value.
+    const typename Lanes::Ints q = __builtin_convertvector(v, typename Lanes::Ints);
+    typename Lanes::Bytes b;
+    std::memcpy(&b, &q, sizeof b);
+    return Lanes::Low(b);
 }
 
 // out[i] = the sum over j of at[j][i] * kernel[j] as a byte, for i in [0, n) (only every fourth
 // from the fourth with alphaOnly). Each value's sum is taken tap by tap in the kernel's order from
 // zero, as BlurLine takes it, without fused multiply-adds, so the bytes come out the same on any
-// processor; the sums of 32 values are kept in registers over all the taps.
+// unit; the sums of a block of G vectors V are kept in registers over all the taps.
+template <class V, int G>
 __attribute__((always_inline)) inline void SumTapsBody(const double* const* at, const double* kernel, int taps,
                                                        size_t n, uint8_t* out, bool alphaOnly) {
+    constexpr size_t L = sizeof(V) / sizeof(double), B = L * G;
+    static_assert(B % 4 == 0, "blocks of whole pixels");
     size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        Doubles8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    for (; i + B <= n; i += B) {
+        V a[G] = {};
         for (int j = 0; j < taps; ++j) {
             const double* p = at[j] + i;
-            const Doubles8 k = Doubles8{} + kernel[j];
-            a0 += Load8(p) * k;
-            a1 += Load8(p + 8) * k;
-            a2 += Load8(p + 16) * k;
-            a3 += Load8(p + 24) * k;
+            const V k = V{} + kernel[j];
+#pragma GCC unroll 16
+            for (int g = 0; g < G; ++g) a[g] += Load<V>(p + size_t(g) * L) * k;
         }
-        const Doubles8 sums[4] = {a0, a1, a2, a3};
-        for (int e = alphaOnly ? 3 : 0; e < 32; e += alphaOnly ? 4 : 1)
-            out[i + size_t(e)] = ToByte(sums[e / 8][e % 8] + 0.5);
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g) {
+            const auto b = ToBytes(a[g]);
+            uint8_t* to = out + i + size_t(g) * L;
+            if (!alphaOnly) std::memcpy(to, &b, L);
+            else
+                for (size_t e = 0; e < L; ++e)  // the blocks start on pixels
+                    if ((size_t(g) * L + e) % 4 == 3) to[e] = uint8_t(b >> (8 * e));
+        }
     }
     for (; i < n; ++i) {
         if (alphaOnly && i % 4 != 3) continue;
@@ -192,32 +258,32 @@ __attribute__((always_inline)) inline void SumTapsBody(const double* const* at, 
 }
 
 void SumTapsPlain(const double* const* at, const double* kernel, int taps, size_t n, uint8_t* out, bool alphaOnly) {
-    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+    SumTapsBody<Doubles2, 8>(at, kernel, taps, n, out, alphaOnly);
 }
 
 __attribute__((target("avx2"))) void SumTapsAvx2(const double* const* at, const double* kernel, int taps, size_t n,
                                                  uint8_t* out, bool alphaOnly) {
-    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+    SumTapsBody<Doubles4, 8>(at, kernel, taps, n, out, alphaOnly);
 }
 
 __attribute__((target("avx512f"))) void SumTapsAvx512(const double* const* at, const double* kernel, int taps, size_t n,
                                                       uint8_t* out, bool alphaOnly) {
-    SumTapsBody(at, kernel, taps, n, out, alphaOnly);
+    SumTapsBody<Doubles8, 4>(at, kernel, taps, n, out, alphaOnly);
 }
 
-std::atomic<bool>& WidestWanted() {
-    static std::atomic<bool> wanted{true};
+std::atomic<VectorUnit>& UnitWanted() {
+    static std::atomic<VectorUnit> wanted{WidestVectorUnit()};
     return wanted;
 }
 
-// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
-// run time is set up.
+// Chosen on each call through the switch rather than by a loader-time resolver, which runs before
+// a sanitizer's run time is set up.
 void SumTaps(const double* const* at, const double* kernel, int taps, size_t n, uint8_t* out, bool alphaOnly) {
-    static const int widest = __builtin_cpu_supports("avx512f") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
-    const int unit = WidestWanted().load(std::memory_order_relaxed) ? widest : 0;
-    if (unit == 2) SumTapsAvx512(at, kernel, taps, n, out, alphaOnly);
-    else if (unit == 1) SumTapsAvx2(at, kernel, taps, n, out, alphaOnly);
-    else SumTapsPlain(at, kernel, taps, n, out, alphaOnly);
+    switch (UnitWanted().load(std::memory_order_relaxed)) {
+    case VectorUnit::Avx512: SumTapsAvx512(at, kernel, taps, n, out, alphaOnly); break;
+    case VectorUnit::Avx2: SumTapsAvx2(at, kernel, taps, n, out, alphaOnly); break;
+    case VectorUnit::Plain: SumTapsPlain(at, kernel, taps, n, out, alphaOnly); break;
+    }
 }
 
 // A value near an end: the taps that land inside, renormalised by their kernel sum, as BlurLine.
@@ -314,7 +380,11 @@ void BlurByLines(BlurFilter* self, const double* lookup, const double* kernel, i
 
 }  // namespace
 
-void UseWidestBlurUnit(bool use) { WidestWanted() = use; }
+VectorUnit UseBlurVectorUnit(VectorUnit unit) {
+    unit = AvailableVectorUnitUpTo(unit);
+    UnitWanted() = unit;
+    return unit;
+}
 
 // ---- the engine --------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lumidrafts/effects/progress_listener.h"
+#include "lumidrafts/platform/imaging/vector_unit.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,9 +23,10 @@ int BlurThreadCount(int width, int height, int processors);
 std::vector<double> MakeSampledGaussian(double radius);
 // entry [i * 256 + v] = v * kernel[i].
 std::vector<double> MakeKernelLookup(const std::vector<double>& kernel);
-// Whether the sampled-kernel blur uses the widest vector unit the processor has (the default)
-// or the plain one; the bytes are the same either way, which the tests check.
-void UseWidestBlurUnit(bool use);
+// The vector unit of the sampled-kernel blur: the widest the processor has unless set here.
+// A unit the processor lacks gives the widest one below it; returns the unit taken. The bytes
+// are the same on every unit, which the tests check.
+VectorUnit UseBlurVectorUnit(VectorUnit unit);
 // Blurs one packed line of length pixels (4 bytes each) with a kernel of odd length taps;
 // with alphaOnly only byte 3 of each target pixel is written.
 void BlurLine(const double* lookup, const double* kernel, int taps, const uint8_t* source, uint8_t* target, int length,

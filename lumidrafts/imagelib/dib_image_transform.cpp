@@ -67,7 +67,8 @@ uint8_t ToByte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // Sample at (u, v) in source pixel coordinates (pixel centres on integers).
 void Sample(const Plane& p, double u, double v, int kind, int overflow, const float bg[3], float out[3]) {
-    bool background = overflow != CDibImage::OM_WRAP && overflow != CDibImage::OM_MIRROR && overflow != CDibImage::OM_REPEAT;
+    bool background =
+        overflow != CDibImage::OM_WRAP && overflow != CDibImage::OM_MIRROR && overflow != CDibImage::OM_REPEAT;
     if (background && (u < -0.5 || v < -0.5 || u > p.w - 0.5 || v > p.h - 0.5)) {
         std::copy(bg, bg + 3, out);
         return;
@@ -194,7 +195,7 @@ bool CDibImage::RotateLeft(CDibImage* dst) {
 }
 
 bool CDibImage::Rotate2(float angle, CDibImage* dst, InterpolationMethod method, OverflowMethod overflow,
-                      const RGBQUAD* replacement, bool optimizeRightAngles, bool keepOriginalSize) {
+                        const RGBQUAD* replacement, bool optimizeRightAngles, bool keepOriginalSize) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;
@@ -259,7 +260,7 @@ bool CDibImage::Rotate2(float angle, CDibImage* dst, InterpolationMethod method,
 }
 
 bool CDibImage::Resample2(int32_t newWidth, int32_t newHeight, InterpolationMethod method, OverflowMethod overflow,
-                        CDibImage* dst, bool disableAveraging) {
+                          CDibImage* dst, bool disableAveraging) {
     if (!IsValid()) {
         SetLastError("invalid image");
         return false;

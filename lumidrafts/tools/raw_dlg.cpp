@@ -96,9 +96,8 @@ CRawDlg* ShowRawConverterWithFiles(CWnd* source, const std::vector<std::string>&
 CRawDlg::CRawDlg() : CDialog(IDD, nullptr) {}
 
 CRawDlg::~CRawDlg() {
-    // The worker reads this object; it ends before the object goes.
-    if (IsRunning()) Stop();
-    CloseThreadHandle();
+    // The worker reads this object; it ends before the object goes, however long it takes.
+    StopAndWait();
 }
 
 void CRawDlg::CreateControls() {

@@ -217,9 +217,8 @@ BOOL CSplitterOutputDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 CSplitterDlg::CSplitterDlg() : CDialog(IDD, nullptr) {}
 
 CSplitterDlg::~CSplitterDlg() {
-    // The worker reads this object's list; it ends before the object goes.
-    if (IsRunning()) Stop();
-    CloseThreadHandle();
+    // The worker reads this object's list; it ends before the object goes, however long it takes.
+    StopAndWait();
 }
 
 void CSplitterDlg::CreateControls() {

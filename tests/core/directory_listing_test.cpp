@@ -93,6 +93,34 @@ TEST_F(Listing, LinksBackUpTheTreeAreListedButNotWalked) {
     EXPECT_EQ(asked, 3);  // sub, sub/deeper, link
 }
 
+// The listing of paths and kinds walks as the full listing does, links to files and folders
+// and links back up the tree included: the same paths with the same flags, and the same folders
+// offered to the descend function; only the regular files' sizes and times go unread.
+TEST_F(Listing, PathListingGivesThePathsAndKindsOfTheFullListing) {
+    fs::create_directory_symlink("../..", root + "/sub/deeper/up");
+    fs::create_symlink(root + "/a.txt", root + "/sub/to_a.txt");
+    fs::create_symlink(root + "/gone.txt", root + "/sub/dangling.txt");
+    std::vector<file_info> full, paths;
+    arena text(4096);
+    std::vector<std::string> asked_full, asked_paths;
+    auto refuse_links = [](const file_info& e, void* ctx) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(e.path.str());
+        return (e.flags & file_info::no_descend) == 0;
+    };
+    list_directory(root, "", true, refuse_links, &asked_full, full, text);
+    list_directory_paths(root, refuse_links, &asked_paths, paths, text);
+    EXPECT_EQ(relative(paths), relative(full));
+    EXPECT_EQ(asked_paths, asked_full);
+    ASSERT_EQ(paths.size(), full.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i].path.str());
+        EXPECT_EQ(paths[i].flags, full[i].flags);
+    }
+    ASSERT_NE(find(paths, "sub/to_a.txt"), nullptr);
+    EXPECT_EQ(find(paths, "sub/to_a.txt")->size, 5);  // a link is looked at, and what it names
+    EXPECT_EQ(find(paths, "a.txt")->size, -1);
+}
+
 TEST_F(Listing, SingleDirectoryGivesNamesAndFolderIdentities) {
     std::vector<file_info> out;
     arena text(4096);

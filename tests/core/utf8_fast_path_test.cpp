@@ -1,7 +1,8 @@
 // The UTF-8 decoders and the code point count against a byte-at-a-time reference automaton:
 // sequences at every offset around the word and vector steps of the ASCII path, invalid bytes
-// across those edges, small outputs and decoding in chunks.
+// across those edges, small outputs and decoding in chunks; the count on each vector unit.
 #include "core/utf.h"
+#include "core/utf8_wide_count.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,20 @@ decoded run_decoder(const std::string& text, size_t capacity) {
     return d;
 }
 
+// The code point count on every vector unit the processor has, each made to give the plain
+// unit's count.
+size_t count_on_each_unit(const std::string& text) {
+    size_t plain = 0;
+    for (vector_unit unit : available_vector_units()) {
+        EXPECT_EQ(use_utf8_vector_unit(unit), unit == vector_unit::avx512 ? vector_unit::avx2 : unit);
+        const size_t n = utf8_count_code_points(text);
+        if (unit == vector_unit::plain) plain = n;
+        else EXPECT_EQ(n, plain) << "on " << vector_unit_name(unit);
+    }
+    use_utf8_vector_unit(vector_unit::avx512);
+    return plain;
+}
+
 void expect_like_reference(const std::string& text, size_t capacity) {
     SCOPED_TRACE(testing::Message() << "capacity " << capacity);
     decoded want32 = reference_decode(text, capacity, 4);
@@ -138,7 +153,7 @@ void expect_like_reference(const std::string& text, size_t capacity) {
 }
 
 void expect_like_reference(const std::string& text) {
-    EXPECT_EQ(utf8_count_code_points(text), reference_count(text));
+    EXPECT_EQ(count_on_each_unit(text), reference_count(text));
     expect_like_reference(text, text.size());
 }
 
@@ -195,7 +210,7 @@ TEST(Utf8FastPath, AsciiOfEveryLengthAroundTheSteps) {
     for (size_t n = 0; n <= 200; ++n) {
         std::string text = ascii(n);
         SCOPED_TRACE(n);
-        EXPECT_EQ(utf8_count_code_points(text), n);
+        EXPECT_EQ(count_on_each_unit(text), n);
         EXPECT_EQ(utf8_to_u32string(text).size(), n);
         for (size_t capacity : {size_t{0}, n / 2, n == 0 ? 0 : n - 1, n, n + 7}) expect_like_reference(text, capacity);
     }
@@ -246,11 +261,11 @@ TEST(Utf8FastPath, EveryLeadAndSecondByte) {
             for (int b1 = 0; b1 < 0x100; ++b1) {
                 std::string seq = {static_cast<char>(b0), static_cast<char>(b1)};
                 std::string text = ascii(pad) + seq + "xyz";
-                ASSERT_EQ(utf8_count_code_points(text), reference_count(text)) << hex(seq);
+                ASSERT_EQ(count_on_each_unit(text), reference_count(text)) << hex(seq);
                 if (b0 < 0xE0) continue;
                 for (const std::string& tail : thirds) {
                     text = ascii(pad) + seq + tail + ascii(20);
-                    ASSERT_EQ(utf8_count_code_points(text), reference_count(text)) << hex(seq + tail);
+                    ASSERT_EQ(count_on_each_unit(text), reference_count(text)) << hex(seq + tail);
                     decoded want = reference_decode(text, text.size(), 4);
                     decoded got = run_decoder<char32_t>(text, text.size());
                     ASSERT_EQ(got.rc, want.rc) << hex(seq + tail);

@@ -1,7 +1,8 @@
 // links: lumidrafts_imaging
 // max_len: 4096
 // The image decoders on any bytes: a failure status or a usable image, never a crash; a decoded
-// image can be locked, turned and encoded again.
+// image can be locked, turned and encoded again, and a JPEG's own bytes turned (their Exif and
+// thumbnail with them).
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -36,12 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.GetAllPropertyItems(total, count, reinterpret_cast<PropertyItem*>(buf.data()));
     }
     if (uint64_t(w) * h <= 1 << 16) {
-        b.RotateFlip(Rotate90FlipX);
         uint32_t n = 0, sz = 0;
         GetImageEncodersSize(&n, &sz);
         std::vector<uint8_t> codecs(sz);
         auto* info = reinterpret_cast<ImageCodecInfo*>(codecs.data());
         GetImageEncoders(n, sz, info);
+        uint32_t code = EncoderValueTransformRotate90;
+        EncoderParameters turn;
+        turn.Count = 1;
+        turn.Parameter[0] = {EncoderTransformation, 1, EncoderParameterValueTypeLong, &code};
+        MemoryStream turned;
+        if (b.Save(&turned, &info[1].Clsid, &turn) != Ok) std::abort();
+        b.RotateFlip(Rotate90FlipX);
         MemoryStream out;
         if (b.Save(&out, &info[1].Clsid) != Ok) std::abort();  // JPEG, with the Exif items
     }

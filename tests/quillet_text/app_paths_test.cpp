@@ -84,15 +84,21 @@ TEST_F(app_paths_fixture, portable_data_folder_and_override_replace_both) {
 
 TEST_F(app_paths_fixture, development_layout_takes_packages_from_the_source_tree) {
     const std::string folder = program_folder();
-    support::temp_dir::write(folder + "/" + development_marker_name, "/src/tree\n");
+    const std::string tree = home / "src/tree";
+    support::temp_dir::write(folder + "/" + development_marker_name, tree + "\n");
     app_folders f = compute_app_folders(folder + "/quillet_text", "Quillet Text 3");
     EXPECT_TRUE(f.development);
     EXPECT_EQ(f.data, home / ".config/Quillet Text 3 Development");
     EXPECT_EQ(f.local, home / ".cache/Quillet Text 3 Development");
-    EXPECT_EQ(f.packages, "/src/tree/packages");
+    EXPECT_EQ(f.packages, tree + "/packages");
+    // A tree without its packages folder is left alone.
     create_app_folders(f);
-    EXPECT_FALSE(is_directory("/src/tree/packages/User")) << "the source tree is left alone";
+    EXPECT_FALSE(is_directory((tree + "/packages").c_str()));
     EXPECT_TRUE(is_directory((f.cache + "/Default").c_str()));
+    // A fresh clone's packages get the User package, where user settings are saved.
+    ASSERT_TRUE(create_directories((tree + "/packages").c_str()));
+    create_app_folders(f);
+    EXPECT_TRUE(is_directory((tree + "/packages/User").c_str()));
 
     support::temp_dir::write(folder + "/" + development_marker_name, "");
     EXPECT_FALSE(compute_app_folders(folder + "/quillet_text", "Quillet Text 3").development);

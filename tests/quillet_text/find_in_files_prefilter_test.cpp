@@ -133,6 +133,8 @@ std::u32string decoded(const std::string& bytes) {
 }
 
 TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
+    // Lines of every earlier search's results, handed back as the worker gets them back.
+    result_line_pool pool;
     for (const pattern_case& p : patterns) {
         const std::u32string find = utf8_to_utf32(p.find);
         const search_matcher matcher(find, p.regex, p.case_sensitive, p.whole_word);
@@ -159,6 +161,10 @@ TEST(FindInFilesPrefilter, LinesAndFilesItPassesByHoldNoMatch) {
                     const bool found = search_text(text, matcher, context, plain, nullptr);
                     EXPECT_EQ(search_utf8_lines(b, bytes.size(), matcher, context, from_bytes, prefilter), found);
                     EXPECT_EQ(describe(from_bytes), describe(plain)) << "from the bytes, context " << context;
+                    file_results pooled;
+                    EXPECT_EQ(search_utf8_lines(b, bytes.size(), matcher, context, pooled, prefilter, &pool), found);
+                    EXPECT_EQ(describe(pooled), describe(plain)) << "in lines handed back, context " << context;
+                    pool.give(pooled.lines);
                 }
             }
             if (!prefilter.bytes_may_match(b, bytes.size()) && utf8_text_offset(b, bytes.size()) >= 0) {

@@ -127,6 +127,23 @@ TEST_F(FindInFilesSearch, FilesOfTheSameNameAreEachReadFromTheirOwnFolder) {
     EXPECT_EQ(run(std::move(request)), expected);
 }
 
+// Files are read one after another into the same memory: a shorter or empty file after a long
+// one is searched in its own bytes only, never in what the long one left behind it.
+TEST_F(FindInFilesSearch, AFileReadAfterALongerOneIsSearchedInItsOwnBytesOnly) {
+    const std::string filler(5000, 'x');
+    write("long.txt", filler + "\nthe needle at the end\n");
+    write("short.txt", "short\n");
+    write("empty.txt", "");
+    write("crlf.txt", filler + "\r\nneedle\r\n");
+    write("short2.txt", "needless\r\n");
+    auto request = request_for("needle", {dir / "long.txt", dir / "short.txt", dir / "empty.txt", dir / "crlf.txt",
+                                          dir / "short2.txt", dir / "short.txt"});
+    EXPECT_EQ(run(std::move(request)), "Searching 6 files for \"needle\"\n\n" + dir / "long.txt" +
+                                           ":\n    2: the needle at the end\n\n" + dir / "crlf.txt" +
+                                           ":\n    2: needle\n\n" + dir / "short2.txt" +
+                                           ":\n    1: needless\n\n3 matches across 3 files\n");
+}
+
 TEST_F(FindInFilesSearch, LineNumbersOfEveryWidthAndTheirGapDots) {
     std::string text;
     for (int i = 1; i <= 10002; ++i)

@@ -122,10 +122,10 @@ TEST(fuzzy_score, hostile_sizes_finish) {
     EXPECT_NE(fuzzy_item_score(q("abababab"), it.list[0], 0), 0);
 }
 
-// The item score, whose variants share one table of the candidate's occurrences, against the
-// variants scored one by one with a plain search: candidates with repeated, non-ASCII and
-// far-off characters (past the first 64 and 256 places), and more distinct characters than the
-// table holds.
+// The item score, whose variants share one table of the candidate's occurrences and skip the
+// searches whose least cost cannot count, against the variants scored one by one with a plain
+// search: candidates with repeated, non-ASCII and far-off characters (past the first 64 and 256
+// places), and more distinct characters than the table holds.
 TEST(fuzzy_score, item_score_agrees_with_its_variants_scored_alone) {
     auto by_variants = [](const std::u32string& query, const fuzzy_candidate& c, int32_t flags) {
         int64_t best = fuzzy_score(query, c.folded, c.weights, flags);
@@ -163,7 +163,9 @@ TEST(fuzzy_score, item_score_agrees_with_its_variants_scored_alone) {
         const fuzzy_candidate c = fuzzy_prepare_candidate(text, storage, true);
         for (const char* query : queries) {
             const std::u32string folded = q(query);
-            for (int32_t flags : {0, int32_t(fuzzy_prefix_bonus), int32_t(fuzzy_word_start)}) {
+            for (int32_t flags :
+                 {0, int32_t(fuzzy_prefix_bonus), int32_t(fuzzy_word_start), int32_t(fuzzy_case_insensitive),
+                  fuzzy_prefix_bonus | fuzzy_case_insensitive, fuzzy_prefix_bonus | fuzzy_word_start}) {
                 ASSERT_EQ(fuzzy_item_score(folded, c, flags), by_variants(folded, c, flags))
                     << text << " / " << query << " / " << flags;
             }

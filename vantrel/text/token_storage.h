@@ -555,6 +555,9 @@ private:
     void recountSpelling();
     LexerFrame* initialState();
     void realiseLocked();
+    // The working memory of a lexing run, kept from run to run (the regex machine's lists are
+    // sized by the grammar's programs, and an edit lexes a line or two); its items go to sink.
+    LexerScratch& lexerScratch(LexedTokenSink* sink);
     void invalidateOffsetCache() { offset_cache_valid_ = false; }
     TokenPosition endPosition() const { return TokenPosition{tree_.last, tree_.last->count}; }
     bool isEnd(TokenPosition p) const { return p.node == tree_.last && p.index == p.node->count; }
@@ -600,6 +603,7 @@ private:
 
     TokenSet token_set_;
     TokenCache token_cache_;
+    std::unique_ptr<LexerScratch> lexer_scratch_;  // of the current syntax's lexer
     TokenRecords records_;
     TokenTree tree_{this};
     uint64_t rowcol_lookups_ = 0;

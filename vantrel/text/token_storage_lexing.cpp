@@ -34,6 +34,13 @@ void TokenStorage::realiseLocked() {
     if (!syntax_->lexer) syntax_->realise();
 }
 
+LexerScratch& TokenStorage::lexerScratch(LexedTokenSink* sink) {
+    if (!lexer_scratch_) lexer_scratch_ = std::make_unique<LexerScratch>();
+    lexer_scratch_->sink = sink;
+    lexer_scratch_->sink_batch = kItemBatch;
+    return *lexer_scratch_;
+}
+
 LexerFrame* TokenStorage::initialState() {
     critical_section_lock hold(syntax_->lock);
     realiseLocked();
@@ -96,9 +103,7 @@ LexerFrame* TokenStorage::insertAndLex(TokenPosition position, int64_t offset, L
     std::vector<LexedToken> items;
     items.reserve(kItemBatch);
     InsertSink sink(*this, position, offset);
-    LexerScratch scratch;
-    scratch.sink = &sink;
-    scratch.sink_batch = kItemBatch;
+    LexerScratch& scratch = lexerScratch(&sink);
     const char32_t* line = text.begin();
     while (true) {
         {
@@ -143,7 +148,7 @@ bool TokenStorage::lexFrom(int64_t pending, int64_t wanted, int64_t& reached) {
     lines.set_block_sizes(16384, 65536);
     std::vector<LexedToken> items;
     items.reserve(kItemBatch);
-    LexerScratch scratch;
+    LexerScratch& scratch = lexerScratch(nullptr);
     int64_t lexed = 0;
     TokenPosition batch_start = position;
     TokenPosition current = position;
@@ -337,9 +342,7 @@ void TokenStorage::relexLines(TokenPosition line_start, int64_t start, TokenPosi
                   static_cast<int64_t>(text.size()));
     std::vector<LexedToken> items;
     items.reserve(kItemBatch);
-    LexerScratch scratch;
-    scratch.sink = &diff;
-    scratch.sink_batch = kItemBatch;
+    LexerScratch& scratch = lexerScratch(&diff);
     {
         critical_section_lock hold(syntax_->lock);
         realiseLocked();
@@ -451,9 +454,9 @@ bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_
     {
         critical_section_lock hold(syntax_->lock);
         realiseLocked();
-        LexerScratch scratch;
         std::vector<LexedToken> items;
-        state = lex_line(scratch, tokenAt(line)->line_state, last.data(), last.data() + last.size(), items);
+        state =
+            lex_line(lexerScratch(nullptr), tokenAt(line)->line_state, last.data(), last.data() + last.size(), items);
     }
     // Not as bulk work: text that keeps coming at the end (results, a log) would otherwise have
     // the node pool give back the pages of its last block after every insert, only to fault
@@ -616,7 +619,9 @@ void TokenStorage::setSyntax(SP<Syntax> syntax) {
     spelling_cache_.clear();
     // Style answers are cached by scope id, and ids belong to one lexer's pool.
     if (styler_) styler_->clearCache();
-    // The old lexer stays alive until no token refers to its scopes and states.
+    // The old lexer stays alive until no token refers to its scopes and states; the scratch
+    // caches stacks of its pool.
+    lexer_scratch_.reset();
     SP<Syntax> old = std::move(syntax_);
     syntax_ = std::move(syntax);
     if (size() > 0) relexAll();

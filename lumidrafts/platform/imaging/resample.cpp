@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -290,7 +291,10 @@ std::vector<Strip> MakeStrips(const Taps& tx, int outW, int srcW) {
 
 // A source row (from the window's top) resampled across for a strip, into its ring slot. Taps
 // past a pixel's span have zero weight and read what lies there in the padded row, always finite.
-template <bool wide>
+// Pixels go four at a time with wide, two at a time with pairs, else one by one: each unit works
+// on vectors its registers hold (two pixels take 32 bytes, which the plain unit would pass
+// through memory), and every lane's sums are the same either way.
+template <bool wide, bool pairs>
 __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace& s, const Strip& st, int row) {
     const Frame& source = *p.job.source;
     const int wx = p.tx.width, ringSize = p.ty.width, srcW = p.srcW;
@@ -386,7 +390,7 @@ __attribute__((always_inline)) inline const Px* Across(const Pass& p, Workspace&
             Store4(out + (i - st.x0), (a0 + a1) + (a2 + a3));
         }
     }
-    for (const Px2* w = p.tx.pairs.data() + size_t(i / 2) * size_t(wx); i + 1 < st.x1; i += 2, w += wx) {
+    for (const Px2* w = p.tx.pairs.data() + size_t(i / 2) * size_t(wx); pairs && i + 1 < st.x1; i += 2, w += wx) {
         const Px* px = &in[p.tx.first[size_t(i)] - lo];
         const Px* py = &in[p.tx.first[size_t(i + 1)] - lo];
         // Four sums side by side, so that the additions need not wait on each other.
@@ -433,8 +437,8 @@ __attribute__((always_inline)) inline V Down(const Px* const* rows, const float*
     return a0 + a1;
 }
 
-// Target rows [begin, end) of one strip.
-template <bool wide>
+// Target rows [begin, end) of one strip, four, two or one pixels at a time as Across goes.
+template <bool wide, bool pairs>
 __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s, const Strip& st, int begin, int end) {
     Frame& target = *p.job.target;
     const int width = st.x1 - st.x0;
@@ -443,7 +447,7 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
     for (int i = begin; i < end; ++i) {
         int first = p.ty.first[size_t(i)], span = p.ty.span[size_t(i)];
         const float* w = &p.ty.weights[size_t(i) * size_t(p.ty.width)];
-        for (int j = 0; j < span; ++j) rows[j] = Across<wide>(p, s, st, first + j);
+        for (int j = 0; j < span; ++j) rows[j] = Across<wide, pairs>(p, s, st, first + j);
         int y = p.job.y0 + i;
         // A pixel drawn opaque hides what was under it, so the target's row is read (and its fresh
         // pages faulted in twice) only once a drawn pixel lets it show through.
@@ -468,7 +472,7 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
                 put(x + 3, Quarter<3>(sum));
             }
         }
-        for (; x + 1 < width; x += 2) {
+        for (; pairs && x + 1 < width; x += 2) {
             const Px2 sum = Down<Px2>(rows, w, span, x);
             put(x, Low(sum));
             put(x + 1, High(sum));
@@ -480,45 +484,25 @@ __attribute__((always_inline)) inline void RunStrip(const Pass& p, Workspace& s,
 
 // Target rows [begin, end), strip by strip, for any processor.
 void RunBandPlain(const Pass& p, Workspace& s, int begin, int end) {
-    for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
+    for (const Strip& st : p.strips) RunStrip<false, false>(p, s, st, begin, end);
 }
 
 // The same for the wider vector unit; no fused multiply-adds, so that every sum rounds as on any
 // processor.
 __attribute__((target("avx2"))) void RunBandAvx2(const Pass& p, Workspace& s, int begin, int end) {
-    for (const Strip& st : p.strips) RunStrip<false>(p, s, st, begin, end);
-}
-
-// Chosen on first use rather than by a loader-time resolver, which runs before a sanitizer's
-// run time is set up.
-void RunBand(const Pass& p, Workspace& s, int begin, int end) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) RunBandAvx2(p, s, begin, end);
-    else RunBandPlain(p, s, begin, end);
+    for (const Strip& st : p.strips) RunStrip<false, true>(p, s, st, begin, end);
 }
 
 // Four pixels at once where the processor has 64-byte vectors; every value is still the same.
 __attribute__((target("avx512f,avx512vl,avx512bw,avx512dq"))) void RunBandWide(const Pass& p, Workspace& s, int begin,
                                                                                int end) {
-    for (const Strip& st : p.strips) RunStrip<true>(p, s, st, begin, end);
+    for (const Strip& st : p.strips) RunStrip<true, true>(p, s, st, begin, end);
 }
 
-bool& WideWanted() {
-    static bool wanted = true;
+std::atomic<VectorUnit>& UnitWanted() {
+    static std::atomic<VectorUnit> wanted{WidestVectorUnit()};
     return wanted;
 }
-
-}  // namespace
-
-bool WideVectorsAvailable() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
-    return has;
-}
-
-namespace {
-
-bool WideVectors() { return WideVectorsAvailable() && WideWanted(); }
 
 }  // namespace
 
@@ -534,7 +518,9 @@ bool ResampleOver(const ResampleJob& job) {
     if (outW <= 0 || outH <= 0) return true;
     if (srcW <= 0 || srcH <= 0) return false;
     Taps tx, ty;
-    const bool wide = WideVectors();
+    // Read once, so that the taps' layout and the bands' copy agree.
+    const VectorUnit unit = UnitWanted().load(std::memory_order_relaxed);
+    const bool wide = unit == VectorUnit::Avx512;
     std::vector<Workspace> spaces;
     std::vector<Strip> strips;
     int bands = BandCount(outH, 16);
@@ -558,12 +544,21 @@ bool ResampleOver(const ResampleJob& job) {
     }
     const Pass pass{job, tx, ty, srcW, std::move(strips)};
     ForEachBand(outH, bands, [&](int band, int begin, int end) {
-        if (wide) RunBandWide(pass, spaces[size_t(band)], begin, end);
-        else RunBand(pass, spaces[size_t(band)], begin, end);
+        // Chosen on each call through the switch rather than by a loader-time resolver, which runs
+        // before a sanitizer's run time is set up.
+        switch (unit) {
+        case VectorUnit::Avx512: RunBandWide(pass, spaces[size_t(band)], begin, end); break;
+        case VectorUnit::Avx2: RunBandAvx2(pass, spaces[size_t(band)], begin, end); break;
+        case VectorUnit::Plain: RunBandPlain(pass, spaces[size_t(band)], begin, end); break;
+        }
     });
     return true;
 }
 
-void UseWideVectors(bool use) { WideWanted() = use; }
+VectorUnit UseResampleVectorUnit(VectorUnit unit) {
+    unit = AvailableVectorUnitUpTo(unit);
+    UnitWanted() = unit;
+    return unit;
+}
 
 }  // namespace Gdiplus::detail

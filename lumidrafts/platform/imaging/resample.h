@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lumidrafts/platform/imaging/pixel_store.h"
+#include "lumidrafts/platform/imaging/vector_unit.h"
 
 namespace Gdiplus::detail {
 
@@ -29,12 +30,9 @@ bool ResamplerServes(double scale);
 // scale is not served.
 bool ResampleOver(const ResampleJob& job);
 
-// Whether the resampler works on four pixels at once where the processor can (the default); the
-// values are the same either way, which the tests check where the processor has the instructions
-// (they skip the four-at-once case elsewhere).
-void UseWideVectors(bool use);
-
-// Whether this processor has the instructions of the four-pixels-at-once path.
-bool WideVectorsAvailable();
+// The vector unit of the resampler: the widest the processor has unless set here (AVX-512 works
+// on four pixels at once, the others on two). A unit the processor lacks gives the widest one
+// below it; returns the unit taken. The values are the same on every unit, which the tests check.
+VectorUnit UseResampleVectorUnit(VectorUnit unit);
 
 }  // namespace Gdiplus::detail

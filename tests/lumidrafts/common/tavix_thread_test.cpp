@@ -8,7 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -159,10 +162,11 @@ TEST_F(TavixThreadTest, AWorkerThatOutlivesItsOwnerWindowPostsToNothing) {
     EXPECT_FALSE(::IsWindow(gone));
 }
 
-// Work that sends to its owner window on the UI thread and then ends; it is destroyed without a
-// stop, so only the base's wait stands between it and the object's end.
+// Work that sends to its owner window on the UI thread and then writes the answer into a member;
+// it is destroyed while the send waits, so its destructor's wait must serve the send.
 class SendingWorker : public CTavixThread {
 public:
+    ~SendingWorker() override { StopAndWait(); }
     HWND target = nullptr;
     Counter started;
     std::atomic<LRESULT> answer{0};
@@ -187,6 +191,51 @@ TEST_F(TavixThreadTest, AWorkerDestroyedWhileItsRunSendsToTheUiThreadEnds) {
     }
     ASSERT_EQ(owner.got.size(), 1u);
     EXPECT_EQ(owner.got[0].wParam, 7u);
+}
+
+// Work that goes on 1.5 s after it was asked to stop, longer than Stop waits, and then writes its
+// result into a member; its destructor reads that member once the run has ended.
+class LateWorker : public CTavixThread {
+public:
+    explicit LateWorker(std::atomic<int>& seen) : m_seen(seen) {}
+    ~LateWorker() override {
+        StopAndWait();
+        m_seen = result[0];
+    }
+    Counter started;
+    Counter stopRequests;
+    std::vector<int> result = std::vector<int>(1, 0);
+
+protected:
+    void Run() override {
+        started.Raise();
+        stopRequests.WaitFor(1);
+        // The work is slower than Stop's bound: that is the case under test, not a wait for it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        result[0] = 42;
+    }
+    bool RequestStop() override {
+        stopRequests.Raise();
+        return true;
+    }
+
+private:
+    std::atomic<int>& m_seen;
+};
+
+// The owner of a worker whose run outlasts Stop's 1,000 ms destroys it: the destruction waits
+// until the run has ended, so the run's last write lands in the living object.
+TEST_F(TavixThreadTest, AWorkerDestroyedByItsOwnerOutlivesItsRunPastStopsBound) {
+    std::atomic<int> seen{0};
+    struct Owner {
+        std::unique_ptr<LateWorker> worker;
+    };
+    auto owner = std::make_unique<Owner>();
+    owner->worker = std::make_unique<LateWorker>(seen);
+    ASSERT_TRUE(owner->worker->Start(nullptr, 0, 0, 0));
+    ASSERT_TRUE(owner->worker->started.WaitFor(1));
+    owner.reset();
+    EXPECT_EQ(seen, 42);
 }
 
 }  // namespace

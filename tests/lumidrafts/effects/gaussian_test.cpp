@@ -147,8 +147,8 @@ TEST(BlurFilterEngine, ThreadedResultEqualsSingleThread) {
 }
 
 // The bytes of the sampled-kernel blur for pictures wider and narrower than the kernel, with
-// every channel or alpha only, blurred or sharpened, on one thread and several, on the widest
-// vector unit and the plain one: fixed sums that any faster arrangement of the per-tap sums must
+// every channel or alpha only, blurred or sharpened, on one thread and several, on each vector
+// unit the processor has: fixed sums that any faster arrangement of the per-tap sums must
 // give byte for byte.
 TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
     struct blur_case {
@@ -170,10 +170,10 @@ TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
         {9, 700, 2.5, false, false, 1, 15173597151789948577uLL},
         {620, 450, 1.5, true, true, 8, 17702409405782743507uLL},
     };
-    for (const bool widest : {true, false})
+    for (const VectorUnit unit : AvailableVectorUnits())
         for (const blur_case& c : cases) {
-            SCOPED_TRACE(widest ? "the widest vector unit" : "the plain one");
-            UseWidestBlurUnit(widest);
+            SCOPED_TRACE(VectorUnitName(unit));
+            ASSERT_EQ(UseBlurVectorUnit(unit), unit);
             const int stride = c.w * 4 + 12;
             std::vector<uint8_t> src(size_t(stride) * size_t(c.h), 0x5A), out(src.size(), 0xA5);
             const std::vector<uint8_t> packed = Pattern(c.w, c.h);
@@ -190,7 +190,7 @@ TEST(BlurFilterEngine, BytesStayAsTheyWereOnAFixture) {
             EXPECT_EQ(digest, c.digest) << c.w << "x" << c.h << " radius " << c.radius << (c.sharpen ? " sharpen" : "")
                                         << (c.alpha_only ? " alpha" : "") << " threads " << c.processors;
         }
-    UseWidestBlurUnit(true);
+    UseBlurVectorUnit(WidestVectorUnit());
 }
 
 TEST(BlurFilterEngine, ThreadCountIsBoundedByBothSides) {

@@ -43,12 +43,14 @@ TEST(Rotate2, OptimisedAnglesNearRightAnglesAreExactTurns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         CDibImage im(src);
-        ASSERT_TRUE(im.Rotate2(c.angle, nullptr, CDibImage::IM_BILINEAR, CDibImage::OM_BACKGROUND, nullptr, true, false));
+        ASSERT_TRUE(
+            im.Rotate2(c.angle, nullptr, CDibImage::IM_BILINEAR, CDibImage::OM_BACKGROUND, nullptr, true, false));
         ExpectTurned(src, im, c.quarters);
         CDibImage into;
         ASSERT_TRUE(src.IsValid());
         CDibImage copy(src);
-        ASSERT_TRUE(copy.Rotate2(c.angle, &into, CDibImage::IM_BICUBIC, CDibImage::OM_BACKGROUND, nullptr, true, false));
+        ASSERT_TRUE(
+            copy.Rotate2(c.angle, &into, CDibImage::IM_BICUBIC, CDibImage::OM_BACKGROUND, nullptr, true, false));
         ExpectTurned(src, into, c.quarters);
         EXPECT_EQ(MaxDifference(copy, src), 0) << "the source stays as it was";
     }
@@ -149,13 +151,13 @@ TEST(Resample2, SizesOfTheResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         CDibImage im = Pattern(9, 7), dst;
-        ASSERT_TRUE(
-            im.Resample2(c.w, c.h, CDibImage::InterpolationMethod(c.method), CDibImage::OM_REPEAT, &dst, c.noAveraging));
+        ASSERT_TRUE(im.Resample2(c.w, c.h, CDibImage::InterpolationMethod(c.method), CDibImage::OM_REPEAT, &dst,
+                                 c.noAveraging));
         EXPECT_EQ(dst.GetWidth(), uint32_t(c.w));
         EXPECT_EQ(dst.GetHeight(), uint32_t(c.h));
         EXPECT_EQ(im.GetWidth(), 9u) << "with a destination the image stays";
-        ASSERT_TRUE(
-            im.Resample2(c.w, c.h, CDibImage::InterpolationMethod(c.method), CDibImage::OM_REPEAT, nullptr, c.noAveraging));
+        ASSERT_TRUE(im.Resample2(c.w, c.h, CDibImage::InterpolationMethod(c.method), CDibImage::OM_REPEAT, nullptr,
+                                 c.noAveraging));
         EXPECT_EQ(MaxDifference(im, dst), 0);
     }
 }

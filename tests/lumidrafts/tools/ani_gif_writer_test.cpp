@@ -166,7 +166,9 @@ TEST(AniGifWriter, CancelInAnyPassKeepsTheOldFile) {
 TEST(AniGifWriter, AFrameThatFailsToRenderFailsTheBuildAndWritesNothing) {
     support::temp_dir dir;
     const std::string path = dir / "out.gif";
-    auto failSecond = [](int frame, int step, CDibImage& image) { return frame != 1 && RenderSolid(frame, step, image); };
+    auto failSecond = [](int frame, int step, CDibImage& image) {
+        return frame != 1 && RenderSolid(frame, step, image);
+    };
     auto emptySecond = [](int frame, int step, CDibImage& image) {
         return frame == 1 ? true : RenderSolid(frame, step, image);
     };

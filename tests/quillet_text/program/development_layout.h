@@ -20,8 +20,9 @@ struct development_layout {
     std::string error;         // what went wrong; empty when the layout is ready
 };
 
-// Makes the layout in the folder ("app" for the program, "root" for the packages).
-inline development_layout make_development_layout(const std::string& folder) {
+// Makes the layout in the folder ("app" for the program, "root" for the packages). Without the
+// User package, the copy's packages are as a fresh clone has them.
+inline development_layout make_development_layout(const std::string& folder, bool with_user_package = true) {
     namespace fs = std::filesystem;
     development_layout made;
     const fs::path real(QUILLET_TEXT_PROGRAM);
@@ -37,7 +38,8 @@ inline development_layout make_development_layout(const std::string& folder) {
         return made;
     }
     made.user_package = root + "/packages/User";
-    fs::create_directories(made.user_package, error);
+    if (with_user_package) fs::create_directories(made.user_package, error);
+    else fs::remove_all(made.user_package, error);
     support::temp_dir::write(app + "/quillet_text.development", root + "\n");
     made.program = app + "/quillet_text";
     for (const auto& [from, to] : {std::pair{real, fs::path(made.program)},

@@ -438,3 +438,40 @@ TEST(TokenStorageLexing, InsertsAfterAFinalLineFeedGiveTheTokensOfOneInsert) {
         }
     }
 }
+
+// The storage keeps its lexing run's working memory from edit to edit and drops it with its
+// syntax: an edit on every line, in one syntax, then in another and back, leaves the tokens of
+// lexing the new text afresh in the syntax of the moment.
+TEST(TokenStorageLexing, EditsOnEveryLineAcrossChangesOfSyntaxGiveTheTokensOfLexingTheNewText) {
+    const std::u32string line = U"int a = 1; /* c */ b = \"s\"; // d\n";
+    std::u32string model = lines(60, line);
+    const SP<Syntax> other = make_demo_syntax();
+    TokenStorage s(shared_syntax());
+    s.insert(0, model);
+    const SP<Syntax> syntaxes[] = {shared_syntax(), other, shared_syntax()};
+    for (const SP<Syntax>& syntax : syntaxes) {
+        s.setSyntax(syntax);
+        // A quote in the middle of every line opens a string there, then goes again; the last
+        // line first, as carets are typed at.
+        const std::u32string typed[] = {U"\"", U"/*", U"x"};
+        for (const std::u32string& with : typed) {
+            for (int64_t row = 59; row >= 0; --row) {
+                const int64_t at = row * int64_t(line.size()) + 12;
+                s.insert(at, with);
+                model.insert(size_t(at), with);
+            }
+            TokenStorage fresh(syntax);
+            fresh.insert(0, model);
+            ASSERT_EQ(tree_checks::check(s), "");
+            ASSERT_EQ(settled_tokens(s), tokens_of(fresh));
+            for (int64_t row = 59; row >= 0; --row) {
+                const int64_t at = row * int64_t(line.size()) + 12;
+                s.erase(Region(at, at + int64_t(with.size())));
+                model.erase(size_t(at), with.size());
+            }
+            TokenStorage again(syntax);
+            again.insert(0, model);
+            ASSERT_EQ(settled_tokens(s), tokens_of(again));
+        }
+    }
+}

@@ -193,8 +193,10 @@ TEST(Resample, TranslucentEdgesKeepTheirColour) {
 }
 
 // The resampler's exact bytes on a fixture of steps: pixels are worked on two or four at once and an
-// opaque source skips reading the target, and none of it may change a single value.
-static void ExpectFixtureBytes(bool wide) {
+// opaque source skips reading the target, and none of it may change a single value, on any of the
+// processor's vector units.
+static void ExpectFixtureBytes(VectorUnit unit) {
+    if (!VectorUnitAvailable(unit)) GTEST_SKIP() << "this processor lacks " << VectorUnitName(unit);
     const struct {
         const char* name;
         int srcW, srcH, dstW, dstH;
@@ -233,7 +235,7 @@ static void ExpectFixtureBytes(bool wide) {
         {"wide halve alpha onto translucent", 1202, 40, 601, 20, PixelFormat32bppARGB, PixelFormat32bppARGB, true,
          0x80336699, 0x22fe0b66089189d0ull},
     };
-    detail::UseWideVectors(wide);
+    ASSERT_EQ(detail::UseResampleVectorUnit(unit), unit);
     for (const auto& c : cases) {
         std::unique_ptr<Bitmap> picture = Picture(c.srcW, c.srcH, c.translucent);
         std::unique_ptr<Bitmap> source(picture->Clone(0, 0, c.srcW, c.srcH, c.source));
@@ -258,13 +260,11 @@ static void ExpectFixtureBytes(bool wide) {
             }
         EXPECT_EQ(digest, c.digest) << c.name;
     }
-    detail::UseWideVectors(true);
+    detail::UseResampleVectorUnit(WidestVectorUnit());
 }
 
-TEST(Resample, FixtureKeepsItsExactBytesTwoPixelsAtOnce) { ExpectFixtureBytes(false); }
+TEST(Resample, FixtureKeepsItsExactBytesTwoPixelsAtOnce) { ExpectFixtureBytes(VectorUnit::Plain); }
 
-TEST(Resample, FixtureKeepsItsExactBytesFourPixelsAtOnce) {
-    if (!detail::WideVectorsAvailable())
-        GTEST_SKIP() << "this processor lacks the AVX-512 instructions of the four-pixels-at-once path";
-    ExpectFixtureBytes(true);
-}
+TEST(Resample, FixtureKeepsItsExactBytesTwoPixelsAtOnceOnAvx2) { ExpectFixtureBytes(VectorUnit::Avx2); }
+
+TEST(Resample, FixtureKeepsItsExactBytesFourPixelsAtOnce) { ExpectFixtureBytes(VectorUnit::Avx512); }
