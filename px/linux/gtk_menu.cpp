@@ -271,6 +271,11 @@ GtkMenuBar* px_gtk_menu_bar(px_window* w) {
     return b && b->bar ? GTK_MENU_BAR(b->bar) : nullptr;
 }
 
+bool px_gtk_menu_bar_open(px_window* w) {
+    bar_data* b = bar_of(w);
+    return b && b->bar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(b->bar)) != nullptr;
+}
+
 void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
     GObject* window = G_OBJECT(px_window_handle(w));
     bar_data* b = bar_of(w);

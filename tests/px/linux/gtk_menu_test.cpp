@@ -300,6 +300,39 @@ TEST_F(gtk_menu, a_new_description_rebuilds_the_bar) {
     EXPECT_FALSE(px_gtk_menu_bar(window_));
 }
 
+// A description that comes while a menu of the bar is open (menus load after the first window
+// shows) leaves that menu open and working; the bar follows it once the menu closes.
+TEST_F(gtk_menu, a_new_description_waits_while_a_menu_of_the_bar_is_open) {
+    open_file_menu();
+    GtkWidget* open_menu = file_submenu();
+    px_menu_item root;
+    root.children = {file_menu(), item("Edit", "", "E"), item("View", "", "V")};
+    root.children[0].children[0] = item("Fresh", "fresh_file", "F");
+    root.children[2].children = {item("Zoom", "zoom")};
+    px_set_menu_bar(root, new arena(64));
+    // Some turns of the loop, as the user would keep looking at it.
+    for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+    ASSERT_EQ(file_submenu(), open_menu) << "the bar was rebuilt under its open menu";
+    EXPECT_TRUE(gtk_widget_get_mapped(open_menu)) << "the open menu closed";
+    EXPECT_EQ(children(GTK_WIDGET(px_gtk_menu_bar(window_))).size(), 2u);
+
+    // Its items still run their commands, after which the bar is the new one.
+    std::vector<GtkWidget*> entries = children(open_menu);
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(open_menu), entries[0], TRUE);
+    ASSERT_TRUE(run_until([&] { return !ran_.empty(); }));
+    EXPECT_EQ(ran_, (std::vector<std::string>{"new_file"}));
+    ASSERT_TRUE(run_until([&] { return children(GTK_WIDGET(px_gtk_menu_bar(window_))).size() == 3u; }));
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(gtk_bin_get_child(GTK_BIN(top_item(2))))), "<u>V</u>iew");
+    open_file_menu();
+    EXPECT_EQ(shown(file_submenu()).rfind("_Fresh; -", 0), 0u) << shown(file_submenu());
+    close_menus();
+
+    // With no menu open a description applies at once.
+    root.children.pop_back();
+    px_set_menu_bar(root, nullptr);
+    EXPECT_EQ(children(GTK_WIDGET(px_gtk_menu_bar(window_))).size(), 2u);
+}
+
 TEST_F(gtk_menu, alt_with_a_mnemonic_letter_opens_its_menu_unless_the_handler_takes_the_key) {
     GdkWindow* gdk = gtk_widget_get_window(px_gtk_drawing_area(window_));
     auto alt_f = [&] {
