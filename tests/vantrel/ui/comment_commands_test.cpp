@@ -10,33 +10,13 @@
 
 #include "core/json.h"
 #include "core/utf.h"
-#include "support/shipped_packages.h"
-#include "support/test_settings_files.h"
-#include "text_control_fixture.h"
-#include "ui/name_order.h"
-#include "vantrel/text/meta_info.h"
-#include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax_loader.h"
+#include "shipped_control_fixture.h"
 
 namespace {
 
-struct ToggleComment : testing::Test {
-    ToggleComment() {
-        support::add_every_shipped_package(packages);
-        manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
-        loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
-        meta = std::make_unique<MetaInfoManager>(&packages);
-        buffer = SP<TextBuffer>(new TextBuffer(loader.get(), nullptr, meta.get(), nullptr));
-        text_control_environment env;
-        env.meta_info_manager = meta.get();
-        control = SP<vantrel_text_control>(new vantrel_text_control(buffer, env, &canvas, &services));
-        control->view()->setSettings(SP<settings>(new settings(value(value::object_t{}))));
-    }
-
+struct ToggleComment : shipped_control_fixture {
     // Loads the text in the grammar; "«" and "»" mark a selection, "¦" a caret.
     void load(const std::string& syntax, const std::string& marked) {
-        buffer->storage().setSyntax(loader->getSyntax(syntax));
-        buffer->clear(false);
         std::u32string text;
         std::vector<Region> regions;
         int64_t open = -1;
@@ -46,8 +26,7 @@ struct ToggleComment : testing::Test {
             else if (c == U'¦') regions.emplace_back(int64_t(text.size()), int64_t(text.size()));
             else text += c;
         }
-        buffer->insertCharacters(0, text, true);
-        buffer->clearUndo();
+        load_text(syntax, text);
         RegionSet& sel = control->view()->mutableSel();
         sel.clear();
         for (const Region& r : regions) sel.add(r);
@@ -59,16 +38,6 @@ struct ToggleComment : testing::Test {
         return control->try_run_command("toggle_comment", args);
     }
     std::string text() { return utf32_to_utf8(buffer->allText()); }
-
-    test_packages packages{compare_package_names};
-    test_settings_files settings_files{packages};
-    std::unique_ptr<SyntaxManager> manager;
-    std::unique_ptr<SyntaxLoader> loader;
-    std::unique_ptr<MetaInfoManager> meta;
-    mock_view_services services;
-    MockCanvas canvas;
-    SP<TextBuffer> buffer;
-    SP<vantrel_text_control> control;
 };
 
 TEST_F(ToggleComment, CommentsAndUncommentsWithTheMarkersOfTheScope) {
