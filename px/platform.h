@@ -172,3 +172,6 @@ struct px_argument_list {
 px_argument_list px_command_line_arguments(arena& memory);
 bool px_shell_open(const char* path_or_url);
 bool px_show_in_folder(const char* folder, const char* file_name);
+// Moves a file or a folder with everything in it to the desktop's trash, where the user can
+// restore it. False, with the reason in error when given, when it could not go there.
+bool px_move_to_trash(const char* path, std::string* error);

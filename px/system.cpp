@@ -131,3 +131,20 @@ bool px_show_in_folder(const char* folder, const char* file_name) {
     g_free(uri);
     return ok;
 }
+
+bool px_move_to_trash(const char* path, std::string* error) {
+    if (!path || !*path) {
+        if (error) *error = "no path";
+        return false;
+    }
+    GFile* file = g_file_new_for_path(path);
+    GError* failure = nullptr;
+    const bool ok = g_file_trash(file, nullptr, &failure);
+    g_object_unref(file);
+    if (!ok) {
+        LOG << "Unable to move " << path << " to the trash: " << (failure ? failure->message : "");
+        if (error) *error = failure ? failure->message : "unknown error";
+        g_clear_error(&failure);
+    }
+    return ok;
+}

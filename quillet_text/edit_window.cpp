@@ -13,6 +13,7 @@
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/folder_list.h"
 #include "quillet_text/sheet_tabs.h"
+#include "quillet_text/side_bar_commands.h"
 #include "quillet_text/window_layout.h"
 #include "quillet_text/window_list.h"
 #include "quillet_text/window_project_host.h"
@@ -137,6 +138,7 @@ edit_window::edit_window(edit_window_services services, edit_window_parts parts)
 
     if (parts_.add_plugin_commands) parts_.add_plugin_commands(*this, commands_);
     add_window_commands(*this, commands_, parts_.commands);
+    add_side_bar_commands(*this, commands_, parts_.commands);
     // The addons' commands come after the window's own: a name the window has stays its own.
     for (const SP<app_addon>& a : addons_)
         for (std::unique_ptr<command>& c : a->commands())

@@ -631,3 +631,13 @@ TextBufferView* sheet_text_view(sheet* s) {
     auto* t = dynamic_cast<text_sheet*>(s);
     return t ? t->view() : nullptr;
 }
+
+bool retarget_buffer(TextBuffer* b, const std::string& path) {
+    if (!b || b->isLoading() || path.empty()) return false;
+    auto* old = dynamic_cast<FileBufferSource*>(b->source());
+    auto source = std::make_unique<FileBufferSource>(path, b->source() ? b->source()->encoding() : 0);
+    if (old) source->copyFileInfo(old->fileState(), old->fileInfo(), old->fileFlags());
+    b->setSource(std::move(source));
+    for (TextBufferView* each : b->views()) each->notifyRedraw();
+    return true;
+}

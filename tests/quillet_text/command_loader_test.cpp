@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/arena.h"
+#include "core/command.h"
+#include "core/file.h"
 #include "core/file_info.h"
+#include "core/inline_buffer.h"
 #include "core/io/default_file_system.h"
+#include "core/json.h"
 #include "support/recording_listener.h"
+#include "support/shipped_packages.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
+#include "ui/key_binding.h"
+#include "ui/menu_loader.h"
 #include "ui/name_order.h"
 #include "ui/resource_loader.h"
 #include "ui/resource_volume.h"
@@ -48,10 +58,10 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
         support::temp_dir::write(dir / path, bytes);
     }
-    void mount() {
+    void mount(const std::string& packages = {}) {
         loader = std::make_unique<resource_loader>(".quillet-package", &files, compare_package_names);
         bool done = false;
-        loader->set_mounts({{"Packages/", dir / "Packages"}}, new scanned_flag(&done));
+        loader->set_mounts({{"Packages/", packages.empty() ? dir / "Packages" : packages}}, new scanned_flag(&done));
         ASSERT_TRUE(ui.run_until([&] { return done; }));
     }
     // The package folder looks at its files again and tells the loader what changed.
@@ -161,6 +171,99 @@ TEST_F(CommandLoaderTest, ALoaderGoingWhileItReadsAppliesNothing) {
     auto* volume = dynamic_cast<catalogue_resource_volume*>(loader->mounts()[0].volume.get());
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(ui.run_until([&] { return !volume->folder_catalogue()->busy(); }));
+}
+
+// A command text as the loader writes it: the name, then the compact arguments.
+std::string normal_command_text(const char* text) {
+    substring name;
+    value args;
+    if (!text || !parse_command(substring(text), name, args)) return text ? text : "";
+    inline_buffer buf;
+    return format_command(name, args, buf).str();
+}
+
+value read_default_package_file(const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(read_file((support::shipped_packages_dir() + "/Default/" + name).c_str(), bytes)) << name;
+    value v;
+    EXPECT_TRUE(parse_json(substring(bytes), v)) << name;
+    return v;
+}
+
+// The commands of the menu and its submenus, but those of items that list files, folders, tabs or
+// bookmarks (an "index" argument) or stand for a generated list ("$" and its name).
+void collect_menu_commands(const px_menu_item& parent, std::vector<std::string>& out) {
+    for (const px_menu_item& item : parent.children) {
+        collect_menu_commands(item, out);
+        if (!item.command || !*item.command || item.command[0] == '$') continue;
+        substring name;
+        value args;
+        ASSERT_TRUE(parse_command(substring(item.command), name, args)) << item.command;
+        const value* index = nullptr;
+        if (args.is_object() && args.get_member("index", index)) continue;
+        out.push_back(normal_command_text(item.command));
+    }
+}
+
+// The palette lists what a user finds in the menus and what only keys reach, each under a caption
+// that names its menu: the entries the loader makes of the shipped packages, enabled or not.
+TEST_F(CommandLoaderTest, TheShippedPackagesListEveryMenuCommandAndEveryCommandOnlyKeysReach) {
+    mount(support::shipped_packages_dir());
+    commands = std::make_unique<command_loader>(loader.get());
+    ASSERT_TRUE(loaded());
+    std::map<std::string, std::string> caption_of;
+    for (const command_loader::entry& e : commands->entries()) caption_of.emplace(e.command.str(), e.caption.str());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+
+    // Each command with the menus that hold it.
+    px_menu_item menu;
+    arena texts(4096);
+    menu_from_value(read_default_package_file("Main.quillet-menu"), menu, texts);
+    std::map<std::string, std::set<std::string>> menus_of;
+    for (const px_menu_item& top : menu.children) {
+        std::vector<std::string> held;
+        collect_menu_commands(top, held);
+        ASSERT_FALSE(held.empty()) << top.caption;
+        for (const std::string& text : held) menus_of[text].insert(top.caption);
+    }
+    for (const auto& [text, menus] : menus_of) {
+        const auto found = caption_of.find(text);
+        if (found == caption_of.end()) {
+            ADD_FAILURE() << *menus.begin() << " menu: no palette entry runs " << text;
+            continue;
+        }
+        // "File: Save", or a caption that starts with the menu's name ("Goto Line").
+        const bool named = std::any_of(menus.begin(), menus.end(),
+                                       [&](const std::string& m) { return found->second.rfind(m, 0) == 0; });
+        EXPECT_TRUE(named) << text << " is captioned \"" << found->second << "\" outside the " << *menus.begin()
+                           << " menu";
+    }
+
+    // Keys that move the caret or type are no commands to choose by name; bindings with a context
+    // work only inside a panel, a completion list or a snippet's fields, and an "index" picks a tab.
+    const std::set<std::string> typing = {"move", "move_to", "scroll_lines", "insert", "left_delete", "right_delete"};
+    binding_map keys;
+    load_binding_map_from_value(read_default_package_file("Default (Linux).quillet-keymap"), keys);
+    size_t bound = 0;
+    for (const key_binding& b : keys.bindings()) {
+        const std::string text = normal_command_text(b.command);
+        if (!b.context.empty() || text.find(R"("index")") != std::string::npos) continue;
+        // The caret's jump to the matching bracket is in the Goto menu, and so in the palette.
+        if (typing.count(text.substr(0, text.find(' '))) &&
+            text != normal_command_text(R"(move_to {"to": "brackets"})"))
+            continue;
+        if (caption_of.count(text) == 0) ADD_FAILURE() << "no palette entry runs " << text << ", bound to a key";
+        ++bound;
+    }
+    EXPECT_GT(bound, 50u);
+    // Goto Symbol has its key and its menu item.
+    const std::string symbol_text = normal_command_text(R"(show_overlay {"overlay": "goto", "text": "@"})");
+    const key_binding* symbol = keys.binding_for_command(symbol_text.c_str());
+    ASSERT_NE(symbol, nullptr);
+    key_chord ctrl_r;
+    ASSERT_TRUE(key_match_from_string("ctrl+r", ctrl_r));
+    EXPECT_EQ(symbol->keys[0].key_code, ctrl_r.key_code);
+    EXPECT_EQ(symbol->keys[0].modifiers, ctrl_r.modifiers);
 }
 
 }  // namespace

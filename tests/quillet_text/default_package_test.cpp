@@ -35,6 +35,9 @@ const std::set<std::string> application_commands = {
     "close_workspace", "prompt_select_workspace", "save_project_and_workspace_as", "next_result", "prev_result",
     "focus_group", "move_to_group", "toggle_minimap", "toggle_tabs", "toggle_show_open_files", "select_by_index",
     "reveal_in_side_bar", "resize_window", "focus_side_bar",
+    // the side bar's context menu
+    "new_file_at", "new_folder", "rename_path", "delete_file", "delete_folder", "find_in_folder",
+    "open_containing_folder", "copy_path",
     // the find addon's
     "find_next", "find_prev", "find_all", "replace_all", "replace_next", "find_under", "find_under_prev",
     "find_under_expand", "find_under_expand_skip", "find_all_under", "slurp_find_string", "slurp_replace_string",

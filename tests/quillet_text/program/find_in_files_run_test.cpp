@@ -42,13 +42,6 @@ struct find_in_files_run : program_fixture {
         });
         return exited() ? 0 : w;
     }
-    // The caret's line in the focused view, through the clipboard.
-    std::string caret_line(Window w) {
-        key(w, "Home");
-        key(w, "shift+End");
-        key(w, "ctrl+c");
-        return x.clipboard();
-    }
 };
 
 TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the_first_hit) {
@@ -91,6 +84,28 @@ TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the
     const std::string err = support::temp_dir::read(home / "err");
     for (const char* fault : {"ERROR: AddressSanitizer", "runtime error:"})
         EXPECT_EQ(err.find(fault), std::string::npos) << err;
+}
+
+// A project under version control: what the shipped settings leave out (the ".git" folder, object
+// files) is not searched; the one hit is in the project's own file.
+TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control_folder_out) {
+    const std::string project = home / "project";
+    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((project + "/.git").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((project + "/.git/hooks").c_str(), 0700), 0);
+    support::temp_dir::write(project + "/.git/config", "[remote \"marmalade\"]\n");
+    support::temp_dir::write(project + "/.git/hooks/pre-commit.sample", "# marmalade\n");
+    support::temp_dir::write(project + "/jar.o", "marmalade\n");
+    support::temp_dir::write(project + "/notes.txt", "the marmalade jar\n");
+    Window w = start({project});
+    ASSERT_NE(w, 0u) << err();
+
+    key(w, "ctrl+shift+f");
+    xdotool({"type", "--delay", "20", "marmalade"});
+    key(w, "Return");
+    EXPECT_EQ(find_results_summary(w), "1 match in 1 file") << err();
+    shot("QUILLET_SCREENSHOT_DIR", "find_in_files_without_git");
+    close_and_check_exit(w);
 }
 
 TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_the_editor_goes_on) {

@@ -90,6 +90,27 @@ struct program_fixture : ::testing::Test {
             },
             std::chrono::seconds(60));
     }
+    // The caret's line in the focused view, through the clipboard.
+    std::string caret_line(Window w) {
+        key(w, "Home");
+        key(w, "shift+End");
+        key(w, "ctrl+c");
+        return x.clipboard();
+    }
+    // The summary a find in files search ends its results with ("1 match in 1 file"), read from
+    // the results view in front once it is there; empty when none came.
+    std::string find_results_summary(Window w) {
+        std::string summary;
+        wait_for(
+            [&] {
+                key(w, "ctrl+End");
+                key(w, "Up");
+                summary = caret_line(w);
+                return summary.find(" match") != std::string::npos;
+            },
+            std::chrono::seconds(60));
+        return summary.find(" match") != std::string::npos ? summary : std::string();
+    }
     // Closes the window as a window manager does; the program ends cleanly.
     void close_and_check_exit(Window w) {
         x.request_close(w);
