@@ -295,8 +295,11 @@ void text_sheet::set_view(SP<TextBuffer> buffer, SP<settings> view_settings) {
     SP<sheet_text_control> text(new sheet_text_control(buffer, env, services_.canvas, services_.view_services, this));
     if (!view_settings) view_settings = new settings;
     text->view()->setSettings(view_settings);
+    // The minimap's own settings file goes over the view's settings in the minimap alone.
+    settings_loader* loader = services_.environment->settingsLoader();
     SP<vantrel_minimap_control> map(
-        new vantrel_minimap_control(text->view(), services_.canvas, services_.view_services));
+        new vantrel_minimap_control(text->view(), services_.canvas, services_.view_services,
+                                    loader ? loader->load_settings("Minimap.quillet-settings") : SP<settings>()));
     container_ = new text_sheet_container_control(this, text, map);
     container_->show_minimap(minimap_visible_);
     text_control_ = text;
