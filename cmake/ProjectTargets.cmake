@@ -5,8 +5,8 @@
 #   with the source root on the include path. DEPS are linked publicly; PKG names
 #   pkg-config modules that are found and linked publicly.
 #
-# project_tests(<library> [NAME <name>] [SOURCES ...] [EXCLUDE ...] [DESKTOP] [X_WINDOWS <pattern>]
-#               [DEPS ...] [LABELS ...])
+# project_tests(<library> [NAME <name>] [SOURCES ...] [EXCLUDE ...] [DESKTOP] [TSAN_IGNORE_LIBRARIES]
+#               [X_WINDOWS <pattern>] [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
 #   discovered by CTest with the prefix "<library>.". A library whose tests need a second program
 #   (one that links what the first must not, such as a back end) names it with NAME: the program
@@ -16,6 +16,9 @@
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
 #   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
+#   TSAN_IGNORE_LIBRARIES: ThreadSanitizer ignores the calls made from libraries that were not
+#   built with it (GLib, GTK, GStreamer ...), whose locks it cannot see; only for a program whose
+#   ThreadSanitizer runs report races inside those libraries otherwise.
 #   Every test runs in project_test_environment's environment (a home folder of the program's own
 #   under the build folder); in a ThreadSanitizer build with the suppressions of
 #   tests/tsan_suppressions.txt. Tests whose names match the X_WINDOWS pattern show windows on
@@ -79,7 +82,7 @@ function(project_library name)
 endfunction()
 
 function(project_tests library)
-  cmake_parse_arguments(ARG "DESKTOP" "X_WINDOWS;NAME" "DEPS;LABELS;PKG;SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;TSAN_IGNORE_LIBRARIES" "X_WINDOWS;NAME" "DEPS;LABELS;PKG;SOURCES;EXCLUDE" ${ARGN})
   foreach(file IN LISTS ARG_SOURCES ARG_EXCLUDE)
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
       message(FATAL_ERROR "project_tests(${library}): ${file} is not in ${CMAKE_CURRENT_SOURCE_DIR}")
@@ -116,7 +119,11 @@ function(project_tests library)
     set(props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${exe} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 ${props})
-  project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}")
+  set(ignore "")
+  if(ARG_TSAN_IGNORE_LIBRARIES)
+    set(ignore TSAN_IGNORE_LIBRARIES)
+  endif()
+  project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}" ${ignore})
 endfunction()
 
 # project_x_display_tests()
@@ -142,7 +149,7 @@ function(project_x_display_tests_of_folder)
   endforeach()
 endfunction()
 
-# project_discovered_tests_environment(<exe> <x_windows pattern>)
+# project_discovered_tests_environment(<exe> <x_windows pattern> [TSAN_IGNORE_LIBRARIES])
 #   Gives the tests gtest_discover_tests found in <exe> project_test_environment's environment and,
 #   names matching the pattern (may be empty) go on the list of tests given an X server.
 function(project_discovered_tests_environment exe x_windows)
@@ -150,9 +157,16 @@ function(project_discovered_tests_environment exe x_windows)
   # property would not pass through gtest_discover_tests whole).
   # A ThreadSanitizer build adds the suppressions of tests/tsan_suppressions.txt to whatever
   # TSAN_OPTIONS the caller set.
+  # With TSAN_IGNORE_LIBRARIES ThreadSanitizer also ignores the calls into the C library's
+  # intercepted functions made from libraries that were not built with it: their locks are
+  # invisible to it, so the data they hand between their own threads looks unguarded.
+  # scripts/test --tsan says which races that leaves unseen.
   set(tsan_suppressions "")
   if(QUILLET_TSAN)
-    set(tsan_suppressions ${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt)
+    set(tsan_suppressions "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt")
+    if("TSAN_IGNORE_LIBRARIES" IN_LIST ARGN)
+      string(APPEND tsan_suppressions " ignore_noninstrumented_modules=1")
+    endif()
   endif()
   # Tests that map windows (X_WINDOWS, a pattern of test names) run one at a time on their X
   # server: a window shown by another test can take the pointer or the keyboard focus that
@@ -171,7 +185,7 @@ if(@exe@_TESTS)
   set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "@test_environment@")
   if(NOT "@tsan_suppressions@" STREQUAL "")
     set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "TSAN_OPTIONS=string_append: suppressions=@tsan_suppressions@")
+                         "TSAN_OPTIONS=string_append: @tsan_suppressions@")
   endif()
 endif()
 ]=])
