@@ -5,8 +5,8 @@
 #   with the source root on the include path. DEPS are linked publicly; PKG names
 #   pkg-config modules that are found and linked publicly.
 #
-# project_tests(<library> [NAME <name>] [SOURCES ...] [EXCLUDE ...] [DESKTOP] [X_WINDOWS <pattern>]
-#               [DEPS ...] [LABELS ...])
+# project_tests(<library> [NAME <name>] [SOURCES ...] [EXCLUDE ...] [DESKTOP] [TSAN_IGNORE_LIBRARIES]
+#               [X_WINDOWS <pattern>] [DEPS ...] [LABELS ...])
 #   The test executable <library>_tests from every .cpp of the calling folder, its tests
 #   discovered by CTest with the prefix "<library>.". A library whose tests need a second program
 #   (one that links what the first must not, such as a back end) names it with NAME: the program
@@ -16,10 +16,20 @@
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
 #   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
+#   TSAN_IGNORE_LIBRARIES: ThreadSanitizer ignores the calls made from libraries that were not
+#   built with it (GLib, GTK, GStreamer ...), whose locks it cannot see; only for a program whose
+#   ThreadSanitizer runs report races inside those libraries otherwise.
 #   Every test runs in project_test_environment's environment (a home folder of the program's own
 #   under the build folder); in a ThreadSanitizer build with the suppressions of
 #   tests/tsan_suppressions.txt. Tests whose names match the X_WINDOWS pattern show windows on
-#   the shared X server and run one at a time.
+#   an X server and run one at a time there (see project_x_display_tests).
+#
+# X servers: a test that shows windows (X_WINDOWS above, or any test given RESOURCE_LOCK x_display
+# in a folder that calls project_test_environment) runs one at a time on its X server, beside the
+# tests on the others. scripts/test starts the servers and names them in QUILLET_TEST_DISPLAYS
+# (":12 :13 ..."); each such test is given one of them for good (DISPLAY, and the lock
+# x_display_<n> of that server), in turn. Without QUILLET_TEST_DISPLAYS they all share the
+# caller's DISPLAY under the one lock x_display, as before.
 
 set(PROJECT_WARNINGS -Wall -Wextra)
 # GCC 12 sees overlapping copies and overflows inside libstdc++'s own string and vector code once
@@ -45,6 +55,7 @@ function(project_test_environment name out)
   # GLib and the single-instance socket insist on a runtime folder only its owner can enter.
   file(MAKE_DIRECTORY ${home}/run)
   file(CHMOD ${home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  project_x_display_tests()
   # The machine's printers stay out of the tests: the print server they ask is none.
   set(${out} "G_SLICE=always-malloc;G_DEBUG=gc-friendly;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_CACHE_HOME=${home}/.cache;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_RUNTIME_DIR=${home}/run;CUPS_SERVER=${home}/run/no-print-server" PARENT_SCOPE)
 endfunction()
@@ -72,7 +83,7 @@ function(project_library name)
 endfunction()
 
 function(project_tests library)
-  cmake_parse_arguments(ARG "DESKTOP" "X_WINDOWS;NAME" "DEPS;LABELS;PKG;SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;TSAN_IGNORE_LIBRARIES" "X_WINDOWS;NAME" "DEPS;LABELS;PKG;SOURCES;EXCLUDE" ${ARGN})
   foreach(file IN LISTS ARG_SOURCES ARG_EXCLUDE)
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
       message(FATAL_ERROR "project_tests(${library}): ${file} is not in ${CMAKE_CURRENT_SOURCE_DIR}")
@@ -109,24 +120,58 @@ function(project_tests library)
     set(props PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   gtest_discover_tests(${exe} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 ${props})
-  project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}")
+  set(ignore "")
+  if(ARG_TSAN_IGNORE_LIBRARIES)
+    set(ignore TSAN_IGNORE_LIBRARIES)
+  endif()
+  project_discovered_tests_environment(${exe} "${ARG_X_WINDOWS}" ${ignore})
 endfunction()
 
-# project_discovered_tests_environment(<exe> <x_windows pattern>)
+# project_x_display_tests()
+#   At the end of the calling folder, moves its tests that hold the lock x_display onto the list
+#   that tests/x_displays hands out X servers from (once per folder).
+function(project_x_display_tests)
+  get_property(scheduled DIRECTORY PROPERTY PROJECT_X_DISPLAY_TESTS_SCHEDULED)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY PROJECT_X_DISPLAY_TESTS_SCHEDULED ON)
+    cmake_language(DEFER CALL project_x_display_tests_of_folder)
+  endif()
+endfunction()
+
+function(project_x_display_tests_of_folder)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t IN LISTS tests)
+    get_test_property(${t} RESOURCE_LOCK locks)
+    if(locks AND "x_display" IN_LIST locks)
+      list(REMOVE_ITEM locks x_display)
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "${locks}")
+      set_property(GLOBAL APPEND PROPERTY PROJECT_X_DISPLAY_TESTS ${t})
+    endif()
+  endforeach()
+endfunction()
+
+# project_discovered_tests_environment(<exe> <x_windows pattern> [TSAN_IGNORE_LIBRARIES])
 #   Gives the tests gtest_discover_tests found in <exe> project_test_environment's environment and,
-#   for names matching the pattern (may be empty), the lock of the shared X server.
+#   names matching the pattern (may be empty) go on the list of tests given an X server.
 function(project_discovered_tests_environment exe x_windows)
   # The environment goes on in a file CTest reads after the discovered tests (a list-valued
   # property would not pass through gtest_discover_tests whole).
   # A ThreadSanitizer build adds the suppressions of tests/tsan_suppressions.txt to whatever
   # TSAN_OPTIONS the caller set.
+  # With TSAN_IGNORE_LIBRARIES ThreadSanitizer also ignores the calls into the C library's
+  # intercepted functions made from libraries that were not built with it: their locks are
+  # invisible to it, so the data they hand between their own threads looks unguarded.
+  # scripts/test --tsan says which races that leaves unseen.
   set(tsan_suppressions "")
   if(QUILLET_TSAN)
-    set(tsan_suppressions ${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt)
+    set(tsan_suppressions "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan_suppressions.txt")
+    if("TSAN_IGNORE_LIBRARIES" IN_LIST ARGN)
+      string(APPEND tsan_suppressions " ignore_noninstrumented_modules=1")
+    endif()
   endif()
-  # Tests that map windows on the shared X server (X_WINDOWS, a pattern of test names) run one
-  # at a time across all programs: a window shown by another test can take the pointer or the
-  # keyboard focus that synthetic input is aimed at.
+  # Tests that map windows (X_WINDOWS, a pattern of test names) run one at a time on their X
+  # server: a window shown by another test can take the pointer or the keyboard focus that
+  # synthetic input is aimed at. tests/x_displays gives them their servers once every test is known.
   project_test_environment(${exe} test_environment)
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_environment.cmake)
   file(CONFIGURE OUTPUT ${environment_file} @ONLY CONTENT [=[
@@ -134,14 +179,14 @@ if(@exe@_TESTS)
   if(NOT "@x_windows@" STREQUAL "")
     foreach(t IN LISTS @exe@_TESTS)
       if(t MATCHES "@x_windows@")
-        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK x_display)
+        list(APPEND project_x_display_tests ${t})
       endif()
     endforeach()
   endif()
   set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT "@test_environment@")
   if(NOT "@tsan_suppressions@" STREQUAL "")
     set_tests_properties(${@exe@_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION
-                         "TSAN_OPTIONS=string_append: suppressions=@tsan_suppressions@")
+                         "TSAN_OPTIONS=string_append: @tsan_suppressions@")
   endif()
 endif()
 ]=])

@@ -62,6 +62,7 @@ shm_channel* shm_channel::create(const char* name) {
     auto* ring = new (block) shm_ring;
     ring->write_index.store(0, std::memory_order_relaxed);
     ring->read_index.store(0, std::memory_order_relaxed);
+    ring->closed.store(0, std::memory_order_relaxed);
     auto* events = reinterpret_cast<shm_events*>(block + sizeof(shm_ring));
     if (sem_init(&events->read_event, 1, 0) != 0 || sem_init(&events->write_event, 1, 1) != 0) {
         destroy(channel);
@@ -92,6 +93,11 @@ bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
     while (n > 0) {
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) return false;
+        // A receiver that went makes no more room.
+        if (r->closed.load(std::memory_order_acquire)) {
+            disconnect();
+            return false;
+        }
         int32_t k = r->write(bytes, n);
         if (k < 0) {
             disconnect();
@@ -119,6 +125,11 @@ uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_co
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) break;
         int32_t k = r->read(bytes + done, n - done);
+        // A sender that went sends no more: what it wrote before it closed is read first.
+        if (k == 0 && r->closed.load(std::memory_order_acquire)) {
+            k = r->read(bytes + done, n - done);
+            if (k == 0) k = -1;
+        }
         if (k < 0) {
             disconnect();
             break;
@@ -172,7 +183,7 @@ bool shm_channel::receive(inline_buffer& out, int32_t spin_count) {
 }
 
 void shm_channel::disconnect() {
-    ring.store(nullptr, std::memory_order_release);
+    if (shm_ring* r = ring.exchange(nullptr, std::memory_order_acq_rel)) r->closed.store(1, std::memory_order_release);
     if (write_event) signal_event(write_event);
     if (read_event) signal_event(read_event);
 }

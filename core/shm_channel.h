@@ -17,11 +17,14 @@ static_assert(std::endian::native == std::endian::little, "the channel's layout 
 // The ring at the start of a channel's block: two indexes on cache lines of their own,
 // then the data. One byte always stays free, so equal indexes mean empty. The sender alone
 // moves the write index and the receiver alone the read index, each after copying its bytes.
+// Either side sets closed when it disconnects, so that the other side's waits end too: a
+// sender stops at once, a receiver once it has read what was sent before.
 struct shm_ring {
     static constexpr uint32_t capacity = 0xff80;
 
     alignas(64) std::atomic<uint64_t> write_index;
-    char unused_after_write[56];
+    std::atomic<uint32_t> closed;
+    char unused_after_closed[52];
     std::atomic<uint64_t> read_index;
     char unused_after_read[56];
     unsigned char data[capacity];
@@ -32,9 +35,11 @@ struct shm_ring {
     int32_t write(const void* bytes, uint32_t n);
 };
 static_assert(sizeof(shm_ring) == 65536);
+static_assert(offsetof(shm_ring, closed) == 8);
 static_assert(offsetof(shm_ring, read_index) == 64);
 static_assert(offsetof(shm_ring, data) == 128);
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 // The two auto-reset events of a channel, as semaphores shared between the processes,
 // kept in the block right after the ring.
@@ -67,9 +72,11 @@ struct shm_channel {
     // max_message_length is not sent, and the result is false.
     bool send(const void* bytes, uint32_t length);
     // One message into out; yields spin_count times while the ring is empty before it
-    // waits. True while still attached; after a disconnect out holds what was read.
+    // waits. True while still attached; after a disconnect out holds what was read. A
+    // channel the sender closed gives what it sent first, then detaches.
     bool receive(inline_buffer& out, int32_t spin_count);
-    // Detaches this side and wakes both sides' waiting calls, which then return false.
+    // Detaches this side, marks the channel closed for the other side, and wakes both sides'
+    // waiting calls, which then return false.
     void disconnect();
     // Releases the block; no thread may be inside send or receive.
     void close();

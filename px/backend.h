@@ -81,8 +81,9 @@ struct px_window {
     bool enabled = true;                   // false while a modal window of its own runs
     bool destroying = false;
 
-    // Menu bar (px/menu.h).
-    bool menu_auto_hide = false, menu_bar_shown = false, lone_alt = false;
+    // Menu bar (px/menu.h). menu_bar_stale: a new description came while a menu of the bar was
+    // open; the bar is rebuilt once that menu closes.
+    bool menu_auto_hide = false, menu_bar_shown = false, lone_alt = false, menu_bar_stale = false;
 };
 
 class px_backend {
@@ -141,6 +142,8 @@ public:
 
     // Menus (px/menu.h). Installs the window's menu bar built from the description (null: none).
     virtual void set_menu_bar(px_window*, const px_menu_item*) {}
+    // Whether a menu of the window's bar is open (rebuilding the bar would close it).
+    virtual bool menu_bar_open(px_window*) { return false; }
     // Shows a pop-up menu at a client point until it closes; the chosen item, or null.
     virtual const px_menu_item* track_popup_menu(px_window*, vec2, const px_menu_item&, px_menu_delegate*) {
         return nullptr;

@@ -13,11 +13,18 @@
 
 namespace {
 
+// A description that open menus of a bar still show, kept until those bars are rebuilt.
+struct retired_description {
+    px_menu_item root;
+    std::unique_ptr<arena> texts;
+};
+
 struct menu_bar {
     px_menu_item root;
     std::unique_ptr<arena> texts;
     std::vector<uint32_t> letters;
     px_menu_delegate* delegate = nullptr;
+    std::vector<std::unique_ptr<retired_description>> retired;
 };
 
 menu_bar& bar() {
@@ -44,21 +51,50 @@ void install(px_window* w, bool on) {
     px_backend* b = px_current_backend();
     if (!b || !live(w) || !w->has_menu_bar) return;
     w->menu_bar_shown = on;
+    w->menu_bar_stale = false;
     b->set_menu_bar(w, on && !bar().root.children.empty() ? &bar().root : nullptr);
+}
+
+// Old descriptions go once no bar shows one.
+void drop_retired() {
+    for (px_window* w : px_windows())
+        if (live(w) && w->menu_bar_stale) return;
+    bar().retired.clear();
 }
 
 }  // namespace
 
 void px_set_menu_bar(const px_menu_item& root, arena* texts) {
     menu_bar& m = bar();
+    px_backend* b = px_current_backend();
+    std::vector<px_window*> windows = px_windows();
+    std::vector<px_window*> rebuilt;
+    bool deferred = false;
+    for (px_window* w : windows) {
+        if (!w->has_menu_bar || (w->menu_auto_hide && !w->menu_bar_shown)) continue;
+        // Rebuilding the bar would close the menu the user has open: it waits for the menu to
+        // close, and the items of that menu keep the description they were made from.
+        if (b && live(w) && b->menu_bar_open(w)) {
+            w->menu_bar_stale = true;
+            deferred = true;
+        } else {
+            rebuilt.push_back(w);
+        }
+    }
+    if (deferred) {
+        auto old = std::make_unique<retired_description>();
+        // Moving keeps the entries where the open menus point.
+        old->root = std::move(m.root);
+        old->texts = std::move(m.texts);
+        m.retired.push_back(std::move(old));
+    }
     m.root = root;
     m.texts.reset(texts);
     m.letters.clear();
     for (const px_menu_item& entry : m.root.children)
         if (uint32_t key = mnemonic_letter(entry.mnemonic)) m.letters.push_back(key);
-    std::vector<px_window*> windows = px_windows();
-    for (px_window* w : windows)
-        if (w->has_menu_bar && (!w->menu_auto_hide || w->menu_bar_shown)) install(w, true);
+    for (px_window* w : rebuilt) install(w, true);
+    drop_retired();
 }
 
 const px_menu_item& px_menu_bar() { return bar().root; }
@@ -170,9 +206,14 @@ void px_menu_key(px_window* w, bool pressed, bool alt_key, int32_t key_code, int
 }
 
 void px_menu_loop_ended(px_window* w) {
-    if (!live(w) || !w->menu_auto_hide || !w->menu_bar_shown) return;
-    w->lone_alt = false;
-    install(w, false);
+    if (!live(w)) return;
+    if (w->menu_auto_hide && w->menu_bar_shown) {
+        w->lone_alt = false;
+        install(w, false);
+    } else if (w->menu_bar_stale) {
+        install(w, w->menu_bar_shown);
+    }
+    drop_retired();
 }
 
 void px_menu_window_created(px_window* w) {

@@ -1,5 +1,8 @@
 #include "quillet_text/api_channels.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -29,6 +32,12 @@ void start_api(plugin_api_context context, const std::string& host_path) {
     auto& p = program();
     if (!p) return;
     p->api.set_context(std::move(context));
+    // Tests shorten the time the plugins get to load.
+    if (const char* limit = std::getenv("QUILLET_TEXT_PLUGIN_LOAD_LIMIT_MS")) {
+        int32_t ms = 0;
+        const char* end = limit + std::strlen(limit);
+        if (std::from_chars(limit, end, ms).ptr == end && ms > 0) p->bridge.set_load_timeout_ms(ms);
+    }
     p->bridge.start(host_path);
 }
 

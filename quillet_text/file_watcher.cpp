@@ -202,6 +202,20 @@ void file_watcher::check_unnotified() {
         if (!entry->removed && !entry->stat_pending) start_stat(entry);
 }
 
+void file_watcher::check_again(substring path) {
+    auto found = entries_.find(path.str());
+    if (found == entries_.end()) return;
+    watch_entry* entry = found->second.get();
+    // Not known, the next result is told whatever it is. An entry still resolving is stat'ed
+    // when that ends; one whose stat is out is stat'ed once more after it.
+    entry->known = false;
+    if (entry->folder.empty()) return;
+    const bool idle = stat_queue_.empty();
+    stat_queue_.insert(entry);
+    // Not from within the walk over the listeners that is telling the dropped result.
+    if (idle) post_later(&file_watcher::run_queue, 0);
+}
+
 void file_watcher::remove(substring path, file_watch_listener* listener) {
     auto found = entries_.find(path.str());
     if (found == entries_.end()) return;

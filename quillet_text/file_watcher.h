@@ -91,6 +91,10 @@ public:
     void check_now(substring path);
     // Stats every entry of the folders that never reported a change (a window gained focus).
     void check_unnotified();
+    // Stats a watched path again soon and tells its listeners what it finds even when that is
+    // what the last stat found: a listener dropped that report (its buffer was saved or reloaded
+    // while the stat was out), and the file may have changed after the save.
+    void check_again(substring path);
 
     // The results, on the UI thread.
     void path_resolved(file_watcher_io_callback* callback, bool ok, substring resolved);

@@ -165,13 +165,7 @@ bool plugin_api::run_buffer_family(uint32_t opcode, byte_reader& in, byte_writer
             const std::string here = current_directory();
             path = here.empty() ? std::string() : join_path(substring(here), substring(path));
         }
-        if (b && !b->isLoading() && !path.empty()) {
-            auto* old = dynamic_cast<FileBufferSource*>(b->source());
-            auto source = std::make_unique<FileBufferSource>(path, b->source() ? b->source()->encoding() : 0);
-            if (old) source->copyFileInfo(old->fileState(), old->fileInfo(), old->fileFlags());
-            b->setSource(std::move(source));
-            for (TextBufferView* each : b->views()) each->notifyRedraw();
-        }
+        retarget_buffer(b, path);
         write_i32(*out, 0);
         return true;
     }

@@ -334,7 +334,7 @@ void plugin_bridge::dispatch(const char* data, size_t size) {
                 [self] {
                     if (auto alive = self.lock(); alive && *alive) (*alive)->check_loading();
                 },
-                reply_timeout_ms_.load());
+                load_timeout_ms_);
         }
         return;
     case api_control_loaded: plugins_loaded_message(); return;
@@ -369,13 +369,18 @@ void plugin_bridge::dispatch(const char* data, size_t size) {
 }
 
 // A plugin that never ends loading keeps control message 2 away, and with it every plugin: the
-// user hears once which one is still loading.
+// user hears once which one is still loading. plugin_host then goes, as a silent one does: it
+// would otherwise spend its time on that plugin for the rest of the run.
 void plugin_bridge::check_loading() {
     if (plugins_ready_ || dead_ || stopping_ || loading_reported_) return;
     loading_reported_ = true;
     const std::string text = still_loading_message(loading_module_);
-    LOG << text;
+    LOG << text << "; ending plugin_host";
+    // Told before the host is ended, so that its watcher, which sees it go, says no more.
+    exit_reported_ = true;
     report_exit_(text);
+    mark_dead(false);
+    if (host_pid_ != 0) terminate_process(host_pid_);
 }
 
 void plugin_bridge::plugins_loaded_message() {

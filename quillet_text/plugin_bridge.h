@@ -38,9 +38,12 @@ public:
 class plugin_bridge {
 public:
     // The reply to a callback fails after this long with nothing arriving while the UI thread
-    // waits in the receive; plugin_host is then ended as dead. Plugins that have not all loaded
-    // this long after plugin_host was ready are reported as unavailable.
+    // waits in the receive; plugin_host is then ended as dead.
     static constexpr int32_t default_reply_timeout_ms = 120000;
+    // Plugins that have not all loaded this long after plugin_host was ready are reported as
+    // unavailable, and plugin_host is ended: a plugin that never ends loading would keep it
+    // busy for the rest of the run.
+    static constexpr int32_t default_load_timeout_ms = 120000;
 
     explicit plugin_bridge(api_request_handler* handler);
     ~plugin_bridge();  // stops and ends plugin_host
@@ -77,6 +80,8 @@ public:
     size_t deferred_requests() const { return deferred_.size(); }
 
     void set_reply_timeout_ms(int32_t ms) { reply_timeout_ms_ = ms; }
+    // Before start.
+    void set_load_timeout_ms(int32_t ms) { load_timeout_ms_ = ms; }
     // What the user is told when plugin_host ends unexpectedly, and when its plugins do not
     // finish loading (each once; on the UI thread). By default an error through the
     // notification manager.
@@ -139,4 +144,5 @@ private:
     bool waiting_ = false;
     bool watchdog_quit_ = false;
     std::atomic<int32_t> reply_timeout_ms_{default_reply_timeout_ms};
+    int32_t load_timeout_ms_ = default_load_timeout_ms;
 };

@@ -86,3 +86,7 @@ private:
 
 // The text view of a sheet when it is a text sheet, else null.
 TextBufferView* sheet_text_view(sheet* s);
+// Points a loaded buffer at another path of the same file (after a rename): what is known of the
+// file on disk goes with it, so that the file is not taken for gone or changed. False, with the
+// buffer untouched, while it loads or without a path.
+bool retarget_buffer(TextBuffer* buffer, const std::string& path);

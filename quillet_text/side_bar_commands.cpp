@@ -21,6 +21,7 @@
 #include "quillet_text/folder_list.h"
 #include "quillet_text/input_panel.h"
 #include "quillet_text/sheet.h"
+#include "quillet_text/sheet_list.h"
 #include "quillet_text/window_commands.h"
 #include "ui/control.h"
 #include "vantrel/text/text_buffer_view.h"
@@ -77,6 +78,21 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
         return false;
     }
     return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The window's sheets of a renamed file, or of files in a renamed folder, show them at their new
+// path, with what they hold unsaved kept.
+void follow_rename(edit_window& w, const std::string& from, const std::string& to) {
+    for (const SP<sheet>& s : w.sheets()->all_sheets_with_transients()) {
+        const std::string path = s->file_path();
+        std::string moved;
+        if (path == from) moved = to;
+        else if (path.size() > from.size() && path.compare(0, from.size(), from) == 0 && path[from.size()] == '/')
+            moved = to + path.substr(from.size());
+        TextBufferView* view = moved.empty() ? nullptr : sheet_text_view(s.get());
+        if (!view || !retarget_buffer(view->buffer(), moved)) continue;
+        if (s->get_handler()) s->get_handler()->on_name_changed(s.get());
+    }
 }
 
 std::string joined_lines(const std::vector<std::string>& paths, const char* separator) {
@@ -184,6 +200,7 @@ void add_side_bar_commands(edit_window& w, command_map& commands, const window_c
                                                    : std::string(std::strerror(errno))));
                     return;
                 }
+                follow_rename(w, from, to);
                 if (w.folders()) w.folders()->refresh();
             });
         },

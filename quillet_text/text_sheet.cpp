@@ -295,8 +295,11 @@ void text_sheet::set_view(SP<TextBuffer> buffer, SP<settings> view_settings) {
     SP<sheet_text_control> text(new sheet_text_control(buffer, env, services_.canvas, services_.view_services, this));
     if (!view_settings) view_settings = new settings;
     text->view()->setSettings(view_settings);
+    // The minimap's own settings file goes over the view's settings in the minimap alone.
+    settings_loader* loader = services_.environment->settingsLoader();
     SP<vantrel_minimap_control> map(
-        new vantrel_minimap_control(text->view(), services_.canvas, services_.view_services));
+        new vantrel_minimap_control(text->view(), services_.canvas, services_.view_services,
+                                    loader ? loader->load_settings("Minimap.quillet-settings") : SP<settings>()));
     container_ = new text_sheet_container_control(this, text, map);
     container_->show_minimap(minimap_visible_);
     text_control_ = text;
@@ -630,4 +633,14 @@ void read_buffer_record(TextBuffer& buffer, const value& record, const std::stri
 TextBufferView* sheet_text_view(sheet* s) {
     auto* t = dynamic_cast<text_sheet*>(s);
     return t ? t->view() : nullptr;
+}
+
+bool retarget_buffer(TextBuffer* b, const std::string& path) {
+    if (!b || b->isLoading() || path.empty()) return false;
+    auto* old = dynamic_cast<FileBufferSource*>(b->source());
+    auto source = std::make_unique<FileBufferSource>(path, b->source() ? b->source()->encoding() : 0);
+    if (old) source->copyFileInfo(old->fileState(), old->fileInfo(), old->fileFlags());
+    b->setSource(std::move(source));
+    for (TextBufferView* each : b->views()) each->notifyRedraw();
+    return true;
 }

@@ -84,11 +84,15 @@ void text_sheet_file_change_listener::focus_gained(control* c) {
 void text_sheet_file_change_listener::handle(bool exists, const file_info& info) {
     TextBuffer* buffer = sheet_->buffer();
     // Dropped when the buffer has moved on to another source, or was saved, reloaded or
-    // re-pointed since the check began.
+    // re-pointed since the check began. The file was then looked at before the buffer's own
+    // state was recorded, and may already be another program's: it is looked at again, or a
+    // change made just after a save would never be told (the watcher has recorded it).
     if (!buffer || buffer->source() != source_) return;
-    if (snapshot_state_ == 0 || source_->fileState() != snapshot_state_ ||
-        !same_size_and_time(source_->fileInfo(), snapshot_info_))
+    if (snapshot_state_ == 0) return;
+    if (source_->fileState() != snapshot_state_ || !same_size_and_time(source_->fileInfo(), snapshot_info_)) {
+        watcher_->check_again(substring(path_));
         return;
+    }
     pending_exists_ = exists;
     pending_info_ = detached(info);
     const std::string native = to_native_path(substring(path_));

@@ -214,7 +214,8 @@ void tabset_control::set_scroller(scroller* s) {
     viewport_changed(none, none);
 }
 
-void tabset_control::viewport_changed(const rect& visible, const rect&) {
+void tabset_control::viewport_changed(const rect& visible, const rect& target_visible) {
+    target_visible_ = target_visible;
     if (visible.nearly_equal(visible_)) return;
     visible_ = visible;
     // The strip's x offsets start at the content margin, so the visible range is given in the
@@ -281,6 +282,14 @@ void tabset_control::reveal_selected() {
     if (!shown()) {
         revealing_ = true;
         scroller_->show_rect(r, true);
+        revealing_ = false;
+    } else if (const double end = strip_.total_width(), w = target_visible_.width();
+               w > 0 && target_visible_.left > 0.5 && target_visible_.right > end + 0.5) {
+        // The scroll toward the tab was aimed for a narrower viewport (a window that grew to its
+        // restored size while it ran) and would end past the strip's end, beside empty strip:
+        // the strip's end stays at the viewport's, with as many tabs before the tab as fit.
+        revealing_ = true;
+        scroller_->show_rect({std::max(0.0, end - w), r.top, end, r.bottom}, true);
         revealing_ = false;
     }
     // Shown where the strip (the scroll area's content, as wide as the area lets it be now)

@@ -243,6 +243,7 @@ private:
     scroller* scroller_ = nullptr;
     vec2 scroll_position_;
     rect visible_;
+    rect target_visible_;  // where the scroll in progress ends
     vec2 dragged_position_, dragged_size_;
     vec2 drag_grab_offset_;
     SP<drag_data> accepted_;

@@ -2,6 +2,7 @@
 
 #include "lumidrafts/browser/file_dialogs.h"
 #include "lumidrafts/browser/folder_favorite.h"
+#include "lumidrafts/browser/shell_namespace.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
 #include "lumidrafts/common/path_util.h"
@@ -95,7 +96,7 @@ BOOL CPhotoAddDlg::OnInitDialog() {
     SetWindowTextString(&m_ok, LangText("ok"));
     SetWindowTextString(&m_cancel, LangText("cancel"));
     SetWindowTextString(&m_hint, LangText("photolist.multiselection"));
-    SetWindowTextString(&m_path, m_currentFolder);
+    SetWindowTextString(&m_path, DisplayPathLabel(m_currentFolder));
     return TRUE;
 }
 
@@ -105,7 +106,7 @@ void CPhotoAddDlg::OnFolderChanged() {
     if (display.empty() || list == nullptr || display == m_currentFolder) return;
     m_currentFolder = display;
     m_resultFolder = m_tree.GetSelectedPath();
-    SetWindowTextString(&m_path, display);
+    SetWindowTextString(&m_path, DisplayPathLabel(display));
     COptions* options = COptions::GetInstance(true);
     m_model.LoadFolder(*list, options == nullptr || options->thumbCacheOn);
 }
@@ -136,7 +137,7 @@ BOOL CPhotoAddDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             const std::string folder = favorites->ShowMenu(this, m_currentFolder);
             if (!folder.empty()) m_tree.SelectFolder(folder);
         }
-        SetWindowTextString(&m_path, m_currentFolder);
+        SetWindowTextString(&m_path, DisplayPathLabel(m_currentFolder));
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -197,7 +197,19 @@ void CPhotoFrame::RenderThumbnail(int thumbWidth, int thumbHeight, BitmapEx* sam
     if (!surface.CreateAndFill(width, height, 0xFFE6FFE6)) return;
     {
         Graphics graphics(surface.GetGdiplusBitmap());
-        Draw(width, height, true, &graphics, 0, 0, samplePhoto, 100, nullptr);
+        if (m_frameType == kOpaqueResize || m_frameType == kOpaqueTile) {
+            // A backing lies under the photo and shows only where the photo leaves room (its
+            // transparent parts); drawn under a whole sample photo the preview would show nothing
+            // of it, so the sample covers only the middle and the backing shows around it.
+            DrawPieces(width, height, true, &graphics, 0, 0, 100);
+            if (samplePhoto != nullptr) {
+                const int insetX = width / 5, insetY = height / 5;
+                samplePhoto->DrawStretched(&graphics, float(insetX), float(insetY), float(width - 2 * insetX),
+                                           float(height - 2 * insetY));
+            }
+        } else {
+            Draw(width, height, true, &graphics, 0, 0, samplePhoto, 100, nullptr);
+        }
     }
     // Fitted into the box (never enlarged) and centred over opaque white.
     BitmapEx fitted;

@@ -46,6 +46,20 @@ void PlaceDroppedList(GtkWidget* list, gpointer data) {
                  (b.y + b.height) - (a.y + a.height), nullptr);
 }
 
+// A list of text rows drops as a list with its own scroll bar, as the system's drop-down lists
+// do: one that does not fit under its box opens above it when there is more room there, its
+// height limited to the room. (A menu of rows opens below whatever its length, cut at the
+// screen's foot; the owner-drawn lists of pictures, short enough to flip whole, stay menus.)
+void DropAsList(GtkWidget* combo) {
+    static GtkCssProvider* provider = [] {
+        GtkCssProvider* p = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(p, "combobox { -GtkComboBox-appears-as-list: 1; }", -1, nullptr);
+        return p;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(combo), GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 }  // namespace
 
 bool CListControlBase::IsOwnerDraw() const { return (m_style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
@@ -352,7 +366,9 @@ GtkWidget* CComboBox::CreateWidget() {
         gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), cell, TRUE);
         gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(combo), cell, "text", 1, nullptr);
     }
-    if (!IsEditable()) {
+    if (!IsEditable() && !IsOwnerDraw()) {
+        DropAsList(combo);
+    } else if (!IsEditable()) {
         // A list of one column drops from the box as a whole; GTK's own placement keeps the
         // chosen row over the box and leaves the rows it slid away blank.
         gtk_combo_box_set_wrap_width(GTK_COMBO_BOX(combo), 1);

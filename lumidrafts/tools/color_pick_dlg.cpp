@@ -136,7 +136,8 @@ BOOL CColorPickDlg::OnInitDialog() {
     if (COptions* options = COptions::GetInstance(true)) m_buttons[kSoundId].SetCheck(options->colorPickerSoundOn);
     for (int id : {kCopyId, kCopy1Id, kCopy2Id, kCopy3Id}) {
         m_fooButtons[id].SetType(2);
-        m_fooButtons[id].SetTextStyle(FooButton::TEXT_ONLY);
+        m_fooButtons[id].SetTextStyle(FooButton::TEXT_BITMAP_ONLY);
+        m_fooButtons[id].SetBitmap(223, RGB(255, 0, 255));
     }
     m_fooButtons[kCopyId].SetToolTipText(LangText("colorpicker.copytooltip"));
     for (int id : {kCopy1Id, kCopy2Id, kCopy3Id}) m_fooButtons[id].SetToolTipText(LangText("colorpicker.copytooltip2"));

@@ -280,9 +280,11 @@ bool CScreenGrab::Begin(Listener listener) {
         return false;
     }
     // A press on one of the program's windows holds the pointer for the program's own
-    // connection until the release; the grab takes it over from there.
+    // connection until the release; the grab takes it over from there. The server must have
+    // let go of it first: requests of two connections reach it in no fixed order, and a grab
+    // that came before the ungrab would find the pointer held.
     XUngrabPointer(GDK_DISPLAY_XDISPLAY(gdkDisplay), CurrentTime);
-    XFlush(GDK_DISPLAY_XDISPLAY(gdkDisplay));
+    XSync(GDK_DISPLAY_XDISPLAY(gdkDisplay), False);
     const Window root = DefaultRootWindow(x);
     const Cursor cursor = XCreateFontCursor(x, XC_crosshair);
     const int pointer = XGrabPointer(x, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,

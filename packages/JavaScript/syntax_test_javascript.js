@@ -176,3 +176,133 @@ class Patterns {
         return this.closing.test(s);
     }
 }
+
+// Accessors, async and generator methods with computed names.
+class Computed {
+    get [k]() {}
+//  ^^^ storage.modifier.js
+//      ^^^ entity.name.function.method.js
+    set [k](v) {}
+//  ^^^ storage.modifier.js
+//      ^^^ entity.name.function.method.js
+//          ^ - entity
+    async [k]() {}
+//  ^^^^^ storage.modifier.js
+//        ^^^ entity.name.function.method.js
+    async *[Symbol.asyncIterator]() {}
+//  ^^^^^ storage.modifier.js
+//        ^ keyword.generator.asterisk.js
+//         ^^^^^^^^^^^^^^^^^^^^^^ entity.name.function.method.js
+    static async *[x]() {}
+//  ^^^^^^ storage.modifier.js
+//         ^^^^^ storage.modifier.js
+//               ^ keyword.generator.asterisk.js
+//                ^^^ entity.name.function.method.js
+    [key] = 1;
+//  ^^^^^ - entity
+    [Symbol.iterator]() {}
+//  ^^^^^^^^^^^^^^^^^ entity.name.function.method.js
+}
+// Regular expressions in calls, brackets and braces of a field's value.
+class Fields {
+    b = f(/re/g)
+//        ^ string.regexp.js punctuation.definition.string.begin.js
+//         ^^ string.regexp.js
+//           ^ string.regexp.js punctuation.definition.string.end.js
+//            ^ string.regexp.js keyword.other.js
+    #runId = new Date().toISOString().replace(/[.:]/g, '_')
+//                                            ^^^^^^ string.regexp.js
+//                                                  ^ string.regexp.js keyword.other.js
+//                                                     ^^^ string.quoted.single.js
+    list = [/a/, { re: /b/ }]
+//          ^^^ string.regexp.js
+//                     ^^^ string.regexp.js
+    run() {
+//  ^^^ entity.name.function.method.js
+        return items.filter(x => f(/a+/.test(x)));
+//                                 ^^^^ string.regexp.js
+    }
+}
+// Fields whose values end in a comment or go on over lines.
+class T {
+    p = 1 // x
+//        ^^^^ comment.line.double-slash.js
+    static q = 2
+//  ^^^^^^ storage.modifier.js
+//         ^ - comment
+    r = 3 /* y */
+    s() {}
+//  ^ entity.name.function.method.js
+    d = [
+        f(1),
+//      ^ variable.function.js - entity
+        new Item(2),
+//          ^^^^ variable.function.js - entity
+    ]
+    async m () {}
+//  ^^^^^ storage.modifier.js
+//        ^ entity.name.function.method.js
+    e = {
+        a: g(1),
+//         ^ variable.function.js - entity
+    }
+    chained = source
+        .map(f)
+//       ^^^ variable.function.js - entity
+        ?.filter(g)
+//        ^^^^^^ variable.function.js - entity
+    sum = first +
+        second(1)
+//      ^^^^^^ variable.function.js - entity
+    later =
+        make(2)
+//      ^^^^ variable.function.js - entity
+    handler = (event) =>
+        this.close(event)
+//           ^^^^^ variable.function.js - entity
+    count = i++
+    n() {}
+//  ^ entity.name.function.method.js
+}
+// Accessors, async and generator methods of object literals, on the line that opens them too.
+const o = { get x() {} };
+//          ^^^ storage.modifier.js
+//              ^ entity.name.function.method.js
+const p = { async m() {}, y: 1 };
+//          ^^^^^ storage.modifier.js
+//                ^ entity.name.function.method.js
+f({ get x() { return 1 } });
+//  ^^^ storage.modifier.js
+//      ^ entity.name.function.method.js
+const q = {
+    async *g() {},
+//  ^^^^^ storage.modifier.js
+//        ^ keyword.generator.asterisk.js
+//         ^ entity.name.function.method.js
+    *h() {},
+//  ^ keyword.generator.asterisk.js
+//   ^ entity.name.function.method.js
+};
+class Holder {
+    make() {
+        return { get x() { return 1 } };
+//               ^^^ storage.modifier.js
+//                   ^ entity.name.function.method.js
+        f({ async m() {} }, { async *[k]() {} });
+//          ^^^^^ storage.modifier.js
+//                ^ entity.name.function.method.js
+//                            ^^^^^ storage.modifier.js
+//                                  ^ keyword.generator.asterisk.js
+//                                   ^^^ entity.name.function.method.js
+        if (ok) { /a/.test(s); }
+//                ^^^ string.regexp.js
+    }
+    o = { get x() {} };
+//        ^^^ storage.modifier.js
+//            ^ entity.name.function.method.js
+    c = f({ get x() { return 1 } });
+//          ^^^ storage.modifier.js
+//              ^ entity.name.function.method.js
+    after() {}
+//  ^^^^^ entity.name.function.method.js
+}

@@ -114,3 +114,99 @@ class Patterns {
         return this.closing.test(s);
     }
 }
+
+// Accessors, async and generator methods with computed names.
+class Computed {
+    get [k](): number { return 1; }
+//  ^^^ storage.modifier.js
+//      ^^^ entity.name.function.method.js
+//             ^^^^^^ support.type.primitive.ts
+    set [k](v: number) {}
+//  ^^^ storage.modifier.js
+//      ^^^ entity.name.function.method.js
+    async [k]() {}
+//  ^^^^^ storage.modifier.js
+//        ^^^ entity.name.function.method.js
+    async *[Symbol.asyncIterator](): AsyncIterator<string> {}
+//  ^^^^^ storage.modifier.js
+//        ^ keyword.generator.asterisk.js
+//         ^^^^^^^^^^^^^^^^^^^^^^ entity.name.function.method.js
+//                                                 ^^^^^^ support.type.primitive.ts
+    private static async *[x]() {}
+//  ^^^^^^^ storage.modifier.ts
+//          ^^^^^^ storage.modifier.js
+//                 ^^^^^ storage.modifier.js
+//                       ^ keyword.generator.asterisk.js
+//                        ^^^ entity.name.function.method.js
+    [key: string]: unknown;
+//   ^^^ - entity
+//                 ^^^^^^^ support.type.primitive.ts
+}
+// Regular expressions in calls, brackets and braces of a field's value.
+class Fields {
+    b = f(/re/g)
+//        ^ string.regexp.js punctuation.definition.string.begin.js
+//           ^ string.regexp.js punctuation.definition.string.end.js
+//            ^ string.regexp.js keyword.other.js
+    #runId: string = new Date().toISOString().replace(/[.:]/g, '_')
+//          ^^^^^^ support.type.primitive.ts
+//                                                    ^^^^^^ string.regexp.js
+    list: RegExp[] = [/a/, { re: /b/ }]
+//                    ^^^ string.regexp.js
+//                               ^^^ string.regexp.js
+}
+// Fields whose values end in a comment or go on over lines.
+class T {
+    p: number = 1 // x
+//                ^^^^ comment.line.double-slash.js
+    static q = 2
+//  ^^^^^^ storage.modifier.js
+    d: number[] = [
+        f(1),
+//      ^ variable.function.js - entity
+        new Item(2),
+//          ^^^^ variable.function.js - entity
+    ]
+    async m (): Promise<void> {}
+//  ^^^^^ storage.modifier.js
+//        ^ entity.name.function.method.js
+    chained = source
+        .map(f)
+//       ^^^ variable.function.js - entity
+    sum = first +
+        second(1)
+//      ^^^^^^ variable.function.js - entity
+    readonly n = 1
+    o() {}
+//  ^ entity.name.function.method.js
+}
+// Accessors, async and generator methods of object literals, on the line that opens them too.
+const o = { get x(): number { return 1; } };
+//          ^^^ storage.modifier.js
+//              ^ entity.name.function.method.js
+//                   ^^^^^^ support.type.primitive.ts
+f({ async m() {} });
+//  ^^^^^ storage.modifier.js
+//        ^ entity.name.function.method.js
+const q = {
+    async *g() {},
+//  ^^^^^ storage.modifier.js
+//        ^ keyword.generator.asterisk.js
+//         ^ entity.name.function.method.js
+};
+class Holder {
+    make(): object {
+        return { get x() { return 1 } };
+//               ^^^ storage.modifier.js
+//                   ^ entity.name.function.method.js
+    }
+    o = { get x(): number { return 1; } };
+//        ^^^ storage.modifier.js
+//            ^ entity.name.function.method.js
+    c = f({ async *[k]() {} });
+//          ^^^^^ storage.modifier.js
+//                ^ keyword.generator.asterisk.js
+//                 ^^^ entity.name.function.method.js
+    after() {}
+//  ^^^^^ entity.name.function.method.js
+}

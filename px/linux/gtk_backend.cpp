@@ -586,6 +586,7 @@ public:
         return g && GDK_IS_X11_WINDOW(g) ? uint64_t(GDK_WINDOW_XID(g)) : 0;
     }
     void set_menu_bar(px_window* w, const px_menu_item* description) override { px_gtk_set_menu_bar(w, description); }
+    bool menu_bar_open(px_window* w) override { return px_gtk_menu_bar_open(w); }
     const px_menu_item* track_popup_menu(px_window* w, vec2 point, const px_menu_item& description,
                                          px_menu_delegate* delegate) override {
         double s = window_scale(w);

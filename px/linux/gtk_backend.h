@@ -41,6 +41,8 @@ void px_gtk_keep_drawing_area_size(px_window* window);
 void px_gtk_menu_key_before(px_window* window, GdkEventKey* event, int32_t key_code, int32_t modifiers);
 void px_gtk_menu_key_after(px_window* window, GdkEventKey* event, int32_t key_code, int32_t modifiers);
 void px_gtk_set_menu_bar(px_window* window, const struct px_menu_item* description);
+// Whether one of the bar's menus is open (the bar has a selected item).
+bool px_gtk_menu_bar_open(px_window* window);
 const struct px_menu_item* px_gtk_track_popup_menu(px_window* window, double x, double y,
                                                    const struct px_menu_item& description,
                                                    class px_menu_delegate* delegate);

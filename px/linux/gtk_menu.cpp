@@ -33,12 +33,21 @@ struct menu_context {
 struct bar_data {
     GtkWidget* bar = nullptr;
     std::unique_ptr<menu_context> context;
+    guint fill_source = 0;  // the pending fill of the bar's menus
+
+    ~bar_data() {
+        if (fill_source) g_source_remove(fill_source);
+    }
 };
 
 const char* const bar_key = "px-menu-bar";
-const char* const item_key = "px-menu-item";      // on a menu or an item: its description
-const char* const label_key = "px-menu-label";    // on an item: its caption label
-const char* const chords_key = "px-menu-chords";  // on an item: its chord label
+const char* const item_key = "px-menu-item";          // on a menu or an item: its description
+const char* const label_key = "px-menu-label";        // on an item: its caption label
+const char* const chords_key = "px-menu-chords";      // on an item: its chord label
+const char* const unfilled_key = "px-menu-unfilled";  // on a bar's menu: its entries are still to make
+
+// How long after the bar is made its menus get their entries, past the window's first frames.
+constexpr guint fill_delay_ms = 400;
 
 std::function<void(px_window*, GtkMenu*)>& popup_hook() {
     static std::function<void(px_window*, GtkMenu*)> hook;
@@ -106,7 +115,13 @@ void update_menu(GtkWidget* menu, menu_context* context) {
     g_list_free(children);
 }
 
-void on_menu_show(GtkWidget* menu, gpointer data) { update_menu(menu, static_cast<menu_context*>(data)); }
+void fill_if_unfilled(GtkWidget* menu, menu_context* context);
+
+void on_menu_show(GtkWidget* menu, gpointer data) {
+    auto* context = static_cast<menu_context*>(data);
+    fill_if_unfilled(menu, context);
+    update_menu(menu, context);
+}
 
 // An item's child: the caption, and the chords' text at the far end.
 GtkWidget* item_child(GtkWidget* item, const px_menu_item& description) {
@@ -127,18 +142,43 @@ GtkWidget* item_child(GtkWidget* item, const px_menu_item& description) {
     return box;
 }
 
-void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context);
+void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context, bool later);
 
-GtkWidget* submenu_for(const px_menu_item& description, menu_context* context) {
+// A menu of the bar gets its entries when it first opens or when the bar fills its menus after the
+// window's first frames, whichever comes first: the whole tree costs several milliseconds at
+// start-up. A pop-up is filled at once.
+GtkWidget* submenu_for(const px_menu_item& description, menu_context* context, bool later = false) {
     GtkWidget* menu = gtk_menu_new();
     px_gtk_use_default_visual(gtk_widget_get_toplevel(menu));
     g_object_set_data(G_OBJECT(menu), item_key, const_cast<px_menu_item*>(&description));
-    fill_menu(GTK_MENU_SHELL(menu), description, context);
+    if (later) g_object_set_data(G_OBJECT(menu), unfilled_key, GINT_TO_POINTER(1));
+    else fill_menu(GTK_MENU_SHELL(menu), description, context, false);
     g_signal_connect(menu, "show", G_CALLBACK(on_menu_show), context);
     return menu;
 }
 
-void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context) {
+// Fills a bar's menu that has not had its entries yet; its own submenus stay unfilled.
+void fill_if_unfilled(GtkWidget* menu, menu_context* context) {
+    if (!g_object_get_data(G_OBJECT(menu), unfilled_key)) return;
+    g_object_set_data(G_OBJECT(menu), unfilled_key, nullptr);
+    auto* description = static_cast<const px_menu_item*>(g_object_get_data(G_OBJECT(menu), item_key));
+    if (description) fill_menu(GTK_MENU_SHELL(menu), *description, context, true);
+}
+
+// Fills every menu under the shell, level by level.
+void fill_all(GtkWidget* shell, menu_context* context) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+    for (GList* c = children; c; c = c->next) {
+        if (!GTK_IS_MENU_ITEM(c->data)) continue;
+        if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(c->data))) {
+            fill_if_unfilled(sub, context);
+            fill_all(sub, context);
+        }
+    }
+    g_list_free(children);
+}
+
+void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_context* context, bool later) {
     for (const px_menu_item& child : description.children) {
         GtkWidget* item = nullptr;
         if (child.children.empty() && std::string_view(child.caption) == "-") {
@@ -148,7 +188,7 @@ void fill_menu(GtkMenuShell* shell, const px_menu_item& description, menu_contex
             gtk_container_add(GTK_CONTAINER(item), item_child(item, child));
             g_object_set_data(G_OBJECT(item), item_key, const_cast<px_menu_item*>(&child));
             if (child.children.empty()) g_signal_connect(item, "activate", G_CALLBACK(on_activate), context);
-            else gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(child, context));
+            else gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(child, context, later));
         }
         gtk_widget_show(item);
         gtk_menu_shell_append(shell, item);
@@ -231,6 +271,11 @@ GtkMenuBar* px_gtk_menu_bar(px_window* w) {
     return b && b->bar ? GTK_MENU_BAR(b->bar) : nullptr;
 }
 
+bool px_gtk_menu_bar_open(px_window* w) {
+    bar_data* b = bar_of(w);
+    return b && b->bar && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(b->bar)) != nullptr;
+}
+
 void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
     GObject* window = G_OBJECT(px_window_handle(w));
     bar_data* b = bar_of(w);
@@ -252,11 +297,21 @@ void px_gtk_set_menu_bar(px_window* w, const px_menu_item* description) {
     for (const px_menu_item& entry : description->children) {
         GtkWidget* item = bar_item(entry);
         if (!entry.children.empty())
-            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(entry, b->context.get()));
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu_for(entry, b->context.get(), true));
         gtk_widget_show(item);
         gtk_menu_shell_append(GTK_MENU_SHELL(b->bar), item);
     }
     g_signal_connect(b->bar, "deactivate", G_CALLBACK(on_bar_deactivate), w);
+    if (!b->fill_source)
+        b->fill_source = g_timeout_add_full(
+            G_PRIORITY_LOW, fill_delay_ms,
+            +[](gpointer data) -> gboolean {
+                auto* b = static_cast<bar_data*>(data);
+                b->fill_source = 0;
+                if (b->bar) fill_all(b->bar, b->context.get());
+                return G_SOURCE_REMOVE;
+            },
+            b, nullptr);
     GtkBox* box = px_gtk_content_box(w);
     gtk_box_pack_start(box, b->bar, FALSE, FALSE, 0);
     gtk_widget_show(b->bar);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -183,17 +185,79 @@ TEST_F(ShmChannel, DisconnectWakesWaitingReceiverAndSender) {
     receiver->disconnect();
     waiting_receiver.join();
 
-    // Nobody reads: the sender fills the ring and waits for room.
+    // Nobody reads (and no receiver has gone, which would end the send itself): the sender fills
+    // the ring and waits for room.
+    channel_ptr unread(shm_channel::create(channel_name("unread").c_str()));
+    ASSERT_TRUE(unread);
     const std::string big = pattern(100000, 4);
-    std::thread waiting_sender([&] { EXPECT_FALSE(down->send(big.data(), static_cast<uint32_t>(big.size()))); });
-    shm_ring* ring = down->ring.load();
+    std::thread waiting_sender([&] { EXPECT_FALSE(unread->send(big.data(), static_cast<uint32_t>(big.size()))); });
+    shm_ring* ring = unread->ring.load();
     while (ring->write_index.load() != shm_ring::capacity - 1) std::this_thread::yield();
-    down->disconnect();
+    unread->disconnect();
     waiting_sender.join();
 
-    EXPECT_FALSE(down->send("x", 1));
+    EXPECT_FALSE(unread->send("x", 1));
+    EXPECT_FALSE(down->send("x", 1)) << "its receiver went";
     inline_buffer got;
     EXPECT_FALSE(receiver->receive(got, 0));
+}
+
+// The other side's disconnect, seen through the block as another process sees it (here a
+// second attachment of the same name): a sender waiting for room stops, and a receiver reads
+// what came before and then stops, without this side disconnecting itself.
+TEST_F(ShmChannel, TheOtherSidesDisconnectEndsTheWaitsOfThisSide) {
+    channel_ptr receiver(shm_channel::open(channel_name("down").c_str()));
+    ASSERT_TRUE(receiver);
+    // Ends a call that would otherwise wait for good: a failure, but not a hung test.
+    auto ends = [](std::function<void()> call, std::function<void()> release) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            call();
+            done = true;
+        });
+        for (int i = 0; i < 20000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const bool ended = done;
+        if (!ended) release();
+        t.join();
+        return ended;
+    };
+
+    // Nobody reads: the sender fills the ring and waits for room, until the receiver goes.
+    const std::string big = pattern(100000, 5);
+    bool sent = true;
+    EXPECT_TRUE(ends(
+        [&] {
+            std::thread closer([&] {
+                shm_ring* ring = receiver->ring.load();
+                while (ring->write_index.load() != shm_ring::capacity - 1) std::this_thread::yield();
+                receiver->disconnect();
+            });
+            sent = down->send(big.data(), static_cast<uint32_t>(big.size()));
+            closer.join();
+        },
+        [&] { down->disconnect(); }))
+        << "the sender still waits for room the receiver will never make";
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(down->ring.load(), nullptr);
+    EXPECT_FALSE(down->send("x", 1));
+
+    // The other way: two messages, then the sender goes; both are read, then the receive stops.
+    channel_ptr out(shm_channel::create(channel_name("out").c_str()));
+    channel_ptr in(shm_channel::open(channel_name("out").c_str()));
+    ASSERT_TRUE(out && in);
+    ASSERT_TRUE(out->send("one", 3));
+    ASSERT_TRUE(out->send("two", 3));
+    out->disconnect();
+    inline_buffer got;
+    ASSERT_TRUE(in->receive(got, 0));
+    EXPECT_EQ(got.str(), "one");
+    ASSERT_TRUE(in->receive(got, 0));
+    EXPECT_EQ(got.str(), "two");
+    bool received = true;
+    EXPECT_TRUE(ends([&] { received = in->receive(got, 0); }, [&] { in->disconnect(); }))
+        << "the receiver still waits for a sender that went";
+    EXPECT_FALSE(received);
+    EXPECT_EQ(got.size(), 0u);
 }
 
 TEST(ShmChannelOpen, FailsWithoutACreatedChannel) {

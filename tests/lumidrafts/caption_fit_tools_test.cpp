@@ -1,6 +1,7 @@
 // The tools' windows and their small dialogs, shown as the program shows them: no caption cut by
 // its control, no two controls over each other, no control off its window. Each window's picture
 // is kept in caption-shots/ beside the test's output.
+#include "lumidrafts/app/start_up.h"
 #include "lumidrafts/lumidrafts_dlg.h"
 
 #include "lumidrafts/platform/print_dialog.h"
@@ -61,9 +62,14 @@ TEST_F(CaptionFitWindowTest, EveryToolPageOfTheMainWindowShowsItsControlsWhole) 
 }
 
 TEST_F(CaptionFitWindowTest, EveryToolWindowShowsItsControlsWhole) {
-    // The tool windows stand alone, each shown by the call the home page and the tools menu make.
+    // The tool windows stand alone, each shown by the call the home page and the tools menu make,
+    // with the program's button pictures, as its start-up gives them.
     // The capture tool shows the region of an earlier capture on a large screen.
     options->captureRect = RECT{1234, 567, 3839, 2159};
+    AfxSetBitmapResourceLoader(LoadProgramBitmap);
+    struct Pictures {
+        ~Pictures() { AfxSetBitmapResourceLoader(nullptr); }
+    } pictures;
     const struct {
         const char* name;
         std::function<CDialog*()> show;

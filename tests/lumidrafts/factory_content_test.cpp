@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,11 +151,8 @@ TEST_F(FactoryContentTest, EveryFrameLoadsAndItsThumbnailShowsIt) {
         frame.RenderThumbnail(40, 40, &sample);
         const PixelCounts thumb = Count(frame.GetThumbnail());
         EXPECT_EQ(thumb.total, 40 * 40) << name;
-        // Frames under the photo (types 2 and 4) show only beneath a transparent photo; the
-        // others put their own colours around or over the sample photo.
-        if (frame.GetFrameType() != 2 && frame.GetFrameType() != 4) {
-            EXPECT_GT(thumb.colours.size(), 2u) << name;
-        }
+        // Every frame puts its own colours around, over or (a backing) beneath the sample photo.
+        EXPECT_GT(thumb.colours.size(), 2u) << name;
     }
     EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(eightPieceEdges, (std::set<int>{0, 1}));
@@ -166,6 +164,16 @@ TEST_F(FactoryContentTest, EveryFrameLoadsAndItsThumbnailShowsIt) {
     ASSERT_EQ(list->GetCount(), int(names.size()) + 1) << TraceText();
     for (int i = 2; i < list->GetCount(); ++i)
         EXPECT_LT(NaturalCompare(list->GetFrame(i - 1)->GetTitle(), list->GetFrame(i)->GetTitle()), 0);
+    // No frame's preview looks like the no-frame entry's.
+    BitmapEx& none = list->GetFrame(0)->GetThumbnail();
+    for (int i = 1; i < list->GetCount(); ++i) {
+        BitmapEx& thumb = list->GetFrame(i)->GetThumbnail();
+        ASSERT_EQ(thumb.GetWidth(), none.GetWidth());
+        int differing = 0;
+        for (int y = 0; y < thumb.GetHeight(); ++y)
+            for (int x = 0; x < thumb.GetWidth(); ++x) differing += thumb.GetPixelArgb(x, y) != none.GetPixelArgb(x, y);
+        EXPECT_GT(differing, thumb.GetWidth() * thumb.GetHeight() / 10) << list->GetFrame(i)->GetTitle();
+    }
     EXPECT_EQ(TraceText(), "");
 }
 
@@ -357,6 +365,39 @@ TEST_F(FactoryContentWindowTest, BrightnessPresetsPreviewWhatTheirNamesSay) {
         return IDCANCEL;
     });
     dialog.DoModal();
+}
+
+// Every shipped preset holds what its dialog applies: loaded through the dialog and saved again,
+// the file comes back unchanged.
+TEST_F(FactoryContentWindowTest, EveryPresetSavedAgainByItsDialogIsUnchanged) {
+    struct Kind {
+        const char* folder;
+        const char* extension;
+    } kinds[] = {{"brightness", ".brightness"}, {"curve", ".curves"}};
+    for (const Kind& kind : kinds) {
+        const std::string folder = kShare + "/" + kind.folder;
+        const std::vector<std::string> names = FilesOf(folder, kind.extension);
+        ASSERT_FALSE(names.empty()) << kind.folder;
+        for (const std::string& name : names) {
+            const std::string path = folder + "/" + name, saved = dir / ("saved" + std::string(kind.extension));
+            std::unique_ptr<CDialog> dialog;
+            if (std::string(kind.folder) == "brightness") dialog = std::make_unique<CBrightDlg>(&canvas, 10, 10);
+            else dialog = std::make_unique<CCurveDlg>(CCurveDlg::kModeRgb, &canvas, 10, 10);
+            AfxSetDialogTestHook([&](CDialog& d) {
+                if (auto* b = dynamic_cast<CBrightDlg*>(&d)) {
+                    EXPECT_TRUE(b->LoadSettingFile(path)) << name;
+                    EXPECT_TRUE(b->SaveSettingFile(saved)) << name;
+                } else {
+                    auto& c = static_cast<CCurveDlg&>(d);
+                    EXPECT_TRUE(c.LoadCurves(path)) << name;
+                    EXPECT_TRUE(c.SaveCurves(saved)) << name;
+                }
+                return IDCANCEL;
+            });
+            dialog->DoModal();
+            EXPECT_EQ(support::temp_dir::read(saved), support::temp_dir::read(path)) << name;
+        }
+    }
 }
 
 TEST_F(FactoryContentWindowTest, CurveFilesLoadAllThreeCurvesAndPreviewWhatTheirNamesSay) {

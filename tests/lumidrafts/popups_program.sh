@@ -19,7 +19,7 @@ set -uo pipefail
 program=${1:?usage: popups_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 me=popups_program
 demo_name=Lumidrafts
@@ -119,6 +119,61 @@ check_list "frame list" $((rx - 192)) $((ry - 1)) "$base-frames.png"
 xdotool mousemove $((rx - 179)) $((ry - 58)) click 1
 sleep 0.8
 check_list "crop ratio list" $((rx - 195)) $((ry - 31)) "$base-crop.png"
+# The same list with its box near the screen's top, where it fits below whole, and near the
+# screen's foot, where it does not: there it opens above the box, as tall as below, inside the
+# screen and with no blank band.
+geometry "$window"
+screen_h=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+box_x=$((rx - 195)) from_y=$wy
+from_x=$wx
+# Moves the window so that its client area's corner lies at x y (the window manager adds its frame
+# to a move once; the second move takes that back).
+move_client() {
+  xdotool windowmove --sync "$window" "$1" "$2"
+  sleep 0.5
+  geometry "$window"
+  xdotool windowmove --sync "$window" $((2 * $1 - wx)) $((2 * $2 - wy))
+  sleep 0.5
+  geometry "$window"
+}
+box_at() {
+  move_client "$from_x" $((from_y + $1 - (ry - 31)))
+  box_y=$((ry - 31 + wy - from_y))
+}
+open_crop_list() {
+  before=$(shown_windows)
+  xdotool mousemove "$box_x" "$box_y" click 1
+  new_window "$before" || return 1
+  sleep 0.3
+  grab
+}
+box_at 40
+if open_crop_list; then
+  keep_as "$base-crop-top.png"
+  whole_ph=$ph
+  [ "$py" -ge "$box_y" ] || fail "the crop ratio list at the screen's top is not below its box (${pw}x$ph at $px,$py)"
+  keys Escape
+  closed_to "$before"
+else
+  fail "the crop ratio list did not open at the screen's top"
+fi
+box_at $((screen_h - 30))
+if open_crop_list; then
+  keep_as "$base-crop-foot.png"
+  [ $((py + ph)) -le "$box_y" ] ||
+    fail "the crop ratio list at the screen's foot is not above its box (${pw}x$ph at $px,$py, the box at $box_y)"
+  [ "$py" -ge 0 ] || fail "the crop ratio list at the screen's foot starts above the screen ($py)"
+  [ "$ph" -ge "${whole_ph:-0}" ] ||
+    fail "the crop ratio list at the screen's foot is cut: $ph high, ${whole_ph:-0} below a box at the top"
+  blankest=$(screen_tool blank "$scratch/shot.ppm" $((px + 2)) $((py + 2)) $((px + pw - 2)) $((py + ph - 2)))
+  [ "$blankest" -lt 40 ] || fail "the crop ratio list at the screen's foot holds $blankest blank rows in a row"
+  keys Escape
+  closed_to "$before"
+else
+  fail "the crop ratio list did not open at the screen's foot"
+fi
+move_client "$from_x" "$from_y"
+[ "$wx $wy" = "$from_x $from_y" ] || fail "the window did not go back to $from_x,$from_y (it is at $wx,$wy)"
 xdotool mousemove $((rx - 223)) $((ry - 58)) click 1
 sleep 0.8
 xdotool mousemove $((rx - 192)) $((ry - 27)) click 1

@@ -85,6 +85,10 @@ TEST(crawl_worker, a_file_whose_record_never_fits_a_block_is_stored_without_symb
 
     SP<crawl_storage> storage(new leveldb_crawl_storage(dir / "Index"));
     SP<crawler> c(new crawler(storage, 2, QUILLET_TEXT_PROGRAM));
+    // What is checked is the block the worker fills, not the machine's speed: on a loaded machine
+    // a sanitized worker can take longer on this file than the usual 20 s watchdog, which would end
+    // it and store a stat-only record. This watchdog lies past the test's own wait.
+    c->set_watchdog_ms(600000);
     std::vector<crawl_item> items;
     for (const std::string& p : paths) items.push_back({substring(p), 0, 0});
     test_ui_loop loop;

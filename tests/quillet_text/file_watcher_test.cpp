@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "core/io/default_file_system.h"
 #include "px/watch_directory.h"
+#include "support/held_io_workers.h"
 #include "support/temp_dir.h"
 #include "support/thread_gate.h"
 #include "support/ui_loop.h"
@@ -260,46 +261,6 @@ TEST_F(FileWatcher, ABurstOfFolderReportsGivesOneStatPerFileAfterTheDelay) {
     EXPECT_EQ(lc.count("c.txt check"), 2);
     EXPECT_EQ(la.changes().size(), 1u);
 }
-
-// The io workers held busy until the test lets them go, so a stat stays outstanding.
-class held_workers {
-public:
-    held_workers(io_worker_pool* pool, int count) : count_(count) {
-        for (int i = 0; i < count; ++i) {
-            auto hold = [this] {
-                started_.open_one();
-                release_.wait();
-                finished_.open_one();
-            };
-            pool->post(SP<io_request>(new bound_io_request<decltype(hold)>(hold)), 0);
-        }
-        started_.wait_for(count);
-    }
-    // Waits for the workers to leave, since they use this object.
-    ~held_workers() {
-        release_.open();
-        finished_.wait_for(count_);
-    }
-
-private:
-    struct counter {
-        void open_one() {
-            std::lock_guard<std::mutex> g(m);
-            ++n;
-            c.notify_all();
-        }
-        void wait_for(int count) {
-            std::unique_lock<std::mutex> l(m);
-            EXPECT_TRUE(c.wait_for(l, thread_wait_bound, [&] { return n >= count; }));
-        }
-        std::mutex m;
-        std::condition_variable c;
-        int n = 0;
-    };
-    int count_;
-    counter started_, finished_;
-    gate release_;
-};
 
 TEST_F(FileWatcher, AnEntryWhoseStatIsOutWhenItsFolderReportsIsStatedAgainAfterIt) {
     recorder la, lb;

@@ -583,8 +583,8 @@ TEST(plugin_bridge, control_messages_17_to_21_set_the_five_logging_switches) {
 }
 
 // A plugin that never ends loading: the user hears once which one, the other plugins stay off,
-// and the editor's callbacks return at once; whether the loop sleeps or keeps the interpreter
-// busy.
+// the editor's callbacks return at once, and plugin_host, which would spend the rest of the run
+// on it, is ended; whether the loop sleeps or keeps the interpreter busy.
 struct never_ending_load : ::testing::TestWithParam<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(plugin_bridge, never_ending_load,
@@ -598,10 +598,11 @@ TEST_P(never_ending_load, a_plugin_that_never_ends_loading_is_named_once) {
     plugin_bridge bridge(&handler);
     std::vector<std::string> told;
     bridge.set_exit_reporter([&](const std::string& text) { told.push_back(text); });
-    bridge.set_reply_timeout_ms(300);
+    bridge.set_load_timeout_ms(300);
     ASSERT_TRUE(bridge.create_channels());
     bridge.start(PLUGIN_HOST);
     ASSERT_TRUE(loop.run_until([&] { return handler.ready == 1; }));
+    const uint32_t host = bridge.host_pid();
     for (const char* module : {"Test.plugin", "Test.loop"}) {
         byte_writer name;
         write_str(name, module);
@@ -611,6 +612,9 @@ TEST_P(never_ending_load, a_plugin_that_never_ends_loading_is_named_once) {
     ASSERT_TRUE(loop.run_until([&] { return !told.empty(); }, 30000)) << handler.console;
     EXPECT_EQ(told, std::vector<std::string>{plugin_bridge::still_loading_message("Packages/Test/loop.py")});
     EXPECT_EQ(told[0], "Plugins are unavailable: Packages/Test/loop.py is still loading");
+    // The bridge's own watch may have reaped it already, and then there is no process to wait on.
+    EXPECT_NE(wait_for_process(host, 2000), process_running) << "plugin_host still runs after the user was told";
+    EXPECT_TRUE(bridge.host_dead());
     EXPECT_EQ(handler.loaded, 0);
     inline_buffer reply;
     EXPECT_FALSE(bridge.call(api_cb_plugins_loaded, byte_writer(), reply));

@@ -1,6 +1,6 @@
 // Goto Symbol over the shipped JavaScript and TypeScript grammars: every method of a class is
 // listed in whichever form it is written (return types, calls in default values, parameters over
-// two lines, modifiers), and no call is.
+// two lines, modifiers, computed names), whatever the fields before it hold, and no call is.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -147,6 +147,67 @@ function helper(a, b) {
                                                "create", "toJSON",      "value", "helper"};
     EXPECT_EQ(symbols("Packages/JavaScript/JavaScript.quillet-syntax", text), expected);
     EXPECT_EQ(symbols("Packages/TypeScript/TypeScript.quillet-syntax", text), expected);
+}
+
+// Each member after a computed name, a field whose value holds a regular expression in a call, ends
+// in a comment or goes on over lines, and accessors of object literals opened on their own line.
+TEST_F(ShippedSymbols, MembersAfterEveryFormOfFieldAndNameAreListed) {
+    struct fixture {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const std::vector<fixture> fixtures = {
+        {R"js(class Computed {
+    get [key]() { return 1; }
+    set [key](value) {}
+    async [key]() {}
+    async *[Symbol.asyncIterator]() {}
+    static async *[other]() {}
+    after() {}
+}
+)js",
+         {"Computed", "[key]", "[key]", "[key]", "[Symbol.asyncIterator]", "[other]", "after"}},
+        {R"js(class Patterns {
+    #runId = new Date().toISOString().replace(/[.:(]/g, '_')
+    first() {}
+    pattern = f(/[(]/g)
+    second() {}
+}
+)js",
+         {"Patterns", "first", "second"}},
+        {R"js(class Comments {
+    p = 1 // a comment
+    first() {}
+    static q = 2 /* another */ // and one more
+    second() {}
+}
+)js",
+         {"Comments", "first", "second"}},
+        {R"js(class Lines {
+    d = [
+        f(1),
+        new Item(2),
+    ]
+    async first () {}
+    chained = source
+        .map(g)
+    second() {}
+}
+)js",
+         {"Lines", "first", "second"}},
+        {R"js(const o = { get x() { return 1; } };
+f({ async m() {} });
+const literal = {
+    async *gen() {},
+};
+)js",
+         {"x", "m", "gen"}},
+    };
+    for (const fixture& f : fixtures) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(symbols("Packages/JavaScript/JavaScript.quillet-syntax", f.text), f.names);
+        EXPECT_EQ(symbols("Packages/TypeScript/TypeScript.quillet-syntax", f.text), f.names);
+    }
 }
 
 TEST_F(ShippedSymbols, EveryMethodOfATypeScriptClassIsListed) {

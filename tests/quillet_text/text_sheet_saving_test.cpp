@@ -24,6 +24,7 @@
 #include "quillet_text/file_watcher.h"
 #include "quillet_text/text_sheet.h"
 #include "quillet_text/text_sheet_file_change_listener.h"
+#include "support/held_io_workers.h"
 #include "support/temp_dir.h"
 #include "support/ui_loop.h"
 #include "tests/quillet_text/app_fixture.h"
@@ -432,6 +433,30 @@ TEST_F(TextSheetSaving, AChangeWhileTheWindowIsInTheBackgroundWaitsForTheFocus) 
     EXPECT_EQ(text_of(*s), "second, longer change\n");
     ASSERT_TRUE(check(*s));
     EXPECT_EQ(asked_of(px_dialog_ok_cancel), 1);
+}
+
+// Another program replaces the file just after a save, while a stat begun before the save is
+// still out: that stat's report is dropped (the buffer's recorded state changed since it began)
+// and the file is looked at again, so the buffer reloads the other program's text instead of
+// keeping its own, which the next save would write over without asking.
+TEST_F(TextSheetSaving, AFileReplacedJustAfterASaveThatACheckSpannedReloadsTheBuffer) {
+    SP<text_sheet> s = open("f.txt", "old text\n");
+    type(*s, U"new ");
+    {
+        held_workers held(files.worker_pool(), 2);
+        watcher->check_now(s->file_path());  // its stat waits for the workers
+        ASSERT_TRUE(run(*s, "save"));
+        ASSERT_EQ(read_file(dir / "f.txt"), "old text\nnew ");
+        support::temp_dir::write(dir / "f.txt.tmp", "changed outside\n");
+        ASSERT_EQ(::rename((dir / "f.txt.tmp").c_str(), (dir / "f.txt").c_str()), 0);
+    }
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(loop.run_until([&] { return !s->is_loading(); }));
+    // The folder's own later look at the file.
+    ASSERT_TRUE(check(*s));
+    EXPECT_EQ(text_of(*s), "changed outside\n");
+    EXPECT_FALSE(s->is_dirty());
+    EXPECT_EQ(notifications->status(), "Reloading " + (dir / "f.txt"));
 }
 
 TEST_F(TextSheetSaving, ADeletedFileMarksTheSheetUntilTheSameFileIsBack) {

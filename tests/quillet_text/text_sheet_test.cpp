@@ -35,6 +35,16 @@ namespace {
 
 using app_fixture::plain_view_services;
 
+// The style read from the settings as well.
+class styled_view_services : public plain_view_services {
+public:
+    void applyStyle(ViewStyle& style, settings& s, Canvas* canvas, SyntaxLoader* loader,
+                    StylerManager* stylers) override {
+        style.apply(s, nullptr, nullptr);
+        plain_view_services::applyStyle(style, s, canvas, loader, stylers);
+    }
+};
+
 struct close_recorder : sheet::handler {
     void on_promote_requested(sheet*) override { ++promotes; }
     void on_sheet_changed(sheet*) override {}
@@ -60,6 +70,7 @@ protected:
         write("Packages/Default/Base File.quillet-settings", R"({"k": "base", "only_base": 1})");
         write("Packages/User/Preferences.quillet-settings", R"({"k": "preferences"})");
         write("Packages/User/Demo.quillet-settings", R"({"k": "syntax"})");
+        write("Packages/User/Minimap.quillet-settings", R"({"draw_minimap_border": true, "tab_size": 2})");
         EXPECT_TRUE(load_packages());
         start_file_loading();
     }
@@ -68,12 +79,12 @@ protected:
         EXPECT_TRUE(ui.run_until([] { return file_loads_pending() == 0; }));
     }
 
-    SP<text_sheet> make_sheet() {
+    SP<text_sheet> make_sheet(text_view_services* services = nullptr) {
         text_sheet_services s;
         s.environment = env.get();
         s.file_system = &files;
         s.canvas = &canvas;
-        s.view_services = &view_services;
+        s.view_services = services ? services : &view_services;
         return SP<text_sheet>(new text_sheet(s));
     }
     SP<text_sheet> open(const std::string& name) {
@@ -260,12 +271,12 @@ TEST_F(TextSheetTest, DirtyBufferOverTheLimitIsReportedAndKeepsItsFile) {
     EXPECT_FALSE(rec.contains("contents"));
 }
 
-// Records the rectangles filled into it.
+// Records the rectangles filled into it and counts the lines drawn.
 class fill_recorder : public px_render_context {
 public:
     void fill_rect(const rect& r, const px_fill& f) override { fills.push_back({r, f.colour}); }
     void draw_text(const px_font*, vec2, uint32_t, std::string_view) override {}
-    void draw_line(vec2, vec2, uint32_t) override {}
+    void draw_line(vec2, vec2, uint32_t) override { ++lines; }
     void translate(double, double) override {}
     void intersect_clip(const rect&) override {}
     void save() override {}
@@ -275,7 +286,48 @@ public:
     rect clip_rect() const override { return {0, 0, 1000, 1000}; }
     double scale() const override { return 1; }
     std::vector<std::pair<rect, uint32_t>> fills;
+    int lines = 0;
 };
+
+// The minimap's view stacks the User package's Minimap.quillet-settings over the text view's
+// settings: its "draw_minimap_border" shows the border, beats Preferences, and stays out of the
+// text view; buffer keys there leave the buffer alone.
+TEST_F(TextSheetTest, TheMinimapTakesItsOwnSettingsOverTheViewsSettings) {
+    styled_view_services styled;
+    SP<text_sheet> s = make_sheet(&styled);
+    s->new_file(demo_path);
+    auto* container = dynamic_cast<text_sheet_container_control*>(s->root_control());
+    ASSERT_NE(container, nullptr);
+    vantrel_minimap_control* map = container->minimap();
+    ASSERT_NE(map, nullptr);
+    auto border_lines = [&] {
+        fill_recorder r;
+        map->paint(&r, {0, 0, 40, 100});
+        return r.lines;
+    };
+    EXPECT_TRUE(map->mini_view()->style().draw_minimap_border);
+    EXPECT_EQ(border_lines(), 4) << "the box's outline";
+    EXPECT_FALSE(s->view()->style().draw_minimap_border) << "the text view keeps Preferences' value";
+    EXPECT_NE(s->buffer()->tabSize(), 2) << "the minimap's settings are not the buffer's";
+
+    SP<settings> preferences = settings_chain->load_settings("Preferences.quillet-settings");
+    preferences->set("draw_minimap_border", value(false));
+    preferences->notify_observers();
+    EXPECT_TRUE(map->mini_view()->style().draw_minimap_border) << "the minimap's value wins over Preferences";
+    EXPECT_EQ(border_lines(), 4);
+
+    // The minimap still follows the view's own settings where its file is silent.
+    s->view()->viewSettings()->set("line_padding_top", value(3));
+    s->view()->viewSettings()->notify_observers();
+    EXPECT_EQ(map->mini_view()->style().layout.line_padding_top, 3.0f);
+
+    // A change of the minimap's file reaches it.
+    SP<settings> minimap = settings_chain->load_settings("Minimap.quillet-settings");
+    minimap->erase("draw_minimap_border");
+    minimap->notify_observers();
+    EXPECT_FALSE(map->mini_view()->style().draw_minimap_border);
+    EXPECT_EQ(border_lines(), 0);
+}
 
 TEST_F(TextSheetTest, APositionGivenBeforeTheViewHasASizeIsShownOnceItHasOne) {
     std::string text;

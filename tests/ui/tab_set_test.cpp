@@ -487,6 +487,50 @@ TEST(tab_set_scrolling, a_selected_tab_is_scrolled_to_its_place_after_the_strip_
     clear_test_time();
 }
 
+// Sixteen tabs of 100 (1,345 wide) scrolled in a window, so that the scrolls are animated.
+class tab_set_scrolling_in_a_window : public headless_window_test {};
+
+// The last tab is selected, as a window reopened at start selects its active tab, and the strip
+// grows from 400 to 800 while the scroll toward the tab runs, as the window takes its restored
+// size: the scroll ends with the strip's end at the viewport's end, the tab there and the tabs
+// before it filling the rest, not with empty strip beside the tab.
+TEST_F(tab_set_scrolling_in_a_window,
+       a_viewport_that_grows_during_the_scroll_to_the_selected_tab_ends_at_the_strip_end) {
+    recording_tab_handler handler;
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) names.push_back("t" + std::to_string(i));
+    SP<named_tab_source> source(new named_tab_source(names));
+    SP<tabset_control> set(new tabset_control(&handler, source));
+    SP<scroll_area_control> area(new scroll_area_control(set.get(), set.get()));
+    SP<control> root(new control);
+    control::add_child(root.get(), area.get());
+    ASSERT_TRUE(make_window(root.get(), nullptr, 1000, 100));
+    control::set_frame(area.get(), {0, 0, 400, 35});
+    control::layout_if_needed(area.get());
+    const double natural = set->strip().natural_width();
+    ASSERT_DOUBLE_EQ(natural, 1345);
+    double now = 0;
+    auto run_for = [&](double seconds) {
+        for (const double end = now + seconds; now <= end; now += 0.008) {
+            set_test_time_us(t0_us + int64_t(now * 1e6));
+            control::step_animations(area.get(), t0() + now);
+            control::layout_if_needed(area.get());
+        }
+    };
+    set->select(15, 0);
+    run_for(0.05);
+    ASSERT_LT(area->scroll_position(true).x, natural - 400) << "the scroll is still on its way";
+    control::set_frame(area.get(), {0, 0, 800, 35});
+    control::layout_if_needed(area.get());
+    run_for(2.0);
+    const double x = area->scroll_position(true).x;
+    EXPECT_NEAR(x, natural - 800, 1) << "the shown part ends " << x + 800 - natural << " past the strip";
+    EXPECT_NEAR(set->tab_rect(15).right, natural, 1e-9);
+    EXPECT_NEAR(set->tab_rect(0).left, x, 1e-9) << "the first tabs stack at the left edge";
+    root = nullptr;
+    area = nullptr;
+}
+
 // What is drawn when the tabs do not fit: the selected tab's whole content shows, wherever it
 // lies, beside the stacks at the edges and not inside them. The newest tab at the far right
 // end, as opening a file makes it, a tab chosen to the left of the shown part and one to its

@@ -57,14 +57,15 @@ void TextBufferView::setSettings(SP<settings> s) {
 
 void TextBufferView::applySettings() {
     if (!settings_) return;
-    buffer_->applySettings(*settings_);
+    if (applies_buffer_settings_) buffer_->applySettings(*settings_);
     const bool wrapped = style_.layout.word_wrap;
     if (services_)
         services_->applyStyle(style_, *settings_, canvas_, buffer_->syntaxLoader(), buffer_->stylerManager());
     TokenStorage& storage = buffer_->storage();
-    if (!style_.layout.syntax.empty() && buffer_->syntaxLoader())
+    if (applies_buffer_settings_ && !style_.layout.syntax.empty() && buffer_->syntaxLoader())
         storage.setSyntax(buffer_->syntaxLoader()->getSyntax(style_.layout.syntax));
-    if (services_) storage.setStyler(services_->stylerForScheme(buffer_->stylerManager(), style_.layout.color_scheme));
+    if (applies_buffer_settings_ && services_)
+        storage.setStyler(services_->stylerForScheme(buffer_->stylerManager(), style_.layout.color_scheme));
     releaseRenderer();
     ensureRenderer();
     if (!wrapped && style_.layout.word_wrap && viewport_position_.x != 0.0) setViewportX(0.0, false);

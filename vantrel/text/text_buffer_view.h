@@ -45,6 +45,9 @@ public:
 
     void setSettings(SP<settings> s);
     void applySettings();
+    // Off for a view that only shows the buffer (the minimap): its settings then leave the
+    // buffer's own settings, syntax and styler to the views that edit it.
+    void setAppliesBufferSettings(bool on) { applies_buffer_settings_ = on; }
 
     // The selection's regions; mutableSel breaks the buffer's coalescing first.
     const RegionSet& sel() const;
@@ -163,6 +166,7 @@ private:
     SP<TextBuffer> buffer_;
     std::map<std::string, std::string> status_entries_;
     SP<settings> settings_;
+    bool applies_buffer_settings_ = true;
     vec2 viewport_position_;
     vec2 displayed_position_;
     float zoom_ = 1.0f;

@@ -49,8 +49,10 @@ bool setting_true(const TextBufferView& view, const char* key, bool fallback) {
 
 // ---- construction
 
-vantrel_minimap_control::vantrel_minimap_control(SP<TextBufferView> main_view, Canvas* canvas, ViewServices* services)
-    : main_view_(std::move(main_view)), canvas_(canvas) {
+vantrel_minimap_control::vantrel_minimap_control(SP<TextBufferView> main_view, Canvas* canvas, ViewServices* services,
+                                                 SP<settings> own_layer)
+    : main_view_(std::move(main_view)), mini_settings_(new settings), own_layer_(std::move(own_layer)),
+      canvas_(canvas) {
     control::set_theme_class(this, "minimap_control");
     TextBuffer* b = main_view_->buffer();
     addEveryLoadListener(*b, this, [this] { control::invalidate(this); });
@@ -58,13 +60,23 @@ vantrel_minimap_control::vantrel_minimap_control(SP<TextBufferView> main_view, C
     b->addUndoListener(this, [this] { control::invalidate(this); });
 
     mini_view_ = b->createView(canvas, services);
-    mini_view_->setSettings(main_view_->viewSettings());
+    // The buffer takes its settings from the views that edit it, not from the minimap's file.
+    mini_view_->setAppliesBufferSettings(false);
+    stack_settings();
+    mini_view_->setSettings(mini_settings_);
     mini_view_->shareSelection(main_view_.get());
     update_zoom();
     mini_view_->addRedrawListener(this, [this] { control::invalidate(this); });
     mini_view_->addLayoutListener(this, [this] { control::invalidate(this); });
 
     if (vantrel_text_control* owner = main_view_->owner_control; owner && !owner->minimap) owner->minimap = this;
+}
+
+void vantrel_minimap_control::stack_settings() {
+    stacked_main_ = main_view_->viewSettings().get();
+    mini_settings_->clear_parents();
+    mini_settings_->add_parent(main_view_->viewSettings());
+    mini_settings_->add_parent(own_layer_);
 }
 
 void vantrel_minimap_control::tear_down() {
@@ -76,6 +88,8 @@ void vantrel_minimap_control::tear_down() {
     main_view_->buffer()->removeListener(this);
     mini_view_->removeListener(this);
     main_view_->removeListener(this);
+    // The file's chain lives on: it must not keep telling a gone minimap.
+    mini_settings_->clear_parents();
 }
 
 void vantrel_minimap_control::destroy() {
@@ -139,8 +153,10 @@ rect vantrel_minimap_control::main_viewport_rect(vec2 origin) {
 }
 
 void vantrel_minimap_control::sync() {
-    if (main_view_->viewSettings().get() != mini_view_->viewSettings().get())
-        mini_view_->setSettings(main_view_->viewSettings());
+    if (main_view_->viewSettings().get() != stacked_main_) {
+        stack_settings();
+        mini_view_->applySettings();
+    }
     update_zoom();
     const double main_height = main_view_->layoutExtent().y, main_viewport = main_view_->viewport_size.y;
     double scroll = 0.0;

@@ -13,14 +13,18 @@
 
 class Canvas;
 class TextBufferView;
+class settings;
 class ViewServices;
 
 class vantrel_minimap_control : public control {
 public:
-    // The minimap view shares the main view's buffer, settings and selection (so its folds), and
-    // draws through the canvas, which a paint scales when it is the platform canvas. A main view
-    // shown by a text control tells that control to sync the minimap after its viewport moves.
-    vantrel_minimap_control(SP<TextBufferView> main_view, Canvas* canvas, ViewServices* services = nullptr);
+    // The minimap view shares the main view's buffer and selection (so its folds), and draws
+    // through the canvas, which a paint scales when it is the platform canvas. Its settings are
+    // its own object over the main view's settings and then own_layer (the minimap's settings
+    // file, which thus wins; may be null). A main view shown by a text control tells that
+    // control to sync the minimap after its viewport moves.
+    vantrel_minimap_control(SP<TextBufferView> main_view, Canvas* canvas, ViewServices* services = nullptr,
+                            SP<settings> own_layer = nullptr);
     ~vantrel_minimap_control() override;
 
     // "vantrel_minimap_control" below "control": "viewport_color" and "viewport_opacity".
@@ -37,8 +41,9 @@ public:
     // Layout units per minimap pixel: half the main view's line height.
     float zoom() const;
 
-    // Follows the main view: layout width, zoom, and the minimap's own scroll, which puts the
-    // main view's scroll fraction at the same fraction of the minimap's overflow.
+    // Follows the main view: its settings object, layout width, zoom, and the minimap's own
+    // scroll, which puts the main view's scroll fraction at the same fraction of the minimap's
+    // overflow.
     void sync();
 
     // The part the main view shows, in minimap pixels, of a rectangle whose top-left is origin;
@@ -57,11 +62,16 @@ protected:
 
 private:
     void tear_down();
+    // Stacks the main view's current settings object and the own layer under the minimap's.
+    void stack_settings();
     void update_zoom();
     void pointer_moved(const px_event& event);
 
     SP<TextBufferView> mini_view_;
     SP<TextBufferView> main_view_;
+    SP<settings> mini_settings_;              // the minimap view's settings object
+    SP<settings> own_layer_;                  // the minimap's settings file, or null
+    const settings* stacked_main_ = nullptr;  // the main view's settings object stacked now
     Canvas* canvas_;
     color viewport_color_ = color::from_rgba(68, 68, 68, 96);
     float viewport_opacity_ = 1.0f;

@@ -5,6 +5,7 @@
 #include "vantrel/text/text_buffer.h"
 #include "vantrel/text/text_buffer_view.h"
 #include "vantrel/ui/clipboard_commands.h"
+#include "vantrel/ui/comment_commands.h"
 #include "vantrel/ui/completion_commands.h"
 #include "vantrel/ui/edit_commands.h"
 #include "vantrel/ui/macros.h"
@@ -78,6 +79,7 @@ const registry_entry registry[] = {
     {make_join_lines_command, false},
     {make<close_tag_command>, false},
     {make_fold_tag_attributes_command, true},
+    {make<toggle_comment_command>, false},
     {make<insert_snippet_command>, false},
     {make<next_field_command>, false},
     {make<prev_field_command>, false},

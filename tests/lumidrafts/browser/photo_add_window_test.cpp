@@ -1,5 +1,6 @@
 #include "lumidrafts/browser/photo_add_dlg.h"
 
+#include "lumidrafts/browser/shell_namespace.h"
 #include "lumidrafts/common/framework_seams.h"
 #include "lumidrafts/common/langs.h"
 #include "lumidrafts/common/options.h"
@@ -103,6 +104,29 @@ TEST_F(PhotoAddWindowTest, OkGivesTheSelectionInSelectionOrderAndTheFolder) {
     AfxSetDialogTestHook([](CDialog&) { return IDOK; });
     ASSERT_EQ(none.DoModal(), IDOK);
     EXPECT_TRUE(none.GetResults().empty());
+}
+
+// The path label shows the folder's names from the places down with "/" between them, also after
+// another folder is chosen in the tree; the current folder stays the display path it was.
+TEST_F(PhotoAddWindowTest, ThePathLabelShowsTheNamesWithSlashes) {
+    std::string shown = ShellRootName() + "/File System";
+    for (const auto& part : std::filesystem::path(photos.path()).relative_path()) shown += "/" + part.string();
+    CPhotoAddDlg dialog(photos.path(), false, &top);
+    Prepare(dialog);
+    std::string first, second, current;
+    AfxSetDialogTestHook([&](CDialog&) {
+        dialog.GetDlgItem(CPhotoAddDlg::kPathId)->GetWindowText(first);
+        dialog.GetTree().SelectFolder(photos / "empty");
+        AfxPumpPending();
+        dialog.GetDlgItem(CPhotoAddDlg::kPathId)->GetWindowText(second);
+        current = dialog.GetCurrentFolder();
+        return IDCANCEL;
+    });
+    dialog.DoModal();
+    EXPECT_EQ(first, shown);
+    EXPECT_EQ(second, shown + "/empty");
+    EXPECT_EQ(SplitDisplayPath(current).back(), "empty");
+    EXPECT_NE(current.find('\\'), std::string::npos);
 }
 
 TEST_F(PhotoAddWindowTest, SingleSelectionHidesTheHint) {

@@ -11,9 +11,10 @@
 #   until_shown CMD... grabs the screen until the command (given the shot) succeeds
 #   settled [WINDOW]   waits until the screen (or the window) stays as it is between two pictures
 #   drawn WINDOW       waits until a window just shown has been painted
+#   painted WINDOW     whether the window stands painted now (no wait)
 #   other_window ID... a shown window of the demo that is none of the given ones
 #   geometry [WINDOW]  the client area of the window ($window by default): $wx, $wy, $ww, $wh
-#   start_window_manager   openbox, when installed, once it runs
+#   start_window_manager   openbox, when installed, once it manages windows
 command -v xdotool >/dev/null || { echo "$me: xdotool is missing (scripts/install-deps)"; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/$me-XXXXXX")
@@ -117,6 +118,17 @@ drawn() {
   done
   die "window $1 was never drawn"
 }
+# Whether the window stands on the screen painted now: viewable, more than one colour in it, and
+# the same picture twice a fifth of a second apart. Unlike drawn it does not wait, and a window
+# that went is not painted.
+painted() {
+  local first second
+  first=$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | tee "$scratch/window.ppm" | md5sum)
+  sleep 0.2
+  second=$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | md5sum)
+  [ "$first" = "$second" ] && [ "$(ppmhist -noheader "$scratch/window.ppm" 2>/dev/null | wc -l)" -gt 1 ] &&
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
 # A window of the demo that is shown, can be drawn on and is none of the given ones (empty when
 # there is none).
 other_window() {
@@ -143,14 +155,23 @@ shot() {
 }
 start_window_manager() {
   command -v openbox >/dev/null || return 0
-  openbox >/dev/null 2>&1 &
+  openbox >"$scratch/window_manager" 2>&1 &
   wm_pid=$!
   # The demo's windows come up managed: a manager still starting would take them over later and
-  # drop the focus the input goes to.
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # drop the focus the input goes to. The root window's _NET_SUPPORTING_WM_CHECK alone says
+  # nothing: a manager that ended (another script's, on the same display) leaves it behind. The
+  # one started here runs, and the window the property names exists and names itself.
+  local i check
+  for ((i = 0; i < 600; i++)); do
+    kill -0 "$wm_pid" 2>/dev/null || die "the window manager ended as it started: $(cat "$scratch/window_manager")"
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    if [ -n "$check" ] &&
+      [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')" = "$check" ]; then
+      return 0
+    fi
     sleep 0.1
   done
+  die "the window manager never came up"
 }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

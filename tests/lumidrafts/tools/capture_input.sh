@@ -29,7 +29,7 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
 demo_pid=$!
 
 told '^ready '
-read -r _ _ region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y tool <<<"$reply"
+read -r _ picker region_x region_y clip_x clip_y edit_x edit_y dropper_x dropper_y mag_x mag_y tool <<<"$reply"
 # The capture tool leaves the screen while the user picks and comes back after: a click before
 # it is back would miss its buttons.
 tool_back() {
@@ -40,7 +40,8 @@ tool_back() {
   done
   die "the capture tool never came back"
 }
-sleep 0.5
+# The first click goes to the capture tool once it has been painted: before that it takes none.
+drawn "$tool"
 keep_shot "$base-tools.png"
 
 # The target: red from x 700 to 849, blue from 850 to 999, y 420 to 519.
@@ -49,9 +50,9 @@ mark() {  # X1 Y1 X2 Y2 [SHOT]
   click "$region_x" "$region_y"
   told '^picking$'
   xdotool mousemove "$1" "$2" click 1
-  sleep 0.3
+  told "^started $1 $2\$"
   xdotool mousemove "$3" "$4"
-  sleep 0.3
+  told "^corner $3 $4\$"
   [ -n "${5:-}" ] && keep_shot "$5"
   xdotool click 1
   told '^released$'
@@ -67,7 +68,7 @@ tool_back
 click "$region_x" "$region_y"
 told '^picking$'
 xdotool mousemove 750 450 click 1
-sleep 0.3
+told '^started 750 450$'
 xdotool key Escape
 told '^released$'
 tool_back
@@ -76,19 +77,30 @@ expect '^(output|captured) ' '^output 0$'
 click "$edit_x" "$edit_y"
 expect '^(output|captured) ' '^output 1$'
 
-# The eyedropper dragged over red onto blue, then a click on the magnifier picks the colour.
+# The eyedropper dragged over red onto blue, then a click on the magnifier picks the colour. Each
+# move waits until the eyedropper holds the screen and has looked at the last place: a move made
+# before it holds the screen reaches it never.
+# The picker is made the active window first, as a click on it would: the press then goes to the
+# picker alone, with no click of the manager's focusing it on the way.
+xdotool windowactivate --sync "$picker" >/dev/null 2>&1
+for ((i = 0; i < 600; i++)); do
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$picker" ] && break
+  sleep 0.1
+done
 xdotool mousemove "$dropper_x" "$dropper_y" mousedown 1
-sleep 0.3
+told '^dragging$'
 xdotool mousemove 760 470
-sleep 0.3
+told '^looking ff0000$'
 xdotool mousemove 925 470
-sleep 0.5
+told '^looking 0000ff$'
 keep_shot "$base-dropper.png"
 xdotool mouseup 1
+told '^dropped$'
+
 expect '^colour ' '^colour 0000ff$'
 click "$mag_x" "$mag_y"
 expect '^picked ' '^picked 0000ff 0000ff$'
-sleep 0.3
+[ -z "$keep" ] || settled
 keep_shot "$keep"
 
 if [ "$failures" -ne 0 ]; then

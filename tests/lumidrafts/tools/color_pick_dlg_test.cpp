@@ -1,5 +1,6 @@
 #include "lumidrafts/tools/color_pick_dlg.h"
 
+#include "lumidrafts/effects/bitmap_ex.h"
 #include "lumidrafts/platform/clipboard.h"
 #include "lumidrafts/platform/global_memory.h"
 #include "lumidrafts/tools/color_pick.h"
@@ -23,6 +24,12 @@ std::string ClipboardText() {
     return text;
 }
 
+// The program's own button pictures, as the program loads them.
+HBITMAP LoadButtonPicture(UINT id) {
+    BitmapEx bitmap;
+    return bitmap.LoadBitmapResource(static_cast<uint16_t>(id)) ? bitmap.CreateHBITMAP() : nullptr;
+}
+
 const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 const RECT kStripes{300, 300, 600, 400};  // red, green, blue, 100 pixels each
 
@@ -32,6 +39,7 @@ protected:
         ScreenWindowTest::SetUp();
         if (IsSkipped()) return;
         options->colorPickerSoundOn = false;
+        AfxSetBitmapResourceLoader(LoadButtonPicture);
         ShowStripes(kStripes, {kRed, kGreen, kBlue});
         tool = std::make_unique<Dlg>();
         ASSERT_TRUE(tool->Create(Dlg::IDD, nullptr));
@@ -41,6 +49,7 @@ protected:
     void TearDown() override {
         if (tool && tool->GetSafeHwnd() != nullptr) tool->DestroyWindow();
         tool.reset();
+        AfxSetBitmapResourceLoader(nullptr);
         ScreenWindowTest::TearDown();
     }
     // Drags the eyedropper with real input from where it starts to the point and lets go.
@@ -80,6 +89,13 @@ TEST_F(ColorPickWindowTest, ThreePicksLeaveTheHistoryNewestFirstAndTheLastTextOn
     // A history row's copy button puts that row's text out.
     Click(*tool, Dlg::kCopy3Id);
     EXPECT_EQ(ClipboardText(), "ff0000");
+    // The four copy buttons show the copy picture, not a word.
+    for (int id : {Dlg::kCopyId, Dlg::kCopy1Id, Dlg::kCopy2Id, Dlg::kCopy3Id}) {
+        auto* button = dynamic_cast<FooButton*>(tool->GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetTextStyle(), FooButton::TEXT_BITMAP_ONLY) << id;
+        EXPECT_NE(button->GetBitmap(), nullptr) << id;
+    }
 }
 
 TEST_F(ColorPickWindowTest, TheMagnifierShowsTheAreaAroundThePointerAndStaysOnTheScreenAtTheCorner) {

@@ -30,7 +30,8 @@ demo_name=multi_tools_demo
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
 # Waits until a message box has the focus (another window than the given one, than the box
 # answered before and than the last dialog, which may still hold the focus while it closes) and
-# answers it with Return, its first button.
+# has been painted (a progress window may hold the focus for a moment and go), and answers it
+# with Return, its first button.
 last_box=
 dialog_line=
 answer_box() {
@@ -38,9 +39,9 @@ answer_box() {
   closing=$(awk '{print $3}' <<<"$dialog_line")
   for ((i = 0; i < 600; i++)); do
     active=$(xdotool getactivewindow 2>/dev/null)
-    if [ -n "$active" ] && [ "$active" != "$1" ] && [ "$active" != "$last_box" ] && [ "$active" != "$closing" ]; then
+    if [ -n "$active" ] && [ "$active" != "$1" ] && [ "$active" != "$last_box" ] && [ "$active" != "$closing" ] &&
+      painted "$active"; then
       last_box=$active
-      sleep 0.3
       xdotool key Return
       return 0
     fi
@@ -68,14 +69,33 @@ start_demo() {
   told '^ready '
   ready=$reply
 }
+# Waits for the dialog line matching the pattern and until that dialog has been painted (it takes
+# no clicks before); the line goes to $dialog_line.
+dialog_shown() {
+  told "$1"
+  dialog_line=$reply
+  drawn "$(awk '{print $3}' <<<"$dialog_line")"
+}
+# A popup menu just told ("menu open") has been painted: it takes no clicks before, and a click
+# outside it closes it.
+menu_drawn() {
+  local i menu
+  for ((i = 0; i < 600; i++)); do
+    menu=$(other_window "$window_xid")
+    [ -n "$menu" ] && { drawn "$menu"; return 0; }
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for its menu)"
+    sleep 0.1
+  done
+  die "the menu never showed"
+}
 # All photos of the add dialog chosen.
 add_all() {
-  told '^dialog add '
-  dialog_line=$reply
+  dialog_shown '^dialog add '
   coords 1306
   click "$x" "$y"
   xdotool key ctrl+a
-  sleep 0.3
+  # The list shows every photo selected before OK is clicked.
+  settled "$(awk '{print $3}' <<<"$dialog_line")"
   coords 1
   click "$x" "$y"
   expect '^photos ' '^photos 3$'
@@ -97,20 +117,20 @@ read -r _ window_xid add_x add_y side_x side_y tile_x tile_y save_x save_y <<<"$
 click "$add_x" "$add_y"
 told '^menu open'
 read -r _ _ item_x item_y _ <<<"$reply"
-sleep 0.3
+menu_drawn
 click "$item_x" "$item_y"
 add_all
 click "$side_x" "$side_y"
 told '^layout 1 '
 click "$tile_x" "$tile_y"
 told '^layout 2 '
-sleep 0.3
+settled "$window_xid"
 click "$save_x" "$save_y"
 expect '^dialog file ' '^dialog file .+'
 # The file holds the canvas the page shows.
 expect '^saved ' "^saved $scratch/kept/combined\\.png ([0-9]+ x [0-9]+) canvas \\1\$"
 full_width=$(awk '{print $3}' <<<"$reply")
-sleep 0.3
+[ -z "$keep" ] || settled
 keep_shot "$keep"
 
 # The ratio edit checks its number when it is left: 50 typed sets the ratio at once, and the edit
@@ -170,7 +190,7 @@ for name in ${names#names }; do
 done
 [ -f "$scratch/renamed/harbour.jpg" ] && fail "harbour.jpg kept its name"
 focus_back "$window_xid"
-sleep 0.3
+[ -z "$keep" ] || settled
 keep_shot "$base-renamed.png"
 # Rollback, answered yes, then its completion message: the old names again.
 click "$rollback_x" "$rollback_y"
@@ -189,11 +209,10 @@ add_all
 type_into "$columns_x" "$columns_y" 3
 type_into "$rows_x" "$rows_y" 2
 expect '^tiles 100 100$' '.'
-sleep 0.3
+[ -z "$keep" ] || settled
 keep_shot "$base-splitter.png"
 click "$split_x" "$split_y"
-told '^dialog output '
-dialog_line=$reply
+dialog_shown '^dialog output '
 coords 1
 click "$x" "$y"
 # "Conversion Completed" once the tiles are written.
@@ -207,13 +226,10 @@ count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
 cp "$scratch/photos/harbour.jpg" "$scratch/photos/output/harbour_002.jpg"
 focus_back "$window_xid"
 click "$split_x" "$split_y"
-told '^dialog output '
-dialog_line=$reply
+dialog_shown '^dialog output '
 coords 1
 click "$x" "$y"
-told '^dialog overwrite '
-dialog_line=$reply
-sleep 0.3
+dialog_shown '^dialog overwrite '
 keep_shot "$base-overwrite.png"
 coords 1471
 click "$x" "$y"

@@ -74,7 +74,9 @@ protected:
         px_set_menu_delegate(delegate_);
         px_menu_item root;
         root.children = {file_menu(), item("Edit", "", "E")};
-        root.children[1].children = {item("Undo", "undo", "U")};
+        px_menu_item recent = item("Recent", "", "R");
+        recent.children = {item("One", "open_one", "O"), item("Two", "open_two", "T")};
+        root.children[1].children = {item("Undo", "undo", "U"), recent};
         px_set_menu_bar(root, nullptr);
         handler_ = new recording_handler(&events_);
         handler_->on_paint = [this](px_render_context*, const rect&) { drawn_ = true; };
@@ -167,6 +169,48 @@ TEST_F(gtk_menu, the_bar_asks_the_delegate_each_time_a_menu_opens_and_hidden_ite
     close_menus();
 }
 
+// The bar's menus get their entries after the window's first frames; each shows the same
+// entries whether it opens before that or after.
+TEST_F(gtk_menu, every_menu_of_the_bar_gets_its_entries_after_the_first_frames_or_when_it_first_opens) {
+    GtkWidget* edit = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top_item(1)));
+    ASSERT_TRUE(edit);
+    auto recent = [&] { return gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(edit)[1])); };
+    gtk_widget_mnemonic_activate(top_item(1), FALSE);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(edit); }));
+    EXPECT_EQ(shown(edit), "_Undo; _Recent");
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(edit), children(edit)[1]);
+    g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
+    EXPECT_EQ(shown(recent()), "_One; _Two");
+    // Filled as it opened, the menu has the size it has at any later opening.
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(recent()) > 1; }));
+    const int first_height = gtk_widget_get_allocated_height(recent());
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
+    ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(edit); }));
+    gtk_widget_mnemonic_activate(top_item(1), FALSE);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(edit); }));
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(edit), children(edit)[1]);
+    g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(recent()) > 1; }));
+    EXPECT_EQ(gtk_widget_get_allocated_height(recent()), first_height);
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
+    ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(edit); }));
+
+    // A new bar, left unopened: its menus are filled all the same, nested ones too.
+    px_menu_item root;
+    root.children = {file_menu()};
+    px_menu_item more = item("More", "", "M");
+    more.children = {item("Deep", "deep")};
+    root.children[0].children.push_back(more);
+    px_set_menu_bar(root, nullptr);
+    ASSERT_TRUE(run_until([&] { return children(file_submenu()).size() == 7; }));
+    GtkWidget* nested = gtk_menu_item_get_submenu(GTK_MENU_ITEM(children(file_submenu())[6]));
+    ASSERT_TRUE(nested);
+    ASSERT_TRUE(run_until([&] { return children(nested).size() == 1; }));
+    EXPECT_FALSE(gtk_widget_get_mapped(file_submenu()));
+}
+
 TEST_F(gtk_menu, a_chosen_item_runs_its_command_through_the_delegate_after_the_menu_closes) {
     open_file_menu();
     std::vector<GtkWidget*> entries = children(file_submenu());
@@ -254,6 +298,39 @@ TEST_F(gtk_menu, a_new_description_rebuilds_the_bar) {
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(gtk_bin_get_child(GTK_BIN(tops[0])))), "<u>V</u>iew");
     px_set_menu_bar(px_menu_item(), nullptr);
     EXPECT_FALSE(px_gtk_menu_bar(window_));
+}
+
+// A description that comes while a menu of the bar is open (menus load after the first window
+// shows) leaves that menu open and working; the bar follows it once the menu closes.
+TEST_F(gtk_menu, a_new_description_waits_while_a_menu_of_the_bar_is_open) {
+    open_file_menu();
+    GtkWidget* open_menu = file_submenu();
+    px_menu_item root;
+    root.children = {file_menu(), item("Edit", "", "E"), item("View", "", "V")};
+    root.children[0].children[0] = item("Fresh", "fresh_file", "F");
+    root.children[2].children = {item("Zoom", "zoom")};
+    px_set_menu_bar(root, new arena(64));
+    // Some turns of the loop, as the user would keep looking at it.
+    for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+    ASSERT_EQ(file_submenu(), open_menu) << "the bar was rebuilt under its open menu";
+    EXPECT_TRUE(gtk_widget_get_mapped(open_menu)) << "the open menu closed";
+    EXPECT_EQ(children(GTK_WIDGET(px_gtk_menu_bar(window_))).size(), 2u);
+
+    // Its items still run their commands, after which the bar is the new one.
+    std::vector<GtkWidget*> entries = children(open_menu);
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(open_menu), entries[0], TRUE);
+    ASSERT_TRUE(run_until([&] { return !ran_.empty(); }));
+    EXPECT_EQ(ran_, (std::vector<std::string>{"new_file"}));
+    ASSERT_TRUE(run_until([&] { return children(GTK_WIDGET(px_gtk_menu_bar(window_))).size() == 3u; }));
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(gtk_bin_get_child(GTK_BIN(top_item(2))))), "<u>V</u>iew");
+    open_file_menu();
+    EXPECT_EQ(shown(file_submenu()).rfind("_Fresh; -", 0), 0u) << shown(file_submenu());
+    close_menus();
+
+    // With no menu open a description applies at once.
+    root.children.pop_back();
+    px_set_menu_bar(root, nullptr);
+    EXPECT_EQ(children(GTK_WIDGET(px_gtk_menu_bar(window_))).size(), 2u);
 }
 
 TEST_F(gtk_menu, alt_with_a_mnemonic_letter_opens_its_menu_unless_the_handler_takes_the_key) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "development_layout.h"
@@ -267,6 +269,83 @@ TEST_F(menu_run, the_line_endings_tick_follows_the_file_shown_after_the_preferen
     key(w, "ctrl+s");
     EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(file) == "one\r\ntwo\r\nthree"; }, 30s))
         << "the file holds '" << support::temp_dir::read(file) << "'";
+    close_and_check_exit(w);
+}
+
+// A menu the user opens right after the window shows, while the program still builds the menus
+// it makes (and rebuilds its bar with them), stays open, also while a menu file changes; the bar
+// takes that change once the menu is closed.
+TEST_F(menu_run, a_menu_opened_right_after_start_stays_open) {
+    const development_layout layout = make_development_layout(home.path());
+    ASSERT_EQ(layout.error, "");
+    const std::string file = home / "notes.txt";
+    support::temp_dir::write(file, "notes\n");
+    pid = start_program(layout.program, {"--debug", file}, env(), home / "out", home / "err");
+    Window w = 0;
+    ASSERT_TRUE(wait_for([&] { return ((w = x.window_of(pid)) != 0 && x.managed(w)) || exited(); })) << err();
+    ASSERT_FALSE(exited()) << err();
+    // The user's click comes half a second after the window showed.
+    const auto mapped = std::chrono::steady_clock::now();
+    size_t captions = 0;
+    ASSERT_TRUE(wait_for([&] { return (captions = bar_captions(w).size()) >= 5; }, 20s)) << err();
+    while (std::chrono::steady_clock::now() < mapped + 500ms) std::this_thread::sleep_for(5ms);
+    xdotool({"mousemove", "--window", std::to_string(w), "18", "12"});
+    xdotool({"click", "1"});
+    Window menu = 0;
+    ASSERT_TRUE(wait_for(
+        [&] {
+            const std::vector<Window> all = x.pop_ups();
+            return all.size() == 1 && (menu = all.front()) != 0;
+        },
+        20s))
+        << "the File menu did not open\n"
+        << err();
+    auto still_open = [&] {
+        const std::vector<Window> all = x.pop_ups();
+        return all.size() == 1 && all.front() == menu;
+    };
+    // Open two seconds later, the same menu all along.
+    const auto opened = std::chrono::steady_clock::now();
+    bool stayed = true;
+    while (stayed && std::chrono::steady_clock::now() < opened + 2s) {
+        stayed = still_open();
+        std::this_thread::sleep_for(20ms);
+    }
+    shot("MENU_SHOTS", "file_menu_right_after_start");
+    ASSERT_TRUE(stayed) << "the File menu closed by itself\n" << err();
+
+    // The User package's menu file adds a menu while the File menu is open; its Preferences,
+    // changed at the same time, show when the change has been read (a larger font beside the
+    // menu).
+    auto text_area = [&] {
+        const window_pixels p = pixels_of(x.display(), w);
+        std::vector<unsigned long> out;
+        for (int y = 60; y < std::min(p.height, 140); ++y)
+            for (int x = p.width / 2; x < p.width; ++x) out.push_back(p.at(x, y));
+        return out;
+    };
+    const std::vector<unsigned long> old_text = text_area();
+    support::temp_dir::write(layout.user_package + "/Main.quillet-menu",
+                             R"([{"caption": "Zebra", "children": [{"caption": "Zoom", "command": "zoom"}]}])");
+    support::temp_dir::write(layout.user_package + "/Preferences.quillet-settings", "{\"font_size\": 15}");
+    bool read = false;
+    stayed = true;
+    const auto written = std::chrono::steady_clock::now();
+    while (stayed && std::chrono::steady_clock::now() < written + 60s) {
+        read = read || text_area() != old_text;
+        stayed = still_open();
+        if (read && std::chrono::steady_clock::now() > written + 3s) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    shot("MENU_SHOTS", "file_menu_open_while_the_menus_change");
+    EXPECT_TRUE(read) << "the new font never showed\n" << err();
+    EXPECT_TRUE(stayed) << "the File menu closed when the menu file changed\n" << err();
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(wait_for([&] { return x.pop_ups().empty(); }, 20s));
+    EXPECT_TRUE(wait_for([&] { return bar_captions(w).size() == captions + 1; }, 60s))
+        << bar_captions(w).size() << " captions\n"
+        << err();
+    shot("MENU_SHOTS", "bar_after_the_menu_closed");
     close_and_check_exit(w);
 }
 

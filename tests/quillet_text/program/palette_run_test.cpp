@@ -52,7 +52,7 @@ struct palette_run : program_fixture {
     }
 };
 
-TEST_F(palette_run, settings_replace_and_wrap_each_find_rows) {
+TEST_F(palette_run, settings_replace_wrap_and_comment_each_find_rows) {
     const std::string file = home / "notes.txt";
     support::temp_dir::write(file, "notes\n");
     Window w = open_window(QUILLET_TEXT_PROGRAM, {file});
@@ -63,13 +63,39 @@ TEST_F(palette_run, settings_replace_and_wrap_each_find_rows) {
     // A query that names nothing: the palette is its input field alone, in its frame.
     const int nothing = palette_height(palette_with(w, "qjxzv"));
     ASSERT_GT(nothing, 0);
-    for (const char* query : {"settings", "replace", "wrap"}) {
+    // "comment" also matches Tools: Command Palette by its letters; it must find the comment
+    // commands besides.
+    const std::vector<std::pair<const char*, int>> queries = {
+        {"settings", 1}, {"replace", 1}, {"wrap", 1}, {"comment", 2}};
+    for (const auto& [query, least] : queries) {
         SCOPED_TRACE(query);
         // A row is more than 20 pixels high.
         const int rows = palette_height(palette_with(w, query));
-        EXPECT_GT(rows, nothing + 20) << "no rows below the query: the palette is " << rows << " pixels high, "
-                                      << nothing << " without rows";
+        EXPECT_GT(rows, nothing + 20 * least) << "fewer than " << least << " rows below the query: the palette is "
+                                              << rows << " pixels high, " << nothing << " without rows";
     }
+    close_and_check_exit(w);
+}
+
+// The keys of Edit › Comment reach the command with the markers of the file's language.
+TEST_F(palette_run, comment_keys_toggle_line_and_block_comments) {
+    const std::string file = home / "main.cpp";
+    support::temp_dir::write(file, "int a = 1;\nint b = 2;\n");
+    Window w = open_window(QUILLET_TEXT_PROGRAM, {file});
+    ASSERT_NE(w, 0u) << err();
+    ASSERT_TRUE(shows_whole_text(w, "int a = 1;\nint b = 2;\n")) << err();
+    // Select All leaves the empty last line out of the comment.
+    key(w, "ctrl+a");
+    key(w, "ctrl+slash");
+    EXPECT_TRUE(shows_whole_text(w, "// int a = 1;\n// int b = 2;\n")) << x.clipboard();
+    key(w, "ctrl+End");
+    shot("PALETTE_SHOTS", "commented");
+    key(w, "ctrl+a");
+    key(w, "ctrl+slash");
+    EXPECT_TRUE(shows_whole_text(w, "int a = 1;\nint b = 2;\n")) << x.clipboard();
+    key(w, "ctrl+Home");
+    key(w, "ctrl+shift+slash");
+    EXPECT_TRUE(shows_whole_text(w, "/*int a = 1;*/\nint b = 2;\n")) << x.clipboard();
     close_and_check_exit(w);
 }
 

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "development_layout.h"
 #include "program_fixture.h"
@@ -183,6 +185,70 @@ TEST_F(plugin_wait_run, keys_typed_while_plugin_host_dies_in_a_command_reach_the
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(plugin_exit_text, first + 1), std::string::npos) << "told twice\n" << log;
     x.request_close(window);
+    const bool done = wait_for([&] { return exited(); });
+    ASSERT_TRUE(done) << err();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();
+}
+
+// The processes of plugin_host that the program started and that still run (a killed one the
+// program has not reaped yet counts as gone).
+std::vector<pid_t> running_plugin_hosts(pid_t editor) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const fs::directory_entry& e : fs::directory_iterator("/proc", error)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "pid (comm) state ppid ...": the name may hold blanks, so the fields after it are read
+        // from its closing parenthesis.
+        const std::string stat = support::temp_dir::read(e.path().string() + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+        if (stat.substr(open + 1, close - open - 1) == "plugin_host" && parent == editor && state != 'Z')
+            found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+// A User plugin that loops at import without ever sleeping: once the user is told that plugins
+// are unavailable, plugin_host is ended rather than left spinning for the rest of the run, and the
+// editor goes on taking keys.
+TEST_F(plugin_typing_run, a_plugin_that_never_ends_loading_gets_plugin_host_ended_after_the_message) {
+    support::temp_dir::write(user_package + "/busy.py", "while True: pass\n");
+    const std::string file = home / "notes.txt";
+    support::temp_dir::write(file, "one");
+    std::vector<std::string> environment = env();
+    environment.push_back("QUILLET_TEXT_PLUGIN_LOAD_LIMIT_MS=1500");
+    pid = start_program(program, {"--debug", file}, environment, home / "out", home / "err");
+    Window w = 0;
+    ASSERT_TRUE(wait_for([&] { return ((w = x.window_of(pid)) != 0 && x.managed(w)) || exited(); }));
+    ASSERT_FALSE(exited()) << err();
+    ASSERT_TRUE(wait_for([&] { return !running_plugin_hosts(pid).empty() || exited(); }, 60s)) << err();
+    Window box = 0;
+    ASSERT_TRUE(wait_for([&] { return (box = x.window_of(pid, "Quillet Text")) != 0 || exited(); }, 120s)) << err();
+    ASSERT_FALSE(exited()) << err();
+    const auto told = std::chrono::steady_clock::now();
+    shot("still_loading_message");
+    EXPECT_TRUE(log_has("Plugins are unavailable: Packages/User/busy.py is still loading")) << err();
+    const bool ended = wait_for([&] { return running_plugin_hosts(pid).empty(); }, 10s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - told).count();
+    EXPECT_TRUE(ended && seconds <= 2.0) << "plugin_host still runs " << seconds << " s after the message\n" << err();
+    xdotool({"windowactivate", "--sync", std::to_string(box)});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_for([&] { return x.window_of(pid, "Quillet Text") == 0; }, 30s));
+
+    // The editor still takes keys: typed and saved.
+    ASSERT_TRUE(loaded(w, file)) << err();
+    key(w, "ctrl+End");
+    xdotool({"type", "--delay", "30", " two"});
+    xdotool({"key", "ctrl+s"});
+    EXPECT_TRUE(wait_for([&] { return support::temp_dir::read(file) == "one two"; }, 30s))
+        << support::temp_dir::read(file) << "\n"
+        << err();
+    EXPECT_EQ(err().find(plugin_exit_text), std::string::npos) << "told twice\n" << err();
+    x.request_close(w);
     const bool done = wait_for([&] { return exited(); });
     ASSERT_TRUE(done) << err();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << err();

@@ -138,8 +138,10 @@ TEST_F(plugin_view_run, a_plugin_command_reads_and_steers_its_view) {
     EXPECT_EQ(member("overwrite"), value(true));
 
     // The command the plugin ran selected the whole text: a copy takes all of it.
+    // The copy is there once the editor has handled the key, which may be after the key was sent.
     key(w, "ctrl+c");
-    EXPECT_EQ(x.clipboard(), support::temp_dir::read(file));
+    const std::string whole = support::temp_dir::read(file);
+    EXPECT_TRUE(wait_for([&] { return x.clipboard() == whole; })) << "the clipboard holds: " << x.clipboard();
 
     x.request_close(w);
     const bool done = wait_for([&] { return exited(); });

@@ -104,9 +104,9 @@ struct real_run : ::testing::Test {
 
     // Waits until the buffer holds the text (a file loads after its tab shows, and keys typed
     // meanwhile do not reach it), then puts the caret at its start.
-    bool buffer_becomes(Window w, const std::string& wanted) {
+    bool buffer_becomes(Window w, const std::string& wanted, std::chrono::seconds limit = std::chrono::seconds(120)) {
         std::string last;
-        const bool ok = wait_for([&] { return (last = buffer_text(w)) == wanted; });
+        const bool ok = wait_for([&] { return (last = buffer_text(w)) == wanted; }, limit);
         key(w, "ctrl+Home");
         EXPECT_TRUE(ok) << "the buffer holds '" << last << "'";
         return ok;
@@ -316,13 +316,17 @@ TEST_F(real_run, ctrl_s_saves_and_an_outside_change_reloads_the_buffer) {
     ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
     ASSERT_TRUE(buffer_becomes(w, "old text\n"));
     type(w, "new ");
+    ASSERT_TRUE(title_becomes(w, file + " \u2022 - Quillet Text")) << x.title(w);
     key(w, "ctrl+s");
+    // The save is over once the title shows the buffer clean again.
+    ASSERT_TRUE(title_becomes(w, file + " - Quillet Text")) << x.title(w);
     expect_file(file, "new old text\n");
 
-    // Written beside and moved over, as other programs save.
+    // Written beside and moved over at once, as other programs save: the buffer shows it soon
+    // (a look at the file that began before the save and saw this one is not lost).
     support::temp_dir::write(file + ".tmp", "changed outside\n");
     ASSERT_EQ(rename((file + ".tmp").c_str(), file.c_str()), 0);
-    ASSERT_TRUE(buffer_becomes(w, "changed outside\n"));
+    ASSERT_TRUE(buffer_becomes(w, "changed outside\n", 3s));
     // The reloaded buffer is clean and saves as itself.
     key(w, "ctrl+End");
     type(w, "more");

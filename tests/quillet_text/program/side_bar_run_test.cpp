@@ -130,6 +130,9 @@ TEST_F(side_bar_run, rename_new_file_and_find_in_folder_from_the_context_menu) {
         << err();
     struct stat st;
     EXPECT_NE(stat((project + "/top.txt").c_str(), &st), 0) << "the old name is still there";
+    // Its tab, open since the click, follows it, as unchanged as the file.
+    EXPECT_TRUE(wait_for([&] { return x.title(w) == project + "/renamed.txt (project) - Quillet Text"; }, 30s))
+        << x.title(w);
 
     // The folder: New File is its first entry, and Save As starts in it.
     rows = labels_once_there(w, 4);

@@ -7,46 +7,17 @@
 #include <vector>
 
 #include "core/utf.h"
-#include "support/shipped_packages.h"
-#include "support/test_settings_files.h"
-#include "text_control_fixture.h"
-#include "ui/name_order.h"
-#include "vantrel/text/meta_info.h"
-#include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax_loader.h"
+#include "shipped_control_fixture.h"
 #include "vantrel/ui/auto_indent.h"
 
 namespace {
 
-struct ShippedIndentation : testing::Test {
-    ShippedIndentation() {
-        support::add_every_shipped_package(packages);
-        manager = std::make_unique<SyntaxManager>(&packages, &settings_files, nullptr);
-        loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
-        meta = std::make_unique<MetaInfoManager>(&packages);
-        buffer = SP<TextBuffer>(new TextBuffer(loader.get(), nullptr, meta.get(), nullptr));
-        control =
-            SP<vantrel_text_control>(new vantrel_text_control(buffer, text_control_environment{}, &canvas, &services));
-        control->view()->setSettings(SP<settings>(new settings(value(value::object_t{}))));
-    }
-
+struct ShippedIndentation : shipped_control_fixture {
     // The indentation the last line of the text should have, typed interactively.
     std::string last_line(const std::string& syntax, const std::string& text) {
-        buffer->storage().setSyntax(loader->getSyntax(syntax));
-        buffer->clear(false);
-        buffer->insertCharacters(0, utf8_to_utf32(text), true);
+        load_text(syntax, utf8_to_utf32(text));
         return utf32_to_utf8(compute_line_indentation(control->view(), buffer->size(), true));
     }
-
-    test_packages packages{compare_package_names};
-    test_settings_files settings_files{packages};
-    std::unique_ptr<SyntaxManager> manager;
-    std::unique_ptr<SyntaxLoader> loader;
-    std::unique_ptr<MetaInfoManager> meta;
-    mock_view_services services;
-    MockCanvas canvas;
-    SP<TextBuffer> buffer;
-    SP<vantrel_text_control> control;
 };
 
 TEST_F(ShippedIndentation, OpenersIndentAndClosersDedent) {

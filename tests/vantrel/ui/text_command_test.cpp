@@ -208,6 +208,7 @@ const std::vector<std::pair<std::string, bool>> kRegistry = {
     {"join_lines", true},
     {"close_tag", true},
     {"fold_tag_attributes", false},
+    {"toggle_comment", true},
     {"insert_snippet", true},
     {"next_field", true},
     {"prev_field", true},
@@ -268,8 +269,8 @@ TEST_F(text_commands, TheRegistryHoldsEveryBuiltInCommandInItsOrderAndWidgetsLea
         all.push_back(name);
         if (widget) in_widgets.push_back(name);
     }
-    ASSERT_EQ(all.size(), 79u);
-    ASSERT_EQ(in_widgets.size(), 61u);
+    ASSERT_EQ(all.size(), 80u);
+    ASSERT_EQ(in_widgets.size(), 62u);
     // A value of another type than boolean counts as false.
     for (const auto& [setting, expected] : std::vector<std::pair<value, std::vector<std::string>*>>{
              {value(false), &all}, {value("yes"), &all}, {value(true), &in_widgets}}) {

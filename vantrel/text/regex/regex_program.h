@@ -60,6 +60,9 @@ enum RegexSearchFlag : uint32_t {
     // asserts a line start first could not match (the same matches, without the line-start gate:
     // for measuring it).
     RegexSearchNoLineStartGate = 4,
+    // A pattern list's new threads run their first steps each time rather than replaying them
+    // from the scratch (the same matches: for tests and measuring).
+    RegexSearchNoStartSteps = 8,
 };
 
 // One entry of a pattern list.
@@ -137,6 +140,9 @@ public:
     // Derived by compile, compileList and read from the fields above; whoever changes those by
     // hand calls deriveStartSkip again (or leaves the default, which skips nothing).
     RegexStartSkip startSkip;
+    // Names this code for the start steps a scratch keeps (see RegexScratch); new with every
+    // deriveStartSkip.
+    uint64_t startId = 0;
 
     // One pattern; options compileDirect selects the plain translation. False on a refusal,
     // with the message, line and column stored where pointers are given.
@@ -182,4 +188,7 @@ struct RegexScratch {
     void* captures = nullptr;           // capture arena
     size_t captureCapacity = 0;         // entries
     std::vector<RegexScratch*> nested;  // lists of look-ahead sub-searches, one per depth
+    // What a thread started at pc 0 of a pattern list does on each ASCII character and set of
+    // position flags, per program: worked out once and replayed (regex_search.cpp).
+    void* startSteps = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -77,6 +79,149 @@ uint32_t nextStamp(RegexScratch& s) {
     }
     return s.stamp;
 }
+
+// A thread started at pc 0 runs the same steps wherever the character and the position flags
+// are the same, until it consumes: the pcs it runs, and the threads it leaves for the next list
+// (their pc, their saves, all at the start position, and whether they marked an end). Replayed
+// only where no thread of higher priority ran one of those pcs in the step, which is the one
+// way the same walk could go otherwise; walks that reach a look-ahead or a match are not kept.
+class StartSteps {
+public:
+    static constexpr uint32_t kUnknown = 0, kNotKept = 1;
+    static constexpr size_t kKeys = 128 << 6;
+
+    // The key of an ASCII character and the position flags, RegexAtRepeatedEmpty included.
+    static uint32_t key(uint32_t c, uint32_t flags) {
+        return c | ((flags & 31) | (flags & RegexAtRepeatedEmpty ? 32 : 0)) << 7;
+    }
+
+    // The walk for key, worked out on first need; null when it is not kept.
+    const uint32_t* walk(const RegexProgram& program, uint32_t key) {
+        // The slots of one set of flags come on first need: a lexer meets only a few sets.
+        std::unique_ptr<uint32_t[]>& group = groups_[key >> 7];
+        if (!group) group = std::make_unique<uint32_t[]>(128);  // all kUnknown
+        uint32_t& slot = group[key & 127];
+        if (slot == kUnknown) slot = work(program, key);
+        return slot == kNotKept ? nullptr : data_.data() + (slot - 2);
+    }
+
+private:
+    uint32_t work(const RegexProgram& program, uint32_t key) {
+        const uint32_t cur = key & 127;
+        const uint32_t flags =
+            ((key >> 7) & 31) | RegexAtMatchStart | (key >> 12 & 1 ? uint32_t(RegexAtRepeatedEmpty) : 0u);
+        const uint32_t* code = program.code.data();
+        const RegexCharSet* sets = program.sets.data();
+        const size_t size = program.code.size();
+        struct probe {
+            uint32_t pc;
+            int32_t saves;  // the last save, -1 for none
+            bool ended;
+        };
+        std::vector<std::pair<int32_t, uint32_t>> saves;  // parent, slot
+        std::vector<uint8_t> ran(size, 0), queued(size, 0);
+        std::vector<uint32_t> visited;
+        std::vector<probe> left, stack;
+        probe t{0, -1, false};
+        for (;;) {
+            uint32_t pc = t.pc;
+            bool alive = true;
+            while (alive) {
+                if (pc >= size || ran[pc]) break;
+                ran[pc] = 1;
+                visited.push_back(pc);
+                const uint32_t w = code[pc];
+                bool consumes = false;
+                switch (static_cast<RegexOpcode>(w & 63)) {
+                case RegexOpChar: alive = cur == (w >> 6), consumes = true, t.pc = pc + 1; break;
+                case RegexOpTestChar: alive = cur == (w >> 6), ++pc; break;
+                case RegexOpAny: consumes = true, t.pc = pc + 1; break;
+                case RegexOpAnyButNewline: alive = cur != 10, consumes = true, t.pc = pc + 1; break;
+                case RegexOpTestNotNewline: alive = cur != 10, ++pc; break;
+                case RegexOpSet: alive = sets[w >> 6].contains(cur, ucat_Cn), consumes = true, t.pc = pc + 1; break;
+                case RegexOpTestSet: alive = sets[w >> 6].contains(cur, ucat_Cn), ++pc; break;
+                case RegexOpRangeStep:
+                case RegexOpRangeStepOr:
+                    if (cur - ((w >> 6) & 0x1FFF) < (w >> 19)) {
+                        consumes = true;
+                        t.pc = pc + 1 + (cur - ((w >> 6) & 0x1FFF));
+                    } else if ((w & 63) == RegexOpRangeStep) alive = false;
+                    else pc = pc + 1 + (w >> 19);
+                    break;
+                case RegexOpTable:
+                case RegexOpTableOr:
+                    if (cur - ((w >> 6) & 0x1FFF) < (w >> 19)) pc = pc + 1 + (cur - ((w >> 6) & 0x1FFF));
+                    else if ((w & 63) == RegexOpTable) alive = false;
+                    else pc = pc + 1 + (w >> 19);
+                    break;
+                case RegexOpAssert: alive = (flags & regexFirst(w)) == regexSecond(w), ++pc; break;
+                case RegexOpMarkEnd: t.ended = true, ++pc; break;
+                case RegexOpJump: pc = w >> 6; break;
+                case RegexOpSplit:
+                    stack.push_back({w >> 6, t.saves, t.ended});
+                    ++pc;
+                    break;
+                case RegexOpSave:
+                    saves.emplace_back(t.saves, w >> 6);
+                    t.saves = static_cast<int32_t>(saves.size() - 1);
+                    ++pc;
+                    break;
+                case RegexOpLookAhead:
+                case RegexOpNegativeLookAhead:
+                case RegexOpMatch: return kNotKept;
+                default: alive = false; break;
+                }
+                if (!alive || !consumes) continue;
+                for (int hops = 0; hops < 4 && (code[t.pc] & 63) == RegexOpJump; ++hops) t.pc = code[t.pc] >> 6;
+                if (!queued[t.pc]) {
+                    queued[t.pc] = 1;
+                    left.push_back(t);
+                }
+                break;
+            }
+            if (stack.empty()) break;
+            t = stack.back();
+            stack.pop_back();
+        }
+        // visited count, pcs; threads left, each pc, ended, save count, slots oldest first.
+        const size_t at = data_.size();
+        data_.push_back(static_cast<uint32_t>(visited.size()));
+        data_.insert(data_.end(), visited.begin(), visited.end());
+        data_.push_back(static_cast<uint32_t>(left.size()));
+        std::vector<uint32_t> slots;
+        for (const probe& p : left) {
+            slots.clear();
+            for (int32_t e = p.saves; e >= 0; e = saves[static_cast<size_t>(e)].first)
+                slots.push_back(saves[static_cast<size_t>(e)].second);
+            data_.push_back(p.pc);
+            data_.push_back(p.ended ? 1 : 0);
+            data_.push_back(static_cast<uint32_t>(slots.size()));
+            data_.insert(data_.end(), slots.rbegin(), slots.rend());
+        }
+        return static_cast<uint32_t>(at + 2);
+    }
+
+    std::unique_ptr<uint32_t[]> groups_[kKeys >> 7];
+    std::vector<uint32_t> data_;
+};
+
+// The start steps of the programs a scratch has searched with, by program.
+struct StartStepTables {
+    uint64_t lastId = 0;
+    StartSteps* last = nullptr;
+    std::unordered_map<uint64_t, std::unique_ptr<StartSteps>> tables;
+
+    StartSteps& of(const RegexProgram& program) {
+        if (last && lastId == program.startId) return *last;
+        constexpr size_t kMostPrograms = 256;
+        if (tables.size() >= kMostPrograms) tables.clear();
+        std::unique_ptr<StartSteps>& table = tables[program.startId];
+        if (!table) table = std::make_unique<StartSteps>();
+        lastId = program.startId;
+        last = table.get();
+        return *last;
+    }
+};
 
 struct Utf32Text {
     const char32_t* base;
@@ -295,6 +440,9 @@ public:
           size_(static_cast<uint32_t>(program.code.size())), text_(text), searchStart_(searchStart),
           searchEnd_(searchEnd), afterEmpty_(afterEmpty), scratch_(scratch) {}
 
+    // The start steps to replay at the top level, null for none.
+    void useStartSteps(StartSteps* steps) { startSteps_ = steps; }
+
     bool aborted() const { return aborted_; }
     const CaptureEntry* captures() const { return static_cast<const CaptureEntry*>(scratch_.captures); }
 
@@ -339,6 +487,7 @@ private:
     RegexScratch& scratch_;
     size_t captureCount_ = 0;
     bool aborted_ = false;
+    StartSteps* startSteps_ = nullptr;
 };
 
 template <class Text>
@@ -464,6 +613,40 @@ MatchRecord Machine<Text>::run(RegexScratch& owner, int64_t from, uint32_t prev,
             if (i < currentCount) t = current[i];
             else if (i == currentCount && startHere) t = {startPc, startCaptures, pos, -1};
             else break;
+            // The new thread, the last of the step, replays its walk where it can.
+            if (i == currentCount && startSteps_ && depth == 0 && startPc == 0 && startCaptures == kNone && !final &&
+                !invalid && cur < 128) {
+                uint32_t f = positionFlags();
+                if (pos == searchStart_ && afterEmpty_) f |= RegexAtRepeatedEmpty;
+                if (const uint32_t* walk = startSteps_->walk(program_, StartSteps::key(cur, f))) {
+                    const uint32_t* pcs = walk + 1;
+                    const uint32_t* pcsEnd = pcs + walk[0];
+                    bool free = true;
+                    for (const uint32_t* p = pcs; p != pcsEnd; ++p)
+                        if (ran[*p] == stamp) {
+                            free = false;
+                            break;
+                        }
+                    if (free) {
+                        const uint32_t* e = pcsEnd + 1;
+                        for (uint32_t n = pcsEnd[0]; n > 0; --n) {
+                            const uint32_t at = e[0], count = e[2];
+                            if (queued[at] != stamp) {
+                                uint32_t head = kNone;
+                                for (uint32_t k = 0; k < count; ++k)
+                                    if (!save(head, e[3 + k], pos)) {
+                                        aborted_ = true;
+                                        return MatchRecord();
+                                    }
+                                queued[at] = stamp;
+                                next[nextCount++] = {at, head, pos, e[1] ? pos : -1};
+                            }
+                            e += 3 + count;
+                        }
+                        break;
+                    }
+                }
+            }
             uint32_t sp = 0;
             uint32_t pc = 0, w = 0;
             // Threaded dispatch: every instruction ends in a jump of its own to the next one.
@@ -621,6 +804,7 @@ void collectCaptures(const CaptureEntry* entries, uint32_t head, int32_t slots, 
 }  // namespace
 
 RegexScratch::~RegexScratch() {
+    delete static_cast<StartStepTables*>(startSteps);
     std::free(threads);
     std::free(captures);
     for (RegexScratch* s : nested) delete s;
@@ -667,6 +851,12 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
         }
     }
     Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);
+    // A pattern list (a lexer's context) starts a thread at nearly every character of line
+    // after line: its first steps are worth keeping.
+    if (patternSlots.size() > 1 && !(flags & RegexSearchNoStartSteps)) {
+        if (!scratch.startSteps) scratch.startSteps = new StartStepTables;
+        m.useStartSteps(&static_cast<StartStepTables*>(scratch.startSteps)->of(*this));
+    }
     const bool anchored = (flags & RegexSearchAnchored) != 0;
     MatchRecord r = startSkip.lineStart && !(flags & RegexSearchNoLineStartGate)
                         ? m.template run<true>(scratch, from, t.before(from), 0, anchored, kNone, 0)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <set>
 #include <string>
 #include <utility>
@@ -564,6 +565,8 @@ void narrow(RegexCandidates& c, const std::u32string& prefix) {
 }  // namespace
 
 void RegexProgram::deriveStartSkip() {
+    static std::atomic<uint64_t> ids{0};
+    startId = ++ids;
     startSkip = RegexStartSkip();
     if (code.empty()) return;
     RegexStartSkip s;

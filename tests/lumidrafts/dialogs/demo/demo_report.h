@@ -157,7 +157,24 @@ inline uint64_t PhotoHash(const BitmapEx& image) {
     return h;
 }
 
-// Runs shown with the window's X window once the window is on the screen.
+// Whether the top-level window's own record of where its client area stands (kept from the
+// configure events) is where the X server has it now: aim points worked out from it hit what
+// they aim at. A manager's moves reach that record a little after they reach the server.
+inline bool PlacedAsRecorded(CWnd* window) {
+    CWnd* top = window->GetTopLevelParent();
+    if (top == nullptr) top = window;
+    GtkWidget* widget = top->GetTopLevelWidget();
+    GdkWindow* w = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (w == nullptr) return false;
+    int x = 0, y = 0;
+    gdk_window_get_origin(w, &x, &y);
+    CPoint origin(0, 0);
+    top->ClientToScreen(&origin);
+    return origin == CPoint(x, y);
+}
+
+// Runs shown with the window's X window once the window is on the screen where it records it
+// stands.
 inline void WhenShown(CWnd* window, std::function<void(unsigned long xid)> shown) {
     struct Wait {
         CWnd* window;
@@ -168,7 +185,7 @@ inline void WhenShown(CWnd* window, std::function<void(unsigned long xid)> shown
         +[](gpointer data) -> gboolean {
             auto* wait = static_cast<Wait*>(data);
             const unsigned long xid = XidOf(wait->window);
-            if (xid == 0) return G_SOURCE_CONTINUE;
+            if (xid == 0 || !PlacedAsRecorded(wait->window)) return G_SOURCE_CONTINUE;
             wait->shown(xid);
             delete wait;
             return G_SOURCE_REMOVE;

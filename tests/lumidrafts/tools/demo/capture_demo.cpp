@@ -7,6 +7,9 @@
 //   "captured NAME WxH L T R B FIRST LAST"   a capture the editor tab received: its name, size,
 //                            rectangle and its first and last pixels
 //   "output N"               the capture tool's output chosen (0 clipboard, 1 editor tab)
+//   "started X Y"/"corner X Y"   a region's first corner taken, its moving corner where it is now
+//   "dragging"/"dropped"     the eyedropper holds the screen, or let go of it
+//   "looking HEX"            the colour under the eyedropper while it is dragged
 //   "colour HEX" / "picked HEX CLIPBOARD"    the picker's current colour, a pick
 #include "lumidrafts/app/photo_registries.h"
 #include "lumidrafts/app/start_up.h"
@@ -118,7 +121,8 @@ public:
             if (told) return;
             const unsigned long xid = XidOf(picker), toolXid = XidOf(capture);
             if (xid == 0 || toolXid == 0 || capture->GetPlacementCorner() != CPoint(20, 20) ||
-                picker->GetPlacementCorner() != CPoint(20, 300))
+                picker->GetPlacementCorner() != CPoint(20, 300) || !PlacedAsRecorded(capture) ||
+                !PlacedAsRecorded(picker))
                 return;
             told = true;
             CPoint magnifier(90, 108), dropper(198, 66);
@@ -130,11 +134,29 @@ public:
                  FormatString(" %d %d %d %d %lu", int(dropper.x), int(dropper.y), int(magnifier.x), int(magnifier.y),
                               toolXid));
             // What changed in the tools since the last look.
-            Every(50, [capture, picker, picking = false, output = capture->GetOutput(),
-                       colour = picker->GetCurrentColour(), first = picker->GetHistory(0)]() mutable {
+            Every(50, [capture, picker, picking = false, started = false, corner = POINT{-1, -1},
+                       output = capture->GetOutput(), colour = picker->GetCurrentColour(), dragging = false,
+                       looked = picker->GetCurrentColour(), first = picker->GetHistory(0)]() mutable {
                 if (capture->IsPicking() != picking) {
                     picking = capture->IsPicking();
                     Tell(picking ? "picking" : "released");
+                }
+                if (capture->IsRegionStarted() != started) {
+                    started = capture->IsRegionStarted();
+                    corner = capture->GetCurrentPoint();
+                    if (started) Tell(FormatString("started %d %d", int(corner.x), int(corner.y)));
+                }
+                if (started && (capture->GetCurrentPoint().x != corner.x || capture->GetCurrentPoint().y != corner.y)) {
+                    corner = capture->GetCurrentPoint();
+                    Tell(FormatString("corner %d %d", int(corner.x), int(corner.y)));
+                }
+                if (picker->IsDragging() != dragging) {
+                    dragging = picker->IsDragging();
+                    Tell(dragging ? "dragging" : "dropped");
+                }
+                if (dragging && picker->GetCurrentColour() != looked) {
+                    looked = picker->GetCurrentColour();
+                    Tell("looking " + ColorHexText(looked));
                 }
                 if (capture->GetOutput() != output) {
                     output = capture->GetOutput();

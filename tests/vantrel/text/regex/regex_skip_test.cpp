@@ -511,4 +511,54 @@ TEST(RegexStartSkip, PrefixSearchesFindWhatTheUnskippedSearchFinds) {
     EXPECT_GE(prefixed, 15);
 }
 
+// A pattern list's new threads replay the first steps the scratch kept for the character and
+// the position flags: every search over a text gives what running those steps again gives. Some
+// lists have a live thread run a pc of the kept walk first (x*y, a loop the new thread enters
+// too), where the walk is run afresh; others reach look-aheads, saves, end marks, line and
+// word asserts, tables, and empty matches after an empty match.
+TEST(RegexStartSkip, PatternListsFindWithKeptStartStepsWhatTheyFindWithout) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"x*y", "z"},
+        {"(?:ab)+c", "a+", "b"},
+        {"\\b(?:if|in|int)\\b", "({{ident}})\\s*(?=\\()", "[;,]", "\\b[0-9]+"},
+        {"^\\s*(#)\\s*(include)\\b", "(?=^\\s*[a-z]+\\s+[a-z]+\\s*\\()", "\\b(a|b)(?=::)", "::|[-+*/=<>]+"},
+        {"(a)|(b)|(c)", "(?:(a)b)?", "$"},
+        {"", "a"},
+        {"\\B", "^", "b*"},
+        {"(?!a)b", "(?<x>c)d", "ab"},
+    };
+    std::mt19937 rng(53);
+    const std::vector<std::string> pieces = {"\n", "a", "b",       "c", "x", "y",  " ",  "if",       "int", "(",
+                                             "::", "#", "include", "1", ";", "ab", "_9", "\xC3\xA9", "z"};
+    int lists = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<RegexPatternSpec> list;
+        if (static_cast<size_t>(i) < cases.size()) {
+            for (std::string text : cases[static_cast<size_t>(i)]) {
+                for (size_t at; (at = text.find("{{ident}}")) != std::string::npos;)
+                    text.replace(at, 9, "[A-Za-z_][A-Za-z0-9_]*");
+                list.push_back({text, 0, -1});
+            }
+        } else {
+            for (int k = 0; k < 2 + i % 3; ++k) list.push_back({generatePattern(rng), 0, -1});
+        }
+        if (i % 4 == 1) list[0].flags = RegexPatternNonEmpty;
+        if (i % 4 == 2) list.back().flags = RegexPatternNoEmptyAtStart;
+        RegexProgram p;
+        if (p.compileList(list) == static_cast<int>(list.size())) continue;
+        ++lists;
+        for (int k = 0; k < 6; ++k) {
+            std::string subject;
+            for (int n = static_cast<int>(rng() % 14); n > 0; --n) subject += pieces[rng() % pieces.size()];
+            if (k == 0) subject = "xxxy z xy\nint f(a); if x::y 12\n  #include <a>\nab abc";
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            for (size_t end : {text.size(), text.size() / 2}) {
+                ASSERT_EQ(scan(p, text, end), scan(p, text, end, RegexSearchNoStartSteps))
+                    << "list from " << list[0].text << " on " << subject << " up to " << end;
+            }
+        }
+    }
+    EXPECT_GT(lists, 150);
+}
+
 }  // namespace
