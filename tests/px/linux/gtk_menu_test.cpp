@@ -137,6 +137,11 @@ protected:
         gtk_widget_mnemonic_activate(top_item(0), FALSE);
         ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(file_submenu()); }));
     }
+    // Opens a nested menu beside its item. Selecting the item instead (as a key or the pointer
+    // would) makes GTK keep a small record of the selection that is never freed.
+    static void open_beside(GtkWidget* menu, GtkWidget* item) {
+        gtk_menu_popup_at_widget(GTK_MENU(menu), item, GDK_GRAVITY_NORTH_EAST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    }
     void close_menus() {
         gtk_menu_shell_cancel(GTK_MENU_SHELL(px_gtk_menu_bar(window_)));
         ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(file_submenu()); }));
@@ -178,8 +183,7 @@ TEST_F(gtk_menu, every_menu_of_the_bar_gets_its_entries_after_the_first_frames_o
     gtk_widget_mnemonic_activate(top_item(1), FALSE);
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(edit); }));
     EXPECT_EQ(shown(edit), "_Undo; _Recent");
-    gtk_menu_shell_select_item(GTK_MENU_SHELL(edit), children(edit)[1]);
-    g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
+    open_beside(recent(), children(edit)[1]);
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
     EXPECT_EQ(shown(recent()), "_One; _Two");
     // Filled as it opened, the menu has the size it has at any later opening.
@@ -189,8 +193,7 @@ TEST_F(gtk_menu, every_menu_of_the_bar_gets_its_entries_after_the_first_frames_o
     ASSERT_TRUE(run_until([&] { return !gtk_widget_get_mapped(edit); }));
     gtk_widget_mnemonic_activate(top_item(1), FALSE);
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(edit); }));
-    gtk_menu_shell_select_item(GTK_MENU_SHELL(edit), children(edit)[1]);
-    g_signal_emit_by_name(edit, "move-current", GTK_MENU_DIR_CHILD);
+    open_beside(recent(), children(edit)[1]);
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(recent()); }));
     ASSERT_TRUE(run_until([&] { return gtk_widget_get_allocated_height(recent()) > 1; }));
     EXPECT_EQ(gtk_widget_get_allocated_height(recent()), first_height);
