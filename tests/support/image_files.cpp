@@ -10,7 +10,7 @@
 namespace support {
 
 std::string encode_jpeg(uint32_t width, uint32_t height, int components, const std::vector<uint8_t>& samples,
-                        bool progressive) {
+                        bool progressive, int quality, bool optimize_coding) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -23,7 +23,8 @@ std::string encode_jpeg(uint32_t width, uint32_t height, int components, const s
     info.input_components = components;
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_set_quality(&info, quality, TRUE);
+    info.optimize_coding = optimize_coding ? TRUE : FALSE;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < height) {

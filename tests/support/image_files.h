@@ -9,9 +9,10 @@
 namespace support {
 
 // A JPEG of samples (components per pixel: 1 grey, 3 RGB, 4 CMYK with the Adobe marker), rows
-// top-down, at quality 95.
+// top-down, at quality 95 unless given; optimize_coding makes Huffman tables for the data, as a
+// camera does.
 std::string encode_jpeg(uint32_t width, uint32_t height, int components, const std::vector<uint8_t>& samples,
-                        bool progressive = false);
+                        bool progressive = false, int quality = 95, bool optimize_coding = false);
 
 // A GIF89a of one frame: palette of 0xRRGGBB words (padded to a power of two), one index per
 // frame pixel, the frame at (left, top) on a screen of screen_width x screen_height.

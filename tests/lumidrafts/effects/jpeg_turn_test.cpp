@@ -2,10 +2,10 @@
 // whole number of blocks, the turned file keeps the photo's quality, its size and its Exif.
 #include "lumidrafts/effects/image_io.h"
 
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
@@ -45,38 +45,17 @@ uint8_t Sample(int x, int y, int channel, uint32_t grain) {
 // What a camera writes: quality 90, 2 x 2 chroma sampling, Huffman tables made for the data.
 // Each pixel shows the scene at (x, y) times step, so that a thumbnail shows what the photo does.
 Bytes CameraJpeg(int w, int h, int step = 1) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    c.optimize_coding = TRUE;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(size_t(w) * 3);
+    std::vector<uint8_t> samples(size_t(w) * size_t(h) * 3);
     uint32_t grain = 12345;
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int k = 0; k < 3; ++k) {
                 grain = grain * 1664525u + 1013904223u;
-                row[size_t(x) * 3 + size_t(k)] = Sample(x * step, y * step, k, grain >> 24);
+                samples[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(k)] =
+                    Sample(x * step, y * step, k, grain >> 24);
             }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes out(mem, mem + size);
-    free(mem);
-    return out;
+    const std::string jpeg = support::encode_jpeg(uint32_t(w), uint32_t(h), 3, samples, false, 90, true);
+    return Bytes(jpeg.begin(), jpeg.end());
 }
 
 // The quantisation tables of a file as its DQT segments hold them (zigzag order), by table id.
