@@ -69,25 +69,6 @@ start_demo() {
   told '^ready '
   ready=$reply
 }
-# Waits for the dialog line matching the pattern and until that dialog has been painted (it takes
-# no clicks before); the line goes to $dialog_line.
-dialog_shown() {
-  told "$1"
-  dialog_line=$reply
-  drawn "$(awk '{print $3}' <<<"$dialog_line")"
-}
-# A popup menu just told ("menu open") has been painted: it takes no clicks before, and a click
-# outside it closes it.
-menu_drawn() {
-  local i menu
-  for ((i = 0; i < 600; i++)); do
-    menu=$(other_window "$window_xid")
-    [ -n "$menu" ] && { drawn "$menu"; return 0; }
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for its menu)"
-    sleep 0.1
-  done
-  die "the menu never showed"
-}
 # All photos of the add dialog chosen.
 add_all() {
   dialog_shown '^dialog add '
@@ -117,7 +98,7 @@ read -r _ window_xid add_x add_y side_x side_y tile_x tile_y save_x save_y <<<"$
 click "$add_x" "$add_y"
 told '^menu open'
 read -r _ _ item_x item_y _ <<<"$reply"
-menu_drawn
+menu_drawn "$window_xid"
 click "$item_x" "$item_y"
 add_all
 click "$side_x" "$side_y"
