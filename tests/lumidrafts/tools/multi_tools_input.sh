@@ -49,15 +49,6 @@ answer_box() {
   done
   die "no message box took the focus from $1"
 }
-# Waits until the window has the focus again.
-focus_back() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  die "the focus never came back to $1"
-}
 # Starts the demo in a mode and reads its ready line into $ready.
 start_demo() {
   [ -n "$demo_pid" ] && { kill "$demo_pid" 2>/dev/null; wait "$demo_pid" 2>/dev/null; }
@@ -157,7 +148,7 @@ click "$convert_x" "$convert_y"
 
 answer_box "$window_xid"
 
-focus_back "$window_xid"
+focused "$window_xid"
 [ "$(cat "$scratch/renamed/$first_name")" = "kept" ] || fail "the taken name was written over"
 [ -f "$scratch/renamed/harbour.jpg" ] || fail "a photo was renamed although a name was taken"
 rm "$scratch/renamed/$first_name"
@@ -170,14 +161,14 @@ for name in ${names#names }; do
   [ -f "$scratch/renamed/$name" ] || fail "no file $name after converting"
 done
 [ -f "$scratch/renamed/harbour.jpg" ] && fail "harbour.jpg kept its name"
-focus_back "$window_xid"
+focused "$window_xid"
 [ -z "$keep" ] || settled
 keep_shot "$base-renamed.png"
 # Rollback, answered yes, then its completion message: the old names again.
 click "$rollback_x" "$rollback_y"
 answer_box "$window_xid"
 answer_box "$window_xid"
-focus_back "$window_xid"
+focused "$window_xid"
 for name in harbour.jpg lighthouse.jpg meadow.jpg; do
   [ -f "$scratch/renamed/$name" ] || fail "rollback did not give back $name"
 done
@@ -205,7 +196,7 @@ count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
 # A file of the user's under a tile's name: splitting again asks before replacing; "Apply to all
 # files" with "Do not overwrite" keeps it and every other file there.
 cp "$scratch/photos/harbour.jpg" "$scratch/photos/output/harbour_002.jpg"
-focus_back "$window_xid"
+focused "$window_xid"
 click "$split_x" "$split_y"
 dialog_shown '^dialog output '
 coords 1
