@@ -85,7 +85,7 @@ xdotool mousemove "$from_x" "$from_y" click 1
 from_x=$((from_x + 12))
 xdotool mousemove "$from_x" "$from_y" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((from_x + (to_x - from_x) * step / 8)) "$to_y" sleep 0.05
+  xdotool mousemove $((from_x + (to_x - from_x) * step / 8)) "$to_y"
 done
 keep_shot "$base-drag.png"
 xdotool mouseup 1
