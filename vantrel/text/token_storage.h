@@ -485,6 +485,9 @@ public:
     // The threads that lex held lines, the calling one included; 1 lexes them all on the calling
     // thread. For tests and measuring; the default is the shared work pool's slots, at most 8.
     static void setLexingThreads(int32_t threads);
+    // The threads held lines are lexed on: that choice, at most the shared work pool's slots.
+    static int32_t lexingThreads();
+    static constexpr int32_t kMostLexingThreads = 8;
 
     // Searches; flags: bit 0 literal pattern, bit 1 ignore case. Throw RegexError.
     void findAll(usubstring pattern, uint32_t flags, RegionSet& out, const std::u32string* format = nullptr,

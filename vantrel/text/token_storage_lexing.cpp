@@ -19,8 +19,7 @@ constexpr size_t kBulkInsert = size_t(1) << 20;
 
 // Fewer held lines than this are lexed on the calling thread alone.
 constexpr size_t kLinesLexedApart = 64;
-constexpr int32_t kMostLexingThreads = 8;
-std::atomic<int32_t> lexing_threads{kMostLexingThreads};
+std::atomic<int32_t> lexing_threads{TokenStorage::kMostLexingThreads};
 
 }  // namespace
 
@@ -534,6 +533,8 @@ void TokenStorage::setLexingThreads(int32_t threads) {
     lexing_threads.store(std::clamp<int32_t>(threads, 1, kMostLexingThreads));
 }
 
+int32_t TokenStorage::lexingThreads() { return std::min(lexing_threads.load(), work_pool::shared().slots()); }
+
 // Each held line is lexed from the state its tokens start in. Many lines are lexed on the work
 // pool's threads first, each line on its own and only reading the lexer; then, in text order on
 // this thread, a line whose start state came out otherwise than it was (the line before is held
@@ -579,7 +580,7 @@ void TokenStorage::lexHeldLines() {
     realiseLocked();
     // The items of each part of the lines.
     std::vector<std::vector<LexedToken>> part_items;
-    const int32_t threads = lexing_threads.load();
+    const int32_t threads = lexingThreads();
     if (threads > 1 && lines.size() >= kLinesLexedApart) {
         work_pool& pool = work_pool::shared();
         const size_t slots = static_cast<size_t>(pool.slots());

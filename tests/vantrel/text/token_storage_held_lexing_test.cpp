@@ -89,7 +89,7 @@ void apply(TokenStorage& s, std::u32string& model, const std::vector<line_edit>&
 
 struct lexing_threads {
     explicit lexing_threads(int32_t n) { TokenStorage::setLexingThreads(n); }
-    ~lexing_threads() { TokenStorage::setLexingThreads(8); }
+    ~lexing_threads() { TokenStorage::setLexingThreads(TokenStorage::kMostLexingThreads); }
 };
 
 }  // namespace
