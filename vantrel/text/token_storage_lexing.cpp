@@ -594,7 +594,8 @@ void TokenStorage::lexHeldLines() {
         const char32_t* const base = texts.get();
         pool.run(parts, threads, [&](int32_t part, int32_t slot) {
             LexerScratch& scratch = *slot_scratch_[static_cast<size_t>(slot)];
-            std::vector<LexedToken>& items = part_items[static_cast<size_t>(part)];
+            // Gathered apart from the other parts' vectors, which share its cache lines.
+            std::vector<LexedToken> items;
             const size_t from = static_cast<size_t>(part) * per_part, to = std::min(lines.size(), from + per_part);
             // Tokens of code are a few characters long.
             items.reserve(static_cast<size_t>(lines[to - 1].text + lines[to - 1].length - lines[from].text) / 4);
@@ -612,6 +613,7 @@ void TokenStorage::lexHeldLines() {
                 line.count = items.size() - first;
                 line.end = end;
             }
+            part_items[static_cast<size_t>(part)] = std::move(items);
         });
     }
 
