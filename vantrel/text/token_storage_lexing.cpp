@@ -466,6 +466,7 @@ bool TokenStorage::holdEdit(int64_t edit_begin, int64_t edit_end, usubstring tex
     const int64_t removed = edit_end - edit_begin, inserted = static_cast<int64_t>(text.size());
     // A line too long to be matched is cut again only around its edit (editLongLine).
     if (end - start > kMaxLexedLineLength || end - start - removed + inserted > kMaxLexedLineLength) return false;
+    if (end - start - removed + inserted == 0) return false;  // the last line erased whole: no line to hold
     if (!held_lines_.empty() && start > held_lines_.front() + held_shift_ && start < held_lines_.back() + held_shift_) {
         // Neither before nor after the held lines: those are lexed first.
         lexHeldLines();

@@ -193,6 +193,15 @@ TEST(TokenStorageHeldLexing, OtherEditsAndReadsLexTheHeldLinesFirst) {
     EXPECT_EQ(held.heldLines(), 1u);
     held.scopeAt(0);  // a read of scopes
     EXPECT_EQ(held.heldLines(), 0u);
+    // A last line without a line feed, then all of it erased: no line is left to hold.
+    held.insert(held.size(), std::u32string(U"tail /*"));
+    model += U"tail /*";
+    insert(150, 4, U"x");
+    EXPECT_EQ(held.heldLines(), 1u);
+    const int64_t last = int64_t(model.rfind(U'\n') + 1);
+    held.erase(Region(last, held.size()));
+    model.erase(size_t(last));
+    EXPECT_EQ(held.heldLines(), 0u);
     held.releaseLexing();
 
     TokenStorage fresh(syntax);

@@ -112,6 +112,8 @@ int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, M
         }
         match = cached_match;
         captures = cached.captures;
+        // The program runs every pattern: its winner is the winner.
+        if (!any_oniguruma_) return cached_index;
 
         const char32_t* best = line_end + 1;
         int result = -1;
