@@ -17,7 +17,7 @@
 #                      painted (a message box came up and takes keys); it goes to $box
 #   first_drawn WINDOW waits until a window that keeps changing (a progress window) has been
 #                      drawn once; false when it went before
-#   focused ID         waits until the window is the active one (keys go to it)
+#   window_active ID   waits until the window is the active one (keys go to it)
 #   keep_shot FILE     a screenshot, once the screen has settled, when screenshots are kept;
 #                      $base is the name without ".png"
 die() {
@@ -109,7 +109,7 @@ first_drawn() {
   done
   die "window $1 was never drawn"
 }
-focused() {
+window_active() {
   local i
   for ((i = 0; i < 600; i++)); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0

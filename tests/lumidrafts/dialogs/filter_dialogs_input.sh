@@ -36,7 +36,7 @@ drag() {
 # Undoes on the canvas with Ctrl+Z and expects the photo it opened with, once the window has the
 # focus back from the dialog (the keys go there).
 undo_on_canvas() {
-  focused "$window_xid"
+  window_active "$window_xid"
   click "$canvas_x" "$canvas_y"
   xdotool key ctrl+z
   expect '^undo ' "^undo $original\$"

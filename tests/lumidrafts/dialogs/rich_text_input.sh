@@ -32,7 +32,7 @@ read -r _ _ button_x button_y <<<"$reply"
 
 click "$button_x" "$button_y"
 dialog_shown '^dialog richedit '
-focused "$(awk '{print $3}' <<<"$dialog_line")"
+window_active "$(awk '{print $3}' <<<"$dialog_line")"
 coords 1647; click "$x" "$y"
 xdotool key ctrl+a
 xdotool type --delay 30 "Hello"
@@ -50,7 +50,7 @@ keep_shot "$base-canvas.png"
 # Cancel places nothing.
 click "$button_x" "$button_y"
 dialog_shown '^dialog richedit '
-focused "$(awk '{print $3}' <<<"$dialog_line")"
+window_active "$(awk '{print $3}' <<<"$dialog_line")"
 coords 2; click "$x" "$y"
 expect '^cancelled ' '^cancelled objects=1$'
 

@@ -137,7 +137,7 @@ focus_leaves "$window_xid"
 # "Conversion Cancelled".
 xdotool key Return
 expect '^run ' '^run completed=0 saved=[0-4] skipped=0 failed=0$'
-focused "$window_xid"
+window_active "$window_xid"
 kill -0 "$demo_pid" 2>/dev/null || die "the window ended after the stopped run"
 keep_shot "$base-stopped.png"
 

@@ -52,12 +52,12 @@ keep_shot "$base-splitter.png"
 # The home page back on top, over the splitter, for the next item (the manager raises the window
 # it makes active).
 xdotool windowactivate --sync "${words[1]}" >/dev/null 2>&1 || xdotool windowraise "${words[1]}"
-focused "${words[1]}"
+window_active "${words[1]}"
 click "${at_x[rename]}" "${at_y[rename]}"
 expect '^action ' '^action rename current=print$'
 windows_shown 3 || fail "the rename window did not open"
 xdotool windowactivate --sync "${words[1]}" >/dev/null 2>&1 || xdotool windowraise "${words[1]}"
-focused "${words[1]}"
+window_active "${words[1]}"
 click "${at_x[raw]}" "${at_y[raw]}"
 expect '^action ' '^action raw current=print$'
 windows_shown 4 || fail "the raw converter window did not open"

@@ -148,7 +148,7 @@ click "$convert_x" "$convert_y"
 
 answer_box "$window_xid"
 
-focused "$window_xid"
+window_active "$window_xid"
 [ "$(cat "$scratch/renamed/$first_name")" = "kept" ] || fail "the taken name was written over"
 [ -f "$scratch/renamed/harbour.jpg" ] || fail "a photo was renamed although a name was taken"
 rm "$scratch/renamed/$first_name"
@@ -161,14 +161,14 @@ for name in ${names#names }; do
   [ -f "$scratch/renamed/$name" ] || fail "no file $name after converting"
 done
 [ -f "$scratch/renamed/harbour.jpg" ] && fail "harbour.jpg kept its name"
-focused "$window_xid"
+window_active "$window_xid"
 [ -z "$keep" ] || settled
 keep_shot "$base-renamed.png"
 # Rollback, answered yes, then its completion message: the old names again.
 click "$rollback_x" "$rollback_y"
 answer_box "$window_xid"
 answer_box "$window_xid"
-focused "$window_xid"
+window_active "$window_xid"
 for name in harbour.jpg lighthouse.jpg meadow.jpg; do
   [ -f "$scratch/renamed/$name" ] || fail "rollback did not give back $name"
 done
@@ -196,7 +196,7 @@ count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
 # A file of the user's under a tile's name: splitting again asks before replacing; "Apply to all
 # files" with "Do not overwrite" keeps it and every other file there.
 cp "$scratch/photos/harbour.jpg" "$scratch/photos/output/harbour_002.jpg"
-focused "$window_xid"
+window_active "$window_xid"
 click "$split_x" "$split_y"
 dialog_shown '^dialog output '
 coords 1

@@ -71,7 +71,7 @@ print_and_ask() {
   windows_shown 2 || die "no print options dialog came up"
   options=$(other_window "$window")
   drawn "$options"
-  focused "$options"
+  window_active "$options"
   xdotool key Return
   asked=
   for ((i = 0; i < 600; i++)); do
@@ -81,7 +81,7 @@ print_and_ask() {
   done
   [ -n "$asked" ] || die "the file printer did not ask for the file"
   drawn "$asked"
-  focused "$asked"
+  window_active "$asked"
 }
 print_and_ask
 keep_shot "$base-chooser.png"

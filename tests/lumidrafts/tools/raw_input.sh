@@ -62,7 +62,7 @@ xdotool key Return
 for name in shot more1 more2 more3 more4 more5; do
   [ -s "$scratch/raw/$name.jpg" ] || fail "no $name.jpg beside its DNG"
 done
-focused "$window_xid"
+window_active "$window_xid"
 kill -0 "$demo_pid" 2>/dev/null || die "the window ended after the conversion"
 
 if [ "$failures" -ne 0 ]; then
