@@ -3,7 +3,8 @@
 #   die TEXT           tells it with everything the window told and ends the script
 #   expect P1 P2       the next line matching P1 must match P2 too
 #   becomes P1 P2      waits until the last line matching P1 matches P2 (the line in $reply)
-#   coords ID          the centre of a control in the last "dialog" line ($dialog_line): $x, $y
+#   coords ID          the centre of a control in the last "dialog" line ($dialog_line): $x, $y;
+#                      shifted by as much as the dialog moved since it told its "origin"
 #   click X Y          a left click on the screen
 #   dialog_shown P     waits for the "dialog" line matching P ($dialog_line) and until that dialog
 #                      has been painted
@@ -40,11 +41,19 @@ becomes() {
   fail "expected '$2', the window last told '$reply'"
 }
 coords() {
-  local words=($dialog_line) i
+  local words=($dialog_line) i dx=0 dy=0 wx wy ww wh
+  for ((i = 3; i < ${#words[@]}; i += 3)); do
+    if [ "${words[i]}" = origin ] && geometry "${words[2]}" 2>/dev/null && [ -n "$wx" ]; then
+      dx=$((wx - words[i + 1]))
+      dy=$((wy - words[i + 2]))
+    fi
+  done
   for ((i = 3; i < ${#words[@]}; i += 3)); do
     if [ "${words[i]}" = "$1" ]; then
       x=${words[i + 1]}
       y=${words[i + 2]}
+      # Not every triple is a point (a photo's hash is one too).
+      [ "$dx$dy" = 00 ] || { x=$((x + dx)); y=$((y + dy)); }
       return 0
     fi
   done

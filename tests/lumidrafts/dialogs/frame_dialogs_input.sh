@@ -119,8 +119,12 @@ dialog_shown '^dialog merge '
 coords 1657; click "$x" "$y"
 coords 1659; click "$x" "$y"
 told '^colours '
-read -r _ red_x red_y colours_xid <<<"$reply"
+read -r _ red_x red_y colours_xid colours_x colours_y <<<"$reply"
 drawn "$colours_xid"
+# Shifted by as much as the popup moved since it was told.
+geometry "$colours_xid"
+red_x=$((red_x + wx - colours_x))
+red_y=$((red_y + wy - colours_y))
 keep_shot "$base-merge.png"
 click "$red_x" "$red_y"
 dialog_line=$(grep -m1 '^dialog merge ' "$scratch/stdout")

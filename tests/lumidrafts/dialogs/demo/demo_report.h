@@ -71,8 +71,10 @@ inline bool PlacedAsRecorded(CWnd* window) {
     return origin == CPoint(x, y);
 }
 
-// Tells "dialog NAME XID ID X Y ..." once the dialog is on the screen; locate, when given, may
-// move a control's point.
+// Tells "dialog NAME XID ID X Y ... origin X Y" once the dialog is on the screen; locate, when
+// given, may move a control's point. The origin is where the dialog's client area stood then: a
+// window manager may still move the dialog (placing or framing it late), and a script shifts the
+// points by as much as the dialog has moved since.
 struct DialogReport {
     std::string name;
     CDialog* dialog;
@@ -100,7 +102,9 @@ inline void ReportWhenShown(DialogReport* report) {
                 if (r->locate) r->locate(id, p);
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
             }
-            Tell(line);
+            CPoint origin(0, 0);
+            r->dialog->ClientToScreen(&origin);
+            Tell(line + " origin " + std::to_string(origin.x) + " " + std::to_string(origin.y));
             delete r;
             return G_SOURCE_REMOVE;
         },

@@ -8,7 +8,8 @@
 //                                                  a list: its first row)
 //   combo open | combo closed                      the combo box's list came or went
 //   menu open X Y ...                              a popup menu came: the centres of its items
-//   colours X Y XID                                the colour popup is shown: where its red is
+//   colours X Y XID OX OY                          the colour popup is shown: where its red is,
+//                                                  its window and its origin then
 //   frameChange INDEX                              the chooser told its listener
 //   preview INDEX #RRGGBB                          the cell redrawn, and its border colour
 //   chosen NAME | cancelled                        the chooser closed
@@ -118,9 +119,12 @@ void WatchPopups() {
             if (!shown && comboOpen) Tell("combo closed");
             comboOpen = shown;
             CColourPopup* popup = g_merge ? g_merge->GetColourButton().GetPopup() : nullptr;
-            // Told once the popup stands where it records it stands, so that the red point is where the
-            // server has it.
-            if (popup && popup != colours && XidOf(popup) != 0 && PlacedAsRecorded(popup)) {
+            // The red point from where the server has the popup now, with that origin: the popup's
+            // own record may lag the manager's placing (or miss it), and the manager may move the
+            // popup after this; the script shifts the point by as much.
+            if (popup && popup != colours && XidOf(popup) != 0) {
+                int ox = 0, oy = 0;
+                gdk_window_get_origin(gtk_widget_get_window(popup->GetTopLevelWidget()), &ox, &oy);
                 int red = 0;
                 while (red < kColourPopupCount && AfxColourPopupColours()[red].colour != RGB(255, 0, 0)) ++red;
                 CRect client;
@@ -128,10 +132,9 @@ void WatchPopups() {
                 for (int y = 0; y < client.bottom && popup != colours; ++y)
                     for (int x = 0; x < client.right; ++x)
                         if (popup->HitTest(CPoint(x, y)) == red) {
-                            CPoint p(x + 4, y + 4);
-                            popup->ClientToScreen(&p);
+                            const CPoint p(ox + x + 4, oy + y + 4);
                             Tell("colours " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
-                                 std::to_string(XidOf(popup)));
+                                 std::to_string(XidOf(popup)) + " " + std::to_string(ox) + " " + std::to_string(oy));
                             colours = popup;
                             break;
                         }
