@@ -41,10 +41,10 @@ expect "selected $beach/shore1.jpg 240 x 150"
 xdotool key Right Right
 expect "selected $beach/shore3.jpg 320 x 210"
 
+shown=$(xdotool search --onlyvisible --pid "$demo_pid")
 xdotool key ctrl+Return
 expect "show slide $beach/shore3.jpg $screen"
-sleep 0.5
-[ -n "$keep" ] && shot "${keep%.png}-show.png"
+[ -n "$keep" ] && { shown_other $shown; shot "${keep%.png}-show.png"; }
 xdotool key Escape
 expect "selected $beach/shore3.jpg 320 x 210"
 [ -n "$keep" ] && shot "${keep%.png}-closed.png"
