@@ -41,16 +41,23 @@ expect "selected $beach/shore1.jpg 240 x 150"
 xdotool key Right Right
 expect "selected $beach/shore3.jpg 320 x 210"
 
+# A show is told once it is laid out; keys go to it once it is drawn and has the focus.
+show_has_the_focus() {
+  shown_other $shown
+  focused "$other" || fail "the show never had the focus"
+}
 shown=$(xdotool search --onlyvisible --pid "$demo_pid")
 xdotool key ctrl+Return
 expect "show slide $beach/shore3.jpg $screen"
-[ -n "$keep" ] && { shown_other $shown; shot "${keep%.png}-show.png"; }
+show_has_the_focus
+[ -n "$keep" ] && shot "${keep%.png}-show.png"
 xdotool key Escape
 expect "selected $beach/shore3.jpg 320 x 210"
 [ -n "$keep" ] && shot "${keep%.png}-closed.png"
 
 xdotool key Return
 expect "show full $beach/shore3.jpg $screen"
+show_has_the_focus
 xdotool key Right
 expect "show full $beach/shore4.jpg $screen"
 xdotool key Escape

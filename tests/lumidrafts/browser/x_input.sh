@@ -203,23 +203,33 @@ shot() {
 }
 start_window_manager() {
   command -v openbox >/dev/null || return 0
-  openbox >"$scratch/window_manager" 2>&1 &
-  wm_pid=$!
   # The demo's windows come up managed: a manager still starting would take them over later and
   # drop the focus the input goes to. The root window's _NET_SUPPORTING_WM_CHECK alone says
   # nothing: a manager that ended (another script's, on the same display) leaves it behind. The
   # one started here runs, and the window the property names exists and names itself.
-  local i check
-  for ((i = 0; i < 600; i++)); do
-    kill -0 "$wm_pid" 2>/dev/null || die "the window manager ended as it started: $(cat "$scratch/window_manager")"
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-    if [ -n "$check" ] &&
-      [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')" = "$check" ]; then
-      return 0
-    fi
-    sleep 0.1
+  # An X server started without -noreset resets when its last client leaves and refuses the
+  # connections that come meanwhile: the looks below, or the end of the script before on a shared
+  # server, can make openbox fail to open the display. It is started again then.
+  local attempt i check
+  for attempt in 1 2 3 4 5; do
+    openbox >"$scratch/window_manager" 2>&1 &
+    wm_pid=$!
+    for ((i = 0; i < 600; i++)); do
+      if ! kill -0 "$wm_pid" 2>/dev/null; then
+        wait "$wm_pid" 2>/dev/null
+        grep -q 'Failed to open the display' "$scratch/window_manager" && continue 2
+        die "the window manager ended as it started: $(cat "$scratch/window_manager")"
+      fi
+      check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+      if [ -n "$check" ] &&
+        [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')" = "$check" ]; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    die "the window manager never came up"
   done
-  die "the window manager never came up"
+  die "the window manager could not open the display $attempt times: $(cat "$scratch/window_manager")"
 }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
