@@ -19,7 +19,7 @@ set -uo pipefail
 program=${1:?usage: popups_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec "$(dirname "$0")/../support/own_x_server.sh" 1280x1024 "$0" "$@"
 fi
 me=popups_program
 demo_name=Lumidrafts

@@ -17,7 +17,7 @@ set -uo pipefail
 program=${1:?usage: questions_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=questions_program
 demo_name=Lumidrafts

@@ -17,7 +17,7 @@ set -uo pipefail
 demo=${1:?usage: browser_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=browser_input
 demo_name=browser_demo

@@ -16,7 +16,7 @@ demo=${1:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 maker=${2:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 keep=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=photo_list_input
 demo_name=photo_list_demo

@@ -15,7 +15,7 @@ set -uo pipefail
 demo=${1:?usage: photo_save_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=photo_save_input
 demo_name=photo_save_demo

@@ -15,7 +15,7 @@ demo=${1:?usage: viewer_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 maker=${2:?usage: viewer_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 keep=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=viewer_input
 demo_name=viewer_demo

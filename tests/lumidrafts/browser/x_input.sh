@@ -121,7 +121,7 @@ drawn() {
     kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to be drawn)"
     sleep 0.2
   done
-  die "window $1 was never drawn"
+  die "window $1 was never drawn (from$(for ((f = 1; f < ${#FUNCNAME[@]}; f++)); do printf ' %s:%s' "${FUNCNAME[f]}" "${BASH_LINENO[f - 1]}"; done))"
 }
 # Whether the window stands on the screen painted now: viewable, more than one colour in it, and
 # the same picture twice a fifth of a second apart. Unlike drawn it does not wait, and a window

@@ -12,7 +12,7 @@ set -uo pipefail
 demo=${1:?usage: about_page_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${ABOUT_PAGE_OWN_SERVER:-}" ]; then
-  ABOUT_PAGE_OWN_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  ABOUT_PAGE_OWN_SERVER=1 exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 for tool in xdotool openbox xprop; do
   command -v $tool >/dev/null || { echo "about_page_input: $tool is missing (scripts/install-deps)"; exit 1; }
