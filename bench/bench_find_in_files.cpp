@@ -7,7 +7,7 @@
 // run. Both write their results: ours as the results text the output panel shows, ripgrep to
 // /dev/null. Before a case's timing, both sides must find the same number of matching lines. Rounds
 // of ours and rg -j1 interleave; the ratio is the median of the rounds' ratios. The literals run
-// once more with the byte scans on the plain vector unit.
+// once more with the byte scans on the plain vector unit, and on AVX2 where AVX-512 is there.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -193,10 +193,20 @@ const search_case cases[] = {
     {"headers_literal_context", headers_root, "nullptr", false, 2},
     {"headers_regex", headers_root, "u?int(8|16|32|64)_t", true, 0},
     {"headers_regex_context", headers_root, "u?int(8|16|32|64)_t", true, 2},
-    // The literals again on the plain unit (16 bytes at a time), printed without a goal.
+    // The literals again on the plain unit (16 bytes at a time), printed without a goal, and on
+    // AVX2 where the rows above ran on AVX-512.
     {"literal_plain", tree_root, "marmalade_jar", false, 0, vector_unit::plain},
     {"headers_literal_plain", headers_root, "nullptr", false, 0, vector_unit::plain},
+    {"literal_avx2", tree_root, "marmalade_jar", false, 0, vector_unit::avx2},
+    {"headers_literal_avx2", headers_root, "nullptr", false, 0, vector_unit::avx2},
 };
+
+// A row on a unit below the widest runs only where that unit is not the widest already.
+bool measured_here(const search_case& c) {
+    if (c.unit == vector_unit::avx2)
+        return vector_unit_available(vector_unit::avx2) && vector_unit_available(vector_unit::avx512);
+    return true;
+}
 
 std::vector<std::string> rg_args(const search_case& c, bool parallel) {
     std::vector<std::string> args = {"--no-config", "-uuu", "-n"};
@@ -268,6 +278,7 @@ int main(int argc, char** argv) {
     }
     for (int round = 0; round < rounds; ++round) {
         for (const search_case& c : cases) {
+            if (!measured_here(c)) continue;
             benchmark::RegisterBenchmark(round_name("ours", c, round).c_str(), BM_ours, c)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)

@@ -7,7 +7,8 @@
 // text control with a real font, a caret in the middle of each line; a key typed as the
 // keyboard types it (the "insert" edit, the edited lines lexed again, the layout brought up to
 // date) until the window is painted again, and Undo run as the program runs it until the window
-// is painted again. Several samples of each, the median against the goal of 200 ms.
+// is painted again. Several samples of each, the median against the goal of 200 ms; the same
+// once more with the edited lines lexed on the calling thread alone, for comparison.
 #include "bench/goals.h"
 #include "bench/run_times.h"
 #include "bench/shipped_syntax.h"
@@ -116,9 +117,10 @@ double median(std::vector<double> v) {
 struct screen_samples {
     std::vector<double> type_ms, undo_ms;
 };
-screen_samples& screen() {
-    static screen_samples s;
-    return s;
+// By the lexing threads asked for: 0 the storage's own choice, 1 the calling thread alone.
+screen_samples& screen(int64_t threads) {
+    static std::map<int64_t, screen_samples> s;
+    return s[threads];
 }
 
 // The file in a window, the carets placed and painted once; then samples of the key and of its
@@ -126,6 +128,12 @@ screen_samples& screen() {
 // that every sample starts where the first did.
 void BM_key_at_carets_in_cpp_on_screen(benchmark::State& state) {
     const std::u32string text = cpp_lines(kScreenCarets);
+    struct lexing_threads {
+        explicit lexing_threads(int64_t n) {
+            if (n > 0) TokenStorage::setLexingThreads(int32_t(n));
+        }
+        ~lexing_threads() { TokenStorage::setLexingThreads(TokenStorage::kMostLexingThreads); }
+    } use(state.range(0));
     for (auto _ : state) {
         typing_window window(cpp_syntax());
         window.buffer->insertCharacters(0, text, true);
@@ -144,7 +152,7 @@ void BM_key_at_carets_in_cpp_on_screen(benchmark::State& state) {
                                          rect{0, 0, typing_window::kWidth, typing_window::kHeight});
         window.paint();
         using clock = std::chrono::steady_clock;
-        screen_samples& samples = screen();
+        screen_samples& samples = screen(state.range(0));
         for (int k = 0; k < kSamples; ++k) {
             auto start = clock::now();
             if (!window.type(U'x')) {
@@ -175,7 +183,13 @@ void BM_key_at_carets_in_cpp_on_screen(benchmark::State& state) {
         state.counters["undo_ms"] = median(samples.undo_ms);
     }
 }
-BENCHMARK(BM_key_at_carets_in_cpp_on_screen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_key_at_carets_in_cpp_on_screen)
+    ->ArgName("lexing_threads")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void print_samples(const char* what, const std::vector<double>& v) {
     std::printf("%s:", what);
@@ -192,9 +206,16 @@ int main(int argc, char** argv) {
     run_time_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const screen_samples& on_screen = screen();
+    const screen_samples& alone = screen(1);
+    if (!alone.type_ms.empty() && !alone.undo_ms.empty()) {
+        std::printf("\nthe edited lines lexed on the calling thread alone:\n");
+        print_samples("key at 80,000 carets in C++, painted", alone.type_ms);
+        print_samples("its undo, painted", alone.undo_ms);
+    }
+    const screen_samples& on_screen = screen(0);
     if (!on_screen.type_ms.empty() && !on_screen.undo_ms.empty()) {
-        std::printf("\n");
+        std::printf("\nthe edited lines lexed on up to %d threads, the calling one included:\n",
+                    TokenStorage::lexingThreads());
         print_samples("key at 80,000 carets in C++, painted", on_screen.type_ms);
         print_samples("its undo, painted", on_screen.undo_ms);
         print_limit_goal("key at 80,000 carets in a C++ file, lexed, laid out and painted (median)",

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/unicode_tables.h"
+
 namespace {
 
 // Each scan is written once over a vector of V bytes, and made for both widths by the entry
@@ -106,18 +108,31 @@ constexpr std::array<uint8_t, 256> byte_commonness = [] {
     return rank;
 }();
 
+bool is_lower_letter(uint8_t c) { return c >= 'a' && c <= 'z'; }
+
+// Whether the m bytes at p are the run's, a letter of either case standing for the run's.
+bool same_ignoring_case(const uint8_t* p, const uint8_t* run, size_t m) {
+    for (size_t k = 0; k < m; ++k)
+        if (p[k] >= 0x80 || unicode_ascii_fold[p[k]] != run[k]) return false;
+    return true;
+}
+
 // Places are tried on the run's two rarest bytes together, which common bytes alone would not
 // thin out; only where both stand is the whole run compared. The scan leaves its loop to compare,
-// so that no call within the loop makes it keep its vectors in memory.
-template <class V>
+// so that no call within the loop makes it keep its vectors in memory. Ignoring case, a letter's
+// byte is compared with its 0x20 bit set, which the two cases of a letter alone share.
+template <class V, bool IgnoreCase>
 const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
     const auto* run = reinterpret_cast<const uint8_t*>(r.bytes.data());
     const size_t m = r.bytes.size();
     if (m == 0) return hay;
     if (m > size) return nullptr;
-    if (m == 1) return static_cast<const uint8_t*>(std::memchr(hay, run[0], size));
+    if (!IgnoreCase && m == 1) return static_cast<const uint8_t*>(std::memchr(hay, run[0], size));
     const size_t p1 = r.rarest, p2 = r.second_rarest;
     const V b1 = V{} + run[p1], b2 = V{} + run[p2];
+    const uint8_t case1 = IgnoreCase && is_lower_letter(run[p1]) ? 0x20 : 0;
+    const uint8_t case2 = IgnoreCase && is_lower_letter(run[p2]) ? 0x20 : 0;
+    const V c1 = V{} + case1, c2 = V{} + case2;
     size_t i = 0;
     while (size - i >= m - 1 + sizeof(V)) {
         unsigned mask = 0;
@@ -125,16 +140,30 @@ const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
             V a, b;
             load(hay + i + p1, a);
             load(hay + i + p2, b);
+            if constexpr (IgnoreCase) {
+                a |= c1;
+                b |= c2;
+            }
             mask = mask_of(V((a == b1) & (b == b2)));
             if (mask) break;
         }
         for (; mask; mask &= mask - 1) {
             const size_t at = i + size_t(std::countr_zero(mask));
-            if (std::memcmp(hay + at, run, m) == 0) return hay + at;
+            if (IgnoreCase ? same_ignoring_case(hay + at, run, m) : std::memcmp(hay + at, run, m) == 0) return hay + at;
         }
         if (size - i >= m - 1 + sizeof(V)) i += sizeof(V);
     }
+    if constexpr (IgnoreCase) {
+        for (; i + m <= size; ++i)
+            if (same_ignoring_case(hay + i, run, m)) return hay + i;
+        return nullptr;
+    }
     return static_cast<const uint8_t*>(memmem(hay + i, size - i, run, m));
+}
+
+template <class V>
+const uint8_t* find_run(const uint8_t* hay, size_t size, const byte_run& r) {
+    return r.ignore_case ? find_run<V, true>(hay, size, r) : find_run<V, false>(hay, size, r);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] bool wide_look_binary(const uint8_t* p, size_t n) {
@@ -179,7 +208,10 @@ size_t count_line_ends(const uint8_t* bytes, size_t size) {
     return wide() ? wide_line_ends(bytes, size) : narrow_line_ends(bytes, size);
 }
 
-byte_run::byte_run(std::string run) : bytes(std::move(run)) {
+byte_run::byte_run(std::string run, bool ignore_case_) : bytes(std::move(run)), ignore_case(ignore_case_) {
+    if (ignore_case)
+        for (char& c : bytes)
+            if (c >= 'A' && c <= 'Z') c = char(c + 32);
     if (bytes.size() < 2) return;
     auto commonness = [this](size_t k) { return byte_commonness[static_cast<uint8_t>(bytes[k])]; };
     for (size_t k = 1; k < bytes.size(); ++k)

@@ -10,10 +10,12 @@
 #include "core/vector_unit.h"
 
 // A run of bytes to find, with the two places whose bytes are rarest in text: a search tries
-// places on those first.
+// places on those first. Ignoring case, an ASCII letter of the run stands for both its cases
+// (the run is kept in lower case) and a place's bytes must all be ASCII.
 struct byte_run {
-    explicit byte_run(std::string run = {});
+    explicit byte_run(std::string run = {}, bool ignore_case = false);
     std::string bytes;
+    bool ignore_case = false;
     size_t rarest = 0, second_rarest = 0;
 };
 

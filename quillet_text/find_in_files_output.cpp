@@ -20,8 +20,6 @@
 namespace {
 
 constexpr const char* results_syntax = "Packages/Default/Find Results.hidden-tmLanguage";
-// The most characters of file blocks that wait for the view before they go in at once.
-constexpr size_t results_batch_chars = size_t(1) << 20;
 
 bool is_untitled_key(const std::string& path) { return path.rfind("<untitled ", 0) == 0 && path.back() == '>'; }
 
@@ -164,8 +162,8 @@ void textual_results_handler::queue_block(std::u32string block, std::vector<Regi
 
 void textual_results_handler::block_added() {
     pending_blocks& p = *pending_;
-    // Bounded batches: the view's copies of a batch stay in memory already mapped and in cache.
-    if (p.text.size() >= results_batch_chars) {
+    // Bounded batches: the view's copies of a batch stay in memory already mapped.
+    if (p.text.size() >= batch_chars) {
         p.flush();
         return;
     }

@@ -24,6 +24,11 @@ using results_writer =
 // The header, an error and the summary flush the blocks before them and are written at once.
 class textual_results_handler : public search_result_handler {
 public:
+    // The most characters of file blocks that wait for the view before they go in at once. Each
+    // insertion also makes its synchronous calls to the plugin host, which take milliseconds on
+    // a busy machine, so a view that fell behind takes few large batches.
+    static constexpr size_t batch_chars = size_t(4) << 20;
+
     explicit textual_results_handler(results_writer writer);
     // Writes what is still waiting (a cancelled search's handler is deleted without its end).
     ~textual_results_handler() override;

@@ -375,45 +375,6 @@ private:
     std::u32string first_run_;
 };
 
-// The first place at or after from where the ASCII needle (in folded form) occurs without regard
-// to case, or npos.
-size_t find_ascii_ignoring_case(std::string_view hay, std::string_view needle, size_t from) {
-    const unsigned char first = static_cast<unsigned char>(needle[0]);
-    const unsigned char other = first >= 'a' && first <= 'z' ? static_cast<unsigned char>(first - 32) : first;
-    const char* base = hay.data();
-    const char* end = base + hay.size();
-    const char* lower = base + from;
-    const char* upper = base + from;
-    const char* next_lower = nullptr;
-    const char* next_upper = nullptr;
-    while (true) {
-        if (!next_lower && lower) {
-            next_lower = static_cast<const char*>(std::memchr(lower, first, size_t(end - lower)));
-            if (!next_lower) lower = nullptr;
-        }
-        if (other != first && !next_upper && upper) {
-            next_upper = static_cast<const char*>(std::memchr(upper, other, size_t(end - upper)));
-            if (!next_upper) upper = nullptr;
-        }
-        const char* at = next_lower;
-        if (next_upper && (!at || next_upper < at)) at = next_upper;
-        if (!at) return std::string_view::npos;
-        if (at == next_lower) {
-            next_lower = nullptr;
-            lower = at + 1;
-        } else {
-            next_upper = nullptr;
-            upper = at + 1;
-        }
-        if (size_t(end - at) < needle.size()) return std::string_view::npos;
-        size_t k = 1;
-        while (k < needle.size() && unicode_ascii_fold[static_cast<unsigned char>(at[k]) & 0x7F] == needle[k] &&
-               static_cast<unsigned char>(at[k]) < 0x80)
-            ++k;
-        if (k == needle.size()) return size_t(at - base);
-    }
-}
-
 }  // namespace
 
 search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, bool case_sensitive, bool whole_word) {
@@ -446,7 +407,7 @@ search_prefilter::search_prefilter(const std::u32string& find_text, bool regex, 
     }
     if (try_steps.bounded()) set_budget(try_steps.c, fp.expression.size());
     required_utf8_ = utf32_to_utf8(required_);
-    required_run_ = byte_run(required_utf8_);
+    required_run_ = byte_run(required_utf8_, ignore_case_);
     // The text search looks for one character first: the last that is no letter or digit (rarer
     // in text), or else the last digit; ignoring case, one that has a single form.
     for (int pass = 0; pass < 2 && anchor_ < 0; ++pass) {
@@ -538,13 +499,8 @@ bool search_budget::add_line(const std::u32string& text, size_t begin, size_t en
 
 int64_t search_prefilter::find_in_bytes(const uint8_t* bytes, size_t size, size_t from) const {
     if (from >= size) return -1;
-    if (!ignore_case_) {
-        const uint8_t* at = find_byte_run(bytes + from, size - from, required_run_);
-        return at ? int64_t(at - bytes) : -1;
-    }
-    const size_t at =
-        find_ascii_ignoring_case(std::string_view(reinterpret_cast<const char*>(bytes), size), required_utf8_, from);
-    return at == std::string_view::npos ? -1 : int64_t(at);
+    const uint8_t* at = find_byte_run(bytes + from, size - from, required_run_);
+    return at ? int64_t(at - bytes) : -1;
 }
 
 bool search_prefilter::bytes_may_match(const uint8_t* bytes, size_t size) const {

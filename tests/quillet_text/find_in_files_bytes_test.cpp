@@ -2,6 +2,8 @@
 // of a vector and its tail, in texts long enough for the counters to be summed more than once.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,47 @@ TEST(FindInFilesBytes, RunsAreFoundWhereTheyFirstStand) {
         }
         const std::string short_hay = "abc";
         EXPECT_EQ(find_byte_run(bytes_of(short_hay), 3, byte_run("abcd")), nullptr);
+    }
+}
+
+// A place holds the run ignoring case when each of its bytes is ASCII and folds to the run's.
+size_t find_ignoring_case(std::string_view hay, std::string_view run) {
+    for (size_t at = 0; at + run.size() <= hay.size(); ++at) {
+        size_t k = 0;
+        while (k < run.size() && static_cast<unsigned char>(hay[at + k]) < 0x80 &&
+               std::tolower(static_cast<unsigned char>(hay[at + k])) ==
+                   std::tolower(static_cast<unsigned char>(run[k])))
+            ++k;
+        if (k == run.size()) return at;
+    }
+    return std::string_view::npos;
+}
+
+TEST(FindInFilesBytes, RunsIgnoringCaseAreFoundWhereTheyFirstStandInEitherCase) {
+    // Letters of both cases, the bytes that differ from a letter by 0x20 alone ("@", "[", "`",
+    // "{", and those above ASCII whose low bits are a letter's), at the vector bounds and ends.
+    std::string hay;
+    const char* pieces[] = {"NullPtr ", "nullptr", "@[`{", "\xC3\x8E\xEE", "nULLpTR(", "n\xF5llptr ", "ptr->nul ", "X"};
+    for (int i = 0; i < 400; ++i) hay += pieces[(i * 7 + i / 3) % 8];
+    const std::string runs[] = {"n",    "N",        "@",        "nullptr", "NULLPTR", "null`", "nulL{",
+                                "ptr(", "r->nul x", "@[`{nULL", "zz",      "`",       "{n"};
+    for (vector_unit unit : units()) {
+        SCOPED_TRACE(vector_unit_name(unit));
+        const scans_on on(unit);
+        for (const std::string& run : runs) {
+            for (size_t from = 0; from < 70; ++from) {
+                for (size_t cut : {size_t(0), size_t(1), size_t(5), size_t(37)}) {
+                    const std::string_view h = std::string_view(hay).substr(from, hay.size() - from - cut);
+                    const size_t expected = find_ignoring_case(h, run);
+                    const uint8_t* found = find_byte_run(bytes_of(hay) + from, h.size(), byte_run(run, true));
+                    if (expected == std::string_view::npos) EXPECT_EQ(found, nullptr) << run << " from " << from;
+                    else EXPECT_EQ(found, bytes_of(hay) + from + expected) << run << " from " << from;
+                }
+            }
+        }
+        // The same letters above ASCII never stand for them.
+        const std::string above = "\xCE\xF5\xCC\xCC";
+        EXPECT_EQ(find_byte_run(bytes_of(above), above.size(), byte_run("null", true)), nullptr);
     }
 }
 

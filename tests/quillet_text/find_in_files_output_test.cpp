@@ -9,7 +9,13 @@
 #include "core/utf.h"
 #include "quillet_text/find_in_files_output.h"
 #include "quillet_text/find_in_files_search.h"
+#include "support/shipped_packages.h"
+#include "support/test_packages.h"
+#include "support/test_settings_files.h"
 #include "tests/core/test_ui_queue.h"
+#include "vantrel/text/syntax/syntax_manager.h"
+#include "vantrel/text/syntax_loader.h"
+#include "vantrel/text/text_buffer.h"
 
 namespace {
 
@@ -78,7 +84,8 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     std::vector<std::pair<std::u32string, std::vector<Region>>> pieces;
     auto* handler = new textual_results_handler([&](const std::u32string& text, const std::vector<Region>& regions,
                                                     search_request*) { pieces.emplace_back(text, regions); });
-    constexpr int files = 3000;
+    // One and a half batches' worth of files.
+    const int files = int(textual_results_handler::batch_chars * 3 / 2 / 500);
     handler->search_begin(files, &request);
     const std::u32string line = std::u32string(500, U'x') + U"ab";
     std::u32string expected;
@@ -95,7 +102,7 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     int regions = 0;
     for (size_t i = 1; i + 1 < pieces.size(); ++i) {
         const auto& [text, piece_regions] = pieces[i];
-        EXPECT_LE(text.size(), size_t(2) << 20) << i;
+        EXPECT_LE(text.size(), 2 * textual_results_handler::batch_chars) << i;
         for (const Region& r : piece_regions) {
             ASSERT_TRUE(r.a >= 0 && r.b <= int64_t(text.size())) << i;
             EXPECT_EQ(text.substr(size_t(r.a), size_t(r.b - r.a)), U"ab");
@@ -105,7 +112,8 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     }
     EXPECT_TRUE(all == expected);
     EXPECT_EQ(regions, files);
-    EXPECT_EQ(utf32_to_utf8(pieces.back().first), "3000 matches across 3000 files\n");
+    EXPECT_EQ(utf32_to_utf8(pieces.back().first),
+              std::to_string(files) + " matches across " + std::to_string(files) + " files\n");
 }
 
 TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
@@ -131,6 +139,136 @@ TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
     EXPECT_EQ(out.list[3], "/b:\n    1: ab\n\n|11-13");
     queue.pump();
     EXPECT_EQ(out.list.size(), 4u);
+}
+
+// The results written in pieces into a buffer as the view takes them (each piece inserted at the
+// end, the undo history emptied, the regions shifted by the size before) give the text, the
+// Find Results scopes and the match regions of the whole output written at once: the pieces cut
+// between file blocks at any place, in runs of the queue and at full batches.
+TEST(FindInFilesOutput, ResultsWrittenInPiecesLexAndMarkLikeTheWholeOutput) {
+    test_packages packages;
+    support::add_every_shipped_package(packages);
+    test_settings_files settings{packages};
+    SyntaxManager manager(&packages, &settings, nullptr);
+    SyntaxLoader loader(&packages, &manager);
+    const char* syntax = "Packages/Default/Find Results.quillet-syntax";
+    auto make_buffer = [&] {
+        SP<TextBuffer> b(new TextBuffer(&loader, nullptr, nullptr, nullptr));
+        b->storage().setSyntax(loader.getSyntax(syntax));
+        return b;
+    };
+
+    scoped_test_ui_queue queue;
+    search_request request;
+    request.find_text = U"nullptr";
+    request.context_lines = 2;
+    SP<TextBuffer> written = make_buffer();
+    std::vector<Region> written_regions;
+    int pieces = 0;
+    auto* handler = new textual_results_handler(
+        [&](const std::u32string& text, const std::vector<Region>& regions, search_request*) {
+            const int64_t before = written->size();
+            written->insertCharacters(before, text, true);
+            written->clearUndo();
+            for (const Region& r : regions) written_regions.emplace_back(r.a + before, r.b + before, -1.0);
+            ++pieces;
+        });
+    // Files of C++-like lines (blanks, tabs, colons, digits and words the syntax looks for), then
+    // long files that fill batches, then the short ones again.
+    const std::u32string code[] = {U"    if (p == nullptr) return 0;",
+                                   U"\tint x = 12: ERROR: <binary>",
+                                   U"auto* q = nullptr;  // 3 matches",
+                                   U"",
+                                   U" ...",
+                                   U"Searching 2 files for \"x\""};
+    const std::u32string filler = std::u32string(300, U'x') + U" " + std::u32string(200, U'y');
+    std::u32string expected = utf8_to_utf32(search_header_text(0, request.find_text, false, false, false));
+    std::vector<Region> expected_regions;
+    int files = 0, matches = 0;
+    handler->search_begin(0, &request);
+    auto report = [&](int f, bool long_lines) {
+        file_results r;
+        r.path = "/tree/dir " + std::to_string(f % 7) + "/file" + std::to_string(f) + ".cpp";
+        const int lines = long_lines ? 60 : 3 + f % 9;
+        int32_t number = f % 5 * 40;
+        for (int l = 0; l < lines; ++l) {
+            number += l % 4 == 3 ? 7 : 1;  // a gap now and then
+            result_line line;
+            line.line = number;
+            line.text = long_lines ? filler : code[size_t(f + l) % 6];
+            const size_t at = line.text.find(U"nullptr");
+            if (l % 3 == 1 || at != std::u32string::npos) {
+                const size_t m = at != std::u32string::npos ? at : line.text.size() / 2;
+                line.regions.emplace_back(int64_t(m), int64_t(std::min(m + 7, line.text.size())), -1.0);
+            }
+            r.lines.push_back(line);
+        }
+        int count = 0;
+        for (const result_line& line : r.lines) count += int(line.regions.size());
+        r.match_count = count;
+        if (count == 0) return;
+        ++files;
+        matches += count;
+        // The block as the output describes it, built here on its own.
+        expected += utf8_to_utf32(r.path) + U":\n";
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            const result_line& line = r.lines[i];
+            if (i > 0 && line.line != r.lines[i - 1].line + 1) {
+                const int32_t omitted = r.lines[i - 1].line + 2;
+                expected += omitted < 10 ? U"    .\n" : omitted < 100 ? U"   ..\n" : U"  ...\n";
+            }
+            char number_text[16];
+            std::snprintf(number_text, sizeof number_text, " %4d", line.line + 1);
+            expected += utf8_to_utf32(number_text) + (line.regions.empty() ? U"  " : U": ");
+            const int64_t text_at = int64_t(expected.size());
+            expected += line.text + U"\n";
+            for (const Region& g : line.regions) expected_regions.emplace_back(g.a + text_at, g.b + text_at, -1.0);
+        }
+        expected += U"\n";
+        handler->search_file_results(&r);
+    };
+    int f = 0;
+    for (; f < 300; ++f) {
+        report(f, false);
+        if (f % 37 == 0) queue.pump();
+    }
+    const size_t short_end = expected.size();
+    while (expected.size() < short_end + textual_results_handler::batch_chars + 100000) report(f++, true);
+    const size_t long_end = expected.size();
+    for (const int last = f + 200; f < last; ++f) report(f, false);
+    queue.pump();
+    handler->search_finished();
+    expected += utf8_to_utf32(search_summary_text(matches, files));
+    EXPECT_GE(pieces, 6) << "the output did not go out in pieces";
+
+    SP<TextBuffer> whole = make_buffer();
+    whole->insertCharacters(0, expected, true);
+    ASSERT_EQ(written->size(), whole->size());
+    ASSERT_TRUE(written->storage().allText() == expected);
+    auto spans = [](const std::vector<Region>& regions) {
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (const Region& r : regions) out.emplace_back(r.a, r.b);
+        return out;
+    };
+    EXPECT_EQ(spans(written_regions), spans(expected_regions));
+    // Every character of the short files' blocks, the header and the summary; the start of each
+    // line of the long ones.
+    int differing = 0;
+    for (int64_t at = 0; at < whole->size() && differing < 5; ++at) {
+        const bool in_long = at >= int64_t(short_end) && at < int64_t(long_end);
+        if (in_long && expected[size_t(at - 1)] != U'\n' && expected[size_t(at)] != U' ') continue;
+        const std::string a = written->scopeNameAt(at).str(), b = whole->scopeNameAt(at).str();
+        if (a != b) {
+            ++differing;
+            ADD_FAILURE() << "at " << at << ": [" << a << "] written in pieces, [" << b << "] at once";
+        }
+    }
+    // The syntax took: the separator after the first file's first line number (a match line).
+    const int64_t separator = int64_t(expected.find(U":\n") + 2 + 5);
+    EXPECT_EQ(expected[size_t(separator)], U':');
+    EXPECT_NE(written->scopeNameAt(separator).str().find("meta.line.match.find-in-files punctuation.separator"),
+              std::string::npos)
+        << written->scopeNameAt(separator).str();
 }
 
 }  // namespace

@@ -323,6 +323,8 @@ private:
     void movePendingToUndo();
     bool step(UndoStack& from, UndoStack& to);
     void applyBackwards(const UndoGroup& group);
+    // Ends the storage's hold on lexing taken by the outermost beginEdit, lexing the held lines.
+    void releaseHeldLexing();
     void rollBackPending();
     bool editBlocked() const { return read_only_ || loading_; }
 
@@ -387,6 +389,7 @@ private:
     std::unique_ptr<UndoGroup> open_;
     UndoStack* open_from_ = nullptr;  // the stack a coalesced group was taken from
     int32_t depth_ = 0;
+    bool lexing_held_ = false;  // the storage holds lexing for the outermost open edit
     bool coalescing_ = false;
     int32_t save_point_ = 0;
     int32_t macro_mark_ = -1;

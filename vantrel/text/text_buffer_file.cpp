@@ -138,6 +138,7 @@ void TextBuffer::abandonRevert() {
     applyBackwards(*taken);
     open_.reset();
     depth_ = 0;
+    releaseHeldLexing();
     read_only_ = read_only;
     replayed_ = replayed;
     save_point_ = revert_save_point_;

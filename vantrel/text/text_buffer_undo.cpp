@@ -71,6 +71,11 @@ bool TextBuffer::accepts(UndoGroup& group, substring command, int32_t count, int
 
 void TextBuffer::beginEdit(substring command) {
     ++depth_;
+    // The lines the edit changes are lexed together when it ends.
+    if (depth_ == 1 && !lexing_held_) {
+        lexing_held_ = true;
+        storage_->holdLexing();
+    }
     if (open_) return;
     const int64_t now = clock_();
     if (coalescing_) {
@@ -127,16 +132,25 @@ void TextBuffer::endEdit(bool allow_coalescing, bool record_unchanged) {
     open_from_ = nullptr;
     coalescing_ = allow_coalescing;
     replayed_ = false;
+    releaseHeldLexing();
     if (had_modifications) notifyModified();
     if (changed) notifyUndo();
 }
 
+void TextBuffer::releaseHeldLexing() {
+    if (!lexing_held_) return;
+    lexing_held_ = false;
+    storage_->releaseLexing();
+}
+
 void TextBuffer::applyBackwards(const UndoGroup& group) {
+    storage_->holdLexing();
     for (size_t i = group.modifications.size(); i-- > 0;) {
         const Modification& m = group.modifications[i];
         if (m.region.empty() && m.text.isLong()) insertRecorded(m.region.a, m.text);
         else replaceCharacters(m.region, m.text.text(), true);
     }
+    storage_->releaseLexing();
     restore(group.begin_state);
 }
 
@@ -153,6 +167,7 @@ bool TextBuffer::step(UndoStack& from, UndoStack& to) {
     to.push(std::move(open_));
     from.pop();
     depth_ = 0;
+    releaseHeldLexing();
     coalescing_ = false;
     return true;
 }

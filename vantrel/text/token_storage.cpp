@@ -570,6 +570,8 @@ void TokenStorage::reset() {
     records_.clear();
     invalidateOffsetCache();
     pending_offsets_.clear();
+    held_lines_.clear();
+    held_shift_ = 0;
     appending_ = false;
     std::u32string().swap(append_tail_);
     append_state_ = nullptr;

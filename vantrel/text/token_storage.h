@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -472,6 +473,21 @@ public:
     void append(usubstring text);
     void endAppend();
     bool appending() const { return appending_; }
+    // While lexing is held (holds nest), an edit inside one line puts its text into the tokens
+    // without lexing the line: the line keeps its old scopes until the outermost hold ends, or
+    // until anything needs lexed tokens or edits otherwise. Then the held lines are lexed
+    // together, many of them on several threads, into the tokens and pending offsets that
+    // lexing each line at its edit leaves once lexed to the end.
+    void holdLexing() { ++hold_depth_; }
+    void releaseLexing();
+    void lexHeldLines();
+    size_t heldLines() const { return held_lines_.size(); }
+    // The threads that lex held lines, the calling one included; 1 lexes them all on the calling
+    // thread. For tests and measuring; the default is the shared work pool's slots, at most 8.
+    static void setLexingThreads(int32_t threads);
+    // The threads held lines are lexed on: that choice, at most the shared work pool's slots.
+    static int32_t lexingThreads();
+    static constexpr int32_t kMostLexingThreads = 8;
 
     // Searches; flags: bit 0 literal pattern, bit 1 ignore case. Throw RegexError.
     void findAll(usubstring pattern, uint32_t flags, RegionSet& out, const std::u32string* format = nullptr,
@@ -578,6 +594,9 @@ private:
     // from where they start: cuts runs again only from just before the edit until they meet the
     // old runs. False, having changed nothing, when the edit is not such a case.
     bool editLongLine(int64_t edit_begin, int64_t edit_end, usubstring text);
+    // The edit of [edit_begin, edit_end) to text, put in without lexing while lexing is held;
+    // false, having changed nothing, when it is not an edit inside one line.
+    bool holdEdit(int64_t edit_begin, int64_t edit_end, usubstring text);
     // An insert after the text's final line feed (its last line [start, total) starting at
     // line): the new lines are lexed into the tree as they come, from the state the last line
     // ends in. False, having changed nothing, when the text does not end so or lines are pending.
@@ -603,7 +622,14 @@ private:
 
     TokenSet token_set_;
     TokenCache token_cache_;
-    std::unique_ptr<LexerScratch> lexer_scratch_;  // of the current syntax's lexer
+    std::unique_ptr<LexerScratch> lexer_scratch_;              // of the current syntax's lexer
+    std::vector<std::unique_ptr<LexerScratch>> slot_scratch_;  // one per work pool slot, the same
+    // The starts of the lines edited while lexing is held, ascending, each less held_shift_:
+    // carets are edited from the last to the first (the shift moves all the later ones at once)
+    // or, undoing, from the first to the last.
+    std::deque<int64_t> held_lines_;
+    int64_t held_shift_ = 0;
+    int32_t hold_depth_ = 0;
     TokenRecords records_;
     TokenTree tree_{this};
     uint64_t rowcol_lookups_ = 0;

@@ -1,8 +1,10 @@
 #include "vantrel/text/token_storage.h"
 
 #include "core/critical_section.h"
+#include "core/work_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -14,6 +16,10 @@ constexpr size_t kItemBatch = 2048;
 
 // Texts at least this long are inserted as bulk work (see TokenCache).
 constexpr size_t kBulkInsert = size_t(1) << 20;
+
+// Fewer held lines than this are lexed on the calling thread alone.
+constexpr size_t kLinesLexedApart = 64;
+std::atomic<int32_t> lexing_threads{TokenStorage::kMostLexingThreads};
 
 }  // namespace
 
@@ -184,6 +190,7 @@ bool TokenStorage::lexFrom(int64_t pending, int64_t wanted, int64_t& reached) {
 }
 
 void TokenStorage::ensureLexed(int64_t offset) {
+    lexHeldLines();
     if (pending_offsets_.empty() || pending_offsets_.front() > offset) return;
     int64_t reached = 0;
     bool resume = false;
@@ -217,10 +224,13 @@ public:
           edit_at_(edit_at), removed_(removed), inserted_(inserted), matched_at_(line_start) {}
 
     void take(std::vector<LexedToken>& items) override {
-        for (const LexedToken& item : items) {
-            if (!matchOld(item)) kept_.push_back(item);
-        }
+        take(items.data(), items.size());
         items.clear();
+    }
+    void take(const LexedToken* items, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!matchOld(items[i])) kept_.push_back(items[i]);
+        }
     }
 
     void finish() { closeRun(old_length_); }
@@ -441,6 +451,215 @@ bool TokenStorage::editLongLine(int64_t edit_begin, int64_t edit_end, usubstring
     return true;
 }
 
+bool TokenStorage::holdEdit(int64_t edit_begin, int64_t edit_end, usubstring text) {
+    if (std::find(text.begin(), text.end(), U'\n') != text.end()) return false;
+    const int64_t total = size();
+    if (edit_begin < 0 || edit_end < edit_begin || edit_begin >= total || edit_end > total) return false;
+    const iterator it = iteratorAt(edit_begin);
+    if (it.atEnd()) return false;
+    const TokenPosition first = it.position();
+    int64_t start = edit_begin - it.char_index, end = start;
+    lineStartBefore(first, start);
+    TokenPosition last = lineEndAfter(first, end);
+    const bool feed = prevPosition(last) && tokenAt(last)->isLineBreak();
+    if (edit_end > (feed ? end - 1 : end)) return false;  // the edit reaches into the next line
+    const int64_t removed = edit_end - edit_begin, inserted = static_cast<int64_t>(text.size());
+    // A line too long to be matched is cut again only around its edit (editLongLine).
+    if (end - start > kMaxLexedLineLength || end - start - removed + inserted > kMaxLexedLineLength) return false;
+    if (end - start - removed + inserted == 0) return false;  // the last line erased whole: no line to hold
+    if (!held_lines_.empty() && start > held_lines_.front() + held_shift_ && start < held_lines_.back() + held_shift_) {
+        // Neither before nor after the held lines: those are lexed first.
+        lexHeldLines();
+        return holdEdit(edit_begin, edit_end, text);
+    }
+
+    // The tokens the edit touches become the runs of their new characters (the first one's
+    // before the edit, the text, the last one's after it), in the first one's scopes until the
+    // line is lexed.
+    const Token* head = tokenAt(first);
+    std::u32string chars(it.char_index, U'\0');
+    head->copyChars(0, it.char_index, chars.data());
+    chars.append(text.begin(), text.end());
+    TokenPosition after = first;
+    uint32_t at = it.char_index;
+    for (int64_t skip = removed;;) {
+        const Token* t = tokenAt(after);
+        const int64_t left = t->length - at;
+        after = nextPosition(after);
+        if (skip < left) {
+            const size_t kept = chars.size();
+            chars.resize(kept + static_cast<size_t>(left - skip));
+            t->copyChars(at + static_cast<uint32_t>(skip), static_cast<uint32_t>(left - skip), chars.data() + kept);
+            break;
+        }
+        skip -= left;
+        at = 0;
+        if (skip == 0) break;
+    }
+    std::vector<LexedToken> items;
+    for (const char32_t *p = chars.data(), *e = p + chars.size(); p < e;) {
+        const char32_t* run_end = p + split_token(p, e);
+        items.push_back(LexedToken{p, run_end, head->scope, head->line_state});
+        p = run_end;
+    }
+    invalidateOffsetCache();
+    insertTokens(eraseTokens(first, after), items.data(), items.size());
+    invalidateOffsetCache();
+
+    const int64_t delta = inserted - removed;
+    for (int64_t& p : pending_offsets_) {
+        if (p > edit_begin) p += delta;
+    }
+    if (held_lines_.empty()) {
+        held_shift_ = 0;
+        held_lines_.push_back(start);
+    } else if (start > held_lines_.back() + held_shift_) {
+        held_lines_.push_back(start - held_shift_);
+    } else if (start < held_lines_.front() + held_shift_) {
+        held_shift_ += delta;
+        held_lines_.push_front(start - held_shift_);
+    } else if (start == held_lines_.front() + held_shift_ && held_lines_.size() > 1) {
+        // The first held line itself: the later ones move.
+        held_shift_ += delta;
+        held_lines_.front() -= delta;
+    }
+    return true;
+}
+
+void TokenStorage::releaseLexing() {
+    if (hold_depth_ > 0 && --hold_depth_ == 0) lexHeldLines();
+}
+
+void TokenStorage::setLexingThreads(int32_t threads) {
+    lexing_threads.store(std::clamp<int32_t>(threads, 1, kMostLexingThreads));
+}
+
+int32_t TokenStorage::lexingThreads() { return std::min(lexing_threads.load(), work_pool::shared().slots()); }
+
+// Each held line is lexed from the state its tokens start in. Many lines are lexed on the work
+// pool's threads first, each line on its own and only reading the lexer; then, in text order on
+// this thread, a line whose start state came out otherwise than it was (the line before is held
+// too and ends elsewhere now) or whose lexing needed something the lexer did not hold yet is
+// lexed again here, so that every line gets the tokens of lexing it from the state it is
+// reached in.
+void TokenStorage::lexHeldLines() {
+    if (held_lines_.empty()) return;
+    struct held_line {
+        int64_t start = 0, length = 0;
+        size_t text = 0;                   // in texts
+        LexerFrame* state = nullptr;       // the state its tokens start in
+        LexerFrame* next_state = nullptr;  // that of the line after it; null at the end
+        int32_t part = -1;                 // lexed beside the others: in part_items[part]
+        size_t first = 0, count = 0;
+        LexerFrame* end = nullptr;
+    };
+    std::vector<held_line> lines(held_lines_.size());
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].start = held_lines_[i] + held_shift_;
+    held_lines_.clear();
+    held_shift_ = 0;
+    invalidateOffsetCache();
+    // Every line's text, each followed by a 0. A line right after the one before is found
+    // from there, not from the root.
+    std::vector<TokenPosition> at(lines.size());
+    size_t length = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        held_line& line = lines[i];
+        at[i] = i > 0 && lines[i - 1].start + lines[i - 1].length == line.start ? at[i] : positionAt(line.start);
+        int64_t end = line.start;
+        const TokenPosition next = lineEndAfter(at[i], end);
+        if (i + 1 < lines.size()) at[i + 1] = next;
+        line.length = end - line.start;
+        line.text = length;
+        length += static_cast<size_t>(line.length) + 1;
+        line.state = tokenAt(at[i])->line_state;
+        line.next_state = isEnd(next) ? nullptr : tokenAt(next)->line_state;
+    }
+    const std::unique_ptr<char32_t[]> texts(new char32_t[length]);
+    for (size_t i = 0; i < lines.size(); ++i) *copyText(at[i], 0, lines[i].length, texts.get() + lines[i].text) = 0;
+
+    critical_section_lock hold(syntax_->lock);
+    realiseLocked();
+    // The items of each part of the lines.
+    std::vector<std::vector<LexedToken>> part_items;
+    const int32_t threads = lexingThreads();
+    if (threads > 1 && lines.size() >= kLinesLexedApart) {
+        work_pool& pool = work_pool::shared();
+        const size_t slots = static_cast<size_t>(pool.slots());
+        while (slot_scratch_.size() < slots) {
+            slot_scratch_.push_back(std::make_unique<LexerScratch>());
+            slot_scratch_.back()->read_only = true;
+        }
+        const size_t per_part = std::max<size_t>(16, lines.size() / (slots * 8));
+        const auto parts = static_cast<int32_t>((lines.size() + per_part - 1) / per_part);
+        part_items.resize(static_cast<size_t>(parts));
+        const char32_t* const base = texts.get();
+        pool.run(parts, threads, [&](int32_t part, int32_t slot) {
+            LexerScratch& scratch = *slot_scratch_[static_cast<size_t>(slot)];
+            // Gathered apart from the other parts' vectors, which share its cache lines.
+            std::vector<LexedToken> items;
+            const size_t from = static_cast<size_t>(part) * per_part, to = std::min(lines.size(), from + per_part);
+            // Tokens of code are a few characters long.
+            items.reserve(static_cast<size_t>(lines[to - 1].text + lines[to - 1].length - lines[from].text) / 4);
+            for (size_t i = from; i < to; ++i) {
+                held_line& line = lines[i];
+                const size_t first = items.size();
+                const char32_t* b = base + line.text;
+                LexerFrame* end = lex_line(scratch, line.state, b, b + line.length, items);
+                if (scratch.gave_up) {
+                    items.resize(first);
+                    continue;
+                }
+                line.part = part;
+                line.first = first;
+                line.count = items.size() - first;
+                line.end = end;
+            }
+            part_items[static_cast<size_t>(part)] = std::move(items);
+        });
+    }
+
+    LexerScratch& scratch = lexerScratch(nullptr);
+    std::vector<LexedToken> own;
+    LexerFrame* reached = nullptr;
+    int64_t reached_at = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const held_line& line = lines[i];
+        LexerFrame* const state = reached_at == line.start ? reached : line.state;
+        const char32_t* b = texts.get() + line.text;
+        const LexedToken* items;
+        size_t count;
+        LexerFrame* end;
+        if (line.part >= 0 && state == line.state) {
+            items = part_items[static_cast<size_t>(line.part)].data() + line.first;
+            count = line.count;
+            end = line.end;
+        } else {
+            own.clear();
+            end = lex_line(scratch, state, b, b + line.length, own);
+            items = own.data();
+            count = own.size();
+        }
+        invalidateOffsetCache();
+        LineDiff diff(*this, positionAt(line.start), line.length, b, 0, 0, 0);
+        diff.take(items, count);
+        diff.finish();
+        diff.apply(line.start);
+        reached = end;
+        reached_at = line.start + line.length;
+        // The next line, unless held too and lexed next, keeps its tokens; from another state
+        // than they start in it needs lexing again.
+        if (!line.next_state) continue;
+        const bool next_held = i + 1 < lines.size() && lines[i + 1].start == reached_at;
+        if (!next_held && end != line.next_state) {
+            markPending(reached_at);
+        } else {
+            auto at = std::lower_bound(pending_offsets_.begin(), pending_offsets_.end(), reached_at);
+            if (at != pending_offsets_.end() && *at == reached_at) pending_offsets_.erase(at);
+        }
+    }
+    invalidateOffsetCache();
+}
+
 // Text put after a final line feed changes no line before it: neither the old lines nor the new
 // text need copying or setting against the old tokens, as relexLines does for any other edit.
 bool TokenStorage::insertAfterLastLine(TokenPosition line, int64_t start, int64_t total, usubstring text) {
@@ -490,6 +709,7 @@ TokenPosition TokenStorage::lastLineStart(int64_t total, int64_t& start) const {
 
 void TokenStorage::append(usubstring text) {
     if (text.empty()) return;
+    lexHeldLines();
     if (!appending_) {
         appending_ = true;
         append_tail_.clear();
@@ -548,6 +768,8 @@ void TokenStorage::endBulk() {
 void TokenStorage::insert(int64_t offset, usubstring text) {
     endAppend();
     if (text.empty()) return;
+    if (hold_depth_ > 0 && holdEdit(offset, offset, text)) return;
+    lexHeldLines();
     const int64_t total = size();
     if (offset < 0 || offset > total) return;
     if (editLongLine(offset, offset, text)) return;
@@ -576,6 +798,8 @@ void TokenStorage::replace(const Region& region, usubstring text) {
     const int64_t total = size();
     const int64_t b = std::clamp<int64_t>(region.begin(), 0, total);
     const int64_t e = std::clamp<int64_t>(region.end(), 0, total);
+    if (hold_depth_ > 0 && holdEdit(b, e, text)) return;
+    lexHeldLines();
     if (editLongLine(b, e, text)) return;
     const iterator ib = iteratorAt(b);
     TokenPosition line;
@@ -607,6 +831,8 @@ void TokenStorage::erase(const Region& region) {
 
 void TokenStorage::relexAll() {
     endAppend();
+    // Every line is lexed again.
+    held_lines_.clear();
     if (size() == 0) return;
     BulkTokens bulk(*this);
     std::u32string text = allText();
@@ -622,6 +848,7 @@ void TokenStorage::setSyntax(SP<Syntax> syntax) {
     // The old lexer stays alive until no token refers to its scopes and states; the scratch
     // caches stacks of its pool.
     lexer_scratch_.reset();
+    slot_scratch_.clear();
     SP<Syntax> old = std::move(syntax_);
     syntax_ = std::move(syntax);
     if (size() > 0) relexAll();

@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -22,10 +21,11 @@ bool AddProgramFonts() {
         if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
         if (FcConfigGetCurrent() == nullptr) FcInit();
         added = FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.c_str())) == FcTrue;
-        // A font map made before (this thread's) keeps the old face list until told.
-        if (added)
-            if (PangoFontMap* map = pango_cairo_font_map_get_default(); PANGO_IS_FC_FONT_MAP(map))
-                pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+        // A font map made before (this thread's default) keeps the old face list, so it is dropped
+        // and the next one is made with the new faces. Telling a map of the change instead clears
+        // its caches, which can race with the load the map starts on a thread of its own when it
+        // is made and leak the font list.
+        if (added) pango_cairo_font_map_set_default(nullptr);
     });
     return added;
 }

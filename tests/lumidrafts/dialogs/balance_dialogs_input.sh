@@ -19,22 +19,8 @@ fi
 me=balance_dialogs_input
 demo_name=balance_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
+. "$(dirname "$0")/dialog_input.sh"
 
-keep_shot() { [ -z "$keep" ] || { sleep 0.3; shot "$1"; }; }
-base=${keep%.png}
-click() { xdotool mousemove "$1" "$2" click 1; }
-# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
-coords() {
-  local words=($dialog_line) i
-  for ((i = 3; i < ${#words[@]}; i += 3)); do
-    if [ "${words[i]}" = "$1" ]; then
-      x=${words[i + 1]}
-      y=${words[i + 2]}
-      return 0
-    fi
-  done
-  die "no control $1 in: $dialog_line"
-}
 # Waits for the photo to become another than the given one; the new one in $photo.
 photo_changes() {
   while told '^photo '; do
@@ -53,16 +39,15 @@ drag() {
   xdotool mousemove "$x" "$y" mousedown 1
   local step
   for step in 1 2 3 4; do
-    xdotool sleep 0.1 mousemove $((x + $1 * step / 4)) "$y"
+    xdotool mousemove $((x + $1 * step / 4)) "$y"
   done
-  xdotool sleep 0.1 mouseup 1
+  xdotool mouseup 1
 }
 # Opens a dialog with the button at the given place; its line in $dialog_line, the photo its
 # first preview shows in $opened.
 open_dialog() {
   click "$2" "$3"
-  told "^dialog $1 "
-  dialog_line=$reply
+  dialog_shown "^dialog $1 "
   coords photo
   opened=$x
 }

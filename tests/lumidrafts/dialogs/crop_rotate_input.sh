@@ -20,29 +20,7 @@ fi
 me=crop_rotate_input
 demo_name=crop_rotate_demo
 . "$(dirname "$0")/../browser/x_input.sh"
-die() {
-  echo "$me: $*"
-  sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
-  exit 1
-}
-# Expects the next line matching the first pattern to match the second too.
-expect() {
-  told "$1"
-  [[ "$reply" =~ $2 ]] || fail "expected '$2', the window told '$reply'"
-}
-# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
-coords() {
-  local words=($dialog_line) i
-  for ((i = 3; i < ${#words[@]}; i += 3)); do
-    if [ "${words[i]}" = "$1" ]; then
-      x=${words[i + 1]}
-      y=${words[i + 2]}
-      return 0
-    fi
-  done
-  die "no control $1 in: $dialog_line"
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
+. "$(dirname "$0")/dialog_input.sh"
 # Replaces the text of the edit at the control's centre with the given text.
 type_into() {
   coords "$1"
@@ -50,15 +28,11 @@ type_into() {
   xdotool key ctrl+a
   xdotool type --delay 60 -- "$2"
 }
-# Waits until another window than the given one has the focus (a message box came up), then
-# until the focus is back after Return closed it.
+# Waits until a message box came up over the given window, then until the focus is back after
+# Return closed it.
 message_answered() {
   local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ] && break
-    sleep 0.1
-  done
-  [ "$i" -lt 600 ] || { fail "no message came up"; return; }
+  focus_leaves "$1"
   xdotool key Return
   for ((i = 0; i < 600; i++)); do
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
@@ -66,8 +40,6 @@ message_answered() {
   done
   fail "the dialog did not stay open after the message"
 }
-keep_shot() { [ -z "$keep" ] || shot "$1"; }
-base=${keep%.png}
 
 mkdir -p "$scratch/data" "$scratch/cache"
 start_window_manager
@@ -80,8 +52,7 @@ read -r _ _ crop_x crop_y rotate_x rotate_y <<<"$reply"
 
 # The crop dialog for the 480 x 320 photo: 481 is refused, 480 taken.
 click "$crop_x" "$crop_y"
-told '^dialog crop '
-dialog_line=$reply
+dialog_shown '^dialog crop '
 crop_xid=$(awk '{print $3}' <<<"$dialog_line")
 type_into 1629 481
 coords 1; click "$x" "$y"
@@ -93,8 +64,7 @@ expect '^crop ' '^crop size 480 100 0 0$'
 
 # Ratio mode: 16:0 is refused, 16:9 taken.
 click "$crop_x" "$crop_y"
-told '^dialog crop '
-dialog_line=$reply
+dialog_shown '^dialog crop '
 crop_xid=$(awk '{print $3}' <<<"$dialog_line")
 coords 1627; click "$x" "$y"
 type_into 1073 16
@@ -102,31 +72,26 @@ type_into 1076 0
 coords 1; click "$x" "$y"
 message_answered "$crop_xid"
 type_into 1076 9
-sleep 0.3
 keep_shot "$keep"
 coords 1; click "$x" "$y"
 expect '^crop ' '^crop ratio 16 9$'
 
 # The rotate dialog opens on the straighten tab; its rotate tab takes a typed angle.
 click "$rotate_x" "$rotate_y"
-told '^dialog rotate '
-dialog_line=$reply
+dialog_shown '^dialog rotate '
 coords 9000; click "$x" "$y"
 type_into 1201 12.5
 expect '^angle 0 ' '^angle 0 12\.50 13$'
 # One preview for the whole typing: no angle was told on the way.
 [ "$(grep -c '^angle 0 ' "$scratch/stdout")" -eq 1 ] || fail "the angle followed single keys"
-sleep 0.3
 keep_shot "$base-rotate.png"
 coords 1; click "$x" "$y"
 expect '^rotated ' '^rotated 0 12\.50 changed=1$'
-sleep 0.5
 keep_shot "$base-canvas.png"
 
 # The next opening shows the rotate tab again: its angle edit takes the typing.
 click "$rotate_x" "$rotate_y"
-told '^dialog rotate '
-dialog_line=$reply
+dialog_shown '^dialog rotate '
 type_into 1201 -30
 expect '^angle ' '^angle 0 -30\.00 -30$'
 xdotool key Escape

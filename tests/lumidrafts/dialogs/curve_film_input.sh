@@ -19,21 +19,8 @@ fi
 me=curve_film_input
 demo_name=curve_film_demo
 . "$(dirname "$0")/../browser/x_input.sh"
+. "$(dirname "$0")/dialog_input.sh"
 
-keep_shot() { [ -z "$keep" ] || { sleep 0.3; shot "$1"; }; }
-base=${keep%.png}
-# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
-coords() {
-  local words=($dialog_line) i
-  for ((i = 3; i < ${#words[@]}; i += 3)); do
-    if [ "${words[i]}" = "$1" ]; then
-      x=${words[i + 1]}
-      y=${words[i + 2]}
-      return 0
-    fi
-  done
-  die "no control $1 in: $dialog_line"
-}
 photo_changes() {
   while told '^photo '; do
     photo=${reply#photo }
@@ -53,14 +40,13 @@ original=${reply#photo }
 
 # The curve: the middle of the diagonal dragged up, in steps as a hand does.
 xdotool mousemove "$curves_x" "$curves_y" click 1
-told '^dialog curves '
-dialog_line=$reply
+dialog_shown '^dialog curves '
 coords 1824
 xdotool mousemove "$x" "$y" mousedown 1
 for step in 1 2 3 4; do
-  xdotool sleep 0.1 mousemove "$x" $((y - 12 * step))
+  xdotool mousemove "$x" $((y - 12 * step))
 done
-xdotool sleep 0.1 mouseup 1
+xdotool mouseup 1
 photo_changes "$original"
 curved=$photo
 keep_shot "$keep"
@@ -70,8 +56,7 @@ told '^(applied|cancelled) curves '
 
 # The film look: the third thumbnail double-clicked applies it at once.
 xdotool mousemove "$film_x" "$film_y" click 1
-told '^dialog film '
-dialog_line=$reply
+dialog_shown '^dialog film '
 coords look2
 keep_shot "$base-film.png"
 xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
@@ -88,14 +73,13 @@ filmed=${reply##* }
 xdotool mousemove "$tilt_x" "$tilt_y" click 1
 told '^view '
 first_view=${reply#view }
-told '^dialog tiltshift '
-dialog_line=$reply
+dialog_shown '^dialog tiltshift '
 coords 1840
 xdotool mousemove "$x" "$y" mousedown 1
 for step in 1 2 3 4; do
-  xdotool sleep 0.1 mousemove $((x + 15 * step)) "$y"
+  xdotool mousemove $((x + 15 * step)) "$y"
 done
-xdotool sleep 0.1 mouseup 1
+xdotool mouseup 1
 told '^view '
 [ "${reply#view }" != "$first_view" ] || fail "the dragged blur did not change the tilt-shift view"
 keep_shot "$base-tiltshift.png"

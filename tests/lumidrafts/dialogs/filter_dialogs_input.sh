@@ -23,23 +23,21 @@ me=filter_dialogs_input
 demo_name=filter_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/dialog_input.sh"
-# Drags from (x, y) by dx to the right in steps, as a hand does, and lets go.
+# Drags from (x, y) by dx to the right in steps, as a hand does, and lets go. The press holds the
+# pointer for the slider (the server's grab), so the moves and the release reach it in order.
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.2
   local step
   for step in 1 2 3 4; do
     xdotool mousemove "$(($1 + $3 * step / 4))" "$2"
-    sleep 0.1
   done
   xdotool mouseup 1
 }
-keep_shot() { [ -z "$keep" ] || { sleep 0.5; shot "$1"; }; }
-base=${keep%.png}
-# Undoes on the canvas with Ctrl+Z and expects the photo it opened with.
+# Undoes on the canvas with Ctrl+Z and expects the photo it opened with, once the window has the
+# focus back from the dialog (the keys go there).
 undo_on_canvas() {
+  focused "$window_xid"
   click "$canvas_x" "$canvas_y"
-  sleep 0.2
   xdotool key ctrl+z
   expect '^undo ' "^undo $original\$"
 }
@@ -51,14 +49,13 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" GDK_GL=disab
 demo_pid=$!
 
 told '^ready '
-read -r _ _ gamma_x gamma_y blur_x blur_y noise_x noise_y fade_x fade_y hsi_x hsi_y canvas_x canvas_y <<<"$reply"
+read -r _ window_xid gamma_x gamma_y blur_x blur_y noise_x noise_y fade_x fade_y hsi_x hsi_y canvas_x canvas_y <<<"$reply"
 told '^photo '
 original=${reply#photo }
 
 # Gamma: the slider dragged to the right previews a brighter photo; OK applies exactly it.
 click "$gamma_x" "$gamma_y"
-told '^dialog gamma '
-dialog_line=$reply
+dialog_shown '^dialog gamma '
 coords 1209; thumb_x=$x; thumb_y=$y
 coords 1; ok_x=$x; ok_y=$y
 drag "$thumb_x" "$thumb_y" 60
@@ -74,8 +71,7 @@ keep_shot "$base-undo.png"
 
 # Motion blur: dragged, previewed, applied by OK and undone.
 click "$blur_x" "$blur_y"
-told '^dialog motionblur '
-dialog_line=$reply
+dialog_shown '^dialog motionblur '
 coords 1219; thumb_x=$x; thumb_y=$y
 coords 1; ok_x=$x; ok_y=$y
 drag "$thumb_x" "$thumb_y" 50
@@ -89,8 +85,7 @@ undo_on_canvas
 
 # Motion blur again, cancelled after a preview: the photo stays as it was.
 click "$blur_x" "$blur_y"
-told '^dialog motionblur '
-dialog_line=$reply
+dialog_shown '^dialog motionblur '
 coords 1219; thumb_x=$x; thumb_y=$y
 coords 2; cancel_x=$x; cancel_y=$y
 drag "$thumb_x" "$thumb_y" -40
@@ -102,8 +97,7 @@ expect '^(applied|unchanged) motionblur' "^unchanged motionblur $original\$"
 
 # Noise: a number typed into the edit box previews after the typing pause, once.
 click "$noise_x" "$noise_y"
-told '^dialog noise '
-dialog_line=$reply
+dialog_shown '^dialog noise '
 coords 2036; edit_x=$x; edit_y=$y
 coords 2; cancel_x=$x; cancel_y=$y
 click "$edit_x" "$edit_y"
@@ -111,7 +105,8 @@ xdotool key ctrl+a
 xdotool type --delay 150 40
 expect '^preview noise ' '^preview noise [0-9a-f]+ 40$'
 keep_shot "$base-noise.png"
-sleep 1.5
+# What the taken number set off (the slider's move and its paint) has been drawn.
+settled
 [ "$(grep -c '^preview noise ' "$scratch/stdout")" -eq 1 ] || fail "the typed number previewed more than once"
 click "$cancel_x" "$cancel_y"
 expect '^(applied|unchanged) noise' "^unchanged noise $original\$"
@@ -121,8 +116,7 @@ expect '^(applied|unchanged) noise' "^unchanged noise $original\$"
 # drag_and_apply NAME BUTTON_X BUTTON_Y SLIDER_ID DX SHOT
 drag_and_apply() {
   click "$2" "$3"
-  told "^dialog $1 "
-  dialog_line=$reply
+  dialog_shown "^dialog $1 "
   coords "$4"; thumb_x=$x; thumb_y=$y
   coords 1; ok_x=$x; ok_y=$y
   drag "$thumb_x" "$thumb_y" "$5"

@@ -22,15 +22,6 @@ me=frame_dialogs_input
 demo_name=frame_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/dialog_input.sh"
-# Waits until another window than the given one has the focus (a message box came up).
-focus_leaves() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ] && return 0
-    sleep 0.1
-  done
-  die "no window took the focus from $1"
-}
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$demo" --make-frames "$scratch/frame" || die "could not make the frames"
@@ -41,13 +32,12 @@ LUMIDRAFTS_FRAME_DIR="$scratch/frame" LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CA
 demo_pid=$!
 
 told '^ready '
-read -r _ _ frame_x frame_y merge_x merge_y <<<"$reply"
+read -r _ window_xid frame_x frame_y merge_x merge_y <<<"$reply"
 
 # The chooser opens on "no frame"; the frames are listed by title in natural order: no frame,
 # Frame 2 (gold), Frame 10 (blue), Oak.
 click "$frame_x" "$frame_y"
-told '^dialog chooser '
-dialog_line=$reply
+dialog_shown '^dialog chooser '
 chooser_xid=$(awk '{print $3}' <<<"$dialog_line")
 coords 1401; combo_x=$x; combo_y=$y
 coords 1849; star_x=$x; star_y=$y
@@ -81,7 +71,10 @@ expect '^preview ' '^preview 0 #70A0D0$'
 pick Down Down
 expect '^frameChange ' '^frameChange 2$'
 
-# The favourites menu adds the chosen frame (its first item); a message box says so.
+# The favourites menu adds the chosen frame (its first item); a message box says so. The combo
+# box's list has gone first (its grab would take the click).
+told_times '^combo closed' "$picks"
+popups_gone "$window_xid" "$chooser_xid"
 # The centre of item N (from 0) of the last menu told: menu_item N sets $x and $y.
 menu_item() {
   local words=($menu_line)
@@ -92,6 +85,7 @@ menu_item() {
 click "$star_x" "$star_y"
 told '^menu open'
 menu_line=$reply
+menu_drawn "$window_xid" "$chooser_xid"
 menu_item 0; click "$x" "$y"
 focus_leaves "$chooser_xid"
 xdotool key Return
@@ -104,14 +98,12 @@ told '^menu open'
 menu_line=$reply
 # Add, manage, a separator, no frame, a separator and the favourite.
 [ "$(wc -w <<<"$menu_line")" -eq 14 ] || fail "the menu holds not six items: $menu_line"
-sleep 0.3
+menu_drawn "$window_xid" "$chooser_xid"
 keep_shot "$base-menu.png"
 menu_item 1; click "$x" "$y"
-told '^dialog favorites '
-dialog_line=$reply
+dialog_shown '^dialog favorites '
 coords 1596; click "$x" "$y"
 coords 1308; click "$x" "$y"
-sleep 0.3
 keep_shot "$base-favorites.png"
 coords 1; click "$x" "$y"
 expect '^favorites ' '^favorites $'
@@ -123,12 +115,12 @@ told '^favorites '
 
 # The merge dialog: merge as they lie, in red.
 click "$merge_x" "$merge_y"
-told '^dialog merge '
-dialog_line=$reply
+dialog_shown '^dialog merge '
 coords 1657; click "$x" "$y"
 coords 1659; click "$x" "$y"
 told '^colours '
-read -r _ red_x red_y <<<"$reply"
+read -r _ red_x red_y colours_xid <<<"$reply"
+drawn "$colours_xid"
 keep_shot "$base-merge.png"
 click "$red_x" "$red_y"
 dialog_line=$(grep -m1 '^dialog merge ' "$scratch/stdout")

@@ -19,26 +19,7 @@ fi
 me=object_dialogs_input
 demo_name=object_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
-die() {
-  echo "$me: $*"
-  sed "s/^/$demo_name: /" "$scratch/stdout" "$scratch/stderr"
-  exit 1
-}
-# The centre of a control in the last "dialog" line: coords ID sets $x and $y.
-coords() {
-  local words=($dialog_line) i
-  for ((i = 3; i < ${#words[@]}; i += 3)); do
-    if [ "${words[i]}" = "$1" ]; then
-      x=${words[i + 1]}
-      y=${words[i + 2]}
-      return 0
-    fi
-  done
-  die "no control $1 in: $dialog_line"
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
-keep_shot() { [ -z "$keep" ] || shot "$1"; }
-base=${keep%.png}
+. "$(dirname "$0")/dialog_input.sh"
 
 mkdir -p "$scratch/data" "$scratch/balloon"
 "$demo" --make-balloons "$scratch/balloon" || die "could not make the balloon shapes"
@@ -47,12 +28,11 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" LUMIDRAFTS_BALLOON_DIR="$scratch/balloon" GD
 demo_pid=$!
 
 told '^ready '
-read -r _ _ text_x text_y symbol_x symbol_y balloon_x balloon_y <<<"$reply"
+read -r _ window_xid text_x text_y symbol_x symbol_y balloon_x balloon_y <<<"$reply"
 told '^object text=Hello colour=#FFFFFF$'
 
 click "$text_x" "$text_y"
-told '^dialog text '
-dialog_line=$reply
+dialog_shown '^dialog text '
 # The text: everything typed over, shown on the object as it is typed.
 coords 1083; click "$x" "$y"
 xdotool key ctrl+a
@@ -61,23 +41,20 @@ told '^object text=Sunny day colour=#FFFFFF$'
 # The colour: red from the popup.
 coords 1094; click "$x" "$y"
 told '^colours '
-read -r _ red_x red_y <<<"$reply"
+read -r _ red_x red_y colours_xid <<<"$reply"
+drawn "$colours_xid"
 click "$red_x" "$red_y"
 told '^object text=Sunny day colour=#FF0000$'
-sleep 0.5
 keep_shot "$keep"
 coords 1; click "$x" "$y"
 told '^(applied|unchanged|cancelled)'
 [[ "$reply" =~ ^applied\ text=Sunny\ day\ colour=#FF0000\ undo=1$ ]] || fail "OK applied not the edits: $reply"
-sleep 0.5
 keep_shot "$base-applied.png"
 
 # The symbol and balloon dialogs of a new object come up and close with Cancel.
 for kind in symbol balloon; do
   if [ "$kind" = symbol ]; then click "$symbol_x" "$symbol_y"; else click "$balloon_x" "$balloon_y"; fi
-  told "^dialog $kind "
-  dialog_line=$reply
-  sleep 0.5
+  dialog_shown "^dialog $kind "
   keep_shot "$base-$kind.png"
   coords 2; click "$x" "$y"
   told '^(cancelled|symbol|balloon)'

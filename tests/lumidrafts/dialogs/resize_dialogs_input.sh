@@ -42,27 +42,23 @@ LUMIDRAFTS_DATA_DIR="$scratch/data" XDG_CACHE_HOME="$scratch/cache" LUMIDRAFTS_I
 demo_pid=$!
 
 told '^ready '
-read -r _ _ resize_x resize_y shape_x shape_y picture_x picture_y <<<"$reply"
+read -r _ window_xid resize_x resize_y shape_x shape_y picture_x picture_y <<<"$reply"
 
 # The resize dialog: 320 typed into the width with the ratio kept gives 240; OK resizes.
 click "$resize_x" "$resize_y"
-told '^dialog resize '
-dialog_line=$reply
+dialog_shown '^dialog resize '
 coords 1070; click "$x" "$y"
 xdotool key ctrl+a
 xdotool type --delay 80 320
 fields_are "320 240"
-sleep 0.3
 keep_shot "$keep"
 coords 1; click "$x" "$y"
 expect '^(photo|resize) ' '^photo 320 240$'
-sleep 0.5
 keep_shot "$base-resized.png"
 
 # Opened again over the new size, the ratio box unticked: the height no longer follows.
 click "$resize_x" "$resize_y"
-told '^dialog resize '
-dialog_line=$reply
+dialog_shown '^dialog resize '
 coords 1072; click "$x" "$y"
 coords 1071; click "$x" "$y"
 xdotool key ctrl+a
@@ -73,15 +69,12 @@ expect '^resize ' '^resize cancelled$'
 
 # The shape dialog: ticking the fill previews on the shape at once; OK applies it.
 click "$shape_x" "$shape_y"
-told '^dialog shape '
-dialog_line=$reply
+dialog_shown '^dialog shape '
 # The opening previews nothing (told before or after the dialog's line).
 grep -q '^shape filled=0 alpha=200$' "$scratch/stdout" || fail "the shape changed at the opening"
-sleep 0.3
 keep_shot "$base-line.png"
 coords 1611; click "$x" "$y"
 expect '^shape filled' '^shape filled=1 alpha=200$'
-sleep 0.3
 keep_shot "$base-shape.png"
 coords 1; click "$x" "$y"
 # The window's end puts the old record back before the caller applies the new one.
@@ -93,30 +86,29 @@ click "$picture_x" "$picture_y"
 told '^menu open'
 read -r _ _ _ _ icons_x icons_y <<<"$reply"
 [ -n "$icons_y" ] || die "the source menu holds no second item: $reply"
+menu_drawn "$window_xid"
 click "$icons_x" "$icons_y"
-told '^dialog clipart '
-dialog_line=$reply
-sleep 0.5
+dialog_shown '^dialog clipart '
 keep_shot "$base-clipart.png"
 coords 1306; xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1
 expect '^source ' "^source $scratch/icon/cartoon/c1\.png\$"
-told '^dialog picture '
-dialog_line=$reply
+dialog_shown '^dialog picture '
 grep -q '^picture rect=0,0,96,64$' "$scratch/stdout" || fail "the picture was not added at the top-left"
 # X 200 moves the free picture; the resize dialog keeps its ratio: width 192 gives 128.
 coords 1474; click "$x" "$y"
 xdotool key ctrl+a
 xdotool type --delay 80 200
 coords 1684; click "$x" "$y"
-told '^dialog picture-resize '
-resize_line=$reply
+picture_line=$dialog_line
+dialog_shown '^dialog picture-resize '
+resize_line=$dialog_line
+dialog_line=$picture_line
 words=($resize_line)
 click "${words[4]}" "${words[5]}"
 xdotool key ctrl+a
 xdotool type --delay 80 192
 click "${words[10]}" "${words[11]}"
 expect '^picture rect=200' '^picture rect=200,0,392,128$'
-sleep 0.3
 keep_shot "$base-picture.png"
 coords 1; click "$x" "$y"
 expect '^picture (applied|unchanged|cancelled)' '^picture applied rect=200,0,392,128$'

@@ -20,16 +20,6 @@ me=rich_text_input
 demo_name=rich_text_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/dialog_input.sh"
-# Waits until the window with the given id has the focus.
-focus_on() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  die "window $1 never took the focus"
-}
-base=${keep%.png}
 
 mkdir -p "$scratch/data" "$scratch/cache"
 start_window_manager
@@ -41,10 +31,8 @@ told '^ready '
 read -r _ _ button_x button_y <<<"$reply"
 
 click "$button_x" "$button_y"
-told '^dialog richedit '
-dialog_line=$reply
-dialog_xid=$(awk '{print $3}' <<<"$dialog_line")
-focus_on "$dialog_xid"
+dialog_shown '^dialog richedit '
+focused "$(awk '{print $3}' <<<"$dialog_line")"
 coords 1647; click "$x" "$y"
 xdotool key ctrl+a
 xdotool type --delay 30 "Hello"
@@ -52,20 +40,17 @@ xdotool key Return
 xdotool type --delay 30 "rich text"
 xdotool key ctrl+a
 coords 1099; click "$x" "$y"
-sleep 0.5
 keep_shot "$keep"
 coords 1; click "$x" "$y"
 expect '^placed ' '^placed objects=1 rect=[0-9-]+,[0-9-]+,[0-9-]+,[0-9-]+ bold=1 text=Hello[|]rich text ink=[1-9][0-9]*$'
 [[ "$reply" =~ rect=([0-9-]+),[0-9-]+,([0-9-]+), ]] && [ $((BASH_REMATCH[2] - BASH_REMATCH[1])) -eq 200 ] ||
   fail "the new object is not 200 wide: $reply"
-sleep 0.5
 keep_shot "$base-canvas.png"
 
 # Cancel places nothing.
 click "$button_x" "$button_y"
-told '^dialog richedit '
-dialog_line=$reply
-focus_on "$(awk '{print $3}' <<<"$dialog_line")"
+dialog_shown '^dialog richedit '
+focused "$(awk '{print $3}' <<<"$dialog_line")"
 coords 2; click "$x" "$y"
 expect '^cancelled ' '^cancelled objects=1$'
 

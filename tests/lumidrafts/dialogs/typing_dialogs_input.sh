@@ -24,7 +24,6 @@ me=typing_dialogs_input
 demo_name=typing_dialogs_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/dialog_input.sh"
-keep_shot() { [ -z "$keep" ] || { sleep 0.5; shot "$1"; }; }
 
 # Waits (at most a minute) until the window manager has made the X window the active one, so that
 # keys go to it.
@@ -52,9 +51,8 @@ start_demo() {
 # open NAME X Y: opens a dialog from its button; its line in $dialog_line, its window in $dialog.
 open_dialog() {
   click "$2" "$3"
-  told "^dialog $1 "
-  dialog_line=$reply
-  read -r _ _ dialog _ <<<"$reply"
+  dialog_shown "^dialog $1 "
+  read -r _ _ dialog _ <<<"$dialog_line"
   await_active "$dialog"
 }
 close_dialog() {

@@ -31,11 +31,13 @@ demo_pid=$!
 
 expect '^opened ' '^opened page=0 mode=0 objects=0 '
 told '^ready '
-read -r _ _ home_x home_y object_x object_y _ _ tools_x tools_y canvas_x canvas_y ellipse_x ellipse_y \
+read -r _ window_xid home_x home_y object_x object_y _ _ tools_x tools_y canvas_x canvas_y ellipse_x ellipse_y \
   select_x select_y duplicate_x duplicate_y delete_x delete_y text_x text_y redeye_x redeye_y \
   effect_x effect_y box_x box_y width_x width_y <<<"$reply"
-sleep 0.5
+drawn "$window_xid"
 
+# The press holds the pointer for the canvas (the server's grab): the moves and the release reach it
+# in order, before any later click.
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1
   local i
@@ -49,10 +51,8 @@ expect '^tab ' '^tab page=1 mode=5 '
 click "$ellipse_x" "$ellipse_y"
 expect '^command 2054 ' '^command 2054 page=1 mode=8 objects=0 '
 drag $((canvas_x - 120)) $((canvas_y - 80)) $((canvas_x + 40)) $((canvas_y + 30))
-sleep 0.3
 click "$select_x" "$select_y"
 expect '^command 1120 ' '^command 1120 page=1 mode=5 objects=1 selected=1 '
-sleep 0.3
 keep_shot "$keep"
 click "$duplicate_x" "$duplicate_y"
 expect '^command 1088 ' '^command 1088 page=1 mode=5 objects=2 selected=1 '
@@ -71,8 +71,8 @@ expect '^width ' '^width 16$'
 # A text through its dialog: shown on the photo while the dialog is open, added by OK.
 click "$text_x" "$text_y"
 told '^dialog '
-read -r _ _ ok_x ok_y <<<"$reply"
-sleep 0.5
+read -r _ text_xid ok_x ok_y <<<"$reply"
+drawn "$text_xid"
 keep_shot "$base-text.png"
 click "$ok_x" "$ok_y"
 expect '^command 1077 ' '^command 1077 page=1 mode=5 objects=2 selected=1 '
@@ -92,10 +92,10 @@ click "$effect_x" "$effect_y"
 told '^menu open'
 words=($reply)
 [ "${#words[@]}" -ge 4 ] || die "the effect brush menu holds no items: $reply"
+menu_drawn "$window_xid"
 click "${words[2]}" "${words[3]}"
 expect '^command 2052 ' '^command 2052 page=3 mode=11 .* tool=5 kind=1 '
 drag $((canvas_x - 200)) $((canvas_y + 60)) $((canvas_x + 200)) $((canvas_y + 60))
-sleep 0.5
 keep_shot "$base-brush.png"
 
 if [ "$failures" -ne 0 ]; then

@@ -36,22 +36,19 @@ demo_pid=$!
 expect '^opened ' '^opened page=0 zoom=[0-9]+% bkg=0 file=sunset\.png sepia=shown box=hidden crop=hidden pan=hidden '
 loaded=$(sed -E 's/.* hash=([0-9]+) .*/\1/' <<<"$reply")
 told '^ready '
-read -r _ _ home_x home_y object_x object_y crop_x crop_y tools_x tools_y actual_x actual_y fit_x fit_y \
+read -r _ window_xid home_x home_y object_x object_y crop_x crop_y tools_x tools_y actual_x actual_y fit_x fit_y \
   in_x in_y bkg_x bkg_y menu_x menu_y rotate_x rotate_y filter_x filter_y undo_all_x undo_all_y <<<"$reply"
-sleep 0.5
+drawn "$window_xid"
 keep_shot "$keep"
 
 click "$object_x" "$object_y"
 expect '^tab ' '^tab page=1 .* sepia=hidden box=shown crop=hidden pan=hidden '
-sleep 0.3
 keep_shot "$base-object.png"
 click "$crop_x" "$crop_y"
 expect '^tab ' '^tab page=2 .* sepia=hidden box=hidden crop=shown pan=hidden '
-sleep 0.3
 keep_shot "$base-crop.png"
 click "$tools_x" "$tools_y"
 expect '^tab ' '^tab page=3 .* sepia=hidden box=hidden crop=hidden pan=shown '
-sleep 0.3
 keep_shot "$base-tools.png"
 click "$home_x" "$home_y"
 expect '^tab ' '^tab page=0 .* sepia=shown box=hidden crop=hidden pan=hidden '
@@ -73,13 +70,12 @@ told '^menu open'
 menu_line=$reply
 words=($menu_line)
 [ "${#words[@]}" -ge 8 ] || die "the background menu holds too few items: $menu_line"
-sleep 0.3
+menu_drawn "$window_xid"
 keep_shot "$base-menu.png"
 click "${words[6]}" "${words[7]}"
 expect '^command 1127 ' '^command 1127 page=0 .* bkg=2 '
 click "$actual_x" "$actual_y"
 told '^command 1114 '
-sleep 0.3
 keep_shot "$base-view.png"
 
 # File > Save, answered "save as" and a new name: the file decodes with the photo's size and
@@ -89,7 +85,7 @@ save_from_file_menu() {
   told '^menu open'
   local words=($reply)
   [ "${#words[@]}" -ge 12 ] || die "the file menu holds too few items: $reply"
-  sleep 0.3
+  menu_drawn "$window_xid"
   click "${words[10]}" "${words[11]}"
 }
 save_from_file_menu
@@ -97,7 +93,6 @@ expect '^dialog mode' '^dialog mode save-as$'
 expect '^dialog file ' '^dialog file .*/sunset$'
 expect '^command 1703 ' '^command 1703 .* file=evening\.png '
 expect '^saved ' "^saved $scratch/kept/evening\.png 800x600 modified=no$"
-sleep 0.3
 keep_shot "$base-saved.png"
 
 # The rotate button turns the photo.
@@ -108,16 +103,13 @@ turned=$(sed -E 's/.* hash=([0-9]+) .*/\1/' <<<"$reply")
 # The filter menu by keyboard: Film, its sub-menu, the third look after the film dialog's row.
 click "$filter_x" "$filter_y"
 told '^menu open'
-sleep 0.5
-for k in Down Right Down Down Down Return; do
-  xdotool key "$k"
-  sleep 0.2
-done
+menu_drawn "$window_xid"
+# The menus hold the keyboard: the keys reach the menu and, after Right, its sub-menu in order.
+xdotool key Down Right Down Down Down Return
 told '^command 1034 '
 filtered=$(sed -E 's/.* hash=([0-9]+) .*/\1/' <<<"$reply")
 [ "$filtered" != "$turned" ] || fail "the filter left the photo as it was: $reply"
 [[ "$reply" =~ size=600x800 ]] || fail "the filter changed the size: $reply"
-sleep 0.3
 keep_shot "$base-filter.png"
 
 # Ctrl+Z takes the filter back, not the turn.
@@ -131,7 +123,6 @@ expect '^dialog mode' '^dialog mode save$'
 expect '^command 1703 ' '^command 1703 .* file=evening\.png '
 expect '^saved ' "^saved $scratch/kept/evening\.png 600x800 modified=no$"
 [ -s "$scratch/kept/Originals/evening.png" ] || fail "no backup of the saved-over file in Originals"
-sleep 0.3
 keep_shot "$base-turned.png"
 
 # Undo all goes back to the photo as it was opened, past the save.

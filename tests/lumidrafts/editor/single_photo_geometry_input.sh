@@ -21,16 +21,22 @@ demo_name=single_photo_geometry_demo
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
 # A split button's arrow counts while it is held (the button lets go of its pressed arrow on
 # the release), so the arrow is pressed, the pointer goes to item N (0 the first) of the menu
-# that opens, and the release there chooses it. SHOT, when given, is taken with the menu up.
+# that opens, and the release there chooses it once the item shows chosen. SHOT, when given, is
+# taken with the menu up.
 choose_from_arrow() {
-  local words
+  local words opened
   xdotool mousemove "$1" "$2" mousedown 1
   told '^menu open'
+  opened=$(date +%s%N)
   words=($reply)
   [ "${#words[@]}" -ge $((2 * $3 + 4)) ] || die "the menu holds too few items: $reply"
+  menu_drawn "$window_xid"
   xdotool mousemove "${words[2 * $3 + 2]}" "${words[2 * $3 + 3]}"
-  sleep 0.3
+  redrawn "$menu"
   [ -z "${4:-}" ] || keep_shot "$4"
+  # The toolkit takes a release within half a second of the press that opened the menu for a
+  # click, which leaves the menu open; the press came before the menu was told.
+  while [ $(($(date +%s%N) - opened)) -lt 600000000 ]; do sleep 0.05; done
   xdotool mouseup 1
 }
 
@@ -43,12 +49,11 @@ demo_pid=$!
 
 expect '^opened ' '^opened size=800x600 steps=0 '
 told '^ready '
-read -r _ _ right_x right_y resize_x resize_y sharpen_x sharpen_y undo_x undo_y <<<"$reply"
-sleep 0.5
+read -r _ window_xid right_x right_y resize_x resize_y sharpen_x sharpen_y undo_x undo_y <<<"$reply"
+drawn "$window_xid"
 
 click "$right_x" "$right_y"
 expect '^command 1007 ' '^command 1007 size=600x800 steps=1 code=4 '
-sleep 0.3
 keep_shot "$keep"
 
 # The size menu: the fourth preset is 400 pixels on the longer side.
@@ -59,7 +64,6 @@ expect '^command 1066 ' '^command 1066 size=300x400 steps=2 code=83 '
 choose_from_arrow "$sharpen_x" "$sharpen_y" 4
 expect '^command 1035 ' '^command 1035 size=300x400 steps=2 '
 expect '^worker end ' '^worker end size=300x400 steps=3 code=29 processing=0$'
-sleep 0.3
 keep_shot "$base-sharp.png"
 
 click "$undo_x" "$undo_y"

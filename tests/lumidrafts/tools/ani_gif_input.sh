@@ -51,20 +51,21 @@ demo_pid=$!
 
 told '^ready '
 read -r _ window_xid add_x add_y save_x save_y <<<"$reply"
-sleep 0.5
+drawn "$window_xid"
 
 # Add: its menu's first item opens the add-photos dialog in the photos' folder; all are chosen.
 click "$add_x" "$add_y"
 told '^menu open '
 menu_line=$reply
+menu_drawn "$window_xid"
 menu_item 0
 click "$x" "$y"
-told '^dialog add '
-dialog_line=$reply
+dialog_shown '^dialog add '
 coords 1306
 click "$x" "$y"
 xdotool key ctrl+a
-sleep 0.3
+# The list shows every photo selected before OK is clicked.
+settled "$(awk '{print $3}' <<<"$dialog_line")"
 coords 1
 click "$x" "$y"
 expect '^frames ' '^frames 3 [a-z]+,[a-z]+,[a-z]+ CELLS '
@@ -72,7 +73,6 @@ frames_line=$reply
 read -r _ _ order _ <<<"$frames_line"
 IFS=, read -r first second third <<<"$order"
 [ "$(tr , '\n' <<<"$order" | sort | tr '\n' ' ')" = "blue green red " ] || fail "the strip holds '$order'"
-sleep 1
 keep_shot "$keep"
 
 # A click selects the first frame alone; a press on it then drags it behind the last one.
@@ -80,18 +80,16 @@ cell 0
 from_x=$x from_y=$y
 cell 2
 to_x=$((x + 55)) to_y=$y
-xdotool mousemove "$from_x" "$from_y" sleep 0.2 click 1
-# Apart enough not to be a double click (which asks for the display time).
-sleep 1
+xdotool mousemove "$from_x" "$from_y" click 1
+# Aside from the click, so that it is no double click (which asks for the display time).
+from_x=$((from_x + 12))
 xdotool mousemove "$from_x" "$from_y" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((from_x + (to_x - from_x) * step / 8)) "$to_y" sleep 0.05
+  xdotool mousemove $((from_x + (to_x - from_x) * step / 8)) "$to_y"
 done
-sleep 0.3
 keep_shot "$base-drag.png"
 xdotool mouseup 1
 expect '^frames ' "^frames 3 $second,$third,$first CELLS "
-sleep 0.5
 keep_shot "$base-moved.png"
 
 # The ratio edit checks its number when it is left: 60 typed sets the GIF's ratio at once, and
@@ -118,7 +116,8 @@ keep_shot "$base-ratio.png"
 # Save: the file dialog proposes anigif in the photos' folder; Return takes it.
 click "$save_x" "$save_y"
 windows_shown 2 || die "the file dialog never showed"
-sleep 1
+# The file dialog has the focus and has been drawn: Return reaches it.
+focus_leaves "$window_xid"
 keep_shot "$base-save.png"
 xdotool key Return
 expect '^message ' '^message Saved.File size: '

@@ -31,12 +31,12 @@ read -r _ window x0 y0 x1 y1 x2 y2 x3 y3 x4 y4 <<<"$reply"
 expect '^state ' 'order=red,green,blue,gold,grey sel=$'
 keep_shot "$keep"
 
-# Drag the red frame to the gap before gold (cell 3's left edge): it lands behind blue.
+# Drag the red frame to the gap before gold (cell 3's left edge): it lands behind blue. The strip
+# holds the pointer from the press on, so the moves and the release reach it in order.
 pitch=$((x1 - x0))
 xdotool mousemove "$x0" "$y0" mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((x0 + step * (x3 - x0 - pitch / 2 + 10) / 8)) "$y0"
-  sleep 0.05
 done
 keep_shot "$base-dragging.png"
 xdotool mouseup 1
@@ -47,7 +47,6 @@ keep_shot "$base-dropped.png"
 xdotool mousemove $((x0 - pitch / 2 + 2)) $((y0 + 55)) mousedown 1
 for step in 1 2 3 4; do
   xdotool mousemove $((x0 - pitch / 2 + 2 + step * (x1 - x0 + pitch / 2) / 4)) $((y0 + 55))
-  sleep 0.05
 done
 xdotool mouseup 1
 expect '^state ' 'order=green,blue,red,gold,grey sel=0,1$'

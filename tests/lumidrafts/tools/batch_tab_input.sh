@@ -23,15 +23,6 @@ me=batch_tab_input
 demo_name=batch_tab_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
-# Waits until another window than the given one has the focus (a message box came up).
-focus_leaves() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ] && return 0
-    sleep 0.1
-  done
-  die "no window took the focus from $1"
-}
 # The progress window, found by its title: progress_shown waits for it and sets $progress_xid,
 # progress_gone waits until the run closed it.
 progress_shown() {
@@ -75,12 +66,12 @@ read -r _ window_xid add_x add_y preset_x preset_y frame_x frame_y convert_x con
 
 # Add: the picker opens in the photos' folder; all its photos are chosen.
 click "$add_x" "$add_y"
-told '^dialog add '
-dialog_line=$reply
+dialog_shown '^dialog add '
 coords 1306
 click "$x" "$y"
 xdotool key ctrl+a
-sleep 0.3
+# The list shows every photo selected before OK is clicked.
+settled "$(awk '{print $3}' <<<"$dialog_line")"
 keep_shot "$base-add.png"
 coords 1
 click "$x" "$y"
@@ -92,6 +83,7 @@ expect '^preview ' '^preview 4000 3000$'
 click "$preset_x" "$preset_y"
 told '^menu open'
 menu_line=$reply
+menu_drawn "$window_xid"
 menu_item 1
 click "$x" "$y"
 expect '^recipe ' '^recipe resize=7 long=[0-9]+ frame=$'
@@ -107,19 +99,16 @@ expect '^recipe ' '^recipe resize=7 long=[0-9]+ frame=.+$'
 told '^preview '
 read -r _ preview_w preview_h <<<"$reply"
 [ "$preview_w" -ne 4000 ] || fail "the preview kept the photo's size: $reply"
-sleep 0.3
 keep_shot "$keep"
 
 # Convert All: the output dialog first, then the progress window while the photos are written.
 click "$convert_x" "$convert_y"
-told '^dialog output '
-dialog_line=$reply
+dialog_shown '^dialog output '
 coords 1
 click "$x" "$y"
 progress_shown
-# A moment for the window to show the photo in work.
-sleep 0.5
-keep_shot "$base-progress.png"
+# The window drawn with the photo in work (it keeps changing, so it never settles).
+[ -z "$keep" ] || { first_drawn "$progress_xid" && shot "$base-progress.png"; }
 progress_gone
 focus_leaves "$window_xid"
 # "Conversion Completed".
@@ -130,14 +119,12 @@ outputs=$(ls "$scratch/photos/output" 2>/dev/null | wc -l)
 
 # A second run meets the files it wrote: overwrite them all, then Escape in the progress window.
 click "$convert_x" "$convert_y"
-told '^dialog output '
-dialog_line=$reply
+dialog_shown '^dialog output '
 coords 1
 click "$x" "$y"
 # The question comes at once (the first photo is saved from the preview), maybe before the
 # progress window took the focus: that window is found by its title.
-told '^dialog overwrite '
-dialog_line=$reply
+dialog_shown '^dialog overwrite '
 progress_shown
 keep_shot "$base-overwrite.png"
 coords 1471
@@ -150,7 +137,7 @@ focus_leaves "$window_xid"
 # "Conversion Cancelled".
 xdotool key Return
 expect '^run ' '^run completed=0 saved=[0-4] skipped=0 failed=0$'
-sleep 0.3
+focused "$window_xid"
 kill -0 "$demo_pid" 2>/dev/null || die "the window ended after the stopped run"
 keep_shot "$base-stopped.png"
 

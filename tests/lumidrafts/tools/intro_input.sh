@@ -36,7 +36,7 @@ for ((i = 2; i + 2 < ${#words[@]}; i += 3)); do
   at_y[${words[i]}]=${words[i + 2]}
 done
 [ "${#at_x[@]}" -eq 13 ] || die "the launcher has ${#at_x[@]} items, not 13: $reply"
-sleep 0.5
+drawn "${words[1]}"
 keep_shot "$keep"
 
 for tab in viewer single batch page join anigif print; do
@@ -48,20 +48,19 @@ done
 click "${at_x[splitter]}" "${at_y[splitter]}"
 expect '^action ' '^action splitter current=print$'
 windows_shown 2 || fail "the splitter window did not open"
-sleep 0.5
 keep_shot "$base-splitter.png"
-# The home page back on top, over the splitter, for the next item.
+# The home page back on top, over the splitter, for the next item (the manager raises the window
+# it makes active).
 xdotool windowactivate --sync "${words[1]}" >/dev/null 2>&1 || xdotool windowraise "${words[1]}"
-sleep 0.5
+focused "${words[1]}"
 click "${at_x[rename]}" "${at_y[rename]}"
 expect '^action ' '^action rename current=print$'
 windows_shown 3 || fail "the rename window did not open"
 xdotool windowactivate --sync "${words[1]}" >/dev/null 2>&1 || xdotool windowraise "${words[1]}"
-sleep 0.5
+focused "${words[1]}"
 click "${at_x[raw]}" "${at_y[raw]}"
 expect '^action ' '^action raw current=print$'
 windows_shown 4 || fail "the raw converter window did not open"
-sleep 0.5
 keep_shot "$base-raw.png"
 
 if [ "$failures" -ne 0 ]; then

@@ -49,15 +49,6 @@ answer_box() {
   done
   die "no message box took the focus from $1"
 }
-# Waits until the window has the focus again.
-focus_back() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  die "the focus never came back to $1"
-}
 # Starts the demo in a mode and reads its ready line into $ready.
 start_demo() {
   [ -n "$demo_pid" ] && { kill "$demo_pid" 2>/dev/null; wait "$demo_pid" 2>/dev/null; }
@@ -68,25 +59,6 @@ start_demo() {
   demo_pid=$!
   told '^ready '
   ready=$reply
-}
-# Waits for the dialog line matching the pattern and until that dialog has been painted (it takes
-# no clicks before); the line goes to $dialog_line.
-dialog_shown() {
-  told "$1"
-  dialog_line=$reply
-  drawn "$(awk '{print $3}' <<<"$dialog_line")"
-}
-# A popup menu just told ("menu open") has been painted: it takes no clicks before, and a click
-# outside it closes it.
-menu_drawn() {
-  local i menu
-  for ((i = 0; i < 600; i++)); do
-    menu=$(other_window "$window_xid")
-    [ -n "$menu" ] && { drawn "$menu"; return 0; }
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for its menu)"
-    sleep 0.1
-  done
-  die "the menu never showed"
 }
 # All photos of the add dialog chosen.
 add_all() {
@@ -117,7 +89,7 @@ read -r _ window_xid add_x add_y side_x side_y tile_x tile_y save_x save_y <<<"$
 click "$add_x" "$add_y"
 told '^menu open'
 read -r _ _ item_x item_y _ <<<"$reply"
-menu_drawn
+menu_drawn "$window_xid"
 click "$item_x" "$item_y"
 add_all
 click "$side_x" "$side_y"
@@ -176,7 +148,7 @@ click "$convert_x" "$convert_y"
 
 answer_box "$window_xid"
 
-focus_back "$window_xid"
+focused "$window_xid"
 [ "$(cat "$scratch/renamed/$first_name")" = "kept" ] || fail "the taken name was written over"
 [ -f "$scratch/renamed/harbour.jpg" ] || fail "a photo was renamed although a name was taken"
 rm "$scratch/renamed/$first_name"
@@ -189,14 +161,14 @@ for name in ${names#names }; do
   [ -f "$scratch/renamed/$name" ] || fail "no file $name after converting"
 done
 [ -f "$scratch/renamed/harbour.jpg" ] && fail "harbour.jpg kept its name"
-focus_back "$window_xid"
+focused "$window_xid"
 [ -z "$keep" ] || settled
 keep_shot "$base-renamed.png"
 # Rollback, answered yes, then its completion message: the old names again.
 click "$rollback_x" "$rollback_y"
 answer_box "$window_xid"
 answer_box "$window_xid"
-focus_back "$window_xid"
+focused "$window_xid"
 for name in harbour.jpg lighthouse.jpg meadow.jpg; do
   [ -f "$scratch/renamed/$name" ] || fail "rollback did not give back $name"
 done
@@ -224,7 +196,7 @@ count=$(grep -c '^harbour_[0-9]\{3\}\.jpg 100x100$' "$scratch/tiles")
 # A file of the user's under a tile's name: splitting again asks before replacing; "Apply to all
 # files" with "Do not overwrite" keeps it and every other file there.
 cp "$scratch/photos/harbour.jpg" "$scratch/photos/output/harbour_002.jpg"
-focus_back "$window_xid"
+focused "$window_xid"
 click "$split_x" "$split_y"
 dialog_shown '^dialog output '
 coords 1

@@ -34,10 +34,10 @@ demo_pid=$!
 
 expect '^thumbs ' '^thumbs 2$'
 told '^ready '
-read -r _ _ thumb_x thumb_y left_x left_y right_x right_y save_x save_y zoom_x zoom_y <<<"$reply"
+read -r _ window_xid thumb_x thumb_y left_x left_y right_x right_y save_x save_y zoom_x zoom_y <<<"$reply"
 [ -n "$zoom_y" ] || die "the window said '$reply' instead of ready"
 expect '^cells ' '^cells - -$'
-sleep 0.5
+drawn "$window_xid"
 keep_shot "$keep"
 
 # A drag as a hand makes it: press on the thumbnail, move in steps past the drag threshold and
@@ -57,7 +57,6 @@ drag() {
 # The panel lists orange.png first: it goes into the right cell, nothing else changes.
 drag "$thumb_x" "$thumb_y" "$right_x" "$right_y"
 expect '^cells ' '^cells - orange\.png$'
-sleep 0.5
 keep_shot "$base-dropped.png"
 # teal.png (the second thumbnail, one cell to the right) into the left cell.
 drag $((thumb_x + 54)) "$thumb_y" "$left_x" "$left_y"
@@ -76,7 +75,6 @@ click "$save_x" "$save_y"
 expect '^command 1313 ' '^command 1313 file=1 originals=0$'
 click "$save_x" "$save_y"
 expect '^command 1313 ' '^command 1313 file=1 originals=1$'
-sleep 0.5
 keep_shot "$base-saved.png"
 
 # The margin and roundness edits check their number when they are left. 50 typed into the margin

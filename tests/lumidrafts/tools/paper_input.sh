@@ -64,15 +64,6 @@ expect '^state kind=6 ' "^state kind=6 .* scroll=-?[0-9]+,$((before - 10)) shown
 # then asks for the file in the toolkit's chooser, on the printer's file while it does not exist
 # yet; Enter saves there.
 chooser() { xdotool search --all --onlyvisible --pid "$demo_pid" --name '^Print to File$' 2>/dev/null | head -n 1; }
-# Waits until the window has the keyboard (the manager made it the active window).
-focused() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  die "window $1 never took the focus"
-}
 # Prints with the options confirmed and waits for the file question: $asked is its window.
 print_and_ask() {
   local i options

@@ -31,16 +31,14 @@ demo_pid=$!
 
 expect '^added ' '^added page=Page 4/4 cells=pageone,pagetwo,pagethree,pagefour selected=0,1,2,3 strip=4 printer=Print to File \(.*\.pdf\) area=197 x 276 mm$'
 told '^ready '
-read -r _ _ previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y _ <<<"$reply"
-sleep 0.5
+read -r _ window_xid previous_x previous_y next_x next_y preview_x preview_y entry_x entry_y _ <<<"$reply"
+drawn "$window_xid"
 
 click "$previous_x" "$previous_y"
 expect '^command 1578 ' '^command 1578 page=Page 3/4 '
-sleep 0.5
 keep_shot "$keep"
 click "$previous_x" "$previous_y"
 expect '^command 1578 ' '^command 1578 page=Page 2/4 '
-sleep 0.5
 keep_shot "$base-page2.png"
 click "$next_x" "$next_y"
 expect '^command 1579 ' '^command 1579 page=Page 3/4 '
@@ -50,13 +48,11 @@ click "$preview_x" "$preview_y"
 expect '^action select' '^action select 2 page=Page 3/4 '
 xdotool key ctrl+Left
 expect '^key 37 ' '^key 37 page=Page 2/4 cells=pageone,pagethree,pagetwo,pagefour selected=1 strip=4 '
-sleep 0.5
 keep_shot "$base-moved.png"
 
 # The strip's selection is the preview's: its last entry shows the last page.
 click "$entry_x" "$entry_y"
 expect '^action selchange' '^action selchange  page=Page 4/4 cells=pageone,pagethree,pagetwo,pagefour selected=3 '
-sleep 0.5
 keep_shot "$base-strip.png"
 
 if [ "$failures" -ne 0 ]; then

@@ -20,15 +20,6 @@ me=raw_input
 demo_name=raw_demo
 . "$(dirname "$0")/../browser/x_input.sh"
 . "$(dirname "$0")/../dialogs/dialog_input.sh"
-# Waits until another window than the given one has the focus (a message box came up).
-focus_leaves() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ] && return 0
-    sleep 0.1
-  done
-  die "no window took the focus from $1"
-}
 
 mkdir -p "$scratch/raw" "$scratch/data" "$scratch/cache"
 "$demo" --make-dng "$scratch/raw" || die "could not make the DNG"
@@ -40,15 +31,13 @@ demo_pid=$!
 expect '^ready ' '^ready [0-9]+ .* files=6$'
 read -r _ window_xid convert_x convert_y preview_x preview_y list_x list_y _ <<<"$reply"
 expect '^state ' '^state idle converted=0 previewed= picture=0x0$'
-sleep 0.5
+drawn "$window_xid"
 
 # Preview: the worker decodes the selected file (the first, clicked) and the preview shows it.
 click "$list_x" "$list_y"
-sleep 0.3
 click "$preview_x" "$preview_y"
 told '^state previewing'
 expect '^state idle' '^state idle converted=0 previewed=shot.dng picture=3000x2000$'
-sleep 0.5
 keep_shot "$keep"
 [ -e "$scratch/raw/shot.jpg" ] && fail "the preview wrote a file"
 
@@ -58,17 +47,22 @@ focus_leaves "$window_xid"
 xdotool key Return
 told '^state converting'
 # Large enough that the progress window shows while the worker decodes.
-sleep 0.5
+if [ -n "$keep" ]; then
+  until progress=$(other_window "$window_xid") && [ -n "$progress" ]; do
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for the progress window)"
+    sleep 0.1
+  done
+  drawn "$progress"
+fi
 keep_shot "$base-progress.png"
 expect '^state idle' '^state idle converted=6 previewed=more5.dng picture=3000x2000$'
 focus_leaves "$window_xid"
-sleep 0.5
 keep_shot "$base-result.png"
 xdotool key Return
 for name in shot more1 more2 more3 more4 more5; do
   [ -s "$scratch/raw/$name.jpg" ] || fail "no $name.jpg beside its DNG"
 done
-sleep 0.3
+focused "$window_xid"
 kill -0 "$demo_pid" 2>/dev/null || die "the window ended after the conversion"
 
 if [ "$failures" -ne 0 ]; then

@@ -2,6 +2,7 @@
 
 #include "support/demo_grammar.h"
 #include "support/test_packages.h"
+#include "token_dump.h"
 #include "tree_checks.h"
 #include "vantrel/text/syntax/syntax_manager.h"
 
@@ -168,23 +169,6 @@ TEST(TokenStorageLexing, TheLexerIsRealisedOnFirstNeed) {
 
 namespace {
 
-struct token_record {
-    std::u32string text;
-    std::string scope;
-    const LexerFrame* state;
-    bool operator==(const token_record&) const = default;
-};
-
-std::vector<token_record> tokens_of(TokenStorage& s) {
-    std::vector<token_record> out;
-    for (TokenNode* node = s.tree().first; node; node = node->next)
-        for (uint32_t i = 0; i < node->count; ++i) {
-            const Token* t = node->token(i);
-            out.push_back({TokenChars(t).text().str(), t->scope.text().str(), t->line_state});
-        }
-    return out;
-}
-
 // Comments that open and close across lines, a token longer than a token can hold, a line
 // without an end.
 const std::u32string kLoaded = U"a /* b\nc */ d\n\n" + std::u32string(300, U'w') + U" /* x\ny\nz */ q";
@@ -247,12 +231,6 @@ TEST(TokenStorageLexing, AppendingToTextContinuesItsLastLine) {
 namespace {
 
 std::vector<token_record> lexed_at_once(const std::u32string& text) { return inserted_at_once(U"", text); }
-
-// Tokens after every pending line has been lexed.
-std::vector<token_record> settled_tokens(TokenStorage& s) {
-    s.ensureLexed(s.size());
-    return tokens_of(s);
-}
 
 }  // namespace
 

@@ -57,6 +57,11 @@ void InternedStringPool::grow(uint32_t capacity) {
     std::free(old);
 }
 
+InternedString InternedStringPool::find(substring text) const {
+    if (!buckets_) return InternedString();
+    return InternedString(buckets_[probe(text)]);
+}
+
 InternedString InternedStringPool::intern(substring text) {
     if (buckets_) {
         const interned_record* found = buckets_[probe(text)];

@@ -48,6 +48,8 @@ public:
     InternedStringPool& operator=(const InternedStringPool&) = delete;
 
     InternedString intern(substring text);
+    // The record of an equal text already interned, else the null string; never adds one.
+    InternedString find(substring text) const;
 
     uint32_t capacity() const { return capacity_; }
     uint32_t count() const { return count_; }

@@ -6,20 +6,43 @@
 #include "core/parse_exception.h"
 #include "vantrel/text/util/regex_util.h"
 
-InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom) {
-    if (atom.null() || atom.length() == 0) return stack;
+namespace {
+
+std::string appended_text(InternedString stack, InternedString atom) {
     std::string text = stack.text().str();
     text.append(atom.text().data(), atom.length());
     text += ' ';
-    return scope_pool.intern(text);
+    return text;
+}
+
+std::string concatenated_text(InternedString a, InternedString b) {
+    std::string text = a.text().str();
+    text.append(b.text().data(), b.length());
+    return text;
+}
+
+}  // namespace
+
+InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom) {
+    if (atom.null() || atom.length() == 0) return stack;
+    return scope_pool.intern(appended_text(stack, atom));
 }
 
 InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, InternedString b) {
     if (a.null()) return b;
     if (b.null()) return a;
-    std::string text = a.text().str();
-    text.append(b.text().data(), b.length());
-    return scope_pool.intern(text);
+    return scope_pool.intern(concatenated_text(a, b));
+}
+
+InternedString find_appended_scope(const InternedStringPool& scope_pool, InternedString stack, InternedString atom) {
+    if (atom.null() || atom.length() == 0) return stack;
+    return scope_pool.find(appended_text(stack, atom));
+}
+
+InternedString find_concat_scopes(const InternedStringPool& scope_pool, InternedString a, InternedString b) {
+    if (a.null()) return b;
+    if (b.null()) return a;
+    return scope_pool.find(concatenated_text(a, b));
 }
 
 Lexer::Lexer() = default;
@@ -42,6 +65,11 @@ LexerContext* Lexer::add_context() {
     context.index = static_cast<int32_t>(contexts.size());
     contexts.push_back(&context);
     return &context;
+}
+
+LexerFrame* Lexer::find_child_frame(const LexerFrame* frame, const LexerContext* context) const {
+    LexerFrame* const* found = frame->children.find(context->index);
+    return found ? *found : nullptr;
 }
 
 LexerFrame* Lexer::child_frame(LexerFrame* frame, LexerContext* context) {

@@ -85,6 +85,9 @@ private:
 InternedString append_scope(InternedStringPool& scope_pool, InternedString stack, InternedString atom);
 // A when B is null, B when A is null, else the text of A then that of B.
 InternedString concat_scopes(InternedStringPool& scope_pool, InternedString a, InternedString b);
+// The same stacks when the pool already holds them, else the null string; the pool is only read.
+InternedString find_appended_scope(const InternedStringPool& scope_pool, InternedString stack, InternedString atom);
+InternedString find_concat_scopes(const InternedStringPool& scope_pool, InternedString a, InternedString b);
 
 struct LexerTarget {
     LexerContext* context;
@@ -140,11 +143,20 @@ protected:
     ~LexedTokenSink() = default;
 };
 
-// Working memory of a run of lex_line calls, made once before the run.
+// Working memory of a run of lex_line calls, made once before the run. Each thread that lexes
+// has its own.
 struct LexerScratch {
     oniguruma::match_result onig;
     RegexScratch regex;
     std::vector<RegexSpan> captures;
+    // The matchers' results in the line being lexed, by context index.
+    std::vector<MultiMatcherLine> matcher_lines;
+    // Set for lexing beside other threads: lex_line then only reads the lexer (its frames,
+    // scope pools, instantiated contexts and Oniguruma's per-line results stay as they are).
+    // Where the line would need anything the lexer does not hold yet, it sets gave_up and
+    // stops; its tokens and end state are then of no use and the line is lexed again without.
+    bool read_only = false;
+    bool gave_up = false;
     // When set, the items go to the sink whenever sink_batch of them have gathered; what is
     // left at the end of a line stays in the vector.
     LexedTokenSink* sink = nullptr;
@@ -178,6 +190,8 @@ public:
     LexerContext* add_context();
     // The frame for pushing context onto frame, made on first need.
     LexerFrame* child_frame(LexerFrame* frame, LexerContext* context);
+    // That frame if it was made already, else null.
+    LexerFrame* find_child_frame(const LexerFrame* frame, const LexerContext* context) const;
     // One arena copy per distinct pattern text.
     usubstring intern_pattern(usubstring text) { return pattern_texts_.intern(text); }
     InternedString intern_atom(substring scope) { return scope.empty() ? InternedString() : atom_pool.intern(scope); }

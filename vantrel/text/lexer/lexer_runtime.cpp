@@ -56,10 +56,16 @@ void emit(LexerScratch& scratch, const char32_t* begin, const char32_t* end, Int
     }
 }
 
-InternedString absolute_scopes(LexerFrame* frame, InternedString relative) {
+InternedString absolute_scopes(LexerScratch& scratch, LexerFrame* frame, InternedString relative) {
     if (relative.null()) return frame->base_scopes;
     const int32_t key = static_cast<int32_t>(relative.id());
     if (const InternedString* found = frame->scope_cache.find(key)) return *found;
+    if (scratch.read_only) {
+        const InternedString result =
+            find_concat_scopes(frame->context->lexer->scope_pool, frame->base_scopes, relative);
+        if (result.null()) scratch.gave_up = true;
+        return result;
+    }
     InternedString result = concat_scopes(frame->context->lexer->scope_pool, frame->base_scopes, relative);
     frame->scope_cache.insert(key, result);
     return result;
@@ -82,8 +88,15 @@ public:
         RegexSpan found{nullptr, nullptr};
         std::vector<RegexSpan>& groups = scratch_.captures;
         groups.clear();
-        const int index = context.matcher.search(scratch_.onig, scratch_.regex, line_id_, start, end_, begin_, end_,
-                                                 found, groups, skip, empty_push);
+        if (scratch_.read_only && context.matcher.uses_oniguruma()) {
+            scratch_.gave_up = true;
+            return next_token();
+        }
+        std::vector<MultiMatcherLine>& lines = scratch_.matcher_lines;
+        const size_t slot = static_cast<size_t>(context.index);
+        if (slot >= lines.size()) lines.resize(std::max(slot + 1, lines.size() * 2));
+        const int index = context.matcher.search(scratch_.onig, scratch_.regex, lines[slot], line_id_, start, end_,
+                                                 begin_, end_, found, groups, skip, empty_push);
         if (index < 0 || index >= context.rule_count) return next_token();
         const LexerRule& rule = context.rules[index];
         if (start < found.first) pending.push_back({start, found.first, context.content_scopes});
@@ -161,9 +174,15 @@ private:
         const uintptr_t s = reinterpret_cast<uintptr_t>(stack.record()), a = reinterpret_cast<uintptr_t>(atom.record());
         LexerScratch::appended_scope& e = scratch_.appended[((s >> 4) ^ (a >> 4) * 31) % LexerScratch::kAppendedScopes];
         if (e.stack != stack.record() || e.atom != atom.record() || e.result.null()) {
+            const InternedString result =
+                scratch_.read_only ? find_appended_scope(pool, stack, atom) : append_scope(pool, stack, atom);
+            if (result.null()) {
+                scratch_.gave_up = true;
+                return stack;
+            }
             e.stack = stack.record();
             e.atom = atom.record();
-            e.result = append_scope(pool, stack, atom);
+            e.result = result;
         }
         return e.result;
     }
@@ -175,7 +194,8 @@ private:
 };
 
 // The copy of a context whose pop patterns refer back to the captures of the push.
-LexerContext* instantiate(LexerContext& context, const std::vector<RegexSpan>& groups) {
+// Null when read_only and no copy was made for these captures yet.
+LexerContext* instantiate(LexerContext& context, const std::vector<RegexSpan>& groups, bool read_only) {
     Lexer& lexer = *context.lexer;
     std::u32string key;
     for (const RegexSpan& group : groups) {
@@ -184,6 +204,7 @@ LexerContext* instantiate(LexerContext& context, const std::vector<RegexSpan>& g
     }
     auto found = lexer.instantiated.find({&context, key});
     if (found != lexer.instantiated.end()) return found->second;
+    if (read_only) return nullptr;
 
     std::vector<PatternSpec> patterns = context.deferred_patterns;
     for (int32_t r = 0; r <= context.pop_rule && r < static_cast<int32_t>(patterns.size()); ++r) {
@@ -271,9 +292,11 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
     const char32_t* empty_at = nullptr;    // where the last empty match happened
     int empty_count = 0;
     std::vector<pending_token>& pending = scratch.pieces;
+    scratch.gave_up = false;
     while (true) {
         pending.clear();
         const next_token token = lexer.match(*frame->context, position, empty_push, pending);
+        if (scratch.gave_up) return frame;
         if (!token.rule) break;
         const bool empty = token.begin == token.end;
         const int32_t action = token.rule->action;
@@ -290,7 +313,8 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
         }
         position = token.end;
         for (const pending_token& p : pending)
-            emit(scratch, p.begin, p.end, absolute_scopes(frame, p.relative), state, tokens);
+            emit(scratch, p.begin, p.end, absolute_scopes(scratch, frame, p.relative), state, tokens);
+        if (scratch.gave_up) return frame;
 
         if (action == action_pop) {
             if (frame->parent) frame = frame->parent;
@@ -300,8 +324,16 @@ LexerFrame* lex_line(LexerScratch& scratch, LexerFrame* state, const char32_t* b
                 // Nesting is capped; a refused empty push repeats until the empty-match limit.
                 if (frame->depth > kMaxFramesBelow) continue;
                 LexerContext* context = target->context;
-                if (context->needs_instantiation) context = instantiate(*context, scratch.captures);
-                frame = frame->context->lexer->child_frame(frame, context);
+                if (context->needs_instantiation) context = instantiate(*context, scratch.captures, scratch.read_only);
+                Lexer& owner = *frame->context->lexer;
+                LexerFrame* child = !context            ? nullptr
+                                    : scratch.read_only ? owner.find_child_frame(frame, context)
+                                                        : owner.child_frame(frame, context);
+                if (!child) {
+                    scratch.gave_up = true;
+                    return frame;
+                }
+                frame = child;
             }
         }
     }

@@ -90,24 +90,30 @@ MultiMatcher::MultiMatcher(const std::vector<PatternSpec>& patterns, bool own_en
         if (found == cache.regexes.end())
             found = cache.regexes.emplace(std::move(key), oniguruma::compile(patterns[i].regex, onig_flags)).first;
         regexes[i] = found->second;
+        any_oniguruma_ = true;
         max_captures = std::max(max_captures, oniguruma::group_count(regexes[i]));
     }
 }
 
-int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, int32_t line_id, const char32_t* start,
-                         const char32_t* limit, const char32_t* line_begin, const char32_t* line_end, RegexSpan& match,
-                         std::vector<RegexSpan>& captures, int32_t skip_index, const char32_t* skip_position) {
+int MultiMatcher::search(oniguruma::match_result& onig, RegexScratch& scratch, MultiMatcherLine& cached,
+                         int32_t line_id, const char32_t* start, const char32_t* limit, const char32_t* line_begin,
+                         const char32_t* line_end, RegexSpan& match, std::vector<RegexSpan>& captures,
+                         int32_t skip_index, const char32_t* skip_position) {
     if (!program) return -1;
     try {
-        if (cached_line != line_id || (cached_index != -1 && start >= cached_match.first)) {
+        int32_t& cached_index = cached.index;
+        RegexSpan& cached_match = cached.match;
+        if (cached.line != line_id || (cached_index != -1 && start >= cached_match.first)) {
             const uint32_t flags =
                 skip_index != -1 && skip_position == start ? uint32_t(RegexSearchAfterEmptyMatch) : 0u;
             cached_index = program->search(RegexSpan(start, limit), RegexSpan(line_begin, line_end), flags,
-                                           cached_match, cached_captures, scratch);
-            cached_line = line_id;
+                                           cached_match, cached.captures, scratch);
+            cached.line = line_id;
         }
         match = cached_match;
-        captures = cached_captures;
+        captures = cached.captures;
+        // The program runs every pattern: its winner is the winner.
+        if (!any_oniguruma_) return cached_index;
 
         const char32_t* best = line_end + 1;
         int result = -1;

@@ -47,6 +47,15 @@ struct MultiMatcherCache {
     int32_t new_programs = 0;  // compiled since the cache record was read
 };
 
+// A matcher's last result in one line, kept by the lexing thread's scratch: the searches after
+// every token of the line start from it.
+struct MultiMatcherLine {
+    int32_t line = -1;
+    int32_t index = -1;
+    RegexSpan match{nullptr, nullptr};
+    std::vector<RegexSpan> captures;
+};
+
 class MultiMatcher {
 public:
     // Never matches.
@@ -57,19 +66,21 @@ public:
 
     // Searches [start, limit) of the line [line_begin, line_end). Returns the winning pattern's
     // index or -1, with its match and its groups 1..N. skip_index (a pop rule or -1) may not match
-    // empty at skip_position, where the caller's last empty push happened.
-    int search(oniguruma::match_result& onig, RegexScratch& scratch, int32_t line_id, const char32_t* start,
-               const char32_t* limit, const char32_t* line_begin, const char32_t* line_end, RegexSpan& match,
-               std::vector<RegexSpan>& captures, int32_t skip_index, const char32_t* skip_position);
+    // empty at skip_position, where the caller's last empty push happened. cached holds this
+    // matcher's results in the line line_id.
+    int search(oniguruma::match_result& onig, RegexScratch& scratch, MultiMatcherLine& cached, int32_t line_id,
+               const char32_t* start, const char32_t* limit, const char32_t* line_begin, const char32_t* line_end,
+               RegexSpan& match, std::vector<RegexSpan>& captures, int32_t skip_index, const char32_t* skip_position);
+
+    // Some pattern runs through Oniguruma, whose per-line results live in the shared regex.
+    bool uses_oniguruma() const { return any_oniguruma_; }
 
     std::vector<oniguruma::regex_ptr> regexes;  // null where the program runs the pattern
     int32_t max_captures = 0;
     std::shared_ptr<RegexProgram> program;
 
-    int32_t cached_line = -1;
-    int32_t cached_index = -1;
-    RegexSpan cached_match{nullptr, nullptr};
-    std::vector<RegexSpan> cached_captures;
+private:
+    bool any_oniguruma_ = false;
 };
 
 // A new id for every lexed line, shared by all lexers of the process. Never 0 twice in a row;

@@ -43,7 +43,7 @@ void ReportWhenShown(DialogReport* report) {
         +[](gpointer data) -> gboolean {
             auto* r = static_cast<DialogReport*>(data);
             const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
+            if (xid == 0 || !PlacedAsRecorded(r->dialog)) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (const auto& [id, p] : r->where(r->dialog))
                 line += " " + std::to_string(id) + " " + std::to_string(p.x) + " " + std::to_string(p.y);
@@ -256,7 +256,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoApp*>(data);
                 const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(&self->window)) return G_SOURCE_CONTINUE;
                 CPoint c = CentreOnScreen(&self->window.cropButton), r = CentreOnScreen(&self->window.rotateButton);
                 Tell("ready " + std::to_string(xid) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
                      std::to_string(r.x) + " " + std::to_string(r.y));

@@ -56,7 +56,7 @@ void ReportWhenShown(Dialog* dialog, std::string name, std::vector<int> ids) {
         +[](gpointer data) -> gboolean {
             auto* r = static_cast<Report*>(data);
             const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
+            if (xid == 0 || !PlacedAsRecorded(r->dialog)) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
                 const CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));

@@ -55,6 +55,22 @@ inline unsigned long XidOf(CWnd* window) {
     return static_cast<unsigned long>(GDK_WINDOW_XID(w));
 }
 
+// Whether the top-level window's own record of where its client area stands (kept from the
+// configure events) is where the X server has it now: aim points worked out from it hit what
+// they aim at. A manager's moves reach that record a little after they reach the server.
+inline bool PlacedAsRecorded(CWnd* window) {
+    CWnd* top = window->GetTopLevelParent();
+    if (top == nullptr) top = window;
+    GtkWidget* widget = top->GetTopLevelWidget();
+    GdkWindow* w = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (w == nullptr) return false;
+    int x = 0, y = 0;
+    gdk_window_get_origin(w, &x, &y);
+    CPoint origin(0, 0);
+    top->ClientToScreen(&origin);
+    return origin == CPoint(x, y);
+}
+
 // Tells "dialog NAME XID ID X Y ..." once the dialog is on the screen; locate, when given, may
 // move a control's point.
 struct DialogReport {
@@ -75,8 +91,9 @@ inline void ReportWhenShown(DialogReport* report) {
                 delete r;
                 return G_SOURCE_REMOVE;
             }
+            // Aim points worked out before the manager's move reached the dialog's record miss.
             const unsigned long xid = XidOf(r->dialog);
-            if (xid == 0) return G_SOURCE_CONTINUE;
+            if (xid == 0 || !PlacedAsRecorded(r->dialog)) return G_SOURCE_CONTINUE;
             std::string line = "dialog " + r->name + " " + std::to_string(xid);
             for (int id : r->ids) {
                 CPoint p = AimOnScreen(r->dialog->GetDlgItem(id));
@@ -155,22 +172,6 @@ inline uint64_t PhotoHash(const BitmapEx& image) {
             h *= 1099511628211ull;
         }
     return h;
-}
-
-// Whether the top-level window's own record of where its client area stands (kept from the
-// configure events) is where the X server has it now: aim points worked out from it hit what
-// they aim at. A manager's moves reach that record a little after they reach the server.
-inline bool PlacedAsRecorded(CWnd* window) {
-    CWnd* top = window->GetTopLevelParent();
-    if (top == nullptr) top = window;
-    GtkWidget* widget = top->GetTopLevelWidget();
-    GdkWindow* w = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
-    if (w == nullptr) return false;
-    int x = 0, y = 0;
-    gdk_window_get_origin(w, &x, &y);
-    CPoint origin(0, 0);
-    top->ClientToScreen(&origin);
-    return origin == CPoint(x, y);
 }
 
 // Runs shown with the window's X window once the window is on the screen where it records it

@@ -8,7 +8,7 @@
 //                                                  a list: its first row)
 //   combo open | combo closed                      the combo box's list came or went
 //   menu open X Y ...                              a popup menu came: the centres of its items
-//   colours X Y                                    the colour popup is shown: where its red is
+//   colours X Y XID                                the colour popup is shown: where its red is
 //   frameChange INDEX                              the chooser told its listener
 //   preview INDEX #RRGGBB                          the cell redrawn, and its border colour
 //   chosen NAME | cancelled                        the chooser closed
@@ -118,7 +118,9 @@ void WatchPopups() {
             if (!shown && comboOpen) Tell("combo closed");
             comboOpen = shown;
             CColourPopup* popup = g_merge ? g_merge->GetColourButton().GetPopup() : nullptr;
-            if (popup && popup != colours && XidOf(popup) != 0) {
+            // Told once the popup stands where it records it stands, so that the red point is where the
+            // server has it.
+            if (popup && popup != colours && XidOf(popup) != 0 && PlacedAsRecorded(popup)) {
                 int red = 0;
                 while (red < kColourPopupCount && AfxColourPopupColours()[red].colour != RGB(255, 0, 0)) ++red;
                 CRect client;
@@ -128,7 +130,8 @@ void WatchPopups() {
                         if (popup->HitTest(CPoint(x, y)) == red) {
                             CPoint p(x + 4, y + 4);
                             popup->ClientToScreen(&p);
-                            Tell("colours " + std::to_string(p.x) + " " + std::to_string(p.y));
+                            Tell("colours " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                                 std::to_string(XidOf(popup)));
                             colours = popup;
                             break;
                         }
@@ -275,7 +278,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoApp*>(data);
                 const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(&self->window)) return G_SOURCE_CONTINUE;
                 CPoint f = CentreOnScreen(&self->window.frameButton), m = CentreOnScreen(&self->window.mergeButton);
                 Tell("ready " + std::to_string(xid) + " " + std::to_string(f.x) + " " + std::to_string(f.y) + " " +
                      std::to_string(m.x) + " " + std::to_string(m.y));

@@ -12,7 +12,7 @@
 //   symbol RECORD | balloon RECORD          its OK
 //
 //   object_dialogs_demo --make-balloons FOLDER   writes two balloon shapes and ends
-//   colours X Y                             the colour popup is shown: where its red is
+//   colours X Y XID                         the colour popup is shown: where its red is
 //   object text=TEXT colour=#RRGGBB         the canvas's object changed
 //   applied text=TEXT colour=#RRGGBB undo=0|1 | unchanged | cancelled    the dialog closed (the
 //                                           object's values after OK)
@@ -159,7 +159,7 @@ private:
                         self->m_coloursAt = line;
                         return G_SOURCE_CONTINUE;
                     }
-                    Tell(line);
+                    Tell(line + " " + std::to_string(XidOf(popup)));
                     return G_SOURCE_REMOVE;
                 }
         return G_SOURCE_CONTINUE;

@@ -347,7 +347,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoWindow*>(data);
                 const unsigned long xid = XidOf(self);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(self)) return G_SOURCE_CONTINUE;
                 const CPoint r = CentreOnScreen(&self->resizeButton), s = CentreOnScreen(&self->shapeButton),
                              p = CentreOnScreen(&self->pictureButton);
                 Tell("ready " + std::to_string(xid) + " " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +

@@ -46,7 +46,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoDialog*>(data);
                 const unsigned long xid = XidOf(self);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(self)) return G_SOURCE_CONTINUE;
                 // The window manager may still be placing it: told once it has kept its place.
                 CRect now;
                 self->GetWindowRect(&now);
@@ -184,7 +184,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoApp*>(data);
                 const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(&self->window)) return G_SOURCE_CONTINUE;
                 const CPoint b = CentreOnScreen(&self->window.button);
                 Tell("ready " + std::to_string(xid) + " " + std::to_string(b.x) + " " + std::to_string(b.y));
                 return G_SOURCE_REMOVE;

@@ -76,7 +76,7 @@ void TellChangedBoxes() {
     if (g_watched.dialog == nullptr || g_watched.dialog->GetSafeHwnd() == nullptr) return;
     if (!g_watched.shown) {
         const unsigned long xid = XidOf(g_watched.dialog);
-        if (xid == 0) return;
+        if (xid == 0 || !PlacedAsRecorded(g_watched.dialog)) return;
         std::string line = "dialog " + g_watched.name + " " + std::to_string(xid);
         for (int id : g_watched.ids) {
             const CPoint p = AimOnScreen(g_watched.dialog->GetDlgItem(id));

@@ -109,7 +109,7 @@ void WatchDialogs(CWnd* tab) {
         if (w == nullptr || w == page || w == told) return;
         const unsigned long xid = XidOf(w);
         CWnd* ok = static_cast<CDialog*>(w)->GetDlgItem(IDOK);
-        if (xid == 0 || ok == nullptr) return;
+        if (xid == 0 || ok == nullptr || !PlacedAsRecorded(w)) return;
         told = w;
         const CPoint p = CentreOnScreen(ok);
         Tell("dialog " + std::to_string(xid) + " " + std::to_string(p.x) + " " + std::to_string(p.y));

@@ -133,7 +133,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoApp*>(data);
                 const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(&self->window)) return G_SOURCE_CONTINUE;
                 ToldTab& tab = self->window.tab;
                 // The photo arrives as a file dropped on the page.
                 tab.OnDropFiles(static_cast<CWnd*>(nullptr), {self->photo});

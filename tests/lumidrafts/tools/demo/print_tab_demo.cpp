@@ -118,7 +118,7 @@ public:
             +[](gpointer data) -> gboolean {
                 auto* self = static_cast<DemoApp*>(data);
                 const unsigned long xid = XidOf(&self->window);
-                if (xid == 0) return G_SOURCE_CONTINUE;
+                if (xid == 0 || !PlacedAsRecorded(&self->window)) return G_SOURCE_CONTINUE;
                 ToldTab& tab = self->window.tab;
                 // The photos arrive as the viewer sends its selected files.
                 if (BitmapExPrintInterface* printer = GetBitmapExPrinter()) printer->AddFiles(self->photos);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <string>
 
 #include "core/byte_reader.h"
@@ -29,8 +30,8 @@ struct MultiMatcherTest : ::testing::Test {
                        int32_t line = 1) {
         RegexSpan match{nullptr, nullptr};
         const char32_t* b = line_text.data();
-        const int r = m.search(onig_match, scratch, line, b + start, b + line_text.size(), b, b + line_text.size(),
-                               match, captures, skip, skip_at);
+        const int r = m.search(onig_match, scratch, lines[&m], line, b + start, b + line_text.size(), b,
+                               b + line_text.size(), match, captures, skip, skip_at);
         if (r < 0) return "none";
         return std::to_string(r) + "@" + std::to_string(match.first - b) + "-" + std::to_string(match.second - b);
     }
@@ -40,6 +41,7 @@ struct MultiMatcherTest : ::testing::Test {
     std::u32string line_text;
     oniguruma::match_result onig_match;
     RegexScratch scratch;
+    std::map<const MultiMatcher*, MultiMatcherLine> lines;  // each matcher's results, as a lexing scratch keeps them
     std::vector<RegexSpan> captures;
 };
 
