@@ -178,7 +178,7 @@ told '^box sharpen 2036 '
 check_shown "$reply"
 told '^preview sharpen '
 await_active "$dialog"
-step_slider sharpen 2034 2036 1.6
+step_slider sharpen 2034 2036 1.6 threaded
 close_dialog sharpen
 
 if [ "$failures" -ne 0 ]; then
