@@ -28,7 +28,7 @@ set -uo pipefail
 program=${1:?usage: factory_content_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=factory_content_program
 demo_name=Lumidrafts
@@ -115,10 +115,12 @@ filter_x=$((rx + 132)) filter_y=$((ry + 51))
 # The frame list: "no frame", then the frames by title, ten of them. The open list shows the
 # chosen frame where the list box is, with the frames before it above: Wood, the last, is chosen
 # first, so that the list opened again shows them all; then the film strip, eight above it.
+# A menu's grab window (input only) may show before the menu itself: what is waited for is a
+# window that shows something, drawn.
 open_menu() {
   xdotool mousemove "$1" "$2" click 1
   windows_above 1 || die "no menu opened at $1,$2"
-  drawn "$(other_window "$window")"
+  shown_other "$window"
 }
 # Keys for the open menu; the keys of the last sub-menu opened (Right) wait for it to show.
 menu_keys() {
@@ -127,7 +129,7 @@ menu_keys() {
   keys "$@"
   if [ "${*: -1}" = Right ]; then
     windows_above "${#shown[@]}" || die "no sub-menu opened"
-    drawn "$(other_window "${shown[@]}")"
+    shown_other "${shown[@]}"
   fi
 }
 menu_closed() { windows_shown 1 || die "the menu stayed open"; }
@@ -160,7 +162,7 @@ xdotool mousemove $((rx - 211)) $((ry - 56)) click 1
 settled
 xdotool mousemove $((rx - 278)) $((ry - 1)) click 1
 windows_shown 2 || die "the balloon button opened no dialog"
-drawn "$(other_window "$window")"
+shown_other "$window"
 # Its shape list, open, shows the shapes by title around the chosen "hand_01"; Escape closes it.
 dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
@@ -170,7 +172,7 @@ dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$
 # its pictures (about 50 pixels, whatever the dialog font): it is clicked 26 pixels into it.
 xdotool mousemove $((dx + 112 * dw / 223)) $((dy + 139 * dh / 292 + 26)) click 1
 windows_above 2 || die "the shape list did not open"
-drawn "$(other_window "$window" "$dialog")"
+shown_other "$window" "$dialog"
 grab
 keep_as "$base-balloon.png"
 keys Escape
@@ -213,7 +215,7 @@ xdotool mousemove $((rx - 268)) $((ry - 56)) click 1
 settled
 xdotool mousemove $((rx - 20)) $((ry + 51)) click 1
 windows_shown 2 || die "the brightness button opened no dialog"
-drawn "$(other_window "$window")"
+shown_other "$window"
 dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
@@ -222,7 +224,7 @@ dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$
 # OK is at 317, 14.
 until_shown enabled_at $((dx + 317 * dw / 359)) $((dy + 14 * dh / 247)) || die "the brightness dialog stayed disabled"
 click_for_menu $((dx + 352 * dw / 359 - 6)) $((dy + 98 * dh / 247)) 2 || die "the load arrow opened no menu"
-drawn "$(other_window "$window" "$dialog")"
+shown_other "$window" "$dialog"
 grab
 keep_as "$base-brightness.png"
 # The menu lists the folder in the order the folder is read: "brighter" is the line ls -U puts it on.
@@ -250,7 +252,7 @@ screen_warmth() { screen_tool measure "$scratch/shot.ppm" "$@" | cut -d' ' -f7; 
 before_warmth=$(screen_warmth $canvas_box)
 xdotool windowfocus --sync "$window" key ctrl+m
 windows_shown 2 || die "Ctrl+M opened no curve dialog"
-drawn "$(other_window "$window")"
+shown_other "$window"
 dialog=$(other_window "$window")
 info=$(xwininfo -id "$dialog")
 dx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") dy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
@@ -260,7 +262,7 @@ dw=$(sed -n 's/^ *Width: *//p' <<<"$info") dh=$(sed -n 's/^ *Height: *//p' <<<"$
 until_shown enabled_at $((dx + 180 * dw / 218)) $((dy + 14 * dh / 179)) || die "the curve dialog stayed disabled"
 xdotool mousemove $((dx + 170 * dw / 218)) $((dy + 116 * dh / 179)) click 1
 windows_shown 3 || die "the curve dialog's load button opened no file dialog"
-drawn "$(other_window "$window" "$dialog")"
+shown_other "$window" "$dialog"
 grab
 keep_as "$base-curves.png"
 xdotool key ctrl+l

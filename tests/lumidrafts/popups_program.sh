@@ -19,7 +19,7 @@ set -uo pipefail
 program=${1:?usage: popups_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec "$(dirname "$0")/../support/own_x_server.sh" 1280x1024 "$0" "$@"
 fi
 me=popups_program
 demo_name=Lumidrafts
@@ -68,7 +68,7 @@ check_list() {
     fail "the $what did not open"
     return
   }
-  sleep 0.3
+  drawn "$new"
   grab
   keep_as "$shot"
   if [ "$y" -ge "$py" ] && [ "$y" -lt $((py + ph)) ] && [ "$x" -ge "$px" ] && [ "$x" -lt $((px + pw)) ]; then
@@ -100,7 +100,7 @@ at=$(screen_tool find "$scratch/shot.ppm" "$bitmaps/185.bmp") || die "no backgro
 before=$(shown_windows)
 xdotool mousemove ${at% *} ${at#* } click 1
 if new_window "$before"; then
-  sleep 0.3
+  drawn "$new"
   grab
   keep_as "$keep"
   patterns=()
@@ -114,10 +114,16 @@ fi
 
 # The home page's frame list; the crop page's ratios; the object page's dash and end lists, which
 # a line just drawn enables. The pages' tabs and boxes lie at fixed distances from the rotate
-# button.
+# button; a page is used once it is drawn in the panel below the tabs.
+page_box="$((rx - 290)) $((ry - 45)) 690 105"
+to_page() {
+  local before
+  before=$(region_sum $page_box)
+  xdotool mousemove "$1" "$2" click 1
+  region_changed "$before" $page_box || die "the tab at $1,$2 showed no other page"
+}
 check_list "frame list" $((rx - 192)) $((ry - 1)) "$base-frames.png"
-xdotool mousemove $((rx - 179)) $((ry - 58)) click 1
-sleep 0.8
+to_page $((rx - 179)) $((ry - 58))
 check_list "crop ratio list" $((rx - 195)) $((ry - 31)) "$base-crop.png"
 # The same list with its box near the screen's top, where it fits below whole, and near the
 # screen's foot, where it does not: there it opens above the box, as tall as below, inside the
@@ -130,11 +136,20 @@ from_x=$wx
 # to a move once; the second move takes that back).
 move_client() {
   xdotool windowmove --sync "$window" "$1" "$2"
-  sleep 0.5
-  geometry "$window"
+  placed
   xdotool windowmove --sync "$window" $((2 * $1 - wx)) $((2 * $2 - wy))
-  sleep 0.5
-  geometry "$window"
+  placed "$1" "$2"
+}
+# Waits until the window's client area stands still (at x y when given): the same place on two
+# looks a tenth of a second apart; its place then in $wx $wy.
+placed() {
+  local i last=
+  for ((i = 0; i < 600; i++)); do
+    geometry "$window"
+    if [ "$wx $wy" = "$last" ] && { [ $# -eq 0 ] || [ "$wx $wy" = "$1 $2" ]; }; then return 0; fi
+    last="$wx $wy"
+    sleep 0.1
+  done
 }
 box_at() {
   move_client "$from_x" $((from_y + $1 - (ry - 31)))
@@ -144,7 +159,7 @@ open_crop_list() {
   before=$(shown_windows)
   xdotool mousemove "$box_x" "$box_y" click 1
   new_window "$before" || return 1
-  sleep 0.3
+  drawn "$new"
   grab
 }
 box_at 40
@@ -174,12 +189,18 @@ else
 fi
 move_client "$from_x" "$from_y"
 [ "$wx $wy" = "$from_x $from_y" ] || fail "the window did not go back to $from_x,$from_y (it is at $wx,$wy)"
-xdotool mousemove $((rx - 223)) $((ry - 58)) click 1
-sleep 0.8
+to_page $((rx - 223)) $((ry - 58))
+# The line tool, pressed once it shows so; then a line drawn over the photo, which enables the
+# line's lists once the photo shows it.
+tool_box="$((rx - 202)) $((ry - 37)) 20 20"
+before=$(region_sum $tool_box)
 xdotool mousemove $((rx - 192)) $((ry - 27)) click 1
-sleep 0.3
+region_changed "$before" $tool_box || die "the line tool did not show pressed"
+line_box="500 250 200 150"
+before=$(region_sum $line_box)
 xdotool mousemove 500 250 mousedown 1 mousemove 600 300 mousemove 700 400 mouseup 1
-sleep 0.8
+region_changed "$before" $line_box || die "no line showed where it was drawn"
+settled "$window"
 check_list "dash list" $((rx - 60)) $((ry - 2)) "$base-dashes.png"
 check_list "line end list" $((rx - 60)) $((ry + 24)) "$base-ends.png"
 # The line changed the photo: closing would ask whether to save it.
@@ -207,16 +228,21 @@ until_shown red_thumbnail || die "the viewer shows no red thumbnail"
 xdotool mousemove $((${thumb% *} + 4)) $((${thumb#* } + 4)) click 1
 xdotool key ctrl+Return
 windows_shown 2 || die "Ctrl+Enter started no slide show"
-sleep 1
+# Key 3 goes to the slide show once it is drawn and has the focus; the right click after it reaches
+# the same window, so the menu opens in the mode 3 chose.
+show=$(other_window "$window")
+drawn "$show"
+focused "$show" || die "the slide show never had the focus"
 keys 3
-before=$(shown_windows)
+before_menu=$(shown_windows)
 xdotool mousemove 640 400 click 3
-new_window "$before" || die "a right click opened no menu on the slide show"
-sleep 0.3
-before=$(shown_windows)
+new_window "$before_menu" || die "a right click opened no menu on the slide show"
+# The keys go to the menu once it is drawn.
+drawn "$new"
+menu_open=$(shown_windows)
 keys End Up Up Up Right
-if new_window "$before"; then
-  sleep 0.3
+if new_window "$menu_open"; then
+  drawn "$new"
   grab
   keep_as "$base-colours.png"
   # The table's colours as red, green and blue.
@@ -225,8 +251,10 @@ if new_window "$before"; then
 else
   fail "the slide show's Background Color sub-menu did not open"
 fi
-keys Escape Escape
-sleep 0.3
+# Escape closes the sub-menu with the menu; the next Escape then goes to the slide show.
+keys Escape
+closed_to "$before_menu"
+focused "$show" || fail "the slide show did not have the focus back after its menu"
 keys Escape
 windows_shown 1 || fail "Escape did not close the slide show"
 stop

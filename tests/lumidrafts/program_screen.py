@@ -14,6 +14,8 @@
   program_screen.py pattern BITMAP             the colours of a pattern bitmap as a SPEC
   program_screen.py blank SHOT L T R B         the most rows in a row that are each one colour
   program_screen.py close WINDOW               sends the window WM_DELETE_WINDOW, as a manager does
+  program_screen.py caught_up WINDOW           waits until the window manager and then the window's
+                                               program have handled the input given before (below)
 
 SHOT is a binary PPM (xwd | xwdtopnm). Exit status 1 when nothing is found.
 """
@@ -21,6 +23,7 @@ import ctypes
 import os
 import struct
 import sys
+import time
 import zlib
 
 # Photo colours, far from the program's greys and from each other.
@@ -271,6 +274,79 @@ def close(window):
     x.XCloseDisplay(display)
 
 
+class XPropertyEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("atom", ctypes.c_ulong),
+                ("time", ctypes.c_ulong), ("state", ctypes.c_int)]
+
+
+class XAnyEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", XClientMessageEvent), ("xproperty", XPropertyEvent),
+                ("pad", ctypes.c_long * 24)]
+
+
+def caught_up(window):
+    # Input reaches each client in order. The manager answers a frame-extents request for a window
+    # of ours after the input it had before; the program answers pings (_NET_WM_PING) as it reads
+    # its events, and the third answer comes after it handled what it read before the first.
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + \
+        [ctypes.c_ulong] * 2
+    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XPending.argtypes = x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("no display")
+    root = x.XDefaultRootWindow(display)
+    atom = lambda name: x.XInternAtom(display, name, 0)
+
+    def send(target, about, message_type, data, mask):
+        e = XEvent()
+        e.xclient.type = 33  # ClientMessage
+        e.xclient.window = about
+        e.xclient.message_type = message_type
+        e.xclient.format = 32
+        for i, d in enumerate(data):
+            e.xclient.data[i] = d
+        x.XSendEvent(display, target, 0, mask, ctypes.byref(e))
+        x.XFlush(display)
+
+    def wait(matches):
+        end = time.monotonic() + 60
+        e = XAnyEvent()
+        while time.monotonic() < end:
+            while x.XPending(display):
+                x.XNextEvent(display, ctypes.byref(e))
+                if matches(e):
+                    return True
+            time.sleep(0.01)
+        return False
+
+    substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
+    probe = x.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
+    x.XSelectInput(display, probe, 1 << 22)  # PropertyChangeMask
+    extents = atom(b"_NET_FRAME_EXTENTS")
+    send(root, probe, atom(b"_NET_REQUEST_FRAME_EXTENTS"), [], substructure)
+    if not wait(lambda e: e.type == 28 and e.xproperty.window == probe and e.xproperty.atom == extents):
+        raise SystemExit("the window manager never answered")
+    x.XSelectInput(display, root, 1 << 19)
+    protocols, ping = atom(b"WM_PROTOCOLS"), atom(b"_NET_WM_PING")
+    for stamp in (1, 2, 3):
+        send(window, window, protocols, [ping, stamp, window], 0)
+        if not wait(lambda e: e.type == 33 and e.xclient.message_type == protocols and e.xclient.data[0] == ping and
+                    e.xclient.data[1] == stamp):
+            raise SystemExit("the program never answered a ping")
+    x.XCloseDisplay(display)
+
+
 def main(argv):
     command = argv[1]
     if command == "photos":
@@ -288,6 +364,9 @@ def main(argv):
         return 0
     if command == "close":
         close(int(argv[2], 0))
+        return 0
+    if command == "caught_up":
+        caught_up(int(argv[2], 0))
         return 0
     if command == "pattern":
         _, _, rows = read_bmp(argv[2])

@@ -7,7 +7,9 @@
 #   shown_windows      the program's visible windows, sorted
 #   new_window BEFORE  waits for a window not among BEFORE: $new, placed at $px $py, $pw x $ph
 #                      once its place and size have settled
-#   keys KEY...        types the keys, a moment apart
+#   keys KEY...        types the keys into the window that has the focus or a pop-up's grab; a
+#                      key that closes or opens a window is best the last, followed by a wait
+#                      for that window
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 unset LUMIDRAFTS_DATA_DIR LUMIDRAFTS_PROGRAM_DATA_DIR
 pictures=$scratch/pictures
@@ -46,10 +48,4 @@ new_window() {
   done
   return 1
 }
-keys() {
-  local k
-  for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
-  done
-}
+keys() { xdotool key "$@"; }

@@ -17,7 +17,7 @@ set -uo pipefail
 program=${1:?usage: questions_program.sh PROGRAM [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=questions_program
 demo_name=Lumidrafts
@@ -51,18 +51,18 @@ check_above() {
   done
 }
 # The tools menu, from a right click on the tab strip; its entries in order: Splitter, Screen
-# Capture, ...
+# Capture, ... The keys go to the menu once it is drawn, and the tool is used once it is drawn.
 open_tool() {
   local before
   geometry "$window"
   before=$(shown_windows)
   xdotool mousemove $((wx + ww - 40)) $((wy + 12)) click 3
   new_window "$before" || die "no tools menu on the tab strip"
-  sleep 0.4
+  drawn "$new"
   before=$(shown_windows | grep -v "^$new\$")
   keys "$@" Return
   new_window "$before" || die "the tools menu opened no tool"
-  sleep 1
+  drawn "$new"
   tool=$new
 }
 
@@ -75,8 +75,11 @@ python3 -c 'import sys; sys.stdout.buffer.write(b"P6\n240 180\n255\n" + bytes((1
 start "$photo"
 rotate_button() { at=$(screen_tool find "$scratch/shot.ppm" "$bitmaps/141.bmp"); }
 until_shown rotate_button || die "no rotate button on the editor tab"
+# The photo is changed once the Undo and Redo buttons, right of the rotate button, show it.
+undo_box="$((${at% *} + 465)) $((${at#* } - 45)) 120 25"
+before=$(region_sum $undo_box)
 xdotool mousemove ${at% *} ${at#* } click 1
-sleep 0.5
+region_changed "$before" $undo_box || die "the turn did not show in the Undo button"
 open_tool Down Down
 capture=$tool
 [ "$(xdotool getwindowname "$capture")" = "Screen Capture" ] ||
@@ -86,8 +89,8 @@ before=$(shown_windows)
 # Its first button, Capture Full Screen, in the top left corner.
 xdotool mousemove $((wx + 100)) $((wy + 24)) click 1
 if new_window "$before"; then
-  sleep 1
   question=$new
+  drawn "$question"
   grab
   [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$keep" 2>/dev/null
   check_above "$question" "the save question" "$capture" "Screen Capture" "$window" "the main window"
@@ -99,11 +102,11 @@ fi
 # The same question from the main window, closed while it has the focus: above Screen Capture.
 for _ in $(seq 1 50); do [ "$(shown_windows)" = "$before" ] && break; sleep 0.1; done
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.5
+focused "$window" || fail "the main window did not get the focus back"
 before=$(shown_windows)
 screen_tool close "$window" || die "could not send WM_DELETE_WINDOW"
 if new_window "$before"; then
-  sleep 1
+  drawn "$new"
   grab
   [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$base-close.png" 2>/dev/null
   check_above "$new" "the save question on closing" "$capture" "Screen Capture" "$window" "the main window"
@@ -125,23 +128,30 @@ done
 start
 open_tool Down
 splitter=$tool
-# Insert adds photos through the file chooser: its location box takes the path.
+# Insert adds photos through the file chooser: its location box takes the path. The chooser takes
+# the keys once it is drawn and has the focus; Ctrl+L moves its focus to the location box before
+# it reads the next key.
 before=$(shown_windows)
-xdotool windowactivate --sync "$splitter" key Insert
+xdotool windowactivate --sync "$splitter"
+geometry "$splitter"
+splitter_box="$wx $wy $ww $wh"
+splitter_before=$(region_sum $splitter_box)
+xdotool key Insert
 new_window "$before" || die "Insert opened no file chooser in the splitter"
-sleep 1
+drawn "$new"
+focused "$new" || die "the file chooser never had the focus"
 xdotool key ctrl+l
-sleep 0.3
 xdotool type --delay 20 "$pictures/tiles/beach.png"
 xdotool key Return
 for _ in $(seq 1 100); do [ "$(shown_windows)" = "$before" ] && break; sleep 0.1; done
-sleep 0.5
+# The splitter shows the photo added.
+region_changed "$splitter_before" $splitter_box || die "the splitter did not show the photo added"
 # The split button heads the side column at the window's right, then the output dialog's Split.
 geometry "$splitter"
 before=$(shown_windows)
 xdotool mousemove $((wx + ww - 150)) $((wy + 22)) click 1
 new_window "$before" || die "the split button opened no output dialog"
-sleep 0.8
+drawn "$new"
 geometry "$new"
 before=$(shown_windows)
 xdotool mousemove $((wx + 305)) $((wy + 270)) click 1
@@ -150,7 +160,6 @@ for _ in $(seq 1 100); do
   [ "$(comm -13 <(sort <<<"$before") <(shown_windows) | wc -l)" -ge 2 ] && break
   sleep 0.1
 done
-sleep 1
 question=
 for w in $(comm -13 <(sort <<<"$before") <(shown_windows)); do
   case "$(xdotool getwindowname "$w")" in *rogress* | *rocessing*) progress=$w ;; *) question=$w ;; esac
@@ -158,10 +167,13 @@ done
 if [ -z "$question" ]; then
   fail "the split asked nothing about the tile that is there"
 else
-  # The main window's close box: the rightmost button of the manager's title bar above it.
+  drawn "$question"
+  # The main window's close box: the rightmost button of the manager's title bar above it. The
+  # stacking is read once the manager has handled the click and the program its close request.
   geometry "$window"
   xdotool mousemove $((wx + ww - 11)) $((wy - 11)) click 1
-  sleep 1.5
+  screen_tool caught_up "$window" || fail "the manager or the program never caught up with the click"
+  drawn "$question"
   grab
   [ -z "$keep" ] || pnmtopng "$scratch/shot.ppm" >"$base-overwrite.png" 2>/dev/null
   check_above "$question" "the overwrite question" "$window" "the main window" "$splitter" "the Splitter"

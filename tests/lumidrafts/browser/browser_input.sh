@@ -17,7 +17,7 @@ set -uo pipefail
 demo=${1:?usage: browser_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=browser_input
 demo_name=browser_demo
@@ -77,50 +77,68 @@ told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1,2,4" ] || fail "a Ctrl c
 [ -n "$keep" ] && shot "${keep%.png}-selected.png"
 
 # A rubber band from the gap above and left of the first photo to the middle of the second.
+# Its picture is taken once its right edge stands where the pointer ended (above the pointer,
+# where the tool tip that shows a moment later does not lie).
+geometry "$window"
+band_edge="$((wx + x0 + dx - 1)) $((wy + y0 - 45)) 3 30"
+before=$(region_sum $band_edge)
 xdotool mousemove --window "$window" $((x0 - 52)) $((y0 - 52)) mousedown 1
 for step in 1 2 3 4 5 6; do
   xdotool mousemove --window "$window" $((x0 - 52 + step * (dx + 52) / 6)) $((y0 - 52 + step * 52 / 6))
-  sleep 0.05
 done
-[ -n "$keep" ] && shot "${keep%.png}-band.png"
+if [ -n "$keep" ]; then
+  for ((i = 0; i < 600; i++)); do
+    [ "$(region_sum $band_edge)" != "$before" ] && break
+    sleep 0.05
+  done
+  [ "$i" -lt 600 ] || fail "no rubber band was drawn to the pointer"
+  shot "${keep%.png}-band.png"
+fi
 xdotool mouseup 1
 told '^selchange ' && [ "$reply" = "selchange 6 sel=0,1" ] || fail "the rubber band told '$reply'"
 
 # A right click on the second photo opens the menu; Down four times reaches "rotate clockwise"
 # (the wallpaper entry is greyed for two photos and skipped).
-# The keys go to the menu only once it is on the screen: a window of the demo's class more.
-shown=$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)
+# The keys go to the menu only once it is on the screen, drawn.
+shown=$(xdotool search --onlyvisible --pid "$demo_pid")
 xdotool mousemove --window "$window" "$(item_x 1)" "$y0" click 3
-for ((i = 0; i < 600; i++)); do
-  [ "$(xdotool search --onlyvisible --class Browser_demo 2>/dev/null | wc -l)" -gt "$shown" ] && break
-  sleep 0.1
-done
-[ "$i" -lt 600 ] || die "no context menu came"
-sleep 0.3
+shown_other $shown
 [ -n "$keep" ] && shot "${keep%.png}-menu.png"
+cells_box="$((wx + x0 - dx / 2)) $((wy + y0 - 50)) $((2 * dx)) 100"
+cells_before=$(region_sum $cells_box)
 xdotool key Down Down Down Down Return
 told '^imagechange' || true
 [ "$(size "$city/street1.JPG")" = "320 240" ] || fail "street1 is $(size "$city/street1.JPG") after the rotation"
 [ "$(size "$city/street2.JPG")" = "320 240" ] || fail "street2 is $(size "$city/street2.JPG") after the rotation"
 [ "$(size "$city/street3.JPG")" = "240 320" ] || fail "street3 was turned too"
-sleep 0.5
-[ -n "$keep" ] && shot "${keep%.png}-rotated.png"
+if [ -n "$keep" ]; then
+  # The turned thumbnails are drawn.
+  region_changed "$cells_before" $cells_box || fail "the list did not redraw the turned photos"
+  shot "${keep%.png}-rotated.png"
+fi
 
 # Photos 3 and 4 dragged onto the first folder of the tree move there.
 xdotool mousemove --window "$window" "$(item_x 2)" "$y0" click 1
 told '^selchange '
 xdotool mousemove --window "$window" "$(item_x 3)" "$y0" keydown ctrl click 1 keyup ctrl
 told '^selchange ' && [ "$reply" = "selchange 6 sel=2,3" ] || fail "a Ctrl click told '$reply'"
+# The drag holds the pointer once its icon shows: motion before that goes to the list, not to the
+# drag. The folder takes the drop once the tree has marked it as the drop target (left of the
+# pointer, where the icon does not lie): a release before that ends the drag over nothing.
 drag_to_first_folder() {
-  local from_x=$1 step
+  local from_x=$1 step label_box label
+  label_box="$((wx + fx - 16)) $((wy + fy - 6)) 14 8"
+  label=$(region_sum $label_box)
+  shown=$(xdotool search --onlyvisible --pid "$demo_pid")
   xdotool mousemove --window "$window" "$from_x" "$y0" mousedown 1
-  for step in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove --window "$window" $((from_x + (fx - from_x) / 10)) $((y0 + (fy - y0) / 10))
+  shown_other $shown
+  [ -n "${2:-}" ] && xdotool keydown "$2"
+  for step in 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove --window "$window" $((from_x + step * (fx - from_x) / 10)) $((y0 + step * (fy - y0) / 10))
-    sleep 0.05
-    [ "$step" = 3 ] && [ -n "${2:-}" ] && xdotool keydown "$2"
   done
   xdotool mousemove --window "$window" "$fx" "$fy"
-  sleep 0.3
+  region_changed "$label" $label_box || fail "the tree never marked the first folder as the drop target"
   xdotool mouseup 1
   [ -n "${2:-}" ] && xdotool keyup "$2"
   return 0
@@ -147,8 +165,8 @@ told '^listed ' && [ "$reply" = "listed $beach 43" ] || fail "the first folder l
 # End selects the last photo and scrolls to it: the moved and copied ones come after the sorted shores.
 xdotool mousemove --window "$window" "$(item_x 0)" "$y0" click 1 key End
 told '^selchange 43 sel=42$' || true
-sleep 1
-[ -n "$keep" ] && shot "${keep%.png}-copied.png"
+# The list scrolled to its end, drawn.
+[ -n "$keep" ] && { settled "$window"; shot "${keep%.png}-copied.png"; }
 if [ "$failures" -ne 0 ]; then
   [ -s "$scratch/stderr" ] && sed 's/^/browser_demo: /' "$scratch/stderr"
   exit 1

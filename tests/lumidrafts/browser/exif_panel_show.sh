@@ -10,7 +10,7 @@ set -uo pipefail
 demo=${1:?usage: exif_panel_show.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/exif_panel-XXXXXX")

@@ -16,7 +16,7 @@ demo=${1:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 maker=${2:?usage: photo_list_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 keep=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=photo_list_input
 demo_name=photo_list_demo
@@ -42,18 +42,28 @@ read -r _ x0 y0 cx cy dx <<<"$reply"
 told '^ready '
 read -r _ window <<<"$reply"
 windows_shown 1 || die "the window is not on the screen"
+# The panel's top-level window (the ready line tells the panel's own).
+top=$(xdotool search --onlyvisible --pid "$demo_pid")
+drawn "$window"
+geometry "$window"
+window_box="$wx $wy $ww $wh"
 
 # A click on the second thumbnail selects it.
+before=$(region_sum $window_box)
 xdotool mousemove --window "$window" $((x0 + dx)) "$y0" click 1
 told '^selchange ' && [ "$reply" = "selchange 40 sel=1" ] || fail "a click on a thumbnail told '$reply'"
-sleep 0.5
-[ -n "$keep" ] && shot "$keep"
+if [ -n "$keep" ]; then
+  region_changed "$before" $window_box || fail "the selection was not drawn"
+  shot "$keep"
+fi
 
 # Ctrl+Return, the panel's slide-show key, covers the screen with the slide show of the folder;
 # Escape ends it and the panel is shown alone again.
 xdotool key ctrl+Return
 windows_shown 2 || fail "no slide show after Ctrl+Return"
-sleep 1
+# Escape goes to the slide show once it is drawn and has the focus.
+shown_other "$top"
+focused "$other" || fail "the slide show never had the focus"
 [ -n "$keep" ] && shot "${keep%.png}-slides.png"
 xdotool key Escape
 windows_shown 1 || fail "the slide show stayed after Escape"
@@ -63,7 +73,9 @@ xdotool mousemove --window "$window" $((cx + dx)) "$cy" click 1
 windows_shown 2 || die "no properties dialog after a click on the selected photo's name"
 dialog=$(xdotool search --onlyvisible --name '^Rename$' | head -n1)
 [ -n "$dialog" ] || fail "the properties dialog is not titled Rename"
-sleep 0.5
+# The name is typed into the dialog once it is drawn and has the focus.
+shown_other "$top"
+focused "$other" || fail "the properties dialog never had the focus"
 [ -n "$keep" ] && shot "${keep%.png}-properties.png"
 
 # Renaming shore2 to shore1, a name that is taken: a message, and both photos stay as they were.
@@ -71,7 +83,9 @@ xdotool type --delay 40 "shore1"
 xdotool key Return
 # The message comes over the dialog, which closes once it is read.
 windows_shown 3 || fail "no message after renaming onto an existing name"
-sleep 0.5
+# Return answers the message once it is drawn and has the focus.
+shown_other "$top" "$other"
+focused "$other" || fail "the message never had the focus"
 [ -n "$keep" ] && shot "${keep%.png}-refused.png"
 xdotool key Return
 windows_shown 1 || fail "the message and the properties did not close"
@@ -81,6 +95,8 @@ windows_shown 1 || fail "the message and the properties did not close"
 # A free name takes: the photo is renamed on disk.
 xdotool mousemove --window "$window" $((cx + dx)) "$cy" click 1
 windows_shown 2 || die "no properties dialog the second time"
+shown_other "$top"
+focused "$other" || fail "the properties dialog never had the focus the second time"
 xdotool type --delay 40 "sunset"
 xdotool key Return
 windows_shown 1 || fail "the properties dialog did not close after a rename"
@@ -89,9 +105,11 @@ windows_shown 1 || fail "the properties dialog did not close after a rename"
 
 # The narrow button at the right edge collapses the panel to its strip; the one in the strip
 # brings it back.
+before=$(region_sum $window_box)
 xdotool mousemove --window "$window" 325 320 click 1
 told '^shrink' || fail "the shrink button told nothing"
-sleep 0.5
+# The strip's button is clicked once the collapsed panel is drawn.
+region_changed "$before" $window_box || fail "the collapsed panel was not drawn"
 [ -n "$keep" ] && shot "${keep%.png}-collapsed.png"
 xdotool mousemove --window "$window" 5 320 click 1
 told '^expand' || fail "the expand button told nothing"
@@ -106,10 +124,15 @@ read -r _ px py pdx okx oky <<<"$reply"
 windows_shown 1 || die "the picker is not on the screen"
 picker=$(xdotool search --onlyvisible --name '^Photo$' | head -n1)
 [ -n "$picker" ] || die "no window titled Photo"
-sleep 0.5
+drawn "$picker"
+geometry "$picker"
+picker_box="$wx $wy $ww $wh"
+before=$(region_sum $picker_box)
 xdotool mousemove --window "$picker" $((px + 2 * pdx)) "$py" click 1
-sleep 0.5
-[ -n "$keep" ] && shot "${keep%.png}-picker.png"
+if [ -n "$keep" ]; then
+  region_changed "$before" $picker_box || fail "the picker did not draw the photo chosen"
+  shot "${keep%.png}-picker.png"
+fi
 xdotool mousemove --window "$picker" "$okx" "$oky" click 1
 told '^picked '
 # The third photo now that shore2 is sunset, which sorts last.

@@ -15,7 +15,7 @@ set -uo pipefail
 demo=${1:?usage: photo_save_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=photo_save_input
 demo_name=photo_save_demo
@@ -40,17 +40,20 @@ at() {  # the screen point of a control id in the last dialog line
   return 1
 }
 click_at() { xdotool mousemove $1 $2 click 1; }
+# The dialog of the line just told ("dialog NAME XID ..."), once drawn: it takes no clicks before.
+told_dialog_drawn() {
+  told "$1"
+  dialog_xid=$(awk '{print $3}' <<<"$reply")
+  drawn "$dialog_xid"
+}
 
-told '^dialog mode '
+told_dialog_drawn '^dialog mode '
 mode=$reply
-windows_shown 1 || die "the save dialog is not on the screen"
-sleep 0.5
 [ -n "$keep" ] && shot "$keep"
 
 # The DPI check box shows the DPI box.
 click_at $(at 1895 "$mode") || die "no DPI check box in '$mode'"
-told '^dialog dpi '
-sleep 0.3
+told_dialog_drawn '^dialog dpi '
 [ -n "$keep" ] && shot "${keep%.png}-dpi.png"
 
 # Save in the output folder: written there, the photo stays on its own file.
@@ -61,12 +64,12 @@ told '^saved '
 copy=$(md5sum <"$folder/out/p.jpg")
 
 # Again: the file there is asked about; No keeps it.
-told '^dialog mode '
+told_dialog_drawn '^dialog mode '
 mode=$reply
-sleep 0.3
 click_at $(at 1808 "$mode")
-windows_shown 1 || fail "no question before replacing the copy"
-sleep 0.5
+# The question comes in the dialog's place; Escape goes to it once it has the focus.
+shown_other "$dialog_xid"
+focused "$other" || fail "the question before replacing the copy never had the focus"
 [ -n "$keep" ] && shot "${keep%.png}-replace.png"
 xdotool key Escape
 told '^saved '
@@ -80,15 +83,18 @@ kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end after a save witho
 seen=0
 GDK_GL=disable NO_AT_BRIDGE=1 "$demo" --quality "$folder" >"$scratch/stdout" 2>"$scratch/stderr" &
 demo_pid=$!
-told '^dialog jpeg '
+told_dialog_drawn '^dialog jpeg '
 jpeg=$reply
-windows_shown 1 || die "the JPEG quality dialog is not on the screen"
-sleep 0.5
 [ -n "$keep" ] && shot "${keep%.png}-quality.png"
+geometry "$dialog_xid"
+dialog_box="$wx $wy $ww $wh"
+before=$(region_sum $dialog_box)
 click_at $(at 1137 "$jpeg")
 xdotool key End
-sleep 0.5
-[ -n "$keep" ] && shot "${keep%.png}-quality100.png"
+if [ -n "$keep" ]; then
+  region_changed "$before" $dialog_box || fail "End did not move the quality slider on the screen"
+  shot "${keep%.png}-quality100.png"
+fi
 click_at $(at 1 "$jpeg")
 told '^(quality|cancelled) '
 [ "$reply" = "quality 100" ] || fail "the JPEG quality dialog ended with '$reply'"

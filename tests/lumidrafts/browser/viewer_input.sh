@@ -15,7 +15,7 @@ demo=${1:?usage: viewer_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 maker=${2:?usage: viewer_input.sh DEMO BROWSER_DEMO [SCREENSHOT]}
 keep=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 me=viewer_input
 demo_name=viewer_demo
@@ -41,9 +41,15 @@ expect "selected $beach/shore1.jpg 240 x 150"
 xdotool key Right Right
 expect "selected $beach/shore3.jpg 320 x 210"
 
+# A show is told once it is laid out; keys go to it once it is drawn and has the focus.
+show_has_the_focus() {
+  shown_other $shown
+  focused "$other" || fail "the show never had the focus"
+}
+shown=$(xdotool search --onlyvisible --pid "$demo_pid")
 xdotool key ctrl+Return
 expect "show slide $beach/shore3.jpg $screen"
-sleep 0.5
+show_has_the_focus
 [ -n "$keep" ] && shot "${keep%.png}-show.png"
 xdotool key Escape
 expect "selected $beach/shore3.jpg 320 x 210"
@@ -51,6 +57,7 @@ expect "selected $beach/shore3.jpg 320 x 210"
 
 xdotool key Return
 expect "show full $beach/shore3.jpg $screen"
+show_has_the_focus
 xdotool key Right
 expect "show full $beach/shore4.jpg $screen"
 xdotool key Escape

@@ -12,6 +12,11 @@
 #   settled [WINDOW]   waits until the screen (or the window) stays as it is between two pictures
 #   drawn WINDOW       waits until a window just shown has been painted
 #   painted WINDOW     whether the window stands painted now (no wait)
+#   region_sum L T W H what the screen shows in the rectangle now, as a sum
+#   region_changed SUM L T W H  waits until the rectangle shows other than SUM and stays so
+#   focused WINDOW     waits until the window has the keyboard focus
+#   shown_other ID...  waits until the demo shows a window that is none of the given ones and it
+#                      has been drawn: $other
 #   other_window ID... a shown window of the demo that is none of the given ones
 #   geometry [WINDOW]  the client area of the window ($window by default): $wx, $wy, $ww, $wh
 #   start_window_manager   openbox, when installed, once it manages windows
@@ -116,7 +121,7 @@ drawn() {
     kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to be drawn)"
     sleep 0.2
   done
-  die "window $1 was never drawn"
+  die "window $1 was never drawn (from$(for ((f = 1; f < ${#FUNCNAME[@]}; f++)); do printf ' %s:%s' "${FUNCNAME[f]}" "${BASH_LINENO[f - 1]}"; done))"
 }
 # Whether the window stands on the screen painted now: viewable, more than one colour in it, and
 # the same picture twice a fifth of a second apart. Unlike drawn it does not wait, and a window
@@ -128,6 +133,49 @@ painted() {
   second=$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | md5sum)
   [ "$first" = "$second" ] && [ "$(ppmhist -noheader "$scratch/window.ppm" 2>/dev/null | wc -l)" -gt 1 ] &&
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+# What the screen shows in the rectangle (left, top, width, height) now, as a sum to compare.
+region_sum() {
+  xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | pnmcut "$1" "$2" "$3" "$4" 2>/dev/null | md5sum
+}
+# Waits (at most a minute) until the rectangle shows other than the sum taken before a step, and
+# the same twice a fifth of a second apart: the step's effect is drawn there. False when it never
+# changes.
+region_changed() {
+  local sum=$1 i last= now
+  shift
+  for ((i = 0; i < 300; i++)); do
+    now=$(region_sum "$@")
+    [ "$now" != "$sum" ] && [ "$now" = "$last" ] && return 0
+    last=$now
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for a change at $*)"
+    sleep 0.2
+  done
+  return 1
+}
+# Waits (at most a minute) until the window has the keyboard focus, so that keys go to it; false
+# when it never gets it.
+focused() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to have the focus)"
+    sleep 0.1
+  done
+  return 1
+}
+# Waits (at most a minute) until the demo shows a window that is none of the given ones (a menu,
+# a list, a dialog just opened), and until that window has been drawn: it takes no input before.
+# Its id goes to $other.
+shown_other() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    other=$(other_window "$@")
+    [ -n "$other" ] && { drawn "$other"; return 0; }
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for another window)"
+    sleep 0.1
+  done
+  die "no other window showed"
 }
 # A window of the demo that is shown, can be drawn on and is none of the given ones (empty when
 # there is none).
@@ -155,23 +203,33 @@ shot() {
 }
 start_window_manager() {
   command -v openbox >/dev/null || return 0
-  openbox >"$scratch/window_manager" 2>&1 &
-  wm_pid=$!
   # The demo's windows come up managed: a manager still starting would take them over later and
   # drop the focus the input goes to. The root window's _NET_SUPPORTING_WM_CHECK alone says
   # nothing: a manager that ended (another script's, on the same display) leaves it behind. The
   # one started here runs, and the window the property names exists and names itself.
-  local i check
-  for ((i = 0; i < 600; i++)); do
-    kill -0 "$wm_pid" 2>/dev/null || die "the window manager ended as it started: $(cat "$scratch/window_manager")"
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-    if [ -n "$check" ] &&
-      [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')" = "$check" ]; then
-      return 0
-    fi
-    sleep 0.1
+  # An X server started without -noreset resets when its last client leaves and refuses the
+  # connections that come meanwhile: the looks below, or the end of the script before on a shared
+  # server, can make openbox fail to open the display. It is started again then.
+  local attempt i check
+  for attempt in 1 2 3 4 5; do
+    openbox >"$scratch/window_manager" 2>&1 &
+    wm_pid=$!
+    for ((i = 0; i < 600; i++)); do
+      if ! kill -0 "$wm_pid" 2>/dev/null; then
+        wait "$wm_pid" 2>/dev/null
+        grep -q 'Failed to open the display' "$scratch/window_manager" && continue 2
+        die "the window manager ended as it started: $(cat "$scratch/window_manager")"
+      fi
+      check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+      if [ -n "$check" ] &&
+        [ "$(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')" = "$check" ]; then
+        return 0
+      fi
+      sleep 0.1
+    done
+    die "the window manager never came up"
   done
-  die "the window manager never came up"
+  die "the window manager could not open the display $attempt times: $(cat "$scratch/window_manager")"
 }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

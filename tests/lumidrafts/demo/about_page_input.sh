@@ -12,7 +12,7 @@ set -uo pipefail
 demo=${1:?usage: about_page_input.sh DEMO [SCREENSHOT]}
 keep=${2:-}
 if [ -z "${ABOUT_PAGE_OWN_SERVER:-}" ]; then
-  ABOUT_PAGE_OWN_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+  ABOUT_PAGE_OWN_SERVER=1 exec "$(dirname "$0")/../../support/own_x_server.sh" 1280x800 "$0" "$@"
 fi
 for tool in xdotool openbox xprop; do
   command -v $tool >/dev/null || { echo "about_page_input: $tool is missing (scripts/install-deps)"; exit 1; }
@@ -69,10 +69,25 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 GDK_GL=disable NO_AT_BRIDGE=1 "$demo" --page about 2>"$scratch/stderr" &
 demo_pid=$!
 
+# Waits (at most a minute) until a window just shown has been painted: more than one colour in it,
+# and the same picture in the same place twice a fifth of a second apart.
+drawn() {
+  local last= now
+  for _ in $(seq 1 300); do
+    now=$(xwd -silent -id "$1" 2>/dev/null | xwdtopnm 2>/dev/null | tee "$scratch/window.ppm" | md5sum)$(
+      xwininfo -id "$1" 2>/dev/null | grep -E 'Absolute|Width|Height' | tr -d ' \n')
+    [ "$now" = "$last" ] && [ "$(ppmhist -noheader "$scratch/window.ppm" 2>/dev/null | wc -l)" -gt 1 ] && return 0
+    last=$now
+    sleep 0.2
+  done
+  die "window $1 was never painted"
+}
+
 about=$(xdotool search --sync --limit 1 --name '^Lumidrafts$') || die "the about box did not open"
-xdotool search --sync --limit 1 --name '^Saving the animation$' >/dev/null || die "the progress dialog did not open"
+progress=$(xdotool search --sync --limit 1 --name '^Saving the animation$') || die "the progress dialog did not open"
 if [ -n "$keep" ]; then
-  sleep 1  # the first paint of both windows
+  drawn "$progress"
+  drawn "$about"
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$keep"
 fi
 press_escape_in '^Lumidrafts$'

@@ -92,11 +92,13 @@ check_shown() {
     fail "the box shows '$text' for $value: $1"
   fi
 }
-# step_slider NAME SLIDER BOX VALUE: a click on the slider's thumb and a press of the right arrow
-# move it one step; the box shows the new value, which must be VALUE.
+# step_slider NAME SLIDER BOX VALUE [threaded]: a click on the slider's thumb and a press of the
+# right arrow move it one step; the box shows the new value, which must be VALUE. In a threaded
+# dialog the click's release starts a preview, and the dialog takes no keys until it has ended.
 step_slider() {
   coords "$2"
   click "$x" "$y"
+  [ -z "${5:-}" ] || told "^preview $1 "
   xdotool key Right
   told "^box $1 $3 "
   check_shown "$reply"
@@ -160,7 +162,7 @@ told '^box blur 2036 '
 check_shown "$reply"
 told '^preview blur '
 await_active "$dialog"
-step_slider blur 2034 2036 1.1
+step_slider blur 2034 2036 1.1 threaded
 # The blur reads a typed radius after the typing pause, on the worker.
 coords 2036
 click "$x" "$y"
