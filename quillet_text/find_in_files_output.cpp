@@ -84,8 +84,9 @@ void textual_results_handler::pending_blocks::flush() {
 }
 
 void textual_results_handler::write(const std::string& text) {
+    // Behind the blocks still waiting, in one insertion with them.
+    pending_->text += utf8_to_utf32(text);
     pending_->flush();
-    pending_->writer(utf8_to_utf32(text), {}, request_);
 }
 
 void textual_results_handler::search_begin(int32_t file_count, search_request* request) {

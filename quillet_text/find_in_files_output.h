@@ -21,7 +21,8 @@ using results_writer =
 
 // A file's block waits until the UI queue has run what was posted with it: files reported while
 // the view was busy go in as one insertion (one selection snapshot, one relayout, one redraw).
-// The header, an error and the summary flush the blocks before them and are written at once.
+// The header, an error and the summary are written at once, with the blocks still waiting
+// before them in the same insertion.
 class textual_results_handler : public search_result_handler {
 public:
     // The most characters of file blocks that wait for the view before they go in at once. Each
@@ -48,7 +49,7 @@ private:
         bool flush_posted = false;
         void flush();
     };
-    // The header, an error or the summary: after the blocks waiting, at once.
+    // The header, an error or the summary: after the blocks waiting, with them, at once.
     void write(const std::string& text);
     void queue_block(std::u32string block, std::vector<Region> regions);
     // After a block was put into the waiting text: written at once when the batch is full, else

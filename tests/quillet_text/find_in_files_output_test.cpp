@@ -64,15 +64,15 @@ TEST(FindInFilesOutput, FileBlocksWaitForTheQueueAndGoOutTogether) {
     ASSERT_EQ(out.list.size(), 3u);
     EXPECT_EQ(out.list[2], "/b:\n    5: x ab\n\n/c:\n    1: abab\n\n|13-15|28-30|30-32");
 
-    // The summary comes after every file, also when the queue has not run since.
+    // The summary comes after every file, also when the queue has not run since: in the same
+    // piece as the files still waiting.
     file_results d = one_line("/d", 0, U"ab", {Region(0, 2, -1.0)});
     handler->search_file_results(&d);
     handler->search_finished();
-    ASSERT_EQ(out.list.size(), 5u);
-    EXPECT_EQ(out.list[3], "/d:\n    1: ab\n\n|11-13");
-    EXPECT_EQ(out.list[4], "5 matches across 4 files\n");
+    ASSERT_EQ(out.list.size(), 4u);
+    EXPECT_EQ(out.list[3], "/d:\n    1: ab\n\n5 matches across 4 files\n|11-13");
     queue.pump();
-    EXPECT_EQ(out.list.size(), 5u);
+    EXPECT_EQ(out.list.size(), 4u);
 }
 
 // Many files reported in one run of the queue go out in bounded pieces, in order, each piece's
@@ -114,6 +114,7 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     EXPECT_EQ(regions, files);
     EXPECT_EQ(utf32_to_utf8(pieces.back().first),
               std::to_string(files) + " matches across " + std::to_string(files) + " files\n");
+    EXPECT_TRUE(pieces.back().second.empty());
 }
 
 TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
@@ -126,19 +127,18 @@ TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
     file_results a = one_line("/a", 0, U"ab", {Region(0, 2, -1.0)});
     handler->search_file_results(&a);
     handler->search_error("stopped");
-    ASSERT_EQ(out.list.size(), 3u);
-    EXPECT_EQ(out.list[1], "/a:\n    1: ab\n\n|11-13");
-    EXPECT_EQ(out.list[2], "stopped\n");
+    ASSERT_EQ(out.list.size(), 2u);
+    EXPECT_EQ(out.list[1], "/a:\n    1: ab\n\nstopped\n|11-13");
 
     // A cancelled search's handler is deleted without its end: what it heard is still written,
     // and its posted flush finds nothing once it is gone.
     file_results b = one_line("/b", 0, U"ab", {Region(0, 2, -1.0)});
     handler->search_file_results(&b);
     delete handler;
-    ASSERT_EQ(out.list.size(), 4u);
-    EXPECT_EQ(out.list[3], "/b:\n    1: ab\n\n|11-13");
+    ASSERT_EQ(out.list.size(), 3u);
+    EXPECT_EQ(out.list[2], "/b:\n    1: ab\n\n|11-13");
     queue.pump();
-    EXPECT_EQ(out.list.size(), 4u);
+    EXPECT_EQ(out.list.size(), 3u);
 }
 
 // The results written in pieces into a buffer as the view takes them (each piece inserted at the

@@ -179,8 +179,8 @@ TEST_F(FindInFilesPanelTest, FilesReportedWhileTheViewIsBusyGoInAsOneInsertion) 
     ASSERT_TRUE(finished([&] { return results(); }));
     EXPECT_EQ(results(), "Searching " + std::to_string(files) + " files for \"needle\"\n\n" + expected +
                              std::to_string(2 * files) + " matches across " + std::to_string(files) + " files\n");
-    // The header, the files and the summary.
-    EXPECT_EQ(b->editCount() - edits_before, 3);
+    // The header, then the files with the summary behind them.
+    EXPECT_EQ(b->editCount() - edits_before, 2);
     const std::u32string text = b->allText();
     std::vector<Region> hits;
     for (size_t at = text.find(U"needle"); at != std::u32string::npos; at = text.find(U"needle", at + 1))
