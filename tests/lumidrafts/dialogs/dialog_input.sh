@@ -68,14 +68,8 @@ dialog_shown() {
 }
 # A popup menu takes no clicks before it has been painted, and a click outside it closes it.
 menu_drawn() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    menu=$(other_window "$@")
-    [ -n "$menu" ] && { drawn "$menu"; return 0; }
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for its menu)"
-    sleep 0.1
-  done
-  die "the menu never showed"
+  shown_other "$@"
+  menu=$other
 }
 popups_gone() {
   local i
