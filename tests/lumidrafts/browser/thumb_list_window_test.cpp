@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -135,14 +136,22 @@ TEST_F(ThumbListWindowTest, AStopThatPumpsALoadOfAnotherFolderStillLeavesNoLoade
     ASSERT_TRUE(helper.Create("tavix.Reloading", "", WS_CHILD, CRect(0, 0, 10, 10), &top, 3));
     ThumbDecoder inner = DefaultThumbDecoder();
     std::atomic<bool>& reentered = helper.reentered;
+    std::atomic<bool> decoding{false};
     // The first folder's loader cannot finish before the nested load has begun.
     model.SetDecoder(
         [&](const std::string& path, int boxWidth, int boxHeight, BitmapEx& image, int& width, int& height) {
-            if (path.find(first.path()) == 0)
+            if (path.find(first.path()) == 0) {
+                decoding = true;
                 while (!reentered) std::this_thread::yield();
+            }
             return inner(path, boxWidth, boxHeight, image, width, height);
         });
     model.LoadFolder({{"First", first.path()}}, false);
+    // Stopped before it reached a photo, the loader would end at once and the stop pump nothing.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!decoding && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    if (!decoding) reentered = true;  // lets the loader go
+    ASSERT_TRUE(decoding) << "the loader never reached a photo";
     ASSERT_TRUE(helper.PostMessage(ReloadingWindow::kReload));
     model.Stop(true);
     EXPECT_TRUE(reentered);
