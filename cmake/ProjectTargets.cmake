@@ -15,9 +15,7 @@
 #   test helpers as "support/..." and its own folder's headers by their bare names; no other
 #   test header can be found by a path that looks like a production one. DESKTOP marks a
 #   program that loads GLib, GTK, Pango, cairo or fontconfig: its leak checks get
-#   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp),
-#   and tests/desktop_x_start.cpp puts the pointer and focus of a shared test X server where a
-#   fresh server has them.
+#   tests/desktop_leak_checks.cpp (and, in a ThreadSanitizer build, tests/desktop_tsan_setup.cpp).
 #   TSAN_IGNORE_LIBRARIES: ThreadSanitizer ignores the calls made from libraries that were not
 #   built with it (GLib, GTK, GStreamer ...), whose locks it cannot see; only for a program whose
 #   ThreadSanitizer runs report races inside those libraries otherwise.
@@ -105,7 +103,7 @@ function(project_tests library)
     set(name ${ARG_NAME})
   endif()
   if(ARG_DESKTOP)
-    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp ${CMAKE_SOURCE_DIR}/tests/desktop_x_start.cpp)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_leak_checks.cpp)
     if(QUILLET_TSAN)
       list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/desktop_tsan_setup.cpp)
     endif()
