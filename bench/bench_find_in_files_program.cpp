@@ -98,6 +98,9 @@ int thread_count(pid_t pid) {
 struct thread_use {
     int most = 0;
     double ui = 0, others = 0;
+    double grep_seen = -1;  // seconds from Enter until the search thread was seen
+    double grep_gone = -1;  // seconds from Enter until the search thread ended
+    int probes = 0;         // copies of the view's last line read until the summary came
 };
 
 struct search_case {
@@ -217,14 +220,18 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
             const double process_before = cpu_seconds(process_stat), ui_before = cpu_seconds(ui_stat);
             const auto start = clock_type::now();
             x.keys({XK_Return});
-            // The worker's thread shows up and goes; the summary is then read from the view.
-            wait_for([&] { return HasThread(pid, "grep"); }, 5, 200);
+            // The worker's thread shows up and goes; the summary is then read from the view. Looked
+            // for every 2 ms: each look reads every thread's name, and looking every 0.2 ms took a
+            // quarter of a processor from the program on a busy machine (ripgrep is only waited for).
+            wait_for([&] { return HasThread(pid, "grep"); }, 5, 2000);
+            threads.grep_seen = seconds_since(start);
             wait_for(
                 [&] {
                     threads.most = std::max(threads.most, thread_count(pid));
                     return !HasThread(pid, "grep") || exited();
                 },
-                600, 200);
+                600, 2000);
+            threads.grep_gone = seconds_since(start);
             for (int probe = 0; probe < 100000 && seconds < 0 && seconds_since(start) < 600; ++probe) {
                 x.keys({XK_Control_L, XK_End});
                 x.keys({XK_Up});
@@ -232,6 +239,7 @@ double ours_once(const fs::path& folder, const search_case& c, int round, const 
                 x.keys({XK_Shift_L, XK_End});
                 x.keys({XK_Control_L, XK_c});
                 if (x.clipboard() == summary) seconds = seconds_since(start);
+                threads.probes = probe + 1;
             }
             const double ui = cpu_seconds(ui_stat) - ui_before;
             threads.ui = ui;
@@ -277,10 +285,11 @@ void BM_program(benchmark::State& state, const search_case* c, const fs::path* f
             r.theirs.push_back(rg * 1000);
             r.ratios.push_back(t / rg);
             r.threads = std::max(r.threads, threads.most);
-            std::printf(
-                "%s round %d: ours %.1f ms, rg -j1 %.1f ms, ratio %.2f; ours' processor time: UI thread %.0f ms, "
-                "other threads %.0f ms\n",
-                c->name, round + 1, t * 1000, rg * 1000, t / rg, threads.ui * 1000, threads.others * 1000);
+            std::printf("%s round %d: ours %.1f ms (search thread seen at %.1f ms, gone at %.1f ms, %d probes), rg -j1 "
+                        "%.1f ms, "
+                        "ratio %.2f; ours' processor time: UI thread %.0f ms, other threads %.0f ms\n",
+                        c->name, round + 1, t * 1000, threads.grep_seen * 1000, threads.grep_gone * 1000,
+                        threads.probes, rg * 1000, t / rg, threads.ui * 1000, threads.others * 1000);
             std::fflush(stdout);
         }
         if (r.ratios.empty()) {

@@ -1,9 +1,9 @@
 #include "core/shm_channel.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -21,6 +21,44 @@ void signal_event(sem_t* event) {
 void wait_event(sem_t* event) {
     while (sem_wait(event) != 0 && errno == EINTR) {}
 }
+
+// The rounds a side spins before it waits on an event. A round is a few processor pauses, not
+// a yield: on a busy machine a yield gives the processor away for a whole time slice, and a
+// peer that answered in microseconds was seen milliseconds later, on each side of a round trip.
+// The spin also ends after a short time, so that a slow peer is waited for asleep, where its
+// event wakes this side at once.
+class spin_rounds {
+public:
+    explicit spin_rounds(int32_t rounds) : rounds_(rounds) {}
+
+    // One more round, false once the rounds or the time are spent.
+    bool next() {
+        if (done_ >= rounds_) return false;
+        if (done_ == 0) start_ = std::chrono::steady_clock::now();
+        else if (done_ % 16 == 0 && std::chrono::steady_clock::now() - start_ > max_spin) return false;
+        ++done_;
+        for (int i = 0; i < 8; ++i) pause();
+        return true;
+    }
+    void reset() { done_ = 0; }
+
+private:
+    static constexpr std::chrono::microseconds max_spin{100};
+
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#else
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+    }
+
+    int32_t rounds_;
+    int32_t done_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace
 
@@ -89,7 +127,7 @@ shm_channel* shm_channel::open(const char* name) {
 }
 
 bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
-    int32_t idle = 0;
+    spin_rounds spin(sender_spins);
     while (n > 0) {
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) return false;
@@ -106,13 +144,10 @@ bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
         if (k > 0) {
             bytes += k;
             n -= static_cast<uint32_t>(k);
-            idle = 0;
-        } else if (idle >= sender_spins) {
+            spin.reset();
+        } else if (!spin.next()) {
             signal_event(read_event);
             wait_event(write_event);
-        } else {
-            ++idle;
-            std::this_thread::yield();
         }
     }
     return true;
@@ -120,7 +155,7 @@ bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
 
 uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_count) {
     uint32_t done = 0;
-    int32_t idle = 0;
+    spin_rounds spin(spin_count);
     while (done < n) {
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) break;
@@ -136,11 +171,8 @@ uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_co
         }
         if (k > 0) {
             done += static_cast<uint32_t>(k);
-            idle = 0;
-        } else if (idle < spin_count) {
-            ++idle;
-            std::this_thread::yield();
-        } else {
+            spin.reset();
+        } else if (!spin.next()) {
             signal_event(write_event);
             wait_event(read_event);
         }
