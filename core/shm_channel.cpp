@@ -25,8 +25,8 @@ void wait_event(sem_t* event) {
 // The rounds a side spins before it waits on an event. A round is a few processor pauses, not
 // a yield: on a busy machine a yield gives the processor away for a whole time slice, and a
 // peer that answered in microseconds was seen milliseconds later, on each side of a round trip.
-// The spin also ends after a short time, so that a slow peer is waited for asleep, where its
-// event wakes this side at once.
+// The spin also ends after 10 us: a peer that is slower is waited for asleep, and a spin that
+// went on would keep a peer woken on this processor from running.
 class spin_rounds {
 public:
     explicit spin_rounds(int32_t rounds) : rounds_(rounds) {}
@@ -35,7 +35,7 @@ public:
     bool next() {
         if (done_ >= rounds_) return false;
         if (done_ == 0) start_ = std::chrono::steady_clock::now();
-        else if (done_ % 16 == 0 && std::chrono::steady_clock::now() - start_ > max_spin) return false;
+        else if (done_ % 4 == 0 && std::chrono::steady_clock::now() - start_ > max_spin) return false;
         ++done_;
         for (int i = 0; i < 8; ++i) pause();
         return true;
@@ -43,7 +43,7 @@ public:
     void reset() { done_ = 0; }
 
 private:
-    static constexpr std::chrono::microseconds max_spin{100};
+    static constexpr std::chrono::microseconds max_spin{10};
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
