@@ -25,17 +25,23 @@ void wait_event(sem_t* event) {
 // The rounds a side spins before it waits on an event. A round is a few processor pauses, not
 // a yield: on a busy machine a yield gives the processor away for a whole time slice, and a
 // peer that answered in microseconds was seen milliseconds later, on each side of a round trip.
-// The spin also ends after 10 us: a peer that is slower is waited for asleep, and a spin that
-// went on would keep a peer woken on this processor from running.
+// The spin also ends after a short time, and a peer that is slower is waited for asleep: a spin
+// that went on would keep a peer woken on this processor from running. Waiting for a message,
+// whose peer may have to work out an answer first, the spin ends after 10 us; within a message,
+// whose peer is copying the next part (a full ring takes several microseconds either way), after
+// 100 us, so that a long message does not sleep and wake for every ring of it.
+constexpr std::chrono::microseconds message_spin{10};
+constexpr std::chrono::microseconds part_spin{100};
+
 class spin_rounds {
 public:
-    explicit spin_rounds(int32_t rounds) : rounds_(rounds) {}
+    spin_rounds(int32_t rounds, std::chrono::microseconds most) : rounds_(rounds), most_(most) {}
 
     // One more round, false once the rounds or the time are spent.
     bool next() {
         if (done_ >= rounds_) return false;
         if (done_ == 0) start_ = std::chrono::steady_clock::now();
-        else if (done_ % 4 == 0 && std::chrono::steady_clock::now() - start_ > max_spin) return false;
+        else if (done_ % 4 == 0 && std::chrono::steady_clock::now() - start_ > most_) return false;
         ++done_;
         for (int i = 0; i < 8; ++i) pause();
         return true;
@@ -43,8 +49,6 @@ public:
     void reset() { done_ = 0; }
 
 private:
-    static constexpr std::chrono::microseconds max_spin{10};
-
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
@@ -56,6 +60,7 @@ private:
     }
 
     int32_t rounds_;
+    std::chrono::microseconds most_;
     int32_t done_ = 0;
     std::chrono::steady_clock::time_point start_;
 };
@@ -127,7 +132,8 @@ shm_channel* shm_channel::open(const char* name) {
 }
 
 bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
-    spin_rounds spin(sender_spins);
+    // Only a full ring is waited for: its receiver is reading the rest of a message.
+    spin_rounds spin(sender_spins, part_spin);
     while (n > 0) {
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) return false;
@@ -145,6 +151,8 @@ bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
             bytes += k;
             n -= static_cast<uint32_t>(k);
             spin.reset();
+            // A receiver asleep on a long message reads this part while the rest is written.
+            if (n > 0) signal_event(read_event);
         } else if (!spin.next()) {
             signal_event(read_event);
             wait_event(write_event);
@@ -153,9 +161,9 @@ bool shm_channel::write_all(const unsigned char* bytes, uint32_t n) {
     return true;
 }
 
-uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_count) {
+uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_count, bool within_message) {
     uint32_t done = 0;
-    spin_rounds spin(spin_count);
+    spin_rounds spin(spin_count, within_message ? part_spin : message_spin);
     while (done < n) {
         shm_ring* r = ring.load(std::memory_order_acquire);
         if (!r) break;
@@ -172,6 +180,8 @@ uint32_t shm_channel::read_all(unsigned char* bytes, uint32_t n, int32_t spin_co
         if (k > 0) {
             done += static_cast<uint32_t>(k);
             spin.reset();
+            // A sender asleep on a full ring writes on into the room this made.
+            if (done < n) signal_event(write_event);
         } else if (!spin.next()) {
             signal_event(write_event);
             wait_event(read_event);
@@ -196,7 +206,7 @@ bool shm_channel::send(const void* bytes, uint32_t length) {
 
 bool shm_channel::receive(inline_buffer& out, int32_t spin_count) {
     unsigned char prefix[4] = {};
-    if (read_all(prefix, 4, spin_count) < 4) {
+    if (read_all(prefix, 4, spin_count, false) < 4) {
         out.resize(0);
         return false;
     }
@@ -208,7 +218,7 @@ bool shm_channel::receive(inline_buffer& out, int32_t spin_count) {
         return false;
     }
     out.resize(length);
-    uint32_t got = read_all(reinterpret_cast<unsigned char*>(out.data()), length, spin_count);
+    uint32_t got = read_all(reinterpret_cast<unsigned char*>(out.data()), length, spin_count, true);
     if (got < length) out.resize(got);
     if (write_event) signal_event(write_event);
     return ring.load(std::memory_order_acquire) != nullptr;

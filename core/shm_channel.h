@@ -84,5 +84,5 @@ struct shm_channel {
 
 private:
     bool write_all(const unsigned char* bytes, uint32_t n);
-    uint32_t read_all(unsigned char* bytes, uint32_t n, int32_t spin_count);
+    uint32_t read_all(unsigned char* bytes, uint32_t n, int32_t spin_count, bool within_message);
 };
