@@ -207,17 +207,21 @@ public:
     class proxy_callback : public read_file_callback {
     public:
         proxy_callback(read_file_async_operation* op, int64_t cache_time) : op_(op), cache_time_(cache_time) {}
+        // A read dropped unrun (its file system went first) takes the operation with it.
+        ~proxy_callback() override { delete op_; }
         void async_file_read(substring, const char* data, uint64_t size) override {
             if (data) op_->callback->async_file_read(op_->path, data, size);
         }
         void file_read(substring, const char* data, uint64_t size) override {
+            // From here on the operation goes on or ends without this callback.
+            read_file_async_operation* op = std::exchange(op_, nullptr);
             if (!data) {
-                op_->next();
+                op->next();
                 return;
             }
-            op_->callback->file_read(op_->path, data, size);
-            if (cache_time_ != 0) startup_cache_store(op_->path, data, size, cache_time_, int64_t(size));
-            delete op_;
+            op->callback->file_read(op->path, data, size);
+            if (cache_time_ != 0) startup_cache_store(op->path, data, size, cache_time_, int64_t(size));
+            delete op;
         }
 
     private:

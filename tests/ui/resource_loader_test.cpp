@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "core/log.h"
 #include "package_fixture.h"
+#include "support/held_io_workers.h"
 #include "support/recording_listener.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +286,41 @@ TEST_F(ResourceLoader, ALoaderThatGoesWhileItsFoldersAreScanningTakesTheirCatalo
     for (const weak_ref<catalogue>& c : catalogues) EXPECT_EQ(c.get(), nullptr);
     ASSERT_TRUE(loop.drain());
     EXPECT_EQ(scanned, 1) << "a loader that has gone is not called back";
+}
+
+// A read still queued when its file system goes is dropped unrun: the caller's callback goes with
+// it, told nothing, and so does the read's own state (it stayed behind, lost). Should the read run
+// after all (the held worker let go before the pool began to stop), the callback goes too.
+TEST(ResourceLoaderRead, AReadDroppedWithItsFileSystemDeletesItsCallback) {
+    support::temp_dir dir;
+    support::temp_dir::write(dir / "Packages/Foo/a.json", "a");
+    test_ui_loop loop;
+    auto files = std::make_unique<default_file_system>(px_ui_work_queue(), 1);
+    {
+        resource_loader loader(".quillet-package", files.get(), compare_package_names);
+        int scanned = 0;
+        loader.set_mounts({{"Packages/", dir / "Packages"}}, new scanned_flag(&scanned));
+        ASSERT_TRUE(loop.run_until([&] { return scanned == 1; }));
+        struct watched_read : read_file_callback {
+            explicit watched_read(std::atomic<bool>* gone) : gone(gone) {}
+            ~watched_read() override { gone->store(true); }
+            void async_file_read(substring, const char*, uint64_t) override {}
+            void file_read(substring, const char*, uint64_t) override {}
+            std::atomic<bool>* gone;
+        };
+        std::atomic<bool> gone{false};
+        auto held = std::make_unique<held_workers>(files->worker_pool(), 1);
+        loader.read_resource_async("Packages/Foo/a.json", new watched_read(&gone));
+        ASSERT_FALSE(gone.load());
+        // The pool stops its worker, waits for it and then drops its queue; the worker is let go
+        // once the pool has had the time to begin stopping.
+        std::thread drop([&] { files.reset(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        held.reset();
+        drop.join();
+        EXPECT_TRUE(gone.load()) << "the dropped read kept its callback";
+    }
+    loop.drain();
 }
 
 }  // namespace
