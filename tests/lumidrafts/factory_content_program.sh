@@ -49,15 +49,7 @@ beside=$(dirname "$program")
 
 # Waits (at most a minute) until the program shows more than the given number of windows; an
 # open menu is a window of its own.
-windows_above() {
-  local i
-  for ((i = 0; i < ${2:-600}; i++)); do
-    [ "$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l)" -gt "$1" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the program ended (waiting for more than $1 windows)"
-    sleep 0.1
-  done
-  return 1
-}
+windows_above() { poll_until "more than $1 windows" "${2:-600}" shown_count_above "$1"; }
 # Clicks at the point until a menu opens over the given number of windows: a menu that pops up
 # while the manager or the toolkit still holds the pointer (a dialog just shown) fails its grab
 # and does not show, as a person would see and click again. At most five clicks, five seconds

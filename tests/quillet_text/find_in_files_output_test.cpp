@@ -9,12 +9,8 @@
 #include "core/utf.h"
 #include "quillet_text/find_in_files_output.h"
 #include "quillet_text/find_in_files_search.h"
-#include "support/shipped_packages.h"
-#include "support/test_packages.h"
-#include "support/test_settings_files.h"
+#include "support/shipped_grammars.h"
 #include "tests/core/test_ui_queue.h"
-#include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/text_buffer.h"
 
 namespace {
@@ -146,15 +142,11 @@ TEST(FindInFilesOutput, AnErrorAndAnEarlyEndComeAfterTheFilesBeforeThem) {
 // Find Results scopes and the match regions of the whole output written at once: the pieces cut
 // between file blocks at any place, in runs of the queue and at full batches.
 TEST(FindInFilesOutput, ResultsWrittenInPiecesLexAndMarkLikeTheWholeOutput) {
-    test_packages packages;
-    support::add_every_shipped_package(packages);
-    test_settings_files settings{packages};
-    SyntaxManager manager(&packages, &settings, nullptr);
-    SyntaxLoader loader(&packages, &manager);
+    support::shipped_grammars grammars;
     const char* syntax = "Packages/Default/Find Results.quillet-syntax";
     auto make_buffer = [&] {
-        SP<TextBuffer> b(new TextBuffer(&loader, nullptr, nullptr, nullptr));
-        b->storage().setSyntax(loader.getSyntax(syntax));
+        SP<TextBuffer> b(new TextBuffer(grammars.loader.get(), nullptr, nullptr, nullptr));
+        b->storage().setSyntax(grammars.syntax(syntax));
         return b;
     };
 

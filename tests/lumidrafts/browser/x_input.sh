@@ -15,6 +15,8 @@
 #   region_sum L T W H what the screen shows in the rectangle now, as a sum
 #   region_changed SUM L T W H  waits until the rectangle shows other than SUM and stays so
 #   focused WINDOW     waits until the window has the keyboard focus
+#   poll_until WHAT LOOKS COMMAND...  runs the command every 0.1 s until it succeeds (false after
+#                      LOOKS tries), dying when the demo ends meanwhile
 #   shown_other ID...  waits until the demo shows a window that is none of the given ones and it
 #                      has been drawn: $other
 #   other_window ID... a shown window of the demo that is none of the given ones
@@ -68,16 +70,24 @@ told() {
   done
   die "the window never told '$1'"
 }
-# Waits (at most a minute) until the demo shows the given number of windows.
-windows_shown() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l)" -eq "$1" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for $1 windows)"
+# Runs the command every tenth of a second until it succeeds, at most LOOKS times; dies with
+# "the window ended (waiting for WHAT)" when the demo ends meanwhile. False when it never does.
+poll_until() {
+  local what=$1 looks=$2 i
+  shift 2
+  for ((i = 0; i < looks; i++)); do
+    "$@" && return 0
+    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for $what)"
     sleep 0.1
   done
   return 1
 }
+# How many windows of the demo are shown now; whether that is N, or more than N.
+shown_count() { xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | wc -l; }
+shown_count_is() { [ "$(shown_count)" -eq "$1" ]; }
+shown_count_above() { [ "$(shown_count)" -gt "$1" ]; }
+# Waits (at most a minute) until the demo shows the given number of windows.
+windows_shown() { poll_until "$1 windows" 600 shown_count_is "$1"; }
 # Grabs the screen until the command (given the shot) succeeds; at most a minute, only so that a
 # hung program cannot hang the test.
 until_shown() {
@@ -155,27 +165,18 @@ region_changed() {
 }
 # Waits (at most a minute) until the window has the keyboard focus, so that keys go to it; false
 # when it never gets it.
-focused() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to have the focus)"
-    sleep 0.1
-  done
-  return 1
-}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
+focused() { poll_until "window $1 to have the focus" 600 has_focus "$1"; }
 # Waits (at most a minute) until the demo shows a window that is none of the given ones (a menu,
 # a list, a dialog just opened), and until that window has been drawn: it takes no input before.
 # Its id goes to $other.
+other_shown() {
+  other=$(other_window "$@")
+  [ -n "$other" ]
+}
 shown_other() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    other=$(other_window "$@")
-    [ -n "$other" ] && { drawn "$other"; return 0; }
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for another window)"
-    sleep 0.1
-  done
-  die "no other window showed"
+  poll_until "another window" 600 other_shown "$@" || die "no other window showed"
+  drawn "$other"
 }
 # A window of the demo that is shown, can be drawn on and is none of the given ones (empty when
 # there is none).

@@ -112,14 +112,7 @@ first_drawn() {
   done
   die "window $1 was never drawn"
 }
-window_active() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || die "the window ended (waiting for window $1 to take the focus)"
-    sleep 0.1
-  done
-  die "window $1 never took the focus"
-}
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+window_active() { poll_until "window $1 to take the focus" 600 is_active "$1" || die "window $1 never took the focus"; }
 keep_shot() { [ -z "$keep" ] || { settled; shot "$1"; }; }
 base=${keep%.png}

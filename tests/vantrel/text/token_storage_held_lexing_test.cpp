@@ -4,13 +4,9 @@
 // of lexing every line at its edit, and those of lexing the new text afresh.
 #include "vantrel/text/token_storage.h"
 
-#include "support/shipped_packages.h"
-#include "support/test_packages.h"
-#include "support/test_settings_files.h"
+#include "support/shipped_grammars.h"
 #include "token_dump.h"
 #include "tree_checks.h"
-#include "vantrel/text/syntax/syntax_manager.h"
-#include "vantrel/text/syntax_loader.h"
 #include "vantrel/text/text_buffer.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +17,12 @@
 
 namespace {
 
-// The shipped C++ grammar with the packages and loader it needs; a fresh one per test case, so
-// that its lexer has made no frames or scopes for what the edits bring (lexing beside other
-// threads then meets them first and leaves those lines to the joining thread).
+// The shipped C++ grammar, fresh per test case, so that its lexer has made no frames or scopes
+// for what the edits bring (lexing beside other threads then meets them first and leaves those
+// lines to the joining thread).
 struct shipped_cpp {
-    shipped_cpp() {
-        support::add_every_shipped_package(packages);
-        manager = std::make_unique<SyntaxManager>(&packages, &settings, nullptr);
-        loader = std::make_unique<SyntaxLoader>(&packages, manager.get());
-        syntax = loader->getSyntax("Packages/C++/C++.quillet-syntax");
-    }
-    test_packages packages;
-    test_settings_files settings{packages};
-    std::unique_ptr<SyntaxManager> manager;
-    std::unique_ptr<SyntaxLoader> loader;
-    SP<Syntax> syntax;
+    support::shipped_grammars grammars;
+    SP<Syntax> syntax = grammars.syntax("Packages/C++/C++.quillet-syntax");
 };
 
 // Lines of C++ in which an edit at the marked column can open or close a block comment, a raw
