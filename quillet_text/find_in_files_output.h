@@ -26,8 +26,8 @@ using results_writer =
 class textual_results_handler : public search_result_handler {
 public:
     // The most characters of file blocks that wait for the view before they go in at once. Each
-    // insertion also makes its synchronous calls to the plugin host, which take milliseconds on
-    // a busy machine, so a view that fell behind takes few large batches.
+    // insertion also makes two synchronous calls to the plugin host, so a view that fell behind
+    // takes few large batches.
     static constexpr size_t batch_chars = size_t(4) << 20;
 
     explicit textual_results_handler(results_writer writer);
