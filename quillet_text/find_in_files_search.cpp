@@ -45,20 +45,68 @@ void post_to_handler(search_request* request, std::function<void(search_result_h
         0);
 }
 
-// The request outlives the post, whose last copy goes back to the request's spent results.
+// Hears the reports that have come, in order, then posts itself again for any that came
+// meanwhile; the end's report releases the request.
+void deliver_reports(search_request* request) {
+    size_t count = 0;
+    {
+        const std::lock_guard<std::mutex> hold(request->exchange_lock);
+        count = request->reports.size();
+    }
+    for (size_t i = 0; i < count; ++i) {
+        search_request::report r;
+        {
+            const std::lock_guard<std::mutex> hold(request->exchange_lock);
+            r = std::move(request->reports.front());
+            request->reports.pop_front();
+        }
+        if (r.finished) {
+            // Queued right behind search_finished: a question asked there runs the UI queue.
+            px_post_function([request] { delete request; }, 0);
+            search_result_handler* handler = std::exchange(request->handler, nullptr);
+            if (!handler) return;
+            if (request->cancelled()) delete handler;
+            else handler->search_finished();  // destroys the handler
+            return;
+        }
+        if (!request->cancelled() && request->handler) {
+            if (r.result) request->handler->search_file_results(r.result.get());
+            else request->handler->search_error(r.error);
+        }
+        if (r.result) {
+            const std::lock_guard<std::mutex> hold(request->exchange_lock);
+            if (!request->worker_done) request->spent.push_back(std::move(r.result));
+        }
+    }
+    bool again = false;
+    {
+        const std::lock_guard<std::mutex> hold(request->exchange_lock);
+        again = !request->reports.empty();
+        request->delivery_posted = again;
+    }
+    if (again) px_post_function([request] { deliver_reports(request); }, 0);
+}
+
+void report_to_handler(search_request* request, search_request::report r) {
+    bool post = false;
+    {
+        const std::lock_guard<std::mutex> hold(request->exchange_lock);
+        request->reports.push_back(std::move(r));
+        post = !std::exchange(request->delivery_posted, true);
+    }
+    if (post) px_post_function([request] { deliver_reports(request); }, 0);
+}
+
 void deliver_file_results(std::unique_ptr<file_results> result, search_request* request) {
-    std::shared_ptr<file_results> shared(result.release(), [request](file_results* done) {
-        std::unique_ptr<file_results> owned(done);
-        const std::lock_guard<std::mutex> hold(request->spent_lock);
-        if (!request->worker_done) request->spent.push_back(std::move(owned));
-    });
-    post_to_handler(request, [shared](search_result_handler& h) { h.search_file_results(shared.get()); });
+    search_request::report r;
+    r.result = std::move(result);
+    report_to_handler(request, std::move(r));
 }
 
 void free_spent_results(search_request* request, bool worker_done = false, result_line_pool* pool = nullptr) {
     std::vector<std::unique_ptr<file_results>> spent;
     {
-        const std::lock_guard<std::mutex> hold(request->spent_lock);
+        const std::lock_guard<std::mutex> hold(request->exchange_lock);
         spent.swap(request->spent);
         request->worker_done = worker_done;
     }
@@ -640,18 +688,14 @@ void run_search(std::unique_ptr<search_request> owned) {
                 build_find_pattern(request->find_text, request->regex, request->case_sensitive, request->whole_word)
                     .expression);
         const std::string message = std::string(e.what()) + " in regular expression " + pattern_text + "\n";
-        post_to_handler(request, [message](search_result_handler& h) { h.search_error(message); });
+        search_request::report r;
+        r.error = message;
+        report_to_handler(request, std::move(r));
     }
     free_spent_results(request, true);
-    px_post_function(
-        [request] {
-            search_result_handler* handler = std::exchange(request->handler, nullptr);
-            if (!handler) return;
-            if (request->cancelled()) delete handler;
-            else handler->search_finished();  // destroys the handler
-        },
-        0);
-    px_post_function([request] { delete request; }, 0);
+    search_request::report end;
+    end.finished = true;
+    report_to_handler(request, std::move(end));
 }
 
 void start_search(std::unique_ptr<search_request> request) {

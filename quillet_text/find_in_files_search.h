@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,13 +80,25 @@ struct search_request {
     int32_t fallback_encoding = 0;
     search_result_handler* handler = nullptr;  // not owned, see search_result_handler
     std::map<std::string, std::u32string> open_buffers;
+    // What the worker reports after search_begin, in order: the files, an error, the end. One
+    // posted delivery at a time hears what has come by then: a post for every file had the UI
+    // thread take the post locks and free the worker's memory (under its heap lock) thousands of
+    // times, and the worker slept on those locks whenever the UI thread lost its processor
+    // holding one.
+    struct report {
+        std::unique_ptr<file_results> result;
+        std::string error;
+        bool finished = false;
+    };
+    std::mutex exchange_lock;  // guards reports, delivery_posted, spent and worker_done
+    std::deque<report> reports;
+    bool delivery_posted = false;
     // Results the handler is done with, handed back for the worker to free between files: they
     // come from the worker's heap, and freed on the UI thread beside a worker still allocating,
     // the two threads keep waiting on each other's heap lock. Once the worker is done with its
     // files they are freed where they are heard.
-    std::mutex spent_lock;
     std::vector<std::unique_ptr<file_results>> spent;
-    bool worker_done = false;  // under spent_lock
+    bool worker_done = false;
 
     bool cancelled() const { return cancel->cancelled.load(std::memory_order_relaxed); }
 };

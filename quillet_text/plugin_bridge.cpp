@@ -211,12 +211,20 @@ void plugin_bridge::watch_loop() {
 void plugin_bridge::watchdog_loop() {
     std::unique_lock<std::mutex> lock(watch_mutex_);
     for (;;) {
-        watch_cv_.wait(lock, [this] { return watchdog_quit_ || waiting_; });
         if (watchdog_quit_) return;
-        uint64_t generation = wait_generation_;
-        auto limit = std::chrono::milliseconds(reply_timeout_ms_.load());
-        bool moved = watch_cv_.wait_for(lock, limit,
-                                        [&] { return watchdog_quit_ || !waiting_ || wait_generation_ != generation; });
+        if (!waiting_) {
+            watch_idle_ = true;
+            watch_cv_.wait(lock, [this] { return watchdog_quit_ || waiting_; });
+            watch_idle_ = false;
+            continue;
+        }
+        // A wait that ends or a new one that starts does not wake this thread (calls come two
+        // for each edit), unless the new one is due first (a shorter limit); what it finds at the
+        // deadline tells whether the wait it timed moved.
+        const uint64_t generation = wait_generation_;
+        watch_deadline_ = wait_started_ + std::chrono::milliseconds(reply_timeout_ms_.load());
+        const bool moved = watch_cv_.wait_until(
+            lock, watch_deadline_, [&] { return watchdog_quit_ || !waiting_ || wait_generation_ != generation; });
         if (watchdog_quit_) return;
         if (moved) continue;
         // Nothing came in time: a late reply could no longer be told from the next one.
@@ -243,12 +251,16 @@ bool plugin_bridge::call(uint32_t opcode, const byte_writer& args, inline_buffer
     ++sync_call_depth_;
     bool replied = false;
     for (;;) {
+        bool wake_watchdog = false;
         {
             std::lock_guard<std::mutex> guard(watch_mutex_);
             waiting_ = true;
             ++wait_generation_;
+            wait_started_ = std::chrono::steady_clock::now();
+            wake_watchdog =
+                watch_idle_ || wait_started_ + std::chrono::milliseconds(reply_timeout_ms_.load()) < watch_deadline_;
         }
-        watch_cv_.notify_all();
+        if (wake_watchdog) watch_cv_.notify_one();
         inline_buffer in;
         bool attached = recv_->receive(in, ui_spin_rounds);
         {
@@ -256,7 +268,6 @@ bool plugin_bridge::call(uint32_t opcode, const byte_writer& args, inline_buffer
             waiting_ = false;
             ++wait_generation_;
         }
-        watch_cv_.notify_all();
         if (!attached) {
             mark_dead(false);
             break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -142,6 +143,9 @@ private:
     std::condition_variable watch_cv_;
     uint64_t wait_generation_ = 0;
     bool waiting_ = false;
+    bool watch_idle_ = false;  // the watchdog sleeps until a wait starts
+    std::chrono::steady_clock::time_point wait_started_;
+    std::chrono::steady_clock::time_point watch_deadline_;  // when a timed watch looks again
     bool watchdog_quit_ = false;
     std::atomic<int32_t> reply_timeout_ms_{default_reply_timeout_ms};
     int32_t load_timeout_ms_ = default_load_timeout_ms;

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "core/command.h"
 #include "core/thread.h"
@@ -172,10 +174,19 @@ TEST_F(FindInFilesPanelTest, FilesReportedWhileTheViewIsBusyGoInAsOneInsertion) 
     ASSERT_NE(p, nullptr);
     TextBuffer* b = p->text_view()->buffer();
     const int32_t edits_before = b->editCount();
-    // Begin, one post per file, the end and the release of the request.
+    // The worker posts its begin and one delivery, which hears every file and the end: the view is
+    // not run until the worker's thread is gone.
+    const auto worker_running = [] {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "grep") return true;
+        }
+        return false;
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (counter.posts < files + 3 && std::chrono::steady_clock::now() < until) sleep_ms(1);
-    ASSERT_EQ(counter.posts, files + 3);
+    while ((counter.posts < 2 || worker_running()) && std::chrono::steady_clock::now() < until) sleep_ms(1);
+    ASSERT_EQ(counter.posts, 2);
     ASSERT_TRUE(finished([&] { return results(); }));
     EXPECT_EQ(results(), "Searching " + std::to_string(files) + " files for \"needle\"\n\n" + expected +
                              std::to_string(2 * files) + " matches across " + std::to_string(files) + " files\n");

@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/utf.h"
@@ -246,6 +249,55 @@ TEST_F(FindInFilesSearch, TheHandlerOutlivesTheRequestUntilItsOwnLastCallEnds) {
     cancelled->cancel->cancelled = true;
     run(std::move(cancelled));
     EXPECT_EQ(calls, std::vector<std::string>{"destroyed"});
+}
+
+// A handler that runs the UI queue inside some of its file calls, as a writer whose plugin calls
+// serve requests does, while the worker on its own thread keeps reporting.
+class pumping_handler : public search_result_handler {
+public:
+    pumping_handler(test_ui_queue& queue, std::vector<std::string>& calls) : queue_(queue), calls_(calls) {}
+    ~pumping_handler() override { calls_.push_back("destroyed"); }
+    void search_begin(int32_t files, search_request*) override { calls_.push_back("begin " + std::to_string(files)); }
+    void search_file_results(file_results* result) override {
+        calls_.push_back(std::filesystem::path(result->path).filename().string());
+        if (++heard_ % 7 == 0) queue_.pump();
+    }
+    void search_finished() override {
+        std::unique_ptr<pumping_handler> self(this);
+        calls_.push_back("finished");
+    }
+    void search_error(const std::string&) override { calls_.push_back("error"); }
+
+private:
+    test_ui_queue& queue_;
+    std::vector<std::string>& calls_;
+    int heard_ = 0;
+};
+
+TEST_F(FindInFilesSearch, ReportsHeardWhileTheQueueRunsInsideAFileCallKeepTheirOrder) {
+    constexpr int files = 400;
+    std::vector<std::string> expected{"begin " + std::to_string(files)};
+    for (int i = 0; i < files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.txt", i);
+        write(name, "needle\n");
+        expected.push_back(name);
+    }
+    expected.push_back("finished");
+    expected.push_back("destroyed");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> calls;
+        auto request = request_for("needle", {dir.path()});
+        delete request->handler;
+        request->handler = new pumping_handler(queue, calls);
+        start_search(std::move(request));
+        // The test thread is the UI thread: it hears the worker's reports as they come.
+        for (int i = 0; i < 20000 && (calls.empty() || calls.back() != "destroyed"); ++i) {
+            if (queue.pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_EQ(calls, expected);
+    }
 }
 
 struct line_case {

@@ -404,6 +404,30 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
                         "functionality won't be available until Quillet Text has been restarted");
 }
 
+// The limit holds for each wait on its own: answers that keep coming for longer than the limit
+// end nothing, and the wait that then goes unanswered is ended after the limit it started under,
+// not after the default one of the waits before it.
+TEST_F(bridge_fixture, a_host_that_answers_call_after_call_is_timed_per_call) {
+    ASSERT_TRUE(string_callback("ok"));
+    bridge.set_reply_timeout_ms(300);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+    int answered = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(string_callback("ok")) << answered;
+        ++answered;
+    }
+    EXPECT_FALSE(bridge.host_dead());
+    EXPECT_TRUE(exits.empty());
+    const auto hung = std::chrono::steady_clock::now();
+    EXPECT_FALSE(string_callback("hang"));
+    EXPECT_LT(std::chrono::steady_clock::now() - hung,
+              std::chrono::milliseconds(plugin_bridge::default_reply_timeout_ms / 2));
+    EXPECT_TRUE(bridge.host_dead());
+    ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
+    loop.drain();
+    EXPECT_EQ(exits, std::vector<std::string>{plugin_bridge::no_answer_message(300)});
+}
+
 TEST(plugin_bridge, the_time_limit_is_told_in_seconds) {
     const std::pair<int32_t, const char*> cases[] = {{120000, "120 seconds"},
                                                      {1000, "1 second"},
