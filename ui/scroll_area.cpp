@@ -397,6 +397,7 @@ void scroll_area_control::content_hints_changed() {
     if (stick_to_top && p.y == 0) p.y = 0;
     else if (stick_to_bottom && p.y >= content_size_.y - view.y) p.y = next_size.y - view.y;
     if (stick_to_right && std::abs(p.x - (content_size_.x - view.x)) <= 1e-10) p.x = next_size.x - view.x;
+    bool bars_change = false;
     if (!(next_size == content_size_) || !(p == old)) {
         content_size_ = next_size;
         control::set_frame(content_.get(), {content_->frame.left, content_->frame.top,
@@ -405,11 +406,27 @@ void scroll_area_control::content_hints_changed() {
         if (layout_state_ == 0) {
             control::set_needs_layout(this);
             if (parent) parent->child_size_hints_changed(this);
+            bars_change = bars_would_change(next_size);
         } else {
             layout_state_ = 2;
         }
     }
     apply_position(p, true);
+    // A bar that comes or goes changes the viewport: laid out at once, not when the loop is
+    // next idle. A view that keeps growing meanwhile (results coming in) and wraps at the
+    // viewport would by then be wrapped again over all its text.
+    if (bars_change) layout();
+}
+
+bool scroll_area_control::bars_would_change(vec2 content) {
+    // Overlay bars take no room; before its first layout the area has no viewport to narrow.
+    if (!bars_enabled || overlay_ || !(frame.width() > 0 && frame.height() > 0)) return false;
+    const vec2 view = viewport_size();
+    const bool vertical = target_->scrolls_vertically() && (always_vertical || content.y > view.y);
+    const bool horizontal = target_->scrolls_horizontally() && (always_horizontal || content.x > view.x);
+    const bool vertical_shown = vertical_bar_ && vertical_bar_->parent == this;
+    const bool horizontal_shown = horizontal_bar_ && horizontal_bar_->parent == this;
+    return vertical != vertical_shown || horizontal != horizontal_shown;
 }
 
 // ---- wheel and touch pad

@@ -98,6 +98,8 @@ public:
     bool swap_wheel_axes = false;
 
 private:
+    // Whether content of that size needs other bars than those shown (so another viewport).
+    bool bars_would_change(vec2 content);
     void layout_pass();
     void make_bars();
     vec2 clamp_position(vec2 p);

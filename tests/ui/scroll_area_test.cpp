@@ -113,6 +113,29 @@ TEST_F(scroll_area_test, bars_follow_the_content_and_the_switches) {
     EXPECT_EQ(area->viewport()->frame.width(), 200);
 }
 
+// Content that outgrows the viewport while the loop is never idle (results coming in) gets its
+// bar and the narrower viewport at once: a view wrapped at the viewport is wrapped again while it
+// is still small, not over all it has by the next layout pass. Shrinking back is the same.
+TEST_F(scroll_area_test, a_bar_the_content_comes_to_need_narrows_the_viewport_at_once) {
+    open({190, 60});
+    ASSERT_FALSE(is_child(area->vertical_bar()));
+    ASSERT_EQ(content->visible.right - content->visible.left, 200);
+    content->resize({190, 150});
+    EXPECT_TRUE(is_child(area->vertical_bar()));
+    EXPECT_EQ(content->visible.right - content->visible.left, 190);
+    EXPECT_EQ(area->viewport()->frame.width(), 190);
+    content->resize({190, 60});
+    EXPECT_FALSE(is_child(area->vertical_bar()));
+    EXPECT_EQ(content->visible.right - content->visible.left, 200);
+    // Overlay bars take no room: nothing to lay out before the pass.
+    area->set_overlay(true);
+    relayout();
+    const int calls = content->viewport_calls;
+    content->resize({190, 150});
+    EXPECT_EQ(content->viewport_calls, calls);
+    EXPECT_EQ(content->visible.right - content->visible.left, 200);
+}
+
 TEST_F(scroll_area_test, stick_to_bottom_follows_a_growing_content_only_from_the_bottom) {
     open({190, 300});
     area->scroll_to({0, 1000}, false, true);
