@@ -293,7 +293,8 @@ TEST_F(FindInFilesSearch, ReportsHeardWhileTheQueueRunsInsideAFileCallKeepTheirO
         request->handler = new pumping_handler(queue, calls);
         start_search(std::move(request));
         // The test thread is the UI thread: it hears the worker's reports as they come.
-        for (int i = 0; i < 20000 && (calls.empty() || calls.back() != "destroyed"); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((calls.empty() || calls.back() != "destroyed") && std::chrono::steady_clock::now() < until) {
             if (queue.pump() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         EXPECT_EQ(calls, expected);

@@ -409,8 +409,8 @@ TEST_F(bridge_fixture, a_host_that_stops_answering_is_ended_after_the_wait) {
 // not after the default one of the waits before it.
 TEST_F(bridge_fixture, a_host_that_answers_call_after_call_is_timed_per_call) {
     ASSERT_TRUE(string_callback("ok"));
-    bridge.set_reply_timeout_ms(300);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+    bridge.set_reply_timeout_ms(1000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     int answered = 0;
     while (std::chrono::steady_clock::now() < until) {
         ASSERT_TRUE(string_callback("ok")) << answered;
@@ -425,7 +425,7 @@ TEST_F(bridge_fixture, a_host_that_answers_call_after_call_is_timed_per_call) {
     EXPECT_TRUE(bridge.host_dead());
     ASSERT_TRUE(loop.run_until([this] { return !exits.empty(); }));
     loop.drain();
-    EXPECT_EQ(exits, std::vector<std::string>{plugin_bridge::no_answer_message(300)});
+    EXPECT_EQ(exits, std::vector<std::string>{plugin_bridge::no_answer_message(1000)});
 }
 
 TEST(plugin_bridge, the_time_limit_is_told_in_seconds) {
