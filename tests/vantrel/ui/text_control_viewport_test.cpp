@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "text_control_paint_fixture.h"
 #include "ui/scroll_area.h"
+#include "ui/scroll_bar.h"
+#include "ui/theme.h"
 #include "vantrel/text/mock_canvas.h"
 
 namespace {
@@ -75,6 +78,34 @@ TEST(text_control_viewport, ScrollAreaKeepsTheTopLineThroughAnEditAbove) {
     EXPECT_EQ(f.control->frame.top, -70 * line);
     EXPECT_EQ(f.view().displayedPosition(), (vec2{0, 70 * line}));
     EXPECT_EQ(f.view().layoutToText(f.view().displayedPosition()), f.buffer->textPoint(70, 0));
+    area = nullptr;
+}
+
+// Lines appended past the viewport of a view wrapped at it (results coming in while the loop is
+// never idle) bring the bar at once: the view is wrapped for the narrower viewport then, not again
+// over all its text at the next layout pass.
+TEST(text_control_viewport, AppendedLinesThatOutgrowTheViewportNarrowItsWrapAtOnce) {
+    // As the Find Results sheet when a search starts: empty, it needs no bar.
+    mock_control f({{"word_wrap", value(true)}, {"scroll_past_end", value(true)}});
+    SP<scroll_area_control> area(new scroll_area_control(f.control.get(), f.control.get()));
+    SP<theme> bars(new theme);
+    value rules;
+    ASSERT_TRUE(parse_json(substring(R"([{"class": "scroll_bar_control", "content_margin": 2}])"), rules));
+    theme::load_from_value(bars.get(), rules, nullptr);
+    control::set_theme(area.get(), bars);
+    control::set_frame(area.get(), rect{0, 0, 400, 300});
+    control::layout_if_needed(area.get());
+    const float full = f.view().autoWrapWidth();
+    ASSERT_GT(full, 0.0f);
+    ASSERT_TRUE(area->vertical_bar() == nullptr || area->vertical_bar()->parent != area.get());
+
+    f.buffer->insertCharacters(f.buffer->size(), numbered_lines(200));
+    ASSERT_NE(area->vertical_bar(), nullptr);
+    EXPECT_EQ(area->vertical_bar()->parent, area.get());
+    const double bar = area->vertical_bar()->frame.width();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(double(f.view().autoWrapWidth()), double(full) - bar);
+    EXPECT_EQ(f.view().viewport_size.x, double(full) - bar);
     area = nullptr;
 }
 
