@@ -48,18 +48,13 @@ void post_to_handler(search_request* request, std::function<void(search_result_h
 // Hears the reports that have come, in order, then posts itself again for any that came
 // meanwhile; the end's report releases the request.
 void deliver_reports(search_request* request) {
-    size_t count = 0;
+    std::deque<search_request::report> reports;
     {
         const std::lock_guard<std::mutex> hold(request->exchange_lock);
-        count = request->reports.size();
+        reports.swap(request->reports);
     }
-    for (size_t i = 0; i < count; ++i) {
-        search_request::report r;
-        {
-            const std::lock_guard<std::mutex> hold(request->exchange_lock);
-            r = std::move(request->reports.front());
-            request->reports.pop_front();
-        }
+    std::vector<std::unique_ptr<file_results>> heard;
+    for (search_request::report& r : reports) {
         if (r.finished) {
             // Queued right behind search_finished: a question asked there runs the UI queue.
             px_post_function([request] { delete request; }, 0);
@@ -73,14 +68,13 @@ void deliver_reports(search_request* request) {
             if (r.result) request->handler->search_file_results(r.result.get());
             else request->handler->search_error(r.error);
         }
-        if (r.result) {
-            const std::lock_guard<std::mutex> hold(request->exchange_lock);
-            if (!request->worker_done) request->spent.push_back(std::move(r.result));
-        }
+        if (r.result) heard.push_back(std::move(r.result));
     }
     bool again = false;
     {
         const std::lock_guard<std::mutex> hold(request->exchange_lock);
+        if (!request->worker_done)
+            for (std::unique_ptr<file_results>& done : heard) request->spent.push_back(std::move(done));
         again = !request->reports.empty();
         request->delivery_posted = again;
     }

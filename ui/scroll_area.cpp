@@ -309,14 +309,8 @@ void scroll_area_control::layout_pass() {
     content_size_ = content;
 
     // 3. Which bars are needed.
-    auto need_vertical = [&](const rect& v) {
-        return bars_enabled && target_->scrolls_vertically() &&
-               (content.y > v.height() || (always_vertical && !overlay_));
-    };
-    auto need_horizontal = [&](const rect& v) {
-        return bars_enabled && target_->scrolls_horizontally() &&
-               (content.x > v.width() || (always_horizontal && !overlay_));
-    };
+    auto need_vertical = [&](const rect& v) { return bar_needed(true, content, {v.width(), v.height()}); };
+    auto need_horizontal = [&](const rect& v) { return bar_needed(false, content, {v.width(), v.height()}); };
     bool vertical = need_vertical(view), horizontal = need_horizontal(view);
 
     // 4. Bars.
@@ -418,15 +412,19 @@ void scroll_area_control::content_hints_changed() {
     if (bars_change) layout();
 }
 
+bool scroll_area_control::bar_needed(bool vertical, vec2 content, vec2 view) {
+    if (!bars_enabled) return false;
+    if (vertical) return target_->scrolls_vertically() && (content.y > view.y || (always_vertical && !overlay_));
+    return target_->scrolls_horizontally() && (content.x > view.x || (always_horizontal && !overlay_));
+}
+
 bool scroll_area_control::bars_would_change(vec2 content) {
     // Overlay bars take no room; before its first layout the area has no viewport to narrow.
-    if (!bars_enabled || overlay_ || !(frame.width() > 0 && frame.height() > 0)) return false;
+    if (overlay_ || !(frame.width() > 0 && frame.height() > 0)) return false;
     const vec2 view = viewport_size();
-    const bool vertical = target_->scrolls_vertically() && (always_vertical || content.y > view.y);
-    const bool horizontal = target_->scrolls_horizontally() && (always_horizontal || content.x > view.x);
     const bool vertical_shown = vertical_bar_ && vertical_bar_->parent == this;
     const bool horizontal_shown = horizontal_bar_ && horizontal_bar_->parent == this;
-    return vertical != vertical_shown || horizontal != horizontal_shown;
+    return bar_needed(true, content, view) != vertical_shown || bar_needed(false, content, view) != horizontal_shown;
 }
 
 // ---- wheel and touch pad

@@ -98,6 +98,9 @@ public:
     bool swap_wheel_axes = false;
 
 private:
+    // Whether content of that size needs the vertical (or horizontal) bar beside a viewport of
+    // that size.
+    bool bar_needed(bool vertical, vec2 content, vec2 view);
     // Whether content of that size needs other bars than those shown (so another viewport).
     bool bars_would_change(vec2 content);
     void layout_pass();
