@@ -63,6 +63,9 @@ enum RegexSearchFlag : uint32_t {
     // A pattern list's new threads run their first steps each time rather than replaying them
     // from the scratch (the same matches: for tests and measuring).
     RegexSearchNoStartSteps = 8,
+    // A program that asserts a line start first is run by the machine alone, not depth first
+    // from the line start before it (the same matches: for tests and measuring).
+    RegexSearchNoBacktracking = 16,
 };
 
 // One entry of a pattern list.
@@ -103,6 +106,9 @@ struct RegexStartSkip {
     // Every path from pc 0 asserts a line start before it consumes or matches: away from the
     // text begin a thread started where the character before is not a newline dies at once.
     bool lineStart = false;
+    // Such a program without look-aheads, which a depth-first run from the line start decides
+    // (regex_search.cpp).
+    bool depthFirst = false;
     // Where a lone live thread runs ahead: per pc an index into loops, -1 for none (empty when
     // no pc has one). The thread's step on those ASCII characters (never a newline, never at
     // the range end) leaves it at its pc with its captures unchanged, every other branch dying.
@@ -191,4 +197,6 @@ struct RegexScratch {
     // What a thread started at pc 0 of a pattern list does on each ASCII character and set of
     // position flags, per program: worked out once and replayed (regex_search.cpp).
     void* startSteps = nullptr;
+    // The depth-first run's marks and stack (regex_search.cpp).
+    void* backtracking = nullptr;
 };

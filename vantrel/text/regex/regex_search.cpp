@@ -801,10 +801,250 @@ void collectCaptures(const CaptureEntry* entries, uint32_t head, int32_t slots, 
     }
 }
 
+// A depth-first run of the one thread a program that asserts a line start first starts at a
+// line start: in a lexer's line the only place a match of such a list can start. The machine
+// runs threads in priority order and gives an instruction at a position to the first thread
+// that reaches it; depth first, alternatives taken in the same order and each instruction at a
+// position entered once, the first match met is the one the machine keeps, at a fraction of the
+// cost for the short line prefixes such lists match. Gives up (the machine decides) after a
+// number of steps that only an exponential walk would take.
+struct Backtracking {
+    enum : uint32_t { kAlternative, kSlot, kEnd };
+    struct Frame {
+        uint32_t kind;
+        uint32_t pc;
+        int64_t pos;  // the alternative's position, or the value to put back
+    };
+    std::vector<uint64_t> marks;  // per instruction: (run << 32) | (position from the start + 1)
+    uint32_t run = 0;
+    std::vector<Frame> stack;
+    std::vector<int64_t> slots;
+};
+
+enum class BacktrackResult { matched, none, undecided };
+
+BacktrackResult backtrack(const RegexProgram& program, const Utf32Text& t, int64_t from, int64_t searchStart,
+                          int64_t searchEnd, bool afterEmpty, Backtracking& b, int64_t& matchEnd, uint32_t& number) {
+    const uint32_t* code = program.code.data();
+    const size_t n = program.code.size();
+    const RegexCharSet* sets = program.sets.data();
+    const size_t setCount = program.sets.size();
+    if (b.marks.size() < n) b.marks.assign(n, 0);
+    if (++b.run == 0) {
+        std::fill(b.marks.begin(), b.marks.end(), 0);
+        b.run = 1;
+    }
+    const uint64_t runTag = uint64_t(b.run) << 32;
+    b.slots.assign(static_cast<size_t>(std::max(program.slotCount, 0)), -1);
+    b.stack.clear();
+    const RegexCharSet& word = program.sets[0];
+    int64_t end = -1;
+    int64_t budget = 256 + 16 * (searchEnd - from);
+    uint32_t pc = 0;
+    int64_t pos = from;
+    // The character at the position as the machine sees it: 0 and no category at the range end.
+    bool final = false;
+    uint32_t cur = 0;
+    int cat = ucat_Cn;
+    int64_t seen = -1;
+    for (;;) {
+        bool failed = false;
+        if (--budget < 0) return BacktrackResult::undecided;
+        if (pos != seen) {
+            seen = pos;
+            final = pos >= searchEnd;
+            cur = final ? 0 : static_cast<uint32_t>(t.base[pos]);
+            cat = cur >= 128 ? unicode_general_category(cur) : ucat_Cn;
+        }
+        uint64_t& mark = b.marks[pc];
+        const uint64_t tag = runTag | uint64_t(pos - from + 1);
+        if (mark == tag) {
+            failed = true;
+        } else {
+            mark = tag;
+            const uint32_t w = code[pc];
+            switch (regexOp(w)) {
+            case RegexOpChar:
+                if (final || cur != regexOperand(w)) failed = true;
+                else ++pc, ++pos;
+                break;
+            case RegexOpTestChar:
+                if (cur != regexOperand(w)) failed = true;
+                else ++pc;
+                break;
+            case RegexOpAny:
+                if (final) failed = true;
+                else ++pc, ++pos;
+                break;
+            case RegexOpAnyButNewline:
+                if (final || cur == 10) failed = true;
+                else ++pc, ++pos;
+                break;
+            case RegexOpTestNotNewline:
+                if (cur == 10) failed = true;
+                else ++pc;
+                break;
+            case RegexOpSet:
+            case RegexOpTestSet: {
+                if (regexOperand(w) >= setCount) return BacktrackResult::undecided;
+                const bool consumes = regexOp(w) == RegexOpSet;
+                if ((consumes && final) || !sets[regexOperand(w)].contains(cur, cat)) failed = true;
+                else ++pc, pos += consumes;
+                break;
+            }
+            case RegexOpRangeStep:
+            case RegexOpRangeStepOr:
+                if (cur - regexFirst(w) < regexSecond(w)) {
+                    if (final) failed = true;
+                    else pc += 1 + (cur - regexFirst(w)), ++pos;
+                } else if (regexOp(w) == RegexOpRangeStep) {
+                    failed = true;
+                } else {
+                    pc += 1 + regexSecond(w);
+                }
+                break;
+            case RegexOpTable:
+            case RegexOpTableOr:
+                if (cur - regexFirst(w) < regexSecond(w)) pc += 1 + (cur - regexFirst(w));
+                else if (regexOp(w) == RegexOpTable) failed = true;
+                else pc += 1 + regexSecond(w);
+                break;
+            case RegexOpAssert: {
+                const uint32_t prev = t.before(pos);
+                uint32_t f = 0;
+                if (pos == 0) f |= RegexAtTextStart;
+                if (final && pos == t.end) f |= RegexAtTextEnd;
+                if (prev == 10 && (!final || searchEnd != t.end || pos == 0)) f |= RegexAtLineStart;
+                if (final || cur == 10) f |= RegexAtLineEnd;
+                const bool prevWord = word.contains(prev, prev >= 128 ? unicode_general_category(prev) : ucat_Cn);
+                if (final ? prevWord : prevWord != word.contains(cur, cat)) f |= RegexAtWordBoundary;
+                if (pos == from) {
+                    f |= RegexAtMatchStart;
+                    if (from == searchStart && afterEmpty) f |= RegexAtRepeatedEmpty;
+                }
+                if ((f & regexFirst(w)) != regexSecond(w)) failed = true;
+                else ++pc;
+                break;
+            }
+            case RegexOpMarkEnd:
+                if (end < 0) {
+                    b.stack.push_back({Backtracking::kEnd, 0, end});
+                    end = pos;
+                }
+                ++pc;
+                break;
+            case RegexOpJump: pc = regexOperand(w); break;
+            case RegexOpSplit: {
+                const uint32_t alt = regexOperand(w);
+                // An alternative that would die at once is not kept, as in the machine.
+                bool dies = alt >= n || b.marks[alt] == tag;
+                if (!dies && !final) {
+                    const uint32_t x = code[alt];
+                    switch (regexOp(x)) {
+                    case RegexOpChar:
+                    case RegexOpTestChar: dies = cur != regexOperand(x); break;
+                    case RegexOpAnyButNewline:
+                    case RegexOpTestNotNewline: dies = cur == 10; break;
+                    case RegexOpSet:
+                    case RegexOpTestSet: dies = regexOperand(x) < setCount && !sets[regexOperand(x)].contains(cur, cat); break;
+                    default: break;
+                    }
+                }
+                if (!dies) b.stack.push_back({Backtracking::kAlternative, alt, pos});
+                ++pc;
+                // A loop over one character (split, the character, a jump back) runs here as the
+                // steps above would, pass after pass, without a dispatch per instruction.
+                const uint32_t body = code[pc];
+                const RegexOpcode bodyOp = regexOp(body);
+                const bool single = bodyOp == RegexOpChar || bodyOp == RegexOpAny || bodyOp == RegexOpAnyButNewline ||
+                                    (bodyOp == RegexOpSet && regexOperand(body) < setCount);
+                if (!single || pc + 1 >= n || code[pc + 1] != regexWord(RegexOpJump, pc - 1)) break;
+                const uint32_t loop = pc - 1;
+                for (;;) {
+                    const uint64_t here = runTag | uint64_t(pos - from + 1);
+                    if (b.marks[pc] == here) break;  // the character's step: failed below
+                    b.marks[pc] = here;
+                    bool takes = !final;
+                    if (takes) {
+                        switch (bodyOp) {
+                        case RegexOpChar: takes = cur == regexOperand(body); break;
+                        case RegexOpAnyButNewline: takes = cur != 10; break;
+                        case RegexOpSet: takes = sets[regexOperand(body)].contains(cur, cat); break;
+                        default: break;
+                        }
+                    }
+                    if (!takes || --budget < 0) break;
+                    ++pos;
+                    seen = pos;
+                    final = pos >= searchEnd;
+                    cur = final ? 0 : static_cast<uint32_t>(t.base[pos]);
+                    cat = cur >= 128 ? unicode_general_category(cur) : ucat_Cn;
+                    const uint64_t next = runTag | uint64_t(pos - from + 1);
+                    if (b.marks[pc + 1] == next || b.marks[loop] == next) break;
+                    b.marks[pc + 1] = next;
+                    b.marks[loop] = next;
+                    bool exitDies = b.marks[alt] == next;
+                    if (!exitDies && !final) {
+                        const uint32_t x = code[alt];
+                        switch (regexOp(x)) {
+                        case RegexOpChar:
+                        case RegexOpTestChar: exitDies = cur != regexOperand(x); break;
+                        case RegexOpAnyButNewline:
+                        case RegexOpTestNotNewline: exitDies = cur == 10; break;
+                        case RegexOpSet:
+                        case RegexOpTestSet:
+                            exitDies = regexOperand(x) < setCount && !sets[regexOperand(x)].contains(cur, cat);
+                            break;
+                        default: break;
+                        }
+                    }
+                    if (!exitDies) b.stack.push_back({Backtracking::kAlternative, alt, pos});
+                }
+                if (budget < 0) return BacktrackResult::undecided;
+                failed = true;
+                break;
+            }
+            case RegexOpSave: {
+                const uint32_t slot = regexOperand(w);
+                if (slot >= b.slots.size()) return BacktrackResult::undecided;
+                b.stack.push_back({Backtracking::kSlot, slot, b.slots[slot]});
+                b.slots[slot] = pos;
+                ++pc;
+                break;
+            }
+            case RegexOpMatch:
+                matchEnd = end >= 0 ? end : pos;
+                number = regexOperand(w);
+                return BacktrackResult::matched;
+            case RegexOpLookAhead:
+            case RegexOpNegativeLookAhead: return BacktrackResult::undecided;  // not for such programs
+            default: failed = true; break;
+            }
+        }
+        if (!failed) continue;
+        // Back to the latest alternative, putting back what was saved after it.
+        for (;;) {
+            if (b.stack.empty()) return BacktrackResult::none;
+            const Backtracking::Frame f = b.stack.back();
+            b.stack.pop_back();
+            if (f.kind == Backtracking::kSlot) {
+                b.slots[f.pc] = f.pos;
+            } else if (f.kind == Backtracking::kEnd) {
+                end = f.pos;
+            } else {
+                pc = f.pc;
+                pos = f.pos;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 RegexScratch::~RegexScratch() {
     delete static_cast<StartStepTables*>(startSteps);
+    delete static_cast<Backtracking*>(backtracking);
     std::free(threads);
     std::free(captures);
     for (RegexScratch* s : nested) delete s;
@@ -848,6 +1088,38 @@ int RegexProgram::search(RegexSpan range, RegexSpan text, uint32_t flags, RegexS
                                       : slotCount;
             collectCaptures<const char32_t*>(nullptr, kNone, slots, text.first, capturesOut);
             return index;
+        }
+    }
+    // Such a program can start a match only where a line starts: at from, and past it only where
+    // another line starts in the range, which a lexer's line never holds. At from it is tried
+    // depth first; the machine decides what that leaves open.
+    const uint32_t noBacktracking = RegexSearchAnchored | RegexSearchNoLineStartGate | RegexSearchNoBacktracking;
+    if (startSkip.depthFirst && !(flags & noBacktracking) && end - from < (int64_t(1) << 31) && !sets.empty()) {
+        if (!scratch.backtracking) scratch.backtracking = new Backtracking;
+        Backtracking& b = *static_cast<Backtracking*>(scratch.backtracking);
+        int64_t matchEnd = 0;
+        uint32_t number = 0;
+        const BacktrackResult result =
+            backtrack(*this, t, from, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, b, matchEnd, number);
+        if (result == BacktrackResult::matched) {
+            matchOut = {text.first + from, text.first + matchEnd};
+            const int index = static_cast<int>(number) - 1;
+            const int32_t slots = index >= 0 && static_cast<size_t>(index) < patternSlots.size()
+                                      ? patternSlots[static_cast<size_t>(index)]
+                                      : slotCount;
+            capturesOut.assign(slots > 0 ? static_cast<size_t>(slots / 2) : 0, {nullptr, nullptr});
+            for (size_t k = 0; k < capturesOut.size(); ++k) {
+                if (2 * k < b.slots.size() && b.slots[2 * k] >= 0) capturesOut[k].first = text.first + b.slots[2 * k];
+                if (2 * k + 1 < b.slots.size() && b.slots[2 * k + 1] >= 0)
+                    capturesOut[k].second = text.first + b.slots[2 * k + 1];
+            }
+            return index;
+        }
+        if (result == BacktrackResult::none) {
+            const char32_t* last = text.first + end - 1;
+            const bool another = (end - from > 1 && Utf32Text::findChar(text.first + from, last, U'\n') != last) ||
+                                 (end > from && *last == U'\n' && end != t.end);
+            if (!another) return -1;
         }
     }
     Machine<Utf32Text> m(*this, t, start, end, (flags & RegexSearchAfterEmptyMatch) != 0, scratch);

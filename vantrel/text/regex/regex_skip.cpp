@@ -589,6 +589,9 @@ void RegexProgram::deriveStartSkip() {
     if (count != 1 || s.elsewhere.nonAscii) s.single = -1;
     s.none = s.elsewhere.empty();
     s.lineStart = !s.none && assertsLineStart(code);
+    s.depthFirst = s.lineStart && std::none_of(code.begin(), code.end(), [](uint32_t w) {
+                       return regexOp(w) == RegexOpLookAhead || regexOp(w) == RegexOpNegativeLookAhead;
+                   });
     // A prefix of one code point says no more than the candidates.
     if (!s.active || s.prefix.size() < 2) s.prefix.clear();
     if (!s.beginActive || s.beginPrefix.size() < 2) s.beginPrefix.clear();

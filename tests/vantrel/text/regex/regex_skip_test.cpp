@@ -453,6 +453,54 @@ TEST(RegexStartSkip, LineStartProgramsStartOnlyAfterANewline) {
     EXPECT_GT(skipped, 100);
 }
 
+// A list whose every pattern starts a line is tried depth first at the line start before the
+// machine runs: the same matches and groups from every position, for the lines a find results
+// view holds, for loops that can match empty, look-aheads (which leave it to the machine) and
+// patterns whose depth-first walk would take exponentially long (given up on, the same answer).
+TEST(RegexStartSkip, LineStartListsFindDepthFirstWhatTheMachineFinds) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"^(Searching) ([0-9]+) (files?) (for) (\"[^\n]*\")(.*)\n", "^([^ \t\n].*)(:)\n", "^ +([0-9]+)(:) ",
+         "^ +([0-9]+)  ", "^ +\\.+\n", "^ +(ERROR:.*|File too large, skipping|<binary>)\n",
+         "^([0-9]+) (match(?:es)?)(?: (in|across) ([0-9]+) (files?))?\n?$"},
+        {"^(a*)*b", "^(a|)+$", "^(?:a?)*?c"},
+        {"^(?=ab)(a)", "^(?!x)(\\w+)\\b", "^a(?=b)"},
+        {"^a+?b", "^(a|ab)(c|bcd)(d*)", "^(\\s*)(#)"},
+        {"^(a|a)*c", "^(a*)*c", "^(?:a|aa)+$"},
+        {"^\u00e9+\\b", "^\\W", "^$", "^\n"},
+    };
+    std::mt19937 rng(71);
+    const std::vector<std::string> pieces = {"\n", "a", "b", "c", "d", "x", " ", "  12: ", "   7  ", " ...", "#",
+                                             "Searching 3 files for \"a\"", "/p/f.cc:", "ab", "\xC3\xA9", ":"};
+    int lineStartLists = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<RegexPatternSpec> list;
+        if (static_cast<size_t>(i) < cases.size()) {
+            for (const std::string& text : cases[static_cast<size_t>(i)]) list.push_back({text, 0, -1});
+        } else {
+            for (int k = 0; k < 1 + i % 4; ++k) list.push_back({"^" + generatePattern(rng), 0, -1});
+            if (i % 5 == 0) list[0].flags = RegexPatternNonEmpty;
+            if (i % 7 == 0) list.back().flags = RegexPatternNoEmptyAtStart;
+        }
+        RegexProgram p;
+        if (p.compileList(list) == static_cast<int>(list.size()) || !p.startSkip.lineStart) continue;
+        ++lineStartLists;
+        for (int k = 0; k < 6; ++k) {
+            std::string subject;
+            for (int n = static_cast<int>(rng() % 12); n > 0; --n) subject += pieces[rng() % pieces.size()];
+            if (k == 0) subject = "Searching 2 files for \"ab\"\n/p/f.cc:\n   3  x\n   4: ab\n ...\n\n2 matches\n";
+            if (k == 1) subject = std::string(40, 'a') + "b\n" + std::string(40, 'a') + "\n";
+            const std::u32string text = utf8_to_u32string(substring(subject));
+            std::vector<size_t> ends = {text.size(), text.size() / 2};
+            for (size_t at = 0; at < text.size(); ++at)
+                if (text[at] == U'\n') ends.push_back(at + 1);
+            for (size_t end : ends)
+                ASSERT_EQ(scan(p, text, end), scan(p, text, end, RegexSearchNoBacktracking))
+                    << "list from " << list[0].text << " on " << subject << " up to " << end;
+        }
+    }
+    EXPECT_GT(lineStartLists, 150);
+}
+
 // Prefix patterns over texts made of their own prefixes, near misses of them (one character
 // changed, the other case, cut short at the text or range end) and random characters.
 TEST(RegexStartSkip, PrefixSearchesFindWhatTheUnskippedSearchFinds) {
