@@ -98,7 +98,8 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     int regions = 0;
     for (size_t i = 1; i + 1 < pieces.size(); ++i) {
         const auto& [text, piece_regions] = pieces[i];
-        EXPECT_LE(text.size(), 2 * textual_results_handler::batch_chars) << i;
+        // A piece goes out with the file that filled it: one file's block past the bound at most.
+        EXPECT_LE(text.size(), textual_results_handler::batch_chars + line.size() + 40) << i;
         for (const Region& r : piece_regions) {
             ASSERT_TRUE(r.a >= 0 && r.b <= int64_t(text.size())) << i;
             EXPECT_EQ(text.substr(size_t(r.a), size_t(r.b - r.a)), U"ab");
