@@ -847,6 +847,21 @@ BacktrackResult backtrack(const RegexProgram& program, const Utf32Text& t, int64
     uint32_t cur = 0;
     int cat = ucat_Cn;
     int64_t seen = -1;
+    // Whether a thread at that instruction dies at the position (its tag) whatever it carries.
+    auto exitDies = [&](uint32_t at, uint64_t here) {
+        if (b.marks[at] == here) return true;
+        if (final) return false;
+        const uint32_t x = code[at];
+        switch (regexOp(x)) {
+        case RegexOpChar:
+        case RegexOpTestChar: return cur != regexOperand(x);
+        case RegexOpAnyButNewline:
+        case RegexOpTestNotNewline: return cur == 10;
+        case RegexOpSet:
+        case RegexOpTestSet: return regexOperand(x) < setCount && !sets[regexOperand(x)].contains(cur, cat);
+        default: return false;
+        }
+    };
     for (;;) {
         bool failed = false;
         if (--budget < 0) return BacktrackResult::undecided;
@@ -937,20 +952,8 @@ BacktrackResult backtrack(const RegexProgram& program, const Utf32Text& t, int64
             case RegexOpSplit: {
                 const uint32_t alt = regexOperand(w);
                 // An alternative that would die at once is not kept, as in the machine.
-                bool dies = alt >= n || b.marks[alt] == tag;
-                if (!dies && !final) {
-                    const uint32_t x = code[alt];
-                    switch (regexOp(x)) {
-                    case RegexOpChar:
-                    case RegexOpTestChar: dies = cur != regexOperand(x); break;
-                    case RegexOpAnyButNewline:
-                    case RegexOpTestNotNewline: dies = cur == 10; break;
-                    case RegexOpSet:
-                    case RegexOpTestSet: dies = regexOperand(x) < setCount && !sets[regexOperand(x)].contains(cur, cat); break;
-                    default: break;
-                    }
-                }
-                if (!dies) b.stack.push_back({Backtracking::kAlternative, alt, pos});
+                if (alt >= n) return BacktrackResult::undecided;
+                if (!exitDies(alt, tag)) b.stack.push_back({Backtracking::kAlternative, alt, pos});
                 ++pc;
                 // A loop over one character (split, the character, a jump back) runs here as the
                 // steps above would, pass after pass, without a dispatch per instruction.
@@ -983,22 +986,7 @@ BacktrackResult backtrack(const RegexProgram& program, const Utf32Text& t, int64
                     if (b.marks[pc + 1] == next || b.marks[loop] == next) break;
                     b.marks[pc + 1] = next;
                     b.marks[loop] = next;
-                    bool exitDies = b.marks[alt] == next;
-                    if (!exitDies && !final) {
-                        const uint32_t x = code[alt];
-                        switch (regexOp(x)) {
-                        case RegexOpChar:
-                        case RegexOpTestChar: exitDies = cur != regexOperand(x); break;
-                        case RegexOpAnyButNewline:
-                        case RegexOpTestNotNewline: exitDies = cur == 10; break;
-                        case RegexOpSet:
-                        case RegexOpTestSet:
-                            exitDies = regexOperand(x) < setCount && !sets[regexOperand(x)].contains(cur, cat);
-                            break;
-                        default: break;
-                        }
-                    }
-                    if (!exitDies) b.stack.push_back({Backtracking::kAlternative, alt, pos});
+                    if (!exitDies(alt, next)) b.stack.push_back({Backtracking::kAlternative, alt, pos});
                 }
                 if (budget < 0) return BacktrackResult::undecided;
                 failed = true;

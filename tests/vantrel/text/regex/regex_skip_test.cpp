@@ -469,8 +469,10 @@ TEST(RegexStartSkip, LineStartListsFindDepthFirstWhatTheMachineFinds) {
         {"^\u00e9+\\b", "^\\W", "^$", "^\n"},
     };
     std::mt19937 rng(71);
-    const std::vector<std::string> pieces = {"\n", "a", "b", "c", "d", "x", " ", "  12: ", "   7  ", " ...", "#",
-                                             "Searching 3 files for \"a\"", "/p/f.cc:", "ab", "\xC3\xA9", ":"};
+    const std::vector<std::string> pieces = {
+        "\n",       "a",      "b",        "c",    "d", "x",
+        " ",        "  12: ", "   7  ",   " ...", "#", "Searching 3 files for \"a\"",
+        "/p/f.cc:", "ab",     "\xC3\xA9", ":"};
     int lineStartLists = 0;
     for (int i = 0; i < 400; ++i) {
         std::vector<RegexPatternSpec> list;
