@@ -98,8 +98,10 @@ TEST(FindInFilesOutput, ALongRunOfFilesGoesOutInPiecesOfBoundedSize) {
     int regions = 0;
     for (size_t i = 1; i + 1 < pieces.size(); ++i) {
         const auto& [text, piece_regions] = pieces[i];
-        // A piece goes out with the file that filled it: one file's block past the bound at most.
+        // A piece goes out with the file that filled it: one file's block past the bound at most,
+        // and the bound is a megabyte of text, which the processor's caches hold.
         EXPECT_LE(text.size(), textual_results_handler::batch_chars + line.size() + 40) << i;
+        EXPECT_LE(text.size() * sizeof(char32_t), (size_t(1) << 20) + 4 * (line.size() + 40)) << i;
         for (const Region& r : piece_regions) {
             ASSERT_TRUE(r.a >= 0 && r.b <= int64_t(text.size())) << i;
             EXPECT_EQ(text.substr(size_t(r.a), size_t(r.b - r.a)), U"ab");

@@ -108,6 +108,33 @@ TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control
     close_and_check_exit(w);
 }
 
+// A file whose hits alone fill more than one batch of the results view: the view takes them in
+// pieces and the next file's hit and the summary after them, in order.
+TEST_F(find_in_files_run, hits_beyond_one_batch_of_the_view_arrive_whole_and_in_order) {
+    const std::string project = home / "project";
+    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    std::string many;
+    for (int i = 0; i < 6000; ++i) many += (i ? "\nmarmalade " : "marmalade ") + std::to_string(i) + " of the jars";
+    support::temp_dir::write(project + "/a.txt", many);
+    support::temp_dir::write(project + "/b.txt", "the last marmalade");
+    Window w = start({project});
+    ASSERT_NE(w, 0u) << err();
+
+    key(w, "ctrl+shift+f");
+    xdotool({"type", "--delay", "20", "marmalade"});
+    key(w, "Return");
+    ASSERT_EQ(find_results_summary(w), "6001 matches across 2 files") << err();
+    // Up from the summary: the gap, b.txt's hit, its name, the gap, a.txt's last hit (a line is
+    // read from its first character that is not blank).
+    key(w, "Up");
+    key(w, "Up");
+    EXPECT_EQ(caret_line(w), "1: the last marmalade");
+    for (int i = 0; i < 3; ++i) key(w, "Up");
+    EXPECT_EQ(caret_line(w), "6000: marmalade 5999 of the jars");
+    shot("QUILLET_SCREENSHOT_DIR", "find_in_files_beyond_one_batch");
+    close_and_check_exit(w);
+}
+
 TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_the_editor_goes_on) {
     const std::string project = home / "project";
     ASSERT_EQ(mkdir(project.c_str(), 0700), 0);

@@ -467,6 +467,7 @@ TEST(RegexStartSkip, LineStartListsFindDepthFirstWhatTheMachineFinds) {
         {"^a+?b", "^(a|ab)(c|bcd)(d*)", "^(\\s*)(#)"},
         {"^(a|a)*c", "^(a*)*c", "^(?:a|aa)+$"},
         {"^\u00e9+\\b", "^\\W", "^$", "^\n"},
+        {"^a*a*a*a*a*a*b", "^ *[0-9]*x"},
     };
     std::mt19937 rng(71);
     const std::vector<std::string> pieces = {
@@ -501,6 +502,24 @@ TEST(RegexStartSkip, LineStartListsFindDepthFirstWhatTheMachineFinds) {
         }
     }
     EXPECT_GT(lineStartLists, 150);
+
+    // Where the line start tried first holds no match, a line that starts later in the range is
+    // still searched, whichever lane of the newline scan the newline falls in.
+    RegexProgram a;
+    ASSERT_EQ(a.compileList({{"^(a+b)", 0, -1}}), 0);
+    for (size_t k = 0; k <= 18; ++k) {
+        const std::u32string text = std::u32string(k + 1, U'a') + U"x\nab\n";
+        for (size_t end : {text.size(), text.size() - 1, k + 3})
+            ASSERT_EQ(scan(a, text, end), scan(a, text, end, RegexSearchNoBacktracking)) << k << " up to " << end;
+        RegexScratch scratch;
+        RegexSpan m;
+        std::vector<RegexSpan> groups;
+        ASSERT_EQ(a.search({text.data(), text.data() + text.size()}, {text.data(), text.data() + text.size()}, 0, m,
+                           groups, scratch),
+                  0)
+            << k;
+        EXPECT_EQ(m.first - text.data(), static_cast<ptrdiff_t>(k + 3)) << k;
+    }
 }
 
 // Prefix patterns over texts made of their own prefixes, near misses of them (one character
