@@ -30,6 +30,18 @@ struct find_in_files_run : program_fixture {
     }
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_display(true)); }
+    // The folder the tests open: "project" in the home folder.
+    std::string make_project() {
+        const std::string project = home / "project";
+        EXPECT_EQ(mkdir(project.c_str(), 0700), 0) << project;
+        return project;
+    }
+    // Ctrl+Shift+F, the word typed into Find, Enter: a search of the open folder.
+    void search(Window w, const std::string& word) {
+        key(w, "ctrl+shift+f");
+        xdotool({"type", "--delay", "20", word});
+        key(w, "Return");
+    }
     Window start(const std::vector<std::string>& args) {
         std::vector<std::string> all = {"--debug"};
         all.insert(all.end(), args.begin(), args.end());
@@ -45,16 +57,13 @@ struct find_in_files_run : program_fixture {
 };
 
 TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the_first_hit) {
-    const std::string project = home / "project";
-    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    const std::string project = make_project();
     support::temp_dir::write(project + "/notes.txt", "first line\nsecond line\nthe marmalade jar\nlast\n");
     support::temp_dir::write(project + "/other.txt", "nothing here\n");
     Window w = start({project});
     ASSERT_NE(w, 0u) << support::temp_dir::read(home / "err");
 
-    key(w, "ctrl+shift+f");
-    xdotool({"type", "--delay", "20", "marmalade"});
-    key(w, "Return");
+    search(w, "marmalade");
     // The results view is the focused sheet; its last line is the summary.
     ASSERT_TRUE(wait_for(
         [&] {
@@ -89,8 +98,7 @@ TEST_F(find_in_files_run, ctrl_shift_f_finds_in_the_open_folder_and_f4_opens_the
 // A project under version control: what the shipped settings leave out (the ".git" folder, object
 // files) is not searched; the one hit is in the project's own file.
 TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control_folder_out) {
-    const std::string project = home / "project";
-    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    const std::string project = make_project();
     ASSERT_EQ(mkdir((project + "/.git").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((project + "/.git/hooks").c_str(), 0700), 0);
     support::temp_dir::write(project + "/.git/config", "[remote \"marmalade\"]\n");
@@ -100,9 +108,7 @@ TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control
     Window w = start({project});
     ASSERT_NE(w, 0u) << err();
 
-    key(w, "ctrl+shift+f");
-    xdotool({"type", "--delay", "20", "marmalade"});
-    key(w, "Return");
+    search(w, "marmalade");
     EXPECT_EQ(find_results_summary(w), "1 match in 1 file") << err();
     shot("QUILLET_SCREENSHOT_DIR", "find_in_files_without_git");
     close_and_check_exit(w);
@@ -111,8 +117,7 @@ TEST_F(find_in_files_run, the_shipped_exclude_patterns_leave_the_version_control
 // A file whose hits alone fill more than one batch of the results view: the view takes them in
 // pieces and the next file's hit and the summary after them, in order.
 TEST_F(find_in_files_run, hits_beyond_one_batch_of_the_view_arrive_whole_and_in_order) {
-    const std::string project = home / "project";
-    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    const std::string project = make_project();
     std::string many;
     for (int i = 0; i < 6000; ++i) many += (i ? "\nmarmalade " : "marmalade ") + std::to_string(i) + " of the jars";
     support::temp_dir::write(project + "/a.txt", many);
@@ -120,9 +125,7 @@ TEST_F(find_in_files_run, hits_beyond_one_batch_of_the_view_arrive_whole_and_in_
     Window w = start({project});
     ASSERT_NE(w, 0u) << err();
 
-    key(w, "ctrl+shift+f");
-    xdotool({"type", "--delay", "20", "marmalade"});
-    key(w, "Return");
+    search(w, "marmalade");
     ASSERT_EQ(find_results_summary(w), "6001 matches across 2 files") << err();
     // Up from the summary: the gap, b.txt's hit, its name, the gap, a.txt's last hit (a line is
     // read from its first character that is not blank).
@@ -136,8 +139,7 @@ TEST_F(find_in_files_run, hits_beyond_one_batch_of_the_view_arrive_whole_and_in_
 }
 
 TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_the_editor_goes_on) {
-    const std::string project = home / "project";
-    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    const std::string project = make_project();
     support::temp_dir::write(project + "/a.txt", "foo\n");
     support::temp_dir::write(project + "/b.txt", "one foo\ntwo foo\n");
     Window w = start({project});
@@ -193,8 +195,7 @@ TEST_F(find_in_files_run, replace_confirmed_in_the_box_changes_every_file_and_th
 // Tab and Shift+Tab move between the panel's fields, wrapping at the ends, and put no tab into
 // them: typed through them, the find and replace texts reach a replace in files whole.
 TEST_F(find_in_files_run, tab_and_shift_tab_move_between_the_panels_fields) {
-    const std::string project = home / "project";
-    ASSERT_EQ(mkdir(project.c_str(), 0700), 0);
+    const std::string project = make_project();
     support::temp_dir::write(project + "/a.txt", "foo\n");
     Window w = start({project});
     ASSERT_NE(w, 0u) << err();
