@@ -1,0 +1,16 @@
+// Reads one element past a heap block: AddressSanitizer must stop it and name this line.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+__attribute__((noinline)) int read_past_end(const std::vector<int>& values, size_t at) { return values.data()[at]; }
+
+}  // namespace
+
+int main(int argc, char**) {
+    const std::vector<int> values(4, 1);
+    std::printf("%d\n", read_past_end(values, values.size() + size_t(argc) - 1));
+    return 0;
+}
