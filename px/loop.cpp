@@ -35,6 +35,7 @@ public:
     ~glib_work_queue_runner() override {
         queue_->set_runner(nullptr);
         disarm();
+        if (quiet_source_) g_source_remove(quiet_source_);
         g_source_destroy(wake_source_);
         g_source_unref(wake_source_);
     }
@@ -45,6 +46,7 @@ public:
     }
 
     void run() {
+        take_turns();
         // Unarmed before the flag drops: a wake that sees the flag down re-arms the source after this.
         g_source_set_ready_time(wake_source_, -1);
         wake_posted_.store(false);
@@ -62,9 +64,37 @@ public:
             delete item;
             px_run_deferred();
         }
+        if (wake_posted_.load() && g_get_monotonic_time() - busy_since_ >= busy_turn_us) {
+            yielding_ = true;
+            g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT_IDLE + 1);
+        }
     }
 
 private:
+    // A queue that stays busy (results coming in faster than a view takes them) lets the loop's
+    // lower priorities, the toolkit's repaint and the layout pass, have a turn this often: the
+    // window would otherwise show nothing new until the queue is empty.
+    static constexpr int64_t busy_turn_us = 50000;
+
+    // Notes when the queue's busy time began: at the first run after the loop was last quiet, or
+    // after the turn it gave the lower priorities.
+    void take_turns() {
+        const int64_t now = g_get_monotonic_time();
+        if (yielding_) {
+            yielding_ = false;
+            g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT);
+            busy_since_ = now;
+        } else if (!quiet_source_) {
+            busy_since_ = now;
+        }
+        if (!quiet_source_) quiet_source_ = g_idle_add_full(G_PRIORITY_LOW, on_quiet, this, nullptr);
+    }
+    static gboolean on_quiet(gpointer data) {
+        // Nothing else was ready: the next run starts a new busy time.
+        static_cast<glib_work_queue_runner*>(data)->quiet_source_ = 0;
+        return G_SOURCE_REMOVE;
+    }
+
     static gboolean dispatch(GSource*, GSourceFunc, gpointer data) {
         static_cast<glib_work_queue_runner*>(data)->run();
         return G_SOURCE_CONTINUE;
@@ -91,6 +121,9 @@ private:
     std::atomic<bool> wake_posted_{false};
     guint timer_ = 0;
     std::deque<work_item*> taken_;
+    int64_t busy_since_ = 0;
+    bool yielding_ = false;
+    guint quiet_source_ = 0;
 };
 
 struct layer_state {

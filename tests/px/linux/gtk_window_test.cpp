@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <functional>
 
 #include "px/backend.h"
@@ -240,6 +241,30 @@ TEST_F(gtk_window, the_native_id_names_the_shown_x_window) {
 }  // namespace
 
 namespace {
+
+// Work that keeps the UI queue busy for a long time (results coming in faster than the view takes
+// them), each item posting the next and asking for a repaint: the window is painted while it runs,
+// not only once the queue is empty.
+TEST_F(gtk_window, a_queue_that_stays_busy_still_lets_the_window_paint) {
+    int paints = 0;
+    handler_->on_paint = [&](px_render_context*, const rect&) { ++paints; };
+    const auto start = std::chrono::steady_clock::now();
+    int paints_while_busy = -1;
+    int items = 0;
+    std::function<void()> step = [&] {
+        ++items;
+        px_invalidate_window(window_, 0, 0, 200, 150);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        while (std::chrono::steady_clock::now() < until) {}
+        if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(600)) px_post_function(step, 0);
+        else paints_while_busy = paints;
+    };
+    px_post_function(step, 0);
+    ASSERT_TRUE(run_until([&] { return paints_while_busy >= 0; }));
+    EXPECT_GE(paints_while_busy, 2) << items << " items";
+    // Once the queue is empty the last request is painted as before.
+    EXPECT_TRUE(run_until([&] { return paints > paints_while_busy; }));
+}
 
 TEST_F(gtk_window, a_modal_window_leaves_its_owner_insensitive_until_its_loop_ends) {
     std::vector<px_event> dialog_events;
