@@ -64,8 +64,10 @@ public:
             delete item;
             px_run_deferred();
         }
-        if (wake_posted_.load() && g_get_monotonic_time() - busy_since_ >= busy_turn_us) {
+        const int64_t now = g_get_monotonic_time();
+        if (!yielding_ && wake_posted_.load() && now - busy_since_ >= busy_turn_us) {
             yielding_ = true;
+            turn_until_ = now + turn_length_us;
             g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT_IDLE + 1);
         }
     }
@@ -75,12 +77,16 @@ private:
     // lower priorities, the toolkit's repaint and the layout pass, have a turn this often: the
     // window would otherwise show nothing new until the queue is empty.
     static constexpr int64_t busy_turn_us = 50000;
+    // For this long the items run below those priorities, so that the layout pass and the
+    // toolkit's next frame come between two of them whenever they are due.
+    static constexpr int64_t turn_length_us = 20000;
 
     // Notes when the queue's busy time began: at the first run after the loop was last quiet, or
     // after the turn it gave the lower priorities.
     void take_turns() {
         const int64_t now = g_get_monotonic_time();
         if (yielding_) {
+            if (now < turn_until_) return;
             yielding_ = false;
             g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT);
             busy_since_ = now;
@@ -122,6 +128,7 @@ private:
     guint timer_ = 0;
     std::deque<work_item*> taken_;
     int64_t busy_since_ = 0;
+    int64_t turn_until_ = 0;
     bool yielding_ = false;
     guint quiet_source_ = 0;
 };

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -45,16 +47,21 @@ void post_to_handler(search_request* request, std::function<void(search_result_h
         0);
 }
 
-// Hears the reports that have come, in order, then posts itself again for any that came
-// meanwhile; the end's report releases the request.
+// Hears the reports that have come, in order, for a slice of time at most, then posts itself
+// again for the rest and any that came meanwhile; the end's report releases the request. The
+// slice keeps a view that fell behind from taking thousands of files in one go: the loop gets
+// its turns between slices (a repaint among them).
 void deliver_reports(search_request* request) {
     std::deque<search_request::report> reports;
     {
         const std::lock_guard<std::mutex> hold(request->exchange_lock);
         reports.swap(request->reports);
     }
+    const auto slice_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
     std::vector<std::unique_ptr<file_results>> heard;
-    for (search_request::report& r : reports) {
+    size_t done = 0;
+    for (; done < reports.size() && (done == 0 || std::chrono::steady_clock::now() < slice_end); ++done) {
+        search_request::report& r = reports[done];
         if (r.finished) {
             // Queued right behind search_finished: a question asked there runs the UI queue.
             px_post_function([request] { delete request; }, 0);
@@ -74,7 +81,10 @@ void deliver_reports(search_request* request) {
     {
         const std::lock_guard<std::mutex> hold(request->exchange_lock);
         if (!request->worker_done)
-            for (std::unique_ptr<file_results>& done : heard) request->spent.push_back(std::move(done));
+            for (std::unique_ptr<file_results>& spent : heard) request->spent.push_back(std::move(spent));
+        // What the slice left goes back in front of what came meanwhile.
+        request->reports.insert(request->reports.begin(), std::make_move_iterator(reports.begin() + ptrdiff_t(done)),
+                                std::make_move_iterator(reports.end()));
         again = !request->reports.empty();
         request->delivery_posted = again;
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "program_fixture.h"
 #include "program_run.h"
 #include "support/temp_dir.h"
+#include "window_pixels.h"
 #include "x_server.h"
 
 namespace program_tests {
@@ -135,6 +137,44 @@ TEST_F(find_in_files_run, hits_beyond_one_batch_of_the_view_arrive_whole_and_in_
     for (int i = 0; i < 3; ++i) key(w, "Up");
     EXPECT_EQ(caret_line(w), "6000: marmalade 5999 of the jars");
     shot("QUILLET_SCREENSHOT_DIR", "find_in_files_beyond_one_batch");
+    close_and_check_exit(w);
+}
+
+// Results that come faster than the view takes them: the window shows them while they go in, not
+// only once every one is in. Measured in the UI thread's own processor time, whatever the load:
+// the header (the view's first row) must be on the screen before half of the time the results
+// take has been spent.
+TEST_F(find_in_files_run, the_results_show_while_they_go_in) {
+    const std::string project = make_project();
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += (line % 7 == 3 ? "    the marmalade " : "    the jar ") + std::string(120, 'x') + "\n";
+    for (int i = 0; i < 5000; ++i) support::temp_dir::write(project + "/f" + std::to_string(i) + ".txt", text);
+    Window w = start({project});
+    ASSERT_NE(w, 0u) << err();
+    key(w, "ctrl+shift+f");
+    xdotool({"type", "--delay", "20", "marmalade"});
+    const auto ui_thread_ms = [&] {
+        const std::string id = std::to_string(pid);
+        return std::strtod(support::temp_dir::read("/proc/" + id + "/task/" + id + "/schedstat").c_str(), nullptr) /
+               1e6;
+    };
+    // The header's first word, "Searching", in the bold blue the shipped scheme gives it (about a
+    // hundred pixels of exactly that colour; the tab's label has none).
+    const auto header_painted = [&] {
+        const window_pixels shown = pixels_of(x.display(), w);
+        return std::count(shown.pixels.begin(), shown.pixels.end(), 0x1E4ED8ul) > 40;
+    };
+    ASSERT_FALSE(header_painted());
+    const double before = ui_thread_ms();
+    key(w, "Return");
+    ASSERT_TRUE(wait_for([&] { return header_painted() || exited(); }, 60s)) << err();
+    const double at_header = ui_thread_ms() - before;
+    shot("QUILLET_SCREENSHOT_DIR", "find_in_files_while_results_go_in");
+    EXPECT_EQ(find_results_summary(w), "30000 matches across 5000 files") << err();
+    const double in_all = ui_thread_ms() - before;
+    EXPECT_LT(at_header, in_all / 2) << "UI thread: " << at_header << " ms when the header showed, " << in_all
+                                     << " ms for all the results";
     close_and_check_exit(w);
 }
 
