@@ -207,6 +207,8 @@ enum : int32_t {
 void px_proc_scroll_bar(px_window* window, bool horizontal, int32_t request);
 // Paints the dirty area into the surface (bounds: what the surface must receive).
 void px_proc_paint(px_window* window, cairo_surface_t* surface, const rect& bounds, const std::vector<rect>& dirty);
+// How many paints the windows have had (the UI queue's turns wait for one).
+uint64_t px_paint_count();
 // The native window is gone (or going): the record is unlinked and freed.
 void px_proc_destroyed(px_window* window);
 // Moves owned windows along with their parent.

@@ -18,6 +18,9 @@ struct px_loop_frame {
 
 namespace {
 
+// Runs the end of the event batch and the layout pass now when they are due.
+void run_pending_layout();
+
 // Wakes the UI thread with a GLib source that any thread can make ready; delayed items arm one
 // GLib timeout for the earliest of them.
 class glib_work_queue_runner : public work_queue_runner {
@@ -66,8 +69,11 @@ public:
         }
         const int64_t now = g_get_monotonic_time();
         if (!yielding_ && wake_posted_.load() && now - busy_since_ >= busy_turn_us) {
+            // Laid out first, so that the turn's one repaint shows what the items did.
+            run_pending_layout();
             yielding_ = true;
-            turn_until_ = now + turn_length_us;
+            turn_until_ = now + longest_turn_us;
+            turn_paints_ = px_paint_count();
             g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT_IDLE + 1);
         }
     }
@@ -76,17 +82,18 @@ private:
     // A queue that stays busy (results coming in faster than a view takes them) lets the loop's
     // lower priorities, the toolkit's repaint and the layout pass, have a turn this often: the
     // window would otherwise show nothing new until the queue is empty.
-    static constexpr int64_t busy_turn_us = 50000;
-    // For this long the items run below those priorities, so that the layout pass and the
-    // toolkit's next frame come between two of them whenever they are due.
-    static constexpr int64_t turn_length_us = 20000;
+    static constexpr int64_t busy_turn_us = 100000;
+    // For a turn the items run below those priorities, so that the toolkit's next frame comes
+    // between two of them when due; the turn ends with that frame, or after this long (a toolkit
+    // that has nothing to paint).
+    static constexpr int64_t longest_turn_us = 50000;
 
     // Notes when the queue's busy time began: at the first run after the loop was last quiet, or
     // after the turn it gave the lower priorities.
     void take_turns() {
         const int64_t now = g_get_monotonic_time();
         if (yielding_) {
-            if (now < turn_until_) return;
+            if (px_paint_count() == turn_paints_ && now < turn_until_) return;
             yielding_ = false;
             g_source_set_priority(wake_source_, G_PRIORITY_DEFAULT);
             busy_since_ = now;
@@ -129,6 +136,7 @@ private:
     std::deque<work_item*> taken_;
     int64_t busy_since_ = 0;
     int64_t turn_until_ = 0;
+    uint64_t turn_paints_ = 0;
     bool yielding_ = false;
     guint quiet_source_ = 0;
 };
@@ -173,6 +181,18 @@ gboolean on_batch_end(gpointer) {
     px_run_deferred();
     if (!s.idle_source) s.idle_source = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, on_idle, nullptr, nullptr);
     return G_SOURCE_REMOVE;
+}
+
+void run_pending_layout() {
+    layer_state& s = state();
+    if (s.batch_source) {
+        g_source_remove(s.batch_source);
+        on_batch_end(nullptr);
+    }
+    if (s.idle_source) {
+        g_source_remove(s.idle_source);
+        on_idle(nullptr);
+    }
 }
 
 void quit_frames() {

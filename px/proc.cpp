@@ -323,8 +323,15 @@ void px_proc_scroll_bar(px_window* w, bool horizontal, int32_t request) {
     px_schedule_batch_end();
 }
 
+namespace {
+uint64_t paints = 0;
+}  // namespace
+
+uint64_t px_paint_count() { return paints; }
+
 void px_proc_paint(px_window* w, cairo_surface_t* surface, const rect& bounds, const std::vector<rect>& dirty) {
     if (!live(w)) return;
+    ++paints;
     w->handler->pre_paint();
     if (!live(w)) return;
     // A layered window is painted whole every time, since the whole surface is shown.

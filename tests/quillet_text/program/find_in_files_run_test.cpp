@@ -149,7 +149,7 @@ TEST_F(find_in_files_run, the_results_show_while_they_go_in) {
     std::string text;
     for (int line = 0; line < 40; ++line)
         text += (line % 7 == 3 ? "    the marmalade " : "    the jar ") + std::string(120, 'x') + "\n";
-    for (int i = 0; i < 5000; ++i) support::temp_dir::write(project + "/f" + std::to_string(i) + ".txt", text);
+    for (int i = 0; i < 10000; ++i) support::temp_dir::write(project + "/f" + std::to_string(i) + ".txt", text);
     Window w = start({project});
     ASSERT_NE(w, 0u) << err();
     key(w, "ctrl+shift+f");
@@ -171,7 +171,7 @@ TEST_F(find_in_files_run, the_results_show_while_they_go_in) {
     ASSERT_TRUE(wait_for([&] { return header_painted() || exited(); }, 60s)) << err();
     const double at_header = ui_thread_ms() - before;
     shot("QUILLET_SCREENSHOT_DIR", "find_in_files_while_results_go_in");
-    EXPECT_EQ(find_results_summary(w), "30000 matches across 5000 files") << err();
+    EXPECT_EQ(find_results_summary(w), "60000 matches across 10000 files") << err();
     const double in_all = ui_thread_ms() - before;
     EXPECT_LT(at_header, in_all / 2) << "UI thread: " << at_header << " ms when the header showed, " << in_all
                                      << " ms for all the results";
