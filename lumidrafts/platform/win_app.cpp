@@ -164,16 +164,20 @@ int AfxWinMain(int argc, char** argv) {
     return app->Run();
 }
 
-CWaitCursor::CWaitCursor() {
+CWaitCursor::CWaitCursor() : m_shown(AfxIsUiThread()) {
+    if (!m_shown) return;
     ++s_waitCursors;
     applyWaitCursor();
 }
 
 CWaitCursor::~CWaitCursor() {
+    if (!m_shown) return;
     --s_waitCursors;
     applyWaitCursor();
 }
 
-void CWaitCursor::Restore() { applyWaitCursor(); }
+void CWaitCursor::Restore() {
+    if (m_shown) applyWaitCursor();
+}
 
 bool AfxIsWaitCursorShown() { return s_waitCursors > 0; }

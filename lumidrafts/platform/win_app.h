@@ -93,6 +93,8 @@ private:
 };
 
 // Shows the wait cursor on every window of the program for its life.
+// Shown on the UI thread only: a worker's wait cursor (a filter's full-size run) shows nowhere, as
+// the toolkit's windows are the UI thread's alone.
 class CWaitCursor {
 public:
     CWaitCursor();
@@ -100,6 +102,9 @@ public:
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
     void Restore();
+
+private:
+    bool m_shown;
 };
 // Whether a wait cursor is showing (the program's windows show "wait" while it does).
 bool AfxIsWaitCursorShown();

@@ -68,6 +68,32 @@ protected:
     RecordingWnd child;
 };
 
+// A worker that shows a wait cursor while it computes (a filter's full-size run) touches no window:
+// the toolkit is the UI thread's alone, and the dialog shows its own processing state meanwhile.
+// On the UI thread the cursor is the windows' own.
+TEST_F(WindowTest, AWaitCursorOfAWorkerLeavesTheWindowsAlone) {
+    ShowAndRealize();
+    GdkWindow* shown = gtk_widget_get_window(gtk_widget_get_toplevel(top.GetWidget()));
+    ASSERT_NE(shown, nullptr);
+    std::atomic<bool> held{false}, release{false};
+    std::thread worker([&] {
+        CWaitCursor wait;
+        held = true;
+        while (!release) std::this_thread::yield();
+    });
+    while (!held) std::this_thread::yield();
+    EXPECT_EQ(gdk_window_get_cursor(shown), nullptr);
+    EXPECT_FALSE(AfxIsWaitCursorShown());
+    release = true;
+    worker.join();
+    {
+        CWaitCursor wait;
+        EXPECT_NE(gdk_window_get_cursor(shown), nullptr);
+        EXPECT_TRUE(AfxIsWaitCursorShown());
+    }
+    EXPECT_EQ(gdk_window_get_cursor(shown), nullptr);
+}
+
 TEST_F(WindowTest, TopLevelWindowsAreOnTheScreensDefaultVisual) {
     // On the visual GDK picks, tips and pop-ups stayed black under a window manager.
     EXPECT_TRUE(on_the_default_visual(top.GetTopLevelWidget()));
